@@ -1,0 +1,113 @@
+#include "platform/atomicfile/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+namespace tev::atomicfile {
+namespace {
+
+std::mutex hookMutex;
+std::function<bool(Stage, const std::filesystem::path&)> faultHook;
+
+bool allowed(Stage stage, const std::filesystem::path& target) {
+  std::lock_guard lock(hookMutex);
+  return !faultHook || faultHook(stage, target);
+}
+
+std::string describe(const char* what, const std::filesystem::path& path, int err) {
+  std::string text = std::string(what) + " \"" + path.string() + "\" failed";
+  if (err != 0) text += ": " + std::string(std::strerror(err));
+  return text;
+}
+
+std::filesystem::path tempNameFor(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter++) + "-" + std::to_string(rd() % 100000);
+  return target.parent_path() / name;
+}
+
+}  // namespace
+
+void setFaultHook(std::function<bool(Stage, const std::filesystem::path&)> hook) {
+  std::lock_guard lock(hookMutex);
+  faultHook = std::move(hook);
+}
+
+WriteResult writeFile(const std::filesystem::path& target, std::string_view bytes) {
+  WriteResult result;
+  if (target.filename().empty()) {
+    result.error = "Cannot write \"" + target.string() + "\": no file name given";
+    return result;
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) {
+    result.error = "Cannot write \"" + target.string() + "\": a folder of that name is in the way";
+    return result;
+  }
+  const std::filesystem::path temp = tempNameFor(target);
+
+  if (!allowed(Stage::CreateTemp, target)) {
+    result.error = describe("Creating the temporary file", temp, EIO);
+    return result;
+  }
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.error = describe("Creating the temporary file", temp, errno);
+    return result;
+  }
+  auto fail = [&](const char* what, int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    result.error = describe(what, temp, err);
+    return result;
+  };
+
+  // Keep the old file's permission bits where there is one.
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+  if (!allowed(Stage::Write, target)) return fail("Writing", EIO);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("Writing", errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (!allowed(Stage::Flush, target)) return fail("Flushing", EIO);
+  if (::fsync(fd) != 0) return fail("Flushing", errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    result.error = describe("Closing", temp, err);
+    return result;
+  }
+  if (!allowed(Stage::Rename, target)) {
+    ::unlink(temp.c_str());
+    result.error = describe("Replacing", target, EIO);
+    return result;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    result.error = describe("Replacing", target, err);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace tev::atomicfile

@@ -1,0 +1,95 @@
+#pragma once
+// A small hierarchical key/value store in place of the system registry.
+//
+// Keys are paths separated by backslashes ("Software\\TevH6 Support Tool\\Main"),
+// compared without regard to ASCII case and kept with the case they were created
+// with. A key holds named values, each a 32-bit integer or a string; the value
+// with the empty name is the key's default value. One store is one file.
+//
+// File format (UTF-8 text, one item a line):
+//   [Software\TevH6 Support Tool]
+//   "Corp"=dword:00000000
+//   "Name"="text with \" and \\ escaped"
+//   @="default value"
+// A key that is present but empty is written as its header alone.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tev::settings {
+
+using Value = std::variant<std::int32_t, std::string>;
+
+class Store {
+ public:
+  Store() = default;
+  explicit Store(std::filesystem::path file) : file_(std::move(file)) {}
+
+  // Reads the store's file. A missing file gives an empty store and true.
+  // A damaged file gives an empty store, false and a diagnostic in
+  // lastError(); the file is left as it is until the next save.
+  bool load();
+  // Writes the whole store atomically to its file (creating its folder).
+  // On failure the old file stays and lastError() says why.
+  bool save();
+
+  const std::filesystem::path& file() const { return file_; }
+  const std::string& lastError() const { return lastError_; }
+
+  bool keyExists(std::string_view key) const;
+  // Creates the key and every missing key above it.
+  void createKey(std::string_view key);
+  // Removes the key with everything under it. False when it did not exist.
+  bool deleteKey(std::string_view key);
+  // Names of the keys directly under `key`, in the order they were created.
+  std::vector<std::string> subKeys(std::string_view key) const;
+  // Names of the values of `key` ("" is the default value).
+  std::vector<std::string> valueNames(std::string_view key) const;
+
+  std::optional<Value> get(std::string_view key, std::string_view name) const;
+  std::optional<std::int32_t> getInt(std::string_view key, std::string_view name) const;
+  std::optional<std::string> getString(std::string_view key, std::string_view name) const;
+  std::int32_t intOr(std::string_view key, std::string_view name, std::int32_t fallback) const;
+  std::string stringOr(std::string_view key, std::string_view name, std::string_view fallback) const;
+
+  // Setting a value creates its key.
+  void set(std::string_view key, std::string_view name, Value value);
+  void setInt(std::string_view key, std::string_view name, std::int32_t value) { set(key, name, value); }
+  void setString(std::string_view key, std::string_view name, std::string value) { set(key, name, std::move(value)); }
+  bool deleteValue(std::string_view key, std::string_view name);
+
+  // Whether anything changed since the last load or save.
+  bool dirty() const { return dirty_; }
+
+  // The text the store saves as; also used by tests.
+  std::string serialize() const;
+  // Replaces the content with parsed text; false (content emptied) on a damaged text.
+  bool parse(std::string_view text, std::string* error);
+
+ private:
+  struct Node;
+  Node* find(std::string_view key) const;
+  Node& make(std::string_view key);
+
+  std::filesystem::path file_;
+  std::shared_ptr<Node> root_;
+  std::string lastError_;
+  bool dirty_ = false;
+};
+
+// The folder of this program's settings: $XDG_CONFIG_HOME/TevH6 (default
+// ~/.config/TevH6). TEV_CONFIG_DIR, when set, wins (tests point it at a
+// temporary folder).
+std::filesystem::path configDir();
+// The current user's tree (HKEY_CURRENT_USER) and the class tree (HKEY_CLASSES_ROOT).
+std::filesystem::path userFile();
+std::filesystem::path classesFile();
+
+}  // namespace tev::settings
