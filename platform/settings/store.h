@@ -3,8 +3,10 @@
 //
 // Keys are paths separated by backslashes ("Software\\TevH6 Support Tool\\Main"),
 // compared without regard to ASCII case and kept with the case they were created
-// with. A key holds named values, each a 32-bit integer or a string; the value
-// with the empty name is the key's default value. One store is one file.
+// with; empty names between backslashes are skipped ("A\\\\B\\" is "A\\B"). A key
+// holds named values, each a 32-bit integer or a string; value names are matched
+// like key names, and the value with the empty name is the key's default value.
+// One store is one file.
 //
 // File format (UTF-8 text, one item a line):
 //   [Software\TevH6 Support Tool]
@@ -12,6 +14,14 @@
 //   "Name"="text with \" and \\ escaped"
 //   @="default value"
 // A key that is present but empty is written as its header alone.
+// In quoted names and strings, \\ and \" stand for a backslash and a quote, and
+// \n, \r, \t and \xHH for control characters. In a key header, a backslash
+// separates key names, and a control character or "%" inside a name is written
+// as %HH. Empty lines and lines starting with ";" are ignored. Values of the
+// top of the tree (key "") go under the header "[]". Keys nested deeper than
+// 512 levels make a file count as damaged.
+//
+// A Store is not thread-safe: callers that share one between threads guard it.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,10 +37,20 @@ namespace tev::settings {
 
 using Value = std::variant<std::int32_t, std::string>;
 
+namespace detail {
+struct KeyNode;  // one key of the tree; defined inside platform/settings
+}
+
 class Store {
  public:
   Store() = default;
   explicit Store(std::filesystem::path file) : file_(std::move(file)) {}
+  // Copies are deep: two stores never share their keys.
+  Store(const Store& other);
+  Store& operator=(const Store& other);
+  Store(Store&&) noexcept = default;
+  Store& operator=(Store&&) noexcept = default;
+  ~Store() = default;
 
   // Reads the store's file. A missing file gives an empty store and true.
   // A damaged file gives an empty store, false and a diagnostic in
@@ -46,7 +66,8 @@ class Store {
   bool keyExists(std::string_view key) const;
   // Creates the key and every missing key above it.
   void createKey(std::string_view key);
-  // Removes the key with everything under it. False when it did not exist.
+  // Removes the key with everything under it. False when it did not exist
+  // (the top of the tree, key "", cannot be removed).
   bool deleteKey(std::string_view key);
   // Names of the keys directly under `key`, in the order they were created.
   std::vector<std::string> subKeys(std::string_view key) const;
@@ -74,7 +95,7 @@ class Store {
   bool parse(std::string_view text, std::string* error);
 
  private:
-  struct Node;
+  using Node = detail::KeyNode;
   Node* find(std::string_view key) const;
   Node& make(std::string_view key);
 

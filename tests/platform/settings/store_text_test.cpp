@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/settings/store.h"
+#include "tests/platform/settings/store_dump.h"
+
+namespace tev::settings {
+namespace {
+
+using Names = std::vector<std::string>;
+const std::string kApp = "Software\\TevH6 Support Tool";
+
+constexpr char kControls[] = "tab\t nul\0 bell\x07 del\x7f esc\x1b";
+
+// A store with every kind of content the text form must carry.
+Store richStore() {
+  Store s;
+  s.setInt(kApp, "Corp", 0);
+  s.setInt(kApp, "Kind", -1);
+  s.setInt(kApp, "Min", INT32_MIN);
+  s.setInt(kApp, "Max", INT32_MAX);
+  s.setString(kApp, "Quotes", "say \"hi\" \"\"");
+  s.setString(kApp, "Backslashes", "C:\\path\\ \\\\share\\");
+  s.setString(kApp, "Lines", "one\ntwo\r\nthree\n");
+  s.setString(kApp, "Controls", std::string(kControls, sizeof kControls - 1));
+  s.setString(kApp, "Japanese", "日本語のテキスト（全角）と半角ｶﾅ");
+  s.setString(kApp, "Empty", "");
+  s.setString(kApp, "", "default value");
+  s.setString(kApp, "Escapes look-alike", "\\n is not a newline, \\x41 is not A");
+  s.createKey(kApp + "\\Empty key");
+  s.setString(kApp + "\\Default only", "", "");
+  s.setInt(kApp + "\\Main", "Left", 1200);
+  s.setInt(kApp + "\\Main", "Top", -300);
+  std::string deep = "Deep";
+  for (int i = 0; i < 40; ++i) deep += "\\Level" + std::to_string(i);
+  s.setInt(deep, "Bottom", 7);
+  for (const char* odd : {"a]b", "[open", "close]", "]", "100%", "%41", "tab\there", "new\nline", "日本", " spaced ",
+                          "quote\"d", "semi;colon", "@", "=", "CLSID"}) {
+    s.setString(std::string("Odd keys\\") + odd, odd, odd);
+  }
+  s.setString("CLSID\\{12345678-ABCD-4EF0-9876-0123456789AB}\\InprocServer32", "", "/opt/tev/libtev09pro.so");
+  s.setString("CLSID\\{12345678-ABCD-4EF0-9876-0123456789AB}\\InprocServer32", "ThreadingModel", "Apartment");
+  s.setString("Names", "@", "at sign name, not the default");
+  s.setString("Names", "with \"quote\" and \\", "v");
+  s.setString("Names", "=", "equals");
+  s.setInt("", "TopValue", 1);
+  return s;
+}
+
+TEST(StoreText, RoundTripKeepsEveryKeyValueNameAndOrder) {
+  const Store original = richStore();
+  const std::string text = original.serialize();
+  Store parsed;
+  std::string error = "not cleared";
+  ASSERT_TRUE(parsed.parse(text, &error)) << error << "\n" << text;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(dump(parsed), dump(original));
+  EXPECT_EQ(parsed.serialize(), text);
+
+  EXPECT_EQ(parsed.getInt(kApp, "Min"), INT32_MIN);
+  EXPECT_EQ(parsed.getInt(kApp, "Max"), INT32_MAX);
+  EXPECT_EQ(parsed.getString(kApp, "Controls"), std::string(kControls, sizeof kControls - 1));
+  EXPECT_EQ(parsed.getString(kApp, "Empty"), "");
+  EXPECT_TRUE(parsed.keyExists(kApp + "\\Empty key"));
+  EXPECT_EQ(parsed.getString(kApp + "\\Default only", ""), "");
+  EXPECT_EQ(parsed.getString("Odd keys\\new\nline", "new\nline"), "new\nline");
+}
+
+TEST(StoreText, EveryItemIsOneLine) {
+  const std::string text = richStore().serialize();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "text must end with a newline";
+    std::string_view line(text.data() + start, end - start);
+    EXPECT_TRUE(line.empty() || line.front() == '[' || line.front() == '"' || line.front() == '@') << line;
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << line;
+    start = end + 1;
+  }
+}
+
+TEST(StoreText, WritesTheDocumentedForm) {
+  Store s;
+  s.setInt(kApp, "Corp", 0);
+  s.setInt(kApp, "Kind", -1);
+  s.setInt(kApp, "Low", INT32_MIN);
+  s.setInt(kApp, "MonNo", 300);
+  s.setString(kApp, "Name", "text with \" and \\ escaped");
+  s.setString(kApp, "", "default value");
+  s.createKey(kApp + "\\Main");
+  s.setString("Odd\\50%\t]", "Line", "a\nb\x01");
+  EXPECT_EQ(s.serialize(),
+            "[Software]\n"
+            "\n"
+            "[Software\\TevH6 Support Tool]\n"
+            "\"Corp\"=dword:00000000\n"
+            "\"Kind\"=dword:ffffffff\n"
+            "\"Low\"=dword:80000000\n"
+            "\"MonNo\"=dword:0000012c\n"
+            "\"Name\"=\"text with \\\" and \\\\ escaped\"\n"
+            "@=\"default value\"\n"
+            "\n"
+            "[Software\\TevH6 Support Tool\\Main]\n"
+            "\n"
+            "[Odd]\n"
+            "\n"
+            "[Odd\\50%25%09]]\n"
+            "\"Line\"=\"a\\nb\\x01\"\n");
+  EXPECT_EQ(Store().serialize(), "");
+}
+
+TEST(StoreText, ReadsHandWrittenVariants) {
+  const std::string text =
+      "\xEF\xBB\xBF; settings written by hand\r\n"
+      "\r\n"
+      "  [software\\TevH6 Support Tool]  \r\n"
+      "\"Corp\"=dword:1\r\n"
+      "\t\"Kind\"=dword:FFFFFFFF\t\r\n"
+      "\"Raw tab\"=\"a\tb\"\n"
+      "[Software\\TEVH6 SUPPORT TOOL]\n"  // the same key again: merged
+      "\"Corp\"=dword:00000002\n"         // the last setting wins
+      "@=\"\"\n"
+      "[]\n"
+      "\"Top\"=\"x\"\n";
+  Store s;
+  std::string error;
+  ASSERT_TRUE(s.parse(text, &error)) << error;
+  EXPECT_EQ(s.getInt(kApp, "Corp"), 2);
+  EXPECT_EQ(s.getInt(kApp, "Kind"), -1);
+  EXPECT_EQ(s.getString(kApp, "Raw tab"), "a\tb");
+  EXPECT_EQ(s.getString(kApp, ""), "");
+  EXPECT_EQ(s.getString("", "Top"), "x");
+  EXPECT_EQ(s.subKeys(""), Names{"software"});
+  EXPECT_EQ(s.valueNames(kApp), (Names{"Corp", "Kind", "Raw tab", ""}));
+}
+
+struct DamagedText {
+  const char* name;
+  std::string text;
+  int line;
+  const char* problem;  // a piece of the diagnostic
+};
+void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
+
+std::string tooDeep() {
+  std::string header = "[";
+  for (int i = 0; i < 513; ++i) header += (i ? "\\k" : "k");
+  return "[Fine]\n" + header + "]\n";
+}
+
+const DamagedText kDamaged[] = {
+    {"HeaderWithoutBracket", "[Software\\TevH6 Support Tool\n\"Corp\"=dword:00000000\n", 1, "closing"},
+    {"HeaderEmptyName", "[K]\n[A\\\\B]\n", 2, "empty key name"},
+    {"HeaderTrailingBackslash", "[A\\]\n", 1, "empty key name"},
+    {"HeaderBadPercent", "[100%]\n", 1, "%HH"},
+    {"HeaderEncodedBackslash", "[A%5CB]\n", 1, "backslash"},
+    {"HeaderRawControl", "[A\x01]\n", 1, "control character"},
+    {"HeaderTooDeep", tooDeep(), 2, "deeply"},
+    {"DwordLetters", "[K]\n\"A\"=dword:12G4\n", 2, "bad dword"},
+    {"DwordNineDigits", "[K]\n\"A\"=dword:123456789\n", 2, "bad dword"},
+    {"DwordEmpty", "[K]\n\"A\"=dword:\n", 2, "bad dword"},
+    {"DwordNegative", "[K]\n\"A\"=dword:-1\n", 2, "bad dword"},
+    {"DwordDecimalWord", "[K]\n\"A\"=dword:ten\n", 2, "bad dword"},
+    {"UnterminatedString", "[K]\n\"A\"=\"open\n\"B\"=\"x\"\n", 2, "unterminated string"},
+    {"UnterminatedName", "[K]\n\"A=dword:00000000\n", 2, "unterminated string"},
+    {"EscapedClosingQuote", "[K]\n\"A\"=\"x\\\"\n", 2, "unterminated string"},
+    {"UnknownEscape", "[K]\n\"A\"=\"\\q\"\n", 2, "unknown escape"},
+    {"ShortHexEscape", "[K]\n\"A\"=\"\\x4\"\n", 2, "\\x"},
+    {"RawControlInString", "[K]\n\"A\"=\"a\x02\"\n", 2, "control character"},
+    {"ValueBeforeAnyKey", "\"Corp\"=dword:00000000\n[K]\n", 1, "before any key"},
+    {"DefaultBeforeAnyKey", "\n\n@=\"x\"\n", 3, "before any key"},
+    {"UnknownValueKind", "[K]\n\"A\"=hex:00,01\n", 2, "unknown kind"},
+    {"MissingEquals", "[K]\n\"A\" dword:00000000\n", 2, "\"=\" expected"},
+    {"TextAfterValue", "[K]\n\"A\"=\"x\" trailing\n", 2, "after the value"},
+    {"BareWord", "[K]\nCorp=0\n", 2, "neither"},
+    {"BinaryJunk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x89PNG", 17), 1, "neither"},
+    {"JunkAfterGoodLines", "[K]\n\"A\"=dword:00000001\n\x89PNG\r\n\x1a\n", 3, "neither"},
+};
+
+class StoreTextDamaged : public ::testing::TestWithParam<DamagedText> {};
+
+TEST_P(StoreTextDamaged, EmptiesTheStoreAndNamesTheLine) {
+  Store s;
+  s.setInt("Old", "Kept", 1);
+  std::string error;
+  EXPECT_FALSE(s.parse(GetParam().text, &error));
+  EXPECT_NE(error.find("line " + std::to_string(GetParam().line) + ":"), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
+  EXPECT_EQ(dump(s), Names{"[]"});
+  EXPECT_EQ(s.intOr("K", "A", 42), 42);
+  EXPECT_EQ(s.serialize(), "");
+  // The error text is optional.
+  EXPECT_FALSE(Store().parse(GetParam().text, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoreTextDamaged, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<DamagedText>& info) { return std::string(info.param.name); });
+
+TEST(StoreText, EmptyOrBlankTextIsAnEmptyStore) {
+  for (const char* text : {"", "\n\n", "; only a comment\n", "\xEF\xBB\xBF"}) {
+    Store s;
+    s.setInt("Old", "A", 1);
+    std::string error;
+    EXPECT_TRUE(s.parse(text, &error)) << error;
+    EXPECT_EQ(dump(s), Names{"[]"});
+  }
+}
+
+}  // namespace
+}  // namespace tev::settings
