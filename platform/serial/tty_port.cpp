@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "platform/serial/line_error_counts.h"
 #include "platform/serial/open_errors.h"
