@@ -7,7 +7,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <tuple>
 
 #include "platform/serial/udev_properties.h"

@@ -82,6 +82,8 @@ void FakeSystemTree::addUdevData(const std::string& majorMinor, const std::strin
   writeText(root_ / "run" / "udev" / "data" / ("c" + majorMinor), text);
 }
 
+void FakeSystemTree::addNode(const std::string& name) { writeText(root_ / "dev" / name, ""); }
+
 void FakeSystemTree::removeNode(const std::string& name) { fs::remove(root_ / "dev" / name); }
 
 }  // namespace tev::serial::test

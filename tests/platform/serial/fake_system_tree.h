@@ -31,7 +31,8 @@ class FakeSystemTree {
   void addById(const std::string& link, const std::string& name);
   // /run/udev/data/c<major:minor> with the given text.
   void addUdevData(const std::string& majorMinor, const std::string& text);
-  // Removes the device node of `name`, keeping its sysfs entry.
+  // Adds or removes the device node of `name` alone, leaving sysfs as it is.
+  void addNode(const std::string& name);
   void removeNode(const std::string& name);
 
  private:

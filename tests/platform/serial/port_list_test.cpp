@@ -82,6 +82,18 @@ TEST_F(PortListTest, DeviceWithoutNodeIsNotListed) {
   EXPECT_EQ(numbersAndNodes(listPorts(user, tree.paths())), expected);
 }
 
+TEST_F(PortListTest, AdapterSeenOnlyThroughByIdIsListedUnderItsName) {
+  // Without sysfs (a container, say) the by-id link still shows the adapter.
+  tree.addNode("ttyACM3");
+  tree.addById("usb-Other_Device_9-if00", "ttyACM3");
+  tree.addById("usb-Dangling-if00", "ttyUSB7");  // no node: not there
+  const auto ports = listPorts(user, tree.paths());
+  const std::vector<std::pair<int, std::string>> expected{
+      {1, "ttyS0"}, {2, "ttyS10"}, {3, "ttyUSB1"}, {4, "ttyUSB0"}, {5, "ttyACM3"}};
+  EXPECT_EQ(numbersAndNodes(ports), expected);
+  EXPECT_EQ(ports[4].friendlyName, "ttyACM3");
+}
+
 TEST_F(PortListTest, MappingWinsAndItsNumberIsSkipped) {
   user.setString("Ports", "COM1", dev("ttyUSB0"));
   user.setString("Ports", "com3", dev("ttyUSB9"));  // mapped, but not plugged in
