@@ -65,6 +65,21 @@ void appendUtf16Le(std::u16string& out, const char* data, std::size_t size) {
   }
 }
 
+// One iconv call through a local buffer; `sink(data, size)` takes what it
+// wrote. Returns 0 when the call went on as far as it could (all input taken or
+// the buffer full), else the fault (EILSEQ at a bad character, EINVAL at a
+// character cut off by the end of the input).
+template <class Sink>
+int convertSome(iconv_t cd, char*& inPtr, std::size_t& inLeft, Sink&& sink) {
+  std::array<char, 4096> buffer;
+  char* outPtr = buffer.data();
+  std::size_t outLeft = buffer.size();
+  const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  const int err = errno;
+  sink(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
+  return rc != static_cast<std::size_t>(-1) || err == E2BIG ? 0 : err;
+}
+
 // Converts one run of code points that holds no kInvalidInput.
 void encodeRun(iconv_t cd, std::u32string_view run, std::string& out, std::size_t& unmappable) {
   std::string in;
@@ -74,15 +89,10 @@ void encodeRun(iconv_t cd, std::u32string_view run, std::string& out, std::size_
   }
   char* inPtr = in.data();
   std::size_t inLeft = in.size();
-  std::array<char, 4096> buffer;
+  auto sink = [&out](const char* data, std::size_t size) { out.append(data, size); };
   while (inLeft > 0) {
-    char* outPtr = buffer.data();
-    std::size_t outLeft = buffer.size();
-    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    const int err = errno;
-    out.append(buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
-    if (rc != static_cast<std::size_t>(-1) || err == E2BIG) continue;
-    // EILSEQ (cannot be held) or anything unexpected: substitute one character.
+    if (convertSome(cd, inPtr, inLeft, sink) == 0) continue;
+    // The charset cannot hold this character (or refused it otherwise).
     const std::size_t skip = inLeft < 4 ? inLeft : 4;
     out += '?';
     ++unmappable;
@@ -90,6 +100,7 @@ void encodeRun(iconv_t cd, std::u32string_view run, std::string& out, std::size_
     inLeft -= skip;
   }
   // Return to the initial shift state, for charsets that have one.
+  std::array<char, 64> buffer;
   char* outPtr = buffer.data();
   std::size_t outLeft = buffer.size();
   iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
@@ -105,14 +116,10 @@ bool iconvDecode(const char* charset, InvalidLength invalidLength, std::string_v
   // iconv takes a non-const input pointer but does not write through it.
   char* inPtr = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
-  std::array<char, 4096> buffer;
+  auto sink = [&out](const char* data, std::size_t size) { appendUtf16Le(out, data, size); };
   while (inLeft > 0) {
-    char* outPtr = buffer.data();
-    std::size_t outLeft = buffer.size();
-    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    const int err = errno;
-    appendUtf16Le(out, buffer.data(), static_cast<std::size_t>(outPtr - buffer.data()));
-    if (rc != static_cast<std::size_t>(-1) || err == E2BIG) continue;
+    const int err = convertSome(cd, inPtr, inLeft, sink);
+    if (err == 0) continue;
     out += kReplacementChar;
     ++invalid;
     if (err == EINVAL) break;  // a character cut off by the end of the input
