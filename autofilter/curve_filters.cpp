@@ -1,0 +1,104 @@
+#include "autofilter/curve_filters.h"
+
+#include <algorithm>
+
+#include "autofilter/response_model.h"
+
+namespace tev::autofilter {
+
+namespace {
+// mag - term(f) + term(vel) on removal, mag + term(f) - term(vel) on application.
+float shifted(float value, float term, float reference, Direction direction) {
+  const double v = value;
+  if (direction == Direction::Remove) {
+    return static_cast<float>(v - term + reference);
+  }
+  return static_cast<float>(v + term - reference);
+}
+
+float added(float value, float term, Direction direction) {
+  const double v = value;
+  return static_cast<float>(direction == Direction::Remove ? v - term : v + term);
+}
+
+void copyCurve(std::span<const BodePoint> in, std::span<BodePoint> out) {
+  if (in.data() != out.data()) {
+    std::copy(in.begin(), in.end(), out.begin());
+  }
+}
+}  // namespace
+
+void vPairTerm(std::span<BodePoint> curve, float low, float high, float vel, Direction direction) {
+  const float reference = fToDecibel(fLagCompMag(vel, low, high));
+  for (BodePoint& p : curve) {
+    p.fMag = shifted(p.fMag, fToDecibel(fLagCompMag(p.fFreq, low, high)), reference, direction);
+    p.fPhase = added(p.fPhase, fLagCompPhase(p.fFreq, low, high), direction);
+  }
+}
+
+void vLowPassTerm(std::span<BodePoint> curve, float fc, float vel, Direction direction) {
+  const float reference = fToDecibel(fLowPassMag(vel, fc));
+  for (BodePoint& p : curve) {
+    p.fMag = shifted(p.fMag, fToDecibel(fLowPassMag(p.fFreq, fc)), reference, direction);
+    p.fPhase = added(p.fPhase, fLowPassPhase(p.fFreq, fc), direction);
+  }
+}
+
+void vNotchTerm(std::span<BodePoint> curve, float fc, float q, Direction direction) {
+  for (BodePoint& p : curve) {
+    p.fMag = added(p.fMag, fNotchGainDB(p.fFreq, fc, q), direction);
+    p.fPhase = added(p.fPhase, fNotchPhase(p.fFreq, fc, q), direction);
+  }
+}
+
+void vFoldPhases(std::span<BodePoint> curve) {
+  for (BodePoint& p : curve) {
+    p.fPhase = fWrapPhase(p.fPhase);
+  }
+}
+
+bool pairRemovable(const FilterSet& set) { return set.fLowFreq > 0.0f && set.fHighFreq > 0.0f; }
+bool notch1Removable(const FilterSet& set) { return set.fNotch1Freq > 0.0f && set.fNotch1Q > 0.0f; }
+bool notch2Removable(const FilterSet& set) { return set.fNotch2Freq > 0.0f && set.fNotch2Q > 0.0f; }
+bool pairApplicable(const FilterSet& set) { return set.fLowFreq > 0.0f; }
+bool notch1Applicable(const FilterSet& set) { return set.fNotch1Freq > 0.0f; }
+bool notch2Applicable(const FilterSet& set) { return set.fNotch2Freq > 0.0f; }
+bool lowPassOn(const FilterSet& set) { return set.fFbFreq > 0.0f; }
+
+void removeFilters(const FilterSet& now, std::span<const BodePoint> in, std::span<BodePoint> out) {
+  copyCurve(in, out);
+  const float vel = now.fVelFreq;
+  if (pairRemovable(now)) {
+    vPairTerm(out, now.fLowFreq, now.fHighFreq, vel, Direction::Remove);
+  }
+  if (lowPassOn(now)) {
+    vLowPassTerm(out, now.fFbFreq, vel, Direction::Remove);
+  }
+  if (notch1Removable(now)) {
+    vNotchTerm(out, now.fNotch1Freq, now.fNotch1Q, Direction::Remove);
+  }
+  if (notch2Removable(now)) {
+    vNotchTerm(out, now.fNotch2Freq, now.fNotch2Q, Direction::Remove);
+  }
+  vFoldPhases(out);
+}
+
+void applyFilters(const FilterSet& filters, std::span<const BodePoint> in, std::span<BodePoint> out) {
+  copyCurve(in, out);
+  const float vel = filters.fVelFreq;
+  if (pairApplicable(filters)) {
+    vPairTerm(out, filters.fLowFreq, filters.fHighFreq, vel, Direction::Apply);
+  }
+  if (lowPassOn(filters)) {
+    vLowPassTerm(out, filters.fFbFreq, vel, Direction::Apply);
+  }
+  if (notch1Applicable(filters)) {
+    vNotchTerm(out, filters.fNotch1Freq, filters.fNotch1Q, Direction::Apply);
+  }
+  if (notch2Applicable(filters)) {
+    vNotchTerm(out, filters.fNotch2Freq, filters.fNotch2Q, Direction::Apply);
+  }
+  vFoldPhases(out);
+}
+
+}  // namespace tev::autofilter
