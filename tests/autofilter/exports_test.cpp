@@ -1,0 +1,253 @@
+// The C boundary: binding by name, and bad input that must fail (or do
+// nothing) without writing any output.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "autofilter/autofilter.h"
+#include "tests/autofilter/exact_curve.h"
+#include "tests/autofilter/synthetic_bode.h"
+
+namespace tev::autofilter {
+namespace {
+
+using testing::allOff;
+using testing::defaultSettings;
+using testing::ExactCurve;
+
+// ---- binding by name ---------------------------------------------------------------
+
+class LoadedLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(TEVH6_AUTOFILTER_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  void* handle_ = nullptr;
+};
+
+TEST_F(LoadedLibrary, ExportsTheSixFunctionsByPlainName) {
+  for (const char* name : {"wCalcRawBodeData", "wCalcAppliedFilter", "wAdjustPrameter", "wOptimizeVelFreq",
+                           "wExecAutoFilter", "vCalcFRADeflection"}) {
+    EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+  }
+}
+
+TEST_F(LoadedLibrary, KeepsItsInternalsInside) {
+  for (const char* name : {"wFindRoot", "fWrapPhase", "wMovingAverage", "_ZN3tev10autofilter10fWrapPhaseEf"}) {
+    EXPECT_EQ(dlsym(handle_, name), nullptr) << name;
+  }
+}
+
+TEST_F(LoadedLibrary, BoundFunctionsWork) {
+  auto applied = reinterpret_cast<wCalcAppliedFilterFn>(dlsym(handle_, "wCalcAppliedFilter"));
+  auto exec = reinterpret_cast<wExecAutoFilterFn>(dlsym(handle_, "wExecAutoFilter"));
+  auto deflection = reinterpret_cast<vCalcFRADeflectionFn>(dlsym(handle_, "vCalcFRADeflection"));
+  ASSERT_NE(applied, nullptr);
+  ASSERT_NE(exec, nullptr);
+  ASSERT_NE(deflection, nullptr);
+
+  ExactCurve in(std::vector<BodePoint>{{500.0f, -10.0f, -90.0f}});
+  ExactCurve out(1);
+  FilterSet notch = allOff();
+  notch.fNotch1Freq = 500.0f;
+  notch.fNotch1Q = 2.0f;
+  ASSERT_EQ(applied(&notch, in.data(), 1, out.data()), 0);
+  EXPECT_EQ(out[0].fMag, -110.0f);
+
+  testing::VelocityLoopModel model;
+  model.resonances.push_back({600.0, 30.0, 0.02});
+  const ExactCurve curve(testing::velocityLoopBode(model, 400));
+  ExactCurve predicted(curve.size());
+  const FilterSet now = allOff();
+  FilterSet rec{};
+  const AutoFilterSettings settings = defaultSettings();
+  ASSERT_EQ(exec(&now, &rec, &settings, curve.data(), predicted.data(), curve.count()), 0);
+  EXPECT_NEAR(rec.fNotch1Freq, 600.0f, 30.0f);
+
+  const DeflectionInput input{0.5f, 0.2f, 120.0f, 60.0f, 20.0f, 50.0f, 3.0f};
+  float estimate = -5.0f;
+  deflection(&input, &estimate);
+  EXPECT_GT(estimate, 0.0f);
+}
+
+// ---- bad input -----------------------------------------------------------------------
+
+// A call with its outputs, which start as a byte pattern so that any write
+// shows. The input curve `in` is a resonant loop of 200 points, and `io` (the
+// velocity search works in place) a copy of it; `edit` spoils them.
+struct Call {
+  FilterSet now = allOff(50.0f);
+  FilterSet next = allOff(50.0f);
+  AutoFilterSettings settings = defaultSettings();
+  ExactCurve in;
+  ExactCurve io;
+  ExactCurve out = ExactCurve::filled(200);
+  FilterSet rec{};
+  int32_t count = 200;
+
+  Call() : in(curve()), io(curve()) { std::memset(&rec, 0x5A, sizeof rec); }
+
+  static std::vector<BodePoint> curve() {
+    testing::VelocityLoopModel model;
+    model.resonances.push_back({600.0, 30.0, 0.02});
+    return testing::velocityLoopBode(model, 200);
+  }
+  bool recUntouched() const {
+    FilterSet pattern;
+    std::memset(&pattern, 0x5A, sizeof pattern);
+    return std::memcmp(&rec, &pattern, sizeof rec) == 0;
+  }
+};
+
+enum class Export { Raw, Applied, Adjust, Optimize, Exec };
+
+const char* exportName(Export e) {
+  switch (e) {
+    case Export::Raw: return "Raw";
+    case Export::Applied: return "Applied";
+    case Export::Adjust: return "Adjust";
+    case Export::Optimize: return "Optimize";
+    case Export::Exec: return "Exec";
+  }
+  return "?";
+}
+
+int32_t run(Export e, Call& c) {
+  switch (e) {
+    case Export::Raw: return wCalcRawBodeData(&c.now, c.in.data(), c.count, c.out.data());
+    case Export::Applied: return wCalcAppliedFilter(&c.next, c.in.data(), c.count, c.out.data());
+    case Export::Adjust: return wAdjustPrameter(&c.now, &c.next, c.in.data(), c.count, c.out.data());
+    case Export::Optimize: return wOptimizeVelFreq(&c.now, &c.rec, &c.settings, c.io.data(), c.count);
+    case Export::Exec: return wExecAutoFilter(&c.now, &c.rec, &c.settings, c.in.data(), c.out.data(), c.count);
+  }
+  return 99;
+}
+
+struct BadInput {
+  const char* name;
+  std::function<void(Call&)> edit;
+  std::vector<std::pair<Export, int32_t>> results;  // each export named here gives this result
+  friend void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::vector<BadInput> badInputs() {
+  const auto all = [](int32_t responses, int32_t searches) {
+    return std::vector<std::pair<Export, int32_t>>{{Export::Raw, responses},
+                                                   {Export::Applied, responses},
+                                                   {Export::Adjust, responses},
+                                                   {Export::Optimize, searches},
+                                                   {Export::Exec, searches}};
+  };
+  const auto spoilFrequency = [](std::size_t i, float f) {
+    return [i, f](Call& c) {
+      c.in[i].fFreq = f;
+      c.io[i].fFreq = f;
+    };
+  };
+  return {
+      {"count_0", [](Call& c) { c.count = 0; }, all(0, -1)},
+      {"count_negative", [](Call& c) { c.count = -7; }, all(0, -1)},
+      {"frequency_0", spoilFrequency(57, 0.0f), all(-1, -1)},
+      {"frequency_negative_at_the_first_point", spoilFrequency(0, -10.0f), all(-1, -1)},
+      {"frequency_not_a_number_at_the_last_point", spoilFrequency(199, kNaN), all(-1, -1)},
+      {"notch_1_applied_with_Q_0",
+       [](Call& c) {
+         c.next.fNotch1Freq = 600.0f;
+         c.next.fNotch1Q = 0.0f;
+       },
+       {{Export::Applied, -1}, {Export::Adjust, -1}}},
+      {"notch_2_applied_with_Q_0",
+       [](Call& c) {
+         c.next.fNotch2Freq = 900.0f;
+         c.next.fNotch2Q = 0.0f;
+       },
+       {{Export::Applied, -1}, {Export::Adjust, -1}}},
+      {"pair_applied_with_upper_corner_0",
+       [](Call& c) {
+         c.next.fLowFreq = 200.0f;
+         c.next.fHighFreq = 0.0f;
+       },
+       {{Export::Applied, -1}, {Export::Adjust, -1}}},
+      {"velocity_loop_0_now", [](Call& c) { c.now.fVelFreq = 0.0f; }, {{Export::Adjust, -1}}},
+      {"velocity_loop_negative_next", [](Call& c) { c.next.fVelFreq = -1.0f; }, {{Export::Adjust, -1}}},
+      {"half_width_negative", [](Call& c) { c.settings.wMA_Factor = -1; }, {{Export::Exec, -1}}},
+      {"notch_half_width_negative", [](Call& c) { c.settings.wMA_Factor_atFindNotch = -3; }, {{Export::Exec, -1}}},
+      {"half_width_too_wide_for_the_curve", [](Call& c) { c.settings.wMA_Factor = 100; }, {{Export::Exec, -1}}},
+      {"lag_upper_corner_below_1_Hz", [](Call& c) { c.settings.fLagCompFreqHigh = 0.5f; }, {{Export::Exec, -1}}},
+  };
+}
+
+class BadInputCall : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputCall, GivesItsResultAndWritesNothing) {
+  for (const auto& [which, expected] : GetParam().results) {
+    Call call;
+    GetParam().edit(call);
+    const ExactCurve inBefore(call.in.copy());
+    const ExactCurve ioBefore(call.io.copy());
+    EXPECT_EQ(run(which, call), expected) << exportName(which);
+    EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200))) << exportName(which);
+    EXPECT_TRUE(call.recUntouched()) << exportName(which);
+    EXPECT_TRUE(call.in.sameBytes(inBefore)) << exportName(which);
+    EXPECT_TRUE(call.io.sameBytes(ioBefore)) << exportName(which);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputCall, ::testing::ValuesIn(badInputs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadInputCall, ACountOfZeroReadsNoArrayAtAll) {
+  const FilterSet set = allOff();
+  FilterSet rec{};
+  const AutoFilterSettings settings = defaultSettings();
+  EXPECT_EQ(wCalcRawBodeData(&set, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(wCalcAppliedFilter(&set, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(wAdjustPrameter(&set, &set, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(wOptimizeVelFreq(&set, &rec, &settings, nullptr, 0), -1);
+  EXPECT_EQ(wExecAutoFilter(&set, &rec, &settings, nullptr, nullptr, 0), -1);
+}
+
+TEST(BadInputCall, NullRecordsOrArraysFail) {
+  ExactCurve in(Call::curve());
+  ExactCurve out(in.size());
+  const FilterSet set = allOff();
+  FilterSet rec{};
+  const AutoFilterSettings settings = defaultSettings();
+  const int32_t n = in.count();
+  EXPECT_EQ(wCalcRawBodeData(nullptr, in.data(), n, out.data()), -1);
+  EXPECT_EQ(wCalcRawBodeData(&set, in.data(), n, nullptr), -1);
+  EXPECT_EQ(wCalcAppliedFilter(&set, nullptr, n, out.data()), -1);
+  EXPECT_EQ(wAdjustPrameter(&set, nullptr, in.data(), n, out.data()), -1);
+  EXPECT_EQ(wOptimizeVelFreq(&set, nullptr, &settings, out.data(), n), -1);
+  EXPECT_EQ(wExecAutoFilter(&set, &rec, nullptr, in.data(), out.data(), n), -1);
+  EXPECT_EQ(wExecAutoFilter(&set, &rec, &settings, in.data(), nullptr, n), -1);
+  vCalcFRADeflection(nullptr, nullptr);  // nothing to write to: nothing happens
+  float estimate = 0.0f;
+  vCalcFRADeflection(nullptr, &estimate);
+  EXPECT_EQ(estimate, -1.0f);
+}
+
+TEST(BadInputCall, RemovalSkipsANotchWithQ0) {
+  // Removal needs Q above 0, so a Q of 0 is not a fault there.
+  Call call;
+  call.now.fNotch1Freq = 600.0f;
+  call.now.fNotch1Q = 0.0f;
+  ASSERT_EQ(wCalcRawBodeData(&call.now, call.in.data(), call.count, call.out.data()), 0);
+  EXPECT_TRUE(call.out.sameBytes(call.in));
+}
+
+}  // namespace
+}  // namespace tev::autofilter
