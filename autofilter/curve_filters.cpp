@@ -65,40 +65,35 @@ bool notch1Applicable(const FilterSet& set) { return set.fNotch1Freq > 0.0f; }
 bool notch2Applicable(const FilterSet& set) { return set.fNotch2Freq > 0.0f; }
 bool lowPassOn(const FilterSet& set) { return set.fFbFreq > 0.0f; }
 
+namespace {
+// Each filter of `set` that counts as on for the direction, then the fold.
+void filterTerms(const FilterSet& set, std::span<BodePoint> curve, Direction direction) {
+  const bool removing = direction == Direction::Remove;
+  const float vel = set.fVelFreq;
+  if (removing ? pairRemovable(set) : pairApplicable(set)) {
+    vPairTerm(curve, set.fLowFreq, set.fHighFreq, vel, direction);
+  }
+  if (lowPassOn(set)) {
+    vLowPassTerm(curve, set.fFbFreq, vel, direction);
+  }
+  if (removing ? notch1Removable(set) : notch1Applicable(set)) {
+    vNotchTerm(curve, set.fNotch1Freq, set.fNotch1Q, direction);
+  }
+  if (removing ? notch2Removable(set) : notch2Applicable(set)) {
+    vNotchTerm(curve, set.fNotch2Freq, set.fNotch2Q, direction);
+  }
+  vFoldPhases(curve);
+}
+}  // namespace
+
 void removeFilters(const FilterSet& now, std::span<const BodePoint> in, std::span<BodePoint> out) {
   copyCurve(in, out);
-  const float vel = now.fVelFreq;
-  if (pairRemovable(now)) {
-    vPairTerm(out, now.fLowFreq, now.fHighFreq, vel, Direction::Remove);
-  }
-  if (lowPassOn(now)) {
-    vLowPassTerm(out, now.fFbFreq, vel, Direction::Remove);
-  }
-  if (notch1Removable(now)) {
-    vNotchTerm(out, now.fNotch1Freq, now.fNotch1Q, Direction::Remove);
-  }
-  if (notch2Removable(now)) {
-    vNotchTerm(out, now.fNotch2Freq, now.fNotch2Q, Direction::Remove);
-  }
-  vFoldPhases(out);
+  filterTerms(now, out, Direction::Remove);
 }
 
 void applyFilters(const FilterSet& filters, std::span<const BodePoint> in, std::span<BodePoint> out) {
   copyCurve(in, out);
-  const float vel = filters.fVelFreq;
-  if (pairApplicable(filters)) {
-    vPairTerm(out, filters.fLowFreq, filters.fHighFreq, vel, Direction::Apply);
-  }
-  if (lowPassOn(filters)) {
-    vLowPassTerm(out, filters.fFbFreq, vel, Direction::Apply);
-  }
-  if (notch1Applicable(filters)) {
-    vNotchTerm(out, filters.fNotch1Freq, filters.fNotch1Q, Direction::Apply);
-  }
-  if (notch2Applicable(filters)) {
-    vNotchTerm(out, filters.fNotch2Freq, filters.fNotch2Q, Direction::Apply);
-  }
-  vFoldPhases(out);
+  filterTerms(filters, out, Direction::Apply);
 }
 
 }  // namespace tev::autofilter

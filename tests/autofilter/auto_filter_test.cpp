@@ -94,14 +94,21 @@ void expectWellFormed(const FilterSet& rec) {
 
 // ---- one resonance -----------------------------------------------------------------
 
-class OneResonance : public ::testing::TestWithParam<double> {};
-
-TEST_P(OneResonance, FirstNotchSitsOnItAndPullsItUnderTheReferenceLevel) {
+// A loop of 1000 points with one resonance, measured without drive filters.
+class OneResonance : public ::testing::TestWithParam<double> {
+ protected:
+  static AutoFilterSettings withoutVelocityStep() {
+    AutoFilterSettings settings = defaultSettings();
+    settings.boIsEnableOptimizeVelFreq = 0;
+    return settings;
+  }
   const double resonance = GetParam();
   const std::vector<BodePoint> curve = testing::velocityLoopBode(loopWith({{resonance, 30.0, 0.02}}), kPoints);
   const FilterSet now = allOff(50.0f);
-  AutoFilterSettings settings = defaultSettings();
-  settings.boIsEnableOptimizeVelFreq = 0;
+};
+
+TEST_P(OneResonance, FirstNotchSitsOnItAndPullsItUnderTheReferenceLevel) {
+  const AutoFilterSettings settings = withoutVelocityStep();
   const Proposal p = propose(curve, now, settings);
   ASSERT_EQ(p.result, 0);
   EXPECT_NEAR(p.rec.fNotch1Freq, resonance, 0.05 * resonance);
@@ -115,12 +122,7 @@ TEST_P(OneResonance, FirstNotchSitsOnItAndPullsItUnderTheReferenceLevel) {
 }
 
 TEST_P(OneResonance, VelocityStepRaisesThePredictionToTheTargetMargin) {
-  const double resonance = GetParam();
-  const std::vector<BodePoint> curve = testing::velocityLoopBode(loopWith({{resonance, 30.0, 0.02}}), kPoints);
-  const FilterSet now = allOff(50.0f);
-  AutoFilterSettings fixed = defaultSettings();
-  fixed.boIsEnableOptimizeVelFreq = 0;
-  const Proposal before = propose(curve, now, fixed);
+  const Proposal before = propose(curve, now, withoutVelocityStep());
   const Proposal after = propose(curve, now, defaultSettings());
   ASSERT_EQ(before.result, 0);
   ASSERT_EQ(after.result, 0);

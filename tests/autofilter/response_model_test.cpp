@@ -263,29 +263,28 @@ struct InverseCase {
   friend void PrintTo(const InverseCase& c, std::ostream* os) { *os << c.name; }
 };
 
+struct FilterSwitch {
+  const char* name;
+  void (*on)(FilterSet&);
+};
+
+const FilterSwitch kFilterSwitches[] = {
+    {"Notch1", [](FilterSet& s) { s.fNotch1Freq = 610.0f, s.fNotch1Q = 0.8f; }},
+    {"Notch2", [](FilterSet& s) { s.fNotch2Freq = 1100.0f, s.fNotch2Q = 3.5f; }},
+    {"Pair", [](FilterSet& s) { s.fLowFreq = 120.0f, s.fHighFreq = 950.0f; }},
+    {"LowPass", [](FilterSet& s) { s.fFbFreq = 450.0f; }},
+};
+
 std::vector<InverseCase> inverseCases() {
   std::vector<InverseCase> cases;
   // Every filter off or on, in all combinations.
-  for (int mask = 0; mask < 16; ++mask) {
+  for (unsigned mask = 0; mask < 16; ++mask) {
     InverseCase c{"", allOff(50.0f)};
-    if (mask & 1) {
-      c.set.fNotch1Freq = 610.0f;
-      c.set.fNotch1Q = 0.8f;
-      c.name += "Notch1";
-    }
-    if (mask & 2) {
-      c.set.fNotch2Freq = 1100.0f;
-      c.set.fNotch2Q = 3.5f;
-      c.name += "Notch2";
-    }
-    if (mask & 4) {
-      c.set.fLowFreq = 120.0f;
-      c.set.fHighFreq = 950.0f;
-      c.name += "Pair";
-    }
-    if (mask & 8) {
-      c.set.fFbFreq = 450.0f;
-      c.name += "LowPass";
+    for (unsigned bit = 0; bit < 4; ++bit) {
+      if (mask & (1u << bit)) {
+        kFilterSwitches[bit].on(c.set);
+        c.name += kFilterSwitches[bit].name;
+      }
     }
     cases.push_back({c.name.empty() ? "AllOff" : c.name, c.set});
   }
