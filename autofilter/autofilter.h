@@ -6,13 +6,15 @@
  * dlsym. The caller owns every record and array; the library reads the inputs,
  * writes `count` points into each output array and keeps no pointer after it
  * returns. Results are 0 for success and -1 for failure; after -1 the outputs
- * are left as they were.
+ * are left as they were (wOptimizeVelFreq alone resets rec->fVelFreq, see
+ * there).
  *
  * The records are part of the interface between the library and its callers:
  * fixed-width fields, no gaps, in the order below (checked at compile time).
  * A filter whose frequency is -1.0 is off.
  *
- * Not re-entrant by contract: one call at a time, from one thread.
+ * The library keeps no state between or during calls; callers still treat it
+ * as one call at a time, from one thread.
  */
 #ifndef TEVH6_AUTOFILTER_AUTOFILTER_H
 #define TEVH6_AUTOFILTER_AUTOFILTER_H
