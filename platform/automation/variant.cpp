@@ -7,7 +7,7 @@
 #include <limits>
 #include <ostream>
 
-#include "platform/automation/text_utf.h"
+#include "platform/codepage/utf.h"
 
 namespace tev::automation {
 namespace {
@@ -103,7 +103,7 @@ const char* varTypeName(VarType type) {
   return "?";
 }
 
-Variant Variant::fromUtf8(std::string_view utf8) { return Variant(detail::utf8ToUtf16(utf8)); }
+Variant Variant::fromUtf8(std::string_view utf8) { return Variant(codepage::toUtf16(utf8)); }
 
 Variant Variant::ref(Variant& target) {
   Variant r;
@@ -161,7 +161,7 @@ struct VariantAccess {
 
 namespace detail {
 
-std::string toUtf8(std::u16string_view text) { return utf16ToUtf8(text); }
+std::string toUtf8(std::u16string_view text) { return codepage::toUtf8(text); }
 
 HResult coerceI2(const Variant& v, std::int16_t& out) {
   double n = 0;
