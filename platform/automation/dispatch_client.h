@@ -74,6 +74,11 @@ class DispatchClient {
   // A typed property get.
   template <class R>
   HResult get(DispId dispid, R* value);
+  template <class R>
+  HResult get(std::string_view name, R* value) {
+    const auto [hr, dispid] = idOf(name);
+    return failed(hr) ? hr : get(dispid, value);
+  }
 
   const InvokeError& lastError() const { return lastError_; }
   // The last failure as text: code name and message.
