@@ -1,0 +1,54 @@
+#include "tool/services/config/window_rect.h"
+
+#include <cmath>
+
+namespace tev::services {
+namespace {
+
+constexpr std::array<std::string_view, kWindowSlotCount> kSlotNames{
+    "Main",     "Term",   "TermDebug", "TermMon",  "TermParam", "OscilloA", "OscilloB", "OscilloC", "ParamView",
+    "ParamMon", "IOMon",  "AxisMon",   "AlarmMon", "SetParam",  "SetTable", "SetIO",    "",         "OpeOpe",
+    "TableView", "IOView", "Backup",   "TermST",   "TermCom",   "CCLinkMon", "FFT"};
+
+std::int32_t roundTwips(double v) { return static_cast<std::int32_t>(std::lround(v)); }
+
+}  // namespace
+
+std::string_view windowSlotName(std::int32_t slot) {
+  if (slot < 0 || slot >= static_cast<std::int32_t>(kWindowSlotCount)) return {};
+  return kSlotNames[static_cast<std::size_t>(slot)];
+}
+
+const std::array<std::int32_t, 24>& windowSlotOrder() {
+  static constexpr std::array<std::int32_t, 24> kOrder{0,  1,  2,  3,  4,  22, 21, 5,  6,  7,  8,  18,
+                                                       19, 9,  10, 11, 12, 13, 14, 15, 17, 20, 23, 24};
+  return kOrder;
+}
+
+TwipsGeometry placeWindow(const WindowRect& stored, TwipsGeometry current, bool sizable, double desktopRightPx,
+                          double desktopBottomPx, double twipsPerPixel) {
+  TwipsGeometry placed = current;
+  if (stored.left / twipsPerPixel + 50.0 < desktopRightPx) {
+    if (stored.left > 0) placed.left = stored.left;
+  } else {
+    placed.left = 0;
+  }
+  double bottomPx = (static_cast<double>(stored.top) + stored.height) / twipsPerPixel;
+  if (bottomPx < desktopBottomPx) {
+    if (stored.top > 0) placed.top = stored.top;
+  } else {
+    placed.top = 0;
+  }
+  if (sizable) {
+    if (stored.width > 0 && current.width < stored.width) placed.width = stored.width;
+    if (stored.height > 0 && current.height < stored.height) placed.height = stored.height;
+  }
+  return placed;
+}
+
+WindowRect takeWindowRect(bool minimized, bool maximized, double left, double top, double width, double height) {
+  if (minimized || maximized) return {};
+  return WindowRect{roundTwips(left), roundTwips(top), roundTwips(width), roundTwips(height)};
+}
+
+}  // namespace tev::services

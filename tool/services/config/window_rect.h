@@ -1,0 +1,90 @@
+#pragma once
+// Saved window rectangles: 25 slots, one per tool window, and the rules that
+// place a window from its slot while keeping it on the desktop.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tev::services {
+
+// Left, Top, Width and Height in twips (1/1440 inch). All four 0: nothing saved,
+// the window keeps its designed place and size.
+struct WindowRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  bool isEmpty() const { return left == 0 && top == 0 && width == 0 && height == 0; }
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+inline constexpr std::size_t kWindowSlotCount = 25;
+
+// The slots; each is stored under a sub-key of the same name. Slots 2
+// (TermDebug) and 5 (OscilloA) belong to no window and are carried through
+// unchanged; slot 16 has no sub-key and is never read or written.
+enum class WindowSlot : std::int32_t {
+  Main = 0,
+  Term = 1,
+  TermDebug = 2,
+  TermMon = 3,
+  TermParam = 4,  // frmTermParam and frmTermParamEx
+  OscilloA = 5,
+  OscilloB = 6,
+  OscilloC = 7,
+  ParamView = 8,
+  ParamMon = 9,
+  IOMon = 10,
+  AxisMon = 11,
+  AlarmMon = 12,
+  SetParam = 13,
+  SetTable = 14,
+  SetIO = 15,
+  Unused = 16,
+  OpeOpe = 17,
+  TableView = 18,
+  IOView = 19,
+  Backup = 20,
+  TermST = 21,
+  TermCom = 22,
+  CCLinkMon = 23,
+  FFT = 24,  // frmFFT and frmFRA
+};
+
+// The sub-key name of a slot ("" for slot 16 and for numbers outside 0..24).
+std::string_view windowSlotName(std::int32_t slot);
+// The 24 named slots in the order in which they are read and written.
+const std::array<std::int32_t, 24>& windowSlotOrder();
+
+// Screen pixels per twip: 15 twips make one pixel at 96 dots per inch.
+inline constexpr double kTwipsPerPixel = 15.0;
+
+// A window's current place and size in twips.
+struct TwipsGeometry {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const TwipsGeometry&, const TwipsGeometry&) = default;
+};
+
+// Where a window goes when placed from `stored`, given where it is now, whether
+// its border is sizable and the desktop's right and bottom edges in pixels:
+//   - Left: the stored Left when it is above 0 and its pixel value + 50 lies left
+//     of the desktop's right edge; 0 when it would start within 50 pixels of that
+//     edge or beyond; otherwise unchanged.
+//   - Top: the stored Top when above 0 and the stored bottom edge lies above the
+//     desktop's bottom edge; 0 when the bottom edge would not; otherwise unchanged.
+//   - Width and Height (sizable windows only): the stored value when it is above
+//     0 and larger than the current one. A saved size never shrinks a window.
+TwipsGeometry placeWindow(const WindowRect& stored, TwipsGeometry current, bool sizable, double desktopRightPx,
+                          double desktopBottomPx, double twipsPerPixel = kTwipsPerPixel);
+
+// The rectangle to keep for a window: zeros while it is minimised or maximised,
+// else its place and size rounded to whole twips.
+WindowRect takeWindowRect(bool minimized, bool maximized, double left, double top, double width, double height);
+
+}  // namespace tev::services

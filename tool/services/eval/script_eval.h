@@ -1,0 +1,65 @@
+#pragma once
+// The evaluation services the terminal, the monitors and the oscilloscope call:
+// the script-style evaluation that gives 0 on any fault, the two pattern
+// functions that pick numbers out of texts, and the display line of an extended
+// monitor.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tev::services {
+
+// The value of `expression` (see expression.h), or 0 when it cannot be
+// evaluated. Callers that must tell a fault from a value of 0 use
+// evaluateExpression() instead.
+double varEvalScript(std::string_view expression);
+
+// True when `text` holds "o" followed by at least one digit (case-sensitive,
+// first such place); `number` then gets the value of those digits. False leaves
+// `number` unchanged, also when the digits do not fit a 32-bit number.
+bool boGetSubNo(std::string_view text, std::int32_t& number);
+
+// The number of a parameter token: `text` must be exactly "#" and four digits.
+// Returns that number and stores it in `number`. A text of another length gives
+// -1 and leaves `number` unchanged; a five-character text that does not match
+// gives -1 and sets `number` to -1.
+std::int32_t wGetParamTokenNo(std::string_view text, std::int32_t& number);
+
+// What the extended-monitor line needs of one extended monitor.
+struct ExtMonitorRef {
+  std::string name;
+  std::string formula;   // used while wDriveKindValue is 0
+  std::string formula2;  // used while wDriveKindValue is not 0
+  std::int32_t subNo = 0;
+};
+
+// Finds an extended monitor by number (the data model fills this in).
+using ExtMonitorLookup = std::function<std::optional<ExtMonitorRef>(std::int32_t number)>;
+// Puts drive values in place of the tokens of `expression` and evaluates it;
+// `evaluated` receives the replaced text (the terminal fills this in).
+using ParamEvaluator = std::function<double(const std::string& expression, std::string& evaluated)>;
+
+void setExtMonitorLookup(ExtMonitorLookup lookup);
+void setParamEvaluator(ParamEvaluator evaluator);
+
+// The display line of extended monitor `number`:
+//   "#1234:Parameter not found."        when there is no such monitor;
+//   "#1234(name)=12.5"                  otherwise, the value of "#" sub-number "*"
+//                                       formula evaluated by the param evaluator.
+// Without a lookup every number is "not found"; without an evaluator the value is 0.
+std::string csEvalExtMonitor(std::int32_t number);
+// The same with explicit sources, for callers and tests that hold their own.
+std::string csEvalExtMonitor(std::int32_t number, const ExtMonitorLookup& lookup, const ParamEvaluator& evaluator,
+                             std::int32_t driveKindValue);
+
+// A value in the extended-monitor form: at least one digit before and one after
+// the decimal point, at most six after it (3 -> "3.0", 0.1234567 -> "0.123457").
+std::string formatMonitorValue(double value);
+// A value in its default text form: whole numbers without a decimal point, others
+// with up to 15 significant digits; very large or small values in E notation.
+std::string formatDefaultNumber(double value);
+
+}  // namespace tev::services

@@ -1,0 +1,116 @@
+#include "tool/services/lang/language.h"
+
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/services/text/text_file.h"
+#include "tool/services/util/number_text.h"
+
+namespace tev::services {
+namespace {
+
+std::int32_t loadFromRes(TextTable& table, std::string_view fileName) {
+  std::string path = csMakeAppPath("\\RES\\") + std::string(fileName);
+  return loadTextTableFile(table, path);
+}
+
+FontSpec fontSpec(std::int32_t nameId, std::int32_t sizeId) {
+  FontSpec spec;
+  spec.name = csGetLangText(nameId);
+  spec.pointSize = parseDecimal(csGetLangText(sizeId)).value_or(0.0);
+  spec.charset = fontCharset(currentLanguage());
+  return spec;
+}
+
+// Length in bytes of the UTF-8 character that starts with `lead`.
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+TextTable& langTexts() {
+  static TextTable table(kLastLangTextId);
+  return table;
+}
+
+TextTable& msgTexts() {
+  static TextTable table(kLastMsgTextId);
+  return table;
+}
+
+std::int32_t currentLanguage() { return appSettings().wLanguage; }
+
+void vInitLanguage() { appSettings().wLanguage = kLanguageJapanese; }
+
+std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& file) {
+  if (boFileMissing(file)) return 0;
+  TextFileResult read = csReadTextFile(file);
+  // An empty or unreadable file is treated as a missing one: start-up goes on
+  // with the table as it is.
+  if (!read.ok) return 0;
+  table.loadRecords(read.utf8());
+  return -1;
+}
+
+std::int32_t wLoadLangCsv() { return loadFromRes(langTexts(), "LANG.CSV"); }
+std::int32_t wLoadMsgCsv() { return loadFromRes(msgTexts(), "MSG.CSV"); }
+
+std::string csGetLangText(std::int32_t id) { return langTexts().text(currentLanguage(), id); }
+std::string csGetLangTextIn(std::int32_t language, std::int32_t id) { return langTexts().text(language, id); }
+std::string csGetMsgText(std::int32_t id) { return msgTexts().text(currentLanguage(), id); }
+std::string csGetMsgTextIn(std::int32_t language, std::int32_t id) { return msgTexts().text(language, id); }
+
+std::string windowTitleText(std::int32_t id) {
+  std::int32_t language = currentLanguage();
+  if (language == kLanguageSimplifiedChinese || language == kLanguageTraditionalChinese) {
+    language = kLanguageEnglish;
+  }
+  return csGetLangTextIn(language, id);
+}
+
+std::string familyMessage(std::string_view name, std::int32_t family, std::int32_t language) {
+  std::string_view tag = family == 0 ? "[JVI " : family == 1 ? "[LVI " : family == 2 ? "[NVI " : "[ ";
+  std::string marked = std::string(tag) + std::string(name) + "]";
+  std::string message = csGetMsgTextIn(language, kMsgFileError);
+  return language == kLanguageJapanese ? marked + message : message + marked;
+}
+
+std::string csGetFamilyMsg(std::string_view name) {
+  return familyMessage(name, driveGlobals().wDriveFamily, currentLanguage());
+}
+
+std::string csSplitAccel(std::string_view caption, std::string& accelerator) {
+  std::size_t amp = caption.find('&');
+  if (amp == std::string_view::npos) {
+    accelerator.clear();
+    return std::string(caption);
+  }
+  std::size_t next = amp + 1;
+  accelerator = next < caption.size()
+                    ? std::string(caption.substr(next, utf8Length(static_cast<unsigned char>(caption[next]))))
+                    : std::string();
+  std::string stripped;
+  stripped.reserve(caption.size());
+  for (char c : caption) {
+    if (c != '&') stripped.push_back(c);
+  }
+  return stripped;
+}
+
+std::int32_t fontCharset(std::int32_t language) {
+  switch (language) {
+    case kLanguageJapanese: return 128;
+    case kLanguageSimplifiedChinese:
+    case kLanguageTraditionalChinese: return 134;
+    default: return 0;
+  }
+}
+
+FontSpec windowFontSpec() { return fontSpec(kTextWindowFontName, kTextWindowFontSize); }
+FontSpec listFontSpec() { return fontSpec(kTextListFontName, kTextListFontSize); }
+
+}  // namespace tev::services

@@ -1,0 +1,78 @@
+#pragma once
+// The program's user-interface texts: the LANG and MSG tables, the current
+// language (AppSettings::wLanguage), the lookups, the file-error message of a
+// definition file group, accelerator letters and the fonts of the texts.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tool/services/lang/text_table.h"
+
+namespace tev::services {
+
+inline constexpr std::int32_t kLastLangTextId = 9999;
+inline constexpr std::int32_t kLastMsgTextId = 200;
+
+// Reserved ids of the user-interface table.
+inline constexpr std::int32_t kTextProgramTitle = 9904;
+inline constexpr std::int32_t kTextFamilyNameBase = 9930;  // + wDriveFamily
+inline constexpr std::int32_t kTextListFontName = 9996;
+inline constexpr std::int32_t kTextListFontSize = 9997;
+inline constexpr std::int32_t kTextWindowFontName = 9998;
+inline constexpr std::int32_t kTextWindowFontSize = 9999;
+// Reserved id of the message table: the text of the file-error message.
+inline constexpr std::int32_t kMsgFileError = 24;
+
+TextTable& langTexts();  // ids 0..9999
+TextTable& msgTexts();   // ids 0..200
+
+// The current language (AppSettings::wLanguage).
+std::int32_t currentLanguage();
+
+// Sets the language to 0; the global reset calls it before the settings are read.
+void vInitLanguage();
+
+// Loads "<program folder>/RES/LANG.CSV" (creating the RES folder when missing):
+// -1 when the file was read, 0 when it is missing. A file that exists but cannot
+// be read, or is empty, counts as missing (0, table unchanged).
+std::int32_t wLoadLangCsv();
+// The same for MSG.CSV and the message table.
+std::int32_t wLoadMsgCsv();
+// The loader behind both, for an explicit file.
+std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& file);
+
+std::string csGetLangText(std::int32_t id);
+std::string csGetLangTextIn(std::int32_t language, std::int32_t id);
+std::string csGetMsgText(std::int32_t id);
+std::string csGetMsgTextIn(std::int32_t language, std::int32_t id);
+
+// The title text of a window whose text id is `id`: the English text while the
+// language is simplified or traditional Chinese, the current language's text
+// otherwise.
+std::string windowTitleText(std::int32_t id);
+
+// The message of a definition file group that failed to load, with the family
+// tag of DriveGlobals::wDriveFamily: "[LVI Parameter Files]" for family 1; in
+// Japanese the tagged name comes first, in the other languages message 24 does.
+std::string csGetFamilyMsg(std::string_view name);
+std::string familyMessage(std::string_view name, std::int32_t family, std::int32_t language);
+
+// The caption without its "&" marks; `accelerator` gets the character after the
+// first "&", or "" when there is none.
+std::string csSplitAccel(std::string_view caption, std::string& accelerator);
+
+// Character set of the fonts: 128 Japanese, 134 both Chinese languages, 0 else.
+std::int32_t fontCharset(std::int32_t language);
+
+struct FontSpec {
+  std::string name;
+  double pointSize = 0.0;  // 0 when the size text holds no number
+  std::int32_t charset = 0;
+};
+// Window font: texts 9998 and 9999; list font: texts 9996 and 9997.
+FontSpec windowFontSpec();
+FontSpec listFontSpec();
+
+}  // namespace tev::services

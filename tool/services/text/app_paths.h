@@ -1,0 +1,48 @@
+#pragma once
+// Paths of the program's data files and the folder and file tests.
+//
+// The program folder holds the data set (RES/, J6/, L6/, N6/). It is, in this
+// order: the folder set with setProgramFolder() (the settings value
+// "DataFolder" sets it at start-up), the environment variable TEV_DATA_DIR, or
+// the folder of the running executable.
+//
+// Sub-paths are written as the callers have always written them, with
+// backslashes ("\DAT\", "\RES\"); they are turned into this system's
+// separators. Paths are UTF-8 strings.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tev::services {
+
+std::filesystem::path programFolder();
+// An empty path removes the override.
+void setProgramFolder(std::filesystem::path folder);
+
+// "\J6" for family 0 and any family other than 1 and 2 (also -1, none),
+// "\L6" for 1, "\N6" for 2.
+std::string_view familyFolder(std::int32_t family);
+
+// Program folder, family data folder of `family`, sub-path: csDataPath for
+// family 1 and "\DAT\" is "<program folder>/L6/DAT/".
+std::string dataPath(std::int32_t family, std::string_view subPath);
+// The same for the current drive family (DriveGlobals::wDriveFamily).
+std::string csDataPath(std::string_view subPath);
+
+// Program folder followed by the sub-path ("\RES\"). When that folder does not
+// exist it is created (its last level only); a failure to create it is reported
+// through `error` when given, and the path is returned all the same.
+std::string csMakeAppPath(std::string_view subPath, std::error_code* error = nullptr);
+
+// Sub-path with backslashes turned into this system's separators.
+std::string nativeSubPath(std::string_view subPath);
+
+// True when the folder does not exist or cannot be entered.
+bool boFolderMissing(const std::filesystem::path& path);
+// True when the file cannot be opened for reading (a folder counts as missing).
+bool boFileMissing(const std::filesystem::path& path);
+
+}  // namespace tev::services
