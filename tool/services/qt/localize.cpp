@@ -27,11 +27,7 @@ namespace {
 QString langText(int id) { return uiText(csGetLangText(id)); }
 
 // The caption and accelerator of a text id, as a Qt mnemonic text.
-QString captionOf(int id) {
-  std::string accelerator;
-  std::string caption = csSplitAccel(csGetLangText(id), accelerator);
-  return mnemonicText(uiText(caption), uiText(accelerator));
-}
+QString captionOf(int id) { return mnemonicCaption(csGetLangText(id)); }
 
 std::optional<QFont> fontOf(const FontSpec& spec, QFont base) {
   if (spec.name.empty() && spec.pointSize <= 0) return std::nullopt;
@@ -150,13 +146,13 @@ QString uiText(std::string_view text) {
   return out;
 }
 
-QString mnemonicText(const QString& caption, const QString& accelerator) {
-  QString out = caption;
-  out.replace(QLatin1Char('&'), QLatin1String("&&"));
-  if (accelerator.isEmpty() || accelerator == QLatin1String("&")) return out;
-  int at = out.indexOf(accelerator, 0, Qt::CaseInsensitive);
-  if (at >= 0) out.insert(at, QLatin1Char('&'));
-  return out;
+QString mnemonicCaption(std::string_view text) {
+  std::string accelerator;
+  QString caption = uiText(csSplitAccel(text, accelerator));
+  if (accelerator.empty() || accelerator == "&") return caption;
+  // The accelerator stands where the first "&" stood; no "&" comes before it.
+  caption.insert(uiText(text.substr(0, text.find('&'))).size(), QLatin1Char('&'));
+  return caption;
 }
 
 void vLocalizeForm(QWidget* window) {

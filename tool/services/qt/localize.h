@@ -37,8 +37,10 @@ void vSetListFontAttr(QWidget* control);
 
 // A language text as Qt shows it: UTF-8 to QString, CR LF to a line break.
 QString uiText(std::string_view text);
-// A caption with its accelerator as a Qt mnemonic: every "&" doubled, then one
-// "&" before the first occurrence of the accelerator (any case).
-QString mnemonicText(const QString& caption, const QString& accelerator);
+// A caption text with its accelerator as a Qt mnemonic: the caption without its
+// "&" marks (csSplitAccel), with one "&" put back before the accelerator, the
+// character that followed the first "&" ("Save &As" stays "Save &As",
+// "A&&B" becomes "AB" with no accelerator letter).
+QString mnemonicCaption(std::string_view text);
 
 }  // namespace tev::services

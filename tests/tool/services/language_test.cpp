@@ -1,0 +1,245 @@
+#include "tool/services/lang/language.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/common/system_message.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/locale_language.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/services/text/text_file.h"
+
+namespace tev::services {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+using testing::writeBytes;
+
+TEST(TextTable, RecordsAndTheirBounds) {
+  TextTable table(kLastLangTextId);
+  std::size_t stored = table.loadRecords(
+      "# comment line\r\n"
+      "9999,J9999,E9999,C9999,T9999\r\n"
+      "10000,too,high,id,x\r\n"
+      "-1,below,zero,id,x\r\n"
+      "5,four,fields,only\r\n"
+      "6,six,fields,are,too,many\r\n"
+      "7,\"quoted\",one\\ctwo,line\\nbreak,T7\r\n"
+      " 8.5,half,to,even,x\r\n"
+      "9.5,half,to,even,x\r\n"
+      "abc,no,number,is,zero\r\n"
+      "\r\n"
+      "12,first,first,first,first\r\n"
+      "12,J12,E12,C12,T12");
+  EXPECT_EQ(stored, 7u);
+  EXPECT_EQ(table.text(0, 9999), "J9999");
+  EXPECT_EQ(table.text(3, 9999), "T9999");
+  EXPECT_EQ(table.text(1, 5), "");
+  EXPECT_EQ(table.text(1, 6), "");
+  EXPECT_EQ(table.text(0, 7), "quoted");
+  EXPECT_EQ(table.text(1, 7), "one,two");
+  EXPECT_EQ(table.text(2, 7), "line\r\nbreak");
+  EXPECT_EQ(table.text(0, 8), "half");
+  EXPECT_EQ(table.text(0, 10), "half");
+  EXPECT_EQ(table.text(0, 9), "");
+  EXPECT_EQ(table.text(0, 0), "no");
+  EXPECT_EQ(table.text(1, 12), "E12");
+}
+
+TEST(TextTable, LookupsOutsideTheTableAreEmpty) {
+  TextTable table(kLastMsgTextId);
+  table.loadRecords("200,a,b,c,d\r\n201,a,b,c,d\r\n");
+  EXPECT_EQ(table.text(1, 200), "b");
+  EXPECT_EQ(table.text(1, 201), "");
+  EXPECT_EQ(table.text(1, -1), "");
+  EXPECT_EQ(table.text(7, 200), "b");   // an unknown language reads English
+  EXPECT_EQ(table.text(-1, 200), "b");
+}
+
+class LanguageTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setProgramFolder(folder.path());
+    saved = appSettings();
+    langTexts().clear();
+    msgTexts().clear();
+  }
+  void TearDown() override {
+    setProgramFolder({});
+    appSettings() = saved;
+    langTexts().clear();
+    msgTexts().clear();
+    driveGlobals().wDriveFamily = -1;
+  }
+  void writeRes(const char* name, std::string_view utf8) {
+    std::filesystem::create_directories(folder / "RES");
+    writeBytes(folder / "RES" / name, byTextToBytes(utf8, true));
+  }
+  TempFolder folder;
+  AppSettings saved;
+};
+
+TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateTheFolder) {
+  EXPECT_EQ(wLoadLangCsv(), 0);
+  EXPECT_EQ(wLoadMsgCsv(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "RES"));
+  EXPECT_EQ(csGetLangText(9904), "");
+}
+
+TEST_F(LanguageTables, Utf16FilesLoadInEveryLanguage) {
+  writeRes("LANG.CSV", "9904,ツール,Support Tool,支持工具,支援工具\r\n1150,キャンセル,Cancel,取消,取消\r\n");
+  writeRes("MSG.CSV", "24,ファイルエラー,File error ,文件错误,檔案錯誤\r\n");
+  EXPECT_EQ(wLoadLangCsv(), -1);
+  EXPECT_EQ(wLoadMsgCsv(), -1);
+  appSettings().wLanguage = kLanguageJapanese;
+  EXPECT_EQ(csGetLangText(9904), "ツール");
+  appSettings().wLanguage = kLanguageEnglish;
+  EXPECT_EQ(csGetLangText(1150), "Cancel");
+  EXPECT_EQ(csGetMsgText(24), "File error ");
+  appSettings().wLanguage = kLanguageTraditionalChinese;
+  EXPECT_EQ(csGetLangText(9904), "支援工具");
+  EXPECT_EQ(csGetLangTextIn(kLanguageSimplifiedChinese, 9904), "支持工具");
+  EXPECT_EQ(csGetLangText(10000), "");
+  EXPECT_EQ(csGetMsgText(201), "");
+}
+
+TEST_F(LanguageTables, EmptyOrUnreadableFilesCountAsMissing) {
+  std::filesystem::create_directories(folder / "RES");
+  writeBytes(folder / "RES" / "LANG.CSV", "");
+  std::filesystem::create_directory(folder / "RES" / "MSG.CSV");
+  EXPECT_EQ(wLoadLangCsv(), 0);
+  EXPECT_EQ(wLoadMsgCsv(), 0);
+}
+
+TEST_F(LanguageTables, EucFileIsRefusedAndLoadsNothing) {
+  int refusals = 0;
+  setSystemMessageHandler([&](std::string_view, std::string_view) { ++refusals; });
+  std::filesystem::create_directories(folder / "RES");
+  writeBytes(folder / "RES" / "LANG.CSV", "1,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC\r\n");
+  EXPECT_EQ(wLoadLangCsv(), -1);
+  setSystemMessageHandler({});
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(csGetLangTextIn(1, 1), "");
+}
+
+TEST_F(LanguageTables, TitleIsEnglishForBothChineseLanguages) {
+  langTexts().loadRecords("4000,J,English,Simplified,Traditional\r\n");
+  const std::vector<std::pair<std::int32_t, const char*>> cases{
+      {kLanguageJapanese, "J"}, {kLanguageEnglish, "English"}, {kLanguageSimplifiedChinese, "English"},
+      {kLanguageTraditionalChinese, "English"}};
+  for (const auto& [language, title] : cases) {
+    appSettings().wLanguage = language;
+    EXPECT_EQ(windowTitleText(4000), title) << language;
+  }
+}
+
+TEST_F(LanguageTables, FamilyMessageOrderByLanguage) {
+  msgTexts().loadRecords("24,ファイルを読めません,Cannot read the file ,C24,T24\r\n");
+  struct Case {
+    std::int32_t family;
+    std::int32_t language;
+    const char* name;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {1, kLanguageEnglish, "Parameter Files", "Cannot read the file [LVI Parameter Files]"},
+      {-1, kLanguageEnglish, "Alarm Files", "Cannot read the file [ Alarm Files]"},
+      {0, kLanguageJapanese, "Monitor Files", "[JVI Monitor Files]ファイルを読めません"},
+      {2, kLanguageSimplifiedChinese, "LIO in Files", "C24[NVI LIO in Files]"},
+      {5, kLanguageTraditionalChinese, "Table name Files", "T24[ Table name Files]"},
+  };
+  for (const Case& c : cases) {
+    driveGlobals().wDriveFamily = c.family;
+    appSettings().wLanguage = c.language;
+    EXPECT_EQ(csGetFamilyMsg(c.name), c.message);
+  }
+}
+
+TEST_F(LanguageTables, FontsFollowTextsAndLanguage) {
+  langTexts().loadRecords(
+      "9996,LJ,List Font,LC,LT\r\n9997,10,9,11,11\r\n9998,WJ,Window Font,WC,WT\r\n9999,9,8.25,x,9\r\n");
+  appSettings().wLanguage = kLanguageEnglish;
+  FontSpec window = windowFontSpec();
+  EXPECT_EQ(window.name, "Window Font");
+  EXPECT_DOUBLE_EQ(window.pointSize, 8.25);
+  EXPECT_EQ(window.charset, 0);
+  appSettings().wLanguage = kLanguageSimplifiedChinese;
+  FontSpec list = listFontSpec();
+  EXPECT_EQ(list.name, "LC");
+  EXPECT_DOUBLE_EQ(list.pointSize, 11);
+  EXPECT_EQ(list.charset, 134);
+  EXPECT_DOUBLE_EQ(windowFontSpec().pointSize, 0);  // "x" holds no number
+  appSettings().wLanguage = kLanguageJapanese;
+  EXPECT_EQ(listFontSpec().charset, 128);
+  EXPECT_EQ(fontCharset(kLanguageTraditionalChinese), 134);
+  EXPECT_EQ(fontCharset(9), 0);
+}
+
+TEST(InitLanguage, SetsJapanese) {
+  AppSettings saved = appSettings();
+  appSettings().wLanguage = 3;
+  vInitLanguage();
+  EXPECT_EQ(currentLanguage(), kLanguageJapanese);
+  appSettings() = saved;
+}
+
+struct AccelCase {
+  const char* caption;
+  const char* stripped;
+  const char* accelerator;
+};
+
+TEST(SplitAccel, Table) {
+  const std::vector<AccelCase> cases{{"&File", "File", "F"},     {"Save &As", "Save As", "A"},
+                                     {"No mark", "No mark", ""}, {"&&Both", "Both", "&"},
+                                     {"End&", "End", ""},        {"&日本", "日本", "日"},
+                                     {"a&b&c", "abc", "b"}};
+  for (const AccelCase& c : cases) {
+    std::string accelerator = "?";
+    EXPECT_EQ(csSplitAccel(c.caption, accelerator), c.stripped) << c.caption;
+    EXPECT_EQ(accelerator, c.accelerator) << c.caption;
+  }
+}
+
+struct LocaleCase {
+  const char* locale;
+  const char* country;
+  std::int32_t language;
+};
+
+TEST(LocaleLanguage, Table) {
+  const std::vector<LocaleCase> cases{
+      {"ja_JP.UTF-8", "Japan", 0},    {"ja_JP", "Japan", 0},          {"zh_CN.GB2312", "China", 2},
+      {"zh_TW.UTF-8", "Taiwan", 2},   {"zh_HK.UTF-8", "Hong Kong SAR", 1}, {"en_US.UTF-8", "United States", 1},
+      {"de_DE@euro", "Germany", 1},   {"C", "", 1},                   {"POSIX", "", 1},
+      {"xx_QQ.UTF-8", "QQ", 1},       {"", "", 1},
+  };
+  for (const LocaleCase& c : cases) {
+    EXPECT_EQ(countryOfLocale(c.locale), c.country) << c.locale;
+    EXPECT_EQ(languageOfCountry(countryOfLocale(c.locale)), c.language) << c.locale;
+  }
+  EXPECT_EQ(languageOfCountry("People's Republic of China"), 2);
+  EXPECT_EQ(languageOfCountry("japan"), 1);  // the tests are case-sensitive
+}
+
+TEST(LocaleLanguage, FromTheEnvironment) {
+  ScopedEnv all("LC_ALL", "");
+  ScopedEnv messages("LC_MESSAGES", "zh_TW.UTF-8");
+  ScopedEnv lang("LANG", "ja_JP.UTF-8");
+  EXPECT_EQ(systemLocaleName(), "zh_TW.UTF-8");
+  EXPECT_EQ(wGetLocaleLanguage(), 2);
+  {
+    ScopedEnv override("LC_ALL", "en_GB.UTF-8");
+    EXPECT_EQ(wGetLocaleLanguage(), 1);
+  }
+  ScopedEnv noMessages("LC_MESSAGES", "");
+  EXPECT_EQ(wGetLocaleLanguage(), 0);
+}
+
+}  // namespace
+}  // namespace tev::services

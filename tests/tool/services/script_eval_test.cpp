@@ -1,0 +1,111 @@
+#include "tool/services/eval/script_eval.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tool/services/common/drive_globals.h"
+
+namespace tev::services {
+namespace {
+
+TEST(GetSubNo, FindsLowerCaseOAndDigits) {
+  std::int32_t number = -5;
+  EXPECT_TRUE(boGetSubNo("Motor o12 speed", number));
+  EXPECT_EQ(number, 12);
+  EXPECT_TRUE(boGetSubNo("ao5b7", number));
+  EXPECT_EQ(number, 5);
+  EXPECT_TRUE(boGetSubNo("too o3", number));  // "oo" without digits is passed over
+  EXPECT_EQ(number, 3);
+}
+
+TEST(GetSubNo, FalseLeavesNumberUnchanged) {
+  for (const char* text : {"Speed O12", "o", "no digits", "", "o99999999999"}) {
+    std::int32_t number = 77;
+    EXPECT_FALSE(boGetSubNo(text, number)) << text;
+    EXPECT_EQ(number, 77) << text;
+  }
+}
+
+TEST(GetParamTokenNo, Table) {
+  struct Case {
+    const char* text;
+    std::int32_t result;
+    std::int32_t numberAfter;  // starts at 42
+  };
+  const std::vector<Case> cases{
+      {"#0300", 300, 300}, {"#9999", 9999, 9999}, {"#0000", 0, 0},
+      {"#300", -1, 42},    // four characters: unchanged
+      {"#03000", -1, 42},  // six characters: unchanged
+      {"x0300", -1, -1},   {"#03a0", -1, -1}, {"##300", -1, -1},
+  };
+  for (const Case& c : cases) {
+    std::int32_t number = 42;
+    EXPECT_EQ(wGetParamTokenNo(c.text, number), c.result) << c.text;
+    EXPECT_EQ(number, c.numberAfter) << c.text;
+  }
+}
+
+TEST(MonitorValueFormat, OneToSixDecimals) {
+  const std::map<double, std::string> cases{{3.0, "3.0"},        {0.1234567, "0.123457"}, {-2.5, "-2.5"},
+                                            {0.0, "0.0"},        {1e-9, "0.0"},           {-1e-9, "0.0"},
+                                            {1234567.125, "1234567.125"}, {12.000001, "12.000001"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(formatMonitorValue(value), text) << value;
+}
+
+TEST(DefaultNumberFormat, IntegersPlainOthersFifteenDigits) {
+  const std::map<double, std::string> cases{{7.0, "7"},   {-2.0, "-2"}, {0.5, "0.5"}, {1.0 / 3.0, "0.333333333333333"},
+                                            {1e20, "1E+20"}, {0.0, "0"},   {123456789012345.0, "123456789012345"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(formatDefaultNumber(value), text) << value;
+}
+
+class ExtMonitorLine : public ::testing::Test {
+ protected:
+  ExtMonitorLookup lookup = [](std::int32_t number) -> std::optional<ExtMonitorRef> {
+    if (number != 1000) return std::nullopt;
+    return ExtMonitorRef{"Speed", "0.1", "0.2", 300};
+  };
+  std::vector<std::string> asked;
+  ParamEvaluator evaluator = [this](const std::string& expression, std::string& evaluated) {
+    asked.push_back(expression);
+    evaluated = "5*0.1";
+    return 12.5;
+  };
+};
+
+TEST_F(ExtMonitorLine, NotFound) {
+  EXPECT_EQ(csEvalExtMonitor(1234, lookup, evaluator, 0), "#1234:Parameter not found.");
+  EXPECT_EQ(csEvalExtMonitor(300, lookup, evaluator, 0), "#300:Parameter not found.");
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ExtMonitorLine, EvaluatesSubNumberTimesFormula) {
+  EXPECT_EQ(csEvalExtMonitor(1000, lookup, evaluator, 0), "#1000(Speed)=12.5");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "#300*0.1");
+}
+
+TEST_F(ExtMonitorLine, SecondFormulaWhileDriveKindValueIsSet) {
+  csEvalExtMonitor(1000, lookup, evaluator, 1);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "#300*0.2");
+}
+
+TEST_F(ExtMonitorLine, InstalledSourcesAndDriveGlobals) {
+  setExtMonitorLookup(lookup);
+  setParamEvaluator(evaluator);
+  driveGlobals().wDriveKindValue = 3;
+  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=12.5");
+  driveGlobals().wDriveKindValue = 0;
+  setParamEvaluator({});
+  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=0.0");  // no evaluator: the value is 0
+  setExtMonitorLookup({});
+  EXPECT_EQ(csEvalExtMonitor(1000), "#1000:Parameter not found.");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "#300*0.2");
+}
+
+}  // namespace
+}  // namespace tev::services
