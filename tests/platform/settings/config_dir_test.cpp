@@ -7,33 +7,12 @@
 #include <string>
 
 #include "platform/settings/store.h"
+#include "tests/support/scoped_env.h"
 
 namespace tev::settings {
 namespace {
 
-// Sets (or unsets, with nullopt) one environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using tev::testing::ScopedEnv;
 
 struct DirCase {
   const char* name;

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tool/services/common/drive_globals.h"
 
 namespace tev::services {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::writeBytes;
+using tev::testing::ScopedEnv;
+using tev::testing::TempDir;
+using tev::testing::writeFixture;
 
 class AppPaths : public ::testing::Test {
  protected:
@@ -20,7 +21,7 @@ class AppPaths : public ::testing::Test {
     driveGlobals().wDriveFamily = -1;
   }
   std::string base() const { return folder.path().string(); }
-  TempFolder folder;
+  TempDir folder;
 };
 
 TEST_F(AppPaths, DataPathByFamily) {
@@ -50,7 +51,7 @@ TEST_F(AppPaths, MakeAppPathReportsAFolderItCannotCreate) {
 }
 
 TEST_F(AppPaths, FolderAndFileTests) {
-  writeBytes(folder / "file.csv", "x");
+  writeFixture(folder / "file.csv", "x");
   std::filesystem::create_directory(folder / "sub");
   EXPECT_FALSE(boFolderMissing(folder / "sub"));
   EXPECT_TRUE(boFolderMissing(folder / "none"));

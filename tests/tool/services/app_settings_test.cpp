@@ -4,15 +4,16 @@
 
 #include <set>
 
-#include "temp_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tool/services/text/app_paths.h"
 
 namespace tev::services {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::writeBytes;
+using tev::testing::ScopedEnv;
+using tev::testing::TempDir;
+using tev::testing::writeFixture;
 
 bool sameSettings(const AppSettings& a, const AppSettings& b) {
   return a.wCorp == b.wCorp && a.wConnectMode == b.wConnectMode && a.wLanguage == b.wLanguage &&
@@ -104,7 +105,7 @@ class SettingsFile : public ::testing::Test {
     appSettings() = saved;
     setProgramFolder({});
   }
-  TempFolder folder;
+  TempDir folder;
   ScopedEnv config{"TEV_CONFIG_DIR", folder.path().string()};
   ScopedEnv locale{"LC_ALL", "ja_JP.UTF-8"};
   AppSettings saved;
@@ -135,7 +136,7 @@ TEST_F(SettingsFile, SaveKeepsTheRestOfTheFileAndLoadReadsItBack) {
 }
 
 TEST_F(SettingsFile, DamagedFileGivesDefaultsAndADiagnostic) {
-  writeBytes(settings::userFile(), "[Software\\TevH6 Support Tool]\n\"T0\"=dword:zz\n");
+  writeFixture(settings::userFile(), "[Software\\TevH6 Support Tool]\n\"T0\"=dword:zz\n");
   std::string diagnostic;
   EXPECT_FALSE(vLoadSettings(&diagnostic));
   EXPECT_FALSE(diagnostic.empty());

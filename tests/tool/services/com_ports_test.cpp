@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "platform/settings/store.h"
-#include "temp_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace tev::services {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempFolder;
+using tev::testing::ScopedEnv;
+using tev::testing::TempDir;
 using Texts = std::vector<std::string>;
 
 TEST(ComPorts, NumberOfLabel) {
@@ -56,7 +57,7 @@ TEST(ComPorts, ByDeviceIndex) {
 }
 
 TEST(ComPorts, MappedPseudoTerminalIsListed) {
-  TempFolder folder;
+  TempDir folder;
   ScopedEnv config("TEV_CONFIG_DIR", folder.path().string());
   int master = -1;
   int slave = -1;

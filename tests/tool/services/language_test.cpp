@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "text_tables_fixture.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/common/system_message.h"
 #include "tool/services/config/app_settings.h"
@@ -16,9 +18,9 @@
 namespace tev::services {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::writeBytes;
+using tev::testing::ScopedEnv;
+using tev::testing::TempDir;
+using tev::testing::writeFixture;
 
 TEST(TextTable, RecordsAndTheirBounds) {
   TextTable table(kLastLangTextId);
@@ -61,27 +63,21 @@ TEST(TextTable, LookupsOutsideTheTableAreEmpty) {
   EXPECT_EQ(table.text(-1, 200), "b");
 }
 
-class LanguageTables : public ::testing::Test {
+class LanguageTables : public TextTablesTest {
  protected:
   void SetUp() override {
+    TextTablesTest::SetUp();
     setProgramFolder(folder.path());
-    saved = appSettings();
-    langTexts().clear();
-    msgTexts().clear();
   }
   void TearDown() override {
-    setProgramFolder({});
-    appSettings() = saved;
-    langTexts().clear();
-    msgTexts().clear();
+    TextTablesTest::TearDown();
     driveGlobals().wDriveFamily = -1;
   }
   void writeRes(const char* name, std::string_view utf8) {
     std::filesystem::create_directories(folder / "RES");
-    writeBytes(folder / "RES" / name, byTextToBytes(utf8, true));
+    writeFixture(folder / "RES" / name, byTextToBytes(utf8, true));
   }
-  TempFolder folder;
-  AppSettings saved;
+  TempDir folder;
 };
 
 TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateTheFolder) {
@@ -110,7 +106,7 @@ TEST_F(LanguageTables, Utf16FilesLoadInEveryLanguage) {
 
 TEST_F(LanguageTables, EmptyOrUnreadableFilesCountAsMissing) {
   std::filesystem::create_directories(folder / "RES");
-  writeBytes(folder / "RES" / "LANG.CSV", "");
+  writeFixture(folder / "RES" / "LANG.CSV", "");
   std::filesystem::create_directory(folder / "RES" / "MSG.CSV");
   EXPECT_EQ(wLoadLangCsv(), 0);
   EXPECT_EQ(wLoadMsgCsv(), 0);
@@ -120,7 +116,7 @@ TEST_F(LanguageTables, EucFileIsRefusedAndLoadsNothing) {
   int refusals = 0;
   setSystemMessageHandler([&](std::string_view, std::string_view) { ++refusals; });
   std::filesystem::create_directories(folder / "RES");
-  writeBytes(folder / "RES" / "LANG.CSV", "1,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC\r\n");
+  writeFixture(folder / "RES" / "LANG.CSV", "1,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC\r\n");
   EXPECT_EQ(wLoadLangCsv(), -1);
   setSystemMessageHandler({});
   EXPECT_EQ(refusals, 1);

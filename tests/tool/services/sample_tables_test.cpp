@@ -10,25 +10,17 @@
 #include "tool/services/text/text_file.h"
 #include "tool/services/text/text_lines.h"
 #include "tool/services/util/number_text.h"
+#include "text_tables_fixture.h"
 
 namespace tev::services {
 namespace {
 
-class SampleTables : public ::testing::Test {
+class SampleTables : public TextTablesTest {
  protected:
   void SetUp() override {
-    saved = appSettings();
+    TextTablesTest::SetUp();
     setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    langTexts().clear();
-    msgTexts().clear();
   }
-  void TearDown() override {
-    setProgramFolder({});
-    appSettings() = saved;
-    langTexts().clear();
-    msgTexts().clear();
-  }
-  AppSettings saved;
 };
 
 TEST_F(SampleTables, EveryLineIsARecord) {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "platform/codepage/utf.h"
-#include "temp_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 #include "tool/services/common/system_message.h"
 
 namespace tev::services {
 namespace {
 
-using testing::TempFolder;
-using testing::writeBytes;
+using tev::testing::TempDir;
+using tev::testing::writeFixture;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -29,13 +30,13 @@ struct FileCase {
 
 class ReadTextFile : public ::testing::TestWithParam<FileCase> {
  protected:
-  TempFolder folder;
+  TempDir folder;
 };
 
 TEST_P(ReadTextFile, DecodesAndMakesLineEndsUniform) {
   const FileCase& c = GetParam();
   auto file = folder / "in.txt";
-  writeBytes(file, c.bytes);
+  writeFixture(file, c.bytes);
   TextFileResult r = csReadTextFile(file);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(encodingTagName(r.encoding), encodingTagName(c.tag));
@@ -58,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReadTextFileFaults : public ::testing::Test {
  protected:
-  TempFolder folder;
+  TempDir folder;
 };
 
 TEST_F(ReadTextFileFaults, MissingEmptyAndFolderAreReadFaults) {
-  writeBytes(folder / "empty.csv", "");
+  writeFixture(folder / "empty.csv", "");
   std::filesystem::create_directory(folder / "dir.csv");
   for (const char* name : {"missing.csv", "empty.csv", "dir.csv"}) {
     TextFileResult r = csReadTextFile(folder / name);
@@ -77,7 +78,7 @@ TEST_F(ReadTextFileFaults, EucIsRefusedOncePerReadWithItsMessage) {
   setSystemMessageHandler([&](std::string_view title, std::string_view message) {
     shown.push_back(std::string(title) + "|" + std::string(message));
   });
-  writeBytes(folder / "euc.csv", "\xC6\xFC\xCB\xDC\xB8\xEC\r\n");
+  writeFixture(folder / "euc.csv", "\xC6\xFC\xCB\xDC\xB8\xEC\r\n");
   TextFileResult r = csReadTextFile(folder / "euc.csv");
   setSystemMessageHandler({});
   EXPECT_TRUE(r.ok);
@@ -114,9 +115,9 @@ TEST(TextToBytes, Utf16LittleEndianWithOrWithoutMark) {
 }
 
 TEST(TextToBytes, WrittenTextReadsBack) {
-  TempFolder folder;
+  TempDir folder;
   std::u16string text = u"{Parameter Data}\r\n#001,\u65E5\u672C\r\n";
-  writeBytes(folder / "back.prm", byTextToBytes(text, true));
+  writeFixture(folder / "back.prm", byTextToBytes(text, true));
   TextFileResult r = csReadTextFile(folder / "back.prm");
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.encoding, EncodingTag::UNICODE);

@@ -150,13 +150,7 @@ class Parser {
       if (!equalsNoCase(name, "mod")) break;
       std::size_t at = pos_;
       pos_ += name.size();
-      Value right = parseIntDiv();
-      if (!right) return std::nullopt;
-      auto a = toLong(*left, at);
-      auto b = toLong(*right, at);
-      if (!a || !b) return std::nullopt;
-      if (*b == 0) return fail(EvalError::DivisionByZero, at, "division by zero");
-      left = static_cast<double>(*a % *b);
+      left = integerOperation(left, parseIntDiv(), at, true);
     }
     return left;
   }
@@ -166,17 +160,22 @@ class Parser {
     while (left) {
       std::size_t at = (skipBlanks(), pos_);
       if (!take('\\')) break;
-      Value right = parseProduct();
-      if (!right) return std::nullopt;
-      auto a = toLong(*left, at);
-      auto b = toLong(*right, at);
-      if (!a || !b) return std::nullopt;
-      if (*b == 0) return fail(EvalError::DivisionByZero, at, "division by zero");
-      std::int64_t q = *a / *b;
-      if (q > std::numeric_limits<std::int32_t>::max()) return fail(EvalError::Overflow, at, "overflow");
-      left = static_cast<double>(q);
+      left = integerOperation(left, parseProduct(), at, false);
     }
     return left;
+  }
+
+  // a \ b or a Mod b on the operands rounded to whole 32-bit numbers.
+  Value integerOperation(Value left, Value right, std::size_t at, bool modulo) {
+    if (!left || !right) return std::nullopt;
+    auto a = toLong(*left, at);
+    auto b = toLong(*right, at);
+    if (!a || !b) return std::nullopt;
+    if (*b == 0) return fail(EvalError::DivisionByZero, at, "division by zero");
+    if (modulo) return static_cast<double>(*a % *b);
+    std::int64_t q = *a / *b;
+    if (q > std::numeric_limits<std::int32_t>::max()) return fail(EvalError::Overflow, at, "overflow");
+    return static_cast<double>(q);
   }
 
   Value parseProduct() {

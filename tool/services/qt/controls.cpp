@@ -1,6 +1,7 @@
 #include "tool/services/qt/controls.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,28 @@ std::optional<int> tagNumber(const QObject* object, const char* property) {
   std::optional<double> value = parseDecimal(text.toStdString());
   if (!value || *value < -2147483648.0 || *value > 2147483647.0) return std::nullopt;
   return static_cast<int>(qRound64(*value));
+}
+
+QString controlText(QWidget* control) {
+  if (auto line = qobject_cast<QLineEdit*>(control)) return line->text();
+  if (auto combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+  if (auto plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText();
+  if (auto rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText();
+  return control->property("text").toString();
+}
+
+void setControlText(QWidget* control, const QString& text) {
+  if (auto line = qobject_cast<QLineEdit*>(control)) {
+    line->setText(text);
+  } else if (auto combo = qobject_cast<QComboBox*>(control)) {
+    combo->setEditText(text);
+  } else if (auto plain = qobject_cast<QPlainTextEdit*>(control)) {
+    plain->setPlainText(text);
+  } else if (auto rich = qobject_cast<QTextEdit*>(control)) {
+    rich->setPlainText(text);
+  } else if (control->metaObject()->indexOfProperty("text") >= 0) {
+    control->setProperty("text", text);
+  }
 }
 
 void setTabTextIds(QTabBar* tabs, int index, int tagId, int toolTipId) {

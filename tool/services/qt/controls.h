@@ -59,6 +59,12 @@ QString tagText(const QObject* object, const char* property = kTagProperty);
 // The tag as a whole number, when it holds one.
 std::optional<int> tagNumber(const QObject* object, const char* property = kTagProperty);
 
+// The text of a control with a text: a QLineEdit, a QComboBox (its current
+// text), a QPlainTextEdit or QTextEdit (plain text), or a widget with a "text"
+// property.
+QString controlText(QWidget* control);
+void setControlText(QWidget* control, const QString& text);
+
 // Puts the text ids of tab `index` into the tab data.
 void setTabTextIds(QTabBar* tabs, int index, int tagId, int toolTipId = 0);
 

@@ -5,11 +5,10 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QVariant>
 #include <string>
 
+#include "tool/services/qt/controls.h"
 #include "tool/services/util/typed_number.h"
 
 namespace tev::services {
@@ -57,28 +56,6 @@ void clearSelection(QWidget* list) {
     combo->setCurrentIndex(-1);
   } else if (auto view = qobject_cast<QAbstractItemView*>(list)) {
     if (view->selectionModel()) view->selectionModel()->clear();
-  }
-}
-
-QString controlText(QWidget* control) {
-  if (auto line = qobject_cast<QLineEdit*>(control)) return line->text();
-  if (auto combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
-  if (auto plain = qobject_cast<QPlainTextEdit*>(control)) return plain->toPlainText();
-  if (auto rich = qobject_cast<QTextEdit*>(control)) return rich->toPlainText();
-  return control->property("text").toString();
-}
-
-void setControlText(QWidget* control, const QString& text) {
-  if (auto line = qobject_cast<QLineEdit*>(control)) {
-    line->setText(text);
-  } else if (auto combo = qobject_cast<QComboBox*>(control)) {
-    combo->setEditText(text);
-  } else if (auto plain = qobject_cast<QPlainTextEdit*>(control)) {
-    plain->setPlainText(text);
-  } else if (auto rich = qobject_cast<QTextEdit*>(control)) {
-    rich->setPlainText(text);
-  } else {
-    control->setProperty("text", text);
   }
 }
 

@@ -7,13 +7,10 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextEdit>
 #include <QVariantMap>
 #include <QWidget>
 #include <optional>
@@ -49,18 +46,6 @@ void setCaption(QWidget* control, const QString& caption) {
     group->setTitle(caption);
   } else if (control->metaObject()->indexOfProperty("caption") >= 0) {
     control->setProperty("caption", caption);
-  }
-}
-
-void setTextOf(QWidget* control, const QString& text) {
-  if (auto line = qobject_cast<QLineEdit*>(control)) {
-    line->setText(text);
-  } else if (auto plain = qobject_cast<QPlainTextEdit*>(control)) {
-    plain->setPlainText(text);
-  } else if (auto rich = qobject_cast<QTextEdit*>(control)) {
-    rich->setPlainText(text);
-  } else if (control->metaObject()->indexOfProperty("text") >= 0) {
-    control->setProperty("text", text);
   }
 }
 
@@ -118,7 +103,7 @@ void localizeControl(QWidget* control, const QString& kind, const std::optional<
     if (auto view = qobject_cast<QAbstractItemView*>(control)) localizeHeaders(view);
   } else if (kind == QLatin1String("TextBox") || kind == QLatin1String("RichTextBox")) {
     applyFont(control, windowFont);
-    if (auto id = tagNumber(control)) setTextOf(control, langText(*id));
+    if (auto id = tagNumber(control)) setControlText(control, langText(*id));
   } else if (kind == QLatin1String("DataGrid") || kind == QLatin1String("MSHFlexGrid")) {
     applyFont(control, windowFont);
     if (auto table = qobject_cast<QTableView*>(control); table && windowFont) {

@@ -11,7 +11,7 @@
 namespace tev::services {
 namespace {
 
-class ListHelpers : public testing::QtServices {
+class ListHelpers : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();

@@ -22,7 +22,7 @@
 namespace tev::services {
 namespace {
 
-class Localize : public testing::QtServices {
+class Localize : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
@@ -45,44 +45,39 @@ class Localize : public testing::QtServices {
 
     window.setProperty(kTagProperty, 4000);
     window.setWindowTitle("Designed title");
-    auto add = [this](QWidget* w, const char* name) {
-      w->setParent(&window);
-      w->setObjectName(name);
-      return w;
-    };
-    ok = static_cast<QPushButton*>(add(new QPushButton("Designed"), "cmdOK"));
+    ok = addControl(window, new QPushButton("Designed"), "cmdOK");
     ok->setProperty(kTagProperty, "1151");
     ok->setToolTip("1300");
-    keep = static_cast<QPushButton*>(add(new QPushButton("Designed"), "cmdKeep"));
+    keep = addControl(window, new QPushButton("Designed"), "cmdKeep");
     keep->setProperty(kTagProperty, "");
-    zero = static_cast<QLabel*>(add(new QLabel("Designed"), "lblZero"));
+    zero = addControl(window, new QLabel("Designed"), "lblZero");
     zero->setProperty(kTagProperty, "0");
-    untagged = static_cast<QLabel*>(add(new QLabel("Designed"), "lblNone"));
-    check = static_cast<QCheckBox*>(add(new QCheckBox("Designed"), "chkYes"));
+    untagged = addControl(window, new QLabel("Designed"), "lblNone");
+    check = addControl(window, new QCheckBox("Designed"), "chkYes");
     check->setProperty(kTagProperty, 1160);
     check->setProperty(kToolTipIdProperty, 1300);
-    group = static_cast<QGroupBox*>(add(new QGroupBox("Designed"), "fraGroup"));
+    group = addControl(window, new QGroupBox("Designed"), "fraGroup");
     group->setProperty(kTagProperty, 1200);
-    tabs = static_cast<QTabBar*>(add(new QTabBar, "tabMain"));
+    tabs = addControl(window, new QTabBar, "tabMain");
     tabs->addTab("one");
     tabs->addTab("two");
     setTabTextIds(tabs, 0, 1400, 1402);
     setTabTextIds(tabs, 1, 1401);
-    list = static_cast<QTreeWidget*>(add(new QTreeWidget, "lvwList"));
+    list = addControl(window, new QTreeWidget, "lvwList");
     list->setColumnCount(2);
     list->model()->setHeaderData(0, Qt::Horizontal, 1500, kHeaderTextIdRole);
     list->setHeaderLabels({"h0", "h1"});
-    status = static_cast<QStatusBar*>(add(new QStatusBar, "sbStatus"));
+    status = addControl(window, new QStatusBar, "sbStatus");
     panel = new QLabel("designed panel", status);
     panel->setProperty(kTagProperty, 1600);
     status->addWidget(panel);
-    box = static_cast<QLineEdit*>(add(new QLineEdit("designed"), "txtBox"));
+    box = addControl(window, new QLineEdit("designed"), "txtBox");
     box->setProperty(kTagProperty, 1800);
-    grid = static_cast<QTableView*>(add(new QTableView, "grdData"));
-    line = static_cast<QFrame*>(add(new QFrame, "linSep"));
+    grid = addControl(window, new QTableView, "grdData");
+    line = addControl(window, new QFrame, "linSep");
     line->setFrameShape(QFrame::HLine);
     line->setProperty(kTagProperty, 1200);
-    link = add(new QWidget, "cAmp");
+    link = addControl(window, new QWidget, "cAmp");
     link->setProperty(kKindProperty, "Amp");
     link->setProperty(kTagProperty, 1200);
     menu = new QAction("designed menu", &window);

@@ -24,7 +24,7 @@ class RecordingPresenter : public MessageBoxPresenter {
   std::int32_t answer = kIdYes;
 };
 
-class MessageBox : public testing::QtServices {
+class MessageBox : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();

@@ -1,18 +1,16 @@
 #pragma once
-// A QApplication for the Qt tests of the services, and a language table fixture
-// that restores the program's settings and tables afterwards.
-
-#include <gtest/gtest.h>
+// A QApplication for the Qt tests of the services, on top of the fixture that
+// restores the program's settings and text tables afterwards.
 
 #include <QApplication>
+#include <QWidget>
 #include <string_view>
 
-#include "tool/services/config/app_settings.h"
-#include "tool/services/lang/language.h"
+#include "tests/tool/services/text_tables_fixture.h"
 
-namespace tev::services::testing {
+namespace tev::services {
 
-class QtServices : public ::testing::Test {
+class QtServices : public TextTablesTest {
  protected:
   static void SetUpTestSuite() {
     if (!QApplication::instance()) {
@@ -22,20 +20,14 @@ class QtServices : public ::testing::Test {
       new QApplication(argc, argv);
     }
   }
-  void SetUp() override {
-    saved_ = appSettings();
-    langTexts().clear();
-    msgTexts().clear();
-  }
-  void TearDown() override {
-    appSettings() = saved_;
-    langTexts().clear();
-    msgTexts().clear();
-  }
   static void texts(std::string_view records) { langTexts().loadRecords(records); }
-
- private:
-  AppSettings saved_;
+  // Makes `control` a named control of `window`.
+  template <typename Widget>
+  static Widget* addControl(QWidget& window, Widget* control, const char* name) {
+    control->setParent(&window);
+    control->setObjectName(name);
+    return control;
+  }
 };
 
-}  // namespace tev::services::testing
+}  // namespace tev::services

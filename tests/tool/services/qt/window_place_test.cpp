@@ -9,7 +9,7 @@
 namespace tev::services {
 namespace {
 
-class WindowPlace : public testing::QtServices {
+class WindowPlace : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();

@@ -13,27 +13,22 @@
 namespace tev::services {
 namespace {
 
-class WindowState : public testing::QtServices {
+class WindowState : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
     setEventPump([this] { ++pumps; });
-    auto add = [this](QWidget* w, const char* name) {
-      w->setParent(&window);
-      w->setObjectName(name);
-      return w;
-    };
-    button = add(new QPushButton, "cmdGo");
-    keep = add(new QPushButton, "cmdLoad");
-    edit = add(new QLineEdit, "txtValue");
+    button = addControl(window, new QPushButton, "cmdGo");
+    keep = addControl(window, new QPushButton, "cmdLoad");
+    edit = addControl(window, new QLineEdit, "txtValue");
     auto* frame = new QFrame(&window);
     frame->setFrameShape(QFrame::HLine);
-    line = add(frame, "linSep");
-    link = add(new QWidget, "cAmp");
+    line = addControl(window, frame, "linSep");
+    link = addControl(window, new QWidget, "cAmp");
     link->setProperty(kKindProperty, "Amp");
-    timer = add(new QWidget, "timPoll");
+    timer = addControl(window, new QWidget, "timPoll");
     timer->setProperty(kKindProperty, "Timer");
-    images = add(new QWidget, "imlSig");
+    images = addControl(window, new QWidget, "imlSig");
     images->setProperty(kKindProperty, "ImageList");
     inner = new QPushButton(&window);  // no name: not a control
     menu = new QAction("menu", &window);
