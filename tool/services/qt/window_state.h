@@ -12,8 +12,9 @@ class QWidget;
 namespace tev::services {
 
 // Sets Enabled = `enable` on every control of a visible window (controls.h)
-// except timers, lines, image lists and the link control; the control named like
-// `keep` is enabled whatever `enable` says. Menu items count as controls. Does
+// except timers, lines, image lists and the link control; every control whose
+// object name equals `keep`'s (all members of a control array, when the builder
+// gives them one name) is enabled whatever `enable` says. Menu items count as controls. Does
 // nothing while the window is not visible. Lets pending events run once at the
 // end. A kept control inside a container that is disabled stays unusable, as
 // its container is.
