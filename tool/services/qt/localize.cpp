@@ -37,6 +37,13 @@ void applyFont(QWidget* control, const std::optional<QFont>& font) {
   if (font) control->setFont(*font);
 }
 
+// Texts of the tables are plain text: markup in a data file is shown as it
+// stands, never interpreted.
+void setPlainLabelText(QLabel* label, const QString& text) {
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+}
+
 // A caption is the text of a button, the title of a group box, or a "caption"
 // property that a control declares; other controls have none.
 void setCaption(QWidget* control, const QString& caption) {
@@ -85,7 +92,7 @@ void localizeControl(QWidget* control, const QString& kind, const std::optional<
     applyFont(control, windowFont);
     if (auto id = tagNumber(control)) {
       if (auto label = qobject_cast<QLabel*>(control)) {
-        label->setText(langText(*id));
+        setPlainLabelText(label, langText(*id));
       } else {
         setCaption(control, langText(*id));
       }
@@ -96,7 +103,7 @@ void localizeControl(QWidget* control, const QString& kind, const std::optional<
     if (auto pages = qobject_cast<QTabWidget*>(control)) localizeTabs(pages->tabBar());
   } else if (kind == QLatin1String("StatusBar")) {
     for (QLabel* panel : control->findChildren<QLabel*>()) {
-      if (auto id = tagNumber(panel)) panel->setText(langText(*id));
+      if (auto id = tagNumber(panel)) setPlainLabelText(panel, langText(*id));
     }
   } else if (kind == QLatin1String("ListView")) {
     applyFont(control, windowFont);

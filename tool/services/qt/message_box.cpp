@@ -16,6 +16,7 @@ class StandInPresenter : public MessageBoxPresenter {
  public:
   std::int32_t present(const MessageBoxRequest& request) override {
     QMessageBox box(iconOf(request.buttons), request.title, request.message, QMessageBox::NoButton, request.owner);
+    box.setTextFormat(Qt::PlainText);
     std::int32_t kind = request.buttons & 0x0F;
     if (kind == kMbOkCancel) {
       addButton(box, 1151, QMessageBox::AcceptRole, kIdOk);

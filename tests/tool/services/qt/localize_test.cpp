@@ -39,6 +39,7 @@ class Localize : public QtServices {
           "1600,パネル,Panel,面板,面板\r\n"
           "1700,メニュー(&M),Menu &Item,菜单,菜單\r\n"
           "1800,箱,Box text\\nsecond line,箱,箱\r\n"
+          "1900,<b>x</b>,<b>markup</b>,<b>x</b>,<b>x</b>\r\n"
           "9996,LJ,DejaVu Sans Mono,LC,LT\r\n9997,13,13,13,13\r\n"
           "9998,WJ,DejaVu Serif,WC,WT\r\n9999,11,11,11,11\r\n");
     appSettings().wLanguage = 1;
@@ -149,6 +150,13 @@ TEST_F(Localize, ChineseTitleIsEnglishAndControlsChinese) {
 }
 
 TEST_F(Localize, NullWindowIsIgnored) { vLocalizeForm(nullptr); }
+
+TEST_F(Localize, LabelTextsArePlainText) {
+  zero->setProperty(kTagProperty, 1900);
+  vLocalizeForm(&window);
+  EXPECT_EQ(zero->text(), "<b>markup</b>");
+  EXPECT_EQ(zero->textFormat(), Qt::PlainText);
+}
 
 TEST_F(Localize, ListFonts) {
   QFont bold = box->font();
