@@ -1,0 +1,100 @@
+#include "link/engine/slot_rules.h"
+
+#include <array>
+
+namespace tev::link {
+
+namespace {
+
+using S = SlotState;
+using T = SlotTrigger;
+using G = SlotGuard;
+
+constexpr SlotRule rule(S from, T trigger, G guard, S to, std::uint16_t effects) {
+  return {from, false, trigger, guard, to, false, effects};
+}
+constexpr SlotRule fromAny(T trigger, G guard, S to, std::uint16_t effects) {
+  return {S::Free, true, trigger, guard, to, false, effects};
+}
+constexpr SlotRule stay(S from, bool anyFrom, T trigger, G guard, std::uint16_t effects) {
+  return {from, anyFrom, trigger, guard, from, true, effects};
+}
+
+constexpr std::array kRules{
+    // The drive reports the key as taken (KST bit set in the frame).
+    rule(S::Sent, T::KeyReported, G::Transient, S::Accepted, kSignalWake | kResetSendWait),
+    rule(S::Sent, T::KeyReported, G::CyclicNoData, S::StreamPollDue, kSignalWake | kResetSendWait),
+    rule(S::Sent, T::KeyReported, G::CyclicData, S::StreamRunning,
+         kSignalWake | kResetSendWait | kTakeStreamKey),
+    rule(S::Polled, T::KeyReported, G::None, S::PollDue, kResetSendWait),
+    rule(S::StreamPolled, T::KeyReported, G::None, S::StreamBusy, kNoEffect),
+    rule(S::StreamRunning, T::KeyReported, G::None, S::StreamBusy,
+         kSignalWake | kResetSendWait | kTakeStreamKey),
+
+    // The drive reports the key idle while it is still busy here.
+    rule(S::DataAcked, T::KeyIdle, G::None, S::Done, kFinish | kSignalWake),
+    rule(S::StreamBusy, T::KeyIdle, G::ModeOff, S::Done, kStoreLastRecord | kFinish),
+
+    // A NOP went out on the channel.
+    rule(S::DataIn, T::NopWritten, G::None, S::DataAcked, kNoEffect),
+    rule(S::PollDue, T::NopWritten, G::None, S::Polled, kNoEffect),
+    rule(S::StreamPollDue, T::NopWritten, G::None, S::StreamPolled, kNoEffect),
+
+    // An answer frame names the key.
+    stay(S::DataAcked, false, T::AnswerForKey, G::Transient, kDrop),
+    fromAny(T::AnswerForKey, G::Transient, S::DataIn, kStoreRecord | kSetDataAck | kResetPollWait),
+    rule(S::Sent, T::AnswerForKey, G::CyclicModeOn, S::StreamRunning, kStoreRecord | kNoteStreamEvent),
+    stay(S::Free, true, T::AnswerForKey, G::Cyclic, kStoreRecord | kNoteStreamEvent),
+
+    // A pass finds an accepted request's key still reported by the drive.
+    rule(S::Accepted, T::StillReported, G::ModeOn, S::Polled, kCountPolled),
+    rule(S::Accepted, T::StillReported, G::None, S::PollDue, kCountPollDue),
+};
+
+constexpr std::array kTimeouts{
+    SlotTimeout{S::Sent, SlotClock::Send, 10, RET_TIMEOUT, WaitCount::AwaitingUnlessStream, WaitCount::Awaiting},
+    // The drive took the request and then stopped reporting it without an
+    // answer: without this limit a synchronous caller would wait for ever.
+    SlotTimeout{S::Accepted, SlotClock::Send, 15, RET_TIMEOUT, WaitCount::Polled, WaitCount::Polled},
+    SlotTimeout{S::Polled, SlotClock::Send, 15, RET_TIMEOUT, WaitCount::Polled, WaitCount::Awaiting},
+    SlotTimeout{S::DataAcked, SlotClock::Poll, 15, RET_ACK_TIMEOUT, WaitCount::Polled, WaitCount::Polled},
+};
+
+bool guardHolds(G guard, const SlotFacts& f) {
+  switch (guard) {
+    case G::None: return true;
+    case G::Transient: return !f.cyclic;
+    case G::Cyclic: return f.cyclic;
+    case G::CyclicNoData: return f.cyclic && f.frameMainCodeZero;
+    case G::CyclicData: return f.cyclic && !f.frameMainCodeZero;
+    case G::ModeOn: return f.mode;
+    case G::ModeOff: return !f.mode;
+    case G::CyclicModeOn: return f.cyclic && f.mode;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const SlotRule> slotRules() { return kRules; }
+
+std::optional<SlotRule> findSlotRule(SlotState state, SlotTrigger trigger, const SlotFacts& facts) {
+  for (const SlotRule& r : kRules) {
+    if (r.trigger != trigger || !(r.anyFrom || r.from == state)) continue;
+    if (guardHolds(r.guard, facts)) return r;
+  }
+  return std::nullopt;
+}
+
+std::span<const SlotTimeout> slotTimeouts() { return kTimeouts; }
+
+std::optional<SlotTimeout> findSlotTimeout(SlotState state, bool keyReported) {
+  for (const SlotTimeout& t : kTimeouts) {
+    if (t.state != state) continue;
+    if (state == S::Accepted && keyReported) return std::nullopt;
+    return t;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tev::link

@@ -1,0 +1,129 @@
+#include "link/engine/slot_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tev::link {
+namespace {
+
+using S = SlotState;
+using T = SlotTrigger;
+
+struct TransitionCase {
+  const char* name;
+  S from;
+  T trigger;
+  SlotFacts facts;
+  bool matches;
+  S to;
+  std::uint16_t effects;
+};
+
+constexpr SlotFacts kTransient{};
+constexpr SlotFacts kCyclicStatus{.cyclic = true, .frameMainCodeZero = true};
+constexpr SlotFacts kCyclicData{.cyclic = true, .frameMainCodeZero = false};
+constexpr SlotFacts kCyclicModeOn{.cyclic = true, .frameMainCodeZero = false, .mode = true};
+constexpr SlotFacts kModeOn{.mode = true};
+
+const TransitionCase kCases[] = {
+    // Synchronous request on an idle drive: 3-4-5-6-7-8-13.
+    {"sent_transient_reported_is_accepted", S::Sent, T::KeyReported, kTransient, true, S::Accepted,
+     kSignalWake | kResetSendWait},
+    {"accepted_still_reported_is_poll_due", S::Accepted, T::StillReported, kTransient, true, S::PollDue,
+     kCountPollDue},
+    {"accepted_still_reported_during_stream_is_polled", S::Accepted, T::StillReported, kModeOn, true,
+     S::Polled, kCountPolled},
+    {"poll_due_nop_written_is_polled", S::PollDue, T::NopWritten, kTransient, true, S::Polled, kNoEffect},
+    {"polled_reported_is_poll_due_again", S::Polled, T::KeyReported, kTransient, true, S::PollDue,
+     kResetSendWait},
+    {"answer_for_key_is_data_in", S::Polled, T::AnswerForKey, kTransient, true, S::DataIn,
+     kStoreRecord | kSetDataAck | kResetPollWait},
+    {"answer_for_key_in_any_state_but_8", S::Sent, T::AnswerForKey, kTransient, true, S::DataIn,
+     kStoreRecord | kSetDataAck | kResetPollWait},
+    {"answer_in_data_acked_is_dropped", S::DataAcked, T::AnswerForKey, kTransient, true, S::DataAcked,
+     kDrop},
+    {"data_in_nop_written_is_acknowledged", S::DataIn, T::NopWritten, kTransient, true, S::DataAcked,
+     kNoEffect},
+    {"data_acked_key_idle_is_done", S::DataAcked, T::KeyIdle, kTransient, true, S::Done,
+     kFinish | kSignalWake},
+    // Cyclic requests.
+    {"sent_cyclic_status_report_is_stream_poll_due", S::Sent, T::KeyReported, kCyclicStatus, true,
+     S::StreamPollDue, kSignalWake | kResetSendWait},
+    {"sent_cyclic_data_is_stream_running", S::Sent, T::KeyReported, kCyclicData, true, S::StreamRunning,
+     kSignalWake | kResetSendWait | kTakeStreamKey},
+    {"stream_poll_due_nop_written", S::StreamPollDue, T::NopWritten, kCyclicStatus, true,
+     S::StreamPolled, kNoEffect},
+    {"stream_polled_reported_is_busy", S::StreamPolled, T::KeyReported, kCyclicStatus, true,
+     S::StreamBusy, kNoEffect},
+    {"stream_running_reported_is_busy", S::StreamRunning, T::KeyReported, kCyclicData, true,
+     S::StreamBusy, kSignalWake | kResetSendWait | kTakeStreamKey},
+    {"stream_busy_idle_mode_off_is_done_with_last_record", S::StreamBusy, T::KeyIdle, kCyclicData, true,
+     S::Done, kStoreLastRecord | kFinish},
+    {"stream_busy_idle_mode_on_stays", S::StreamBusy, T::KeyIdle, kCyclicModeOn, false, S::StreamBusy,
+     kNoEffect},
+    {"cyclic_first_record_with_mode_starts_stream", S::Sent, T::AnswerForKey, kCyclicModeOn, true,
+     S::StreamRunning, kStoreRecord | kNoteStreamEvent},
+    {"cyclic_record_without_mode_keeps_sent", S::Sent, T::AnswerForKey, kCyclicData, true, S::Sent,
+     kStoreRecord | kNoteStreamEvent},
+    {"cyclic_record_while_busy_keeps_state", S::StreamBusy, T::AnswerForKey, kCyclicModeOn, true,
+     S::StreamBusy, kStoreRecord | kNoteStreamEvent},
+    // No rule: the state stays and nothing happens.
+    {"data_in_reported_has_no_rule", S::DataIn, T::KeyReported, kTransient, false, S::DataIn, kNoEffect},
+    {"accepted_idle_has_no_rule", S::Accepted, T::KeyIdle, kTransient, false, S::Accepted, kNoEffect},
+    {"polled_idle_has_no_rule", S::Polled, T::KeyIdle, kTransient, false, S::Polled, kNoEffect},
+    {"free_nop_written_has_no_rule", S::Free, T::NopWritten, kTransient, false, S::Free, kNoEffect},
+    {"built_reported_has_no_rule", S::Built, T::KeyReported, kTransient, false, S::Built, kNoEffect},
+};
+
+class SlotTransitions : public ::testing::TestWithParam<TransitionCase> {};
+
+TEST_P(SlotTransitions, FollowTheTable) {
+  const TransitionCase& c = GetParam();
+  const auto rule = findSlotRule(c.from, c.trigger, c.facts);
+  ASSERT_EQ(rule.has_value(), c.matches);
+  if (!rule) return;
+  EXPECT_EQ(ruleTarget(*rule, c.from), c.to);
+  EXPECT_EQ(rule->effects, c.effects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotTransitions, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TimeoutCase {
+  const char* name;
+  S state;
+  bool keyReported;
+  bool timed;
+  SlotClock clock;
+  int limitCycles;
+  RET_CODE code;
+};
+
+const TimeoutCase kTimeoutCases[] = {
+    {"sent_times_out_after_ten_cycles", S::Sent, false, true, SlotClock::Send, 10, RET_TIMEOUT},
+    {"polled_times_out_after_fifteen", S::Polled, true, true, SlotClock::Send, 15, RET_TIMEOUT},
+    {"data_acked_gives_ack_timeout", S::DataAcked, true, true, SlotClock::Poll, 15, RET_ACK_TIMEOUT},
+    {"accepted_key_dropped_times_out", S::Accepted, false, true, SlotClock::Send, 15, RET_TIMEOUT},
+    {"accepted_key_reported_is_not_timed", S::Accepted, true, false, SlotClock::Send, 0, RET_OK},
+    {"stream_busy_has_no_cycle_clock", S::StreamBusy, true, false, SlotClock::Send, 0, RET_OK},
+    {"done_has_no_clock", S::Done, false, false, SlotClock::Send, 0, RET_OK},
+};
+
+class SlotTimeouts : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(SlotTimeouts, UseTheirClockAndLimit) {
+  const TimeoutCase& c = GetParam();
+  const auto t = findSlotTimeout(c.state, c.keyReported);
+  ASSERT_EQ(t.has_value(), c.timed);
+  if (!t) return;
+  EXPECT_EQ(t->clock, c.clock);
+  EXPECT_EQ(t->limitCycles, c.limitCycles);
+  EXPECT_EQ(t->code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotTimeouts, ::testing::ValuesIn(kTimeoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tev::link
