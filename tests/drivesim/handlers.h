@@ -1,0 +1,101 @@
+#pragma once
+// Request handlers of the simulated drive, keyed by command code. A handler
+// decides how the drive reacts to a request it takes: a transient answer after
+// some work, a stream of records, a silent restart, or nothing at all. The
+// command-set tests grow the drive by adding handlers that use its state.
+
+#include "link/frame/frame.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace tev::drivesim {
+
+class SimDrive;
+
+struct Request {
+  link::RequestHeader header;
+  link::Frame frame;
+};
+
+// The part of an answer frame a handler supplies: bytes 8-31 and the error flag.
+struct AnswerBody {
+  bool error = false;
+  std::array<std::uint8_t, 24> data{};
+
+  static AnswerBody fields(link::COMMAND_TYPE layout, const link::FrameFields& fields);
+  static AnswerBody errorCodes(std::uint8_t top, std::uint8_t mainError, std::uint8_t subError,
+                               std::string_view prompt);
+  // The request's own data area, as a data answer.
+  static AnswerBody echo(const Request& request);
+};
+
+// A stream the drive sends by itself, one record per tick.
+struct StreamPlan {
+  int records = 1;         // the last one ends the stream (key idle, Mode 0)
+  bool ackFirst = false;   // take the request with a status report and start after the next NOP
+  std::function<AnswerBody(int index)> record{};  // default: layout 0, h1 = index, w1 = index * 10
+};
+
+struct Reaction {
+  enum class Kind {
+    Transient,  // report the key busy, answer with FIN = key after `workTicks`, wait for the acknowledge
+    Stream,     // send the plan's records under the key
+    Restart,    // say nothing, stay silent for `silenceTicks`, then come back as after power-up
+    Ignore,     // no answer at all
+  };
+  Kind kind = Kind::Transient;
+  int workTicks = 0;
+  AnswerBody answer;
+  StreamPlan stream;
+  int silenceTicks = 0;
+};
+
+class RequestHandler {
+ public:
+  virtual ~RequestHandler() = default;
+  virtual Reaction start(SimDrive& drive, const Request& request) = 0;
+};
+
+// Answers after `workTicks` with what `answer` builds (by default an echo of
+// the request's data area).
+class TransientHandler : public RequestHandler {
+ public:
+  using Builder = std::function<AnswerBody(SimDrive&, const Request&)>;
+  explicit TransientHandler(int workTicks = 0, Builder answer = {});
+  Reaction start(SimDrive& drive, const Request& request) override;
+
+ private:
+  int workTicks_;
+  Builder answer_;
+};
+
+class StreamHandler : public RequestHandler {
+ public:
+  explicit StreamHandler(StreamPlan plan);
+  Reaction start(SimDrive& drive, const Request& request) override;
+
+ private:
+  StreamPlan plan_;
+};
+
+// Reset-type requests: the drive restarts without answering.
+class RestartHandler : public RequestHandler {
+ public:
+  explicit RestartHandler(int silenceTicks);
+  Reaction start(SimDrive& drive, const Request& request) override;
+
+ private:
+  int silenceTicks_;
+};
+
+std::shared_ptr<RequestHandler> transient(int workTicks = 0, TransientHandler::Builder answer = {});
+std::shared_ptr<RequestHandler> failing(std::uint8_t top, std::uint8_t mainError, std::uint8_t subError,
+                                        std::string_view prompt, int workTicks = 0);
+std::shared_ptr<RequestHandler> stream(StreamPlan plan);
+std::shared_ptr<RequestHandler> restart(int silenceTicks);
+
+}  // namespace tev::drivesim

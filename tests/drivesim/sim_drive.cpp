@@ -1,0 +1,211 @@
+#include "tests/drivesim/sim_drive.h"
+
+namespace tev::drivesim {
+
+using link::Frame;
+
+namespace {
+
+// Reset-type commands: the drive restarts on them without answering.
+constexpr std::uint16_t kRestartCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 0x8000};
+constexpr int kRestartSilenceTicks = 50;
+
+}  // namespace
+
+SimDrive::SimDrive(std::uint8_t address) : address_(address), defaultHandler_(transient()) {
+  for (std::uint16_t code : kRestartCodes) handlers_[code] = restart(kRestartSilenceTicks);
+}
+
+void SimDrive::setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler) {
+  handlers_[code] = std::move(handler);
+}
+
+void SimDrive::setDefaultHandler(std::shared_ptr<RequestHandler> handler) { defaultHandler_ = std::move(handler); }
+
+std::uint8_t SimDrive::keyStatus() const {
+  unsigned kst = 0;
+  for (int k = 0; k < 4; ++k)
+    if (keys_[k].phase != Phase::Idle) kst |= 1u << k;
+  if (stream_.active) kst |= 1u << stream_.key;
+  return static_cast<std::uint8_t>(kst);
+}
+
+void SimDrive::powerUp() {
+  keys_ = {};
+  stream_ = {};
+  inbox_.clear();
+}
+
+void SimDrive::receive(const Frame& frame) {
+  ++stats_.framesReceived;
+  if (!link::sumMatches(frame)) {
+    ++stats_.badRequests;
+    return;
+  }
+  if (silentTicks_ > 0) return;  // restarting: hears nothing
+  inbox_.push_back(frame);
+}
+
+std::optional<Outgoing> SimDrive::tick() {
+  if (silentTicks_ > 0) {
+    if (--silentTicks_ == 0) powerUp();
+    return std::nullopt;
+  }
+  for (KeyJob& job : keys_) {
+    if (job.phase == Phase::Working && --job.ticksLeft <= 0) job.phase = Phase::Ready;
+  }
+  while (!inbox_.empty()) {
+    const Frame request = inbox_.front();
+    inbox_.pop_front();
+    if (auto answer = answerTo(request)) return finish(*answer);
+    if (silentTicks_ > 0) return std::nullopt;
+  }
+  if (auto record = nextRecord()) return finish(*record);
+  return std::nullopt;
+}
+
+Outgoing SimDrive::finish(Frame frame) {
+  Outgoing out;
+  if (faults_.wrongAddress > 0) {
+    --faults_.wrongAddress;
+    frame[link::fb::kAddress] |= 0x01;
+    link::sealFrame(frame);
+  }
+  if (faults_.wrongSum > 0) {
+    --faults_.wrongSum;
+    frame[link::fb::kSum] = static_cast<std::uint8_t>(frame[link::fb::kSum] + 1);
+  }
+  if (faults_.garbageBytes > 0) {
+    for (int i = 0; i < faults_.garbageBytes; ++i) out.garbageBefore.push_back(static_cast<std::uint8_t>(0xA5 + i));
+    faults_.garbageBytes = 0;
+  }
+  out.split = faults_.splitFrames;
+  out.frame = frame;
+  ++stats_.answersSent;
+  return out;
+}
+
+std::optional<Frame> SimDrive::answerTo(const Frame& frame) {
+  const link::RequestHeader h = link::readRequestHeader(frame);
+  if (h.isIni()) {
+    ++stats_.inis;
+    if (faults_.ignoreFirstIni && !iniIgnored_) {
+      iniIgnored_ = true;
+      return std::nullopt;
+    }
+    powerUp();
+    return answerFrame(0, link::kIniMainCode, link::kIniSubCode, {}, 0, false);
+  }
+  if (h.isNop()) return answerNop(h);
+  ++stats_.requests;
+  if (h.key == faults_.silentKey) return std::nullopt;
+  return startRequest(Request{h, frame});
+}
+
+std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
+  ++stats_.nops;
+  if (h.dataAck) {
+    ++stats_.dataAcks;
+    if (!faults_.kstNeverCleared) {
+      for (KeyJob& job : keys_)
+        if (job.phase == Phase::AwaitAck) job = {};
+    }
+  }
+  stream_.waitForPoll = false;
+  for (int k = 0; k < 4; ++k) {
+    KeyJob& job = keys_[k];
+    if (job.phase != Phase::Ready) continue;
+    job.phase = Phase::AwaitAck;
+    return answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
+  }
+  return statusReport();
+}
+
+std::optional<Frame> SimDrive::startRequest(const Request& request) {
+  const link::RequestHeader& h = request.header;
+  auto it = handlers_.find(h.code());
+  RequestHandler& handler = it != handlers_.end() ? *it->second : *defaultHandler_;
+  Reaction r = handler.start(*this, request);
+  switch (r.kind) {
+    case Reaction::Kind::Transient: {
+      KeyJob& job = keys_[h.key];
+      job.phase = r.workTicks > 0 ? Phase::Working : Phase::Ready;
+      job.ticksLeft = r.workTicks;
+      job.mainCode = h.mainCode;
+      job.subCode = h.subCode;
+      job.answer = r.answer;
+      return statusReport();
+    }
+    case Reaction::Kind::Stream: {
+      if (stream_.active) {
+        // One stream at a time: refuse the second one at once.
+        const AnswerBody refused = AnswerBody::errorCodes(1, 0x10, 0x01, "Stream busy");
+        return answerFrame(h.key, h.mainCode, h.subCode, refused, keyStatus(), true);
+      }
+      stream_ = StreamJob{true, h.key, h.mainCode, h.subCode, r.stream, 0, r.stream.ackFirst, false};
+      if (stream_.waitForPoll) return statusReport();
+      return nextRecord();
+    }
+    case Reaction::Kind::Restart:
+      silentTicks_ = std::max(1, r.silenceTicks);
+      inbox_.clear();
+      return std::nullopt;
+    case Reaction::Kind::Ignore:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<Frame> SimDrive::nextRecord() {
+  if (!stream_.active || stream_.waitForPoll || stream_.paused) return std::nullopt;
+  if (faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) {
+    stream_.paused = true;
+    return std::nullopt;
+  }
+  const int index = stream_.sent++;
+  const bool last = index + 1 >= stream_.plan.records;
+  const AnswerBody body = stream_.plan.record(index);
+  ++stats_.recordsSent;
+  if (last) {
+    stream_.active = false;  // KST bit of the stream key clear, Mode 0
+    return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), false);
+  }
+  return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), true);
+}
+
+void SimDrive::resumeStream(bool endNow) {
+  if (!stream_.active) return;
+  faults_.streamSilentAfter = -1;
+  stream_.paused = false;
+  if (endNow) stream_.plan.records = stream_.sent + 1;
+}
+
+Frame SimDrive::statusReport() const {
+  link::AnswerHeader h;
+  h.kst = keyStatus();
+  h.fin = link::kFinStatusReport;
+  h.mode = stream_.active;
+  h.statusBits = link::statusBitsOf(regs_.reg1);
+  Frame f = link::buildAnswer(address_, h);
+  link::encodeStatusRegisters(f, regs_);
+  link::sealFrame(f);
+  return f;
+}
+
+Frame SimDrive::answerFrame(int fin, std::uint8_t mainCode, std::uint8_t subCode, const AnswerBody& body,
+                            std::uint8_t kst, bool mode) const {
+  link::AnswerHeader h;
+  h.kst = kst;
+  h.fin = static_cast<std::uint8_t>(fin);
+  h.mode = mode;
+  h.mainCode = mainCode;
+  h.subCode = subCode;
+  h.statusBits = link::statusBitsOf(regs_.reg1);
+  h.error = body.error;
+  Frame f = link::buildAnswer(address_, h);
+  std::copy(body.data.begin(), body.data.end(), f.begin() + link::fb::kData);
+  link::sealFrame(f);
+  return f;
+}
+
+}  // namespace tev::drivesim

@@ -1,0 +1,122 @@
+#pragma once
+// One simulated drive on the link: it takes the request frames addressed to it
+// and answers one frame per communication tick, as a drive does. It holds its
+// keys (KST), the answer data waiting for a NOP, the data acknowledge, a running
+// stream (Mode), its status registers, and the fault switches. No I/O: the
+// line feeds it frames and sends what tick() returns.
+
+#include "link/frame/frame.h"
+#include "tests/drivesim/handlers.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tev::drivesim {
+
+// Ways the drive can misbehave. Counts are used up one answer at a time.
+struct Faults {
+  int wrongSum = 0;            // the next N answers carry a sum one too high
+  int wrongAddress = 0;        // the next N answers have bits 0-3 of byte 0 set
+  int silentKey = -1;          // requests of this key get no answer at all
+  bool kstNeverCleared = false;  // keys stay reported busy after the data acknowledge
+  bool ignoreFirstIni = false;   // the first INI gets no answer
+  bool splitFrames = false;      // answers go out as 20 + 12 bytes with a pause between
+  int garbageBytes = 0;          // that many stray bytes go out before the next answer
+  int streamSilentAfter = -1;    // a stream stops sending after that many records (Mode stays 1)
+};
+
+// What the drive sends in one tick.
+struct Outgoing {
+  link::Frame frame{};
+  bool split = false;
+  std::vector<std::uint8_t> garbageBefore;
+};
+
+struct DriveStats {
+  int framesReceived = 0;   // request frames addressed to this drive, good or not
+  int badRequests = 0;      // frames with a wrong sum (ignored)
+  int nops = 0;
+  int dataAcks = 0;         // NOPs that carried the data acknowledge
+  int inis = 0;
+  int requests = 0;         // requests other than NOP and INI
+  int answersSent = 0;
+  int recordsSent = 0;
+};
+
+class SimDrive {
+ public:
+  explicit SimDrive(std::uint8_t address);
+
+  std::uint8_t address() const { return address_; }
+
+  // Handlers by command code (main * 256 + sub); unknown codes use the default
+  // handler, an immediate echo of the request's data area.
+  void setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler);
+  void setDefaultHandler(std::shared_ptr<RequestHandler> handler);
+
+  Faults& faults() { return faults_; }
+  link::StatusRegisters& registers() { return regs_; }
+  const DriveStats& stats() const { return stats_; }
+
+  // A request frame addressed to this drive arrived.
+  void receive(const link::Frame& frame);
+  // One communication tick: the frame to send, if any.
+  std::optional<Outgoing> tick();
+
+  // A paused stream (streamSilentAfter) sends its remaining records again; with
+  // `endNow` the next record is the last one.
+  void resumeStream(bool endNow);
+  bool streamRunning() const { return stream_.active; }
+  bool silent() const { return silentTicks_ > 0; }
+  // Keys the drive reports busy (KST).
+  std::uint8_t keyStatus() const;
+
+ private:
+  enum class Phase { Idle, Working, Ready, AwaitAck };
+  struct KeyJob {
+    Phase phase = Phase::Idle;
+    int ticksLeft = 0;
+    std::uint8_t mainCode = 0;
+    std::uint8_t subCode = 0;
+    AnswerBody answer;
+  };
+  struct StreamJob {
+    bool active = false;
+    int key = 0;
+    std::uint8_t mainCode = 0;
+    std::uint8_t subCode = 0;
+    StreamPlan plan;
+    int sent = 0;
+    bool waitForPoll = false;
+    bool paused = false;
+  };
+
+  std::optional<link::Frame> answerTo(const link::Frame& frame);
+  std::optional<link::Frame> answerNop(const link::RequestHeader& h);
+  std::optional<link::Frame> startRequest(const Request& request);
+  std::optional<link::Frame> nextRecord();
+  link::Frame statusReport() const;
+  link::Frame answerFrame(int fin, std::uint8_t mainCode, std::uint8_t subCode, const AnswerBody& body,
+                          std::uint8_t kst, bool mode) const;
+  void powerUp();
+  Outgoing finish(link::Frame frame);
+
+  std::uint8_t address_;
+  std::map<std::uint16_t, std::shared_ptr<RequestHandler>> handlers_;
+  std::shared_ptr<RequestHandler> defaultHandler_;
+  std::array<KeyJob, 4> keys_{};
+  StreamJob stream_;
+  std::deque<link::Frame> inbox_;
+  int silentTicks_ = 0;
+  bool iniIgnored_ = false;
+  link::StatusRegisters regs_{};
+  Faults faults_;
+  DriveStats stats_;
+};
+
+}  // namespace tev::drivesim

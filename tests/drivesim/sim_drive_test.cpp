@@ -1,0 +1,157 @@
+#include "tests/drivesim/sim_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tev::drivesim {
+namespace {
+
+using link::Frame;
+
+Frame sealed(Frame f) {
+  link::sealFrame(f);
+  return f;
+}
+
+Frame request(int key, std::uint8_t main, std::uint8_t sub, std::int32_t h1 = 0) {
+  link::FrameFields fields;
+  fields.h[0] = h1;
+  return sealed(link::buildRequest(link::kSingleDriveAddress, key, main, sub, link::COMMAND_TYPE0, fields));
+}
+
+// Feeds one frame and runs ticks until the drive answers (or gives up).
+std::optional<link::AnswerHeader> talk(SimDrive& drive, const Frame& f, Frame* answer = nullptr,
+                                           int maxTicks = 5) {
+  drive.receive(f);
+  for (int i = 0; i < maxTicks; ++i) {
+    if (auto out = drive.tick()) {
+      if (answer) *answer = out->frame;
+      return link::readAnswerHeader(out->frame);
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(SimDriveTest, IniIsAnsweredWithItsCodeAndFinZero) {
+  SimDrive drive(3);
+  Frame f{};
+  auto h = talk(drive, sealed(link::buildIni(3)), &f);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->fin, 0);
+  EXPECT_EQ(h->kst, 0);
+  EXPECT_EQ(h->mainCode, 0x01);
+  EXPECT_EQ(f[0], 0x30);  // the drive's address in bits 4-7
+}
+
+TEST(SimDriveTest, TransientIsTakenAnsweredOnANopAndEndsWithTheAcknowledge) {
+  SimDrive drive(0);
+  drive.setHandler(0x3000, transient(2));
+  auto taken = talk(drive, request(2, 0x30, 0x00, 0x1234));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->fin, link::kFinStatusReport);
+  EXPECT_EQ(taken->kst, 0x04);
+  // Still working: the poll gets a status report with the key busy.
+  auto working = talk(drive, sealed(link::buildNop(0x0E, false)));
+  ASSERT_TRUE(working);
+  EXPECT_EQ(working->fin, link::kFinStatusReport);
+  EXPECT_EQ(working->kst, 0x04);
+  Frame data{};
+  auto answered = talk(drive, sealed(link::buildNop(0x0E, false)), &data);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->fin, 2);
+  EXPECT_EQ(answered->kst, 0x04);
+  EXPECT_EQ(link::checkAnswer(data), link::FrameCheck::Good);
+  EXPECT_EQ(link::getU16(data, 8), 0x1234);  // echo of the request's data
+  auto idle = talk(drive, sealed(link::buildNop(0x0E, true)));
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(idle->kst, 0);
+  EXPECT_EQ(drive.stats().dataAcks, 1);
+}
+
+TEST(SimDriveTest, StreamSendsRecordsWithModeAndEndsWithModeOff) {
+  SimDrive drive(0);
+  drive.setHandler(0x1200, stream({.records = 3}));
+  auto first = talk(drive, request(1, 0x12, 0x00));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->fin, 1);
+  EXPECT_TRUE(first->mode);
+  EXPECT_EQ(first->kst, 0x02);
+  auto second = drive.tick();
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(link::readAnswerHeader(second->frame).mode);
+  auto last = drive.tick();
+  ASSERT_TRUE(last);
+  const auto h = link::readAnswerHeader(last->frame);
+  EXPECT_EQ(h.fin, 1);
+  EXPECT_FALSE(h.mode);
+  EXPECT_EQ(h.kst, 0);
+  EXPECT_EQ(link::getU16(last->frame, 8), 2);
+  EXPECT_FALSE(drive.tick());
+}
+
+TEST(SimDriveTest, FaultSwitches) {
+  SimDrive drive(0);
+  drive.faults().ignoreFirstIni = true;
+  EXPECT_FALSE(talk(drive, sealed(link::buildIni(0x0E))));
+  EXPECT_TRUE(talk(drive, sealed(link::buildIni(0x0E))));
+
+  drive.faults().wrongSum = 1;
+  Frame f{};
+  ASSERT_TRUE(talk(drive, sealed(link::buildNop(0x0E, false)), &f));
+  EXPECT_EQ(link::checkAnswer(f), link::FrameCheck::SumError);
+
+  drive.faults().wrongAddress = 1;
+  drive.receive(sealed(link::buildNop(0x0E, false)));
+  auto out = drive.tick();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(link::checkAnswer(out->frame), link::FrameCheck::AddressError);
+
+  drive.faults().silentKey = 3;
+  EXPECT_FALSE(talk(drive, request(3, 0x30, 0x00)));
+  EXPECT_TRUE(talk(drive, request(1, 0x30, 0x00)));
+}
+
+TEST(SimDriveTest, RestartGoesSilentThenAnswersIniAgain) {
+  SimDrive drive(0);
+  drive.setHandler(0x8000, restart(4));
+  EXPECT_FALSE(talk(drive, request(1, 0x80, 0x00), nullptr, 1));
+  EXPECT_TRUE(drive.silent());
+  EXPECT_FALSE(talk(drive, sealed(link::buildIni(0x0E)), nullptr, 2));  // not heard
+  for (int i = 0; i < 4; ++i) drive.tick();
+  EXPECT_FALSE(drive.silent());
+  EXPECT_TRUE(talk(drive, sealed(link::buildIni(0x0E))));
+}
+
+TEST(SimLineTest, AnswersOverThePseudoTerminal) {
+  SimLine line({.tick = std::chrono::milliseconds(1)});
+  line.addDrive(4);
+  line.start();
+  const int fd = open(line.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios t{};
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+  const Frame ini = sealed(link::buildIni(4));
+  ASSERT_EQ(write(fd, ini.data(), ini.size()), 32);
+  Frame got{};
+  std::size_t have = 0;
+  while (have < got.size()) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    const ssize_t n = read(fd, got.data() + have, got.size() - have);
+    ASSERT_GT(n, 0);
+    have += static_cast<std::size_t>(n);
+  }
+  EXPECT_EQ(got[0], 0x40);
+  EXPECT_EQ(got[link::fb::kMainCode], 0x01);
+  EXPECT_TRUE(link::sumMatches(got));
+  close(fd);
+}
+
+}  // namespace
+}  // namespace tev::drivesim

@@ -1,0 +1,172 @@
+#include "tests/drivesim/sim_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tev::drivesim {
+
+namespace {
+
+// A partial frame older than this is dropped: the drive resynchronises on a gap.
+constexpr auto kResyncGap = std::chrono::milliseconds(50);
+
+void makeRaw(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return;
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+}
+
+}  // namespace
+
+SimLine::SimLine(LineOptions options) : options_(options) {
+  char name[128] = {};
+  if (openpty(&master_, &slaveKeeper_, name, nullptr, nullptr) != 0)
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  makeRaw(slaveKeeper_);
+  makeRaw(master_);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  slavePath_ = name;
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+SimLine::~SimLine() {
+  stop();
+  if (master_ >= 0) close(master_);
+  if (slaveKeeper_ >= 0) close(slaveKeeper_);
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+void SimLine::addDrive(std::uint8_t address) {
+  std::lock_guard lock(mutex_);
+  drives_[address] = std::make_unique<SimDrive>(address);
+  if (singleAddress_ < 0) singleAddress_ = address;
+}
+
+void SimLine::start() {
+  if (thread_.joinable()) return;
+  thread_ = std::jthread([this](std::stop_token st) { run(st); });
+}
+
+void SimLine::stop() {
+  if (!thread_.joinable()) return;
+  thread_.request_stop();
+  const std::uint64_t one = 1;
+  [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
+  thread_.join();
+}
+
+void SimLine::hangUp() {
+  stop();
+  std::scoped_lock lock(mutex_, writeMutex_);
+  hungUp_ = true;
+  if (slaveKeeper_ >= 0) close(slaveKeeper_);
+  slaveKeeper_ = -1;
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+long SimLine::framesSent() const {
+  std::lock_guard lock(mutex_);
+  return framesSent_;
+}
+
+void SimLine::inject(const std::vector<std::uint8_t>& bytes) { writeAll(bytes.data(), bytes.size()); }
+
+void SimLine::writeAll(const std::uint8_t* bytes, std::size_t n) {
+  std::lock_guard lock(writeMutex_);
+  while (n > 0 && master_ >= 0) {
+    const ssize_t w = ::write(master_, bytes, n);
+    if (w > 0) {
+      bytes += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd p{master_, POLLOUT, 0};
+      poll(&p, 1, 10);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the line is gone
+    }
+  }
+}
+
+void SimLine::send(const Outgoing& out) {
+  if (!out.garbageBefore.empty()) writeAll(out.garbageBefore.data(), out.garbageBefore.size());
+  if (out.split) {
+    writeAll(out.frame.data(), 20);
+    std::this_thread::sleep_for(options_.splitPause);
+    writeAll(out.frame.data() + 20, 12);
+  } else {
+    writeAll(out.frame.data(), out.frame.size());
+  }
+}
+
+void SimLine::route(const link::Frame& frame) {
+  const std::uint8_t address = frame[link::fb::kAddress] & 0x0F;
+  const int target = address == link::kSingleDriveAddress ? singleAddress_ : address;
+  auto it = drives_.find(static_cast<std::uint8_t>(target));
+  if (it != drives_.end()) it->second->receive(frame);
+}
+
+void SimLine::cutFrames(const std::uint8_t* bytes, std::size_t n) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!partial_.empty() && now - lastByte_ > kResyncGap) partial_.clear();
+  lastByte_ = now;
+  partial_.insert(partial_.end(), bytes, bytes + n);
+  std::size_t used = 0;
+  while (partial_.size() - used >= link::kFrameSize) {
+    link::Frame f{};
+    std::copy_n(partial_.begin() + static_cast<std::ptrdiff_t>(used), link::kFrameSize, f.begin());
+    used += link::kFrameSize;
+    route(f);
+  }
+  partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(used));
+}
+
+void SimLine::run(std::stop_token stop) {
+  using clock = std::chrono::steady_clock;
+  auto nextTick = clock::now() + options_.tick;
+  std::uint8_t buffer[4096];
+  while (!stop.stop_requested()) {
+    const auto now = clock::now();
+    if (now >= nextTick) {
+      std::vector<Outgoing> outgoing;
+      {
+        std::lock_guard lock(mutex_);
+        for (auto& [address, drive] : drives_)
+          if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
+        framesSent_ += static_cast<long>(outgoing.size());
+      }
+      for (const Outgoing& out : outgoing) send(out);
+      nextTick += options_.tick;
+      if (nextTick < clock::now()) nextTick = clock::now() + options_.tick;  // fell behind: skip ticks
+      continue;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(nextTick - now);
+    timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int r = ppoll(fds, 2, &ts, nullptr);
+    if (r <= 0) continue;
+    if (fds[1].revents & POLLIN) continue;  // stop requested
+    if (fds[0].revents & POLLIN) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        std::lock_guard lock(mutex_);
+        cutFrames(buffer, static_cast<std::size_t>(n));
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // Nobody holds the slave side (only after hangUp); wait for the next tick.
+      std::this_thread::sleep_until(nextTick);
+    }
+  }
+}
+
+}  // namespace tev::drivesim

@@ -1,0 +1,81 @@
+#pragma once
+// A serial line with simulated drives on it: the drives sit on the master side
+// of a pseudo-terminal pair, and the link under test opens the slave side as
+// its port. One thread serves the line: it cuts the incoming bytes into
+// 32-byte frames, hands each to the drive at its address (the single-drive
+// address 0x0E goes to the first drive added) and, once per communication
+// tick, sends what each drive has to say.
+
+#include "tests/drivesim/sim_drive.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tev::drivesim {
+
+struct LineOptions {
+  std::chrono::microseconds tick{std::chrono::milliseconds(2)};  // the drives' communication cycle
+  std::chrono::microseconds splitPause{std::chrono::milliseconds(3)};  // between the 20 and 12 bytes
+};
+
+class SimLine {
+ public:
+  explicit SimLine(LineOptions options = {});
+  ~SimLine();
+  SimLine(const SimLine&) = delete;
+  SimLine& operator=(const SimLine&) = delete;
+
+  // The device the link opens, e.g. /dev/pts/7.
+  const std::string& slavePath() const { return slavePath_; }
+
+  // Puts a drive at an address (0 to 9); the first one also answers 0x0E.
+  void addDrive(std::uint8_t address);
+  // Runs `fn` on the drive at `address` while the line is held still.
+  template <class Fn>
+  auto withDrive(std::uint8_t address, Fn&& fn) {
+    std::lock_guard lock(mutex_);
+    return fn(*drives_.at(address));
+  }
+
+  void start();
+  void stop();
+  // Closes the master side: the port sees a hang-up and the line stays dead.
+  void hangUp();
+  // Writes bytes onto the line at once, outside any tick (stray bytes).
+  void inject(const std::vector<std::uint8_t>& bytes);
+
+  // Frames that went out since start, over all drives.
+  long framesSent() const;
+
+ private:
+  void run(std::stop_token stop);
+  void cutFrames(const std::uint8_t* bytes, std::size_t n);
+  void route(const link::Frame& frame);
+  void send(const Outgoing& out);
+  void writeAll(const std::uint8_t* bytes, std::size_t n);
+
+  LineOptions options_;
+  int master_ = -1;
+  int slaveKeeper_ = -1;  // keeps the slave side open so the master never sees a hang-up between users
+  int wakeFd_ = -1;       // eventfd that wakes the line thread to stop
+  std::string slavePath_;
+
+  mutable std::mutex mutex_;  // guards the drives, the frame cutter and the counters
+  std::map<std::uint8_t, std::unique_ptr<SimDrive>> drives_;
+  int singleAddress_ = -1;
+  std::vector<std::uint8_t> partial_;
+  std::chrono::steady_clock::time_point lastByte_{};
+  long framesSent_ = 0;
+  bool hungUp_ = false;
+
+  std::mutex writeMutex_;  // one writer at a time on the master side
+  std::jthread thread_;
+};
+
+}  // namespace tev::drivesim
