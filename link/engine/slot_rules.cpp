@@ -27,7 +27,8 @@ constexpr std::array kRules{
     rule(S::Sent, T::KeyReported, G::CyclicData, S::StreamRunning,
          kSignalWake | kResetSendWait | kTakeStreamKey),
     rule(S::Polled, T::KeyReported, G::None, S::PollDue, kResetSendWait),
-    rule(S::StreamPolled, T::KeyReported, G::None, S::StreamBusy, kNoEffect),
+    // A stream taken with a status report becomes the channel's stream here.
+    rule(S::StreamPolled, T::KeyReported, G::None, S::StreamBusy, kTakeStreamKey),
     rule(S::StreamRunning, T::KeyReported, G::None, S::StreamBusy,
          kSignalWake | kResetSendWait | kTakeStreamKey),
 

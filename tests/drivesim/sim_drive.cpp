@@ -42,7 +42,7 @@ void SimDrive::receive(const Frame& frame) {
     ++stats_.badRequests;
     return;
   }
-  if (silentTicks_ > 0) return;  // restarting: hears nothing
+  if (silentTicks_ > 0 || muted_) return;  // restarting or mute: hears nothing
   inbox_.push_back(frame);
 }
 
@@ -134,6 +134,11 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
       job.mainCode = h.mainCode;
       job.subCode = h.subCode;
       job.answer = r.answer;
+      if (faults_.muteAfterTaking) {
+        faults_.muteAfterTaking = false;
+        muted_ = true;
+        inbox_.clear();
+      }
       return statusReport();
     }
     case Reaction::Kind::Stream: {

@@ -28,6 +28,7 @@ struct Faults {
   bool splitFrames = false;      // answers go out as 20 + 12 bytes with a pause between
   int garbageBytes = 0;          // that many stray bytes go out before the next answer
   int streamSilentAfter = -1;    // a stream stops sending after that many records (Mode stays 1)
+  bool muteAfterTaking = false;  // the drive takes the next request, then says nothing until unmute()
 };
 
 // What the drive sends in one tick.
@@ -72,7 +73,8 @@ class SimDrive {
   // `endNow` the next record is the last one.
   void resumeStream(bool endNow);
   bool streamRunning() const { return stream_.active; }
-  bool silent() const { return silentTicks_ > 0; }
+  bool silent() const { return silentTicks_ > 0 || muted_; }
+  void unmute() { muted_ = false; }
   // Keys the drive reports busy (KST).
   std::uint8_t keyStatus() const;
 
@@ -113,6 +115,7 @@ class SimDrive {
   StreamJob stream_;
   std::deque<link::Frame> inbox_;
   int silentTicks_ = 0;
+  bool muted_ = false;
   bool iniIgnored_ = false;
   link::StatusRegisters regs_{};
   Faults faults_;

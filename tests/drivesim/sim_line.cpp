@@ -145,6 +145,7 @@ void SimLine::run(std::stop_token stop) {
           if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
         framesSent_ += static_cast<long>(outgoing.size());
       }
+      if (!outgoing.empty()) changed_.notify_all();
       for (const Outgoing& out : outgoing) send(out);
       nextTick += options_.tick;
       if (nextTick < clock::now()) nextTick = clock::now() + options_.tick;  // fell behind: skip ticks
@@ -161,6 +162,7 @@ void SimLine::run(std::stop_token stop) {
       if (n > 0) {
         std::lock_guard lock(mutex_);
         cutFrames(buffer, static_cast<std::size_t>(n));
+        changed_.notify_all();
       }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       // Nobody holds the slave side (only after hangUp); wait for the next tick.

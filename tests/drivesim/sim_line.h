@@ -9,6 +9,7 @@
 #include "tests/drivesim/sim_drive.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,16 @@ class SimLine {
     return fn(*drives_.at(address));
   }
 
+  // Waits until `pred(line)` holds, checked under the line's lock after every
+  // frame received and every tick that sent something; false on time-out.
+  template <class Pred>
+  bool waitUntil(Pred&& pred, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return pred(*this); });
+  }
+  // For predicates of waitUntil (the lock is held there).
+  SimDrive& driveLocked(std::uint8_t address) { return *drives_.at(address); }
+
   void start();
   void stop();
   // Closes the master side: the port sees a hang-up and the line stays dead.
@@ -67,6 +78,7 @@ class SimLine {
   std::string slavePath_;
 
   mutable std::mutex mutex_;  // guards the drives, the frame cutter and the counters
+  std::condition_variable changed_;  // a frame was received or sent
   std::map<std::uint8_t, std::unique_ptr<SimDrive>> drives_;
   int singleAddress_ = -1;
   std::vector<std::uint8_t> partial_;

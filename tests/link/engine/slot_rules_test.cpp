@@ -55,7 +55,7 @@ const TransitionCase kCases[] = {
     {"stream_poll_due_nop_written", S::StreamPollDue, T::NopWritten, kCyclicStatus, true,
      S::StreamPolled, kNoEffect},
     {"stream_polled_reported_is_busy", S::StreamPolled, T::KeyReported, kCyclicStatus, true,
-     S::StreamBusy, kNoEffect},
+     S::StreamBusy, kTakeStreamKey},
     {"stream_running_reported_is_busy", S::StreamRunning, T::KeyReported, kCyclicData, true,
      S::StreamBusy, kSignalWake | kResetSendWait | kTakeStreamKey},
     {"stream_busy_idle_mode_off_is_done_with_last_record", S::StreamBusy, T::KeyIdle, kCyclicData, true,

@@ -1,0 +1,226 @@
+#pragma once
+// Inside of the link engine: the channel areas, key slots and counters shared
+// by the host's thread, the scheduler thread and the event thread. The comment
+// on each shared field names its writers (W) and readers (R). Every field that
+// two threads touch is atomic or under the lock named beside it; a slot's
+// state moves by compare-exchange from the state a rule expects.
+
+#include "link/engine/link_engine.h"
+#include "link/engine/serial_transport.h"
+#include "link/engine/slot_rules.h"
+#include "link/engine/wait_primitives.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace tev::link::detail {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One answer clock of a slot: frames that were waiting when the frame went
+// out, when the clock last advanced, and the wait accumulated so far.
+struct AnswerClock {
+  std::atomic<std::uint32_t> framesAhead{0};  // W: send paths, scheduler (lowers per frame read); R: scheduler
+  std::atomic<std::int64_t> lastMs{0};        // W: send paths, scheduler; R: scheduler
+  std::atomic<std::int32_t> waitMs{0};        // W: send paths, scheduler; R: scheduler
+
+  void restart(std::uint32_t ahead, std::int64_t nowMs) {
+    framesAhead = ahead;
+    lastMs = nowMs;
+    waitMs = 0;
+  }
+  void clear() { restart(0, 0); }
+};
+
+struct KeySlot {
+  std::atomic<bool> eventFlag{false};  // W: host (build); R: host (wait), scheduler (events)
+  std::atomic<bool> cyclic{false};     // W: host (build); R: scheduler, host
+  std::atomic<SlotState> state{SlotState::Free};  // W: host, send paths, scheduler (compare-exchange); R: all
+  WakeEvent wake;                      // signalled by scheduler and send paths; waited on by the host
+  std::atomic<std::uint8_t> layout{0};    // W: host (build, INI); R: host (reads)
+  std::atomic<std::uint8_t> mainCode{0};  // W: host; R: scheduler (realtime rule)
+  std::atomic<std::uint8_t> subCode{0};   // W: host; R: scheduler
+  Frame request{};                     // host only: built and sent on the host's thread
+  Frame sentCopy{};                    // under the send lock
+  mutable std::mutex recordLock;       // guards records
+  std::array<Frame, kRecordCount> records{};  // W: scheduler; R: host (both under recordLock)
+  std::atomic<std::int32_t> recordCount{0};   // W: scheduler, send paths, host (clear); R: host, scheduler
+  std::atomic<std::uint32_t> frameCountAtStore{0};  // W: scheduler, host (clear); R: scheduler
+  std::atomic<std::uint32_t> eventsPosted{0};  // W: scheduler and host (posting); R: host
+  std::atomic<std::uint32_t> eventsTaken{0};   // W: host (event handler); R: host
+  std::atomic<bool> releasePending{false};     // W: host; R: host (event handler)
+  AnswerClock sendClock;   // answer clock from the send of the request
+  AnswerClock pollClock;   // acknowledge clock from the last NOP
+  std::atomic<std::int64_t> lastStreamFrameMs{0};  // W: send paths, scheduler; R: scheduler
+
+  // Clears everything but the wake event (which is left as it is).
+  void clear();
+};
+
+struct ChannelArea {
+  std::atomic<std::uint8_t> kst{0};    // W: scheduler; R: host (claim, status), scheduler
+  std::atomic<std::uint8_t> fin{0};    // W: scheduler; R: host
+  std::atomic<bool> mode{false};       // W: scheduler; R: host, scheduler
+  std::atomic<bool> lgr{false};        // W: scheduler; R: host
+  std::atomic<std::uint32_t> reg1{0};  // W: scheduler; R: host
+  std::atomic<std::uint32_t> reg2{0};
+  std::atomic<std::uint32_t> reg3{0};
+  std::atomic<std::uint8_t> busyKeys{0};  // bit k from send to done. W: send paths, scheduler, host (release); R: all
+  std::atomic<int> streamKey{0};          // W: scheduler; R: scheduler
+  std::atomic<bool> inUse{false};         // W: host; R: all
+  std::atomic<bool> linkUp{false};        // W: host, send paths (INI); R: host
+  std::atomic<bool> iniPending{false};    // W: send paths (INI), scheduler; R: scheduler
+  std::atomic<bool> resetType{false};     // W: send paths; R: scheduler
+  std::atomic<bool> resetDone{false};     // W: scheduler, send paths; R: host, scheduler
+  std::atomic<bool> failed{false};        // W: scheduler, send paths, host (INI); R: all
+  std::atomic<std::int32_t> failureCode{0};  // W: scheduler, send paths (before `failed`); R: host, scheduler
+  std::atomic<std::uint32_t> sendStamp{0};   // W: send paths; R: scheduler (NOP order)
+  std::atomic<bool> pollPending{false};      // W: scheduler, send paths; R: scheduler
+  std::atomic<std::uint8_t> pollDue{0};      // W: scheduler (each pass), host (reset); R: scheduler
+  std::atomic<std::uint8_t> polled{0};
+  std::atomic<std::uint8_t> awaiting{0};
+  std::atomic<bool> dataAck{false};   // W: scheduler (set), NOP path (taken); R: NOP path
+  std::atomic<int> nextKey{1};        // W: host (claim lock); R: host
+  std::array<KeySlot, kKeyCount> slots;
+
+  // The channel area as a new channel has it (wake events left as they are).
+  void clear();
+  // What ResetChannel forgets.
+  void forgetDriveState();
+  void openWakeEvents();
+  void closeWakeEvents();
+  bool busy(int key) const { return (busyKeys.load() >> key & 1u) != 0; }
+  void setBusy(int key) { busyKeys.fetch_or(static_cast<std::uint8_t>(1u << key)); }
+  void clearBusy(int key) { busyKeys.fetch_and(static_cast<std::uint8_t>(~(1u << key))); }
+};
+
+// The scheduler thread's message queue: wake (run one pass) and quit. A wake
+// is posted only when every earlier one has been taken.
+class WakeQueue {
+ public:
+  enum class Message { Wake, Quit };
+  void restart();
+  // False when nothing was posted (an earlier wake is still outstanding).
+  bool postWake();
+  void postQuit();
+  Message next();
+  void markTaken();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::uint32_t wakesPosted_ = 0;  // guarded by mutex_
+  std::uint32_t wakesTaken_ = 0;   // guarded by mutex_
+  int pending_ = 0;                // guarded by mutex_
+  bool quit_ = false;              // guarded by mutex_
+};
+
+// The event thread's queue: events in posting order, then quit.
+class EventQueue {
+ public:
+  void restart();
+  // Queues the event and numbers it in queue order.
+  void post(LinkEvent e);
+  void postQuit();
+  // Blocks for the next event; false on quit.
+  bool next(LinkEvent& e);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<LinkEvent> queue_;  // guarded by mutex_
+  std::uint64_t sequence_ = 0;   // guarded by mutex_
+  bool quit_ = false;            // guarded by mutex_
+};
+
+// What an event message on the host's thread needs, kept alive by the message
+// itself: a message that runs after the link closed finds `open` false and
+// touches nothing.
+struct DeliverySession {
+  std::atomic<bool> open{true};  // W: host (CloseLink); R: host (event messages)
+  EngineState* engine = nullptr;
+  LinkEngine::EventSink sink;
+};
+
+enum class SendMessage { Request, Nop, Ini };
+
+struct EngineState {
+  EngineState() = default;
+
+  // ---- set by OpenLink before the threads start; constant while open ----
+  std::int32_t cycleMs = 10;
+  std::chrono::milliseconds streamSilenceLimit{kStreamSilenceLimit};
+  std::function<void(int, int, SlotState, SlotState)> onSlotState;
+  std::shared_ptr<automation::Apartment> apartment;
+  std::string lastOpenError;  // host only
+
+  // ---- link-wide ----
+  std::atomic<bool> portOpen{false};         // W: host; R: all
+  std::atomic<bool> closing{true};           // W: host (OpenLink, CloseLink); R: all
+  std::atomic<bool> deliveryStopped{true};   // W: host; R: event thread
+  std::atomic<bool> errorEvents{true};       // the error-event switch. W: host (INI handshake); R: scheduler
+  std::atomic<bool> multiDrop{false};        // W: host (OpenChannel); R: all
+  std::atomic<int> openCount{0};             // W: host (OpenChannel); R: scheduler
+  std::atomic<std::uint32_t> sendCalls{0};   // calls into the send dispatcher. W: host, scheduler
+  std::atomic<std::uint32_t> sendCount{0};   // send paths started (under the send lock); the send stamp
+  std::atomic<std::uint32_t> frameCounter{0};  // answer frames read. W: scheduler; R: scheduler
+  std::atomic<std::uint32_t> eventsPosted{0};     // W: scheduler, host (posting); R: host
+  std::atomic<std::uint32_t> eventsDelivered{0};  // W: event thread; R: host
+  std::atomic<bool> eventThreadRunning{false};    // W: host (open, close); R: posters
+
+  EngineLock sendLock{closing};     // one frame on the wire at a time; the scheduler's read and dispatch
+  EngineLock claimLock{closing};    // ClaimKey's free-to-claimed step
+  EngineLock releaseLock{closing};  // ReleaseKey
+
+  std::array<ChannelArea, kChannelCount> channels;
+
+  std::unique_ptr<SerialTransport> transport;  // W: host (open, close); used by all while open
+  WakeQueue wakes;
+  EventQueue events;
+  Delay delays;
+  std::shared_ptr<DeliverySession> session;      // W/R: host; the event thread copies it
+  std::jthread scheduler;
+  std::jthread eventThread;
+
+  ChannelArea& channel(int ch) { return channels[static_cast<std::size_t>(ch)]; }
+  const ChannelArea& channel(int ch) const { return channels[static_cast<std::size_t>(ch)]; }
+  KeySlot& slot(int ch, int key) { return channel(ch).slots[static_cast<std::size_t>(key)]; }
+  const KeySlot& slot(int ch, int key) const { return channel(ch).slots[static_cast<std::size_t>(key)]; }
+  std::int64_t nowMs() const;
+  std::size_t framesWaiting() const;
+};
+
+// Adds one to an engine counter that wraps at 200,000,000.
+void bumpCount(std::atomic<std::uint32_t>& counter);
+// Adds one to an event counter (32-bit, back to 0 when it reaches 0xFFFFFFFF).
+void bumpEventCount(std::atomic<std::uint32_t>& counter);
+
+// Moves a slot from `from` to `to` by compare-exchange; false when another
+// thread moved it first. Tells the state observer.
+bool moveSlotState(EngineState& s, int ch, int key, SlotState from, SlotState to);
+void setSlotState(EngineState& s, int ch, int key, SlotState to);
+
+// ---- scheduler.cpp: send paths, scheduler pass, failures ----
+void dispatchSend(EngineState& s, SendMessage message, int ch, int key = 0);
+void wakeScheduler(EngineState& s);
+void schedulerLoop(EngineState& s);
+// Marks the channel failed with `code` for one slot and raises one error event.
+void failSlot(EngineState& s, int ch, int key, std::int32_t code);
+
+// ---- event_delivery.cpp ----
+// Posts an event to the event thread (answer and record events raise the
+// slot's events posted first). Link errors go out only while the error-event
+// switch is on.
+void postEvent(EngineState& s, EventKind kind, int ch, int key, std::int32_t countOrCode, int final);
+void eventLoop(EngineState& s, std::stop_token stop);
+// Frees a slot whose release was left pending once its last event is taken.
+void finishPendingRelease(EngineState& s, int ch, int key);
+void freeSlot(EngineState& s, int ch, int key);
+
+}  // namespace tev::link::detail

@@ -1,0 +1,135 @@
+#pragma once
+// The drive link engine behind one open serial port: eleven channel areas
+// (channel 0 for a single drive, 1 to 10 on a multi-drop line) with four key
+// slots each, the scheduler thread (polls, answers, time-outs), the event
+// thread (answers and failures to the host) and the serial receive thread.
+//
+// Every operation runs on the calling thread, which is the host's thread: the
+// one that opened the link and owns the apartment on which events arrive.
+// Operations return -1 for failure and 0 or a key for success, as the control
+// that wraps them expects. Events reach the host through `EventSink`, called
+// on the apartment's owner thread when it pumps, one at a time and in the
+// order the engine found them.
+
+#include "link/engine/link_event.h"
+#include "link/engine/slot_rules.h"
+#include "link/frame/frame.h"
+#include "link/frame/link_types.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tev::automation {
+class Apartment;
+}
+namespace tev::serial {
+class SerialDevice;
+}
+
+namespace tev::link {
+
+namespace detail {
+struct EngineState;
+}
+
+// How BuildRequest fills the request: its kind and data layout.
+enum class RequestVariant : std::uint8_t {
+  Bare,        // transient, layout 0, data area all 0
+  Transient0,  // h1-h4, w1-w4
+  Transient1,  // h1, h2, w1, w2, 12-byte text
+  Transient2,  // 24-byte text
+  Cyclic0,     // h1-h4, w1-w4
+  Cyclic1,     // h1, h2, w1, w2, 12-byte text
+  Cyclic3,     // h1, h2, w1-w5
+};
+
+struct DriverStatus {
+  std::int16_t kst = 0;
+  std::int16_t fin = 0;
+  std::int16_t mode = 0;
+  std::int16_t lgr = 0;
+  std::int32_t reg1 = 0;
+  std::int32_t reg2 = 0;
+  std::int32_t reg3 = 0;
+};
+
+// A stream that gets no frame for this long is failed with RET_TIMEOUT; long
+// enough for the slowest point of a frequency-response sweep (a few periods
+// at 1 Hz plus the drive's settling).
+inline constexpr std::chrono::seconds kStreamSilenceLimit{30};
+
+struct LinkOptions {
+  std::chrono::milliseconds streamSilenceLimit = kStreamSilenceLimit;
+  // Told of every state a key slot moves to, on the thread that moves it
+  // (diagnostics and tests). Must not call into the engine.
+  std::function<void(int ch, int key, SlotState from, SlotState to)> onSlotState{};
+};
+
+class LinkEngine {
+ public:
+  using EventSink = std::function<void(const LinkEvent&)>;
+
+  LinkEngine();
+  ~LinkEngine();  // closes the link
+  LinkEngine(const LinkEngine&) = delete;
+  LinkEngine& operator=(const LinkEngine&) = delete;
+
+  // Opens COM port `port` (its device from the settings' Ports/COMn, else the
+  // present devices in order) and starts the threads. Events go to `sink` on
+  // `apartment`'s owner thread. 0, or -1 (lastOpenError() says why).
+  int OpenLink(int port, int baud, std::shared_ptr<automation::Apartment> apartment, EventSink sink,
+               int cycleMs, LinkOptions options = {});
+  // The same on a device the caller opened.
+  int OpenLink(std::unique_ptr<serial::SerialDevice> device, std::shared_ptr<automation::Apartment> apartment,
+               EventSink sink, int cycleMs, LinkOptions options = {});
+  // Ends every channel and thread and closes the port; events not yet
+  // delivered are dropped. 0.
+  int CloseLink();
+  bool IsOpen() const;
+  const std::string& lastOpenError() const;
+
+  int OpenChannel(int ch);
+  int CloseChannel(int ch);
+  int IsChannelOpen(int ch) const;
+
+  // Key 1 to 3 that a request would get, or -1; with `commit` it is reserved.
+  int ClaimKey(int ch, std::int32_t mode, bool commit);
+  // Claims a key, builds the request and sends it on this thread: the key or -1.
+  int BuildRequest(int ch, bool event, RequestVariant variant, std::uint8_t mainCode, std::uint8_t subCode,
+                   const FrameFields& fields = {});
+  // Waits until the drive has taken (Ev) or answered (synchronous) the
+  // request: 0, the channel's failure code, or -1 when the channel or link closes.
+  int WaitAnswer(int ch, int key);
+  // Frees a finished slot. A slot whose events the host has not taken yet is
+  // freed when its last event is taken (this never waits). 0, or -1 when closing.
+  int ReleaseKey(int ch, int key);
+  void ResetChannel(int ch);
+  // Runs the INI exchange again: 0 or -1, and retCode RET_OK or RET_NG. With
+  // `notify` a data-received event for key 0 follows in both cases.
+  int InitLink(int ch, std::int32_t& retCode, bool notify);
+  // Sends one NOP and waits cycle x 15 ms. 0.
+  int PollOnce(int ch);
+
+  int AnswerKind(int ch, int key, int index) const;
+  int ReadError(int ch, int key, int index, ErrorAnswer& out);
+  int ReadData(int ch, int key, int index, DataAnswer& out);
+  int ReadDriverStatus(int ch, DriverStatus& out) const;
+
+  long ReceivedFrameCount() const;
+  long PendingEventCount() const;
+
+  // For the command layer: how many records the slot holds after its last
+  // store (0 when none), and whether the newest one is an error answer.
+  int RecordCount(int ch, int key) const;
+  bool LastRecordIsError(int ch, int key) const;
+
+  std::int32_t CycleTime() const;
+
+ private:
+  std::unique_ptr<detail::EngineState> s_;
+};
+
+}  // namespace tev::link

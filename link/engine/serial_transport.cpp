@@ -1,0 +1,111 @@
+#include "link/engine/serial_transport.h"
+
+#include "link/frame/frame.h"
+
+#include <vector>
+
+namespace tev::link {
+
+namespace {
+constexpr std::size_t kReadChunk = 16'384;  // what one device read may deliver
+}
+
+SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device) : device_(std::move(device)) {
+  receiver_ = std::jthread([this](std::stop_token stop) { receive(stop); });
+}
+
+SerialTransport::~SerialTransport() { close(); }
+
+void SerialTransport::close() {
+  cancelReads();
+  if (device_) device_->close();  // wakes the receive thread's read
+  if (receiver_.joinable()) {
+    receiver_.request_stop();
+    receiver_.join();
+  }
+}
+
+void SerialTransport::receive(std::stop_token stop) {
+  std::vector<std::uint8_t> buffer(kReadChunk);
+  while (!stop.stop_requested()) {
+    const serial::ReadResult r = device_->read(buffer, std::chrono::milliseconds(-1));
+    switch (r.status) {
+      case serial::ReadStatus::Data: {
+        if (r.count == 0) break;
+        std::lock_guard lock(ringMutex_);
+        if (ring_.write(std::span(buffer).first(r.count)) > 0) dataArrived_.notify_all();
+        break;
+      }
+      case serial::ReadStatus::Timeout:
+        break;
+      case serial::ReadStatus::LineError:
+        // The bytes of this report are lost; the next frame read fails once.
+        ++lineErrors_;
+        errorFlag_ = true;
+        break;
+      case serial::ReadStatus::Gone:
+        gone_ = true;
+        return;
+      case serial::ReadStatus::Closed:
+        return;
+    }
+  }
+}
+
+int SerialTransport::read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(ringMutex_);
+  if (cancelled_) return -1;
+  ring_.setUnitSize(into.size());
+  if (errorFlag_.exchange(false)) return -1;
+  auto ready = [&] { return cancelled_.load() || ring_.published() >= into.size(); };
+  if (timeout.count() < 0) {
+    dataArrived_.wait(lock, ready);
+  } else if (timeout.count() > 0) {
+    dataArrived_.wait_for(lock, timeout, ready);
+  }
+  if (cancelled_ || ring_.published() < into.size()) return -1;
+  return ring_.take(into) ? 0 : -1;
+}
+
+int SerialTransport::write(std::span<const std::uint8_t> bytes) {
+  if (!device_ || !device_->isOpen()) return -1;
+  const serial::WriteResult r = device_->write(bytes);
+  if (r.status == serial::WriteStatus::Gone) gone_ = true;
+  return r ? 0 : -1;
+}
+
+void SerialTransport::beginReceiving(std::size_t unit) {
+  std::lock_guard lock(ringMutex_);
+  if (ring_.unitSize() == 0) ring_.setUnitSize(unit);
+}
+
+void SerialTransport::drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  std::unique_lock lock(ringMutex_);
+  ring_.setUnitSize(1);
+  ring_.discardAll();
+  while (!cancelled_ && std::chrono::steady_clock::now() < end) {
+    const auto until = std::min(end, std::chrono::steady_clock::now() + quiet);
+    if (!dataArrived_.wait_until(lock, until, [&] { return cancelled_.load() || ring_.published() > 0; })) break;
+    ring_.discardAll();
+  }
+  ring_.discardAll();
+}
+
+std::size_t SerialTransport::publishedFrames() const {
+  std::lock_guard lock(ringMutex_);
+  return ring_.published() / kFrameSize;
+}
+
+std::size_t SerialTransport::droppedBytes() const {
+  std::lock_guard lock(ringMutex_);
+  return ring_.droppedBytes();
+}
+
+void SerialTransport::cancelReads() {
+  std::lock_guard lock(ringMutex_);
+  cancelled_ = true;
+  dataArrived_.notify_all();
+}
+
+}  // namespace tev::link

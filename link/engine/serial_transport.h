@@ -1,0 +1,69 @@
+#pragma once
+// The engine's serial port: a receive thread moves every byte the device
+// delivers into the receive ring; the scheduler reads whole frames out of it
+// with a time-out; frames are written on the caller's thread. It does not look
+// at the bytes it carries.
+
+#include "link/engine/receive_ring.h"
+#include "platform/serial/serial_device.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+
+namespace tev::link {
+
+class SerialTransport {
+ public:
+  // Takes the open device and starts the receive thread. Bytes that arrive
+  // before the first read are dropped.
+  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device);
+  ~SerialTransport();
+  SerialTransport(const SerialTransport&) = delete;
+  SerialTransport& operator=(const SerialTransport&) = delete;
+
+  // Copies into.size() published bytes (the unit size becomes into.size()).
+  // 0 on success; -1 when not enough came within the time-out (negative: no
+  // limit), once after a line error, after cancelReads(), or when closed.
+  int read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout);
+  // 0 when every byte went out, -1 otherwise.
+  int write(std::span<const std::uint8_t> bytes);
+  // Keeps what arrives from now on in units of `unit`, if no read has set a
+  // unit size yet. Called before the first frame goes out, so that its answer
+  // is kept even when it comes before the first read.
+  void beginReceiving(std::size_t unit);
+  // Drops every byte received so far, then what keeps arriving until the line
+  // has been quiet for `quiet`, but for no longer than `limit` in all (a
+  // streaming drive never goes quiet). Leaves the unit size at 1 until the
+  // next frame read.
+  void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+  // Complete frames waiting in the ring.
+  std::size_t publishedFrames() const;
+  // Makes every read, waiting or later, fail at once (the engine is closing).
+  void cancelReads();
+  // Ends the receive thread and closes the device.
+  void close();
+
+  bool gone() const { return gone_.load(); }
+  std::uint64_t lineErrors() const { return lineErrors_.load(); }
+  std::size_t droppedBytes() const;
+
+ private:
+  void receive(std::stop_token stop);
+
+  std::unique_ptr<serial::SerialDevice> device_;  // used by the receive thread and the writers; closed by close()
+  mutable std::mutex ringMutex_;                  // guards ring_
+  std::condition_variable dataArrived_;           // a unit was published, or reads were cancelled
+  ReceiveRing ring_;
+  std::atomic<bool> errorFlag_{false};   // W: receive thread (line error), reader (clears); R: reader
+  std::atomic<bool> cancelled_{false};   // W: closing engine; R: reader
+  std::atomic<bool> gone_{false};        // W: receive thread, writers; R: anyone
+  std::atomic<std::uint64_t> lineErrors_{0};
+  std::jthread receiver_;
+};
+
+}  // namespace tev::link

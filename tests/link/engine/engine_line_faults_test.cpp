@@ -1,0 +1,116 @@
+// The line misbehaves: frames in two pieces, stray bytes, a first INI that
+// gets no answer, a hung-up line; and the port opened by its COM number.
+
+#include "tests/link/engine/link_fixture.h"
+
+#include "platform/settings/store.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tev::link {
+namespace {
+
+using drivesim::SimDrive;
+
+TEST_F(LinkTest, FramesInTwoPiecesStillMakeWholeAnswers) {
+  startLine({0});
+  drive(0, [](SimDrive& d) { d.faults().splitFrames = true; });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  EXPECT_EQ(stats(0).inis, 1);  // the first answer, in two pieces, is not lost
+  FrameFields fields;
+  fields.w[3] = 0x55AA55AA;
+  DataAnswer answer;
+  ASSERT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00, fields, &answer), 0);
+  EXPECT_EQ(answer.w[3], 0x55AA55AA);
+}
+
+TEST_F(LinkTest, StrayBytesFailTheExchangeUntilTheChannelIsOpenedAgain) {
+  startLine({0});
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  drive(0, [](SimDrive& d) { d.faults().garbageBytes = 3; });
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), RET_DA_ERROR);  // the cut is 3 bytes off
+  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }));
+  EXPECT_EQ(eventsOf(EventKind::LinkError)[0].code, RET_DA_ERROR);
+  // Closing drains what came so far, so the cut is right again.
+  ASSERT_EQ(engine_.CloseChannel(SINGLE_CH), 0);
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
+}
+
+TEST_F(LinkTest, FirstIniWithoutAnswerOpensOnTheSecondWithoutAnError) {
+  startLine({0});
+  drive(0, [](SimDrive& d) { d.faults().ignoreFirstIni = true; });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  EXPECT_EQ(stats(0).inis, 2);
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
+  apartment_->pump();
+  EXPECT_EQ(engine_.PendingEventCount(), 0);
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(LinkTest, InitLinkWithNotifyAnnouncesKeyZeroWithTheIniAnswer) {
+  startLine({0});
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(engine_.InitLink(SINGLE_CH, rc, true), 0);
+  EXPECT_EQ(rc, RET_OK);
+  ASSERT_TRUE(pumpUntil([&] { return !events_.empty(); }));
+  EXPECT_EQ(events_[0].kind, EventKind::DataReceived);
+  EXPECT_EQ(events_[0].key, KEY0);
+  ASSERT_EQ(engine_.AnswerKind(SINGLE_CH, KEY0, 0), 0);
+  DataAnswer answer;
+  ASSERT_EQ(engine_.ReadData(SINGLE_CH, KEY0, 0, answer), 0);
+  EXPECT_EQ(answer.mainCode, 0x01);
+  EXPECT_EQ(answer.subCode, 0x00);
+}
+
+TEST_F(LinkTest, HungUpLineFailsTheNextRequestWithASendError) {
+  startLine({0});
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  line_->hangUp();
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), RET_SEND_ERROR);
+  ASSERT_TRUE(pumpUntil([&] { return !events_.empty(); }));
+  EXPECT_EQ(events_[0].kind, EventKind::LinkError);
+  EXPECT_EQ(events_[0].code, RET_SEND_ERROR);
+  EXPECT_EQ(engine_.CloseLink(), 0);
+}
+
+class ComPortTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tev-link-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    ::setenv("TEV_CONFIG_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    LinkTest::TearDown();
+    ::unsetenv("TEV_CONFIG_DIR");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(ComPortTest, OpensTheDeviceMappedToItsNumber) {
+  startLine({0});
+  settings::Store user(settings::userFile());
+  user.setString("Ports", "COM7", line_->slavePath());
+  ASSERT_TRUE(user.save()) << user.lastError();
+  EXPECT_EQ(engine_.OpenLink(0, 38400, apartment_, {}, kCycleMs), -1);
+  EXPECT_FALSE(engine_.lastOpenError().empty());
+  ASSERT_EQ(engine_.OpenLink(7, 38400, apartment_, {}, kCycleMs), 0) << engine_.lastOpenError();
+  EXPECT_EQ(engine_.OpenLink(7, 38400, apartment_, {}, kCycleMs), -1);  // already open
+  EXPECT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  EXPECT_EQ(engine_.CycleTime(), kCycleMs);
+  EXPECT_EQ(engine_.CloseLink(), 0);
+  EXPECT_FALSE(engine_.IsOpen());
+}
+
+}  // namespace
+}  // namespace tev::link

@@ -1,0 +1,125 @@
+#pragma once
+// A link engine on the slave side of a pseudo-terminal with simulated drives
+// on the master side. The test's thread is the host: it owns the apartment on
+// which the engine's events arrive and pumps it while it waits.
+
+#include "link/engine/link_engine.h"
+#include "platform/automation/apartment.h"
+#include "platform/serial/tty_port.h"
+#include "tests/drivesim/sim_line.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace tev::link {
+
+using namespace std::chrono_literals;
+
+class LinkTest : public ::testing::Test {
+ protected:
+  // Short cycles keep the suite fast; the behaviour under test does not
+  // depend on the value.
+  static constexpr int kCycleMs = 5;
+
+  void startLine(std::initializer_list<std::uint8_t> drives, std::chrono::microseconds tick = 1ms) {
+    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = tick});
+    for (std::uint8_t a : drives) line_->addDrive(a);
+    line_->start();
+  }
+
+  void openLink(LinkOptions options = {}) {
+    auto port = serial::TtyPort::open(line_->slavePath(), 38400);
+    ASSERT_TRUE(port) << port.error;
+    options.onSlotState = [this](int ch, int key, SlotState, SlotState to) {
+      std::lock_guard lock(statesMutex_);
+      states_[{ch, key}].push_back(to);
+    };
+    ASSERT_EQ(engine_.OpenLink(std::move(port.port), apartment_,
+                               [this](const LinkEvent& e) {
+                                 events_.push_back(e);
+                                 if (onEvent_) onEvent_(e);
+                               },
+                               kCycleMs, std::move(options)),
+              0);
+  }
+
+  void TearDown() override {
+    engine_.CloseLink();
+    if (line_) line_->stop();
+  }
+
+  // Pumps the apartment until `pred` holds or `limit` passes.
+  template <class Pred>
+  bool pumpUntil(Pred pred, std::chrono::milliseconds limit = 5s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      apartment_->waitAndPump(5ms);
+    }
+    return true;
+  }
+
+  template <class Fn>
+  auto drive(std::uint8_t address, Fn&& fn) {
+    return line_->withDrive(address, std::forward<Fn>(fn));
+  }
+
+  drivesim::DriveStats stats(std::uint8_t address) {
+    return drive(address, [](drivesim::SimDrive& d) { return d.stats(); });
+  }
+
+  // Every state the slot went through since the link opened.
+  std::vector<SlotState> states(int ch, int key) {
+    std::lock_guard lock(statesMutex_);
+    return states_[{ch, key}];
+  }
+  void forgetStates() {
+    std::lock_guard lock(statesMutex_);
+    states_.clear();
+  }
+
+  std::vector<LinkEvent> eventsOf(EventKind kind) const {
+    std::vector<LinkEvent> out;
+    for (const LinkEvent& e : events_)
+      if (e.kind == kind) out.push_back(e);
+    return out;
+  }
+
+  // A synchronous transient request of layout 0: the wait's result; the
+  // answer in `out` when it is a data answer.
+  int syncRequest(int ch, std::uint8_t main, std::uint8_t sub, const FrameFields& fields = {},
+                  DataAnswer* out = nullptr, int* keyOut = nullptr) {
+    const int key = engine_.BuildRequest(ch, false, RequestVariant::Transient0, main, sub, fields);
+    if (keyOut) *keyOut = key;
+    if (key < 0) return -100;
+    const int r = engine_.WaitAnswer(ch, key);
+    if (r != 0) {
+      engine_.ReleaseKey(ch, key);
+      return r;
+    }
+    DataAnswer answer;
+    if (engine_.AnswerKind(ch, key, 0) == 0) {
+      EXPECT_EQ(engine_.ReadData(ch, key, 0, answer), 0);
+      if (out) *out = answer;
+    } else {
+      engine_.ReleaseKey(ch, key);
+    }
+    return 0;
+  }
+
+  std::unique_ptr<drivesim::SimLine> line_;
+  std::shared_ptr<automation::Apartment> apartment_ = automation::Apartment::create();
+  LinkEngine engine_;
+  std::vector<LinkEvent> events_;  // host thread only
+  std::function<void(const LinkEvent&)> onEvent_;
+
+ private:
+  std::mutex statesMutex_;
+  std::map<std::pair<int, int>, std::vector<SlotState>> states_;
+};
+
+}  // namespace tev::link
