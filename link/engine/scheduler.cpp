@@ -51,29 +51,19 @@ void failWrite(EngineState& s, int ch) {
   postEvent(s, EventKind::LinkError, ch, 0, RET_SEND_ERROR, 0);
 }
 
-void sendRequest(EngineState& s, int ch, int key) {
-  if (s.closing || !validChannel(ch) || !validKey(key)) return;
-  EngineLockGuard lock(s.sendLock);
-  if (!lock.held()) return;
+// The start every send path shares: with the send lock held, count the send
+// and go on only for a channel in use.
+ChannelArea* enterSendPath(EngineState& s, int ch, const EngineLockGuard& lock) {
+  if (!lock.held()) return nullptr;
   bumpCount(s.sendCount);
   ChannelArea& c = s.channel(ch);
-  if (!c.inUse) return;
+  return c.inUse ? &c : nullptr;
+}
+
+// A request or INI frame went out in the slot: its answer clock starts now.
+void markSent(EngineState& s, int ch, int key) {
+  ChannelArea& c = s.channel(ch);
   KeySlot& slot = c.slots[key];
-  if (c.failed) {
-    slot.wake.signal();
-    return;
-  }
-  if (slot.state != SlotState::Built) {
-    c.pollPending = false;
-    failSlot(s, ch, key, RET_SEQ_ERROR);
-    return;
-  }
-  slot.sentCopy = slot.request;
-  sealFrame(slot.sentCopy);
-  if (writeFrame(s, slot.sentCopy) != 0) {
-    failSlot(s, ch, key, RET_SEND_ERROR);
-    return;
-  }
   const std::int64_t now = s.nowMs();
   slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), now);
   slot.pollClock.clear();
@@ -84,26 +74,48 @@ void sendRequest(EngineState& s, int ch, int key) {
   slot.lastStreamFrameMs = now;
   setSlotState(s, ch, key, SlotState::Sent);
   c.setBusy(key);
-  c.resetDone = false;
-  c.resetType = isResetType(slot.mainCode, slot.subCode);
   c.sendStamp = s.sendCount.load();
   c.pollPending = false;
+}
+
+void sendRequest(EngineState& s, int ch, int key) {
+  if (s.closing || !validChannel(ch) || !validKey(key)) return;
+  EngineLockGuard lock(s.sendLock);
+  ChannelArea* c = enterSendPath(s, ch, lock);
+  if (!c) return;
+  KeySlot& slot = c->slots[key];
+  if (c->failed) {
+    slot.wake.signal();
+    return;
+  }
+  if (slot.state != SlotState::Built) {
+    c->pollPending = false;
+    failSlot(s, ch, key, RET_SEQ_ERROR);
+    return;
+  }
+  slot.sentCopy = slot.request;
+  sealFrame(slot.sentCopy);
+  if (writeFrame(s, slot.sentCopy) != 0) {
+    failSlot(s, ch, key, RET_SEND_ERROR);
+    return;
+  }
+  markSent(s, ch, key);
+  c->resetDone = false;
+  c->resetType = isResetType(slot.mainCode, slot.subCode);
   wakeScheduler(s);
 }
 
 void sendNop(EngineState& s, int ch) {
   if (s.closing || !validChannel(ch)) return;
   EngineLockGuard lock(s.sendLock);
-  if (!lock.held()) return;
-  bumpCount(s.sendCount);
-  ChannelArea& c = s.channel(ch);
-  if (!c.inUse) return;
-  if (c.failed) {
+  ChannelArea* c = enterSendPath(s, ch, lock);
+  if (!c) return;
+  if (c->failed) {
     raiseChannelFailure(s, ch);
     return;
   }
   // The acknowledge goes with this NOP only for data stored before it was taken.
-  const bool ack = c.dataAck.exchange(false);
+  const bool ack = c->dataAck.exchange(false);
   Frame f = buildNop(requestAddress(s.multiDrop, ch), ack);
   sealFrame(f);
   if (writeFrame(s, f) != 0) {
@@ -113,26 +125,24 @@ void sendNop(EngineState& s, int ch) {
   const std::int64_t now = s.nowMs();
   const auto ahead = static_cast<std::uint32_t>(s.framesWaiting());
   for (int k = 0; k < kKeyCount; ++k) {
-    KeySlot& slot = c.slots[k];
+    KeySlot& slot = c->slots[k];
     const SlotState st = slot.state;
     if (const auto rule = findSlotRule(st, SlotTrigger::NopWritten, {})) {
       if (st != SlotState::DataIn || ack) moveSlotState(s, ch, k, st, ruleTarget(*rule, st));
     }
     slot.pollClock.restart(ahead, now);
   }
-  c.pollPending = false;
-  c.sendStamp = s.sendCount.load();
+  c->pollPending = false;
+  c->sendStamp = s.sendCount.load();
   wakeScheduler(s);
 }
 
 void sendIni(EngineState& s, int ch) {
   if (s.closing || !validChannel(ch)) return;
   EngineLockGuard lock(s.sendLock);
-  if (!lock.held()) return;
-  bumpCount(s.sendCount);
-  ChannelArea& c = s.channel(ch);
-  if (!c.inUse) return;
-  KeySlot& slot = c.slots[0];
+  ChannelArea* c = enterSendPath(s, ch, lock);
+  if (!c) return;
+  KeySlot& slot = c->slots[0];
   Frame f = buildIni(requestAddress(s.multiDrop, ch));
   sealFrame(f);
   slot.layout = COMMAND_TYPE0;
@@ -143,18 +153,9 @@ void sendIni(EngineState& s, int ch) {
     failWrite(s, ch);
     return;
   }
-  const std::int64_t now = s.nowMs();
-  c.linkUp = false;
-  c.iniPending = true;
-  slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), now);
-  slot.pollClock.clear();
-  slot.recordCount = 0;
-  slot.eventsPosted = 0;
-  slot.eventsTaken = 0;
-  setSlotState(s, ch, 0, SlotState::Sent);
-  c.sendStamp = s.sendCount.load();
-  c.pollPending = false;
-  c.setBusy(0);
+  c->linkUp = false;
+  c->iniPending = true;
+  markSent(s, ch, KEY0);
   wakeScheduler(s);
 }
 

@@ -31,6 +31,8 @@ const PackCase kPackCases[] = {
     {"error_seq", EventKind::LinkError, 0, 0, RET_SEQ_ERROR, 0, 0u, 0xFFFFFFF6u},
 };
 
+void PrintTo(const PackCase& c, std::ostream* os) { *os << c.name; }
+
 class EventPacking : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(EventPacking, TravelsAndUnpacks) {
@@ -173,7 +175,7 @@ TEST_F(LinkTest, CloseLinkDropsEventsTheHostNeverTook) {
   ASSERT_TRUE(fdReadable(apartment_->fd(), 5s));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(engine_.CloseLink(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);  // not the event's 2.5 s time-out
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);  // not the event's 10 s time-out
   apartment_->pump();
   EXPECT_TRUE(events_.empty());
   EXPECT_EQ(engine_.PendingEventCount(), 0);

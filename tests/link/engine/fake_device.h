@@ -19,6 +19,12 @@ class FakeDevice : public serial::SerialDevice {
   void pushData(std::vector<std::uint8_t> bytes) { push({serial::ReadStatus::Data, std::move(bytes)}); }
   void pushLineError() { push({serial::ReadStatus::LineError, {}}); }
   void pushGone() { push({serial::ReadStatus::Gone, {}}); }
+  // From now on every read delivers these bytes at once, for ever.
+  void pourForever(std::vector<std::uint8_t> bytes) {
+    std::lock_guard lock(mutex_);
+    forever_ = std::move(bytes);
+    changed_.notify_all();
+  }
   void failWrites(bool fail) {
     std::lock_guard lock(mutex_);
     failWrites_ = fail;
@@ -34,7 +40,7 @@ class FakeDevice : public serial::SerialDevice {
     std::unique_lock lock(mutex_);
     readerWaiting_ = true;
     changed_.notify_all();
-    auto ready = [&] { return closed_ || !script_.empty(); };
+    auto ready = [&] { return closed_ || !script_.empty() || !forever_.empty(); };
     if (timeout.count() < 0) {
       changed_.wait(lock, ready);
     } else {
@@ -42,6 +48,11 @@ class FakeDevice : public serial::SerialDevice {
     }
     readerWaiting_ = false;
     if (closed_) return {serial::ReadStatus::Closed};
+    if (script_.empty() && !forever_.empty()) {
+      const std::size_t n = std::min(into.size(), forever_.size());
+      std::copy_n(forever_.begin(), n, into.begin());
+      return {serial::ReadStatus::Data, n};
+    }
     if (script_.empty()) return {serial::ReadStatus::Timeout};
     Item item = std::move(script_.front());
     script_.pop_front();
@@ -90,6 +101,7 @@ class FakeDevice : public serial::SerialDevice {
   std::condition_variable changed_;
   std::deque<Item> script_;
   std::vector<std::uint8_t> written_;
+  std::vector<std::uint8_t> forever_;
   bool readerWaiting_ = false;
   bool closed_ = false;
   bool failWrites_ = false;

@@ -21,9 +21,11 @@ using namespace std::chrono_literals;
 
 class LinkTest : public ::testing::Test {
  protected:
-  // Short cycles keep the suite fast; the behaviour under test does not
-  // depend on the value.
-  static constexpr int kCycleMs = 5;
+  // The simulated drives answer within a 1 ms tick, so exchanges take a few
+  // ms whatever the cycle; the cycle only sets the time-outs (10 and 15
+  // cycles), which must stay clear of the stalls a loaded machine (and a
+  // ThreadSanitizer build) puts on a thread.
+  static constexpr int kCycleMs = 20;
 
   void startLine(std::initializer_list<std::uint8_t> drives, std::chrono::microseconds tick = 1ms) {
     line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = tick});

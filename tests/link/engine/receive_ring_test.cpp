@@ -60,6 +60,8 @@ const RingCase kRingCases[] = {
       {Step::Take, 21, true, 0, 0}}},
 };
 
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
 class RingTable : public ::testing::TestWithParam<RingCase> {};
 
 TEST_P(RingTable, PublishesWholeUnitsInOrder) {

@@ -118,19 +118,12 @@ TEST_F(TransportTest, WritesReportFailureAndHangUp) {
 
 TEST_F(TransportTest, DrainEndsEvenWhileBytesKeepComing) {
   startReading();
-  std::atomic<bool> stop{false};
-  std::jthread streamer([&] {
-    while (!stop) {
-      fake_->pushData(frameBytes(9));
-      std::this_thread::sleep_for(2ms);  // a drive that never goes quiet
-    }
-  });
+  fake_->pourForever(frameBytes(9));  // a drive that never goes quiet
   const auto start = std::chrono::steady_clock::now();
   transport_->drain(10ms, 100ms);
   const auto took = std::chrono::steady_clock::now() - start;
-  stop = true;
   EXPECT_GE(took, 100ms);
-  EXPECT_LT(took, 1s);
+  EXPECT_LT(took, 5s);
 }
 
 }  // namespace

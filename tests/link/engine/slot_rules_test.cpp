@@ -76,6 +76,8 @@ const TransitionCase kCases[] = {
     {"built_reported_has_no_rule", S::Built, T::KeyReported, kTransient, false, S::Built, kNoEffect},
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
 class SlotTransitions : public ::testing::TestWithParam<TransitionCase> {};
 
 TEST_P(SlotTransitions, FollowTheTable) {
@@ -109,6 +111,8 @@ const TimeoutCase kTimeoutCases[] = {
     {"stream_busy_has_no_cycle_clock", S::StreamBusy, true, false, SlotClock::Send, 0, RET_OK},
     {"done_has_no_clock", S::Done, false, false, SlotClock::Send, 0, RET_OK},
 };
+
+void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
 
 class SlotTimeouts : public ::testing::TestWithParam<TimeoutCase> {};
 

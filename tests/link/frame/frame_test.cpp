@@ -92,6 +92,8 @@ const RequestCase kRequestCases[] = {
             0x00, 0x00, 0x00, 40, 0x00, 0x00, 0x00, 50})},
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
 class RequestFrames : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(RequestFrames, HaveTheExpectedBytes) {
@@ -124,6 +126,8 @@ const AnswerCheckCase kAnswerCheckCases[] = {
     {"sum_one_too_high", 0x10, 1, FrameCheck::SumError, 0, 2},
     {"sum_one_too_low", 0x10, -1, FrameCheck::SumError, 0, 2},
 };
+
+void PrintTo(const AnswerCheckCase& c, std::ostream* os) { *os << c.name; }
 
 class AnswerChecks : public ::testing::TestWithParam<AnswerCheckCase> {};
 
