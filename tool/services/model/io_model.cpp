@@ -1,0 +1,155 @@
+#include "tool/services/model/io_model.h"
+
+#include <algorithm>
+
+#include "tool/services/model/definition_text.h"
+#include "tool/services/model/field_number.h"
+
+namespace tev::model {
+namespace {
+
+void resetName(IoName& name) {
+  name.boNoName = kFlagOn;
+  name.csCode.clear();
+  for (auto& text : name.csNames) text.clear();
+}
+
+// Fields `first` .. `first + 4`: the code and the four names.
+void fillName(IoName& name, const Fields& fields, std::size_t first) {
+  name.boNoName = flagOf(fields[first].empty());
+  name.csCode = cleanField(fields[first]);
+  for (std::size_t i = 0; i < kLanguages; ++i) name.csNames[i] = cleanField(fields[first + 1 + i]);
+}
+
+}  // namespace
+
+void IoModel::vResetIoTables() {
+  for (auto* table : {&udLioInNames, &udLioOutNames}) {
+    for (IoName& name : table->items) resetName(name);
+  }
+  for (IoName& name : udLioInNames.items) name.boInit = kFlagOff;
+  for (auto* table : {&udRegInNames, &udRegOutNames}) {
+    for (IoName& name : *table) resetName(name);
+  }
+  hLioInMaxBlock = hLioInMaxBit = hLioOutMaxBlock = hLioOutMaxBit = 0;
+  wRegInMax = wRegOutMax = 0;
+  wIoInitMap1 = wIoInitMap2 = 0;
+}
+
+std::int32_t IoModel::loadLioText(std::string_view text, BlockBitTable<IoName>& table, std::int16_t& maxBlock,
+                                  std::int16_t& maxBit) {
+  maxBlock = 0;
+  maxBit = 0;
+  for (const Fields& fields : definitionLines(text)) {
+    if (fields.size() < 7) {
+      ++wRejectedEntries;
+      continue;
+    }
+    auto block = fieldToInt16(fields[0]);
+    auto bit = fieldToInt16(fields[1]);
+    if (!block || !bit) return -1;
+    if (!BlockBitTable<IoName>::inRange(*block, *bit)) {
+      ++wRejectedEntries;
+      continue;
+    }
+    fillName(table.at(*block, *bit), fields, 2);
+    if (*block > maxBlock) {
+      maxBlock = *block;
+      maxBit = 0;
+    }
+    if (*bit > maxBit) maxBit = *bit;
+  }
+  return 0;
+}
+
+std::int32_t IoModel::loadRegText(std::string_view text, std::array<IoName, kIoDim>& table, std::int32_t& maxReg) {
+  maxReg = 0;
+  for (const Fields& fields : definitionLines(text)) {
+    if (fields.size() < 6) {
+      ++wRejectedEntries;
+      continue;
+    }
+    auto reg = fieldToInt16(fields[0]);
+    if (!reg) return -1;
+    if (*reg < 0 || *reg >= kIoDim) {
+      ++wRejectedEntries;
+      continue;
+    }
+    fillName(table[static_cast<std::size_t>(*reg)], fields, 1);
+    if (*reg > maxReg) maxReg = *reg;
+  }
+  return 0;
+}
+
+void IoModel::readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io,
+                         std::int16_t bitCount, BlockBitTable<IoAssign>& table, const BlockBitTable<IoName>& names) {
+  if (bitCount <= 0) return;
+  const std::int32_t count = std::min<std::int32_t>(bitCount, kIoBlocksInUse * 8);
+  const std::size_t column = languageColumn(language);
+  for (std::int32_t k = 0; k < count; ++k) {
+    const auto block = static_cast<std::int16_t>(k / 8);
+    const auto bit = static_cast<std::int16_t>(k % 8);
+    if (step) step();
+    std::int16_t assign = 0;
+    std::int16_t logicalBlock = 0;
+    std::int16_t logicalBit = 0;
+    if (drive.getIoAssign(io, 1, block, bit, assign, logicalBlock, logicalBit) != 0) continue;
+    if (!BlockBitTable<IoName>::inRange(logicalBlock, logicalBit)) {
+      ++wRejectedEntries;
+      continue;
+    }
+    IoAssign& record = table.at(block, bit);
+    const IoName& name = names.at(logicalBlock, logicalBit);
+    record.hLBlock = logicalBlock;
+    record.hLBit = logicalBit;
+    record.boAssign = static_cast<std::uint8_t>(assign);
+    record.boNoName = name.boNoName;
+    record.csCode = name.csCode;
+    record.csName = name.csNames[column];
+  }
+}
+
+void IoModel::vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
+  readAssign(drive, step, language, kIoDirIn, hInBitCount, udIoAssignIn, udLioInNames);
+}
+
+void IoModel::vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
+  readAssign(drive, step, language, kIoDirOut, hOutBitCount, udIoAssignOut, udLioOutNames);
+}
+
+void IoModel::readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io,
+                        BlockBitTable<IoAssign>& table) {
+  if (step) step();
+  std::int32_t map1 = 0;
+  std::int32_t map2 = 0;
+  if (drive.getIoLogic(io, map1, map2) != 0) return;
+  for (std::int32_t block = 0; block < kIoBlocksInUse; ++block) {
+    for (std::int32_t bit = 0; bit < 8; ++bit) {
+      table.at(block, bit).boLogic = flagOf(ioMapHasBit(map1, map2, block, bit));
+    }
+  }
+}
+
+void IoModel::vReadIoLogicIn(DriveReader& drive, const ProgressStep& step) {
+  readLogic(drive, step, kIoDirIn, udIoAssignIn);
+}
+
+void IoModel::vReadIoLogicOut(DriveReader& drive, const ProgressStep& step) {
+  readLogic(drive, step, kIoDirOut, udIoAssignOut);
+}
+
+std::int32_t IoModel::wReadIoInit(DriveReader& drive) {
+  std::int32_t map1 = 0;
+  std::int32_t map2 = 0;
+  if (drive.getIoInit(map1, map2) != 0) return -1;
+  for (std::int32_t block = 0; block < kIoBlocksInUse; ++block) {
+    for (std::int32_t bit = 0; bit < 8; ++bit) {
+      udLioInNames.at(block, bit).boInit = flagOf(ioMapHasBit(map1, map2, block, bit));
+    }
+  }
+  wIoInitMap1 = map1;
+  wIoInitMap2 = map2;
+  return 0;
+}
+
+}  // namespace tev::model

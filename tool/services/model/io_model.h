@@ -1,0 +1,82 @@
+#pragma once
+// The names of the logical I/O bits and registers (LIO_IN, LIO_OUT, REG_IN,
+// REG_OUT files) and the drive's I/O settings as read from it: the assignment
+// of each physical bit to a logical bit, the negative-logic flags and the
+// initial values of the logical inputs.
+//
+// A 32-bit map covers four blocks, one byte each, the first block in the most
+// significant byte: bit i of block b (0..3) is map bit 8 * (3 - b) + i; map 2
+// holds blocks 4..7 the same way.
+//
+// Indexes from files or from the drive outside 0..8 are skipped and counted
+// (`wRejectedEntries`); a bit count above 64 is clamped to the table.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "tool/services/model/drive_reader.h"
+#include "tool/services/model/model_types.h"
+
+namespace tev::model {
+
+// The map bit of block 0..7, bit 0..7 within its map word.
+constexpr std::int32_t ioMapBit(std::int32_t block, std::int32_t bit) { return 8 * (3 - (block % 4)) + bit; }
+constexpr bool ioMapHasBit(std::int32_t map1, std::int32_t map2, std::int32_t block, std::int32_t bit) {
+  const auto word = static_cast<std::uint32_t>(block < 4 ? map1 : map2);
+  return ((word >> ioMapBit(block, bit)) & 1u) != 0;
+}
+
+class IoModel {
+ public:
+  BlockBitTable<IoName> udLioInNames{};
+  BlockBitTable<IoName> udLioOutNames{};
+  std::array<IoName, kIoDim> udRegInNames{};
+  std::array<IoName, kIoDim> udRegOutNames{};
+  std::int16_t hLioInMaxBlock = 0;
+  std::int16_t hLioInMaxBit = 0;
+  std::int16_t hLioOutMaxBlock = 0;
+  std::int16_t hLioOutMaxBit = 0;
+  std::int32_t wRegInMax = 0;
+  std::int32_t wRegOutMax = 0;
+
+  BlockBitTable<IoAssign> udIoAssignIn{};
+  BlockBitTable<IoAssign> udIoAssignOut{};
+  std::array<RegAssign, kIoDim> udRegAssignIn{};
+  std::array<RegAssign, kIoDim> udRegAssignOut{};
+  std::int16_t hInBitCount = 0;
+  std::int16_t hOutBitCount = 0;
+  std::int16_t hInRegCount = 0;
+  std::int16_t hOutRegCount = 0;
+  std::int32_t wIoInitMap1 = 0;
+  std::int32_t wIoInitMap2 = 0;
+
+  std::int32_t wRejectedEntries = 0;
+
+  void vResetIoTables();
+  // "block,bit,code,J,E,C,T": 0, or -1 on a conversion fault.
+  std::int32_t loadLioInText(std::string_view text) { return loadLioText(text, udLioInNames, hLioInMaxBlock, hLioInMaxBit); }
+  std::int32_t loadLioOutText(std::string_view text) {
+    return loadLioText(text, udLioOutNames, hLioOutMaxBlock, hLioOutMaxBit);
+  }
+  // "register,code,J,E,C,T": 0, or -1 on a conversion fault.
+  std::int32_t loadRegInText(std::string_view text) { return loadRegText(text, udRegInNames, wRegInMax); }
+  std::int32_t loadRegOutText(std::string_view text) { return loadRegText(text, udRegOutNames, wRegOutMax); }
+
+  // Reads from the drive; `language` picks the name each assignment record keeps.
+  void vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language);
+  void vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language);
+  void vReadIoLogicIn(DriveReader& drive, const ProgressStep& step);
+  void vReadIoLogicOut(DriveReader& drive, const ProgressStep& step);
+  std::int32_t wReadIoInit(DriveReader& drive);
+
+ private:
+  std::int32_t loadLioText(std::string_view text, BlockBitTable<IoName>& table, std::int16_t& maxBlock,
+                           std::int16_t& maxBit);
+  std::int32_t loadRegText(std::string_view text, std::array<IoName, kIoDim>& table, std::int32_t& maxReg);
+  void readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io,
+                  std::int16_t bitCount, BlockBitTable<IoAssign>& table, const BlockBitTable<IoName>& names);
+  void readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io, BlockBitTable<IoAssign>& table);
+};
+
+}  // namespace tev::model

@@ -1,0 +1,178 @@
+#include "tool/services/model/monitor_list.h"
+
+#include "tool/services/eval/script_eval.h"
+#include "tool/services/model/definition_text.h"
+#include "tool/services/model/field_number.h"
+#include "tool/services/model/param_list.h"
+
+namespace tev::model {
+
+void MonitorList::vResetMonitorLists() {
+  wMonitorCount = 0;
+  wMonitorCsvCount = 0;
+  wDriveMonitorCount = 0;
+}
+
+std::int32_t MonitorList::loadMonitorCsvText(std::string_view text) {
+  wMonitorCsvCount = 0;
+  for (const Fields& fields : definitionLines(text)) {
+    if (fields.size() < 6) {
+      ++wRejectedEntries;
+      continue;
+    }
+    auto no = fieldToInt16(fields[0]);
+    if (!no) return -1;
+    ParamDef* slot = nextDefSlot(udMonitorCsv, wMonitorCsvCount, wRejectedEntries);
+    if (!slot) continue;
+    slot->wNo = *no;
+    slot->csName = cleanField(fields[1]);
+    slot->csAlias = cleanField(fields[2]);
+    slot->csUnit = cleanField(fields[3]);
+    slot->csMemo = cleanField(fields[4]);
+    slot->csGraph = cleanField(fields[5]);
+  }
+  return 0;
+}
+
+std::int32_t MonitorList::loadExtMonitorCsvText(std::string_view text) {
+  wExtMonitorCount = 0;
+  for (const Fields& fields : definitionLines(text)) {
+    if (fields.size() < 7) {
+      ++wRejectedEntries;
+      continue;
+    }
+    auto no = fieldToInt16(fields[0]);
+    if (!no) return -1;
+    if (wExtMonitorCount >= kExtMonitorSlots) {
+      ++wRejectedEntries;
+      continue;
+    }
+    ExtMonitorDef& slot = udExtMonitors[static_cast<std::size_t>(wExtMonitorCount++)];
+    slot = ExtMonitorDef{};
+    slot.wNo = *no;
+    slot.csName = cleanField(fields[1]);
+    slot.csFormula = fields[2];
+    slot.csFormula2 = fields[3];
+    slot.csUnit = cleanField(fields[4]);
+    slot.csUnit2 = cleanField(fields[5]);
+    slot.csMemo = cleanField(fields[6]);
+    std::int32_t sub = 0;
+    slot.wSubNo = services::boGetSubNo(fields[1], sub) ? sub : slot.wNo % 1000;
+  }
+  return 0;
+}
+
+std::int32_t MonitorList::wFindExtMonitor(std::int32_t no) const {
+  for (std::int32_t i = 0; i < wExtMonitorCount && i < kExtMonitorSlots; ++i) {
+    if (udExtMonitors[static_cast<std::size_t>(i)].wNo == no) return i;
+  }
+  return -1;
+}
+
+void MonitorList::vStoreMonitorStartRec(bool boNewList, std::int16_t hNo, std::int16_t hAttr, std::int32_t wDataExp,
+                                        const std::string& csName) {
+  if ((hAttr & 0x1) == 0) return;
+  if (boNewList) {
+    vAddDriveMonitor(hNo, wDataExp, csName);
+  } else {
+    vUpdateMonitorFromDrive(hNo, wDataExp, csName);
+  }
+}
+
+void MonitorList::vAddDriveMonitor(std::int16_t hNo, std::int32_t wDataExp, const std::string& csName) {
+  ParamDef* slot = nextDefSlot(udDriveMonitors, wDriveMonitorCount, wRejectedEntries);
+  if (!slot) return;
+  slot->boHidden = kFlagOff;
+  slot->wNo = hNo;
+  slot->csName = csName;
+  slot->csAlias.clear();
+  slot->wMin = 0;
+  slot->wMax = 0;
+  slot->csUnit.clear();
+  slot->csMemo.clear();
+  if (ParamValue* value = values_.driveValueFor(hNo)) {
+    value->wValue = 0;
+    value->wDataExp = wDataExp;
+  }
+}
+
+void MonitorList::vUpdateMonitorFromDrive(std::int16_t hNo, std::int32_t wDataExp, const std::string& csName) {
+  std::int32_t i = findDefIndex(udMonitors, wMonitorCount, hNo);
+  if (i < 0) return;
+  ParamDef& entry = udMonitors[static_cast<std::size_t>(i)];
+  entry.boHidden = kFlagOff;
+  entry.csName = csName;
+  if (ParamValue* value = values_.valueFor(hNo)) {
+    value->wValue = 0;
+    value->wDataExp = wDataExp;
+  }
+}
+
+MonitorMergeCase MonitorList::vMergeMonitorList() {
+  const bool drive = wDriveMonitorCount > 0;
+  const bool file = wMonitorCsvCount > 0;
+  if (!drive && !file) return MonitorMergeCase::Nothing;
+
+  wMonitorCount = 0;
+  if (drive) {
+    for (std::int32_t i = 0; i < wDriveMonitorCount; ++i) {
+      const ParamDef& d = udDriveMonitors[static_cast<std::size_t>(i)];
+      ParamDef& w = *rebuildSlot(udMonitors, wMonitorCount++);
+      const ParamDef* f = file ? findDef(udMonitorCsv, wMonitorCsvCount, d.wNo) : nullptr;
+      const ParamDef& src = f ? *f : d;
+      w.boHidden = d.boHidden;
+      w.wNo = d.wNo;
+      w.csName = d.csName;
+      w.csAlias = src.csAlias;
+      w.wMin = src.wMin;
+      w.wMax = src.wMax;
+      w.csUnit = src.csUnit;
+      w.csMemo = (f || !file) ? src.csMemo : std::string();
+      if (!ValueTables::inRange(d.wNo)) continue;
+      if (ParamValue* v = values_.valueFor(d.wNo)) {
+        const ParamValue& dv = values_.udDriveValues[static_cast<std::size_t>(d.wNo)];
+        v->wValue = dv.wValue;
+        v->wDataExp = dv.wDataExp;
+      }
+    }
+    return file ? MonitorMergeCase::DriveWithFile : MonitorMergeCase::DriveAlone;
+  }
+
+  for (std::int32_t i = 0; i < wMonitorCsvCount; ++i) {
+    const ParamDef& f = udMonitorCsv[static_cast<std::size_t>(i)];
+    ParamDef& w = *rebuildSlot(udMonitors, wMonitorCount++);
+    w.boHidden = f.boHidden;
+    w.wNo = f.wNo;
+    w.csName = f.csName;
+    w.csAlias = f.csAlias;
+    w.wMin = f.wMin;
+    w.wMax = f.wMax;
+    w.csUnit = f.csUnit;
+    w.csMemo = f.csMemo;
+    if (ParamValue* value = values_.valueFor(f.wNo)) {
+      value->wValue = 0;
+      value->wDataExp = DATA_DEC;
+    }
+  }
+  return MonitorMergeCase::FileAlone;
+}
+
+std::string MonitorList::monitorLabel(std::int32_t no, std::int32_t driveKindValue) const {
+  if (no < kFirstMonitorNo) return {};
+  if (no < kFirstExtMonitorNo) {
+    const ParamDef* entry = findMonitor(no);
+    if (!entry) return {};
+    return "#" + threeDigitNo(no) + "  " + (entry->csAlias.empty() ? entry->csName : entry->csAlias);
+  }
+  std::int32_t i = wFindExtMonitor(no);
+  if (i < 0) return "---";
+  const ExtMonitorDef& entry = udExtMonitors[static_cast<std::size_t>(i)];
+  return "#" + fourDigitNo(no) + " " + entry.csName + "(" + (driveKindValue != 0 ? entry.csUnit2 : entry.csUnit) +
+         ")";
+}
+
+std::string MonitorList::extMonitorRowText(const ExtMonitorDef& entry) const {
+  return "#" + fourDigitNo(entry.wNo) + "  " + entry.csName;
+}
+
+}  // namespace tev::model
