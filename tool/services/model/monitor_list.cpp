@@ -14,24 +14,7 @@ void MonitorList::vResetMonitorLists() {
 }
 
 std::int32_t MonitorList::loadMonitorCsvText(std::string_view text) {
-  wMonitorCsvCount = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 6) {
-      ++wRejectedEntries;
-      continue;
-    }
-    auto no = fieldToInt16(fields[0]);
-    if (!no) return -1;
-    ParamDef* slot = nextDefSlot(udMonitorCsv, wMonitorCsvCount, wRejectedEntries);
-    if (!slot) continue;
-    slot->wNo = *no;
-    slot->csName = cleanField(fields[1]);
-    slot->csAlias = cleanField(fields[2]);
-    slot->csUnit = cleanField(fields[3]);
-    slot->csMemo = cleanField(fields[4]);
-    slot->csGraph = cleanField(fields[5]);
-  }
-  return 0;
+  return loadDefinitionText(text, udMonitorCsv, wMonitorCsvCount, wRejectedEntries);
 }
 
 std::int32_t MonitorList::loadExtMonitorCsvText(std::string_view text) {
@@ -111,49 +94,13 @@ void MonitorList::vUpdateMonitorFromDrive(std::int16_t hNo, std::int32_t wDataEx
 MonitorMergeCase MonitorList::vMergeMonitorList() {
   const bool drive = wDriveMonitorCount > 0;
   const bool file = wMonitorCsvCount > 0;
-  if (!drive && !file) return MonitorMergeCase::Nothing;
-
-  wMonitorCount = 0;
   if (drive) {
-    for (std::int32_t i = 0; i < wDriveMonitorCount; ++i) {
-      const ParamDef& d = udDriveMonitors[static_cast<std::size_t>(i)];
-      ParamDef& w = *rebuildSlot(udMonitors, wMonitorCount++);
-      const ParamDef* f = file ? findDef(udMonitorCsv, wMonitorCsvCount, d.wNo) : nullptr;
-      const ParamDef& src = f ? *f : d;
-      w.boHidden = d.boHidden;
-      w.wNo = d.wNo;
-      w.csName = d.csName;
-      w.csAlias = src.csAlias;
-      w.wMin = src.wMin;
-      w.wMax = src.wMax;
-      w.csUnit = src.csUnit;
-      w.csMemo = (f || !file) ? src.csMemo : std::string();
-      if (!ValueTables::inRange(d.wNo)) continue;
-      if (ParamValue* v = values_.valueFor(d.wNo)) {
-        const ParamValue& dv = values_.udDriveValues[static_cast<std::size_t>(d.wNo)];
-        v->wValue = dv.wValue;
-        v->wDataExp = dv.wDataExp;
-      }
-    }
+    mergeDriveList(udMonitors, wMonitorCount, udDriveMonitors, wDriveMonitorCount, udMonitorCsv, wMonitorCsvCount,
+                   values_, GraphField::Leave, false);
     return file ? MonitorMergeCase::DriveWithFile : MonitorMergeCase::DriveAlone;
   }
-
-  for (std::int32_t i = 0; i < wMonitorCsvCount; ++i) {
-    const ParamDef& f = udMonitorCsv[static_cast<std::size_t>(i)];
-    ParamDef& w = *rebuildSlot(udMonitors, wMonitorCount++);
-    w.boHidden = f.boHidden;
-    w.wNo = f.wNo;
-    w.csName = f.csName;
-    w.csAlias = f.csAlias;
-    w.wMin = f.wMin;
-    w.wMax = f.wMax;
-    w.csUnit = f.csUnit;
-    w.csMemo = f.csMemo;
-    if (ParamValue* value = values_.valueFor(f.wNo)) {
-      value->wValue = 0;
-      value->wDataExp = DATA_DEC;
-    }
-  }
+  if (!file) return MonitorMergeCase::Nothing;
+  mergeFileList(udMonitors, wMonitorCount, udMonitorCsv, wMonitorCsvCount, values_, GraphField::Leave);
   return MonitorMergeCase::FileAlone;
 }
 

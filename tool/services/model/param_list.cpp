@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "tool/services/model/definition_text.h"
 #include "tool/services/model/field_number.h"
 
 namespace tev::model {
@@ -42,24 +41,7 @@ void ParamList::vResetParamLists() {
 }
 
 std::int32_t ParamList::loadParamCsvText(std::string_view text) {
-  wParamCsvCount = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 6) {
-      ++wRejectedEntries;
-      continue;
-    }
-    auto no = fieldToInt16(fields[0]);
-    if (!no) return -1;
-    ParamDef* slot = nextDefSlot(udParamCsv, wParamCsvCount, wRejectedEntries);
-    if (!slot) continue;
-    slot->wNo = *no;
-    slot->csName = cleanField(fields[1]);
-    slot->csAlias = cleanField(fields[2]);
-    slot->csUnit = cleanField(fields[3]);
-    slot->csMemo = cleanField(fields[4]);
-    slot->csGraph = cleanField(fields[5]);
-  }
-  return 0;
+  return loadDefinitionText(text, udParamCsv, wParamCsvCount, wRejectedEntries);
 }
 
 void ParamList::vStoreParamStartRec(bool boNewList, std::int16_t hNo, std::int16_t hAttr, std::int32_t wDataExp,
@@ -144,80 +126,35 @@ bool ParamList::vAddPrmDef(const ParamDef& entry) {
 ParamMergeCase ParamList::vMergeParamList() {
   const bool drive = wDriveParamCount > 0;
   const bool file = wParamCsvCount > 0;
-  const bool variant = wPrmDefCount > 0;
-  if (!drive && !file) return ParamMergeCase::Nothing;
-
-  wParamCount = 0;
   if (drive) {
-    for (std::int32_t i = 0; i < wDriveParamCount; ++i) {
-      const ParamDef& d = udDriveParams[static_cast<std::size_t>(i)];
-      ParamDef& w = *rebuildSlot(udParams, wParamCount++);
-      w.boHidden = d.boHidden;
-      w.wNo = d.wNo;
-      w.csName = d.csName;
-      const ParamDef* f = file ? findDef(udParamCsv, wParamCsvCount, d.wNo) : nullptr;
-      const ParamDef& src = f ? *f : d;
-      w.csAlias = src.csAlias;
-      w.wMin = src.wMin;
-      w.wMax = src.wMax;
-      w.csUnit = src.csUnit;
-      if (f || !file) {
-        w.csMemo = src.csMemo;
-        w.csGraph = src.csGraph;
-      } else {
-        w.csMemo.clear();
-        w.csGraph.clear();
-      }
-      const ParamValue* dv = ValueTables::inRange(d.wNo) ? &values_.udDriveValues[static_cast<std::size_t>(d.wNo)]
-                                                         : nullptr;
-      if (ParamValue* v = dv ? values_.valueFor(d.wNo) : nullptr) {
-        v->wValue = dv->wValue;
-        v->wDataExp = dv->wDataExp;
-        if (file) v->boLoaded = kFlagOn;
-      }
-    }
+    mergeDriveList(udParams, wParamCount, udDriveParams, wDriveParamCount, udParamCsv, wParamCsvCount, values_,
+                   GraphField::Take, file);
     return file ? ParamMergeCase::DriveWithFile : ParamMergeCase::DriveAlone;
   }
-
-  if (variant) {
-    for (std::int32_t i = 0; i < wPrmDefCount; ++i) {
-      const ParamDef& v = udPrmDefs[static_cast<std::size_t>(i)];
-      ParamDef& w = *rebuildSlot(udParams, wParamCount++);
-      w = v;
-      if (ParamValue* value = values_.valueFor(v.wNo)) {
-        value->wValue = v.wDefault;
-        value->wDataExp = DATA_DEC;
-      }
-      for (std::int32_t j = 0; j < wParamCsvCount; ++j) {
-        const ParamDef& f = udParamCsv[static_cast<std::size_t>(j)];
-        if (f.wNo != v.wNo) continue;
-        w.csName = f.csName;
-        w.csAlias = f.csAlias;
-        w.csUnit = f.csUnit;
-        w.csMemo = f.csMemo;
-      }
-    }
-    return ParamMergeCase::VariantWithFile;
+  if (!file) return ParamMergeCase::Nothing;
+  if (wPrmDefCount <= 0) {
+    mergeFileList(udParams, wParamCount, udParamCsv, wParamCsvCount, values_, GraphField::Take);
+    return ParamMergeCase::FileAlone;
   }
 
-  for (std::int32_t i = 0; i < wParamCsvCount; ++i) {
-    const ParamDef& f = udParamCsv[static_cast<std::size_t>(i)];
-    ParamDef& w = *rebuildSlot(udParams, wParamCount++);
-    w.boHidden = f.boHidden;
-    w.wNo = f.wNo;
-    w.csName = f.csName;
-    w.csAlias = f.csAlias;
-    w.wMin = f.wMin;
-    w.wMax = f.wMax;
-    w.csUnit = f.csUnit;
-    w.csMemo = f.csMemo;
-    w.csGraph = f.csGraph;
-    if (ParamValue* value = values_.valueFor(f.wNo)) {
-      value->wValue = 0;
-      value->wDataExp = DATA_DEC;
+  // The variant list, its texts completed from the file: the last file entry
+  // of a number wins; the graph category stays the variant's.
+  wParamCount = 0;
+  for (std::int32_t i = 0; i < wPrmDefCount && i < kDefSlots; ++i) {
+    const ParamDef& v = udPrmDefs[static_cast<std::size_t>(i)];
+    ParamDef& w = udParams[static_cast<std::size_t>(wParamCount++)];
+    w = v;
+    setValue(values_, v.wNo, v.wDefault);
+    for (std::int32_t j = 0; j < wParamCsvCount; ++j) {
+      const ParamDef& f = udParamCsv[static_cast<std::size_t>(j)];
+      if (f.wNo != v.wNo) continue;
+      w.csName = f.csName;
+      w.csAlias = f.csAlias;
+      w.csUnit = f.csUnit;
+      w.csMemo = f.csMemo;
     }
   }
-  return ParamMergeCase::FileAlone;
+  return ParamMergeCase::VariantWithFile;
 }
 
 std::string ParamList::parameterLabel(std::int32_t no) const {

@@ -87,9 +87,10 @@ TEST_F(MonitorListTest, MonitorAbove428KeepsItsDefinitionAndDropsItsValue) {
   EXPECT_EQ(model.values.wDroppedValues, 1);
   monitors.vMergeMonitorList();
   EXPECT_EQ(monitors.monitorLabel(500, 0), "#500  High");
+  EXPECT_EQ(model.values.wDroppedValues, 2) << "every dropped write counts";
   monitors.vStoreMonitorStartRec(false, 500, 0x1, DATA_DEC, "Renamed");
   EXPECT_EQ(monitors.udMonitors[0].csName, "Renamed");
-  EXPECT_EQ(model.values.wDroppedValues, 2);
+  EXPECT_EQ(model.values.wDroppedValues, 3);
 }
 
 TEST_F(MonitorListTest, RefreshRecordUpdatesTheWorkingMonitor) {

@@ -1,0 +1,120 @@
+#include "tool/services/model/definition_list.h"
+
+#include "tool/services/model/definition_text.h"
+#include "tool/services/model/field_number.h"
+
+namespace tev::model {
+
+std::int32_t findDefIndex(const DefArray& list, std::int32_t count, std::int32_t no, std::int32_t from) {
+  for (std::int32_t i = from < 0 ? 0 : from; i < count && i < kDefSlots; ++i) {
+    if (list[static_cast<std::size_t>(i)].wNo == no) return i;
+  }
+  return -1;
+}
+
+const ParamDef* findDef(const DefArray& list, std::int32_t count, std::int32_t no) {
+  std::int32_t i = findDefIndex(list, count, no);
+  return i < 0 ? nullptr : &list[static_cast<std::size_t>(i)];
+}
+
+ParamDef* nextDefSlot(DefArray& list, std::int32_t& count, std::int32_t& rejected) {
+  if (count < 0) count = 0;
+  if (count >= kDefSlots) {
+    ++rejected;
+    return nullptr;
+  }
+  return &list[static_cast<std::size_t>(count++)];
+}
+
+std::int32_t loadDefinitionText(std::string_view text, DefArray& list, std::int32_t& count, std::int32_t& rejected) {
+  count = 0;
+  for (const Fields& fields : definitionLines(text)) {
+    if (fields.size() < 6) {
+      ++rejected;
+      continue;
+    }
+    auto no = fieldToInt16(fields[0]);
+    if (!no) return -1;
+    ParamDef* slot = nextDefSlot(list, count, rejected);
+    if (!slot) continue;
+    slot->wNo = *no;
+    slot->csName = cleanField(fields[1]);
+    slot->csAlias = cleanField(fields[2]);
+    slot->csUnit = cleanField(fields[3]);
+    slot->csMemo = cleanField(fields[4]);
+    slot->csGraph = cleanField(fields[5]);
+  }
+  return 0;
+}
+
+void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamDef& d, const DefArray& file,
+                     std::int32_t fileCount, GraphField graph) {
+  if (workingCount < 0 || workingCount >= kDefSlots) return;
+  ParamDef& w = working[static_cast<std::size_t>(workingCount++)];
+  const ParamDef* f = fileCount > 0 ? findDef(file, fileCount, d.wNo) : nullptr;
+  const ParamDef& src = f ? *f : d;
+  // A drive entry without a line in a loaded file gets no memo and no graph.
+  const bool keepTexts = f != nullptr || fileCount <= 0;
+  w.boHidden = d.boHidden;
+  w.wNo = d.wNo;
+  w.csName = d.csName;
+  w.csAlias = src.csAlias;
+  w.wMin = src.wMin;
+  w.wMax = src.wMax;
+  w.csUnit = src.csUnit;
+  w.csMemo = keepTexts ? src.csMemo : std::string();
+  if (graph == GraphField::Take) w.csGraph = keepTexts ? src.csGraph : std::string();
+}
+
+void appendFromFile(DefArray& working, std::int32_t& workingCount, const ParamDef& f, GraphField graph) {
+  if (workingCount < 0 || workingCount >= kDefSlots) return;
+  ParamDef& w = working[static_cast<std::size_t>(workingCount++)];
+  w.boHidden = f.boHidden;
+  w.wNo = f.wNo;
+  w.csName = f.csName;
+  w.csAlias = f.csAlias;
+  w.wMin = f.wMin;
+  w.wMax = f.wMax;
+  w.csUnit = f.csUnit;
+  w.csMemo = f.csMemo;
+  if (graph == GraphField::Take) w.csGraph = f.csGraph;
+}
+
+void mergeDriveList(DefArray& working, std::int32_t& workingCount, const DefArray& drive, std::int32_t driveCount,
+                    const DefArray& file, std::int32_t fileCount, ValueTables& values, GraphField graph,
+                    bool markLoaded) {
+  workingCount = 0;
+  for (std::int32_t i = 0; i < driveCount && i < kDefSlots; ++i) {
+    const ParamDef& d = drive[static_cast<std::size_t>(i)];
+    appendFromDrive(working, workingCount, d, file, fileCount, graph);
+    copyDriveValue(values, d.wNo, markLoaded);
+  }
+}
+
+void mergeFileList(DefArray& working, std::int32_t& workingCount, const DefArray& file, std::int32_t fileCount,
+                   ValueTables& values, GraphField graph) {
+  workingCount = 0;
+  for (std::int32_t i = 0; i < fileCount && i < kDefSlots; ++i) {
+    const ParamDef& f = file[static_cast<std::size_t>(i)];
+    appendFromFile(working, workingCount, f, graph);
+    setValue(values, f.wNo, 0);
+  }
+}
+
+void copyDriveValue(ValueTables& values, std::int32_t no, bool markLoaded) {
+  ParamValue* value = values.valueFor(no);
+  if (!value) return;
+  const ParamValue& drive = values.udDriveValues[static_cast<std::size_t>(no)];
+  value->wValue = drive.wValue;
+  value->wDataExp = drive.wDataExp;
+  if (markLoaded) value->boLoaded = kFlagOn;
+}
+
+void setValue(ValueTables& values, std::int32_t no, std::int32_t v) {
+  if (ParamValue* value = values.valueFor(no)) {
+    value->wValue = v;
+    value->wDataExp = DATA_DEC;
+  }
+}
+
+}  // namespace tev::model
