@@ -165,8 +165,8 @@ const std::vector<DefinitionLoadStep>& definitionLoadSteps() {
   return steps;
 }
 
-std::int32_t wLoadPrmDefFile(const std::filesystem::path& path) {
-  return wLoadPrmDefFile(driveModel().params, path, prmDefKey());
+std::int32_t wLoadPrmDefFile(const std::filesystem::path& path, const PrmDefMessage& onFault) {
+  return wLoadPrmDefFile(driveModel().params, path, prmDefKey(), onFault);
 }
 
 const std::vector<std::string_view>& variantFileNames() {

@@ -73,8 +73,8 @@ struct DefinitionLoadStep {
 const std::vector<DefinitionLoadStep>& definitionLoadSteps();
 
 // A variant file on the program's parameter list with the key of the settings;
-// a fault goes to the program's plain system message.
-std::int32_t wLoadPrmDefFile(const std::filesystem::path& path);
+// a fault goes to `onFault`, or to the program's system message without one.
+std::int32_t wLoadPrmDefFile(const std::filesystem::path& path, const PrmDefMessage& onFault = {});
 // The six variant files the drive-type dialog offers.
 const std::vector<std::string_view>& variantFileNames();
 

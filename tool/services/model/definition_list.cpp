@@ -80,6 +80,27 @@ void appendFromFile(DefArray& working, std::int32_t& workingCount, const ParamDe
   if (graph == GraphField::Take) w.csGraph = f.csGraph;
 }
 
+bool appendDriveEntry(DefArray& list, std::int32_t& count, std::int32_t& rejected, ValueTables& values,
+                      std::uint8_t boHidden, std::int32_t no, const std::string& name, std::int32_t value,
+                      std::int32_t dataExp, GraphField graph) {
+  ParamDef* slot = nextDefSlot(list, count, rejected);
+  if (!slot) return false;
+  slot->boHidden = boHidden;
+  slot->wNo = no;
+  slot->csName = name;
+  slot->csAlias.clear();
+  slot->wMin = 0;
+  slot->wMax = 0;
+  slot->csUnit.clear();
+  slot->csMemo.clear();
+  if (graph == GraphField::Take) slot->csGraph.clear();
+  if (ParamValue* entry = values.driveValueFor(no)) {
+    entry->wValue = value;
+    entry->wDataExp = dataExp;
+  }
+  return true;
+}
+
 void mergeDriveList(DefArray& working, std::int32_t& workingCount, const DefArray& drive, std::int32_t driveCount,
                     const DefArray& file, std::int32_t fileCount, ValueTables& values, GraphField graph,
                     bool markLoaded) {

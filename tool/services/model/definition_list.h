@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "tool/services/model/model_types.h"
@@ -41,6 +42,13 @@ void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamD
 // Appends to the working list the hidden flag, number, name, alias, limits,
 // unit, memo (and graph) of `f`.
 void appendFromFile(DefArray& working, std::int32_t& workingCount, const ParamDef& f, GraphField graph);
+
+// Appends one record of a drive's list upload: hidden flag, number and name,
+// empty alias, unit and memo (and graph), limits 0; the drive value table takes
+// the value and display form. False when the list is full (counted).
+bool appendDriveEntry(DefArray& list, std::int32_t& count, std::int32_t& rejected, ValueTables& values,
+                      std::uint8_t boHidden, std::int32_t no, const std::string& name, std::int32_t value,
+                      std::int32_t dataExp, GraphField graph);
 
 // Rebuilds the working list from the drive list, completed from the file list
 // (appendFromDrive), copying each drive value (marked loaded when `markLoaded`).

@@ -18,10 +18,9 @@ std::string DriveModel::labelOf(std::int32_t no, std::int32_t driveKindValue) co
   return monitors.monitorLabel(no, driveKindValue);
 }
 
-void DriveModel::vResetLists() {
+void DriveModel::vResetParamLists() {
   params.vResetParamLists();
   groups.wMaxParamGroup = 0;
-  monitors.vResetMonitorLists();
 }
 
 DriveModel& driveModel() { return *modelSlot(); }

@@ -37,8 +37,10 @@ class DriveModel {
   // the second unit while `driveKindValue` is not 0, "---" when not listed).
   std::string labelOf(std::int32_t no, std::int32_t driveKindValue) const;
 
-  // The start-up reset of the list counts (parameter lists and groups, monitors).
-  void vResetLists();
+  // The start-up resets: the parameter lists' counts with wMaxParamGroup, and
+  // the monitor lists' counts.
+  void vResetParamLists();
+  void vResetMonitorLists() { monitors.vResetMonitorLists(); }
 };
 
 // The program's model.

@@ -63,20 +63,8 @@ void MonitorList::vStoreMonitorStartRec(bool boNewList, std::int16_t hNo, std::i
 }
 
 void MonitorList::vAddDriveMonitor(std::int16_t hNo, std::int32_t wDataExp, const std::string& csName) {
-  ParamDef* slot = nextDefSlot(udDriveMonitors, wDriveMonitorCount, wRejectedEntries);
-  if (!slot) return;
-  slot->boHidden = kFlagOff;
-  slot->wNo = hNo;
-  slot->csName = csName;
-  slot->csAlias.clear();
-  slot->wMin = 0;
-  slot->wMax = 0;
-  slot->csUnit.clear();
-  slot->csMemo.clear();
-  if (ParamValue* value = values_.driveValueFor(hNo)) {
-    value->wValue = 0;
-    value->wDataExp = wDataExp;
-  }
+  appendDriveEntry(udDriveMonitors, wDriveMonitorCount, wRejectedEntries, values_, kFlagOff, hNo, csName, 0, wDataExp,
+                   GraphField::Leave);
 }
 
 void MonitorList::vUpdateMonitorFromDrive(std::int16_t hNo, std::int32_t wDataExp, const std::string& csName) {

@@ -56,21 +56,8 @@ void ParamList::vStoreParamStartRec(bool boNewList, std::int16_t hNo, std::int16
 
 void ParamList::vAddDriveParam(std::uint8_t boHidden, std::int16_t hNo, std::int32_t wDataExp, std::int32_t wValue,
                                const std::string& csName) {
-  ParamDef* slot = nextDefSlot(udDriveParams, wDriveParamCount, wRejectedEntries);
-  if (!slot) return;
-  slot->boHidden = boHidden;
-  slot->wNo = hNo;
-  slot->csName = csName;
-  slot->csAlias.clear();
-  slot->wMin = 0;
-  slot->wMax = 0;
-  slot->csUnit.clear();
-  slot->csMemo.clear();
-  slot->csGraph.clear();
-  if (ParamValue* value = values_.driveValueFor(hNo)) {
-    value->wValue = wValue;
-    value->wDataExp = wDataExp;
-  }
+  appendDriveEntry(udDriveParams, wDriveParamCount, wRejectedEntries, values_, boHidden, hNo, csName, wValue, wDataExp,
+                   GraphField::Take);
 }
 
 void ParamList::vUpdateParamFromDrive(std::uint8_t boHidden, std::int16_t hNo, std::int32_t wDataExp,

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/codepage/code_page.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tool/services/config/app_settings.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/model/prm_def_file.h"
 #include "tool/services/common/drive_globals.h"
@@ -158,12 +160,48 @@ TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(services::programFolder() / "RES" / "J6_STD1_PRMDEF.DEF"));
 }
 
+// The loaders without arguments use the program's model, the current family's
+// folder, the current language and the key of the user's settings.
 TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
+  tev::testing::TempDir config;
+  tev::testing::ScopedEnv configDir("TEV_CONFIG_DIR", config.path().string());
+  services::setProgramFolder(kData);
+  const std::int32_t family = services::driveGlobals().wDriveFamily;
+  const std::int32_t language = services::appSettings().wLanguage;
+  services::driveGlobals().wDriveFamily = 1;
+  services::appSettings().wLanguage = 0;
   resetDriveModel();
-  DefinitionSource source = sourceOf("L6", 0);
-  EXPECT_EQ(wLoadParamCsv(driveModel(), source), 0);
-  EXPECT_EQ(wLoadParamCsv(driveModel(), DefinitionSource{kData / "XX" / "DAT", 0}), -1) << "a missing file";
+
+  EXPECT_EQ(wLoadParamCsv(), 0);
+  EXPECT_EQ(wLoadMonitorCsv(), 0);
+  EXPECT_EQ(wLoadTableNameCsv(), 0);
+  vLoadParamGroups();
+  EXPECT_EQ(driveModel().groups.wMaxParamGroup, 7);
+  EXPECT_EQ(driveModel().params.udParamCsv[2].csName, "位置ループゲイン");
+  const ParamDef* speedLimit = findDef(driveModel().params.udParamCsv, driveModel().params.wParamCsvCount, 42);
+  ASSERT_NE(speedLimit, nullptr);
+  EXPECT_EQ(speedLimit->csUnit, "mm/s") << "the L6 folder";
+  std::vector<std::string> faults;
+  auto collect = [&faults](std::string_view, std::string_view text) { faults.emplace_back(text); };
+  EXPECT_EQ(wLoadPrmDefFile(kData / "RES" / "L6_STD1_PRMDEF.DEF", collect), 0);
+  EXPECT_EQ(csGetParamLabel(2), "#002  Kp");
+  EXPECT_EQ(wLoadPrmDefFile(kData / "RES" / "absent.DEF", collect), -1);
+  EXPECT_EQ(faults.size(), 1u);
+
+  driveModel().vResetParamLists();
+  EXPECT_EQ(driveModel().params.wParamCount, 0);
+  EXPECT_EQ(driveModel().params.wPrmDefCount, 0);
+  EXPECT_EQ(driveModel().groups.wMaxParamGroup, 0);
+
+  services::driveGlobals().wDriveFamily = 7;  // no such family: the J6 folder
+  EXPECT_EQ(currentDefinitionSource().folder.parent_path().parent_path().filename(), "J6");
+  services::setProgramFolder(kData / "XX");
+  EXPECT_EQ(wLoadParamCsv(), -1) << "a missing file";
   EXPECT_EQ(driveModel().params.wParamCsvCount, 0);
+
+  services::setProgramFolder({});
+  services::driveGlobals().wDriveFamily = family;
+  services::appSettings().wLanguage = language;
   resetDriveModel();
 }
 
