@@ -1,0 +1,166 @@
+#include "tool/ui/tool_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "tests/tool/services/qt/qt_fixture.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::ui {
+namespace {
+
+using services::QtServices;
+using services::WindowSlot;
+
+constexpr ControlSpec kControls[] = {
+    {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 150, .top = 150, .width = 1200, .height = 375,
+     .caption = "Start"},
+};
+constexpr WindowSpec kSpec = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
+                              .controls = kControls, .title = "I/O"};
+
+// Records the protocol calls a window makes.
+class RecordingHost : public MenuHost {
+ public:
+  std::vector<std::string> calls;
+  void LockMenu() override { calls.push_back("LockMenu"); }
+  void UnlockMenu(QWidget* w) override { calls.push_back("UnlockMenu " + w->objectName().toStdString()); }
+  void SetFocusForms(QWidget* w) override {
+    calls.push_back("SetFocusForms " + w->objectName().toStdString() +
+                    (WindowList::instance().contains(w) ? " listed" : " unlisted"));
+  }
+  void ChangeMousePointer(std::int16_t) override {}
+  void StopAction() override {}
+  void RebootForm() override {}
+  bool IsRebootForm() override { return false; }
+  void ChangeMenu() override {}
+  void RedrawMotorStatus() override {}
+  void releaseSlot(MenuGroup group) override { calls.push_back("releaseSlot " + std::to_string(int(group))); }
+};
+
+class Monitor : public ToolWindow {
+ public:
+  using ToolWindow::ToolWindow;
+  int firstActivations = 0;
+  int unloads = 0;
+  bool allowClose = true;
+
+ protected:
+  void firstActivate() override {
+    ++firstActivations;
+    order.push_back("firstActivate");
+  }
+  bool queryUnload() override { return allowClose; }
+  void unloading() override { ++unloads; }
+
+ public:
+  std::vector<std::string> order;
+};
+
+class ToolWindowTest : public QtServices {
+ protected:
+  void SetUp() override {
+    QtServices::SetUp();
+    setMenuHost(&host);
+  }
+  void TearDown() override {
+    setMenuHost(nullptr);
+    QtServices::TearDown();
+  }
+  static void activate(QWidget* w) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+  }
+  RecordingHost host;
+};
+
+TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
+  Monitor window(kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false});
+  window.show();
+  activate(&window);
+  activate(&window);
+  EXPECT_EQ(window.firstActivations, 1);
+  EXPECT_TRUE(window.firstActivationDone());
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0], "UnlockMenu frmMonIO");
+}
+
+TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
+  Monitor window(kSpec, {.deleteOnClose = false});
+  window.show();
+  activate(&window);
+  window.close();
+  EXPECT_EQ(window.firstActivations, 1);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ToolWindowTest, UnloadFreesTheSlotAndHandsTheFocusBackAfterLeavingTheList) {
+  Monitor window(kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  window.show();
+  EXPECT_TRUE(WindowList::instance().contains(&window));
+  ASSERT_TRUE(window.close());
+  EXPECT_EQ(window.unloads, 1);
+  EXPECT_FALSE(WindowList::instance().contains(&window));
+  const std::vector<std::string> expected = {"releaseSlot " + std::to_string(int(MenuGroup::Set)),
+                                             "SetFocusForms frmMonIO unlisted"};
+  EXPECT_EQ(host.calls, expected);
+}
+
+TEST_F(ToolWindowTest, ARefusedCloseKeepsTheWindowLoaded) {
+  Monitor window(kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  window.show();
+  window.allowClose = false;
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(WindowList::instance().contains(&window));
+  EXPECT_EQ(window.unloads, 0);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
+  auto& slot = services::appSettings().udWindowRects[static_cast<std::size_t>(WindowSlot::IOMon)];
+  slot = {60 * 15, 45 * 15, 400 * 15, 300 * 15};
+  Monitor window(kSpec, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
+  window.show();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(60, 45));
+  EXPECT_EQ(window.frameGeometry().size(), QSize(400, 300));
+  window.move(90, 75);
+  window.close();
+  EXPECT_EQ(slot.left, window.frameGeometry().x() * 15);
+  EXPECT_EQ(slot.top, window.frameGeometry().y() * 15);
+}
+
+TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
+  QPointer<Monitor> window = new Monitor(kSpec, {});
+  const ReceiverRef ref = window->ref();
+  window->show();
+  EXPECT_TRUE(ref.get()->receiverVisible());
+  window->close();
+  EXPECT_FALSE(ref.get()->receiverVisible()) << "hidden once closed";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(ToolWindowTest, WindowsAreListedInLoadOrderAndFoundByName) {
+  Monitor first(kSpec, {.deleteOnClose = false});
+  const WindowSpec otherSpec = {.name = "frmTerm", .width = 1500, .height = 1500, .title = "Terminal"};
+  Monitor second(otherSpec, {.deleteOnClose = false});
+  const auto windows = WindowList::instance().windows();
+  ASSERT_GE(windows.size(), 2u);
+  EXPECT_EQ(windows[windows.size() - 2], &first);
+  EXPECT_EQ(windows.back(), &second);
+  EXPECT_EQ(WindowList::instance().find("frmTerm"), &second);
+  EXPECT_FALSE(WindowList::instance().isShown("frmTerm"));
+  second.show();
+  EXPECT_TRUE(WindowList::instance().isShown("frmTerm"));
+  EXPECT_EQ(second.controls().size(), 0u);
+  EXPECT_NE(first.controls().find("cmdAction"), nullptr);
+}
+
+}  // namespace
+}  // namespace tev::ui

@@ -1,0 +1,23 @@
+#include "tool/ui/control_table.h"
+
+namespace tev::ui {
+
+QString kindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label: return QStringLiteral("Label");
+    case ControlKind::CommandButton: return QStringLiteral("CommandButton");
+    case ControlKind::OptionButton: return QStringLiteral("OptionButton");
+    case ControlKind::CheckBox: return QStringLiteral("CheckBox");
+    case ControlKind::TextBox: return QStringLiteral("TextBox");
+    case ControlKind::MultiLineText: return QStringLiteral("TextBox");
+    case ControlKind::ComboBox: return QStringLiteral("ComboBox");
+    case ControlKind::ListBox: return QStringLiteral("ListBox");
+    case ControlKind::Frame: return QStringLiteral("Frame");
+    case ControlKind::PictureBox: return QStringLiteral("PictureBox");
+    case ControlKind::ProgressBar: return QStringLiteral("ProgressBar");
+    case ControlKind::Line: return QStringLiteral("Line");
+  }
+  return QStringLiteral("Label");
+}
+
+}  // namespace tev::ui

@@ -1,0 +1,69 @@
+#pragma once
+// A window's controls declared as a table, as the window was drawn: name, kind,
+// place and size in twips, caption text id and index within a control array.
+// One builder (window_builder.h) creates, places and localises the widgets
+// from the table; the window's code looks its controls up by name.
+//
+//   constexpr ControlSpec kControls[] = {
+//     {.name = "fPort", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = 2400, .height = 1200},
+//     {.name = "optPortOn", .kind = ControlKind::OptionButton, .left = 120, .top = 600, .width = 900,
+//      .height = 255, .textId = 1102, .container = "fPort"},
+//     {.name = "optCh", .kind = ControlKind::OptionButton, ..., .index = 0},
+//   };
+//
+// Coordinates are relative to the control's container: the window's client
+// area, or the frame named in `container`, which must come earlier in the
+// table. Option buttons of one container exclude each other.
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tev::ui {
+
+enum class ControlKind {
+  Label,         // QLabel
+  CommandButton, // QPushButton
+  OptionButton,  // QRadioButton
+  CheckBox,      // QCheckBox
+  TextBox,       // QLineEdit
+  MultiLineText, // QPlainTextEdit (a multi-line text box)
+  ComboBox,      // QComboBox, a drop-down list
+  ListBox,       // QListWidget
+  Frame,         // QGroupBox; its caption is its title
+  PictureBox,    // QLabel showing a picture
+  ProgressBar,   // QProgressBar
+  Line,          // QFrame drawn as a line
+};
+
+// The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).
+QString kindName(ControlKind kind);
+
+struct ControlSpec {
+  std::string_view name;
+  ControlKind kind = ControlKind::Label;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t textId = 0;       // caption text; 0 none
+  std::int32_t index = -1;       // index within a control array; -1 not an array
+  std::string_view container{};  // frame the control lies in; empty: the window
+  std::int32_t toolTipId = 0;    // tool tip text; 0 none
+  std::string_view caption{};    // fixed caption when the control has no text id ("OK")
+  bool visible = true;
+  bool enabled = true;
+};
+
+struct WindowSpec {
+  std::string_view name;         // object name of the window ("frmMain")
+  std::int32_t titleTextId = 0;  // title text; 0: `title` as given
+  std::int32_t width = 0;        // client area in twips
+  std::int32_t height = 0;
+  bool fixedSize = true;         // a fixed dialog border: the user cannot resize it
+  std::span<const ControlSpec> controls{};
+  std::string_view title{};      // fixed title when there is no text id
+};
+
+}  // namespace tev::ui

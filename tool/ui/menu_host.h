@@ -1,0 +1,60 @@
+#pragma once
+// What a tool window asks of the main window (the menu window protocol): the
+// main window implements it and installs itself at start-up; windows reach it
+// through menuHost(). Without a host (tests of a single window) the calls are
+// skipped.
+//
+// The protocol of a menu window:
+//   1. its menu button sets the group's slot, locks the main menu (LockMenu)
+//      and shows the window without modality;
+//   2. the window's first activation calls UnlockMenu(window);
+//   3. its unload frees the slot (releaseSlot) and calls SetFocusForms(window);
+//   4. before a write that restarts the drive it asks IsRebootForm() and, when
+//      the user agrees, calls RebootForm().
+
+#include <cstdint>
+
+class QWidget;
+
+namespace tev::ui {
+
+// The menu groups of the main window and the wizard's tools slot.
+enum class MenuGroup { None, Ope, Set, Dsp, Mnt, Tools };
+
+// Mouse pointer codes.
+inline constexpr std::int16_t kPointerDefault = 0;
+inline constexpr std::int16_t kPointerArrow = 1;
+inline constexpr std::int16_t kPointerHourglass = 11;
+
+class MenuHost {
+ public:
+  virtual ~MenuHost() = default;
+  virtual void LockMenu() = 0;
+  virtual void UnlockMenu(QWidget* window) = 0;
+  virtual void SetFocusForms(QWidget* window) = 0;
+  virtual void ChangeMousePointer(std::int16_t hCursor) = 0;
+  virtual void StopAction() = 0;
+  virtual void RebootForm() = 0;
+  // True when one of the nine drive-bound windows is loaded and visible.
+  virtual bool IsRebootForm() = 0;
+  virtual void ChangeMenu() = 0;
+  virtual void RedrawMotorStatus() = 0;
+  // The window of `group` has closed: its slot is free again.
+  virtual void releaseSlot(MenuGroup group) = 0;
+};
+
+MenuHost* menuHost();
+// Installs the host (null removes it).
+void setMenuHost(MenuHost* host);
+
+// A monitor or measurement window whose stream StopAction stops: `boAction`
+// while its stream runs, and its start/stop button.
+class ActionWindow {
+ public:
+  virtual ~ActionWindow() = default;
+  virtual bool actionRunning() const = 0;
+  // Presses the start/stop button (cmdAction), which stops a running stream.
+  virtual void pressAction() = 0;
+};
+
+}  // namespace tev::ui

@@ -1,0 +1,62 @@
+#include "tool/ui/tool_window.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QShowEvent>
+
+#include "tool/services/qt/window_place.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::ui {
+namespace {
+MenuHost* gMenuHost = nullptr;
+}  // namespace
+
+MenuHost* menuHost() { return gMenuHost; }
+void setMenuHost(MenuHost* host) { gMenuHost = host; }
+
+ToolWindow::ToolWindow(const WindowSpec& spec, ToolWindowOptions options, QWidget* owner)
+    : QWidget(owner, Qt::Window), options_(options) {
+  if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
+  controls_ = buildWindow(*this, spec);
+  WindowList::instance().add(this);
+}
+
+ToolWindow::~ToolWindow() { WindowList::instance().remove(this); }
+
+bool ToolWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    MenuHost* host = menuHost();
+    if (host && (options_.group != MenuGroup::None || options_.unlocksMenu)) host->UnlockMenu(this);
+    firstActivate();
+  }
+  return handled;
+}
+
+void ToolWindow::showEvent(QShowEvent* event) {
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    if (options_.placementSlot >= 0) services::vRestoreWindowRect(this, options_.placementSlot);
+  }
+  QWidget::showEvent(event);
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event) {
+  if (!queryUnload()) {
+    event->ignore();
+    return;
+  }
+  unloading();
+  if (options_.placementSlot >= 0) services::vSaveWindowRect(this, options_.placementSlot);
+  WindowList::instance().remove(this);
+  event->accept();
+  MenuHost* host = menuHost();
+  if (host && options_.group != MenuGroup::None) {
+    host->releaseSlot(options_.group);
+    host->SetFocusForms(this);
+  }
+}
+
+}  // namespace tev::ui

@@ -1,0 +1,68 @@
+#pragma once
+// The base of the tool's windows: built from a control table, placed from its
+// window-rectangle slot when it is first shown and put back into the slot when
+// it unloads, with a hook for its first activation, the busy check of its
+// close, the menu window protocol (menu_host.h) and the receiver procedures of
+// drive answers (drive_receiver.h).
+//
+// A tool window is a top-level window owned by `owner` (it stays in front of
+// it). It is added to the loaded-window list when it is made and unloads when
+// it closes: it is removed from the list and deleted.
+
+#include <QWidget>
+#include <cstdint>
+
+#include "tool/ui/control_table.h"
+#include "tool/ui/drive_receiver.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/window_builder.h"
+
+namespace tev::ui {
+
+struct ToolWindowOptions {
+  // Window-rectangle slot (services::WindowSlot); -1: the window keeps its
+  // designed place.
+  std::int32_t placementSlot = -1;
+  // The menu group whose slot the window holds: its first activation unlocks
+  // the main menu, its unload frees the slot and hands the focus back.
+  MenuGroup group = MenuGroup::None;
+  // Unlock the main menu at the first activation without holding a slot.
+  bool unlocksMenu = false;
+  // Delete the window when it closes (unload). Off for windows the caller owns.
+  bool deleteOnClose = true;
+};
+
+class ToolWindow : public QWidget, public DriveReceiver {
+  Q_OBJECT
+ public:
+  ToolWindow(const WindowSpec& spec, ToolWindowOptions options, QWidget* owner = nullptr);
+  ~ToolWindow() override;
+
+  const ControlMap& controls() const { return controls_; }
+  const ToolWindowOptions& options() const { return options_; }
+  bool firstActivationDone() const { return activated_; }
+
+  bool receiverVisible() const override { return isVisible(); }
+
+ protected:
+  // Runs once, at the window's first activation, after the main menu has been
+  // unlocked.
+  virtual void firstActivate() {}
+  // Asked before the window unloads; false refuses the close.
+  virtual bool queryUnload() { return true; }
+  // The close was accepted: runs before the slot is written and the window
+  // leaves the loaded-window list.
+  virtual void unloading() {}
+
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ToolWindowOptions options_;
+  ControlMap controls_;
+  bool placed_ = false;
+  bool activated_ = false;
+};
+
+}  // namespace tev::ui

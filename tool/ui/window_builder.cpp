@@ -1,0 +1,134 @@
+#include "tool/ui/window_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "tool/services/qt/controls.h"
+#include "tool/services/qt/localize.h"
+#include "tool/ui/twips.h"
+
+namespace tev::ui {
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
+  const QString caption = toQString(spec.caption);
+  switch (spec.kind) {
+    case ControlKind::Label: {
+      auto label = new QLabel(caption, parent);
+      label->setTextFormat(Qt::PlainText);
+      return label;
+    }
+    case ControlKind::CommandButton: return new QPushButton(caption, parent);
+    case ControlKind::OptionButton: return new QRadioButton(caption, parent);
+    case ControlKind::CheckBox: return new QCheckBox(caption, parent);
+    case ControlKind::TextBox: return new QLineEdit(caption, parent);
+    case ControlKind::MultiLineText: {
+      auto text = new QPlainTextEdit(parent);
+      text->setPlainText(caption);
+      return text;
+    }
+    case ControlKind::ComboBox: return new QComboBox(parent);
+    case ControlKind::ListBox: return new QListWidget(parent);
+    case ControlKind::Frame: return new QGroupBox(caption, parent);
+    case ControlKind::PictureBox: {
+      auto picture = new QLabel(parent);
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return picture;
+    }
+    case ControlKind::ProgressBar: {
+      auto bar = new QProgressBar(parent);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case ControlKind::Line: {
+      auto line = new QFrame(parent);
+      line->setFrameShape(spec.height > spec.width ? QFrame::VLine : QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      return line;
+    }
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+QWidget* ControlMap::find(std::string_view name, std::int32_t index) const {
+  const auto found = controls_.find(std::pair<std::string, std::int32_t>(std::string(name), index));
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+std::vector<QWidget*> ControlMap::array(std::string_view name) const {
+  std::vector<QWidget*> members;
+  for (const auto& [key, control] : controls_) {
+    if (key.first == name && key.second >= 0) members.push_back(control);  // the map keeps index order
+  }
+  return members;
+}
+
+void ControlMap::add(std::string_view name, std::int32_t index, QWidget* control) {
+  const bool inserted = controls_.emplace(std::pair<std::string, std::int32_t>(std::string(name), index), control).second;
+  if (!inserted) throw std::invalid_argument("control listed twice: " + describe(name, index));
+}
+
+std::string ControlMap::describe(std::string_view name, std::int32_t index) {
+  std::string text(name);
+  if (index >= 0) text += "(" + std::to_string(index) + ")";
+  return text;
+}
+
+ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions options) {
+  ControlMap map;
+  window.setObjectName(toQString(spec.name));
+  if (spec.titleTextId > 0) {
+    window.setProperty(services::kTagProperty, spec.titleTextId);
+  } else {
+    window.setWindowTitle(toQString(spec.title));
+  }
+  for (const ControlSpec& control : spec.controls) {
+    QWidget* parent = &window;
+    if (!control.container.empty()) {
+      parent = map.find(control.container);
+      if (!parent) {
+        throw std::invalid_argument("control " + std::string(control.name) + " lies in " +
+                                    std::string(control.container) + ", which the table does not list before it");
+      }
+    }
+    QWidget* widget = createControl(control, parent);
+    widget->setObjectName(toQString(control.name));
+    widget->setProperty(services::kKindProperty, kindName(control.kind));
+    if (control.textId > 0) widget->setProperty(services::kTagProperty, control.textId);
+    if (control.toolTipId > 0) widget->setProperty(services::kToolTipIdProperty, control.toolTipId);
+    if (control.index >= 0) widget->setProperty(kIndexProperty, control.index);
+    widget->setGeometry(twipsRect(control.left, control.top, control.width, control.height));
+    widget->setEnabled(control.enabled);
+    widget->setVisible(control.visible);
+    map.add(control.name, control.index, widget);
+  }
+  const QSize size = twipsSize(spec.width, spec.height);
+  if (spec.fixedSize) {
+    window.setFixedSize(size);
+  } else {
+    window.resize(size);
+  }
+  if (options.localize) services::vLocalizeForm(&window);
+  return map;
+}
+
+std::int32_t controlIndex(const QWidget* control) {
+  if (!control) return -1;
+  const QVariant index = control->property(kIndexProperty);
+  return index.isValid() ? index.toInt() : -1;
+}
+
+}  // namespace tev::ui
