@@ -1,6 +1,7 @@
 #include "textbox/kept_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tev::lumokit {
 namespace {
@@ -33,7 +34,8 @@ std::u16string toDocumentForm(std::u16string_view text) {
 KeptText::Update KeptText::set(std::u16string text) {
   Update update;
   const std::size_t old = text_.size();
-  if (old > 0 && text.size() >= old && std::u16string_view(text).substr(0, old) == text_) {
+  // Only equality matters here: compare the bytes.
+  if (old > 0 && text.size() >= old && std::memcmp(text.data(), text_.data(), old * sizeof(char16_t)) == 0) {
     update.append = true;
     const std::size_t documentStart = documentLength();
     std::size_t from = old;

@@ -141,7 +141,7 @@ void LumoRichTextBox::handlerEvent(std::size_t index, const Variant& eventObject
   if (!event) return;
   if (kind == AreaEvent::keydown) applyKeyDownRule(*event);
   if (kind == AreaEvent::change && returnValueOf(*event)) {
-    pageText_ = text_.text();
+    pageFollowsText();
     mark("Text");
   }
 }
@@ -167,6 +167,7 @@ AreaEventOutcome LumoRichTextBox::areaEvent(const AreaEventInit& init) {
 }
 
 void LumoRichTextBox::areaEdited(std::size_t position, std::size_t removed, std::u16string_view added) {
+  keepPageText();
   if (!edited_) {
     textAtFocus_ = text_.text();
     edited_ = true;
@@ -192,6 +193,19 @@ void LumoRichTextBox::areaBlurred() {
 
 // --- properties
 
+void LumoRichTextBox::pageFollowsText() {
+  pageIsText_ = true;
+  std::u16string().swap(pageText_);
+}
+
+void LumoRichTextBox::keepPageText() {
+  if (!pageIsText_) return;
+  pageText_ = text_.text();
+  pageIsText_ = false;
+}
+
+std::u16string LumoRichTextBox::pageText() const { return pageIsText_ ? text_.text() : pageText_; }
+
 void LumoRichTextBox::setAreaText(std::u16string text) {
   const KeptText::Update update = text_.set(std::move(text));
   if (area_) area_->showText(update);
@@ -206,8 +220,8 @@ HResult LumoRichTextBox::getText(std::u16string* value) const {
 }
 
 HResult LumoRichTextBox::setText(const std::u16string& value) {
-  pageText_ = value;
   setAreaText(value);
+  pageFollowsText();
   mark("Text");
   return S_OK;
 }
@@ -352,8 +366,8 @@ FontDesc LumoRichTextBox::ambientFont() const {
 }
 
 HResult LumoRichTextBox::initNew() {
-  pageText_ = displayName();
-  setAreaText(pageText_);
+  setAreaText(displayName());
+  pageFollowsText();
   applyFont(ambientFont());
   return S_OK;
 }
@@ -363,6 +377,7 @@ HResult LumoRichTextBox::load(const PropertyBag& bag) {
   const auto read = [&](std::string_view name) { return succeeded(bag.read(name, value)); };
 
   // The page text stays as it is; only the text area takes the stored text.
+  keepPageText();
   std::u16string text = displayName();
   if (read("Text")) value.as(text);
   setAreaText(std::move(text));

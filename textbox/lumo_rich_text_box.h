@@ -82,7 +82,7 @@ class LumoRichTextBox final : public automation::DispatchObject<LumoRichTextBox>
   // TextBoxControl
   QWidget* widget() override;
   bool propertyChanged(std::string_view name) const override;
-  std::u16string pageText() const override { return pageText_; }
+  std::u16string pageText() const override;
 
   // The text area, for tests and hosts that need the editor itself.
   TextArea* textArea() const { return area_; }
@@ -106,6 +106,10 @@ class LumoRichTextBox final : public automation::DispatchObject<LumoRichTextBox>
   // The control's own handler of a handler object's OnEvent.
   void handlerEvent(std::size_t index, const automation::Variant& eventObject);
   void setAreaText(std::u16string text);
+  // The page text becomes the kept text (a set, an accepted change).
+  void pageFollowsText();
+  // The page text stays as it is while the kept text changes.
+  void keepPageText();
   void showColors();
   void showEnabled(bool enabled);
   void applyFont(const FontDesc& font);
@@ -120,7 +124,10 @@ class LumoRichTextBox final : public automation::DispatchObject<LumoRichTextBox>
   QPointer<TextArea> area_;
 
   KeptText text_;           // the text area's value, as it was given
-  std::u16string pageText_;  // the text kept for building the page
+  // The text kept for building the page. While `pageIsText_` it is the
+  // kept text itself, which saves copying a long text on every set.
+  std::u16string pageText_;
+  bool pageIsText_ = false;
   StyleColor background_;
   StyleColor foreground_;
   std::string imeStyle_;

@@ -1,10 +1,8 @@
 #include "textbox/text_area.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>

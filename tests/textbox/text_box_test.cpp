@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <memory>
+#include <thread>
 
 #include "platform/automation/persistence.h"
 #include "tests/textbox/text_box_fixture.h"
@@ -71,6 +72,14 @@ TEST(LumoRichTextBoxTable, EveryMemberHasItsHandlerAndDispid) {
 }
 
 using TextBox = TextBoxHost;
+
+TEST(LumoRichTextBoxThread, IsMadeOnlyOnTheProgramsUserInterfaceThread) {
+  std::shared_ptr<LumoRichTextBox> made;
+  std::thread other([&] { made = LumoRichTextBox::create(); });
+  other.join();
+  EXPECT_FALSE(made);
+  EXPECT_TRUE(LumoRichTextBox::create());
+}
 
 TEST_F(TextBox, NewInstanceShowsItsNameUntilTheHostSetsText) {
   ASSERT_TRUE(succeeded(box->initNew()));
