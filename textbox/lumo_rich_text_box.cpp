@@ -27,7 +27,6 @@ std::string utf8Of(const std::u16string& text) { return Variant(text).utf8(); }
 class Surface : public QWidget {
  public:
   explicit Surface(TextArea** area) {
-    setObjectName(QStringLiteral("LumoRichTextBox"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     *area = new TextArea(this);

@@ -47,10 +47,16 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QFont TextArea::monospaceFont() {
-  QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("monospace")});
+  // Every attribute is set, so that a font the host gives the control's
+  // window does not reach the text area.
+  QFont font(QStringLiteral("monospace"));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
+  font.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 9.0);
+  font.setWeight(QFont::Normal);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
   return font;
 }
 

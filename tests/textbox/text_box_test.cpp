@@ -319,6 +319,12 @@ TEST_F(TextBox, FontIsKeptWhileTheAreaStaysMonospace) {
   EXPECT_EQ(readFont(got.valueOr(std::shared_ptr<IDispatch>())), wanted);
   EXPECT_TRUE(box->propertyChanged("Font"));
   EXPECT_TRUE(QFontInfo(box->textArea()->font()).fixedPitch());
+  // A font the host gives the control's widget does not change the text area either.
+  const QFont before = box->textArea()->font();
+  QFont windowFont(QStringLiteral("DejaVu Sans"));
+  windowFont.setPointSize(20);
+  box->widget()->setFont(windowFont);
+  EXPECT_EQ(box->textArea()->font(), before);
 
   EXPECT_TRUE(failed(client.putRef(dispid::Font, nullptr)));
   ASSERT_TRUE(succeeded(client.get(dispid::Font, got)));
