@@ -84,10 +84,12 @@ void WakeQueue::restart() {
 }
 
 bool WakeQueue::postWake() {
-  std::lock_guard lock(mutex_);
-  if (quit_ || wakesPosted_ != wakesTaken_) return false;
-  wakesPosted_ = nextCount(wakesPosted_);
-  ++pending_;
+  {
+    std::lock_guard lock(mutex_);
+    if (quit_ || wakesPosted_ != wakesTaken_) return false;
+    wakesPosted_ = nextCount(wakesPosted_);
+    ++pending_;
+  }
   posted_.notify_one();
   return true;
 }
@@ -119,9 +121,11 @@ void EventQueue::restart() {
 }
 
 void EventQueue::post(LinkEvent e) {
-  std::lock_guard lock(mutex_);
-  e.sequence = sequence_++;
-  queue_.push_back(e);
+  {
+    std::lock_guard lock(mutex_);
+    e.sequence = sequence_++;
+    queue_.push_back(e);
+  }
   posted_.notify_one();
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/frame/frame.h"
 
+#include <pthread.h>
 #include <vector>
 
 namespace tev::link {
@@ -26,14 +27,20 @@ void SerialTransport::close() {
 }
 
 void SerialTransport::receive(std::stop_token stop) {
+  pthread_setname_np(pthread_self(), "tev-link-recv");
   std::vector<std::uint8_t> buffer(kReadChunk);
   while (!stop.stop_requested()) {
     const serial::ReadResult r = device_->read(buffer, std::chrono::milliseconds(-1));
     switch (r.status) {
       case serial::ReadStatus::Data: {
         if (r.count == 0) break;
-        std::lock_guard lock(ringMutex_);
-        if (ring_.write(std::span(buffer).first(r.count)) > 0) dataArrived_.notify_all();
+        std::size_t units = 0;
+        {
+          std::lock_guard lock(ringMutex_);
+          units = ring_.write(std::span(buffer).first(r.count));
+        }
+        // Woken after the lock is let go, the reader does not block on it again.
+        if (units > 0) dataArrived_.notify_all();
         break;
       }
       case serial::ReadStatus::Timeout:

@@ -19,8 +19,10 @@ void WakeEvent::close() {
 }
 
 void WakeEvent::signal() {
-  std::lock_guard lock(mutex_);
-  signalled_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+  }
   changed_.notify_all();
 }
 

@@ -61,6 +61,7 @@ std::optional<Outgoing> SimDrive::tick() {
     if (silentTicks_ > 0) return std::nullopt;
   }
   if (auto record = nextRecord()) return finish(*record);
+  ++stats_.idleTicks;
   return std::nullopt;
 }
 

@@ -47,6 +47,7 @@ struct DriveStats {
   int requests = 0;         // requests other than NOP and INI
   int answersSent = 0;
   int recordsSent = 0;
+  int idleTicks = 0;        // ticks with nothing to send
 };
 
 class SimDrive {

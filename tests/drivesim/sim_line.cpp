@@ -78,6 +78,16 @@ long SimLine::framesSent() const {
   return framesSent_;
 }
 
+long SimLine::ticks() const {
+  std::lock_guard lock(mutex_);
+  return ticks_;
+}
+
+long SimLine::missedTicks() const {
+  std::lock_guard lock(mutex_);
+  return missedTicks_;
+}
+
 void SimLine::inject(const std::vector<std::uint8_t>& bytes) { writeAll(bytes.data(), bytes.size()); }
 
 void SimLine::writeAll(const std::uint8_t* bytes, std::size_t n) {
@@ -144,11 +154,19 @@ void SimLine::run(std::stop_token stop) {
         for (auto& [address, drive] : drives_)
           if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
         framesSent_ += static_cast<long>(outgoing.size());
+        ++ticks_;
       }
       if (!outgoing.empty()) changed_.notify_all();
       for (const Outgoing& out : outgoing) send(out);
       nextTick += options_.tick;
-      if (nextTick < clock::now()) nextTick = clock::now() + options_.tick;  // fell behind: skip ticks
+      const auto late = clock::now();
+      if (nextTick < late) {
+        // Fell behind by whole ticks: skip them rather than send in a burst.
+        const long lost = static_cast<long>((late - nextTick) / options_.tick) + 1;
+        nextTick += lost * options_.tick;
+        std::lock_guard lock(mutex_);
+        missedTicks_ += lost;
+      }
       continue;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(nextTick - now);

@@ -63,6 +63,9 @@ class SimLine {
 
   // Frames that went out since start, over all drives.
   long framesSent() const;
+  // Ticks served, and ticks lost because the line's thread was late.
+  long ticks() const;
+  long missedTicks() const;
 
  private:
   void run(std::stop_token stop);
@@ -84,6 +87,8 @@ class SimLine {
   std::vector<std::uint8_t> partial_;
   std::chrono::steady_clock::time_point lastByte_{};
   long framesSent_ = 0;
+  long ticks_ = 0;
+  long missedTicks_ = 0;
   bool hungUp_ = false;
 
   std::mutex writeMutex_;  // one writer at a time on the master side

@@ -4,9 +4,8 @@
 #include "tests/link/engine/link_fixture.h"
 
 #include "platform/settings/store.h"
-
-#include <cstdlib>
-#include <filesystem>
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace tev::link {
 namespace {
@@ -81,20 +80,11 @@ TEST_F(LinkTest, HungUpLineFailsTheNextRequestWithASendError) {
   EXPECT_EQ(engine_.CloseLink(), 0);
 }
 
+// The settings live in a temporary folder, never in the user's own.
 class ComPortTest : public LinkTest {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tev-link-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    ::setenv("TEV_CONFIG_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    LinkTest::TearDown();
-    ::unsetenv("TEV_CONFIG_DIR");
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
+  testing::TempDir dir_;
+  testing::ScopedEnv configDir_{"TEV_CONFIG_DIR", dir_.path().string()};
 };
 
 TEST_F(ComPortTest, OpensTheDeviceMappedToItsNumber) {

@@ -1,0 +1,233 @@
+// The link engine against one simulated drive on channel 0 (single-drive mode)
+// that answers one frame per T0 tick, T0 = 10 ms. An exchange is one frame sent
+// and its answer; at most 1000 / T0 of them fit in a second.
+//
+//   polling:  one request the drive works on for ever, so that the engine
+//             polls it with a NOP every tick (the state of a drive that is busy);
+//   requests: synchronous requests back to back (three exchanges each).
+//
+// Prints, per load, the exchanges per second against the ideal and the CPU
+// time the engine's own threads (scheduler, event, receive) used per second,
+// as ratios. Targets: at least 0.99 of the ideal, under 0.02 of one core.
+//
+//   tev_link_bench [seconds per load, default 10]
+
+#include "link/engine/link_engine.h"
+#include "platform/automation/apartment.h"
+#include "platform/serial/tty_port.h"
+#include "tests/drivesim/sim_line.h"
+
+#include <dirent.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+#include <time.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kT0Ms = 10;
+
+// CPU seconds used so far by this process's threads whose name starts with
+// "tev-link-" (the engine's threads), from the scheduler statistics.
+double engineCpuSeconds() {
+  double total = 0;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + entry->d_name;
+    std::ifstream commFile(task + "/comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    if (comm.rfind("tev-link-", 0) != 0) continue;
+    std::ifstream sched(task + "/schedstat");
+    unsigned long long runNs = 0;
+    if (sched >> runNs) {
+      total += static_cast<double>(runNs) / 1e9;
+      continue;
+    }
+    // Without schedstat: user and system ticks from stat.
+    std::ifstream statFile(task + "/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    total += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  closedir(dir);
+  return total;
+}
+
+struct Counts {
+  long answers;  // frames the drive answered: one exchange each
+  long idle;     // ticks the drive had nothing to answer: the engine was late
+  long missed;   // ticks the simulator itself lost to the machine's load
+};
+
+Counts counts(tev::drivesim::SimLine& line) {
+  return line.withDrive(0, [&](tev::drivesim::SimDrive& d) {
+    return Counts{d.stats().answersSent, d.stats().idleTicks, 0};
+  });
+}
+
+struct Result {
+  double seconds;
+  long exchanges;
+  long idleTicks;
+  long missedTicks;
+  double cpuSeconds;
+};
+
+void report(const char* load, const Result& r) {
+  const double ideal = r.seconds * 1000.0 / kT0Ms;
+  const double rate = static_cast<double>(r.exchanges) / r.seconds;
+  const double share = r.cpuSeconds / r.seconds;
+  std::printf("%-9s exchanges %6ld in %5.2f s = %6.1f/s, ideal %5.1f/s: ratio %.4f (target >= 0.99) %s\n", load,
+              r.exchanges, r.seconds, rate, 1000.0 / kT0Ms, static_cast<double>(r.exchanges) / ideal,
+              static_cast<double>(r.exchanges) / ideal >= 0.99 ? "ok" : "LOW");
+  std::printf("%-9s   ticks the engine left empty %ld, ticks the simulator itself missed %ld\n", load, r.idleTicks,
+              r.missedTicks);
+  std::printf("%-9s engine threads CPU %.4f s in %5.2f s: ratio %.5f of one core (target < 0.02) %s\n", load,
+              r.cpuSeconds, r.seconds, share, share < 0.02 ? "ok" : "HIGH");
+}
+
+template <class Load>
+Result measure(tev::drivesim::SimLine& line, double seconds, Load&& load) {
+  const Counts before = counts(line);
+  const long missed0 = line.missedTicks();
+  const double cpu0 = engineCpuSeconds();
+  const auto start = Clock::now();
+  load(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  const auto end = Clock::now();
+  const Counts after = counts(line);
+  return {std::chrono::duration<double>(end - start).count(), after.answers - before.answers,
+          after.idle - before.idle, line.missedTicks() - missed0, engineCpuSeconds() - cpu0};
+}
+
+double threadCpuSeconds(std::thread& t) {
+  clockid_t clock;
+  timespec ts{};
+  if (pthread_getcpuclockid(t.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// What this machine charges, right now, for a thread hand-off at the
+// engine's pace: two threads that pass a token back and forth once per T0
+// tick, as the receive thread hands each answer to the scheduler. Their CPU
+// share puts the engine's own figure in proportion on a busy machine.
+double handOffCalibration(double seconds) {
+  std::mutex m;
+  std::condition_variable cv;
+  int turn = 0;
+  bool stop = false;
+  std::thread b([&] {
+    std::unique_lock lock(m);
+    while (!stop) {
+      cv.wait(lock, [&] { return turn == 1 || stop; });
+      turn = 0;
+      cv.notify_all();
+    }
+  });
+  std::thread a([&] {
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto next = Clock::now();
+    while (Clock::now() < until) {
+      next += std::chrono::milliseconds(kT0Ms);
+      std::this_thread::sleep_until(next);
+      std::unique_lock lock(m);
+      turn = 1;
+      cv.notify_all();
+      cv.wait(lock, [&] { return turn == 0; });
+    }
+  });
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds * 0.9));
+  const double cpu = threadCpuSeconds(a) + threadCpuSeconds(b);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  a.join();
+  {
+    std::lock_guard lock(m);
+    stop = true;
+    cv.notify_all();
+  }
+  b.join();
+  return cpu / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tev;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+
+  drivesim::SimLine line({.tick = std::chrono::milliseconds(kT0Ms)});
+  line.addDrive(0);
+  line.withDrive(0, [](drivesim::SimDrive& d) {
+    d.setHandler(0x3001, drivesim::transient(1'000'000'000));  // works for ever
+    return 0;
+  });
+  line.start();
+
+  auto apartment = automation::Apartment::create();
+  link::LinkEngine engine;
+  auto port = serial::TtyPort::open(line.slavePath(), 38400);
+  if (!port) {
+    std::fprintf(stderr, "cannot open %s: %s\n", line.slavePath().c_str(), port.error.c_str());
+    return 1;
+  }
+  if (engine.OpenLink(std::move(port.port), apartment, {}, kT0Ms) != 0 || engine.OpenChannel(link::SINGLE_CH) != 0) {
+    std::fprintf(stderr, "the link to the simulated drive did not come up\n");
+    return 1;
+  }
+  std::printf("T0 = %d ms, single-drive mode, %.1f s per load\n", kT0Ms, seconds);
+
+  // Synchronous requests back to back.
+  const Result requests = measure(line, seconds, [&](Clock::time_point until) {
+    while (Clock::now() < until) {
+      const int key = engine.BuildRequest(link::SINGLE_CH, false, link::RequestVariant::Transient0, 0x30, 0x00);
+      if (key < 0 || engine.WaitAnswer(link::SINGLE_CH, key) != 0) {
+        std::fprintf(stderr, "request failed\n");
+        std::exit(1);
+      }
+      link::DataAnswer answer;
+      engine.ReadData(link::SINGLE_CH, key, 0, answer);
+    }
+  });
+
+  // A request the drive keeps working on: the engine polls it every tick.
+  const int key = engine.BuildRequest(link::SINGLE_CH, true, link::RequestVariant::Transient0, 0x30, 0x01);
+  if (key < 0 || engine.WaitAnswer(link::SINGLE_CH, key) != 0) {
+    std::fprintf(stderr, "the polled request was not taken\n");
+    return 1;
+  }
+  std::this_thread::sleep_for(200ms);  // into the steady poll
+  const Result polling = measure(line, seconds, [](Clock::time_point until) { std::this_thread::sleep_until(until); });
+
+  engine.CloseLink();
+  line.stop();
+  const double calibration = handOffCalibration(std::min(seconds, 5.0));
+  report("polling", polling);
+  report("requests", requests);
+  std::printf("machine   a bare two-thread hand-off per tick costs %.5f of one core here now (for comparison)\n",
+              calibration);
+  const bool ok = static_cast<double>(polling.exchanges) / (polling.seconds * 1000.0 / kT0Ms) >= 0.99 &&
+                  polling.cpuSeconds / polling.seconds < 0.02;
+  return ok ? 0 : 2;
+}
