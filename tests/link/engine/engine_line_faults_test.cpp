@@ -104,3 +104,56 @@ TEST_F(ComPortTest, OpensTheDeviceMappedToItsNumber) {
 
 }  // namespace
 }  // namespace tev::link
+
+namespace tev::link {
+namespace {
+
+// A frame that cannot be trusted fails the busy keys of every channel of the
+// line's mode with its code.
+struct BadFrameCase {
+  const char* name;
+  void (*inject)(drivesim::Faults&);
+  RET_CODE code;
+};
+
+void PrintTo(const BadFrameCase& c, std::ostream* os) { *os << c.name; }
+
+const BadFrameCase kBadFrameCases[] = {
+    {"wrong_sum", [](drivesim::Faults& f) { f.wrongSum = 1; }, RET_CHECKSUM_ERROR},
+    {"wrong_address_nibble", [](drivesim::Faults& f) { f.wrongAddress = 1; }, RET_DA_ERROR},
+};
+
+class BadFrameOnMultiDrop : public LinkTest, public ::testing::WithParamInterface<BadFrameCase> {};
+
+TEST_P(BadFrameOnMultiDrop, FailsOnlyBusyChannelsWithOneErrorPerBusyKey) {
+  startLine({0, 1});
+  drive(0, [](SimDrive& d) { d.setHandler(0x3001, drivesim::transient(1'000'000)); });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(MULTI_CH0), 0);
+  ASSERT_EQ(engine_.OpenChannel(MULTI_CH1), 0);
+  // Two requests the drive on channel 1 keeps working on; channel 2 is idle.
+  for (int expectedKey : {KEY1, KEY2}) {
+    const int key = engine_.BuildRequest(MULTI_CH0, true, RequestVariant::Transient0, 0x30, 0x01);
+    ASSERT_EQ(key, expectedKey);
+    ASSERT_EQ(engine_.WaitAnswer(MULTI_CH0, key), 0);
+  }
+  drive(0, [](SimDrive& d) { GetParam().inject(d.faults()); });
+  ASSERT_TRUE(pumpUntil([&] { return eventsOf(EventKind::LinkError).size() >= 2; }));
+  // The idle channel was not failed: a request on it goes through.
+  EXPECT_EQ(syncRequest(MULTI_CH1, 0x30, 0x00), 0);
+  // The failed channel refuses at once with the code.
+  EXPECT_EQ(syncRequest(MULTI_CH0, 0x30, 0x00), GetParam().code);
+  ASSERT_TRUE(pumpUntil([&] { return engine_.PendingEventCount() == 0; }));
+  const auto errors = eventsOf(EventKind::LinkError);
+  ASSERT_EQ(errors.size(), 2u);
+  for (const LinkEvent& e : errors) {
+    EXPECT_EQ(e.channel, MULTI_CH0);
+    EXPECT_EQ(e.code, GetParam().code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, BadFrameOnMultiDrop, ::testing::ValuesIn(kBadFrameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tev::link
