@@ -66,7 +66,6 @@ void SimLine::stop() {
 void SimLine::hangUp() {
   stop();
   std::scoped_lock lock(mutex_, writeMutex_);
-  hungUp_ = true;
   if (slaveKeeper_ >= 0) close(slaveKeeper_);
   slaveKeeper_ = -1;
   if (master_ >= 0) close(master_);

@@ -89,7 +89,6 @@ class SimLine {
   long framesSent_ = 0;
   long ticks_ = 0;
   long missedTicks_ = 0;
-  bool hungUp_ = false;
 
   std::mutex writeMutex_;  // one writer at a time on the master side
   std::jthread thread_;
