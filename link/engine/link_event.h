@@ -1,6 +1,6 @@
 #pragma once
-// The events the engine hands to the host, and how they travel: two 32-bit
-// parameters, as the control's window messages carried them.
+// The events the engine hands to the host, and how they travel from the
+// engine's threads to the host's: two 32-bit parameters.
 //   first:  channel * 65536 + key
 //   second: data received: 0; link error: the RET_CODE; record received: the
 //           record count in bits 0-29, bit 31 for final mark 1, bit 30 for -1.
@@ -14,12 +14,6 @@ enum class EventKind : std::uint8_t {
   RecordReceived,  // a stream record was stored (`CyclicRecieved`)
   LinkError,       // the engine marked a channel failed (`OnError`)
 };
-
-// Message numbers of the event thread's queue and of the control's window.
-inline constexpr std::uint32_t kThreadMessageBase = 1054;  // 1054, 1055, 1056
-inline constexpr std::uint32_t kWindowMessageBase = 1064;  // 1064, 1065, 1066
-inline constexpr std::uint32_t threadMessage(EventKind k) { return kThreadMessageBase + static_cast<std::uint32_t>(k); }
-inline constexpr std::uint32_t windowMessage(EventKind k) { return kWindowMessageBase + static_cast<std::uint32_t>(k); }
 
 struct LinkEvent {
   EventKind kind = EventKind::DataReceived;
