@@ -24,6 +24,14 @@ function(tev_add_gtest name)
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # One aggregate target per label builds just that area's tests
+  # (cmake --build . --target tev_tests_link).
+  foreach(label ${T_LABELS})
+    if(NOT TARGET tev_tests_${label})
+      add_custom_target(tev_tests_${label})
+    endif()
+    add_dependencies(tev_tests_${label} ${name})
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
