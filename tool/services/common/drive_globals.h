@@ -3,6 +3,7 @@
 // drive-type dialog write. One copy for the program; UI thread only.
 
 #include <cstdint>
+#include <string>
 
 namespace tev::services {
 
@@ -13,6 +14,17 @@ struct DriveGlobals {
   // Base parameter 0 of the connected drive: not 0 selects the second formula
   // and unit of the extended monitors. Written by the connection sequence.
   std::int32_t wDriveKindValue = 0;
+
+  // The connected drive's identity, filled by the connection sequence (UTF-8):
+  // the three colon-separated parts of the version text, the serial number, the
+  // base string and the adjustment string. Read by the version block of the
+  // drive data files and the version window.
+  std::string csDriveId;
+  std::string csDriveVer;
+  std::string csRomSum;
+  std::string csSerialNo;
+  std::string csBaseString;
+  std::string csAdjustString;
 };
 
 DriveGlobals& driveGlobals();

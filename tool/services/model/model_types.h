@@ -44,6 +44,7 @@ inline constexpr std::int32_t DATA_BIN32 = 3;
 inline constexpr std::int32_t DATA_HEX2 = 4;
 inline constexpr std::int32_t DATA_HEX4 = 5;
 inline constexpr std::int32_t DATA_HEX8 = 6;
+inline constexpr std::int32_t DATA_STR = 7;  // a text value; its number is kept in decimal
 
 // The definition of one parameter or monitor.
 struct ParamDef {

@@ -1,0 +1,337 @@
+#include "tool/services/datafile/data_file_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "platform/codepage/utf.h"
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/datafile/io_lines.h"
+#include "tool/services/datafile/param_line.h"
+#include "tool/services/datafile/table_lines.h"
+#include "tool/services/datafile/text_columns.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/text/text_file.h"
+#include "tool/services/text/text_lines.h"
+
+namespace tev::datafile {
+namespace {
+
+enum class Section {
+  Header = 0,
+  Params = 1,
+  IoCounts = 2,
+  IoInit = 3,
+  AssignIn = 4,
+  AssignOut = 5,
+  RegIn = 6,
+  RegOut = 7,
+  LogicIn = 8,
+  LogicOut = 9,
+  Tables = 10,
+};
+
+// A "{" line selects the first section whose text its lower-cased form holds.
+constexpr std::array<std::pair<std::u16string_view, Section>, 10> kSections = {{
+    {u"parameter data", Section::Params},
+    {u"physical i/o information", Section::IoCounts},
+    {u"logical i/o initial", Section::IoInit},
+    {u"physical - logical i/o assign (bit in)", Section::AssignIn},
+    {u"physical - logical i/o assign (bit out)", Section::AssignOut},
+    {u"physical - logical i/o assign (register in)", Section::RegIn},
+    {u"physical - logical i/o assign (register out)", Section::RegOut},
+    {u"physical i/o bit logic setting (bit in)", Section::LogicIn},
+    {u"physical i/o bit logic setting (bit out)", Section::LogicOut},
+    {u"operation table data", Section::Tables},
+}};
+
+Section selectSection(std::u16string_view line, Section current) {
+  const std::u16string lower = lowerAscii(line);
+  for (const auto& [text, section] : kSections) {
+    if (lower.find(text) != std::u16string::npos) return section;
+  }
+  return current;
+}
+
+// The family tags of the model line, in the order they are tested.
+constexpr std::array<std::pair<std::u16string_view, std::int32_t>, 3> kFamilyTags = {{
+    {u"tevl6", 1},
+    {u"tevj6", 0},
+    {u"tevn6", 2},
+}};
+
+std::int32_t familyOfPair(std::u16string_view pair) {
+  if (pair == u"j6") return 0;
+  if (pair == u"l6") return 1;
+  if (pair == u"n6") return 2;
+  return -1;
+}
+
+// The tables a load fills, copied from their targets first and stored back
+// only when the whole file was read.
+struct Staging {
+  std::array<model::ParamValue, model::kValueSlots> params{};
+  IoTables io;
+  std::array<model::OperationTableEntry, model::kTableSlots> tableEntries{};
+  std::array<model::DecodedTableEntry, model::kTableSlots> decodedTable{};
+  std::int32_t tableMax = 0;
+  std::int32_t viewFamily = 0;
+};
+
+class Load {
+ public:
+  Load(const DataFileContext& ctx, std::int32_t mode, std::vector<SkippedLine>& skipped)
+      : ctx_(ctx), live_(mode != kLoadViewer), skipped_(skipped) {
+    const ViewerTables& viewer = ctx.viewer;
+    stage_.params = live_ ? ctx.model.values.udParamValues : viewer.udViewParamValues;
+    stage_.io = live_ ? liveIoTables(ctx.model.io) : viewer.io;
+    stage_.tableEntries = viewer.udViewTableEntries;
+    stage_.decodedTable = viewer.udViewDecodedTable;
+    stage_.tableMax = viewer.wViewTableMax;
+    stage_.viewFamily = viewer.wViewFamily;
+    // The loaded-from-file marks of the live table start cleared, over the
+    // whole table.
+    if (live_) {
+      for (model::ParamValue& entry : stage_.params) entry.boLoaded = model::kFlagOff;
+    }
+  }
+
+  // Handles one data line; false with `failure` when the file is refused.
+  bool line(std::int32_t lineNo, std::u16string_view text, std::string& failure) {
+    if (text.front() == u'{') {
+      section_ = selectSection(text, section_);
+      return true;
+    }
+    switch (section_) {
+      case Section::Header: header(text); return true;
+      case Section::Params: return apply(lineNo, parseParamLine(text), failure, [&](const ParamLineData& d) {
+          return storeParam(lineNo, d);
+        });
+      case Section::IoCounts: return apply(lineNo, parseIoCountLine(text), failure, [&](const IoCountData& d) {
+          storeCount(d);
+        });
+      case Section::IoInit: return apply(lineNo, parseInitLine(text), failure, [&](const InitRowData& d) {
+          applyInitRow(d, stage_.io.wIoMap1, stage_.io.wIoMap2);
+        });
+      case Section::AssignIn: return apply(lineNo, parseAssignLine(text), failure, [&](const AssignRowData& d) {
+          storeAssign(stage_.io.udIoAssignIn, d);
+        });
+      case Section::AssignOut: return apply(lineNo, parseAssignLine(text), failure, [&](const AssignRowData& d) {
+          storeAssign(stage_.io.udIoAssignOut, d);
+        });
+      case Section::RegIn: return apply(lineNo, parseRegAssignLine(text), failure, [&](const RegAssignRowData& d) {
+          stage_.io.udRegAssignIn[static_cast<std::size_t>(d.index)].hLReg = d.number;
+        });
+      case Section::RegOut: return apply(lineNo, parseRegAssignLine(text), failure, [&](const RegAssignRowData& d) {
+          stage_.io.udRegAssignOut[static_cast<std::size_t>(d.index)].hLReg = d.number;
+        });
+      case Section::LogicIn: return apply(lineNo, parseLogicLine(text), failure, [&](const LogicRowData& d) {
+          storeLogic(stage_.io.udIoAssignIn, d);
+        });
+      case Section::LogicOut: return apply(lineNo, parseLogicLine(text), failure, [&](const LogicRowData& d) {
+          storeLogic(stage_.io.udIoAssignOut, d);
+        });
+      case Section::Tables: return apply(lineNo, parseTableLine(text), failure, [&](const TableLineData& d) {
+          storeTable(d);
+        });
+    }
+    return true;
+  }
+
+  void commit() {
+    ViewerTables& viewer = ctx_.viewer;
+    if (live_) {
+      ctx_.model.values.udParamValues = stage_.params;
+      storeLiveIoTables(ctx_.model.io, stage_.io);
+    } else {
+      viewer.udViewParamValues = stage_.params;
+      viewer.io = stage_.io;
+    }
+    viewer.udViewTableEntries = stage_.tableEntries;
+    viewer.udViewDecodedTable = stage_.decodedTable;
+    viewer.wViewTableMax = stage_.tableMax;
+    viewer.wViewFamily = stage_.viewFamily;
+  }
+
+ private:
+  // Runs `store` on a parsed line; notes a skipped one; false on a refusal.
+  template <typename T, typename Store>
+  bool apply(std::int32_t lineNo, const LineParse<T>& parsed, std::string& failure, Store&& store) {
+    switch (parsed.verdict) {
+      case LineVerdict::Ignored: return true;
+      case LineVerdict::Skipped: skip(lineNo, parsed.reason); return true;
+      case LineVerdict::Refused: failure = "Line " + std::to_string(lineNo) + ": " + parsed.reason; return false;
+      case LineVerdict::Parsed: break;
+    }
+    if constexpr (std::is_same_v<decltype(store(parsed.data)), bool>) {
+      return store(parsed.data);
+    } else {
+      store(parsed.data);
+      return true;
+    }
+  }
+
+  void skip(std::int32_t lineNo, std::string reason) { skipped_.push_back({lineNo, std::move(reason)}); }
+
+  void header(std::u16string_view text) {
+    if (isIgnoredDataLine(text)) return;
+    if (lowerAscii(text).find(u"tev") == std::u16string::npos) return;
+    const std::int32_t family = familyOfPair(lowerAscii(columnText(text, 4, 2)));
+    if (family >= 0) stage_.viewFamily = family;
+  }
+
+  bool storeParam(std::int32_t lineNo, const ParamLineData& d) {
+    // Only numbers of the working list are taken; others are dropped quietly.
+    if (!ctx_.model.params.findParam(d.no)) return true;
+    if (!model::ValueTables::inRange(d.no)) {
+      skip(lineNo, "parameter number " + std::to_string(d.no) + " outside 0 to 428");
+      return true;
+    }
+    model::ParamValue& entry = stage_.params[static_cast<std::size_t>(d.no)];
+    entry.wValue = d.value;
+    entry.wDataExp = d.form;
+    entry.boViewer = model::kFlagOff;
+    if (live_) entry.boLoaded = model::kFlagOn;
+    return true;
+  }
+
+  void storeCount(const IoCountData& d) {
+    switch (d.kind) {
+      case IoCountData::Kind::InBit: stage_.io.hInBitCount = d.count; break;
+      case IoCountData::Kind::OutBit: stage_.io.hOutBitCount = d.count; break;
+      case IoCountData::Kind::InReg: stage_.io.hInRegCount = d.count; break;
+      case IoCountData::Kind::OutReg: stage_.io.hOutRegCount = d.count; break;
+    }
+  }
+
+  static void storeAssign(model::BlockBitTable<model::IoAssign>& table, const AssignRowData& d) {
+    model::IoAssign& record = table.at(d.block, d.bit);
+    record.boAssign = model::flagOf(d.assigned);
+    record.hLBlock = d.logicalBlock;
+    record.hLBit = d.logicalBit;
+  }
+
+  static void storeLogic(model::BlockBitTable<model::IoAssign>& table, const LogicRowData& d) {
+    for (std::int32_t bit = 0; bit < 8; ++bit) {
+      if (d.mask & (1u << bit)) table.at(d.block, bit).boLogic = model::flagOf((d.bits & (1u << bit)) != 0);
+    }
+  }
+
+  void storeTable(const TableLineData& d) {
+    const auto n = static_cast<std::size_t>(d.number);
+    stage_.tableEntries[n] = d.words;
+    model::DecodedTableEntry decoded;
+    ctx_.model.tables.vDecodeTableEntry(decoded, d.words.hReg, d.words.hParam0, d.words.wParam1);
+    stage_.decodedTable[n] = decoded;
+    stage_.tableMax = std::max(stage_.tableMax, d.number);
+    ctx_.ui.advanceMainProgress();
+  }
+
+  const DataFileContext& ctx_;
+  const bool live_;
+  std::vector<SkippedLine>& skipped_;
+  Staging stage_;
+  Section section_ = Section::Header;
+};
+
+}  // namespace
+
+std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buffer,
+                                             const std::filesystem::path& path) {
+  skipped_.clear();
+  failure_.clear();
+  auto refuse = [&](std::string why) {
+    failure_ = std::move(why);
+    return -1;
+  };
+  if (mode < kLoadViewer || mode > kLoadLive) return refuse("Unknown load mode " + std::to_string(mode));
+  const services::TextFileResult file = services::csReadTextFile(path);
+  if (!file.ok) return refuse(file.error.empty() ? "The file could not be read" : file.error);
+
+  auto load = std::make_unique<Load>(ctx_, mode, skipped_);
+  std::u16string display;
+  std::int32_t counted = 0;
+  std::int32_t lineNo = 0;
+  for (const std::u16string& line : services::textLines(file.text)) {
+    ++lineNo;
+    if (line.empty()) continue;
+    ++counted;
+    if (counted == 1 && lowerAscii(line).find(u"-- tev09") == std::u16string::npos) {
+      return refuse("The first line does not name the drive series");
+    }
+    if (counted == 2) {
+      const std::u16string lower = lowerAscii(line);
+      for (const auto& [tag, family] : kFamilyTags) {
+        if (lower.find(tag) == std::u16string::npos || ctx_.globals.wDriveFamily == family) continue;
+        if (!ctx_.ui.askYesNo(services::csGetMsgText(kMsgOtherFamily))) {
+          return refuse("The file is for another drive family");
+        }
+      }
+    }
+    display += line;
+    display += kCrLf;
+    if (!load->line(lineNo, line, failure_)) return -1;
+    ctx_.ui.pumpMessages();
+  }
+  load->commit();
+  load.reset();
+
+  std::string report;
+  const bool check = mode == kLoadChecked && !ctx_.drive.boPortOpen();
+  if (check) report = csCheckLoadedParams(ctx_.model) + csListMissingParams(ctx_.model);
+  report += skippedLinesReport(skipped_);
+  if (check || !report.empty()) ctx_.ui.showLoadStatus();
+  if (!report.empty()) {
+    ctx_.ui.showLoadRemarks(services::csGetLangText(kTextLoadRemarks), report);
+  } else if (check) {
+    ctx_.ui.closeLoadStatus();
+  }
+  buffer.setText(display);
+  return 0;
+}
+
+std::string csCheckLoadedParams(model::DriveModel& model) {
+  std::string report;
+  const model::ParamList& params = model.params;
+  const std::int32_t count = std::clamp(params.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    if (!def.boRange) continue;
+    model::ParamValue* entry = model.values.valueFor(def.wNo);
+    if (!entry) continue;
+    const std::int32_t old = entry->wValue;
+    std::int32_t checked = old;
+    if (params.boCheckParamInput(def.wNo, std::to_string(old), def.wDefault, checked)) continue;
+    entry->wValue = checked;
+    report += "[" + std::to_string(def.wNo) + "]" + std::to_string(old) + "--->" + std::to_string(checked) + "(" +
+              def.csAlias + ")\r\n";
+  }
+  return report;
+}
+
+std::string csListMissingParams(const model::DriveModel& model) {
+  std::string report;
+  const model::ParamList& params = model.params;
+  const std::int32_t count = std::clamp(std::min(params.wPrmDefCount, params.wParamCount), 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    const model::ParamValue* entry = model.values.value(def.wNo);
+    if (entry && entry->boLoaded == model::kFlagOn) continue;
+    report += "Nothing=" + std::string(def.wNo >= 0 ? " " : "") + std::to_string(def.wNo) + "(" + def.csAlias + ")\r\n";
+  }
+  return report;
+}
+
+std::string skippedLinesReport(const std::vector<SkippedLine>& lines) {
+  std::string report;
+  for (const SkippedLine& line : lines) {
+    report += "Line " + std::to_string(line.line) + " skipped: " + line.reason + "\r\n";
+  }
+  return report;
+}
+
+}  // namespace tev::datafile

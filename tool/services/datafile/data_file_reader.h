@@ -1,0 +1,74 @@
+#pragma once
+// The reader of the drive data text files (.prm, .tbl, .ioc, .wha, any
+// encoding the text-file reader detects). It checks the file's first line and
+// drive family, takes the values back into the tables and hands the file's
+// text, without its empty lines, to the buffer.
+//
+// Modes:
+//   0  viewer: values go to the viewer tables; the live tables stay untouched
+//   1  live, and while no port is open the loaded parameters are checked
+//      against their ranges and the missing ones listed (the load report)
+//   2  live, no check
+// Table lines always go to the viewer's operation table.
+//
+// A file is taken whole or not at all: the values go to a copy of the target
+// tables that replaces them only when the whole file was read (result 0). A
+// refused file (-1) changes no table. Lines whose table, block, bit or
+// register index lies outside its table are skipped and listed; the list
+// is shown with the load report.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tool/services/datafile/data_file_env.h"
+#include "tool/services/datafile/text_buffer.h"
+
+namespace tev::datafile {
+
+inline constexpr std::int32_t kLoadViewer = 0;
+inline constexpr std::int32_t kLoadChecked = 1;
+inline constexpr std::int32_t kLoadLive = 2;
+
+// Message ids and the label text of the load report.
+inline constexpr std::int32_t kMsgOtherFamily = 29;
+inline constexpr std::int32_t kTextLoadRemarks = 5400;
+
+struct SkippedLine {
+  std::int32_t line = 0;  // 1-based line number in the file
+  std::string reason;
+};
+
+class DataFileReader {
+ public:
+  explicit DataFileReader(const DataFileContext& context) : ctx_(context) {}
+
+  // 0, or -1 when the file cannot be read or is refused.
+  std::int32_t wLoadBackupText(std::int32_t mode, TextBuffer& buffer, const std::filesystem::path& path);
+  std::int32_t wViewBackupText(TextBuffer& buffer, const std::filesystem::path& path) {
+    return wLoadBackupText(kLoadViewer, buffer, path);
+  }
+
+  // Of the last load: the lines skipped, and why the file was refused ("" when
+  // it was not).
+  const std::vector<SkippedLine>& skippedLines() const { return skipped_; }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  DataFileContext ctx_;
+  std::vector<SkippedLine> skipped_;
+  std::string failure_;
+};
+
+// The load report's parts, on the model's live tables. csCheckLoadedParams
+// checks each working-list entry with a range against it and replaces a
+// failing value (normally by the default): one line "[no]old--->new(alias)"
+// for each. csListMissingParams lists the entries of the drive-type file that
+// the load did not supply: "Nothing= no(alias)".
+std::string csCheckLoadedParams(model::DriveModel& model);
+std::string csListMissingParams(const model::DriveModel& model);
+// The skipped lines, one "Line n: reason" each.
+std::string skippedLinesReport(const std::vector<SkippedLine>& lines);
+
+}  // namespace tev::datafile

@@ -1,0 +1,61 @@
+#pragma once
+// The viewer tables: copies of the parameter value table, the I/O tables and
+// the operation table that the transfer windows fill from the drive or from a
+// file, and that the file writers of those windows read.
+
+#include <array>
+#include <cstdint>
+
+#include "tool/services/model/model_types.h"
+
+namespace tev::model {
+class IoModel;
+class TableModel;
+struct ValueTables;
+}  // namespace tev::model
+
+namespace tev::datafile {
+
+// The I/O tables a file holds: the counts, the bit assignments with their
+// logic flags, the register assignments and the two initial-value maps.
+struct IoTables {
+  std::int16_t hInBitCount = 0;
+  std::int16_t hOutBitCount = 0;
+  std::int16_t hInRegCount = 0;
+  std::int16_t hOutRegCount = 0;
+  model::BlockBitTable<model::IoAssign> udIoAssignIn{};
+  model::BlockBitTable<model::IoAssign> udIoAssignOut{};
+  std::array<model::RegAssign, model::kIoDim> udRegAssignIn{};
+  std::array<model::RegAssign, model::kIoDim> udRegAssignOut{};
+  std::int32_t wIoMap1 = 0;
+  std::int32_t wIoMap2 = 0;
+};
+
+// The live I/O tables of the model as one record, and back.
+IoTables liveIoTables(const model::IoModel& io);
+void storeLiveIoTables(model::IoModel& io, const IoTables& tables);
+
+struct ViewerTables {
+  std::array<model::ParamValue, model::kValueSlots> udViewParamValues{};
+  // hViewInBitCount, udViewIoAssignIn, udViewRegAssignIn, wViewIoMap1 and the
+  // rest, as one record.
+  IoTables io;
+  std::array<model::OperationTableEntry, model::kTableSlots> udViewTableEntries{};
+  std::array<model::DecodedTableEntry, model::kTableSlots> udViewDecodedTable{};
+  std::int32_t wViewTableMax = 0;  // highest table number read; only rises
+  std::int32_t wViewFamily = 0;    // family of the text last built or read
+
+  // Copies entries 0..428 of the value table; each copy's viewer byte becomes
+  // `flag`.
+  void vSnapParamValues(const model::ValueTables& values, std::uint8_t flag);
+  // Copies the counts, the assignment records of blocks 0-7 and bits 0-7 (with
+  // their texts), the register assignments and the initial-value maps.
+  void vSnapIoTables(const model::IoModel& io);
+  // Copies entries 0..64 of the operation table.
+  void vSnapTableEntries(const model::TableModel& tables);
+};
+
+// The program's viewer tables.
+ViewerTables& viewerTables();
+
+}  // namespace tev::datafile
