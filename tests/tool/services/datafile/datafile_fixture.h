@@ -18,6 +18,7 @@
 #include "tool/services/model/definition_files.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/model/prm_def_file.h"
+#include "tool/services/model/table_codec.h"
 
 namespace tev::datafile::testing {
 
@@ -112,6 +113,79 @@ class DataFileTest : public ::testing::Test {
   }
 
   DataFileContext context() { return {*model, viewer, globals, drive, ui, clock}; }
+
+  // Values in every display form, operation tables of the commented types, I/O
+  // assignments, logic flags and maps, and the drive's identity, copied into the
+  // viewer tables as a transfer window does after its upload.
+  void fillSample() {
+    globals.csDriveId = "TEVJ6-A1B2C3D4E5";  // cut to 12 in the key row
+    globals.csDriveVer = "1.23";
+    globals.csRomSum = "4F2A";
+    globals.csSerialNo = "SN0001234";
+    globals.csBaseString = "TEVJ6-0100A1-STD1-EXTRA-LONG";  // cut to 23 in the cell line
+    globals.csAdjustString = "ADJ-01";
+
+    struct Value {
+      std::int32_t no;
+      std::int32_t value;
+      std::int32_t form;
+    };
+    const Value values[] = {
+        {36, 0x5A, model::DATA_HEX2},         {37, 0xBEEF, model::DATA_HEX4},
+        {38, static_cast<std::int32_t>(0x80000011u), model::DATA_BIN32},
+        {39, 0xA5, model::DATA_BIN8},         {98, 0x8421, model::DATA_BIN16},
+        {99, static_cast<std::int32_t>(0xDEADBEEFu), model::DATA_HEX8},
+        {110, 0x200, model::DATA_HEX8},       {50, -123456, model::DATA_DEC},
+        {51, 60, model::DATA_STR},            {120, 0x1234, model::DATA_HEX4},
+        {121, -5, model::DATA_DEC},
+    };
+    for (const Value& v : values) {
+      model::ParamValue* entry = model->values.valueFor(v.no);
+      ASSERT_NE(entry, nullptr);
+      entry->wValue = v.value;
+      entry->wDataExp = v.form;
+    }
+    viewer.vSnapParamValues(model->values, 0);
+
+    using model::signExtend16;
+    auto table = [&](std::int32_t n, std::uint32_t reg, std::uint32_t p0, std::uint32_t p1) {
+      model->tables.udTableEntries[static_cast<std::size_t>(n)] = {signExtend16(reg), signExtend16(p0),
+                                                                    static_cast<std::int32_t>(p1)};
+    };
+    table(1, 0x0001 | (2 << 8), 0, 0);                           // speed control, next table 2
+    table(2, 0x4002, 0x1234, 0xFFFFFFFF);                        // torque control: no comments
+    table(3, 0x8003 | 0x20, 0x4009 | 0x0540 | 0x0A00, 0);        // homing, both layouts differ
+    table(4, 0x0004 | 0x40 | (5 << 8), 0x0003 | 0x0010 | 0x0200 | 0xC000, 0xFFFFFC18);  // absolute, direct
+    table(5, 0xC005, 0x0100, 0x85);                              // incremental, monitor 305
+    table(16, 0x0010, 0x8001, 0);                                // dwell 32769
+    table(24, 0x0018, 0x0004 | (12 << 4) | (7 << 8) | 0x8000, (100u << 8) | 0x81);
+    table(30, 0x001E, 0x0005 | (17 << 8), 0xFFFF8481u);
+    table(31, 0x001F, 0x0001, 77);
+    table(63, 0x0011, 0, 0);                                     // end: no comments
+    model->tables.udTableEntries[64] = {1, 2, 3};                // not written: tables 0-63 only
+    viewer.vSnapTableEntries(model->tables);
+
+    model::IoModel& io = model->io;
+    io.hInBitCount = 12;
+    io.hOutBitCount = 0;
+    auto assign = [](model::IoAssign& record, std::int16_t block, std::int16_t bit) {
+      record.boAssign = model::kFlagOn;
+      record.hLBlock = block;
+      record.hLBit = bit;
+    };
+    assign(io.udIoAssignIn.at(0, 0), 0, 0);
+    assign(io.udIoAssignIn.at(0, 1), 0, 2);
+    assign(io.udIoAssignIn.at(0, 5), 1, 6);
+    assign(io.udIoAssignIn.at(1, 2), 9, 0);  // a logical block outside the name table
+    io.udIoAssignIn.at(0, 3).boLogic = model::kFlagOn;
+    io.udIoAssignIn.at(1, 3).boLogic = model::kFlagOn;
+    io.udIoAssignIn.at(1, 6).boLogic = model::kFlagOn;  // beyond the count of 12
+    assign(io.udIoAssignOut.at(0, 0), 0, 1);
+    io.udIoAssignOut.at(0, 4).boLogic = model::kFlagOn;
+    io.wIoInitMap1 = static_cast<std::int32_t>(0x81000003u);
+    io.wIoInitMap2 = 0x00FF0000;
+    viewer.vSnapIoTables(io);
+  }
 
   std::unique_ptr<model::DriveModel> model;
   ViewerTables viewer;
