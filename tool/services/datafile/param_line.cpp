@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/codepage/utf.h"
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/model/param_list.h"
 
@@ -117,7 +118,8 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   if (tag == u"DATA_HEX2") return hex(model::DATA_HEX2);
   if (tag == u"DATA_HEX4") return hex(model::DATA_HEX4);
   if (tag == u"DATA_HEX8") return hex(model::DATA_HEX8);
-  return Result::parsed(data);
+  // Taking 0 for a tag of no known form would put a wrong value in the table.
+  return Result::skipped("unknown type tag " + codepage::toUtf8(tag));
 }
 
 LineParse<ParamLineData> parseParamLine(std::u16string_view line) {

@@ -57,10 +57,10 @@ struct ParamLineData {
   std::int32_t form = model::DATA_DEC;
 };
 
-// The value of a value text under a type tag (upper-cased, trimmed). An unknown
-// tag gives 0 in form 0. Refused: a hexadecimal form whose text is not 1-8
-// hexadecimal digits, a "DATA_BIN8" text shorter than 8, a decimal value
-// outside 32 bits.
+// The value of a value text under a type tag (upper-cased, trimmed). Skipped:
+// a tag of no known form (a line cut inside its tag, say). Refused: a
+// hexadecimal form whose text is not 1-8 hexadecimal digits, a "DATA_BIN8"
+// text shorter than 8, a decimal value outside 32 bits.
 LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_view valueText);
 
 // One line of the parameter section.

@@ -161,7 +161,6 @@ TEST(ParamLine, FilesOfTheOlderLayoutStillRead) {
       {"name holding # and DATA_", u"No#1 DATA_HEX2          | #  1=       00000101          DATA_BIN8         #001  No#1 DATA_HEX2",
        5, DATA_BIN8},
       {"lower-case tag", u"x                       | #  3=          FF          data_hex2         #003  x", 255, DATA_HEX2},
-      {"unknown tag", u"x                       | #  3=          77          DATA_XYZ          #003  x", 0, DATA_DEC},
   };
   for (const Case& c : cases) {
     const LineParse<ParamLineData> read = parseParamLine(c.line);
@@ -182,6 +181,9 @@ TEST(ParamLine, LinesThatAreNotParameterLines) {
       {"two characters", u"ab", LineVerdict::Ignored},
       {"# not in column 27", u"Position loop gain      |#  2=          30          DATA_DEC", LineVerdict::Ignored},
       {"cut before its tag", u"Position loop gain      | #  2=          30", LineVerdict::Skipped},
+      {"unknown tag", u"x                       | #  3=          77          DATA_XYZ          #003  x",
+       LineVerdict::Skipped},
+      {"cut inside its tag", u"x                       | #  3=          77          DATA_HE", LineVerdict::Skipped},
       {"no equals sign", u"Position loop gain      | #  2           30          DATA_DEC", LineVerdict::Skipped},
       {"hex that is not hex", u"x                       | #  3=        12G4          DATA_HEX4         #003  x",
        LineVerdict::Refused},

@@ -1,0 +1,461 @@
+// The reader: what the writers write reads back in every mode, and files that
+// are empty, cut short, of another family or with indexes outside their tables
+// give clear results without touching what they must not.
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tool/services/datafile/datafile_fixture.h"
+#include "tool/services/datafile/data_file_reader.h"
+#include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/model/table_codec.h"
+#include "tool/services/text/text_file.h"
+#include "tool/services/text/text_lines.h"
+
+namespace tev::datafile {
+namespace {
+
+using testing::u16;
+using testing::u8;
+using ValueArray = std::array<model::ParamValue, model::kValueSlots>;
+
+void expectSameValue(const model::ParamValue& got, const model::ParamValue& want, std::int32_t no) {
+  EXPECT_EQ(got.wValue, want.wValue) << "number " << no;
+  EXPECT_EQ(got.wDataExp, want.wDataExp) << "number " << no;
+}
+
+void expectSameValues(const ValueArray& got, const ValueArray& want) {
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    expectSameValue(got[i], want[i], static_cast<std::int32_t>(i));
+    EXPECT_EQ(got[i].boLoaded, want[i].boLoaded) << "number " << i;
+    EXPECT_EQ(got[i].boViewer, want[i].boViewer) << "number " << i;
+  }
+}
+
+void expectSameIo(const IoTables& got, const IoTables& want, bool wholeTable) {
+  EXPECT_EQ(got.hInBitCount, want.hInBitCount);
+  EXPECT_EQ(got.hOutBitCount, want.hOutBitCount);
+  EXPECT_EQ(got.hInRegCount, want.hInRegCount);
+  EXPECT_EQ(got.hOutRegCount, want.hOutRegCount);
+  EXPECT_EQ(got.wIoMap1, want.wIoMap1);
+  EXPECT_EQ(got.wIoMap2, want.wIoMap2);
+  auto table = [&](const model::BlockBitTable<model::IoAssign>& g, const model::BlockBitTable<model::IoAssign>& w,
+                   std::int32_t count, const char* what) {
+    const std::int32_t bits = wholeTable ? model::kIoDim * model::kIoDim : count;
+    for (std::int32_t i = 0; i < bits; ++i) {
+      const std::int32_t block = wholeTable ? i % model::kIoDim : i / 8;
+      const std::int32_t bit = wholeTable ? i / model::kIoDim : i % 8;
+      const model::IoAssign& a = g.at(block, bit);
+      const model::IoAssign& b = w.at(block, bit);
+      SCOPED_TRACE(std::string(what) + " block " + std::to_string(block) + " bit " + std::to_string(bit));
+      EXPECT_EQ(a.boAssign != 0, b.boAssign != 0);
+      EXPECT_EQ(a.hLBlock, b.hLBlock);
+      EXPECT_EQ(a.hLBit, b.hLBit);
+      EXPECT_EQ(a.boLogic != 0, b.boLogic != 0);
+      if (wholeTable) {
+        EXPECT_EQ(a.csName, b.csName);
+      }
+    }
+  };
+  table(got.udIoAssignIn, want.udIoAssignIn, want.hInBitCount, "in");
+  table(got.udIoAssignOut, want.udIoAssignOut, want.hOutBitCount, "out");
+  for (std::size_t r = 0; r < model::kIoDim; ++r) {
+    EXPECT_EQ(got.udRegAssignIn[r].hLReg, want.udRegAssignIn[r].hLReg);
+    EXPECT_EQ(got.udRegAssignOut[r].hLReg, want.udRegAssignOut[r].hLReg);
+  }
+}
+
+// Everything a load may change, to show what it left alone.
+struct Snapshot {
+  ValueArray live;
+  ValueArray view;
+  IoTables liveIo;
+  IoTables viewIo;
+  std::array<model::OperationTableEntry, model::kTableSlots> tables;
+  std::int32_t tableMax;
+  std::int32_t family;
+};
+
+class ReaderTest : public testing::DataFileTest {
+ protected:
+  void SetUp() override {
+    DataFileTest::SetUp();
+    fillSample();
+    // Names and aliases that hold the writer's own marks.
+    rename(2, "Gain #2 DATA_HEX8", "DATA_BIN8 #9");
+    rename(3, "#3 loop gain", "");
+    rename(5, "DATA_", "= DATA_");
+    rename(7, "{Operation Table Data}", "");
+  }
+
+  void rename(std::int32_t no, std::string name, std::string alias) {
+    for (std::int32_t i = 0; i < model->params.wParamCount; ++i) {
+      model::ParamDef& def = model->params.udParams[static_cast<std::size_t>(i)];
+      if (def.wNo != no) continue;
+      def.csName = std::move(name);
+      def.csAlias = std::move(alias);
+      return;
+    }
+    FAIL() << "no parameter " << no;
+  }
+
+  std::filesystem::path write(DataFileKind kind, const std::string& name) {
+    StringTextBuffer buffer;
+    DataFileWriter(context()).vWriteViewerFile(buffer, kind);
+    const auto path = dir / name;
+    EXPECT_EQ(wSaveBackupText(buffer, path), 0);
+    return path;
+  }
+
+  std::filesystem::path writeText(const std::string& name, std::string_view utf8) {
+    const auto path = dir / name;
+    tev::testing::writeFixture(path, utf8);
+    return path;
+  }
+
+  std::int32_t load(std::int32_t mode, const std::filesystem::path& path) {
+    DataFileReader reader(context());
+    const std::int32_t result = reader.wLoadBackupText(mode, display, path);
+    skipped = reader.skippedLines();
+    failure = reader.failure();
+    return result;
+  }
+
+  Snapshot snapshot() const {
+    return {model->values.udParamValues, viewer.udViewParamValues, liveIoTables(model->io), viewer.io,
+            viewer.udViewTableEntries,   viewer.wViewTableMax,      viewer.wViewFamily};
+  }
+
+  void expectUnchanged(const Snapshot& before) const {
+    expectSameValues(model->values.udParamValues, before.live);
+    expectSameValues(viewer.udViewParamValues, before.view);
+    expectSameIo(liveIoTables(model->io), before.liveIo, true);
+    expectSameIo(viewer.io, before.viewIo, true);
+    EXPECT_EQ(viewer.udViewTableEntries, before.tables);
+    EXPECT_EQ(viewer.wViewTableMax, before.tableMax);
+    EXPECT_EQ(viewer.wViewFamily, before.family);
+  }
+
+  // Empties the tables a load fills, marking each entry so that a change shows.
+  void clearTargets() {
+    for (ValueArray* values : {&model->values.udParamValues, &viewer.udViewParamValues}) {
+      for (model::ParamValue& v : *values) v = {-7, model::DATA_DEC, 0, 0, 0, model::kFlagOn, model::kFlagOn};
+    }
+    storeLiveIoTables(model->io, IoTables{});
+    viewer.io = IoTables{};
+    viewer.udViewTableEntries = {};
+    viewer.udViewDecodedTable = {};
+    viewer.wViewTableMax = 0;
+    viewer.wViewFamily = 2;
+  }
+
+  // The text of a file as the display shows it: its lines without the empty ones.
+  static std::u16string displayOf(const std::filesystem::path& path) {
+    std::u16string text;
+    for (const std::u16string& line : services::textLines(services::csReadTextFile(path).text)) {
+      if (!line.empty()) text += line + u"\r\n";
+    }
+    return text;
+  }
+
+  tev::testing::TempDir dir;
+  StringTextBuffer display{u"before"};
+  std::vector<SkippedLine> skipped;
+  std::string failure;
+};
+
+TEST_F(ReaderTest, EveryKindReadsBackInEveryMode) {
+  drive.portOpen = true;  // no parameter check: its report is tested below
+  const ValueArray source = viewer.udViewParamValues;
+  const IoTables sourceIo = viewer.io;
+  const auto sourceTables = viewer.udViewTableEntries;
+  const struct {
+    DataFileKind kind;
+    const char* file;
+    bool params, tables, io;
+  } kinds[] = {
+      {DataFileKind::Param, "a.prm", true, false, false},
+      {DataFileKind::Table, "a.tbl", false, true, false},
+      {DataFileKind::Io, "a.ioc", false, false, true},
+      {DataFileKind::Backup, "a.wha", true, true, true},
+  };
+  for (const auto& kind : kinds) write(kind.kind, kind.file);
+  for (const auto& kind : kinds) {
+    const auto path = dir / kind.file;
+    for (std::int32_t mode : {kLoadViewer, kLoadChecked, kLoadLive}) {
+      SCOPED_TRACE(std::string(kind.file) + " mode " + std::to_string(mode));
+      clearTargets();
+      const Snapshot before = snapshot();
+      ASSERT_EQ(load(mode, path), 0) << failure;
+      EXPECT_TRUE(skipped.empty());
+      EXPECT_EQ(display.text(), displayOf(path));
+      EXPECT_EQ(viewer.wViewFamily, 0);
+      const bool live = mode != kLoadViewer;
+
+      const ValueArray& values = live ? model->values.udParamValues : viewer.udViewParamValues;
+      if (kind.params) {
+        for (std::int32_t i = 0; i < model->params.wParamCount; ++i) {
+          const std::int32_t no = model->params.udParams[static_cast<std::size_t>(i)].wNo;
+          expectSameValue(values[static_cast<std::size_t>(no)], source[static_cast<std::size_t>(no)], no);
+          EXPECT_EQ(values[static_cast<std::size_t>(no)].boViewer, 0);
+          if (live) {
+            EXPECT_EQ(values[static_cast<std::size_t>(no)].boLoaded, model::kFlagOn);
+          }
+        }
+        EXPECT_EQ(values[200].wValue, -7) << "a number the file does not hold keeps its value";
+      }
+      if (live) {
+        // The loaded marks start cleared over the whole table, 428 included.
+        EXPECT_EQ(model->values.udParamValues[428].boLoaded, 0);
+        EXPECT_EQ(model->values.udParamValues[200].boLoaded, 0);
+        expectSameValues(viewer.udViewParamValues, before.view);
+        expectSameIo(viewer.io, before.viewIo, true);
+      } else {
+        expectSameValues(model->values.udParamValues, before.live);
+        expectSameIo(liveIoTables(model->io), before.liveIo, true);
+      }
+      if (!kind.params) {
+        // No parameter block: the values stay, and a live load leaves every
+        // loaded mark cleared.
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const model::ParamValue& was = live ? before.live[i] : before.view[i];
+          expectSameValue(values[i], was, static_cast<std::int32_t>(i));
+          EXPECT_EQ(values[i].boLoaded, live ? 0 : was.boLoaded);
+        }
+      }
+      if (kind.io) {
+        expectSameIo(live ? liveIoTables(model->io) : viewer.io, sourceIo, false);
+      }
+      if (kind.tables) {
+        for (std::size_t n = 0; n < 64; ++n) {
+          EXPECT_EQ(viewer.udViewTableEntries[n], sourceTables[n]) << "table " << n;
+          model::DecodedTableEntry decoded;
+          model->tables.vDecodeTableEntry(decoded, sourceTables[n].hReg, sourceTables[n].hParam0,
+                                          sourceTables[n].wParam1);
+          EXPECT_EQ(viewer.udViewDecodedTable[n], decoded) << "table " << n;
+        }
+        EXPECT_EQ(viewer.udViewTableEntries[64], model::OperationTableEntry{});
+        EXPECT_EQ(viewer.wViewTableMax, 63);
+        EXPECT_EQ(ui.progressSteps % 64, 0);
+      } else {
+        EXPECT_EQ(viewer.udViewTableEntries, before.tables);
+      }
+    }
+  }
+}
+
+TEST_F(ReaderTest, FileOfOnlyLineEndsPasses) {
+  const auto path = writeText("empty.prm", "\r\n\r\n\n\r\n");
+  const Snapshot before = snapshot();
+  EXPECT_EQ(load(kLoadViewer, path), 0);
+  EXPECT_EQ(display.text(), u"");
+  expectUnchanged(before);
+}
+
+TEST_F(ReaderTest, FilesThatCannotBeReadAreRefused) {
+  display.setText(u"keep");
+  EXPECT_EQ(load(kLoadLive, dir / "missing.prm"), -1);
+  EXPECT_FALSE(failure.empty());
+  EXPECT_EQ(load(kLoadLive, writeText("zero.prm", "")), -1);
+  EXPECT_EQ(load(3, write(DataFileKind::Param, "a.prm")), -1);
+  EXPECT_EQ(display.text(), u"keep");
+}
+
+TEST_F(ReaderTest, RefusedFileChangesNothingNotEvenTheLoadedMarks) {
+  model->values.udParamValues[2].boLoaded = model::kFlagOn;
+  const Snapshot before = snapshot();
+  const auto path = writeText("other.prm", "Some other file\r\n-- Tev09 series --\r\nTevJ6\r\n");
+  EXPECT_EQ(load(kLoadChecked, path), -1);
+  EXPECT_FALSE(failure.empty());
+  EXPECT_EQ(display.text(), u"before");
+  expectUnchanged(before);
+}
+
+TEST_F(ReaderTest, ValueThatCannotBeReadRefusesTheWholeFile) {
+  const auto path = writeText("bad.prm",
+                              "-- Tev09 series --\r\nTevJ6\r\n{Parameter Data}\r\n"
+                              "x                       | # 36=          5B          DATA_HEX2         #036  x\r\n"
+                              "x                       | # 37=        12G4          DATA_HEX4         #037  x\r\n");
+  const Snapshot before = snapshot();
+  EXPECT_EQ(load(kLoadLive, path), -1);
+  EXPECT_NE(failure.find("Line 5"), std::string::npos) << failure;
+  expectUnchanged(before);
+}
+
+TEST_F(ReaderTest, FileOfAnotherFamilyAsksFirst) {
+  const auto path = write(DataFileKind::Backup, "j6.wha");
+  globals.wDriveFamily = 1;
+  const Snapshot before = snapshot();
+
+  ui.answer = false;
+  EXPECT_EQ(load(kLoadLive, path), -1);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0], "The file is for another drive family. Load it anyway?");
+  expectUnchanged(before);
+
+  ui.answer = true;
+  viewer.wViewFamily = 1;
+  EXPECT_EQ(load(kLoadLive, path), 0);
+  EXPECT_EQ(ui.questions.size(), 2u);
+  EXPECT_EQ(viewer.wViewFamily, 0) << "the model line names the file's family";
+
+  globals.wDriveFamily = -1;  // no drive, no type chosen: asked all the same
+  EXPECT_EQ(load(kLoadViewer, path), 0);
+  EXPECT_EQ(ui.questions.size(), 3u);
+
+  globals.wDriveFamily = 0;
+  EXPECT_EQ(load(kLoadViewer, path), 0);
+  EXPECT_EQ(ui.questions.size(), 3u) << "the same family asks nothing";
+}
+
+TEST_F(ReaderTest, LinesWithIndexesOutsideTheirTablesAreSkippedAndReported) {
+  // A working-list entry whose number has no value entry.
+  model::ParamDef& extra = model->params.udParams[static_cast<std::size_t>(model->params.wParamCount++)];
+  extra = model::ParamDef{};
+  extra.wNo = 500;
+  const std::string text =
+      "-- Tev09 series --\r\n"                                                                                  // 1
+      "TevJ6\r\n"                                                                                               // 2
+      "{Parameter Data}\r\n"                                                                                    // 3
+      "x                       | #500=           1          DATA_DEC          #500  x\r\n"                        // 4
+      "x                       | #  2=          77          DATA_DEC          #002  x\r\n"                        // 5
+      "{Operation Table Data}\r\n"                                                                              // 6
+      "70                      | 0001         0000         00000000    \r\n"                                    // 7
+      "6                       | 0010         0005         00000000    \r\n"                                    // 8
+      "{Physical - Logical I/O Assign (Bit IN)}\r\n"                                                            // 9
+      "9                         0                      | 1                        1                      \r\n"  // 10
+      "1                         4                      | 1                        1                      \r\n"  // 11
+      "{Physical I/O bit Logic Setting (Bit IN)}\r\n"                                                           // 12
+      "12                      | 1111 1111\r\n"                                                                 // 13
+      "0                       | 111111111\r\n"                                                                 // 14
+      "1                       | 1010 1010\r\n"                                                                 // 15
+      "{Physical - Logical I/O Assign (Register IN)}\r\n"                                                       // 16
+      "8                         5\r\n"                                                                         // 17
+      "2                         7\r\n"                                                                         // 18
+      "{Logical I/O Initial}\r\n"                                                                               // 19
+      "9                       | 1111 1111 # Block?\r\n";                                                       // 20
+  const model::IoAssign block0 = model->io.udIoAssignIn.at(0, 0);
+  ASSERT_EQ(load(kLoadLive, writeText("range.prm", text)), 0) << failure;
+  std::vector<std::int32_t> lines;
+  for (const SkippedLine& s : skipped) lines.push_back(s.line);
+  EXPECT_EQ(lines, (std::vector<std::int32_t>{4, 7, 10, 13, 14, 17, 20}));
+  // The lines in range are stored.
+  EXPECT_EQ(model->values.udParamValues[2].wValue, 77);
+  EXPECT_EQ(viewer.udViewTableEntries[6].hParam0, 5);
+  EXPECT_EQ(viewer.wViewTableMax, 6);
+  EXPECT_EQ(model->io.udIoAssignIn.at(1, 4).hLBit, 1);
+  EXPECT_EQ(model->io.udIoAssignIn.at(1, 7).boLogic, model::kFlagOn);
+  EXPECT_EQ(model->io.udIoAssignIn.at(1, 6).boLogic, 0);
+  EXPECT_EQ(model->io.udIoAssignIn.at(0, 0).boLogic, block0.boLogic) << "the row of nine flags changed nothing";
+  EXPECT_EQ(model->io.udRegAssignIn[2].hLReg, 7);
+  EXPECT_EQ(model->io.udRegAssignIn[8].hLReg, 0);
+  // The report names each skipped line.
+  EXPECT_EQ(ui.statusShown, 1);
+  EXPECT_EQ(ui.remarksLabel, "The file was loaded with these remarks:");
+  EXPECT_NE(ui.remarks.find("Line 7 skipped: table number 70 outside 0 to 64\r\n"), std::string::npos) << ui.remarks;
+  EXPECT_NE(ui.remarks.find("Line 4 skipped: parameter number 500"), std::string::npos) << ui.remarks;
+}
+
+TEST_F(ReaderTest, FileCutShortAnywhereGivesAClearResult) {
+  const auto whole = write(DataFileKind::Backup, "whole.wha");
+  const std::string bytes = tev::testing::readFile(whole);
+  std::int32_t refused = 0;
+  std::int32_t taken = 0;
+  // Cuts at odd and even bytes, inside lines of every block.
+  for (std::size_t cut = 2; cut < bytes.size(); cut += 1627) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    clearTargets();
+    const Snapshot cleared = snapshot();
+    const auto path = writeText("cut.wha", bytes.substr(0, cut));
+    const std::int32_t mode = cut % 2 ? kLoadViewer : kLoadLive;
+    const std::int32_t result = load(mode, path);
+    if (result == -1) {
+      ++refused;
+      EXPECT_FALSE(failure.empty());
+      expectUnchanged(cleared);
+    } else {
+      ASSERT_EQ(result, 0);
+      ++taken;
+      // Only the last, cut line can be faulty.
+      const std::int32_t lastLine = static_cast<std::int32_t>(services::textLines(services::csReadTextFile(path).text).size());
+      for (const SkippedLine& s : skipped) EXPECT_EQ(s.line, lastLine) << s.reason;
+    }
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_EQ(refused, 0) << "a cut line is skipped, not refused";
+}
+
+TEST_F(ReaderTest, ParameterLineCutBeforeItsTagIsSkippedAndTheRestKept) {
+  const std::string text = u8(services::csReadTextFile(write(DataFileKind::Param, "a.prm")).text);
+  const std::size_t cut = text.find("# 50=     -123456") + 17;
+  clearTargets();
+  ASSERT_EQ(load(kLoadLive, writeText("cut.prm", text.substr(0, cut))), 0);
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_NE(skipped[0].reason.find("type tag"), std::string::npos);
+  EXPECT_EQ(model->values.udParamValues[50].wValue, -7);
+  EXPECT_EQ(model->values.udParamValues[38].wValue, static_cast<std::int32_t>(0x80000011u));
+  EXPECT_EQ(model->values.udParamValues[38].wDataExp, model::DATA_BIN32);
+}
+
+TEST_F(ReaderTest, OfflineCheckedLoadReportsReplacedAndMissingValues) {
+  std::string text = u8(services::csReadTextFile(write(DataFileKind::Param, "a.prm")).text);
+  // Parameter 2 beyond its maximum of 2000; parameter 121 left out.
+  const std::size_t p2 = text.find("# 2=") != std::string::npos ? text.find("# 2=") : text.find("#  2=");
+  text.replace(text.find("30", p2), 2, "5000");
+  const std::size_t p121 = text.find("#121=");
+  const std::size_t start = text.rfind("\r\n", p121) + 2;
+  text.erase(start, text.find("\r\n", p121) + 2 - start);
+
+  ASSERT_EQ(load(kLoadChecked, writeText("b.prm", text)), 0) << failure;
+  EXPECT_EQ(model->values.udParamValues[2].wValue, 30) << "replaced by the default";
+  EXPECT_EQ(ui.statusShown, 1);
+  EXPECT_EQ(ui.statusClosed, 0);
+  EXPECT_EQ(ui.remarksLabel, "The file was loaded with these remarks:");
+  EXPECT_EQ(ui.remarks, "[2]5000--->30(DATA_BIN8 #9)\r\nNothing= 121()\r\n");
+  EXPECT_FALSE(display.text().empty());
+}
+
+TEST_F(ReaderTest, OfflineCheckedLoadWithNothingToReportClosesTheStatusWindow) {
+  ASSERT_EQ(load(kLoadChecked, write(DataFileKind::Param, "a.prm")), 0) << failure;
+  EXPECT_EQ(ui.statusShown, 1);
+  EXPECT_EQ(ui.statusClosed, 1);
+  EXPECT_EQ(ui.remarks, "");
+}
+
+TEST_F(ReaderTest, CheckedLoadWithAPortOpenShowsNoReport) {
+  drive.portOpen = true;
+  ASSERT_EQ(load(kLoadChecked, write(DataFileKind::Table, "a.tbl")), 0) << failure;
+  EXPECT_EQ(ui.statusShown, 0);
+}
+
+TEST_F(ReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisplay) {
+  const std::string text =
+      "-- TEV09 Series --\r\n"
+      "\r\n"
+      "TevJ6\r\n"
+      "# a comment\r\n"
+      "ab\r\n"
+      "{Operation Table Data}\r\n"
+      "3                       | 0005         0000         00000001    \r\n"
+      "{Title}\r\n"
+      "3                       | 0005         0000         00000002    \r\n"
+      "{Parameter Data}\r\n"
+      "Gain #2 DATA_X          | #  2=          77          DATA_DEC          #002  Gain #2\r\n"
+      "Filter register         | # 98=100000000011          DATA_BIN16        #098  Filter register\r\n"
+      "Homing timeout          | # 51=          42          DATA_STR          #051  Homing timeout\r\n"
+      "Unknown                 | #299=           1          DATA_DEC          #299  Unknown\r\n"
+      "{Operation Table Data}\r\n"
+      "3                       | 0005         0000         00000003    \r\n";
+  ASSERT_EQ(load(kLoadLive, writeText("old.wha", text)), 0) << failure;
+  EXPECT_EQ(viewer.udViewTableEntries[3].wParam1, 3) << "later lines overwrite earlier ones";
+  EXPECT_EQ(model->values.udParamValues[2].wValue, 77);
+  EXPECT_EQ(model->values.udParamValues[98].wValue, 0x803);
+  EXPECT_EQ(model->values.udParamValues[51].wValue, 42);
+  EXPECT_EQ(model->values.udParamValues[51].wDataExp, model::DATA_STR);
+  EXPECT_EQ(model->values.udParamValues[299].boLoaded, 0) << "not in the working list: dropped";
+  EXPECT_TRUE(skipped.empty());
+  const std::u16string shown = display.text();
+  EXPECT_TRUE(shown.starts_with(u"-- TEV09 Series --\r\nTevJ6\r\n# a comment\r\nab\r\n"));
+}
+
+}  // namespace
+}  // namespace tev::datafile
