@@ -25,7 +25,7 @@ std::vector<std::u16string> linesOfFile(const std::string& bytes) {
   return services::textLines(text);
 }
 
-class GoldenTest : public testing::DataFileTest {
+class DataFileGoldenTest : public testing::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
@@ -59,20 +59,20 @@ class GoldenTest : public testing::DataFileTest {
   tev::testing::TempDir dir_;
 };
 
-TEST_F(GoldenTest, ParameterFile) {
+TEST_F(DataFileGoldenTest, ParameterFile) {
   expectGolden(DataFileKind::Param, "sample.prm");
 }
 
-TEST_F(GoldenTest, TableFileWithHomingInLayoutO) {
+TEST_F(DataFileGoldenTest, TableFileWithHomingInLayoutO) {
   model->tables.boTableFormat = model::kFlagOff;
   expectGolden(DataFileKind::Table, "sample.tbl");
 }
 
-TEST_F(GoldenTest, IoFileWithTwelveInputsAndNoOutputs) {
+TEST_F(DataFileGoldenTest, IoFileWithTwelveInputsAndNoOutputs) {
   expectGolden(DataFileKind::Io, "sample.ioc");
 }
 
-TEST_F(GoldenTest, BackupFileWithHomingInLayoutS) {
+TEST_F(DataFileGoldenTest, BackupFileWithHomingInLayoutS) {
   model->tables.boTableFormat = model::kFlagOn;
   viewer.io.hInBitCount = 20;
   viewer.io.hOutBitCount = 8;

@@ -75,7 +75,7 @@ struct Snapshot {
   std::int32_t family;
 };
 
-class ReaderTest : public testing::DataFileTest {
+class DataFileReaderTest : public testing::DataFileTest {
  protected:
   void SetUp() override {
     DataFileTest::SetUp();
@@ -163,7 +163,7 @@ class ReaderTest : public testing::DataFileTest {
   std::string failure;
 };
 
-TEST_F(ReaderTest, EveryKindReadsBackInEveryMode) {
+TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
   drive.portOpen = true;  // no parameter check: its report is tested below
   const ValueArray source = viewer.udViewParamValues;
   const IoTables sourceIo = viewer.io;
@@ -243,7 +243,7 @@ TEST_F(ReaderTest, EveryKindReadsBackInEveryMode) {
   }
 }
 
-TEST_F(ReaderTest, FileOfOnlyLineEndsPasses) {
+TEST_F(DataFileReaderTest, FileOfOnlyLineEndsPasses) {
   const auto path = writeText("empty.prm", "\r\n\r\n\n\r\n");
   const Snapshot before = snapshot();
   EXPECT_EQ(load(kLoadViewer, path), 0);
@@ -251,7 +251,7 @@ TEST_F(ReaderTest, FileOfOnlyLineEndsPasses) {
   expectUnchanged(before);
 }
 
-TEST_F(ReaderTest, FilesThatCannotBeReadAreRefused) {
+TEST_F(DataFileReaderTest, FilesThatCannotBeReadAreRefused) {
   display.setText(u"keep");
   EXPECT_EQ(load(kLoadLive, dir / "missing.prm"), -1);
   EXPECT_FALSE(failure.empty());
@@ -260,7 +260,7 @@ TEST_F(ReaderTest, FilesThatCannotBeReadAreRefused) {
   EXPECT_EQ(display.text(), u"keep");
 }
 
-TEST_F(ReaderTest, RefusedFileChangesNothingNotEvenTheLoadedMarks) {
+TEST_F(DataFileReaderTest, RefusedFileChangesNothingNotEvenTheLoadedMarks) {
   model->values.udParamValues[2].boLoaded = model::kFlagOn;
   const Snapshot before = snapshot();
   const auto path = writeText("other.prm", "Some other file\r\n-- Tev09 series --\r\nTevJ6\r\n");
@@ -270,7 +270,7 @@ TEST_F(ReaderTest, RefusedFileChangesNothingNotEvenTheLoadedMarks) {
   expectUnchanged(before);
 }
 
-TEST_F(ReaderTest, ValueThatCannotBeReadRefusesTheWholeFile) {
+TEST_F(DataFileReaderTest, ValueThatCannotBeReadRefusesTheWholeFile) {
   const auto path = writeText("bad.prm",
                               "-- Tev09 series --\r\nTevJ6\r\n{Parameter Data}\r\n"
                               "x                       | # 36=          5B          DATA_HEX2         #036  x\r\n"
@@ -281,7 +281,7 @@ TEST_F(ReaderTest, ValueThatCannotBeReadRefusesTheWholeFile) {
   expectUnchanged(before);
 }
 
-TEST_F(ReaderTest, FileOfAnotherFamilyAsksFirst) {
+TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
   const auto path = write(DataFileKind::Backup, "j6.wha");
   globals.wDriveFamily = 1;
   const Snapshot before = snapshot();
@@ -307,7 +307,7 @@ TEST_F(ReaderTest, FileOfAnotherFamilyAsksFirst) {
   EXPECT_EQ(ui.questions.size(), 3u) << "the same family asks nothing";
 }
 
-TEST_F(ReaderTest, LinesWithIndexesOutsideTheirTablesAreSkippedAndReported) {
+TEST_F(DataFileReaderTest, LinesWithIndexesOutsideTheirTablesAreSkippedAndReported) {
   // A working-list entry whose number has no value entry.
   model::ParamDef& extra = model->params.udParams[static_cast<std::size_t>(model->params.wParamCount++)];
   extra = model::ParamDef{};
@@ -355,7 +355,7 @@ TEST_F(ReaderTest, LinesWithIndexesOutsideTheirTablesAreSkippedAndReported) {
   EXPECT_NE(ui.remarks.find("Line 4 skipped: parameter number 500"), std::string::npos) << ui.remarks;
 }
 
-TEST_F(ReaderTest, FileCutShortAnywhereGivesAClearResult) {
+TEST_F(DataFileReaderTest, FileCutShortAnywhereGivesAClearResult) {
   const auto whole = write(DataFileKind::Backup, "whole.wha");
   const std::string bytes = tev::testing::readFile(whole);
   std::int32_t refused = 0;
@@ -384,7 +384,7 @@ TEST_F(ReaderTest, FileCutShortAnywhereGivesAClearResult) {
   EXPECT_EQ(refused, 0) << "a cut line is skipped, not refused";
 }
 
-TEST_F(ReaderTest, ParameterLineCutBeforeItsTagIsSkippedAndTheRestKept) {
+TEST_F(DataFileReaderTest, ParameterLineCutBeforeItsTagIsSkippedAndTheRestKept) {
   const std::string text = u8(services::csReadTextFile(write(DataFileKind::Param, "a.prm")).text);
   const std::size_t cut = text.find("# 50=     -123456") + 17;
   clearTargets();
@@ -396,7 +396,7 @@ TEST_F(ReaderTest, ParameterLineCutBeforeItsTagIsSkippedAndTheRestKept) {
   EXPECT_EQ(model->values.udParamValues[38].wDataExp, model::DATA_BIN32);
 }
 
-TEST_F(ReaderTest, OfflineCheckedLoadReportsReplacedAndMissingValues) {
+TEST_F(DataFileReaderTest, OfflineCheckedLoadReportsReplacedAndMissingValues) {
   std::string text = u8(services::csReadTextFile(write(DataFileKind::Param, "a.prm")).text);
   // Parameter 2 beyond its maximum of 2000; parameter 121 left out.
   const std::size_t p2 = text.find("# 2=") != std::string::npos ? text.find("# 2=") : text.find("#  2=");
@@ -414,20 +414,20 @@ TEST_F(ReaderTest, OfflineCheckedLoadReportsReplacedAndMissingValues) {
   EXPECT_FALSE(display.text().empty());
 }
 
-TEST_F(ReaderTest, OfflineCheckedLoadWithNothingToReportClosesTheStatusWindow) {
+TEST_F(DataFileReaderTest, OfflineCheckedLoadWithNothingToReportClosesTheStatusWindow) {
   ASSERT_EQ(load(kLoadChecked, write(DataFileKind::Param, "a.prm")), 0) << failure;
   EXPECT_EQ(ui.statusShown, 1);
   EXPECT_EQ(ui.statusClosed, 1);
   EXPECT_EQ(ui.remarks, "");
 }
 
-TEST_F(ReaderTest, CheckedLoadWithAPortOpenShowsNoReport) {
+TEST_F(DataFileReaderTest, CheckedLoadWithAPortOpenShowsNoReport) {
   drive.portOpen = true;
   ASSERT_EQ(load(kLoadChecked, write(DataFileKind::Table, "a.tbl")), 0) << failure;
   EXPECT_EQ(ui.statusShown, 0);
 }
 
-TEST_F(ReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisplay) {
+TEST_F(DataFileReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisplay) {
   const std::string text =
       "-- TEV09 Series --\r\n"
       "\r\n"

@@ -15,7 +15,7 @@ namespace {
 using testing::u16;
 using testing::u8;
 
-class WriterTest : public testing::DataFileTest {
+class DataFileWriterTest : public testing::DataFileTest {
  protected:
   std::string run(void (DataFileWriter::*write)(TextBuffer&)) {
     StringTextBuffer buffer;
@@ -50,7 +50,7 @@ class WriterTest : public testing::DataFileTest {
   }
 };
 
-TEST_F(WriterTest, HeaderOfTheCurrentFamilyWhileNoPortIsOpen) {
+TEST_F(DataFileWriterTest, HeaderOfTheCurrentFamilyWhileNoPortIsOpen) {
   fillSample();
   viewer.wViewFamily = 2;
   EXPECT_EQ(run(&DataFileWriter::vWriteBackupHeader),
@@ -72,7 +72,7 @@ TEST_F(WriterTest, HeaderOfTheCurrentFamilyWhileNoPortIsOpen) {
   EXPECT_EQ(drive.familyReads, 0);
 }
 
-TEST_F(WriterTest, HeaderTakesTheFamilyFromTheDriveWhileAPortIsOpen) {
+TEST_F(DataFileWriterTest, HeaderTakesTheFamilyFromTheDriveWhileAPortIsOpen) {
   drive.portOpen = true;
   drive.family = 1;
   EXPECT_NE(run(&DataFileWriter::vWriteBackupHeader).find("\r\nTevL6\r\n"), std::string::npos);
@@ -80,13 +80,13 @@ TEST_F(WriterTest, HeaderTakesTheFamilyFromTheDriveWhileAPortIsOpen) {
   EXPECT_EQ(viewer.wViewFamily, 1);
 }
 
-TEST_F(WriterTest, HeaderOfNoFamily) {
+TEST_F(DataFileWriterTest, HeaderOfNoFamily) {
   globals.wDriveFamily = -1;
   EXPECT_NE(run(&DataFileWriter::vWriteBackupHeader).find("\r\nTev??\r\n"), std::string::npos);
   EXPECT_EQ(viewer.wViewFamily, -1);
 }
 
-TEST_F(WriterTest, DateBlockFromTheClock) {
+TEST_F(DataFileWriterTest, DateBlockFromTheClock) {
   EXPECT_EQ(run(&DataFileWriter::vWriteBackupDate),
             "Date     : 2026.03.05   |\r\n"
             "Time     : 09:07        |\r\n"
@@ -95,12 +95,12 @@ TEST_F(WriterTest, DateBlockFromTheClock) {
   EXPECT_EQ(run(&DataFileWriter::vWriteBackupDate).substr(0, 26), "Date     : 0987.12.31   |\r");
 }
 
-TEST_F(WriterTest, EmptyWorkingListGivesTheBareBlock) {
+TEST_F(DataFileWriterTest, EmptyWorkingListGivesTheBareBlock) {
   model->params.wParamCount = 0;
   EXPECT_EQ(run(&DataFileWriter::vWriteParamSection), "\r\n{Parameter Data}\r\n                        |\r\n");
 }
 
-TEST_F(WriterTest, MachineParametersComeFirstAndNoEntryIsLeftOut) {
+TEST_F(DataFileWriterTest, MachineParametersComeFirstAndNoEntryIsLeftOut) {
   workingList({5, 110, 3, 120, 2});
   const std::string text = run(&DataFileWriter::vWriteParamSection);
   EXPECT_EQ(numbersWritten(text), (std::vector<std::string>{"P110", "P120", "P5", "P3", "P2"}));
@@ -108,7 +108,7 @@ TEST_F(WriterTest, MachineParametersComeFirstAndNoEntryIsLeftOut) {
   EXPECT_NE(text.find("|\r\nP5 "), std::string::npos) << "the empty cell line parts the two groups";
 }
 
-TEST_F(WriterTest, FilterBlockWritesOnlyTheFilterSet) {
+TEST_F(DataFileWriterTest, FilterBlockWritesOnlyTheFilterSet) {
   workingList({2, 3, 20, 21, 22, 23, 24, 25, 26, 27, 98, 99, 110});
   const std::string text = run(&DataFileWriter::vWriteFilterParamSection);
   EXPECT_EQ(numbersWritten(text),
@@ -116,7 +116,7 @@ TEST_F(WriterTest, FilterBlockWritesOnlyTheFilterSet) {
   EXPECT_EQ(text.find("                        |"), std::string::npos) << "no empty cell line";
 }
 
-TEST_F(WriterTest, HiddenParametersAreMaskedUnlessTheDriveOpenedThem) {
+TEST_F(DataFileWriterTest, HiddenParametersAreMaskedUnlessTheDriveOpenedThem) {
   workingList({110, 120}, {120});
   std::string text = run(&DataFileWriter::vWriteParamSection);
   EXPECT_NE(text.find("*********************** | #120=         120          DATA_DEC          **********\r\n"),
@@ -137,7 +137,7 @@ TEST_F(WriterTest, HiddenParametersAreMaskedUnlessTheDriveOpenedThem) {
   EXPECT_NE(text.find("***********************"), std::string::npos);
 }
 
-TEST_F(WriterTest, LiveAndViewerBlocksReadTheirOwnTables) {
+TEST_F(DataFileWriterTest, LiveAndViewerBlocksReadTheirOwnTables) {
   workingList({7});
   viewer.udViewParamValues[7].wValue = 77;
   viewer.udViewParamValues[7].wDataExp = model::DATA_HEX2;
@@ -146,7 +146,7 @@ TEST_F(WriterTest, LiveAndViewerBlocksReadTheirOwnTables) {
             std::string::npos);
 }
 
-TEST_F(WriterTest, WritersLetWindowMessagesRun) {
+TEST_F(DataFileWriterTest, WritersLetWindowMessagesRun) {
   workingList({1, 2, 3});
   run(&DataFileWriter::vWriteParamSection);
   EXPECT_EQ(ui.pumps, 3);
@@ -156,7 +156,7 @@ TEST_F(WriterTest, WritersLetWindowMessagesRun) {
   EXPECT_EQ(ui.progressSteps, 64) << "one progress step per table";
 }
 
-TEST_F(WriterTest, TableBlockHeadAndEveryTable) {
+TEST_F(DataFileWriterTest, TableBlockHeadAndEveryTable) {
   const std::string text = run(&DataFileWriter::vWriteTableSection);
   EXPECT_TRUE(text.starts_with("\r\n{Operation Table Data}\r\n"
                                "# Operation Table Number| Register     Parameter0   Parameter1\r\n"
@@ -166,7 +166,7 @@ TEST_F(WriterTest, TableBlockHeadAndEveryTable) {
   EXPECT_EQ(text.find("\r\n64 "), std::string::npos);
 }
 
-TEST_F(WriterTest, IoBlockSectionsInOrderEndingWithTheLastLogicRow) {
+TEST_F(DataFileWriterTest, IoBlockSectionsInOrderEndingWithTheLastLogicRow) {
   fillSample();
   StringTextBuffer buffer;
   DataFileWriter(context()).vWriteViewerFile(buffer, DataFileKind::Io);
@@ -189,7 +189,7 @@ TEST_F(WriterTest, IoBlockSectionsInOrderEndingWithTheLastLogicRow) {
   EXPECT_EQ(rows, 1u + 12u) << "the column header and one comment per bit";
 }
 
-TEST_F(WriterTest, IoBlockDescribesAtMostBlocksZeroToSeven) {
+TEST_F(DataFileWriterTest, IoBlockDescribesAtMostBlocksZeroToSeven) {
   StringTextBuffer buffer;
   DataFileWriter(context()).vWriteIoSection(buffer, 300, 64, model->io.udIoAssignIn, model->io.udIoAssignOut, 0, 0);
   const std::string text = u8(buffer.text());
@@ -198,13 +198,13 @@ TEST_F(WriterTest, IoBlockDescribesAtMostBlocksZeroToSeven) {
   EXPECT_EQ(text.find("\r\n8                         0"), std::string::npos);
 }
 
-class SaveTest : public ::testing::Test {
+class DataFileSaveTest : public ::testing::Test {
  protected:
   tev::testing::TempDir dir;
   StringTextBuffer buffer{u"-- Tev09 series --\r\nTevJ6 ü\r\n"};
 };
 
-TEST_F(SaveTest, WritesTheByteOrderMarkAndUtf16) {
+TEST_F(DataFileSaveTest, WritesTheByteOrderMarkAndUtf16) {
   const auto path = dir / "a.prm";
   std::string error = "old";
   ASSERT_EQ(wSaveBackupText(buffer, path, &error), 0);
@@ -216,7 +216,7 @@ TEST_F(SaveTest, WritesTheByteOrderMarkAndUtf16) {
   EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("\xFC\0\r\0\n\0", 6));
 }
 
-TEST_F(SaveTest, ReplacesAnOldFile) {
+TEST_F(DataFileSaveTest, ReplacesAnOldFile) {
   const auto path = dir / "a.prm";
   tev::testing::writeFixture(path, "old contents that are longer than the new ones......................");
   ASSERT_EQ(wSaveBackupText(buffer, path), 0);
@@ -224,7 +224,7 @@ TEST_F(SaveTest, ReplacesAnOldFile) {
   EXPECT_EQ(tev::testing::entriesOf(dir.path()), std::set<std::string>{"a.prm"}) << "no temporary file left";
 }
 
-TEST_F(SaveTest, ReadOnlyFileIsKept) {
+TEST_F(DataFileSaveTest, ReadOnlyFileIsKept) {
   const auto path = dir / "a.prm";
   tev::testing::writeFixture(path, "keep me");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -234,13 +234,13 @@ TEST_F(SaveTest, ReadOnlyFileIsKept) {
   EXPECT_EQ(tev::testing::readFile(path), "keep me");
 }
 
-TEST_F(SaveTest, MissingFolderFails) {
+TEST_F(DataFileSaveTest, MissingFolderFails) {
   std::string error;
   EXPECT_EQ(wSaveBackupText(buffer, dir / "no such folder" / "a.prm", &error), -1);
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(SaveTest, FolderInTheWayFails) {
+TEST_F(DataFileSaveTest, FolderInTheWayFails) {
   std::filesystem::create_directory(dir / "a.prm");
   std::string error;
   EXPECT_EQ(wSaveBackupText(buffer, dir / "a.prm", &error), -1);
@@ -248,7 +248,7 @@ TEST_F(SaveTest, FolderInTheWayFails) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a.prm"));
 }
 
-TEST_F(SaveTest, FailedWriteKeepsTheOldFile) {
+TEST_F(DataFileSaveTest, FailedWriteKeepsTheOldFile) {
   const auto path = dir / "a.prm";
   tev::testing::writeFixture(path, "keep me");
   for (atomicfile::Stage stage : {atomicfile::Stage::CreateTemp, atomicfile::Stage::Write, atomicfile::Stage::Flush,
