@@ -1,0 +1,339 @@
+#include "tool/shell/link/amp_wrappers.h"
+
+#include <functional>
+
+#include "tests/tool/shell/link_fixture.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using Wrappers = LinkTest;
+
+// Each wrapper with a busy check: on a busy channel it sends nothing and
+// reports -1 (or an empty text with -1).
+struct BusyCase {
+  const char* name;
+  DispId member;
+  std::function<std::int32_t()> call;  // the code the wrapper reports
+};
+
+TEST_F(Wrappers, ABusyChannelSendsNothingAndGivesMinusOne) {
+  std::int32_t t0 = 7;
+  std::int16_t s16 = 0;
+  std::int32_t a = 0, b = 0, c = 0;
+  const BusyCase cases[] = {
+      {"wAmpSetT0", amp::kSetT0, [] { return wAmpSetT0(0, 20); }},
+      {"wAmpGetT0", amp::kGetT0, [&] { return wAmpGetT0(0, t0); }},
+      {"wAmpResetError", amp::kResetError, [] { return wAmpResetError(0); }},
+      {"wAmpGetParam", amp::kGetParam, [&] { return wAmpGetParam(0, 5, 0, s16, a, b); }},
+      {"wAmpSecretParam", amp::kSecretParam, [] { return wAmpSecretParam(0, 1); }},
+      {"GetMotorless", amp::kReferMotorless, [] { return GetMotorless(0); }},
+      {"csAmpSetParam", amp::kSetParam,
+       [] {
+         std::int32_t rc = 0;
+         EXPECT_EQ(csAmpSetParam(0, 5, 1, 1, 0, 0, rc), "");
+         return rc;
+       }},
+      {"csAmpRealtimeStop", amp::kRealtimeStop,
+       [] {
+         std::int32_t rc = 0;
+         EXPECT_EQ(csAmpRealtimeStop(0, rc), "");
+         return rc;
+       }},
+      {"csAmpGetError", amp::kGetError,
+       [&] {
+         std::int32_t rc = 0;
+         EXPECT_EQ(csAmpGetError(0, a, b, c, rc), "");
+         return rc;
+       }},
+      {"wAmpParamStart", amp::kParamStart,
+       [] {
+         RecordingReceiver w;
+         return wAmpParamStart(w, 0);
+       }},
+      {"wAmpExecTextCommandEv", amp::kExecTextCommandEv,
+       [] {
+         RecordingReceiver w;
+         return wAmpExecTextCommandEv(w, 0, "#5");
+       }},
+      {"GetStatusReg1", amp::kGetParam, [] { return GetStatusReg1(0); }},
+  };
+  alwaysBusy();
+  for (const auto& c : cases) {
+    amp->clearCalls();
+    pumps = 0;
+    EXPECT_EQ(c.call(), amp::RET_NG) << c.name;
+    EXPECT_EQ(amp->count(c.member), 0) << c.name << " sent its command";
+    EXPECT_EQ(pumps, 0) << c.name << " stopped at its busy check without a message pass";
+  }
+  EXPECT_EQ(t0, 7) << "a refused read leaves its output";
+}
+
+TEST_F(Wrappers, ThePromptOnlyWrappersGiveAnEmptyTextWhenBusy) {
+  amp->answers(amp::kGetVersion, 0, "ID:1.00:ABCD");
+  alwaysBusy();
+  EXPECT_EQ(csAmpGetVersion(0), "");
+  EXPECT_EQ(amp->count(amp::kGetVersion), 0);
+  amp->returns(amp::kGetCommandStatus, 0);
+  EXPECT_EQ(csAmpGetVersion(0), "ID:1.00:ABCD");
+}
+
+TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
+  amp->answers(amp::kSetT0, amp::RET_NG, "BAD", {}, 1, 0x23, 4);
+  EXPECT_EQ(wAmpSetT0(0, 20), amp::RET_NG);
+  EXPECT_EQ(linkRegisters().hLastTopCode, 1);
+  EXPECT_EQ(linkRegisters().hLastMainCode, 0x23);
+  EXPECT_EQ(linkRegisters().hLastSubCode, 4);
+}
+
+TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
+  services::appSettings().wActiveCh = 2;
+  amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{77})); });
+  std::int16_t count = 0;
+  std::int32_t exp = 0, data = 0;
+  EXPECT_EQ(wAmpGetParam(3, 9, 0, count, exp, data), 0);
+  EXPECT_EQ(data, 77);
+  ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 1u);
+  EXPECT_EQ(amp->callsOf(amp::kGetCommandStatus)[0].inputs.at(0), 3);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(0), 2);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(1), 9);
+}
+
+TEST_F(Wrappers, RefreshingWrappersReadTheThreeRegistersAfterAFailureToo) {
+  amp->answers(amp::kResetError, amp::RET_NG);
+  amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) {
+    FakeAmp::out(args, 5, Variant(FakeAmp::in(args, 1) * 10));
+  });
+  EXPECT_EQ(wAmpResetError(0), amp::RET_NG);
+  const auto reads = amp->callsOf(amp::kGetParam);
+  ASSERT_EQ(reads.size(), 3u);
+  EXPECT_EQ(reads[0].inputs.at(1), 320);
+  EXPECT_EQ(reads[1].inputs.at(1), 321);
+  EXPECT_EQ(reads[2].inputs.at(1), 322);
+  EXPECT_EQ(linkRegisters().wStatusReg1, 3200);
+  EXPECT_EQ(linkRegisters().wStatusReg2, 3210);
+  EXPECT_EQ(linkRegisters().wStatusReg3, 3220);
+}
+
+TEST_F(Wrappers, EveryCallEndsWithOneMessagePassButTheNoDoEventsRead) {
+  amp->answers(amp::kGetParam, 0);
+  std::int16_t count = 0;
+  std::int32_t exp = 0, data = 0;
+  wAmpGetParam(0, 1, 0, count, exp, data);
+  EXPECT_EQ(pumps, 1);
+  pumps = 0;
+  wAmpGetParamNoDoEvents(0, 1, 0, count, exp, data);
+  EXPECT_EQ(pumps, 0);
+}
+
+TEST_F(Wrappers, AChannelThatStaysBusyIsAsked61TimesThenGivesMinusFour) {
+  alwaysBusy();
+  amp->answers(amp::kCaptureLogStop, 0);
+  std::int32_t rc = 0;
+  EXPECT_EQ(csAmpCaptureLogStop(0, rc), "");
+  EXPECT_EQ(rc, amp::RET_TIMEOUT);
+  EXPECT_EQ(amp->count(amp::kGetCommandStatus), 61);
+  EXPECT_EQ(waits, std::vector<int>(60, 50));
+  EXPECT_EQ(amp->count(amp::kCaptureLogStop), 0);
+}
+
+TEST_F(Wrappers, ARealtimeStartWaitsWhileTheChannelIsBusyAndThenStarts) {
+  busyFor(3);
+  amp->starts(amp::kRealtimeStart, 0, 2);
+  RecordingReceiver window;
+  EXPECT_EQ(wAmpRealtimeStart(window, 0, 300, 301, 302, 303), 0);
+  EXPECT_EQ(waits, std::vector<int>(3, 50));
+  ASSERT_EQ(amp->count(amp::kRealtimeStart), 1);
+  EXPECT_EQ(amp->callsOf(amp::kRealtimeStart)[0].inputs, (std::vector<std::int32_t>{0, 300, 301, 302, 303}));
+  EXPECT_EQ(answerRouter().receiverOf(0, 2), &window);
+}
+
+TEST_F(Wrappers, ARealtimeStopAsksOnceAndNeverWaits) {
+  busyFor(1);
+  std::int32_t rc = 5;
+  EXPECT_EQ(csAmpRealtimeStop(0, rc), "");
+  EXPECT_EQ(rc, -1);
+  EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(Wrappers, ACallTheControlDoesNotImplementIsAFailure) {
+  // No handler for SetT0: the control answers "not implemented".
+  EXPECT_EQ(wAmpSetT0(0, 20), amp::RET_NG);
+  std::int32_t rc = 0;
+  EXPECT_EQ(csAmpResetHold(0, rc), "");
+  EXPECT_EQ(rc, amp::RET_NG);
+}
+
+TEST_F(Wrappers, TheBaseStringIsKeptAsTheDrivesNameWhateverTheOutcome) {
+  driveIdentity().csDriveName = "old";
+  amp->answers(amp::kGetBaseString, 0, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(csAmpGetBaseString(0), "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(driveIdentity().csDriveName, "TEV-J6-0100-STD1-C");
+  amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "");
+  EXPECT_EQ(csAmpGetBaseString(0), "");
+  EXPECT_EQ(driveIdentity().csDriveName, "");
+}
+
+struct MotorlessCase {
+  const char* name;
+  std::int32_t ret, motorless, power, param;
+  bool boMotorless, boNoPower;
+  std::int32_t load;
+};
+
+TEST_F(Wrappers, MotorlessStateFromReferMotorless) {
+  const MotorlessCase cases[] = {
+      {"motor-less with power", 0, 1, 1, 7, true, false, 7},
+      {"motor-less without power", 0, 1, 0, 9, true, true, 9},
+      {"normal operation", 0, 0, 0, 5, false, false, 0},
+      {"failed read keeps the state", amp::RET_NG, 0, 0, 0, true, true, 3},
+  };
+  for (const auto& c : cases) {
+    driveIdentity().boMotorless = true;
+    driveIdentity().boMotorlessNoPower = true;
+    driveIdentity().wMotorlessLoad = 3;
+    amp->answers(amp::kReferMotorless, c.ret, "", [c](std::span<Variant> args) {
+      FakeAmp::out(args, 1, Variant(c.motorless));
+      FakeAmp::out(args, 2, Variant(c.power));
+      FakeAmp::out(args, 3, Variant(c.param));
+    });
+    EXPECT_EQ(GetMotorless(0), c.ret) << c.name;
+    EXPECT_EQ(driveIdentity().boMotorless, c.boMotorless) << c.name;
+    EXPECT_EQ(driveIdentity().boMotorlessNoPower, c.boNoPower) << c.name;
+    EXPECT_EQ(driveIdentity().wMotorlessLoad, c.load) << c.name;
+  }
+}
+
+struct BaseStringCase {
+  const char* name;
+  const char* base;
+  std::int32_t family;
+  std::int32_t iface;
+};
+
+TEST_F(Wrappers, FamilyAndInterfaceFromTheBaseString) {
+  const BaseStringCase cases[] = {
+      {"J6 pulse", "TEV-J6-0100-STD1-x", 0, 0},
+      {"upper-case L6, PROFIBUS", "TEV-L6-0200-PDP1-P", 1, 2},
+      {"N6, CC-Link", "TEV-n6-0400-STD3-c", 2, 1},
+      {"MECHATROLINK", "TEV-J6-0100-ML2--M", 0, 3},
+      {"unknown family", "TEV-K6-0100-STD1-C", -1, 1},
+      {"shorter than five characters", "TEV", -1, 0},
+      {"family only", "TEV-L6", 1, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(driveFamilyOfBaseString(c.base), c.family) << c.name;
+    EXPECT_EQ(driveInterfaceOfBaseString(c.base), c.iface) << c.name;
+    amp->answers(amp::kGetBaseString, 0, c.base);
+    EXPECT_EQ(wGetDriveFamily(0), c.family) << c.name;
+    EXPECT_EQ(wGetDriveInterface(0), c.iface) << c.name;
+  }
+  amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(wGetDriveFamily(0), -1);
+  EXPECT_EQ(wGetDriveInterface(0), -1);
+}
+
+struct BaseParamCase {
+  const char* name;
+  std::int32_t value;
+  std::int32_t motorType;
+  std::int32_t kind;
+};
+
+TEST_F(Wrappers, MotorTypeAndKindFromTheBaseParameters) {
+  const BaseParamCase cases[] = {
+      {"bit 2 set", 4, 1, -1}, {"bit 2 clear", 3, 0, -1}, {"kind 0", 0, 0, 0}, {"kind 1", 1, 0, 1},
+      {"kind 2", 2, 0, -1},
+  };
+  for (const auto& c : cases) {
+    amp->answers(amp::kBPR, 0, "", [c](std::span<Variant> args) { FakeAmp::out(args, 3, Variant(c.value)); });
+    EXPECT_EQ(wGetMotorType(0), c.motorType) << c.name;
+    EXPECT_EQ(wGetDriveKind(0), c.kind) << c.name;
+  }
+  amp->answers(amp::kBPR, amp::RET_NG);
+  EXPECT_EQ(wGetMotorType(0), -1);
+  EXPECT_EQ(wGetDriveKind(0), -1);
+  const auto reads = amp->callsOf(amp::kBPR);
+  EXPECT_EQ(reads[0].inputs.at(1), 50);
+  EXPECT_EQ(reads[1].inputs.at(1), 0);
+}
+
+TEST_F(Wrappers, AProbeOfAChannelWithoutDriveGivesOpenErrorAndClosesIt) {
+  amp->returns(amp::kOpenCh, 0);
+  amp->returns(amp::kCloseCh, 0);
+  amp->answers(amp::kGetBaseString, 0, "");
+  std::int32_t rc = 0;
+  EXPECT_EQ(csAmpProbeCh(4, rc), "");
+  EXPECT_EQ(rc, amp::RET_OPEN_ERR);
+  ASSERT_EQ(amp->count(amp::kCloseCh), 1);
+  EXPECT_EQ(amp->callsOf(amp::kCloseCh)[0].inputs.at(0), 4);
+}
+
+TEST_F(Wrappers, AProbeReadsTheBaseStringBetweenOpenAndClose) {
+  amp->returns(amp::kOpenCh, 0);
+  amp->returns(amp::kCloseCh, 0);
+  amp->answers(amp::kGetBaseString, 0, "TEV-L6-0200-STD1-C");
+  std::int32_t rc = -9;
+  EXPECT_EQ(csAmpProbeCh(2, rc), "TEV-L6-0200-STD1-C");
+  EXPECT_EQ(rc, 0);
+  std::vector<DispId> order;
+  for (const auto& call : amp->calls()) order.push_back(call.dispid);
+  EXPECT_EQ(order, (std::vector<DispId>{amp::kOpenCh, amp::kGetCommandStatus, amp::kGetBaseString, amp::kCloseCh}));
+}
+
+TEST_F(Wrappers, AProbeThatCannotOpenTheChannelGivesOpenError) {
+  amp->returns(amp::kOpenCh, amp::RET_NG);
+  amp->returns(amp::kCloseCh, amp::RET_NG);
+  std::int32_t rc = 0;
+  EXPECT_EQ(csAmpProbeCh(1, rc), "");
+  EXPECT_EQ(rc, amp::RET_OPEN_ERR);
+  EXPECT_EQ(amp->count(amp::kGetBaseString), 0);
+}
+
+TEST_F(Wrappers, AProbeOfABusyChannelClosesItAgain) {
+  amp->returns(amp::kOpenCh, 0);
+  amp->returns(amp::kCloseCh, 0);
+  alwaysBusy();
+  std::int32_t rc = 0;
+  EXPECT_EQ(csAmpProbeCh(3, rc), "");
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(amp->count(amp::kCloseCh), 1) << "a probed channel never stays open";
+}
+
+TEST_F(Wrappers, AFailedStatusReadIsAFailureAndKeepsNoStaleValue) {
+  linkRegisters().wStatusReg1 = 0x21;
+  amp->answers(amp::kGetParam, amp::RET_TIMEOUT, "", [](std::span<Variant> args) {
+    FakeAmp::out(args, 5, Variant(std::int32_t{0x7777}));
+  });
+  EXPECT_EQ(GetStatusReg1(0), amp::RET_TIMEOUT);
+  EXPECT_EQ(linkRegisters().wStatusReg1, 0x21) << "a failed read stores nothing";
+  amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{1})); });
+  EXPECT_EQ(GetStatusReg1(0), 0);
+  EXPECT_EQ(linkRegisters().wStatusReg1, 1);
+  vClearStatusRegisters();
+  EXPECT_EQ(linkRegisters().wStatusReg1, 0);
+}
+
+TEST_F(Wrappers, StatusReadsRedrawTheStatusWindows) {
+  int redraws = 0;
+  setStatusRedrawHook([&] { ++redraws; });
+  amp->answers(amp::kGetParam, 0);
+  EXPECT_EQ(GetStatusRegAll(0), 0);
+  EXPECT_EQ(redraws, 3);
+}
+
+TEST_F(Wrappers, IOAssignNarrowsTheLogicalPlaceTo16Bits) {
+  amp->answers(amp::kGetIOAssign, 0, "", [](std::span<Variant> args) {
+    FakeAmp::out(args, 5, Variant(std::int16_t{1}));
+    FakeAmp::out(args, 6, Variant(std::int32_t{0x10003}));
+    FakeAmp::out(args, 7, Variant(std::int32_t{5}));
+  });
+  std::int16_t assign = 0, block = 0, bit = 0;
+  EXPECT_EQ(wAmpGetIOAssign(0, 1, 1, 2, 3, assign, block, bit), 0);
+  EXPECT_EQ(assign, 1);
+  EXPECT_EQ(block, 3);
+  EXPECT_EQ(bit, 5);
+}
+
+}  // namespace
+}  // namespace tev::shell::testing

@@ -1,0 +1,71 @@
+#pragma once
+// Routes the link control's answer events to the window that asked for them.
+//
+// The event-style wrappers register the starting window as the receiver of
+// the request key they get back, under the channel the request went to: an
+// answer is found by channel and key, so it never reaches a window of another
+// channel. While a start is being made, an event of that channel whose key has
+// no request in flight goes to the starting window (its key is not known yet).
+//
+// A registration stays until a later start on the same channel and key
+// replaces it; a receiver that was closed has expired and gets nothing, and a
+// receiver that is hidden gets nothing either (the event is dropped).
+//
+// Routing one event (vDispatchAmpEvent):
+//   - a raw key (a text command's) is forwarded at once with zero data and an
+//     empty prompt: the window fetches the answer itself;
+//   - otherwise the router reads the record's outcome (GetResultCode), then
+//     the error (GetErrorInfo, whose codes also go to the last-error globals)
+//     or the data (GetResultData2), and calls RecvError, RecvCycle or RecvData;
+//     a read that fails drops the event;
+//   - it ends by letting pending window events run once.
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "tool/ui/drive_receiver.h"
+
+namespace tev::shell {
+
+class AnswerRouter {
+ public:
+  // The registration steps of an event-style start: before the call ...
+  void beginIssue(ui::DriveReceiver& window, std::int32_t hCh);
+  // ... and after it, whatever its outcome. A start that succeeded (RET_OK)
+  // registers the window for (hCh, key); `raw` marks a text command's key.
+  void endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw);
+  bool issuing() const { return issuing_; }
+
+  void vDispatchAmpEvent(bool boCyclic, std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount,
+                         std::int16_t hFinal);
+
+  // The receiver registered for (hCh, key) while it lives, else null.
+  ui::DriveReceiver* receiverOf(std::int32_t hCh, std::int32_t key) const;
+  bool isRawKey(std::int32_t hCh, std::int32_t key) const;
+  // Forgets every registration (program start, tests).
+  void clear();
+
+ private:
+  struct Entry {
+    ui::ReceiverRef receiver;
+    bool raw = false;
+    bool inFlight = false;  // its request has not delivered its last answer yet
+  };
+  ui::DriveReceiver* choose(std::int32_t hCh, std::int32_t key) const;
+  void finished(std::int32_t hCh, std::int32_t key, bool cyclic, std::int16_t hFinal);
+
+  std::map<std::pair<std::int32_t, std::int32_t>, Entry> entries_;
+  bool issuing_ = false;
+  ui::ReceiverRef issuer_;
+  std::int32_t issuingCh_ = -1;
+};
+
+// The program's router.
+AnswerRouter& answerRouter();
+
+// Keys the router accepts: the link control's request keys 0 to 3, and the
+// table's spare entry 4.
+inline constexpr std::int32_t kRouterKeyCount = 5;
+
+}  // namespace tev::shell

@@ -1,0 +1,140 @@
+// The derived readers and the status readers of the link wrappers
+// (amp_wrappers.h).
+#include <cctype>
+
+#include "tool/shell/link/amp_wrappers.h"
+#include "tool/shell/link/wrapper_steps.h"
+
+namespace tev::shell {
+
+using namespace wrapper_steps;
+
+namespace {
+
+char lowerAt(std::string_view text, std::size_t index) {
+  return index < text.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[index]))) : '\0';
+}
+
+// The base string of `hCh` after a passed busy check; false when busy or when
+// the read fails.
+bool readBaseString(std::int32_t hCh, std::string& text) {
+  if (isBusy(hCh)) return false;
+  ErrorTail tail = lastCodes();
+  text = cAmp().GetBaseString(hCh, tail);
+  keepCodes(tail);
+  services::pumpEvents();
+  return tail.ret == amp::RET_OK;
+}
+
+bool readBaseParam(std::int32_t hCh, std::int32_t no, std::int32_t& value) {
+  if (isBusy(hCh)) return false;
+  ErrorTail tail = lastCodes();
+  std::int32_t echoedNo = no;
+  std::int32_t exp = 0;
+  cAmp().BPR(hCh, no, echoedNo, value, exp, tail);
+  keepCodes(tail);
+  services::pumpEvents();
+  return tail.ret == amp::RET_OK;
+}
+
+std::int32_t readStatus(std::int32_t hCh, std::int32_t number, std::int32_t& reg) {
+  if (isBusy(hCh)) return amp::RET_NG;
+  ErrorTail tail = lastCodes();
+  std::int16_t count = 0;
+  std::int32_t exp = 0;
+  std::int32_t value = reg;
+  cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
+  keepCodes(tail);
+  if (tail.ret == amp::RET_OK) reg = value;
+  redrawStatusWindows();
+  services::pumpEvents();
+  return tail.ret;
+}
+
+}  // namespace
+
+std::int32_t driveFamilyOfBaseString(std::string_view base) {
+  const char a = lowerAt(base, 4);
+  const char b = lowerAt(base, 5);
+  if (b != '6') return -1;
+  switch (a) {
+    case 'j': return 0;
+    case 'l': return 1;
+    case 'n': return 2;
+    default: return -1;
+  }
+}
+
+std::int32_t driveInterfaceOfBaseString(std::string_view base) {
+  switch (lowerAt(base, 17)) {
+    case 'c': return 1;
+    case 'p': return 2;
+    case 'm': return 3;
+    default: return 0;
+  }
+}
+
+std::string csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode) {
+  AmpProxy& amp = cAmp();
+  hpRetCode = amp.OpenCh(hCh);
+  if (hpRetCode != amp::RET_OK) {
+    hpRetCode = amp::RET_OPEN_ERR;
+    amp.CloseCh(hCh);
+    return {};
+  }
+  std::string text;
+  if (isBusy(hCh)) {
+    // The channel is closed again here too: a channel left open would refuse
+    // the next OpenCh of the connection sequence.
+    hpRetCode = amp::RET_NG;
+    amp.CloseCh(hCh);
+    return {};
+  }
+  ErrorTail tail = lastCodes();
+  text = amp.GetBaseString(hCh, tail);
+  keepCodes(tail);
+  hpRetCode = tail.ret;
+  if (hpRetCode != amp::RET_OK) {
+    text.clear();
+  } else if (text.empty()) {
+    hpRetCode = amp::RET_OPEN_ERR;
+  }
+  amp.CloseCh(hCh);
+  services::pumpEvents();
+  return text;
+}
+
+std::int32_t wGetDriveFamily(std::int32_t hCh) {
+  std::string base;
+  return readBaseString(hCh, base) ? driveFamilyOfBaseString(base) : -1;
+}
+
+std::int32_t wGetDriveInterface(std::int32_t hCh) {
+  std::string base;
+  return readBaseString(hCh, base) ? driveInterfaceOfBaseString(base) : -1;
+}
+
+std::int32_t wGetMotorType(std::int32_t hCh) {
+  std::int32_t value = 0;
+  return readBaseParam(hCh, 50, value) ? (value >> 2) & 1 : -1;
+}
+
+std::int32_t wGetDriveKind(std::int32_t hCh) {
+  std::int32_t value = 0;
+  if (!readBaseParam(hCh, 0, value)) return -1;
+  return value == 0 || value == 1 ? value : -1;
+}
+
+std::int32_t GetStatusReg1(std::int32_t hCh) { return readStatus(hCh, 320, linkRegisters().wStatusReg1); }
+std::int32_t GetStatusReg2(std::int32_t hCh) { return readStatus(hCh, 321, linkRegisters().wStatusReg2); }
+std::int32_t GetStatusReg3(std::int32_t hCh) { return readStatus(hCh, 322, linkRegisters().wStatusReg3); }
+
+std::int32_t GetStatusRegAll(std::int32_t hCh) {
+  const std::int32_t first = GetStatusReg1(hCh);
+  const std::int32_t second = GetStatusReg2(hCh);
+  const std::int32_t third = GetStatusReg3(hCh);
+  if (first != amp::RET_OK) return first;
+  return second != amp::RET_OK ? second : third;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,73 @@
+#pragma once
+// The program-wide state of the main window and the drive connection that the
+// tool's windows read: the connection flags, the drive's identity and state
+// as the connection sequence read them, the menu-group slots and the two
+// feature switches. One copy each; UI thread only.
+//
+// The settings-backed values (wComPort, wActiveCh, wConnectMode, wCommT0,
+// wKindSetting) live in services::appSettings(); wDriveFamily and
+// wDriveKindValue in services::driveGlobals(); the status registers and the
+// last error codes with the link wrappers (link/link_globals.h).
+
+#include <cstdint>
+#include <string>
+
+namespace tev::shell {
+
+struct ConnectionState {
+  bool boPortOpen = false;       // the COM port is open
+  bool boChActive = false;       // a drive connection, or offline work with the port closed
+  bool boTermOnly = false;       // restricted operation: only the terminal is usable
+  bool boReinitNeeded = false;   // the link reported an error while connected
+  bool boNoDrive = false;        // the last channel scan found no drive
+  bool boNoDriveOnline = true;   // no drive connection is active
+  bool boFeatureTools = false;   // drive-type button and the Tools group with the servo wizard
+  bool boFeatureFRA = false;     // the full frequency-response window instead of the plain one
+};
+
+struct DriveIdentity {
+  std::string csDriveId;       // the three colon-separated parts of the version text
+  std::string csDriveVer;
+  std::string csRomSum;
+  std::string csBaseString;    // the drive's base string
+  std::string csDriveName;     // the base string as the drive's name
+  std::string csAdjustString;
+  std::string csSerialNo;
+  std::int32_t wDriveInterface = -1;  // 0 pulse, 1 CC-Link, 2 PROFIBUS-DP, 3 MECHATROLINK-II, -1 not read
+  std::int32_t wMotorType = -1;
+  std::int32_t wDriveKind = -1;
+  bool boMotorless = false;
+  bool boMotorlessNoPower = false;
+  std::int32_t wMotorlessLoad = 0;
+  // The variant file chosen in the drive-type dialog for offline work; empty
+  // while none is chosen.
+  std::string szParamDefName;
+};
+
+// Which window of each group is open: 0 free; the blocked values while the
+// servo wizard is open.
+struct MenuSlots {
+  std::int32_t wSlotOpe = 0;   // 1 frmOpe, 2 frmTerm, 3 blocked
+  std::int32_t wSlotSet = 0;   // 1 frmSetParam, 2 frmSetTable, 3 frmSetIO, 4 blocked
+  std::int32_t wSlotDsp = 0;   // 1 frmOscilloB, 2 frmMonParam, 3 frmMonIO, 4 frmMonAxis, 5 frmMonAlarm, 6 frmFFT, 7 frmFRA, 8 blocked
+  std::int32_t wSlotMnt = 0;   // 1 frmViewParam, 2 frmViewTable, 3 frmViewIO, 4 frmViewBackup, 6 blocked
+  std::int32_t wSlotTools = 0; // 1 while the servo wizard is open
+};
+
+inline constexpr std::int32_t kBlockedOpe = 3;
+inline constexpr std::int32_t kBlockedSet = 4;
+inline constexpr std::int32_t kBlockedDsp = 8;
+inline constexpr std::int32_t kBlockedMnt = 6;
+
+ConnectionState& connection();
+DriveIdentity& driveIdentity();
+MenuSlots& menuSlots();
+
+// The start-up reset of the entry routine: connection flags cleared, no drive
+// online, family, motor type, interface and kind -1, motor-less state cleared,
+// every window rectangle zero.
+void resetShellGlobals();
+// Family, motor type, interface and kind back to "not read" (-1).
+void clearDriveKinds();
+
+}  // namespace tev::shell
