@@ -1,0 +1,471 @@
+#include "tool/shell/main/main_model.h"
+
+#include <algorithm>
+
+#include "tests/tool/shell/main_fixture.h"
+#include "platform/settings/store.h"
+#include "tool/shell/sequence/drive_identity.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using C = MainControl;
+using State = ConnectionSequence::State;
+
+bool logged(const FakeMainHost& host, const std::string& entry) {
+  return std::find(host.log.begin(), host.log.end(), entry) != host.log.end();
+}
+
+TEST_F(MainModelTest, WithoutASavedPortTheProgramOpensInOfflineWork) {
+  MainModel& m = start();
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(connection().boChActive);
+  EXPECT_FALSE(m.boFirstActivate());
+  EXPECT_FALSE(m.view().optPortOn);
+  EXPECT_TRUE(m.view().controls[C::tbDrvType].enabled);
+  EXPECT_FALSE(m.view().controls[C::cmdChOpe].enabled) << "offline work: start/stop off";
+  EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
+  EXPECT_EQ(m.view().title, "TevH6 Support Tool - [No Connect]");
+  EXPECT_TRUE(logged(host, "closeSplash"));
+  EXPECT_TRUE(logged(host, "restoreRect"));
+}
+
+TEST_F(MainModelTest, AMultiDropScanListsExactlyTheDrivesFound) {
+  services::appSettings().wConnectMode = 0;
+  line.drives = {{2, "TEV-J6-0100-STD1-C"}, {5, "TEV-L6-0200-STD3-P"}};
+  MainModel& m = start();
+  openPort();
+  EXPECT_TRUE(connection().boPortOpen);
+  const std::vector<ChannelEntry> expected = {{"CH1:TEV-J6-0100-STD1-C", 2}, {"CH4:TEV-L6-0200-STD3-P", 5}};
+  EXPECT_EQ(m.view().channels, expected);
+  EXPECT_EQ(m.view().lblDriver, "TEV-L6-0200-STD3-P");
+  EXPECT_EQ(m.view().chOption, 1) << "several drives force the several-drives option";
+  EXPECT_EQ(host.progressCaption, 1116);
+  EXPECT_EQ(host.progressMax, 10.0);
+  EXPECT_EQ(host.progressSteps, 10);
+  std::vector<std::int32_t> probed;
+  for (const auto& c : amp->callsOf(amp::kOpenCh)) probed.push_back(c.inputs.at(0));
+  EXPECT_EQ(probed, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(amp->count(amp::kCloseCh), 10) << "every probed channel is closed again";
+  EXPECT_FALSE(m.boBusy());
+  EXPECT_TRUE(m.boScanDone());
+}
+
+TEST_F(MainModelTest, SingleDriveModeProbesChannelZeroOnly) {
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  std::vector<std::int32_t> probed;
+  for (const auto& c : amp->callsOf(amp::kOpenCh)) probed.push_back(c.inputs.at(0));
+  EXPECT_EQ(probed, std::vector<std::int32_t>{0});
+  EXPECT_FALSE(host.progress);
+  EXPECT_EQ(host.progressCaption, 0) << "no progress window";
+  EXPECT_EQ(m.view().lblDriver, "TEV-J6-0100-STD1-C");
+  EXPECT_TRUE(m.view().controls[C::cmdChOpe].enabled);
+  EXPECT_FALSE(m.view().controls[C::optCh1].enabled);
+}
+
+TEST_F(MainModelTest, APortWithoutDriveFallsBackToOfflineWork) {
+  MainModel& m = start();
+  openPort();
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(connection().boChActive);
+  EXPECT_FALSE(m.view().optPortOn);
+  EXPECT_EQ(services::appSettings().wComPort, 0);
+}
+
+TEST_F(MainModelTest, ASavedPortWithoutDriveAlsoEndsInOfflineWorkAtStart) {
+  services::appSettings().wComPort = 3;
+  MainModel& m = start();
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(connection().boChActive) << "offline work, also when the port fails during the first activation";
+  EXPECT_FALSE(m.view().optPortOn);
+}
+
+class Sequence : public MainModelTest {
+ protected:
+  MainModel& connectToChannel0() {
+    line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+    MainModel& m = start();
+    openPort();
+    m.cmdChOpeClick();
+    return m;
+  }
+};
+
+TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.sequence().state(), State::Waiting);
+  EXPECT_EQ(m.sequence().wInitPhase(), 12);
+  EXPECT_TRUE(m.boBusy());
+  EXPECT_EQ(host.progressCaption, 1113);
+  EXPECT_EQ(host.progressMax, 14.0);
+  deliverUploads(3, 2);
+  EXPECT_EQ(m.sequence().state(), State::Connected);
+  EXPECT_EQ(m.sequence().wInitPhase(), 16);
+  EXPECT_FALSE(m.boBusy());
+  EXPECT_TRUE(connection().boChActive);
+  EXPECT_TRUE(connection().boPortOpen);
+  const DriveIdentity& d = driveIdentity();
+  EXPECT_EQ(d.csDriveId, "TEVJ6A");
+  EXPECT_EQ(d.csDriveVer, "1.02");
+  EXPECT_EQ(d.csRomSum, "3FA0");
+  EXPECT_EQ(d.csBaseString, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(d.csDriveName, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(d.csAdjustString, "ADJ-0001");
+  EXPECT_EQ(d.csSerialNo, "SN-000123");
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, 0);
+  EXPECT_EQ(d.wDriveInterface, 1);
+  EXPECT_EQ(d.wMotorType, 1);
+  EXPECT_EQ(d.wDriveKind, 1);
+  EXPECT_EQ(services::appSettings().wKindSetting, 1);
+  EXPECT_EQ(services::driveGlobals().wDriveKindValue, 1);
+  EXPECT_FALSE(d.boMotorless);
+  const auto& io = model::driveModel().io;
+  EXPECT_EQ(io.hInBitCount, 16);
+  EXPECT_EQ(io.hOutBitCount, 8);
+  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 3);
+  EXPECT_EQ(model::driveModel().monitors.wDriveMonitorCount, 2);
+  EXPECT_EQ(m.view().lblDriver, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStop);
+  EXPECT_EQ(m.view().title, "TevH6 Support Tool - [TevJ6]");
+  EXPECT_TRUE(logged(host, "vLoadDefFile 0"));
+  EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0})) << "bit 0x10 clear: opened around the uploads";
+  EXPECT_EQ(host.progressValue, host.progressMax);
+  EXPECT_FALSE(host.progress);
+  EXPECT_TRUE(m.view().controls[C::cmdMode].enabled);
+  EXPECT_TRUE(m.view().controls[C::cmdServoWiz].enabled);
+}
+
+TEST_F(Sequence, OpenProtectedParametersAreLeftAsTheyAre) {
+  line.reg1 = 0x31;
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  EXPECT_EQ(m.sequence().state(), State::Connected);
+  EXPECT_TRUE(line.secretModes.empty());
+}
+
+TEST_F(Sequence, ADriveWithoutIOBitsGetsTwelveInAndSixOut) {
+  line.inBits = 0;
+  line.outBits = 0;
+  connectToChannel0();
+  EXPECT_EQ(model::driveModel().io.hInBitCount, 12);
+  EXPECT_EQ(model::driveModel().io.hOutBitCount, 6);
+}
+
+TEST_F(Sequence, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindow) {
+  line.reg1 = 0x20;
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.sequence().state(), State::Restricted);
+  ASSERT_EQ(host.errorWindows.size(), 1u);
+  EXPECT_EQ(host.errorWindows[0], "GetStatusReg1\r\n");
+  EXPECT_TRUE(connection().boTermOnly);
+  EXPECT_TRUE(connection().boChActive);
+  EXPECT_TRUE(m.view().controls[C::cmdOpeTerm].enabled);
+  for (C c : {C::cmdOpeOpe, C::cmdSetParam, C::cmdDspOscillo, C::cmdMntParam, C::cmdMntVersion, C::cmdMode}) {
+    EXPECT_FALSE(m.view().controls[c].enabled) << mainControlName(c);
+  }
+  EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStop);
+  EXPECT_EQ(amp->count(amp::kSetT0), 0);
+}
+
+TEST_F(Sequence, AFailedT0ReadIsAFailedCheck) {
+  amp->answers(amp::kGetT0, amp::RET_TIMEOUT);
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.sequence().state(), State::Restricted);
+  ASSERT_EQ(host.errorWindows.size(), 1u);
+  EXPECT_EQ(host.errorWindows[0], "GetT0 Error\r\n");
+}
+
+TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
+  linkRegisters().wStatusReg1 = 0x21;
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  amp->answers(amp::kGetParam, amp::RET_TIMEOUT);
+  m.cmdChOpeClick();
+  EXPECT_EQ(m.sequence().state(), State::Restricted);
+  EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\n");
+}
+
+TEST_F(Sequence, AMotorlessReadFailureEndsQuietlyWithTheChannelClosed) {
+  amp->answers(amp::kReferMotorless, amp::RET_TIMEOUT);
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.sequence().state(), State::Inactive);
+  EXPECT_TRUE(host.errorWindows.empty());
+  EXPECT_FALSE(connection().boChActive);
+  EXPECT_GE(amp->count(amp::kCloseCh), 2);
+}
+
+TEST_F(Sequence, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTimeOut) {
+  MainModel& m = connectToChannel0();
+  m.sequence().setUploadTimeout(std::chrono::milliseconds(2000));
+  for (int i = 0; i < 3; ++i) record(1, i, i == 2 ? 1 : 0, amp::kComParamList, static_cast<std::int16_t>(i));
+  record(2, 0, 0, amp::kComParamInfo, 0);
+  EXPECT_EQ(m.sequence().wInitPhase(), 13);
+  const int closesBefore = amp->count(amp::kCloseCh);
+  now += std::chrono::milliseconds(1900);
+  m.tick();
+  EXPECT_EQ(m.sequence().state(), State::Waiting) << "not yet";
+  now += std::chrono::milliseconds(200);
+  m.tick();
+  EXPECT_EQ(m.sequence().state(), State::Inactive);
+  EXPECT_EQ(m.sequence().wInitPhase(), 17);
+  EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0})) << "the protected parameters are closed again";
+  EXPECT_EQ(amp->count(amp::kCloseCh), closesBefore + 1);
+  EXPECT_FALSE(connection().boChActive);
+  EXPECT_FALSE(connection().boTermOnly);
+  EXPECT_EQ(linkRegisters().wStatusReg1, 0) << "the registers of the ended connection are cleared";
+  EXPECT_FALSE(host.progress);
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed) << "the program can be closed";
+}
+
+TEST_F(Sequence, AnAbortedUploadEndsThroughPhase17AndKeepsTheStoredRecords) {
+  MainModel& m = connectToChannel0();
+  record(1, 0, 0, amp::kComParamList, 0);
+  record(1, 1, 0, amp::kComParamList, 1);
+  record(1, 2, -1, amp::kComParamList, 2);
+  EXPECT_EQ(m.sequence().state(), State::Inactive);
+  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 2);
+  EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
+}
+
+TEST_F(Sequence, ALinkFailureWhileAnUploadIsAwaitedAbortsAtOnce) {
+  MainModel& m = connectToChannel0();
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_EQ(m.sequence().state(), State::Inactive);
+  EXPECT_FALSE(connection().boReinitNeeded);
+}
+
+TEST_F(Sequence, AnUploadThatCannotStartIsMergedAndTheSequenceGoesOn) {
+  amp->starts(amp::kParamStart, amp::RET_NG, 0);
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.sequence().wInitPhase(), 13);
+  EXPECT_EQ(m.sequence().state(), State::Waiting);
+}
+
+TEST_F(Sequence, RecordsThatArriveWhileTheStartStillRunsAreTakenAndTheRunGoesOn) {
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  // The parameter-list upload delivers its whole stream during the start's
+  // message pass, before the phase has returned.
+  amp->on(amp::kParamStart, [this](std::span<Variant> args, Variant* r) {
+    args.back().setThrough(Variant(std::int32_t{1}));
+    *r = Variant(std::int32_t{0});
+    return automation::S_OK;
+  });
+  services::setEventPump([this] {
+    static bool delivering = false;
+    if (delivering || model_->sequence().wInitPhase() != 12 || model_->sequence().state() != State::Running) return;
+    if (amp->count(amp::kParamStart) == 0 || model::driveModel().params.wDriveParamCount > 0) return;
+    delivering = true;
+    record(1, 0, 1, amp::kComParamList, 0);
+    delivering = false;
+  });
+  m.cmdChOpeClick();
+  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 1);
+  EXPECT_EQ(m.sequence().wInitPhase(), 13) << "the run went on to the next upload";
+  EXPECT_EQ(m.sequence().state(), State::Waiting);
+}
+
+TEST_F(Sequence, SeveralDrivesShowTheConnectedChannelInTheSecondLabel) {
+  services::appSettings().wConnectMode = 0;
+  line.drives = {{2, "TEV-J6-0100-STD1-C"}, {3, "TEV-L6-0200-STD3-P"}};
+  MainModel& m = start();
+  openPort();
+  m.cmbChClick(1);
+  m.cmdChOpeClick();
+  EXPECT_EQ(services::appSettings().wActiveCh, 3);
+  deliverUploads();
+  EXPECT_EQ(m.view().lblDriver2, "CH2:TEV-L6-0200-STD3-P");
+  EXPECT_EQ(m.view().lblDriver, "");
+  EXPECT_FALSE(m.view().controls[C::cmbCh].visible);
+  EXPECT_TRUE(m.view().controls[C::lblDriver2].visible);
+}
+
+TEST_F(Sequence, AClosedRequestWhileTheSequenceRunsIsRefusedButTheExitButtonCloses) {
+  MainModel& m = connectToChannel0();
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Refuse);
+  EXPECT_EQ(m.sequence().state(), State::Waiting);
+  m.requestExit();
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
+  EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
+  EXPECT_TRUE(host.ended);
+  EXPECT_FALSE(connection().boPortOpen);
+}
+
+TEST_F(Sequence, StopEndsTheConnectionAndClearsTheRegisters) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  m.cmdChOpeClick();
+  EXPECT_FALSE(connection().boChActive);
+  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_EQ(linkRegisters().wStatusReg1, 0);
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+  EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
+  EXPECT_TRUE(logged(host, "unloadOthers"));
+}
+
+TEST_F(Sequence, ALinkErrorWhileConnectedMarksReinitialisationAndASecondInitSucceeds) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  const int rebootsBefore = host.reboots;
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_TRUE(connection().boReinitNeeded);
+  EXPECT_EQ(host.reboots, rebootsBefore + 1) << "the drive-bound windows are closed";
+  EXPECT_TRUE(m.view().controls[C::cmdInit].enabled);
+  // The first Init fails, the second succeeds: T0 is sent again.
+  auto inits = std::make_shared<int>(0);
+  amp->on(amp::kInit, [inits](std::span<Variant> args, Variant* r) {
+    args[args.size() - 1].setThrough(Variant(++*inits == 1 ? amp::RET_NG : amp::RET_OK));
+    *r = Variant::fromUtf8("");
+    return automation::S_OK;
+  });
+  const int t0Before = amp->count(amp::kSetT0);
+  m.cmdInitClick();
+  EXPECT_EQ(*inits, 2);
+  EXPECT_EQ(amp->count(amp::kSetT0), t0Before + 1);
+  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(m.view().controls[C::cmdInit].enabled);
+}
+
+TEST_F(Sequence, ALinkErrorWithOnlyThePortOpenChangesNothing) {
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  const int rebootsBefore = host.reboots;
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_EQ(host.reboots, rebootsBefore);
+}
+
+TEST_F(MainModelTest, AFamilyFileThatFailsInPhase6EndsTheProgramAfterItsMessage) {
+  line.drives = {{0, "TEV-L6-0200-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  steps = {{"Parameter Files", [] { return 0; }},
+           {"Command Files", [] { return services::driveGlobals().wDriveFamily == 1 ? -1 : 0; }}};
+  m.cmdChOpeClick();
+  EXPECT_EQ(m.sequence().state(), State::Fatal);
+  EXPECT_TRUE(host.ended);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Command Files"), std::string::npos) << host.messages[0];
+}
+
+TEST_F(MainModelTest, ATableNameFileFailingInPhase6IsNamedDataFiles) {
+  line.drives = {{0, "TEV-L6-0200-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  steps = {{"Table name Files", [] { return services::driveGlobals().wDriveFamily == 1 ? -1 : 0; }}};
+  m.cmdChOpeClick();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Data Files"), std::string::npos) << host.messages[0];
+}
+
+TEST_F(MainModelTest, AClosePostponedForQueuedEventsWaitsThenShutsDownAndSavesThePosition) {
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  line.eventQueue = 2;
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Postpone);
+  EXPECT_TRUE(host.quitTimer);
+  EXPECT_TRUE(m.boClosing());
+  EXPECT_FALSE(m.QuitTimerTick());
+  line.eventQueue = 0;
+  EXPECT_TRUE(m.QuitTimerTick());
+  EXPECT_FALSE(host.quitTimer);
+  services::appSettings().udWindowRects[0] = {150, 300, 6000, 4500};
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
+  EXPECT_TRUE(logged(host, "saveRect"));
+  EXPECT_GE(amp->count(amp::kClosePort), 1);
+  EXPECT_FALSE(connection().boPortOpen);
+  settings::Store store(settings::userFile());
+  ASSERT_TRUE(store.load());
+  services::AppSettings read;
+  services::readSettings(store, 1, read);
+  EXPECT_EQ(read.udWindowRects[0], (services::WindowRect{150, 300, 6000, 4500}));
+  EXPECT_EQ(waits, (std::vector<int>{500, 200, 200, 200}));
+}
+
+struct LoadCase {
+  const char* name;
+  std::int32_t language;
+  std::int32_t family;
+  std::int32_t monFailsUntilLanguage;  // MON fails while the language is not this (-1: always)
+  bool extFails;
+  bool loads;
+  std::vector<std::string> messages;   // groups named, in order
+  std::int32_t finalLanguage;
+};
+
+TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
+  const LoadCase cases[] = {
+      {"all files present", 1, -1, 1, false, true, {}, 1},
+      {"missing English MON: retried in Japanese", 1, -1, 0, false, true, {"Monitor Files"}, 0},
+      {"MON missing in Japanese too: the program ends", 1, -1, -1, false, false, {"Monitor Files", "Monitor Files"}, 0},
+      {"missing ADDMON ends at once", 1, -1, 1, true, false, {"ExtMonitor Files"}, 1},
+      {"Japanese start with MON missing ends", 0, -1, -1, false, false, {"Monitor Files"}, 0},
+  };
+  for (const auto& c : cases) {
+    services::appSettings().wLanguage = c.language;
+    services::driveGlobals().wDriveFamily = c.family;
+    std::vector<std::string> order;
+    steps = {
+        {"Parameter Files", [&] { order.push_back("PARAM"); return 0; }},
+        {"Monitor Files", [&, c] {
+           order.push_back("MON");
+           const std::int32_t lang = services::appSettings().wLanguage;
+           return c.monFailsUntilLanguage >= 0 && lang == c.monFailsUntilLanguage ? 0 : -1;
+         }},
+        {"ExtMonitor Files", [&, c] { order.push_back("ADDMON"); return c.extFails ? -1 : 0; }},
+    };
+    FakeMainHost fresh;
+    MainModel m(fresh, options());
+    EXPECT_EQ(m.Load(), c.loads) << c.name;
+    EXPECT_EQ(fresh.ended, !c.loads) << c.name;
+    ASSERT_EQ(fresh.messages.size(), c.messages.size()) << c.name;
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_NE(fresh.messages[i].find(c.messages[i]), std::string::npos) << c.name << ": " << fresh.messages[i];
+    }
+    EXPECT_EQ(services::appSettings().wLanguage, c.finalLanguage) << c.name;
+    EXPECT_EQ(order.front(), "PARAM") << c.name;
+  }
+}
+
+TEST_F(MainModelTest, AReloadWithAnOpenPortKeepsTheDefinitions) {
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  int loads = 0;
+  steps = {{"Parameter Files", [&] { ++loads; return 0; }}};
+  EXPECT_TRUE(m.Load());
+  EXPECT_EQ(loads, 0);
+}
+
+TEST(DriveIdentitySplit, VersionTextAtItsFirstAndLastColon) {
+  struct Case {
+    const char* text;
+    const char* id;
+    const char* ver;
+    const char* sum;
+  };
+  const Case cases[] = {
+      {"TEVJ6A:1.02:3FA0", "TEVJ6A", "1.02", "3FA0"},
+      {"A:B:C:D", "A", "B:C", "D"},
+      {"A:B", "A", "", "B"},
+      {"ABC", "ABC", "", ""},
+      {"", "old", "old", "old"},
+  };
+  for (const auto& c : cases) {
+    DriveIdentity drive;
+    drive.csDriveId = drive.csDriveVer = drive.csRomSum = "old";
+    splitVersionText(c.text, drive);
+    EXPECT_EQ(drive.csDriveId, c.id) << c.text;
+    EXPECT_EQ(drive.csDriveVer, c.ver) << c.text;
+    EXPECT_EQ(drive.csRomSum, c.sum) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tev::shell::testing

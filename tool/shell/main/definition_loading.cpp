@@ -1,0 +1,58 @@
+#include "tool/shell/main/definition_loading.h"
+
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
+
+namespace tev::shell {
+
+namespace {
+
+// The first step that fails, or null.
+const DefinitionStep* firstFailure(const std::vector<DefinitionStep>& steps) {
+  for (const DefinitionStep& step : steps) {
+    if (step.load() != 0) return &step;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<DefinitionStep> programDefinitionSteps() {
+  std::vector<DefinitionStep> steps;
+  for (const model::DefinitionLoadStep& step : model::definitionLoadSteps()) {
+    auto load = step.load;
+    steps.push_back({std::string(step.group),
+                     [load] { return load(model::driveModel(), model::currentDefinitionSource()); }});
+  }
+  return steps;
+}
+
+bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show) {
+  for (;;) {
+    const DefinitionStep* failed = firstFailure(steps);
+    if (!failed) return true;
+    show(services::csGetFamilyMsg(failed->group));
+    if (failed->group == kExtMonitorGroup) return false;
+    std::int32_t& family = services::driveGlobals().wDriveFamily;
+    std::int32_t& language = services::appSettings().wLanguage;
+    if (family != -1 && family != 0) {
+      family = -1;
+      if (language != 0) language = 0;
+    } else if (language != 0) {
+      language = 0;
+    } else {
+      return false;
+    }
+  }
+}
+
+bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show) {
+  const DefinitionStep* failed = firstFailure(steps);
+  if (!failed) return true;
+  show(services::csGetFamilyMsg(failed->group == kTableNameGroup ? std::string(kPhase6TableNameGroup) : failed->group));
+  return false;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,668 @@
+#include "tool/shell/main/main_model.h"
+
+#include <chrono>
+
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/util/com_ports.h"
+#include "tool/shell/link/amp_wrappers.h"
+#include "tool/shell/link/link_globals.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/rules/change_enable.h"
+#include "tool/shell/rules/menu_rules.h"
+#include "tool/shell/state/shell_globals.h"
+
+namespace tev::shell {
+
+using C = MainControl;
+
+namespace {
+
+services::AppSettings& settings() { return services::appSettings(); }
+ConnectionState& state() { return connection(); }
+
+constexpr std::int32_t kCaptionConnect = 1113;  // progress caption of the sequence
+constexpr std::int32_t kCaptionScan = 1116;     // progress caption of the line scan
+constexpr std::int32_t kBaudRate = 38400;
+
+}  // namespace
+
+std::string windowTitle(std::int32_t family, bool boChActive) {
+  std::string title = services::csGetLangText(services::kTextProgramTitle);
+  if (family != -1 && boChActive) {
+    title += " - [" + services::csGetLangText(services::kTextFamilyNameBase + family) + "]";
+  } else {
+    title += " - [No Connect]";
+  }
+  return title;
+}
+
+std::string channelEntryText(std::int32_t ch, const std::string& base) {
+  return "CH" + std::to_string(ch - 1) + ":" + base;
+}
+
+MainModel::MainModel(MainHost& host) : MainModel(host, Options{}) {}
+
+MainModel::MainModel(MainHost& host, Options options)
+    : host_(host), options_(std::move(options)), sequence_(*this, options_.clock) {
+  if (!options_.definitionSteps) options_.definitionSteps = programDefinitionSteps;
+  if (!options_.ports) options_.ports = services::boGetComPortList;
+}
+
+// ---- load, activation, close ----
+
+bool MainModel::Load() {
+  vEnableFormCtrls(false);
+  sequence_.vInitReset();
+  cAmp().putCycleTime(settings().wCommT0);
+  cAmp().putBaudRate(kBaudRate);
+  exitRequested_ = false;
+  busy_ = false;
+  closing_ = false;
+  scanning_ = false;
+  scanDone_ = false;
+  firstActivate_ = true;
+  MakePortList();
+  view_.controls.show(C::fmTools, false);
+  if (!state().boFeatureTools) view_.controls.show(C::tbDrvType, false);
+  vEnableFormCtrls(false);
+  model::driveModel().io.vResetIoTables();
+  (void)model::wLoadAlarmKindType();
+  sequence_.vInitReset();
+  if (!state().boPortOpen) {
+    const bool loaded =
+        loadDefinitionsAtStart(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); });
+    if (!loaded) {
+      host_.endProgram();
+      return false;
+    }
+  }
+  MenuSlots& slots = menuSlots();
+  slots.wSlotOpe = slots.wSlotSet = slots.wSlotDsp = slots.wSlotMnt = 0;
+  render();
+  return true;
+}
+
+void MainModel::Activate() {
+  if (!busy_ && firstActivate_) firstActivation();
+  if (busy_) {
+    if (host_.progressShown()) {
+      host_.focusProgress();
+    } else {
+      busy_ = false;
+    }
+  } else if (!exitRequested_) {
+    RedrawMotorStatus();
+    ChangeMenu();
+    ChangeEnable();
+  }
+}
+
+void MainModel::firstActivation() {
+  host_.restoreWindowRect();
+  if (settings().wComPort != 0) {
+    const std::string wanted = std::to_string(settings().wComPort);
+    for (std::size_t i = 0; i < view_.ports.size(); ++i) {
+      if (view_.ports[i] == wanted) {
+        view_.portIndex = static_cast<std::int32_t>(i);
+        break;
+      }
+    }
+    if (view_.optPortOn) {
+      state().boPortOpen = false;
+    } else {
+      view_.optPortOn = true;  // its handler does nothing during the first activation
+    }
+    PortOpen();
+  } else {
+    state().boPortOpen = false;
+    if (!view_.ports.empty()) view_.portIndex = 0;
+    view_.optPortOn = false;
+    PortClose();
+  }
+  const std::int32_t option = settings().wActiveCh != 0 ? 1 : 0;
+  if (view_.chOption == option) {
+    MakeCh();
+  } else {
+    scanning_ = true;
+    view_.chOption = option;
+    ChangeChOption();
+    MakeCh();
+    scanning_ = false;
+  }
+  firstActivate_ = false;
+  vEnableFormCtrls(true);
+  RedrawSignal();
+  ChangeMenu();
+  ChangeEnable();
+  host_.closeSplash();
+}
+
+CloseDecision MainModel::QueryUnload() {
+  // Busy means a sequence or a scan runs; a failed run leaves the flag set
+  // until the next activation, which must not keep the window from closing.
+  if (busy_ && !sequence_.active() && !scanning_ && !host_.progressShown()) busy_ = false;
+  if (!exitRequested_ && (busy_ || optChanged_)) {
+    Activate();
+    return CloseDecision::Refuse;
+  }
+  // The exit button closes also during a connection sequence: it ends through
+  // the abort phase, which closes the channel and the protected parameters.
+  if (sequence_.active()) sequence_.abort();
+  host_.stopAction();
+  if (cAmp().GetEventQue() != 0 && state().boPortOpen) {
+    closing_ = true;
+    host_.startQuitTimer();
+    vEnableFormCtrls(false);
+    return CloseDecision::Postpone;
+  }
+  host_.saveWindowRect();
+  if (state().boChActive) ChannelOnOff(true);
+  services::pumpEvents();
+  if (state().boPortOpen) {
+    cAmp().ClosePort();
+    state().boPortOpen = false;
+  }
+  sequence_.vInitReset();
+  host_.unloadOtherWindows();
+  services::vSaveSettings();
+  waitPumping(std::chrono::milliseconds(500));
+  services::vCloseTimer();
+  closing_ = true;
+  for (int round = 0; round < 3; ++round) {
+    services::pumpEvents();
+    waitPumping(std::chrono::milliseconds(200));
+  }
+  host_.unloadOtherWindows();
+  if (exitRequested_) host_.endProgram();
+  return CloseDecision::Proceed;
+}
+
+bool MainModel::QuitTimerTick() {
+  if (cAmp().GetEventQue() != 0) return false;
+  host_.stopQuitTimer();
+  return true;
+}
+
+// ---- port and channel controls ----
+
+void MainModel::optPortOnClick() {
+  if (firstActivate_ || scanning_) return;
+  view_.optPortOn = true;
+  view_.controls.enable(C::optPortOn, false);
+  view_.controls.enable(C::optPortOff, false);
+  render();
+  services::pumpEvents();
+  PortOpen();
+}
+
+void MainModel::optPortOffClick() {
+  if (firstActivate_ || scanning_) return;
+  view_.optPortOn = false;
+  view_.controls.enable(C::optPortOn, false);
+  view_.controls.enable(C::optPortOff, false);
+  render();
+  services::pumpEvents();
+  PortClose();
+  const std::int32_t former = settings().wComPort;
+  MakePortList();
+  const std::string wanted = std::to_string(former);
+  for (std::size_t i = 0; i < view_.ports.size(); ++i) {
+    if (view_.ports[i] == wanted) view_.portIndex = static_cast<std::int32_t>(i);
+  }
+  settings().wComPort = 0;
+  render();
+}
+
+void MainModel::cmbPortClick(std::int32_t index) {
+  if (index >= 0 && index < static_cast<std::int32_t>(view_.ports.size())) view_.portIndex = index;
+  if (firstActivate_) return;
+  PortChange();
+}
+
+void MainModel::optChClick(std::int32_t option) {
+  view_.chOption = option == 1 ? 1 : 0;
+  if (firstActivate_) return;
+  ChangeChOption();
+}
+
+void MainModel::cmbChClick(std::int32_t index) {
+  if (index >= 0 && index < static_cast<std::int32_t>(view_.channels.size())) view_.channelIndex = index;
+  if (scanning_ || view_.channelIndex < 0) return;
+  const std::string& text = view_.channels[static_cast<std::size_t>(view_.channelIndex)].text;
+  const auto colon = text.find(':');
+  view_.channelToolTip = colon == std::string::npos ? text : text.substr(colon + 1);
+  render();
+}
+
+void MainModel::cmdChOpeClick() {
+  if (firstActivate_) return;
+  ChannelOnOff(true);
+}
+
+void MainModel::MakePortList() {
+  view_.ports.clear();
+  view_.portNames.clear();
+  options_.ports(view_.ports, view_.portNames);
+  view_.portIndex = view_.ports.empty() ? -1 : 0;
+  if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.portNames.size()) {
+    view_.portToolTip = view_.portNames[static_cast<std::size_t>(view_.portIndex)];
+  }
+}
+
+void MainModel::PortOpen() {
+  state().boReinitNeeded = false;
+  state().boNoDrive = false;
+  state().boTermOnly = false;
+  if (!state().boPortOpen) {
+    if (state().boChActive) ChannelOnOff(false);
+    if (wAmpClosePort() == amp::RET_OK) {
+      state().boPortOpen = false;
+      settings().wComPort = 0;
+      settings().wActiveCh = 0;
+      view_.chOption = 0;
+    }
+  }
+  scanDone_ = false;
+  if (!state().boPortOpen) {
+    settings().wComPort = 0;
+    if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.ports.size()) {
+      settings().wComPort = std::atoi(view_.ports[static_cast<std::size_t>(view_.portIndex)].c_str());
+    }
+    bool found = false;
+    if (wAmpOpenPort(settings().wComPort) == amp::RET_OK) {
+      state().boPortOpen = true;
+      MakeCh();
+      found = !state().boNoDrive;
+    }
+    if (!found) {
+      // Back to the port-off option: the port closes and offline work starts.
+      // During the first activation the option's handler does not run, so the
+      // port is closed here the same way.
+      const bool handlerRuns = !firstActivate_ && !scanning_;
+      view_.optPortOn = false;
+      if (handlerRuns) {
+        optPortOffClick();
+      } else {
+        PortClose();
+      }
+      wAmpClosePort();
+      state().boPortOpen = false;
+      settings().wComPort = 0;
+    }
+  }
+  ChangeEnable();
+  ChangeMenu();
+  RedrawSignal();
+}
+
+void MainModel::PortClose() {
+  view_.controls.enable(C::optPortOn, false);
+  view_.controls.enable(C::optPortOff, false);
+  state().boReinitNeeded = false;
+  state().boNoDrive = false;
+  state().boTermOnly = false;
+  if (state().boPortOpen) {
+    if (state().boChActive) ChannelOnOff(false);
+    if (wAmpClosePort() == amp::RET_OK) {
+      state().boPortOpen = false;
+      settings().wActiveCh = 0;
+      view_.chOption = 0;
+    }
+  }
+  view_.controls.enable(C::optPortOn, true);
+  view_.controls.enable(C::optPortOff, true);
+  ChannelOnOff(false);
+  ChangeEnable();
+  ChangeMenu();
+  RedrawSignal();
+}
+
+void MainModel::PortChange() {
+  scanDone_ = false;
+  if (state().boPortOpen) PortClose();
+  if (view_.optPortOn) PortOpen();
+  if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.portNames.size()) {
+    view_.portToolTip = view_.portNames[static_cast<std::size_t>(view_.portIndex)];
+  }
+  render();
+}
+
+void MainModel::ChangeChOption() {
+  if (scanning_) return;
+  if (state().boPortOpen) MakeCh();
+  MainControls& c = view_.controls;
+  if (view_.channels.empty()) {
+    state().boNoDrive = true;
+    for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
+  } else if (view_.chOption == 1) {
+    for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, true);
+    view_.channelIndex = 0;
+  } else if (view_.channels.size() < 2) {
+    c.enable(C::cmdChOpe, true);
+    c.enable(C::cmbCh, false);
+    c.enable(C::optCh1, true);
+    c.enable(C::optCh0, true);
+  } else {
+    c.enable(C::cmdChOpe, true);
+    c.enable(C::cmbCh, true);
+    c.enable(C::optCh0, false);
+    c.enable(C::optCh1, true);
+    view_.channelIndex = 0;
+    view_.chOption = 1;
+  }
+  render();
+}
+
+void MainModel::MakeCh() {
+  if (closing_ || scanDone_ || !state().boPortOpen) return;
+  MainControls& c = view_.controls;
+  view_.lblDriver.clear();
+  view_.channels.clear();
+  view_.channelIndex = -1;
+  vEnableFormCtrls(false, C::cmdChOpe);
+  c.enable(C::cmdChOpe, false);
+  busy_ = true;
+  scanning_ = true;
+  render();
+  if (settings().wConnectMode != 0) {
+    std::int32_t rc = 0;
+    const std::string base = csAmpProbeCh(0, rc);
+    vEnableFormCtrls(true, C::cmdChOpe);
+    if (rc == amp::RET_OK) {
+      view_.lblDriver = base;
+      c.enable(C::cmdChOpe, true);
+      c.enable(C::optCh0, true);
+      c.enable(C::cmbCh, false);
+      c.enable(C::optCh1, false);
+    } else {
+      state().boNoDrive = true;
+      for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
+    }
+  } else {
+    host_.showProgress(kCaptionScan, 10.0);
+    host_.changeMousePointer(11);
+    std::string last;
+    for (std::int32_t ch = 1; ch <= 10; ++ch) {
+      host_.stepProgress();
+      services::pumpEvents();
+      std::int32_t rc = 0;
+      const std::string base = csAmpProbeCh(ch, rc);
+      if (rc == amp::RET_OK) {
+        last = base;
+        view_.channels.push_back({channelEntryText(ch, base), ch});
+      }
+    }
+    host_.closeProgress();
+    host_.changeMousePointer(0);
+    host_.focusMain();
+    vEnableFormCtrls(true, C::cmdChOpe);
+    if (view_.channels.empty()) {
+      state().boNoDrive = true;
+      for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
+    } else {
+      view_.lblDriver = last;
+      view_.channelIndex = 0;
+      if (view_.chOption == 0 && view_.channels.size() > 1) {
+        c.enable(C::cmdChOpe, true);
+        c.enable(C::cmbCh, true);
+        c.enable(C::optCh1, true);
+        c.enable(C::optCh0, false);
+        view_.chOption = 1;
+      } else if (view_.chOption == 0) {
+        c.enable(C::cmdChOpe, true);
+        c.enable(C::optCh1, true);
+        c.enable(C::optCh0, true);
+        c.enable(C::cmbCh, false);
+      } else {
+        for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, true);
+      }
+    }
+  }
+  busy_ = false;
+  scanning_ = false;
+  scanDone_ = true;
+  render();
+}
+
+void MainModel::setStartCaption(bool stop) { view_.controls.chOpeCaptionId = stop ? kTextStop : kTextStart; }
+
+void MainModel::ChannelOnOff(bool boApplyRules) {
+  ConnectionState& s = state();
+  if (s.boPortOpen && s.boChActive) {
+    host_.rebootForm();
+    if (wAmpCloseCh(settings().wActiveCh) == amp::RET_OK) {
+      setStartCaption(false);
+      s.boChActive = false;
+      settings().wActiveCh = 0;
+    }
+    host_.unloadOtherWindows();
+    s.boReinitNeeded = false;
+    s.boTermOnly = false;
+    settings().wActiveCh = 0;
+    clearDriveKinds();
+    vClearStatusRegisters();
+    if (boApplyRules) applyRulesAndSignal();
+  } else if (s.boPortOpen) {
+    busy_ = true;
+    sequence_.start();
+  } else if (s.boChActive) {
+    host_.rebootForm();
+    host_.unloadOtherWindows();
+    setStartCaption(false);
+    s.boReinitNeeded = false;
+    s.boTermOnly = false;
+    s.boChActive = false;
+    settings().wActiveCh = 0;
+    clearDriveKinds();
+    if (boApplyRules) applyRulesAndSignal();
+    vDrvTypeButtonEnable(false);
+    driveIdentity().szParamDefName.clear();
+  } else {
+    setStartCaption(true);
+    s.boReinitNeeded = false;
+    s.boTermOnly = false;
+    s.boChActive = true;
+    clearDriveKinds();
+    model::driveModel().params.vMergeParamList();
+    model::driveModel().monitors.vMergeMonitorList();
+    if (boApplyRules) applyRulesAndSignal();
+    vDrvTypeButtonEnable(true);
+  }
+  render();
+}
+
+void MainModel::applyRulesAndSignal() {
+  ChangeEnable();
+  ChangeMenu();
+  RedrawSignal();
+}
+
+void MainModel::cmdInitClick() {
+  const std::int32_t ch = settings().wActiveCh;
+  wAmpCloseCh(ch);
+  if (wAmpOpenCh(ch) != amp::RET_OK) return;
+  if (wAmpInit(ch) != amp::RET_OK && wAmpInit(ch) != amp::RET_OK) return;
+  wAmpSetT0(ch, settings().wCommT0);
+  state().boReinitNeeded = false;
+  state().boTermOnly = false;
+  applyRulesAndSignal();
+}
+
+// ---- redraws and rules ----
+
+void MainModel::RedrawSignal() {
+  if (closing_ || firstActivate_) return;
+  const DriveIdentity& drive = driveIdentity();
+  const bool active = state().boChActive;
+  view_.mode1 = !active ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
+  view_.mode2 = !active ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
+  view_.title = windowTitle(services::driveGlobals().wDriveFamily, active);
+  render();
+}
+
+void MainModel::RedrawMotorStatus() {
+  if (closing_) return;
+  if (host_.monitorRunning() || !state().boChActive) return;
+  const std::int32_t ch = settings().wActiveCh;
+  GetMotorless(ch);
+  wAmpGetT0(ch, settings().wCommT0);
+  cAmp().putCycleTime(settings().wCommT0);
+  RedrawSignal();
+  host_.checkScopeMode();
+}
+
+void MainModel::ChangeEnable() {
+  if (closing_ || firstActivate_) return;
+  const ConnectionState& s = state();
+  const EnableInputs in{.boPortOpen = s.boPortOpen,
+                        .boChActive = s.boChActive,
+                        .singleDrive = settings().wConnectMode == 1,
+                        .boNoDrive = s.boNoDrive,
+                        .boReinitNeeded = s.boReinitNeeded,
+                        .boTermOnly = s.boTermOnly,
+                        .optCh1On = view_.chOption == 1};
+  state().boNoDriveOnline = shell::ChangeEnable(in, view_.controls);
+  render();
+}
+
+void MainModel::ChangeMenu() {
+  if (closing_ || firstActivate_) return;
+  const ConnectionState& s = state();
+  MenuInputs in;
+  in.boTermOnly = s.boTermOnly;
+  in.boPortOpen = s.boPortOpen;
+  in.boChActive = s.boChActive;
+  in.wDriveInterface = driveIdentity().wDriveInterface;
+  in.variantChosen = !driveIdentity().szParamDefName.empty();
+  in.setParamShown = host_.setParamShown();
+  in.boFeatureTools = s.boFeatureTools;
+  in.boFeatureFRA = s.boFeatureFRA;
+  in.freshStatusReg1 = [] {
+    GetStatusReg1(settings().wActiveCh);
+    return linkRegisters().wStatusReg1;
+  };
+  shell::ChangeMenu(in, menuSlots(), view_.controls);
+  render();
+}
+
+void MainModel::vEnableFormCtrls(bool enable, std::optional<MainControl> keep) {
+  for (auto& control : view_.controls.states) control.enabled = enable;
+  if (keep) view_.controls.enable(*keep, true);
+  render();
+  services::pumpEvents();
+}
+
+void MainModel::vDrvTypeButtonEnable(bool enable) {
+  view_.controls.enable(C::tbDrvType, enable);
+  render();
+}
+
+void MainModel::lockMenu() {
+  host_.changeMousePointer(11);
+  vEnableFormCtrls(false);
+}
+
+void MainModel::unlockMenu() {
+  vEnableFormCtrls(true);
+  ChangeMenu();
+}
+
+// ---- events ----
+
+void MainModel::OnError(std::int32_t, std::int32_t) {
+  if (sequence_.state() == ConnectionSequence::State::Waiting) {
+    // The link failed while an upload was awaited: its last record will not
+    // come, so the run ends through the abort phase now.
+    sequence_.abort();
+    return;
+  }
+  if (!state().boPortOpen || !state().boChActive) return;
+  state().boReinitNeeded = true;
+  host_.rebootForm();
+  RedrawMotorStatus();
+  ChangeMenu();
+  ChangeEnable();
+}
+
+void MainModel::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                          const ui::DriveAnswer& answer) {
+  if (closing_) return;
+  sequence_.onRecord(hCh, hKeyCode, wCount, hFinal, answer);
+}
+
+// ---- the connection sequence's side ----
+
+void MainModel::lockForSequence() {
+  vEnableFormCtrls(false);
+  host_.showProgress(kCaptionConnect, 14.0);
+  host_.changeMousePointer(11);
+}
+
+void MainModel::stepProgress() { host_.stepProgress(); }
+void MainModel::fillProgress() { host_.fillProgress(); }
+
+void MainModel::showStopCaption() {
+  setStartCaption(true);
+  render();
+}
+
+void MainModel::closeProgress() {
+  host_.closeProgress();
+  host_.changeMousePointer(0);
+}
+
+std::int32_t MainModel::chosenChannel() {
+  if (view_.chOption == 0) return 0;
+  if (view_.channelIndex < 0 || static_cast<std::size_t>(view_.channelIndex) >= view_.channels.size()) return 0;
+  return view_.channels[static_cast<std::size_t>(view_.channelIndex)].ch;
+}
+
+void MainModel::loadVariantFile() { host_.loadVariantFile(); }
+
+bool MainModel::reloadDefinitions() {
+  const bool loaded =
+      reloadFamilyDefinitions(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); });
+  if (!loaded) host_.endProgram();
+  return loaded;
+}
+
+void MainModel::connectionReady() {
+  vEnableFormCtrls(true);
+  applyRulesAndSignal();
+  host_.focusMain();
+}
+
+void MainModel::showDriveName() {
+  const std::string& name = driveIdentity().csDriveName;
+  if (view_.chOption == 0) {
+    view_.lblDriver = name;
+    view_.lblDriver2.clear();
+  } else {
+    view_.lblDriver2 = channelEntryText(settings().wActiveCh, name);
+    view_.lblDriver.clear();
+  }
+  busy_ = false;
+  render();
+}
+
+void MainModel::showStartupFailure(const std::string& text) {
+  vEnableFormCtrls(false);
+  host_.showConnectionError(text);
+  vEnableFormCtrls(true);
+  applyRulesAndSignal();
+}
+
+void MainModel::restoreAfterFailure() {
+  host_.focusMain();
+  vEnableFormCtrls(true);
+  applyRulesAndSignal();
+}
+
+ui::DriveReceiver& MainModel::uploadReceiver() { return host_.receiver(); }
+
+}  // namespace tev::shell

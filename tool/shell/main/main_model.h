@@ -1,0 +1,170 @@
+#pragma once
+// The main window's behaviour without its widgets: its load, activations and
+// close, the port, channel and connection controls, the line scan, the link
+// control's events, the connection sequence's side, and the enable and menu
+// rules. The Qt window (main_window.h) shows `view()` after every change
+// (MainHost::render) and calls the handlers below from its widgets.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/shell/main/definition_loading.h"
+#include "tool/shell/main/main_host.h"
+#include "tool/shell/rules/main_controls.h"
+#include "tool/shell/sequence/connection_sequence.h"
+
+namespace tev::shell {
+
+enum class Lamp { Black, Green, Yellow, Red };
+
+struct ChannelEntry {
+  std::string text;  // "CH", n - 1, ":" and the base string
+  std::int32_t ch = 0;
+  friend bool operator==(const ChannelEntry&, const ChannelEntry&) = default;
+};
+
+// What the main window shows.
+struct MainView {
+  MainControls controls;
+  bool optPortOn = false;          // optPortOff is on otherwise
+  std::int32_t chOption = 0;       // optCh(0) or optCh(1) is on
+  std::vector<std::string> ports;  // cmbPort: COM numbers
+  std::vector<std::string> portNames;
+  std::int32_t portIndex = -1;
+  std::string portToolTip;
+  std::vector<ChannelEntry> channels;  // cmbCh
+  std::int32_t channelIndex = -1;
+  std::string channelToolTip;
+  std::string lblDriver;   // caption and tool tip
+  std::string lblDriver2;
+  std::string title;
+  Lamp mode1 = Lamp::Black;  // picMode1: motor-less operation
+  Lamp mode2 = Lamp::Black;  // picMode2: without power
+};
+
+// What a close request comes to.
+enum class CloseDecision {
+  Refuse,    // a sequence or scan runs, or the options reload is pending
+  Postpone,  // the link control still holds events: the close timer retries
+  Proceed,   // shut down: the window unloads
+};
+
+// Port lists of the machine (boGetComPortList); tests give their own.
+using PortLister = std::function<bool(std::vector<std::string>& ports, std::vector<std::string>& names)>;
+
+class MainModel : private SequenceHost {
+ public:
+  struct Options {
+    std::function<std::vector<DefinitionStep>()> definitionSteps;  // default: the program's
+    PortLister ports;                                                // default: the machine's
+    ConnectionSequence::Clock clock;                                 // default: steady clock
+  };
+
+  MainModel(MainHost& host, Options options);
+  explicit MainModel(MainHost& host);
+
+  const MainView& view() const { return view_; }
+  ConnectionSequence& sequence() { return sequence_; }
+
+  // Flags of the main window.
+  bool boFirstActivate() const { return firstActivate_; }
+  bool boBusy() const { return busy_; }
+  bool boScanning() const { return scanning_; }
+  bool boScanDone() const { return scanDone_; }
+  bool boClosing() const { return closing_; }
+  bool boExitRequested() const { return exitRequested_; }
+  bool boOptChanged() const { return optChanged_; }
+  void setOptChanged(bool changed) { optChanged_ = changed; }
+
+  // The load handler; false when the program must end (a definition file).
+  bool Load();
+  // Every activation (the first one runs the set-up).
+  void Activate();
+  // A close request; `fromExit` for the toolbar's exit button.
+  CloseDecision QueryUnload();
+  // The 100 ms close timer: true when the close may now go ahead.
+  bool QuitTimerTick();
+  // The toolbar's exit: the next close is never refused.
+  void requestExit() { exitRequested_ = true; }
+
+  // Control handlers.
+  void optPortOnClick();
+  void optPortOffClick();
+  void cmbPortClick(std::int32_t index);
+  void optChClick(std::int32_t option);
+  void cmbChClick(std::int32_t index);
+  void cmdChOpeClick();
+  void cmdInitClick();
+
+  // Procedures of the main window.
+  void MakePortList();
+  void PortOpen();
+  void PortClose();
+  void PortChange();
+  void ChangeChOption();
+  void ChannelOnOff(bool boApplyRules);
+  void MakeCh();
+  void RedrawSignal();
+  void RedrawMotorStatus();
+  void ChangeEnable();
+  void ChangeMenu();
+  // vEnableFormCtrls on the main window: every control on or off, `keep` on.
+  void vEnableFormCtrls(bool enable, std::optional<MainControl> keep = std::nullopt);
+  // vDrvTypeButtonEnable.
+  void vDrvTypeButtonEnable(bool enable);
+  // LockMenu's part: hourglass and every control off.
+  void lockMenu();
+  // UnlockMenu's part: every control on, then the menu rules.
+  void unlockMenu();
+
+  // The link control's events.
+  void OnError(std::int32_t ch, std::int32_t error);
+  // The main window's RecvCycle (the uploads of the connection sequence).
+  void RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                 const ui::DriveAnswer& answer);
+  // The connection sequence's upload time-out.
+  void tick() { sequence_.tick(); }
+
+ private:
+  // SequenceHost.
+  void lockForSequence() override;
+  void stepProgress() override;
+  void fillProgress() override;
+  void showStopCaption() override;
+  void closeProgress() override;
+  std::int32_t chosenChannel() override;
+  void loadVariantFile() override;
+  bool reloadDefinitions() override;
+  void connectionReady() override;
+  void showDriveName() override;
+  void showStartupFailure(const std::string& text) override;
+  void restoreAfterFailure() override;
+  ui::DriveReceiver& uploadReceiver() override;
+
+  void firstActivation();
+  void applyRulesAndSignal();
+  void setStartCaption(bool stop);
+  void render() { host_.render(); }
+
+  MainHost& host_;
+  Options options_;
+  ConnectionSequence sequence_;
+  MainView view_;
+  bool firstActivate_ = true;
+  bool busy_ = false;
+  bool scanning_ = false;
+  bool scanDone_ = false;
+  bool closing_ = false;
+  bool exitRequested_ = false;
+  bool optChanged_ = false;
+};
+
+// The window title: text 9904 with " - [" family name "]", or " - [No Connect]".
+std::string windowTitle(std::int32_t family, bool boChActive);
+// The channel list's entry for channel `ch` (1..10) and a base string.
+std::string channelEntryText(std::int32_t ch, const std::string& base);
+
+}  // namespace tev::shell

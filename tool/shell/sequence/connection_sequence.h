@@ -1,0 +1,167 @@
+#pragma once
+// The connection sequence: turns an open port and a chosen channel into a
+// drive connection in seventeen phases, as a state machine.
+//
+// Phases 1 to 16 run one after another in one flat loop (never nested):
+//    1 lock the main window, show the progress window
+//    2 reopen the port and open the channel
+//    3 status register 1: bit 0 must be set           (fails with a text)
+//    4 set the communication cycle T0                  (fails with a text)
+//    5 read T0 back                                    (fails with a text)
+//    6 identity, family, interface, motor type, kind; the family's definitions
+//    7 base string   8 adjustment string   9 serial number
+//   10 I/O counts    11 motor-less state               (fail quietly)
+//   12 parameter-list upload      (protected-parameter mode on while 0x10 is clear)
+//   13 parameter-information upload
+//   14 monitor-list upload        (protected-parameter mode off again)
+//   15 status words, drive kind value
+//   16 connected
+//   17 the abort phase: ends every failed or aborted run
+// The three upload phases start a stream and wait for its last record, which
+// arrives through onRecord() (the main window's RecvCycle). A wait ends with
+// phase 17 when the stream is aborted (final -1) or when no record has come
+// for `uploadTimeout` (a drive that fell silent); tick() checks the time.
+//
+// A failed start-up check (phases 3 to 5) leaves restricted operation: the
+// channel open, only the terminal usable, the connection-error window shown.
+// Every other failure and every abort leaves the connection inactive: the
+// channel is closed and, when the sequence had switched the drive's protected
+// parameters open, they are closed again.
+//
+// Re-entrancy: the wrappers let window events run, so records and timer ticks
+// can arrive while a phase runs; they only mark what happened, and the one
+// running loop picks it up.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tool/ui/drive_receiver.h"
+
+namespace tev::shell {
+
+class SequenceHost {
+ public:
+  virtual ~SequenceHost() = default;
+  // Phase 1: controls disabled, the progress window (caption text 1113, bar
+  // maximum 14, value 0, boGet) shown over the main window, the hourglass set.
+  virtual void lockForSequence() = 0;
+  // One step of the progress bar, then pending window events run.
+  virtual void stepProgress() = 0;
+  // Phase 15: the bar full.
+  virtual void fillProgress() = 0;
+  // Phase 15: the start/stop button reads stop.
+  virtual void showStopCaption() = 0;
+  // boGet cleared, the progress window unloaded, the normal pointer set.
+  virtual void closeProgress() = 0;
+  // Phase 2: channel 0 with the one-drive option on, else the item data of the
+  // selected channel entry.
+  virtual std::int32_t chosenChannel() = 0;
+  // Phase 6: the family's variant parameter-definition file (vLoadDefFile).
+  virtual void loadVariantFile() = 0;
+  // Phase 6: the family's definition files; false when one failed (its message
+  // has been shown and the program ends).
+  virtual bool reloadDefinitions() = 0;
+  // Phase 16: controls enabled, enable and menu rules, lamps, focus.
+  virtual void connectionReady() = 0;
+  // After phase 16: the drive's name shown, the main window no longer busy.
+  virtual void showDriveName() = 0;
+  // A failed start-up check: the connection-error window with `text`.
+  virtual void showStartupFailure(const std::string& text) = 0;
+  // Any other failure: focus, controls enabled, enable and menu rules.
+  virtual void restoreAfterFailure() = 0;
+  // The window that receives the upload records (the main window).
+  virtual ui::DriveReceiver& uploadReceiver() = 0;
+};
+
+class ConnectionSequence {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  enum class State {
+    Idle,       // before a start, or after vInitReset
+    Running,    // phases run in the loop
+    Waiting,    // an upload phase waits for its stream
+    Connected,  // phase 16 done
+    Restricted, // a start-up check failed: restricted operation
+    Inactive,   // ended without a connection (phase 17 or a quiet failure)
+    Fatal,      // a definition file of the drive's family failed: the program ends
+  };
+
+  static constexpr std::int32_t kAbortPhase = 17;
+  static constexpr std::chrono::milliseconds kDefaultUploadTimeout{5000};
+
+  explicit ConnectionSequence(SequenceHost& host, Clock clock = {});
+
+  // vInitReset: phase 0, no upload waited for.
+  void vInitReset();
+  // ChannelOnOff's start: reset, then the first phase.
+  void start();
+  // vInitAbort: phase 17 now (a stream aborted, the program closing).
+  void abort();
+
+  // A record of one of the three uploads (the main window's RecvCycle).
+  void onRecord(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                const ui::DriveAnswer& answer);
+  // Checks the upload time-out.
+  void tick();
+
+  State state() const { return state_; }
+  std::int32_t wInitPhase() const { return phase_; }
+  bool boWaitUpload() const { return state_ == State::Waiting; }
+  bool boHiddenParamOn() const { return hiddenParamOn_; }
+  // The error text of the last run ("GetStatusReg1\r\n", ...).
+  const std::string& errorText() const { return errorText_; }
+  // Between a start and the end of the run.
+  bool active() const { return state_ == State::Running || state_ == State::Waiting; }
+
+  void setUploadTimeout(std::chrono::milliseconds timeout) { uploadTimeout_ = timeout; }
+
+ private:
+  enum class Outcome { Next, Wait, Fail, FailWithText, Done, Fatal };
+  struct PhaseRow {
+    Outcome (ConnectionSequence::*run)();
+    std::int32_t uploadComNo;  // the command code of the stream the phase waits for; 0 none
+  };
+  static const PhaseRow kPhases[18];
+
+  void runLoop();
+  void advance();
+  void endRun(Outcome outcome);
+  void failWith(const char* label);
+  void continueAfterUpload();
+
+  Outcome phaseLock();
+  Outcome phaseOpenChannel();
+  Outcome phaseCheckStatus();
+  Outcome phaseSetT0();
+  Outcome phaseGetT0();
+  Outcome phaseIdentity();
+  Outcome phaseBaseString();
+  Outcome phaseAdjustString();
+  Outcome phaseSerialNo();
+  Outcome phaseIoCount();
+  Outcome phaseMotorless();
+  Outcome phaseParamList();
+  Outcome phaseParamInfo();
+  Outcome phaseMonitorList();
+  Outcome phaseStatusWords();
+  Outcome phaseConnected();
+  Outcome phaseAbort();
+
+  SequenceHost& host_;
+  Clock clock_;
+  State state_ = State::Idle;
+  std::int32_t phase_ = 0;
+  bool hiddenParamOn_ = false;
+  std::string errorText_;
+  bool looping_ = false;            // the phase loop is running (re-entry guard)
+  bool uploadFinished_ = false;     // the awaited stream delivered its last record
+  bool abortRequested_ = false;     // a stream aborted or timed out during a phase
+  std::int32_t expectedComNo_ = 0;  // the stream the current phase takes records of
+  std::chrono::milliseconds uploadTimeout_ = kDefaultUploadTimeout;
+  std::chrono::steady_clock::time_point deadline_{};
+};
+
+}  // namespace tev::shell
