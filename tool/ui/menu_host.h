@@ -57,4 +57,19 @@ class ActionWindow {
   virtual void pressAction() = 0;
 };
 
+// The axis monitor's redraw after every status read (RedrawData).
+class StatusWindow {
+ public:
+  virtual ~StatusWindow() = default;
+  virtual void RedrawData() = 0;
+};
+
+// The oscilloscope's check of its mode after the cycle time was read again
+// (CheckMode).
+class ModeCheckWindow {
+ public:
+  virtual ~ModeCheckWindow() = default;
+  virtual void CheckMode() = 0;
+};
+
 }  // namespace tev::ui

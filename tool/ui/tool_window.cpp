@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "tool/services/qt/window_place.h"
 #include "tool/ui/window_list.h"
@@ -26,19 +27,28 @@ ToolWindow::~ToolWindow() { WindowList::instance().remove(this); }
 
 bool ToolWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WindowActivate && !activated_) {
-    activated_ = true;
-    MenuHost* host = menuHost();
-    if (host && (options_.group != MenuGroup::None || options_.unlocksMenu)) host->UnlockMenu(this);
-    firstActivate();
-  }
+  if (event->type() == QEvent::WindowActivate) runFirstActivation();
   return handled;
+}
+
+void ToolWindow::runFirstActivation() {
+  if (activated_) return;
+  activated_ = true;
+  MenuHost* host = menuHost();
+  if (host && (options_.group != MenuGroup::None || options_.unlocksMenu)) host->UnlockMenu(this);
+  firstActivate();
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {
   if (!placed_ && !event->spontaneous()) {
     placed_ = true;
     if (options_.placementSlot >= 0) services::vRestoreWindowRect(this, options_.placementSlot);
+    // A window shown where nothing activates it (no window manager, or one
+    // that keeps the focus elsewhere) still runs its first activation, so the
+    // main menu it locked is unlocked again.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) runFirstActivation();
+    });
   }
   QWidget::showEvent(event);
 }

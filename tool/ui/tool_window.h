@@ -41,6 +41,10 @@ class ToolWindow : public QWidget, public DriveReceiver {
   const ControlMap& controls() const { return controls_; }
   const ToolWindowOptions& options() const { return options_; }
   bool firstActivationDone() const { return activated_; }
+  // The first activation's work, once: UnlockMenu for a menu window, then the
+  // window's firstActivate(). Runs at the first WindowActivate, or right after
+  // the first show when nothing activates the window.
+  void runFirstActivation();
 
   bool receiverVisible() const override { return isVisible(); }
 

@@ -89,6 +89,17 @@ TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
   EXPECT_EQ(host.calls[0], "UnlockMenu frmMonIO");
 }
 
+TEST_F(ToolWindowTest, AWindowThatNothingActivatesStillRunsItsFirstActivationAfterItIsShown) {
+  Monitor window(kSpec, {.group = MenuGroup::Mnt, .deleteOnClose = false});
+  window.show();
+  EXPECT_EQ(window.firstActivations, 0) << "not inside show()";
+  QApplication::processEvents();
+  EXPECT_EQ(window.firstActivations, 1);
+  ASSERT_EQ(host.calls.size(), 1u);
+  activate(&window);
+  EXPECT_EQ(window.firstActivations, 1);
+}
+
 TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
   Monitor window(kSpec, {.deleteOnClose = false});
   window.show();

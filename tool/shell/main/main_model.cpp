@@ -51,6 +51,10 @@ MainModel::MainModel(MainHost& host, Options options)
     : host_(host), options_(std::move(options)), sequence_(*this, options_.clock) {
   if (!options_.definitionSteps) options_.definitionSteps = programDefinitionSteps;
   if (!options_.ports) options_.ports = services::boGetComPortList;
+  // Hidden as the window is drawn: the two frequency-response buttons (the
+  // display rule shows one), the developer listing and the connected channel's
+  // label.
+  for (C hidden : {C::cmdDspFFT, C::cmdDspFRA, C::cmdTest2, C::lblDriver2}) view_.controls.show(hidden, false);
 }
 
 // ---- load, activation, close ----
@@ -88,6 +92,14 @@ bool MainModel::Load() {
 }
 
 void MainModel::Activate() {
+  // An activation that arrives while one runs (its message passes let window
+  // events in) is the same activation: it must not start the set-up twice.
+  if (activating_) return;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(activating_);
   if (!busy_ && firstActivate_) firstActivation();
   if (busy_) {
     if (host_.progressShown()) {
@@ -95,7 +107,7 @@ void MainModel::Activate() {
     } else {
       busy_ = false;
     }
-  } else if (!exitRequested_) {
+  } else if (!exitRequested_ && !menuLocked_) {
     RedrawMotorStatus();
     ChangeMenu();
     ChangeEnable();
@@ -562,12 +574,18 @@ void MainModel::vDrvTypeButtonEnable(bool enable) {
   render();
 }
 
+void MainModel::toggleListingButton() {
+  view_.controls.show(C::cmdTest2, !view_.controls[C::cmdTest2].visible);
+  render();
+}
+
 void MainModel::lockMenu() {
-  host_.changeMousePointer(11);
+  menuLocked_ = true;
   vEnableFormCtrls(false);
 }
 
 void MainModel::unlockMenu() {
+  menuLocked_ = false;
   vEnableFormCtrls(true);
   ChangeMenu();
 }

@@ -113,9 +113,12 @@ class MainModel : private SequenceHost {
   void ChangeMenu();
   // vEnableFormCtrls on the main window: every control on or off, `keep` on.
   void vEnableFormCtrls(bool enable, std::optional<MainControl> keep = std::nullopt);
+  // The developer chord on the drive-type button shows or hides cmdTest2.
+  void toggleListingButton();
   // vDrvTypeButtonEnable.
   void vDrvTypeButtonEnable(bool enable);
-  // LockMenu's part: hourglass and every control off.
+  // LockMenu's part: every control off until the opened window unlocks the
+  // menu; activations of the main window meanwhile leave the lock alone.
   void lockMenu();
   // UnlockMenu's part: every control on, then the menu rules.
   void unlockMenu();
@@ -160,6 +163,8 @@ class MainModel : private SequenceHost {
   bool closing_ = false;
   bool exitRequested_ = false;
   bool optChanged_ = false;
+  bool activating_ = false;
+  bool menuLocked_ = false;
 };
 
 // The window title: text 9904 with " - [" family name "]", or " - [No Connect]".

@@ -1,0 +1,292 @@
+#include "tool/shell/main/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "tests/tool/shell/qt/qt_shell_fixture.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/shell/link/amp_wrappers.h"
+
+namespace tev::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using C = MainControl;
+
+// The sample data set copied to a temporary program folder, so files can be
+// taken away.
+class DataCopy {
+ public:
+  DataCopy() {
+    for (const char* folder : {"RES", "J6", "L6", "N6"}) {
+      fs::copy(fs::path(TEV_SAMPLE_DATA_DIR) / folder, dir_.path() / folder, fs::copy_options::recursive);
+    }
+  }
+  void remove(const char* relative) { fs::remove(dir_.path() / relative); }
+  fs::path path() const { return dir_.path(); }
+
+ private:
+  tev::testing::TempDir dir_;
+};
+
+class MainWindowTest : public QtShellTest {};
+
+TEST_F(MainWindowTest, TheDefinitionFilesLoadInTheirOrderFromTheSampleData) {
+  std::vector<std::string> order;
+  steps.clear();
+  for (const DefinitionStep& step : programDefinitionSteps()) {
+    steps.push_back({step.group, [&order, step] {
+                       order.push_back(step.group);
+                       return step.load();
+                     }});
+  }
+  MainModel m(host, options());
+  ASSERT_TRUE(m.Load());
+  const std::vector<std::string> expected = {"Parameter Files", "Monitor Files", "ExtMonitor Files", "",
+                                             "Command Files",   "Alarm Files",   "LIO in Files",     "LIO out Files",
+                                             "Reg in Files",    "Reg out Files", "Table name Files"};
+  EXPECT_EQ(order, expected);
+  EXPECT_GT(model::driveModel().params.wParamCsvCount, 0);
+  EXPECT_GT(model::driveModel().monitors.wMonitorCsvCount, 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainWindowTest, AMissingEnglishMonitorFileIsNamedAndRetriedInJapanese) {
+  DataCopy data;
+  data.remove("J6/DAT/E_MON.CSV");
+  services::setProgramFolder(data.path());
+  steps = programDefinitionSteps();
+  MainModel m(host, options());
+  EXPECT_TRUE(m.Load());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Monitor Files"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_FALSE(host.ended);
+}
+
+TEST_F(MainWindowTest, AMonitorFileMissingInJapaneseTooEndsTheProgram) {
+  DataCopy data;
+  data.remove("J6/DAT/E_MON.CSV");
+  data.remove("J6/DAT/J_MON.CSV");
+  services::setProgramFolder(data.path());
+  steps = programDefinitionSteps();
+  MainModel m(host, options());
+  EXPECT_FALSE(m.Load());
+  EXPECT_EQ(host.messages.size(), 2u);
+  EXPECT_TRUE(host.ended);
+}
+
+TEST_F(MainWindowTest, AMissingExtendedMonitorFileEndsTheProgramWithItsMessage) {
+  DataCopy data;
+  data.remove("J6/DAT/E_ADDMON.CSV");
+  services::setProgramFolder(data.path());
+  steps = programDefinitionSteps();
+  MainModel m(host, options());
+  EXPECT_FALSE(m.Load());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("ExtMonitor Files"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(services::appSettings().wLanguage, 1) << "no retry";
+}
+
+TEST_F(MainWindowTest, TheMessagesOfTheWindowGoThroughTheProgramsMessageBox) {
+  DataCopy data;
+  data.remove("J6/DAT/E_ADDMON.CSV");
+  services::setProgramFolder(data.path());
+  steps = programDefinitionSteps();
+  MainWindow::Setup setup;
+  setup.control = amp;
+  setup.model = options();
+  MainWindow w(std::move(setup));
+  EXPECT_FALSE(w.Load());
+  EXPECT_TRUE(w.programEnded());
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("ExtMonitor Files"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, WithNoDriveTheWindowOpensInOfflineWork) {
+  MainWindow& w = startWindow();
+  EXPECT_FALSE(w.model().boFirstActivate());
+  EXPECT_TRUE(connection().boChActive);
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [No Connect]");
+  EXPECT_TRUE(w.controls().get<QRadioButton>("optPortOff")->isChecked());
+  EXPECT_FALSE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
+  EXPECT_EQ(w.controls().get<QComboBox>("cmbPort")->count(), 1);
+  // The window as a picture, for a reviewer.
+  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-offline.png");
+  QDir().mkpath(QFileInfo(file).path());
+  const QPixmap picture = w.grab();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(file));
+}
+
+TEST_F(MainWindowTest, AButtonWhoseWindowIsNotBuiltStaysDisabled) {
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  MainWindow& w = startWindow();
+  connectDrive();
+  EXPECT_TRUE(w.model().view().controls[C::cmdOpeOpe].enabled) << "the rule turns it on";
+  EXPECT_FALSE(w.controlEnabled(C::cmdOpeOpe)) << "no operation panel yet";
+  EXPECT_FALSE(w.controls().get<QPushButton>("cmdOpeOpe")->isEnabled());
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdOpeTerm")->isEnabled());
+  EXPECT_FALSE(w.toolAction("Option")->isEnabled()) << "no options dialog yet";
+  w.pressButton(C::cmdOpeOpe);
+  EXPECT_EQ(menuSlots().wSlotOpe, 0) << "a disabled button opens nothing";
+}
+
+TEST_F(MainWindowTest, OneWindowPerGroupWithItsSlotAndTheMainMenuLockedUntilItActivates) {
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  registerTestWindow("frmOpe", ui::MenuGroup::Ope);
+  registerTestWindow("frmSetParam", ui::MenuGroup::Set);
+  MainWindow& w = startWindow();
+  connectDrive();
+  ASSERT_TRUE(connection().boChActive && connection().boPortOpen);
+
+  bool lockedWhileOpening = false;
+  onCreate = [&] { lockedWhileOpening = !w.controls().get<QPushButton>("cmdSetParam")->isEnabled(); };
+  w.pressButton(C::cmdOpeTerm);
+  onCreate = nullptr;
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(menuSlots().wSlotOpe, 2);
+  EXPECT_TRUE(lockedWhileOpening) << "LockMenu";
+  activate(opened[0]);
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdSetParam")->isEnabled()) << "UnlockMenu";
+  EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm));
+  EXPECT_FALSE(w.controlEnabled(C::cmdOpeOpe));
+
+  w.pressButton(C::cmdOpeOpe);
+  w.pressButton(C::cmdOpeTerm);
+  EXPECT_EQ(opened.size(), 1u) << "one window per group; its own button brings it to the front";
+
+  w.pressButton(C::cmdSetParam);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(menuSlots().wSlotSet, 1);
+  activate(opened[1]);
+  EXPECT_TRUE(w.IsRebootForm()) << "the terminal is drive-bound";
+
+  opened[0]->close();
+  EXPECT_EQ(menuSlots().wSlotOpe, 0);
+  EXPECT_TRUE(w.controlEnabled(C::cmdOpeOpe));
+  EXPECT_EQ(menuSlots().wSlotSet, 1);
+  opened[1]->close();
+  EXPECT_EQ(menuSlots().wSlotSet, 0);
+  EXPECT_FALSE(w.IsRebootForm());
+}
+
+TEST_F(MainWindowTest, TheWizardBlocksAllFourGroupsWhileItIsOpen) {
+  for (const char* name : {"frmSvWez"}) registerTestWindow(name, ui::MenuGroup::Tools);
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  registerTestWindow("frmSetParam", ui::MenuGroup::Set);
+  registerTestWindow("frmMonIO", ui::MenuGroup::Dsp);
+  registerTestWindow("frmViewParam", ui::MenuGroup::Mnt);
+  MainWindow& w = startWindow();
+  connectDrive();
+  EXPECT_TRUE(w.controlEnabled(C::cmdServoWiz));
+  w.pressButton(C::cmdServoWiz);
+  ASSERT_EQ(opened.size(), 1u);
+  activate(opened[0]);
+  EXPECT_EQ(menuSlots().wSlotTools, 1);
+  EXPECT_EQ(menuSlots().wSlotOpe, 3);
+  EXPECT_EQ(menuSlots().wSlotSet, 4);
+  EXPECT_EQ(menuSlots().wSlotDsp, 8);
+  EXPECT_EQ(menuSlots().wSlotMnt, 6);
+  for (C c : {C::cmdOpeTerm, C::cmdSetParam, C::cmdDspIO, C::cmdMntParam}) {
+    EXPECT_FALSE(w.controlEnabled(c)) << mainControlName(c);
+    w.pressButton(c);
+  }
+  EXPECT_EQ(opened.size(), 1u) << "every group button does nothing";
+  opened[0]->close();
+  EXPECT_EQ(menuSlots().wSlotTools, 0);
+  EXPECT_EQ(menuSlots().wSlotOpe, 0);
+  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm));
+  EXPECT_TRUE(w.controlEnabled(C::cmdServoWiz));
+}
+
+TEST_F(MainWindowTest, ARawRequestThroughTheRouterReachesItsWindow) {
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  MainWindow& w = startWindow();
+  connectDrive();
+  w.pressButton(C::cmdOpeTerm);
+  ASSERT_EQ(opened.size(), 1u);
+  activate(opened[0]);
+  amp->starts(amp::kExecTextCommandEv, 0, 2);
+  ASSERT_EQ(wAmpExecTextCommandEv(*opened[0], 0, "#5"), 0);
+  amp->fireData(0, 2);
+  ASSERT_EQ(opened[0]->received.size(), 1u);
+  EXPECT_EQ(opened[0]->received[0], "data 0:2");
+}
+
+TEST_F(MainWindowTest, ALinkFailureWhileConnectedClosesTheDriveBoundWindowsAndEnablesInit) {
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  MainWindow& w = startWindow();
+  connectDrive();
+  w.pressButton(C::cmdOpeTerm);
+  activate(opened[0]);
+  QPointer<TestMenuWindow> terminal = opened[0];
+  amp->fireError(0, amp::RET_TIMEOUT);
+  EXPECT_TRUE(connection().boReinitNeeded);
+  EXPECT_TRUE(terminal.isNull() || !terminal->isVisible());
+  EXPECT_EQ(menuSlots().wSlotOpe, 0);
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
+  w.controls().get<QPushButton>("cmdInit")->click();
+  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
+}
+
+TEST_F(MainWindowTest, AConnectedDriveIsNamedInTheWindow) {
+  MainWindow& w = startWindow();
+  connectDrive();
+  EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [TevJ6]");
+  EXPECT_FALSE(w.controls().get<QRadioButton>("optPortOff")->isEnabled());
+  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-connected.png");
+  QDir().mkpath(QFileInfo(file).path());
+  EXPECT_TRUE(w.grab().save(file));
+}
+
+TEST_F(MainWindowTest, AShutDownWithQueuedEventsWaitsAndThenClosesCleanly) {
+  MainWindow& w = startWindow();
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  ASSERT_TRUE(connection().boPortOpen);
+  w.move(40, 30);
+  line.eventQueue = 3;
+  EXPECT_FALSE(w.close()) << "postponed";
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.model().boClosing());
+  QTest::qWait(250);
+  EXPECT_TRUE(w.isVisible()) << "still events queued";
+  line.eventQueue = 0;
+  EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_GE(amp->count(amp::kClosePort), 1);
+  settings::Store store(settings::userFile());
+  ASSERT_TRUE(store.load());
+  services::AppSettings read;
+  services::readSettings(store, 1, read);
+  EXPECT_FALSE(read.udWindowRects[0].isEmpty()) << "the settings file holds the window position";
+  EXPECT_EQ(read.udWindowRects[0].left, w.frameGeometry().x() * 15);
+}
+
+TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
+  MainWindow& w = startWindow();
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  w.model().cmdChOpeClick();
+  ASSERT_TRUE(w.model().sequence().active());
+  EXPECT_FALSE(w.close()) << "the close box is refused while the sequence runs";
+  w.toolAction("Exit")->trigger();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_TRUE(w.programEnded());
+  EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
+}
+
+}  // namespace
+}  // namespace tev::shell::testing

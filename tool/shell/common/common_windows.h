@@ -1,0 +1,57 @@
+#pragma once
+// The program's common windows as the main window uses them: the progress
+// window (frmMainStatus), the connection-error window (frmMainErr), the splash
+// window and the drive-type dialog's vLoadDefFile. The main window reaches
+// them only through this interface; plain stand-ins serve until the common
+// windows themselves are installed with setCommonWindows().
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace tev::shell {
+
+// frmMainStatus: a progress bar with a caption by text id; while boGet is set
+// the window refuses to close.
+class ProgressView {
+ public:
+  virtual ~ProgressView() = default;
+  virtual void SetCaption(std::int32_t id) = 0;
+  virtual void setMaximum(double max) = 0;
+  virtual void setValue(double value) = 0;
+  virtual double value() const = 0;
+  virtual double maximum() const = 0;
+  virtual void setBoGet(bool get) = 0;
+  // Shown without modality over `owner`.
+  virtual void showOver(QWidget* owner) = 0;
+  virtual bool shown() const = 0;
+  virtual void focus() = 0;
+  // Unloads the window (after boGet was cleared).
+  virtual void unload() = 0;
+};
+
+class CommonWindows {
+ public:
+  virtual ~CommonWindows() = default;
+  // The progress window, made when first needed.
+  virtual std::unique_ptr<ProgressView> makeProgress() = 0;
+  // frmMainErr, modal over `owner`, its text box filled with the error text
+  // of the failed checks (the window adds message 19 and the drive's alarms
+  // itself, connection_report.h); returns when it has closed.
+  virtual void showConnectionError(const std::string& errorText, QWidget* owner) = 0;
+  // frmSplash, without modality over `owner`; null when none is shown.
+  virtual QWidget* showSplash(QWidget* owner) = 0;
+  // vLoadDefFile: the family's standard variant file.
+  virtual void loadDefFile() = 0;
+};
+
+// The installed windows (the stand-ins until others are installed).
+CommonWindows& commonWindows();
+void setCommonWindows(std::shared_ptr<CommonWindows> windows);
+// The stand-ins.
+std::shared_ptr<CommonWindows> standInCommonWindows();
+
+}  // namespace tev::shell

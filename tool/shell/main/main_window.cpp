@@ -1,0 +1,637 @@
+#include "tool/shell/main/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolBar>
+#include <array>
+#include <cstdio>
+
+#include "tool/services/config/app_settings.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/qt/controls.h"
+#include "tool/services/qt/form_icon.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/window_place.h"
+#include "tool/shell/link/answer_router.h"
+#include "tool/shell/link/link_globals.h"
+#include "tool/shell/main/main_window_layout.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/state/shell_globals.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell {
+
+using C = MainControl;
+
+namespace {
+
+MainWindow* gMainWindow = nullptr;
+
+std::function<bool()>& chordProbe() {
+  static std::function<bool()> probe;
+  return probe;
+}
+
+bool chordHeld() { return chordProbe() && chordProbe()(); }
+
+// What each menu button opens, in which group and slot.
+struct MenuButton {
+  C control;
+  std::string_view window;
+  ui::MenuGroup group;
+  std::int32_t slot;
+};
+
+constexpr MenuButton kMenuButtons[] = {
+    {C::cmdOpeOpe, "frmOpe", ui::MenuGroup::Ope, 1},
+    {C::cmdOpeTerm, "frmTerm", ui::MenuGroup::Ope, 2},
+    {C::cmdSetParam, "frmSetParam", ui::MenuGroup::Set, 1},
+    {C::cmdSetTable, "frmSetTable", ui::MenuGroup::Set, 2},
+    {C::cmdSetIO, "frmSetIO", ui::MenuGroup::Set, 3},
+    {C::cmdDspOscillo, "frmOscilloB", ui::MenuGroup::Dsp, 1},
+    {C::cmdDspParam, "frmMonParam", ui::MenuGroup::Dsp, 2},
+    {C::cmdDspIO, "frmMonIO", ui::MenuGroup::Dsp, 3},
+    {C::cmdDspAxis, "frmMonAxis", ui::MenuGroup::Dsp, 4},
+    {C::cmdDspAlarm, "frmMonAlarm", ui::MenuGroup::Dsp, 5},
+    {C::cmdDspFFT, "frmFFT", ui::MenuGroup::Dsp, 6},
+    {C::cmdDspFRA, "frmFRA", ui::MenuGroup::Dsp, 7},
+    {C::cmdMntParam, "frmViewParam", ui::MenuGroup::Mnt, 1},
+    {C::cmdMntTable, "frmViewTable", ui::MenuGroup::Mnt, 2},
+    {C::cmdMntIO, "frmViewIO", ui::MenuGroup::Mnt, 3},
+    {C::cmdMntBackup, "frmViewBackup", ui::MenuGroup::Mnt, 4},
+    {C::cmdServoWiz, "frmSvWez", ui::MenuGroup::Tools, 1},
+};
+
+const MenuButton* menuButtonOf(C control) {
+  for (const MenuButton& b : kMenuButtons) {
+    if (b.control == control) return &b;
+  }
+  return nullptr;
+}
+
+// Modal dialogs and other windows a control opens.
+struct ModalButton {
+  C control;
+  std::string_view window;
+};
+constexpr ModalButton kModalButtons[] = {
+    {C::cmdMntVersion, "frmAbout"},
+    {C::cmdMode, "frmConfigMotor"},
+    {C::tbOption, "frmConfigOptions"},
+    {C::tbDrvType, "frmDrvType"},
+    {C::cmdTest2, "frmListing"},
+};
+
+constexpr std::string_view kOfflineViewer = "frmViewText";
+constexpr std::string_view kEasyScope = "frmOscEasy";
+
+// The nine windows that use the drive, in the order they are closed.
+constexpr std::array<std::string_view, 9> kDriveBoundWindows = {
+    "frmTerm", "frmOpe", "frmOscilloB", "frmMonParam", "frmMonIO", "frmMonAxis", "frmMonAlarm", "frmFFT", "frmFRA"};
+// The monitor and measurement windows whose streams StopAction stops.
+constexpr std::array<std::string_view, 7> kActionWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
+                                                            "frmMonAlarm", "frmFFT",      "frmFRA"};
+
+std::int32_t& slotOf(ui::MenuGroup group) {
+  MenuSlots& s = menuSlots();
+  switch (group) {
+    case ui::MenuGroup::Ope: return s.wSlotOpe;
+    case ui::MenuGroup::Set: return s.wSlotSet;
+    case ui::MenuGroup::Dsp: return s.wSlotDsp;
+    case ui::MenuGroup::Mnt: return s.wSlotMnt;
+    case ui::MenuGroup::Tools:
+    case ui::MenuGroup::None: break;
+  }
+  return s.wSlotTools;
+}
+
+QPixmap lampPixmap(Lamp lamp, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor color = Qt::black;
+  if (lamp == Lamp::Green) color = QColor(0, 170, 0);
+  if (lamp == Lamp::Yellow) color = QColor(230, 200, 0);
+  if (lamp == Lamp::Red) color = QColor(210, 0, 0);
+  painter.setBrush(color);
+  painter.setPen(Qt::darkGray);
+  painter.drawEllipse(1, 1, size - 2, size - 2);
+  return pixmap;
+}
+
+QString qText(const std::string& text) { return services::uiText(text); }
+
+void setComboItems(QComboBox* combo, const std::vector<std::string>& items) {
+  bool same = combo->count() == static_cast<int>(items.size());
+  for (int i = 0; same && i < combo->count(); ++i) same = combo->itemText(i) == qText(items[static_cast<std::size_t>(i)]);
+  if (same) return;
+  combo->clear();
+  for (const auto& item : items) combo->addItem(qText(item));
+}
+
+Qt::CursorShape cursorOf(std::int16_t code) {
+  return code == ui::kPointerHourglass ? Qt::WaitCursor : Qt::ArrowCursor;
+}
+
+}  // namespace
+
+MainWindow* objMainForm() { return gMainWindow; }
+void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
+
+MainWindow::MainWindow(Setup setup)
+    : ui::ToolWindow(mainWindowSpec(), {.placementSlot = -1, .deleteOnClose = false}),
+      model_(*this, std::move(setup.model)) {
+  gMainWindow = this;
+  ui::setMenuHost(this);
+  buildToolBar();
+  services::vSetListFontAttr(controls().find("lblDriver"));
+  services::vSetListFontAttr(controls().find("cmbCh"));
+  for (const char* name : {"picComm", "picMenu"}) {
+    if (auto picture = controls().get<QLabel>(name)) {
+      const int size = picture->width();
+      picture->setPixmap(style()->standardIcon(std::string_view(name) == "picComm" ? QStyle::SP_DriveNetIcon
+                                                                                     : QStyle::SP_FileDialogListView)
+                             .pixmap(size, size));
+    }
+  }
+  link_ = new LinkControlHost(this);
+  if (setup.control) {
+    link_->attach(setup.control);
+  } else {
+    std::string error;
+    if (!link_->create(&error)) {
+      std::fprintf(stderr, "TevH6st: the link control could not be created; only offline work is possible: %s\n",
+                   error.c_str());
+    }
+  }
+  link_->connectEvents({
+      .dataRecieved = [](std::int32_t ch, std::int32_t key) { answerRouter().vDispatchAmpEvent(false, ch, key, 0, 0); },
+      .cyclicRecieved =
+          [](std::int32_t ch, std::int32_t key, std::int32_t count, std::int16_t final) {
+            answerRouter().vDispatchAmpEvent(true, ch, key, count, final);
+          },
+      .onError = [this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); },
+  });
+  setStatusRedrawHook([] {
+    if (auto axis = dynamic_cast<ui::StatusWindow*>(ui::WindowList::instance().find("frmMonAxis"));
+        axis && ui::WindowList::instance().isShown("frmMonAxis")) {
+      axis->RedrawData();
+    }
+  });
+  quitTimer_ = new QTimer(this);
+  quitTimer_->setInterval(100);
+  connect(quitTimer_, &QTimer::timeout, this, [this] {
+    setEnabled(false);
+    const bool canClose = model_.QuitTimerTick();
+    setEnabled(true);
+    if (canClose) close();
+  });
+  tickTimer_ = new QTimer(this);
+  tickTimer_->setInterval(100);
+  connect(tickTimer_, &QTimer::timeout, this, [this] { model_.tick(); });
+  tickTimer_->start();
+  connectControls();
+}
+
+MainWindow::~MainWindow() {
+  setStatusRedrawHook({});
+  if (ui::menuHost() == this) ui::setMenuHost(nullptr);
+  if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void MainWindow::buildToolBar() {
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName("tbToolBar");
+  toolbar_->setProperty(services::kKindProperty, QStringLiteral("Toolbar"));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  actExit_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Exit"));
+  actExit_->setObjectName("Exit");
+  actOption_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Option"));
+  actOption_->setObjectName("Option");
+  actOption_->setToolTip(QStringLiteral("Option setting"));
+  actDrvType_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), tr("DrvType"));
+  actDrvType_->setObjectName("DrvType");
+  actDrvType_->setToolTip(QStringLiteral("Select of driver type"));
+  toolbar_->setGeometry(0, 0, width(), 30);
+  connect(actExit_, &QAction::triggered, this, &MainWindow::ExitProgram);
+  connect(actOption_, &QAction::triggered, this, &MainWindow::ShowOption);
+  connect(actDrvType_, &QAction::triggered, this, [this] {
+    if (chordHeld()) model_.toggleListingButton();
+    ShowDrvType();
+  });
+}
+
+QAction* MainWindow::toolAction(std::string_view key) const {
+  if (key == "Exit") return actExit_;
+  if (key == "Option") return actOption_;
+  if (key == "DrvType") return actDrvType_;
+  return nullptr;
+}
+
+void MainWindow::connectControls() {
+  const ui::ControlMap& c = controls();
+  connect(c.get<QRadioButton>("optPortOn"), &QRadioButton::clicked, this, [this] { model_.optPortOnClick(); });
+  connect(c.get<QRadioButton>("optPortOff"), &QRadioButton::clicked, this, [this] { model_.optPortOffClick(); });
+  connect(c.get<QComboBox>("cmbPort"), &QComboBox::activated, this, [this](int i) { model_.cmbPortClick(i); });
+  connect(c.get<QRadioButton>("optCh", 0), &QRadioButton::clicked, this, [this] { model_.optChClick(0); });
+  connect(c.get<QRadioButton>("optCh", 1), &QRadioButton::clicked, this, [this] { model_.optChClick(1); });
+  connect(c.get<QComboBox>("cmbCh"), &QComboBox::activated, this, [this](int i) { model_.cmbChClick(i); });
+  connect(c.get<QPushButton>("cmdChOpe"), &QPushButton::clicked, this, [this] { model_.cmdChOpeClick(); });
+  connect(c.get<QPushButton>("cmdInit"), &QPushButton::clicked, this, [this] { model_.cmdInitClick(); });
+  connect(c.get<QPushButton>("cmdMode"), &QPushButton::clicked, this, [this] {
+    showModalWindow("frmConfigMotor");
+    model_.RedrawMotorStatus();
+  });
+  connect(c.get<QPushButton>("cmdMntVersion"), &QPushButton::clicked, this, [this] { showModalWindow("frmAbout"); });
+  connect(c.get<QPushButton>("cmdTest2"), &QPushButton::clicked, this, [this] {
+    if (QWidget* w = createWindow("frmListing", this)) w->show();
+  });
+  for (const MenuButton& b : kMenuButtons) {
+    const C control = b.control;
+    connect(c.get<QPushButton>(mainControlName(control)), &QPushButton::clicked, this,
+            [this, control] { pressButton(control); });
+  }
+}
+
+bool MainWindow::Load() {
+  services::vSetFormIcon(this);
+  services::vInitTimer();
+  services::vLocalizeForm(this);
+  if (!model_.Load()) {
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::runActivation() { model_.Activate(); }
+
+bool MainWindow::event(QEvent* e) {
+  const bool handled = ui::ToolWindow::event(e);
+  if (e->type() == QEvent::WindowActivate && !ended_) model_.Activate();
+  return handled;
+}
+
+bool MainWindow::queryUnload() {
+  const CloseDecision decision = model_.QueryUnload();
+  if (decision != CloseDecision::Proceed) return false;
+  tickTimer_->stop();
+  return true;
+}
+
+// ---- the view ----
+
+QWidget* MainWindow::widgetOf(C control) const {
+  switch (control) {
+    case C::optCh0: return controls().find("optCh", 0);
+    case C::optCh1: return controls().find("optCh", 1);
+    case C::txtMode0: return controls().find("txtMode", 0);
+    case C::txtMode1: return controls().find("txtMode", 1);
+    case C::tbOption:
+    case C::tbDrvType:
+    case C::Count: return nullptr;
+    default: return controls().find(mainControlName(control));
+  }
+}
+
+bool MainWindow::available(C control) const {
+  if (const MenuButton* b = menuButtonOf(control)) {
+    if (b->group == ui::MenuGroup::Mnt && !connection().boPortOpen) return windowAvailable(kOfflineViewer);
+    return windowAvailable(b->window);
+  }
+  for (const ModalButton& m : kModalButtons) {
+    if (m.control == control) return windowAvailable(m.window);
+  }
+  return true;
+}
+
+bool MainWindow::controlEnabled(C control) const {
+  return model_.view().controls[control].enabled && available(control);
+}
+
+bool MainWindow::controlVisible(C control) const { return model_.view().controls[control].visible; }
+
+void MainWindow::render() {
+  if (rendering_) return;
+  rendering_ = true;
+  const MainView& v = model_.view();
+  for (std::size_t i = 0; i < kMainControlCount; ++i) {
+    const auto control = static_cast<C>(i);
+    const bool enabled = controlEnabled(control);
+    const bool visible = v.controls[control].visible;
+    if (control == C::tbOption) {
+      actOption_->setEnabled(enabled);
+    } else if (control == C::tbDrvType) {
+      actDrvType_->setEnabled(enabled);
+      actDrvType_->setVisible(visible);
+    } else if (QWidget* w = widgetOf(control)) {
+      w->setEnabled(enabled);
+      w->setVisible(visible);
+    }
+  }
+  const ui::ControlMap& c = controls();
+  {
+    auto on = c.get<QRadioButton>("optPortOn");
+    auto off = c.get<QRadioButton>("optPortOff");
+    QSignalBlocker blockOn(on), blockOff(off);
+    (v.optPortOn ? on : off)->setChecked(true);
+    auto ch0 = c.get<QRadioButton>("optCh", 0);
+    auto ch1 = c.get<QRadioButton>("optCh", 1);
+    QSignalBlocker block0(ch0), block1(ch1);
+    (v.chOption == 1 ? ch1 : ch0)->setChecked(true);
+  }
+  auto ports = c.get<QComboBox>("cmbPort");
+  {
+    QSignalBlocker block(ports);
+    setComboItems(ports, v.ports);
+    ports->setCurrentIndex(v.portIndex);
+    ports->setToolTip(qText(v.portToolTip));
+  }
+  auto channels = c.get<QComboBox>("cmbCh");
+  {
+    QSignalBlocker block(channels);
+    std::vector<std::string> texts;
+    for (const auto& e : v.channels) texts.push_back(e.text);
+    setComboItems(channels, texts);
+    for (int i = 0; i < channels->count(); ++i) {
+      channels->setItemData(i, v.channels[static_cast<std::size_t>(i)].ch, Qt::UserRole);
+    }
+    channels->setCurrentIndex(v.channelIndex);
+    channels->setToolTip(qText(v.channelToolTip));
+  }
+  auto driver = c.get<QLabel>("lblDriver");
+  driver->setText(qText(v.lblDriver));
+  driver->setToolTip(qText(v.lblDriver));
+  auto driver2 = c.get<QLabel>("lblDriver2");
+  driver2->setText(qText(v.lblDriver2));
+  driver2->setToolTip(qText(v.lblDriver2));
+  c.get<QPushButton>("cmdChOpe")->setText(services::mnemonicCaption(services::csGetLangText(v.controls.chOpeCaptionId)));
+  c.get<QLabel>("picMode1")->setPixmap(lampPixmap(v.mode1, c.find("picMode1")->width()));
+  c.get<QLabel>("picMode2")->setPixmap(lampPixmap(v.mode2, c.find("picMode2")->width()));
+  if (!v.title.empty()) setWindowTitle(qText(v.title));
+  rendering_ = false;
+}
+
+void MainWindow::focusMain() {
+  raise();
+  activateWindow();
+}
+
+void MainWindow::saveWindowRect() { services::vSaveWindowRect(this, services::WindowSlot::Main); }
+void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, services::WindowSlot::Main); }
+
+// ---- the common windows ----
+
+void MainWindow::showProgress(std::int32_t captionId, double max) {
+  if (!progress_) progress_ = commonWindows().makeProgress();
+  progress_->setMaximum(max);
+  progress_->setValue(0.0);
+  progress_->SetCaption(captionId);
+  progress_->setBoGet(true);
+  progress_->showOver(this);
+}
+
+void MainWindow::stepProgress() {
+  if (progress_ && progress_->shown()) progress_->setValue(progress_->value() + 1.0);
+  services::pumpEvents();
+}
+
+void MainWindow::fillProgress() {
+  if (progress_) progress_->setValue(progress_->maximum());
+}
+
+void MainWindow::closeProgress() {
+  if (!progress_) return;
+  progress_->setBoGet(false);
+  progress_->unload();
+  progress_.reset();
+}
+
+bool MainWindow::progressShown() { return progress_ && progress_->shown(); }
+
+void MainWindow::focusProgress() {
+  if (progress_) progress_->focus();
+}
+
+void MainWindow::showConnectionError(const std::string& text) { commonWindows().showConnectionError(text, this); }
+
+void MainWindow::showMessage(const std::string& text) {
+  services::wShowMessage(qText(text), services::kMbOk, QString(), this);
+}
+
+void MainWindow::closeSplash() {
+  if (splash_ && splash_->isVisible()) splash_->close();
+  splash_ = nullptr;
+}
+
+void MainWindow::loadVariantFile() { commonWindows().loadDefFile(); }
+
+void MainWindow::endProgram() {
+  ended_ = true;
+  QCoreApplication::exit(0);
+}
+
+// ---- other windows ----
+
+void MainWindow::unloadOtherWindows() {
+  const auto windows = ui::WindowList::instance().windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (*it == this) continue;
+    QPointer<QWidget> window(*it);
+    window->close();
+    services::pumpEvents();
+  }
+}
+
+bool MainWindow::monitorRunning() {
+  for (std::string_view name : kActionWindows) {
+    auto action = dynamic_cast<ui::ActionWindow*>(ui::WindowList::instance().find(name));
+    if (action && ui::WindowList::instance().isShown(name) && action->actionRunning()) return true;
+  }
+  return false;
+}
+
+void MainWindow::checkScopeMode() {
+  if (!ui::WindowList::instance().isShown("frmOscilloB")) return;
+  if (auto scope = dynamic_cast<ui::ModeCheckWindow*>(ui::WindowList::instance().find("frmOscilloB"))) {
+    scope->CheckMode();
+  }
+}
+
+bool MainWindow::setParamShown() { return ui::WindowList::instance().isShown("frmSetParam"); }
+
+void MainWindow::showModalWindow(std::string_view name) {
+  QWidget* window = createWindow(name, this);
+  if (!window) return;
+  if (auto dialog = qobject_cast<QDialog*>(window)) {
+    dialog->exec();
+    delete dialog;
+  } else {
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+  }
+}
+
+void MainWindow::pressButton(C control) {
+  const MenuButton* b = menuButtonOf(control);
+  if (!b || !controlEnabled(control)) return;
+  ui::WindowList& windows = ui::WindowList::instance();
+  if (b->group == ui::MenuGroup::Mnt && !connection().boPortOpen) {
+    if (QWidget* viewer = windows.find(kOfflineViewer); viewer && viewer->isVisible()) {
+      viewer->activateWindow();
+    } else if (QWidget* w = createWindow(kOfflineViewer, this)) {
+      w->show();
+    }
+    return;
+  }
+  if (control == C::cmdDspOscillo && chordHeld() && windowAvailable(kEasyScope)) {
+    if (QWidget* easy = windows.find(kEasyScope); easy && easy->isVisible()) {
+      easy->activateWindow();
+    } else if (QWidget* w = createWindow(kEasyScope, this)) {
+      w->show();
+    }
+    return;
+  }
+  if (QWidget* open = windows.find(b->window); open && open->isVisible()) {
+    open->activateWindow();
+    return;
+  }
+  std::int32_t& slot = slotOf(b->group);
+  if (slot != 0) return;
+  slot = b->slot;
+  LockMenu();
+  QWidget* window = createWindow(b->window, this);
+  if (!window) {
+    slot = 0;
+    UnlockMenu(this);
+    return;
+  }
+  window->show();
+}
+
+void MainWindow::ExitProgram() {
+  model_.requestExit();
+  close();
+}
+
+void MainWindow::ShowOption() {
+  model_.setOptChanged(false);
+  showModalWindow("frmConfigOptions");
+  if (!model_.boOptChanged()) return;
+  // Reload in place: the refused close runs the activation, then the load and
+  // a first activation again in the new language and connection mode.
+  model_.QueryUnload();
+  services::vLocalizeForm(this);
+  if (!model_.Load()) {
+    ended_ = true;
+    return;
+  }
+  model_.setOptChanged(false);
+  model_.Activate();
+}
+
+void MainWindow::ShowDrvType() {
+  showModalWindow("frmDrvType");
+  model::driveModel().params.vMergeParamList();
+  model_.ChangeMenu();
+}
+
+// ---- the menu window protocol ----
+
+void MainWindow::LockMenu() {
+  setCursor(Qt::WaitCursor);
+  model_.lockMenu();
+}
+
+void MainWindow::UnlockMenu(QWidget* window) {
+  model_.unlockMenu();
+  setCursor(Qt::ArrowCursor);
+  focusMain();
+  if (window && window != this && window->isVisible()) window->activateWindow();
+}
+
+void MainWindow::SetFocusForms(QWidget*) {
+  if (model_.boClosing()) return;
+  model_.RedrawMotorStatus();
+  model_.ChangeMenu();
+  model_.ChangeEnable();
+  services::pumpEvents();
+  const auto windows = ui::WindowList::instance().windows();
+  if (windows.empty() || (windows.size() == 1 && windows[0] == this)) {
+    focusMain();
+    return;
+  }
+  QPointer<QWidget> last(windows.back());
+  if (!last->isVisible()) return;
+  services::pumpEvents();
+  if (!last || last->isMinimized() || last->isMaximized()) return;
+  last->activateWindow();
+  services::pumpEvents();
+}
+
+void MainWindow::ChangeMousePointer(std::int16_t hCursor) {
+  if (model_.boClosing()) return;
+  for (QWidget* window : ui::WindowList::instance().windows()) {
+    QPointer<QWidget> w(window);
+    if (!w->isVisible()) continue;
+    if (hCursor == ui::kPointerDefault) {
+      w->unsetCursor();
+    } else {
+      w->setCursor(cursorOf(hCursor));
+    }
+    services::pumpEvents();
+  }
+}
+
+void MainWindow::StopAction() {
+  if (model_.boClosing() || connection().boReinitNeeded) return;
+  ui::WindowList& windows = ui::WindowList::instance();
+  for (std::string_view name : kActionWindows) {
+    auto action = dynamic_cast<ui::ActionWindow*>(windows.find(name));
+    if (action && windows.isShown(name) && action->actionRunning()) action->pressAction();
+  }
+}
+
+void MainWindow::RebootForm() {
+  if (model_.boClosing()) return;
+  StopAction();
+  for (std::string_view name : kDriveBoundWindows) {
+    if (!ui::WindowList::instance().isShown(name)) continue;
+    ui::WindowList::instance().find(name)->close();
+    services::pumpEvents();
+  }
+}
+
+bool MainWindow::IsRebootForm() {
+  if (model_.boClosing()) return false;
+  for (std::string_view name : kDriveBoundWindows) {
+    if (ui::WindowList::instance().isShown(name)) return true;
+  }
+  return false;
+}
+
+void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
+void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }
+
+void MainWindow::releaseSlot(ui::MenuGroup group) { slotOf(group) = 0; }
+
+void MainWindow::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                           const ui::DriveAnswer& answer) {
+  model_.RecvCycle(hCh, hKeyCode, wCount, hFinal, answer);
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,10 @@
+#pragma once
+// The main window's control table.
+
+#include "tool/ui/control_table.h"
+
+namespace tev::shell {
+
+const ui::WindowSpec& mainWindowSpec();
+
+}  // namespace tev::shell

@@ -1,0 +1,89 @@
+#include "tool/shell/program/program.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "tool/services/config/app_settings.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/locale_language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/qt/qt_hooks.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/main/main_window.h"
+#include "tool/shell/program/single_instance.h"
+#include "tool/shell/state/shell_globals.h"
+
+namespace tev::shell {
+namespace {
+
+// The waits of the UI thread run the event loop until their time is up.
+void installPumpingWait() {
+  setPumpingWait([](std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                      static_cast<int>(std::max<long long>(1, left.count())));
+    }
+  });
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TevH6st"));
+  services::installQtServiceHooks();
+  installPumpingWait();
+
+  connection().boFeatureTools = true;
+  connection().boFeatureFRA = true;
+
+  SingleInstance instance(QStringLiteral("TevH6st"));
+  if (!instance.acquire()) return 0;  // the running copy comes to the front
+
+  services::vInitLanguage();
+  resetShellGlobals();
+  const std::int32_t defaultLanguage = services::wGetLocaleLanguage();
+  std::string diagnostic;
+  if (!services::vLoadSettings(&diagnostic)) {
+    std::fprintf(stderr, "TevH6st: the settings file is damaged, defaults are used: %s\n", diagnostic.c_str());
+  }
+  services::wLoadLangCsv();
+  services::wLoadMsgCsv();
+  model::driveModel().vResetParamLists();
+  model::driveModel().vResetMonitorLists();
+  model::vInstallExtMonitorLookup();
+  if (defaultLanguage == services::kLanguageEnglish && services::appSettings().wLanguage != 1) {
+    services::appSettings().wLanguage = services::kLanguageEnglish;
+  }
+
+  auto window = std::make_unique<MainWindow>();
+  instance.onRaiseRequest([w = window.get()] {
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+  });
+  if (!window->Load()) return 1;
+  window->setSplash(commonWindows().showSplash(window.get()));
+  services::pumpEvents();
+  if (services::appSettings().wConnectMode == 1 || services::appSettings().wComPort == 0) {
+    waitPumping(std::chrono::milliseconds(100));
+  }
+  window->show();
+  // The first activation sets the window up; without a window manager that
+  // activates it, it runs once the event loop starts.
+  QTimer::singleShot(0, window.get(), [w = window.get()] {
+    if (w->model().boFirstActivate()) w->runActivation();
+  });
+  const int result = QApplication::exec();
+  setPumpingWait({});
+  return window->programEnded() ? 0 : result;
+}
+
+}  // namespace tev::shell

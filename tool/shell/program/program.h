@@ -1,0 +1,11 @@
+#pragma once
+// The program's entry routine (Main): feature switches, the single-instance
+// check, the global reset, the language default, the settings and text tables,
+// the data model's reset, the main window's load, the splash window, and the
+// main window shown.
+
+namespace tev::shell {
+
+int runProgram(int argc, char** argv);
+
+}  // namespace tev::shell
