@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/tool/shell/link_fixture.h"
+#include "tool/shell/link/link_drive_reader.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -333,6 +334,25 @@ TEST_F(Wrappers, IOAssignNarrowsTheLogicalPlaceTo16Bits) {
   EXPECT_EQ(assign, 1);
   EXPECT_EQ(block, 3);
   EXPECT_EQ(bit, 5);
+}
+
+TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
+  services::appSettings().wActiveCh = 4;
+  amp->answers(amp::kGetIOLogic, 0, "", [](std::span<Variant> args) {
+    FakeAmp::out(args, 2, Variant(std::int32_t{0x0F}));
+    FakeAmp::out(args, 3, Variant(std::int32_t{0xF0}));
+  });
+  amp->answers(amp::kGetIOInit, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 1, Variant(std::int32_t{7})); });
+  LinkDriveReader reader;
+  std::int32_t map1 = 0, map2 = 0;
+  EXPECT_EQ(reader.getIoLogic(1, map1, map2), 0);
+  EXPECT_EQ(map1, 0x0F);
+  EXPECT_EQ(map2, 0xF0);
+  EXPECT_EQ(amp->callsOf(amp::kGetIOLogic)[0].inputs, (std::vector<std::int32_t>{4, 1}));
+  EXPECT_EQ(reader.getIoInit(map1, map2), 0);
+  EXPECT_EQ(map1, 7);
+  alwaysBusy();
+  EXPECT_EQ(reader.getIoInit(map1, map2), -1);
 }
 
 }  // namespace

@@ -274,6 +274,24 @@ TEST_F(MainWindowTest, AShutDownWithQueuedEventsWaitsAndThenClosesCleanly) {
   EXPECT_EQ(read.udWindowRects[0].left, w.frameGeometry().x() * 15);
 }
 
+TEST_F(MainWindowTest, ClosingWhileMinimisedRunsTheSameShutDown) {
+  MainWindow& w = startWindow();
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  ASSERT_TRUE(connection().boPortOpen);
+  services::appSettings().wCommT0 = 20;
+  w.showMinimized();
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(connection().boPortOpen) << "the port is closed";
+  EXPECT_GE(amp->count(amp::kClosePort), 1);
+  settings::Store store(settings::userFile());
+  ASSERT_TRUE(store.load());
+  services::AppSettings read;
+  services::readSettings(store, 1, read);
+  EXPECT_EQ(read.wCommT0, 20) << "the settings are saved";
+}
+
 TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
   MainWindow& w = startWindow();
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
