@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <array>
 #include <cstdio>
@@ -442,7 +443,9 @@ void MainWindow::loadVariantFile() { commonWindows().loadDefFile(); }
 
 void MainWindow::endProgram() {
   ended_ = true;
-  QCoreApplication::exit(0);
+  // Before the event loop runs (a failure while loading) the caller returns
+  // instead; an exit requested then would end the first loop that starts.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 // ---- other windows ----

@@ -292,6 +292,80 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedRunsTheSameShutDown) {
   EXPECT_EQ(read.wCommT0, 20) << "the settings are saved";
 }
 
+TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) {
+  registerDialog("frmConfigOptions", [] {
+    services::appSettings().wLanguage = services::kLanguageJapanese;
+    objMainForm()->model().setOptChanged(true);
+  });
+  MainWindow& w = startWindow();
+  EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), "Open");
+  ASSERT_TRUE(w.toolAction("Option")->isEnabled());
+  w.toolAction("Option")->trigger();
+  EXPECT_EQ(dialogsShown, 1);
+  EXPECT_FALSE(w.model().boOptChanged());
+  EXPECT_FALSE(w.model().boFirstActivate()) << "the first activation ran again";
+  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く"));
+  // The port-close of the new first activation ends the offline work that ran;
+  // the start button begins it again.
+  EXPECT_FALSE(connection().boChActive);
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
+  w.controls().get<QPushButton>("cmdChOpe")->click();
+  EXPECT_TRUE(connection().boChActive);
+}
+
+TEST_F(MainWindowTest, TheKeyChordShowsTheListingButtonAndTheDriveTypeDialogRebuildsTheList) {
+  registerDialog("frmDrvType", [] { driveIdentity().szParamDefName = "J6_STD1_PRMDEF.DEF"; });
+  registerDialog("frmListing", {});
+  MainWindow& w = startWindow();
+  bool chord = true;
+  setKeyChordProbe([&] { return chord; });
+  ASSERT_TRUE(w.toolAction("DrvType")->isEnabled()) << "offline work enables the drive-type button";
+  w.toolAction("DrvType")->trigger();
+  EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
+  EXPECT_TRUE(w.model().view().controls[C::cmdSetParam].enabled) << "a variant is chosen: the rules apply again";
+  chord = false;
+  w.toolAction("DrvType")->trigger();
+  EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible()) << "without the chord it stays";
+  chord = true;
+  w.toolAction("DrvType")->trigger();
+  EXPECT_FALSE(w.controls().find("cmdTest2")->isVisible());
+  EXPECT_EQ(dialogsShown, 3);
+  setKeyChordProbe({});
+}
+
+TEST_F(MainWindowTest, OfflineTheMaintenanceButtonsOpenTheTextViewerWithoutSlotOrLock) {
+  registerTestWindow("frmViewText", ui::MenuGroup::None);
+  registerTestWindow("frmViewParam", ui::MenuGroup::Mnt);
+  MainWindow& w = startWindow();
+  ASSERT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(w.controlEnabled(C::cmdMntBackup));
+  w.pressButton(C::cmdMntParam);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->objectName(), "frmViewText");
+  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdMntTable")->isEnabled()) << "no lock";
+  w.pressButton(C::cmdMntTable);
+  EXPECT_EQ(opened.size(), 1u) << "the viewer that is open comes to the front";
+}
+
+TEST_F(MainWindowTest, TheOscilloscopeChordOpensTheSimpleScopeWithoutASlot) {
+  registerTestWindow("frmOscilloB", ui::MenuGroup::Dsp);
+  registerTestWindow("frmOscEasy", ui::MenuGroup::None);
+  MainWindow& w = startWindow();
+  connectDrive();
+  setKeyChordProbe([] { return true; });
+  w.pressButton(C::cmdDspOscillo);
+  setKeyChordProbe({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->objectName(), "frmOscEasy");
+  EXPECT_EQ(menuSlots().wSlotDsp, 0);
+  w.pressButton(C::cmdDspOscillo);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1]->objectName(), "frmOscilloB");
+  EXPECT_EQ(menuSlots().wSlotDsp, 1);
+}
+
 TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
   MainWindow& w = startWindow();
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};

@@ -5,6 +5,8 @@
 // window catalog, and the sample data set as the program folder.
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -55,6 +57,26 @@ class TestMenuWindow : public ui::ToolWindow {
   std::string name_;
 };
 
+// A modal dialog that does its work and closes itself once shown.
+class AutoDialog : public QDialog {
+ public:
+  AutoDialog(const char* name, std::function<void()> work, QWidget* owner) : QDialog(owner), work_(std::move(work)) {
+    setObjectName(name);
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    QTimer::singleShot(0, this, [this] {
+      if (work_) work_();
+      accept();
+    });
+  }
+
+ private:
+  std::function<void()> work_;
+};
+
 class QtShellTest : public MainModelTest {
  protected:
   static void SetUpTestSuite() {
@@ -93,6 +115,15 @@ class QtShellTest : public MainModelTest {
     window->show();
     window->runActivation();
     return *window;
+  }
+
+  // A modal dialog under `name` that runs `work` and closes.
+  void registerDialog(const std::string& name, std::function<void()> work) {
+    registered_.push_back(name);
+    registerWindow(name, [this, name, work](QWidget* owner) -> QWidget* {
+      ++dialogsShown;
+      return new AutoDialog(name.c_str(), work, owner);
+    });
   }
 
   // A test window under `name`, recorded in `opened`.
@@ -141,6 +172,7 @@ class QtShellTest : public MainModelTest {
   std::unique_ptr<MainWindow> window;
   std::vector<QPointer<TestMenuWindow>> opened;
   std::function<void()> onCreate;  // runs when a test window is made
+  int dialogsShown = 0;
 
  private:
   std::vector<std::string> registered_;
