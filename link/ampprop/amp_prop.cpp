@@ -1,0 +1,117 @@
+#include "link/ampprop/amp_prop.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "link/control/amp_typelib.h"
+
+namespace tev::link::ampprop {
+
+using automation::HResult;
+using automation::S_OK;
+
+AmpProp::AmpProp()
+    : errorBox_(
+          [](QWidget* page, const QString& title, const QString& text) { QMessageBox::warning(page, title, text); }) {}
+
+AmpProp::~AmpProp() { deactivate(); }
+
+PageInfo AmpProp::pageInfo() const {
+  const AmpPropWidget probe;
+  return {kTitle, probe.pageSize(), {}, {}};
+}
+
+HResult AmpProp::setObjects(std::vector<std::shared_ptr<automation::IDispatch>> objects) {
+  model_.setObjects(std::move(objects));
+  return S_OK;
+}
+
+HResult AmpProp::activate(QWidget* parent, const QRect& rect) {
+  deactivate();
+  widget_ = new AmpPropWidget(parent);
+  widget_->move(rect.topLeft());
+  // Filled when the dialog is created; setting the text is no edit.
+  if (!model_.objects().empty()) widget_->edit()->setText(QString::fromStdString(model_.initialText()));
+  widget_->setOnEdited([this] {
+    model_.markDirty();
+    if (site_) site_->onPageDirty();
+  });
+  return S_OK;
+}
+
+HResult AmpProp::deactivate() {
+  delete widget_.data();
+  widget_ = nullptr;
+  return S_OK;
+}
+
+HResult AmpProp::show(bool visible) {
+  if (!widget_) return automation::E_UNEXPECTED;
+  widget_->setVisible(visible);
+  return S_OK;
+}
+
+HResult AmpProp::move(const QRect& rect) {
+  if (!widget_) return automation::E_UNEXPECTED;
+  widget_->move(rect.topLeft());
+  return S_OK;
+}
+
+HResult AmpProp::apply() {
+  if (!widget_) return automation::E_UNEXPECTED;
+  const AmpPropModel::ApplyResult result = model_.apply(widget_->edit()->text().toStdString());
+  if (automation::failed(result.hr)) {
+    if (errorBox_) errorBox_(widget_, "Error", QString::fromStdString(result.error));
+    return result.hr;
+  }
+  return S_OK;
+}
+
+HResult AmpProp::doInvoke(automation::DispId dispid, automation::InvokeKind, std::span<automation::Variant>,
+                          automation::Variant*, automation::InvokeError* error) {
+  if (error) error->message = "AmpProp has no member with DISPID " + std::to_string(dispid);
+  return automation::DISP_E_MEMBERNOTFOUND;
+}
+
+namespace {
+
+const char* const kAmpPropScript = R"(
+HKCR
+{
+  TEV09PRO.AmpProp.1 = s 'AmpProp Class'
+  {
+    CLSID = s '%CLSID%'
+  }
+  TEV09PRO.AmpProp = s 'AmpProp Class'
+  {
+    CLSID = s '%CLSID%'
+    CurVer = s 'TEV09PRO.AmpProp.1'
+  }
+  NoRemove CLSID
+  {
+    ForceRemove %CLSID% = s 'AmpProp Class'
+    {
+      Programmable
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Apartment'
+      }
+    }
+  }
+}
+)";
+
+}  // namespace
+
+const automation::ServerModule& ampPropServerModule() {
+  static const automation::ServerModule module{
+      {{control::kClsidAmpProp, control::kAmpPropProgId, control::kAmpPropVersionedProgId,
+        [] { return std::make_shared<AmpProp>(); }}},
+      kAmpPropScript,
+      {{"CLSID", control::kClsidAmpProp.toString()}},
+      nullptr,
+  };
+  return module;
+}
+
+}  // namespace tev::link::ampprop

@@ -1,0 +1,49 @@
+#pragma once
+// What the property page AmpProp does, without its widgets: it shows the
+// CycleTime of the first object it was given, is dirty once the text is
+// edited, and on apply puts the text, read as a signed integer, into the
+// CycleTime of every object. BaudRate is not written and no range is checked
+// (the control takes any value).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/dispatch.h"
+
+namespace tev::link::ampprop {
+
+class AmpPropModel {
+ public:
+  struct ApplyResult {
+    automation::HResult hr = automation::S_OK;
+    std::string error;  // what to tell the user when hr failed
+  };
+
+  void setObjects(std::vector<std::shared_ptr<automation::IDispatch>> objects) { objects_ = std::move(objects); }
+  const std::vector<std::shared_ptr<automation::IDispatch>>& objects() const { return objects_; }
+
+  // The edit's text when the page opens: the first object's CycleTime as a
+  // signed decimal number; empty when there is no object or it has no IAmp.
+  // Leaves the page clean.
+  std::string initialText();
+
+  void markDirty() { dirty_ = true; }
+  bool dirty() const { return dirty_; }
+
+  // Puts `text` into CycleTime of each object in turn and stops at the first
+  // failure (E_FAIL with its description); clean after a success.
+  ApplyResult apply(std::string_view text);
+
+  // The text as a signed integer: optional leading blanks, an optional sign
+  // and digits up to the end, within 32 bits; anything else is 0.
+  static std::int32_t parseSigned(std::string_view text);
+
+ private:
+  std::vector<std::shared_ptr<automation::IDispatch>> objects_;
+  bool dirty_ = false;
+};
+
+}  // namespace tev::link::ampprop
