@@ -145,38 +145,40 @@ void Amp::destroyEngine() {
   engine->CloseLink();
 }
 
-HResult Amp::OpenCh(std::int32_t hCh, std::int32_t* hpRetCode) {
+bool Amp::admit(std::int32_t hCh, std::int32_t* retCode, std::int32_t* keyCode) {
   if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
+    if (keyCode) *keyCode = KEY_NONE;
+    *retCode = RET_NG;
+    return false;
   }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  *hpRetCode = rule == ChannelRule::Valid ? retCodeOf(engine_->OpenChannel(hCh)) : RET_NG;
+  switch (channelRule(hCh)) {
+    case ChannelRule::ReturnAtOnce:
+      return false;
+    case ChannelRule::NoChannelArea:
+      if (keyCode) *keyCode = KEY_NONE;
+      *retCode = RET_NG;
+      return false;
+    case ChannelRule::Valid:
+      break;
+  }
+  return true;
+}
+
+HResult Amp::OpenCh(std::int32_t hCh, std::int32_t* hpRetCode) {
+  if (admit(hCh, hpRetCode)) *hpRetCode = retCodeOf(engine_->OpenChannel(hCh));
   return S_OK;
 }
 
 HResult Amp::CloseCh(std::int32_t hCh, std::int32_t* hpRetCode) {
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  *hpRetCode = rule == ChannelRule::Valid ? retCodeOf(engine_->CloseChannel(hCh)) : RET_NG;
+  if (admit(hCh, hpRetCode)) *hpRetCode = retCodeOf(engine_->CloseChannel(hCh));
   return S_OK;
 }
 
 // ---- command status, results, errors --------------------------------------------------------
 
 HResult Amp::GetCommandStatus(std::int32_t hCh, std::int32_t hType, std::int32_t* hpRetCode) {
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  if (rule != ChannelRule::Valid || engine_->IsChannelOpen(hCh) != 0) {
+  if (!admit(hCh, hpRetCode)) return S_OK;
+  if (engine_->IsChannelOpen(hCh) != 0) {
     *hpRetCode = RET_NG;
     return S_OK;
   }
@@ -187,13 +189,7 @@ HResult Amp::GetCommandStatus(std::int32_t hCh, std::int32_t hType, std::int32_t
 }
 
 HResult Amp::GetResultCode(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int32_t* hpRetCode) {
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  *hpRetCode = rule == ChannelRule::Valid ? retCodeOf(engine_->AnswerKind(hCh, hKeyCode, wCount)) : RET_NG;
+  if (admit(hCh, hpRetCode)) *hpRetCode = retCodeOf(engine_->AnswerKind(hCh, hKeyCode, wCount));
   return S_OK;
 }
 
@@ -218,16 +214,7 @@ HResult Amp::GetResultData2(TEV_IAMP_SIGNATURE(GetResultData2)) {
 }
 
 HResult Amp::readResult(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, const ResultOutputs& out) {
-  if (!engine_) {
-    *out.retCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  if (rule != ChannelRule::Valid) {
-    *out.retCode = RET_NG;
-    return S_OK;
-  }
+  if (!admit(hCh, out.retCode)) return S_OK;
   // Fields the answer's layout does not carry keep the caller's values.
   DataAnswer answer;
   for (int i = 0; i < 4; ++i) answer.h[i] = *out.h[i];
@@ -250,14 +237,9 @@ HResult Amp::readResult(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wC
 HResult Amp::GetErrorInfo(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int32_t* wpComNo,
                           std::int16_t* hpTopCode, std::int16_t* hpMainCode, std::int16_t* hpSubCode,
                           std::int32_t* hpRetCode, std::u16string* cspPrompt) {
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
+  if (!admit(hCh, hpRetCode)) return S_OK;
   ErrorAnswer error;
-  if (rule != ChannelRule::Valid || engine_->ReadError(hCh, hKeyCode, wCount, error) != 0) {
+  if (engine_->ReadError(hCh, hKeyCode, wCount, error) != 0) {
     *hpRetCode = RET_NG;
     return S_OK;
   }
@@ -273,14 +255,9 @@ HResult Amp::GetErrorInfo(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t 
 HResult Amp::GetDriverStatus(std::int32_t hCh, std::int16_t* hpKST, std::int16_t* hpFIN, std::int16_t* hpMode,
                              std::int16_t* hpLgr, std::int32_t* wpReg1, std::int32_t* wpReg2, std::int32_t* wpReg3,
                              std::int32_t* hpRetCode) {
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
+  if (!admit(hCh, hpRetCode)) return S_OK;
   DriverStatus status;
-  if (rule != ChannelRule::Valid || engine_->ReadDriverStatus(hCh, status) != 0) {
+  if (engine_->ReadDriverStatus(hCh, status) != 0) {
     *hpRetCode = RET_NG;
     return S_OK;
   }
@@ -302,18 +279,8 @@ HResult Amp::Init(std::int32_t hCh, std::int16_t* hpTopCode, std::int16_t* hpMai
   *hpTopCode = 0;
   *hpMainCode = 0;
   *hpSubCode = 0;
-  if (!engine_) {
-    *hpKeyCode = KEY_NONE;
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
+  if (!admit(hCh, hpRetCode, hpKeyCode)) return S_OK;
   *hpKeyCode = KEY_NONE;
-  if (rule != ChannelRule::Valid) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
   // Rebuilds the channel area and runs the INI exchange (two attempts), also
   // on a channel that was not open or has failed.
   engine_->InitLink(hCh, *hpRetCode, false);
@@ -326,16 +293,7 @@ HResult Amp::SendNOP(std::int32_t hCh, std::int16_t* hpTopCode, std::int16_t* hp
   *hpMainCode = 0;
   *hpSubCode = 0;
   *hpKeyCode = KEY_NONE;
-  if (!engine_) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
-  const ChannelRule rule = channelRule(hCh);
-  if (rule == ChannelRule::ReturnAtOnce) return S_OK;
-  if (rule != ChannelRule::Valid) {
-    *hpRetCode = RET_NG;
-    return S_OK;
-  }
+  if (!admit(hCh, hpRetCode)) return S_OK;
   // A NOP is answered with a status report, which no key keeps: the outcome
   // is whether the poll could go out on a channel whose link is up.
   const bool linkUp = engine_->IsChannelOpen(hCh) == 0;

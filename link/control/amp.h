@@ -100,6 +100,11 @@ class Amp : public IAmp,
     std::int32_t* retCode;
     std::u16string* text;
   };
+  // The start that members with a RET_CODE share: false when the member is
+  // done. Without a port, and for a channel from 11 to 255, the RET_CODE is
+  // RET_NG (and the key, if given, KEY_NONE); for a channel below 0 or above
+  // 255 nothing is written. True for a channel area of an open port.
+  bool admit(std::int32_t hCh, std::int32_t* retCode, std::int32_t* keyCode = nullptr);
   HResult readResult(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, const ResultOutputs& out);
   // Fires the event of one engine finding (on the host's thread).
   void deliver(const LinkEvent& event);

@@ -2,7 +2,6 @@
 // of TEV09PRO.AmpProp with its own path, and the class registry creates the
 // page by that ProgID.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,8 +12,7 @@
 #include "link/ampprop/property_page.h"
 #include "link/control/amp_typelib.h"
 #include "platform/automation/class_registry.h"
-#include "platform/automation/server.h"
-#include "tests/platform/settings/store_dump.h"
+#include "tests/platform/automation/server_library.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,25 +33,11 @@ class AmpPropModule : public ::testing::Test {
     }
   }
 
-  void SetUp() override {
-    ASSERT_NE(handle, nullptr) << ::dlerror();
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_NE(unregisterServer, nullptr);
-  }
-
-  Lines classes() const {
-    settings::Store s(settings::classesFile());
-    EXPECT_TRUE(s.load()) << s.lastError();
-    return settings::dump(s);
-  }
+  void SetUp() override { ASSERT_TRUE(lib.complete()) << ::dlerror(); }
 
   tev::testing::TempDir dir;
   tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", dir.path().string()};
-  void* handle = ::dlopen(TEV_AMPPROP_MODULE, RTLD_NOW | RTLD_LOCAL);
-  automation::DllRegisterServerFn registerServer =
-      handle ? reinterpret_cast<automation::DllRegisterServerFn>(::dlsym(handle, "DllRegisterServer")) : nullptr;
-  automation::DllUnregisterServerFn unregisterServer =
-      handle ? reinterpret_cast<automation::DllUnregisterServerFn>(::dlsym(handle, "DllUnregisterServer")) : nullptr;
+  automation::ServerLibrary lib{TEV_AMPPROP_MODULE};
 };
 
 TEST_F(AmpPropModule, RegistersItsOwnKeysOnceAndUnregisteringLeavesTheClsidKey) {
@@ -79,15 +63,15 @@ TEST_F(AmpPropModule, RegistersItsOwnKeysOnceAndUnregisteringLeavesTheClsidKey) 
       "   = str " + module,
       "  ThreadingModel = str Apartment",
   };
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(registerServer(), S_OK);
-  EXPECT_EQ(classes(), expected);
-  ASSERT_EQ(unregisterServer(), S_OK);
-  EXPECT_EQ(classes(), (Lines{"[]", "[CLSID]"}));
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  EXPECT_EQ(automation::classStoreDump(), expected);
+  ASSERT_EQ(lib.unregisterServer(), S_OK);
+  EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]"}));
 }
 
 TEST_F(AmpPropModule, TheRegisteredPageIsCreatedByProgIdWithItsPageCapability) {
-  ASSERT_EQ(registerServer(), S_OK);
+  ASSERT_EQ(lib.registerServer(), S_OK);
   const automation::CreateResult created = automation::ClassRegistry().createObject(control::kAmpPropProgId);
   ASSERT_TRUE(created) << created.error;
   const auto page = automation::query<PropertyPage>(created.object);

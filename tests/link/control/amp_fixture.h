@@ -19,6 +19,7 @@
 #include "platform/automation/site.h"
 #include "platform/settings/store.h"
 #include "tests/drivesim/sim_line.h"
+#include "tests/platform/automation/pump_until.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,12 +97,7 @@ class AmpTest : public ::testing::Test {
   // Pumps the host's apartment until `pred` holds or `limit` passes.
   template <class Pred>
   bool pumpUntil(Pred pred, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      apartment_->waitAndPump(5ms);
-    }
-    return true;
+    return automation::pumpUntil(*apartment_, std::move(pred), limit);
   }
 
   std::vector<SeenEvent> seenOf(DispId dispid) const {

@@ -2,7 +2,6 @@
 // and of its type library in the class store, and the class registry creates
 // the control by ProgID, registered or found beside the program.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,9 +13,8 @@
 #include "link/frame/link_types.h"
 #include "platform/automation/class_registry.h"
 #include "platform/automation/persistence.h"
-#include "platform/automation/server.h"
 #include "platform/automation/site.h"
-#include "tests/platform/settings/store_dump.h"
+#include "tests/platform/automation/server_library.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,36 +24,15 @@ namespace {
 using automation::S_OK;
 using Lines = std::vector<std::string>;
 
-struct Library {
-  void* handle = ::dlopen(TEV_AMP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  template <class Fn>
-  Fn symbol(const char* name) const {
-    return handle ? reinterpret_cast<Fn>(::dlsym(handle, name)) : nullptr;
-  }
-};
-
 class AmpRegistration : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(lib.handle, nullptr) << ::dlerror();
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_NE(unregisterServer, nullptr);
-  }
-
-  Lines classes() const {
-    settings::Store s(settings::classesFile());
-    EXPECT_TRUE(s.load()) << s.lastError();
-    return settings::dump(s);
-  }
+  void SetUp() override { ASSERT_TRUE(lib.complete()) << ::dlerror(); }
 
   static std::string libraryPath() { return std::filesystem::weakly_canonical(TEV_AMP_LIBRARY).string(); }
 
   tev::testing::TempDir dir;
   tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", dir.path().string()};
-  Library lib;
-  automation::DllRegisterServerFn registerServer = lib.symbol<automation::DllRegisterServerFn>("DllRegisterServer");
-  automation::DllUnregisterServerFn unregisterServer =
-      lib.symbol<automation::DllUnregisterServerFn>("DllUnregisterServer");
+  automation::ServerLibrary lib{TEV_AMP_LIBRARY};
 };
 
 Lines ampKeys(const std::string& module) {
@@ -109,9 +86,9 @@ Lines keysUnder(const Lines& dump, const std::string& prefix) {
 }
 
 TEST_F(AmpRegistration, RegisteringTwiceLeavesOneSetOfKeysWithTheLibrarysPath) {
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(registerServer(), S_OK);
-  const Lines dump = classes();
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  const Lines dump = automation::classStoreDump();
   Lines amp;
   for (const char* key : {"TEV09PRO.Amp.1", "TEV09PRO.Amp", "CLSID"}) {
     const Lines part = keysUnder(dump, key);
@@ -127,22 +104,22 @@ TEST_F(AmpRegistration, RegisteringTwiceLeavesOneSetOfKeysWithTheLibrarysPath) {
 }
 
 TEST_F(AmpRegistration, UnregisteringRemovesTheKeysAndLeavesTheClsidKey) {
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(unregisterServer(), S_OK);
-  EXPECT_EQ(classes(), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  ASSERT_EQ(lib.unregisterServer(), S_OK);
+  EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
   // Unregistering what is not there changes nothing.
-  ASSERT_EQ(unregisterServer(), S_OK);
-  EXPECT_EQ(classes(), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
+  ASSERT_EQ(lib.unregisterServer(), S_OK);
+  EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
 }
 
 TEST_F(AmpRegistration, OtherClassesInTheStoreStayWhenAmpIsUnregistered) {
   settings::Store s(settings::classesFile());
   s.setString("CLSID\\{AAAAAAAA-1111-2222-3333-444444444444}", "", "Other Class");
   ASSERT_TRUE(s.save());
-  ASSERT_EQ(registerServer(), S_OK);
-  ASSERT_EQ(unregisterServer(), S_OK);
-  EXPECT_EQ(classes(), (Lines{"[]", "[CLSID]", "[CLSID\\{AAAAAAAA-1111-2222-3333-444444444444}]",
-                              "   = str Other Class", "[TypeLib]", "[Interface]"}));
+  ASSERT_EQ(lib.registerServer(), S_OK);
+  ASSERT_EQ(lib.unregisterServer(), S_OK);
+  EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]", "[CLSID\\{AAAAAAAA-1111-2222-3333-444444444444}]",
+                                                 "   = str Other Class", "[TypeLib]", "[Interface]"}));
 }
 
 class AmpCreation : public AmpRegistration, public ::testing::WithParamInterface<bool> {};
@@ -150,7 +127,7 @@ class AmpCreation : public AmpRegistration, public ::testing::WithParamInterface
 TEST_P(AmpCreation, CreatesTheControlByProgIdAndCallsItByDispid) {
   const bool registered = GetParam();
   if (registered) {
-    ASSERT_EQ(registerServer(), S_OK);
+    ASSERT_EQ(lib.registerServer(), S_OK);
   }
   automation::ClassRegistry registry;
   for (const char* progId : {kAmpProgId, kAmpVersionedProgId}) {

@@ -7,6 +7,7 @@
 #include "platform/automation/apartment.h"
 #include "platform/serial/tty_port.h"
 #include "tests/drivesim/sim_line.h"
+#include "tests/platform/automation/pump_until.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,7 @@ class LinkTest : public ::testing::Test {
   // Pumps the apartment until `pred` holds or `limit` passes.
   template <class Pred>
   bool pumpUntil(Pred pred, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      apartment_->waitAndPump(5ms);
-    }
-    return true;
+    return automation::pumpUntil(*apartment_, std::move(pred), limit);
   }
 
   template <class Fn>
