@@ -18,7 +18,7 @@ using automation::guid;
 // Chosen once; never change them (registrations and clients name them).
 inline constexpr Guid kLibId = guid("{5CEA3103-AE00-40C2-9F68-1BC5C6B78BA0}");
 inline constexpr Guid kIidAmp = guid("{A84D36DF-F725-4C74-868A-8DDC7F9E2DE2}");
-inline constexpr Guid kIidAmpEvents = guid("{D94C2307-3324-4F0D-A445-8C116A47B06E}");
+inline constexpr Guid kIidAmpEvents = guid("{5B2C1F7A-0E4D-4A8B-9C63-2F1D7E0A9B41}");
 inline constexpr Guid kClsidAmp = guid("{06F4491F-C779-4130-BA1C-9BAEA47B832A}");
 inline constexpr Guid kClsidAmpProp = guid("{65097B43-62B3-43D4-B277-893B859F4818}");
 

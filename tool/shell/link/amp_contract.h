@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "link/control/amp_typelib.h"
 #include "link/frame/link_types.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/type_desc.h"
@@ -21,7 +22,7 @@ inline constexpr std::string_view kProgId = "TEV09PRO.Amp";
 
 // The event interface _IAmpEvents, whose connection point the program's sink
 // connects to.
-inline constexpr automation::Guid kEventsIid = automation::guid("{5B2C1F7A-0E4D-4A8B-9C63-2F1D7E0A9B41}");
+inline constexpr automation::Guid kEventsIid = link::control::kIidAmpEvents;
 
 // Properties.
 inline constexpr DispId kCycleTime = 1;
