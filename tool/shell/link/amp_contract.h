@@ -1,106 +1,104 @@
 #pragma once
-// The link control as the tool program sees it: its ProgID, the DISPIDs of the
-// members the tool calls and of the three events, and the interface id of its
-// event interface. The DISPIDs, parameter order and types are the contract
-// between the program and the control; the enumerations (RET_CODE, CHANNEL,
-// KEY_CODE, COMMUNICATION_MODE, COMMAND_TYPE) come from the control's own
-// contract header.
+// The link control as the tool program names it: its ProgID, the DISPIDs of
+// the members the tool calls and of the three events, and the interface id of
+// its event interface, all taken from the control's contract (the member table
+// both sides include), and the enumerations (RET_CODE, CHANNEL, KEY_CODE,
+// COMMUNICATION_MODE, COMMAND_TYPE).
 
 #include <string_view>
 
 #include "link/control/amp_typelib.h"
 #include "link/frame/link_types.h"
-#include "platform/automation/guid.h"
-#include "platform/automation/type_desc.h"
 
 namespace tev::shell::amp {
 
 using automation::DispId;
 using namespace tev::link;  // RET_CODE, CHANNEL, KEY_CODE, COMMUNICATION_MODE, COMMAND_TYPE
 
-inline constexpr std::string_view kProgId = "TEV09PRO.Amp";
+namespace control = tev::link::control;
 
+inline constexpr std::string_view kProgId = control::kAmpProgId;
 // The event interface _IAmpEvents, whose connection point the program's sink
 // connects to.
-inline constexpr automation::Guid kEventsIid = link::control::kIidAmpEvents;
+inline constexpr automation::Guid kEventsIid = control::kIidAmpEvents;
 
 // Properties.
-inline constexpr DispId kCycleTime = 1;
-inline constexpr DispId kBaudRate = 2;
+inline constexpr DispId kCycleTime = control::dispid::CycleTime;
+inline constexpr DispId kBaudRate = control::dispid::BaudRate;
 // Core methods.
-inline constexpr DispId kOpenPort = 10;
-inline constexpr DispId kClosePort = 11;
-inline constexpr DispId kOpenCh = 12;
-inline constexpr DispId kCloseCh = 13;
-inline constexpr DispId kGetCommandStatus = 20;
-inline constexpr DispId kGetResultCode = 21;
-inline constexpr DispId kGetErrorInfo = 23;
-inline constexpr DispId kExecTextCommandEv = 31;
-inline constexpr DispId kCommandB2T = 32;
-inline constexpr DispId kInit = 40;
-inline constexpr DispId kGetEventQue = 362;
-inline constexpr DispId kGetResultData2 = 365;
+inline constexpr DispId kOpenPort = control::dispid::OpenPort;
+inline constexpr DispId kClosePort = control::dispid::ClosePort;
+inline constexpr DispId kOpenCh = control::dispid::OpenCh;
+inline constexpr DispId kCloseCh = control::dispid::CloseCh;
+inline constexpr DispId kGetCommandStatus = control::dispid::GetCommandStatus;
+inline constexpr DispId kGetResultCode = control::dispid::GetResultCode;
+inline constexpr DispId kGetErrorInfo = control::dispid::GetErrorInfo;
+inline constexpr DispId kExecTextCommandEv = control::dispid::ExecTextCommandEv;
+inline constexpr DispId kCommandB2T = control::dispid::CommandB2T;
+inline constexpr DispId kInit = control::dispid::Init;
+inline constexpr DispId kGetEventQue = control::dispid::GetEventQue;
+inline constexpr DispId kGetResultData2 = control::dispid::GetResultData2;
 // Drive commands, synchronous forms.
-inline constexpr DispId kGetT0 = 41;
-inline constexpr DispId kSetT0 = 42;
-inline constexpr DispId kSetParam = 50;
-inline constexpr DispId kGetParam = 54;
-inline constexpr DispId kResetError = 66;
-inline constexpr DispId kChangeMode = 68;
-inline constexpr DispId kAdjustLimit = 78;
-inline constexpr DispId kRegistParam = 80;
-inline constexpr DispId kGetVersion = 82;
-inline constexpr DispId kGetError = 84;
-inline constexpr DispId kGetErrorNext = 86;
-inline constexpr DispId kGetBaseString = 92;
-inline constexpr DispId kGetAdjustString = 94;
-inline constexpr DispId kResetHold = 97;
-inline constexpr DispId kResetServo = 363;
-inline constexpr DispId kChangeMotorless = 220;
-inline constexpr DispId kReferMotorless = 222;
-inline constexpr DispId kGetIOInit = 224;
-inline constexpr DispId kSetIOInit = 226;
-inline constexpr DispId kGetIOAssign = 228;
-inline constexpr DispId kStartIOAssign = 230;
-inline constexpr DispId kSetIOAssign = 232;
-inline constexpr DispId kRegistIOAssign = 234;
-inline constexpr DispId kGetIOLogic = 236;
-inline constexpr DispId kSetIOLogic = 238;
-inline constexpr DispId kGetIOCount = 240;
-inline constexpr DispId kSetTable = 244;
-inline constexpr DispId kSecretParam = 246;
-inline constexpr DispId kCMR = 265;
-inline constexpr DispId kPSDR = 295;
-inline constexpr DispId kBPR = 299;
-inline constexpr DispId kGetErrorHisDirect = 354;
-inline constexpr DispId kRealtimeStop = 321;
-inline constexpr DispId kCaptureStop = 324;
-inline constexpr DispId kCaptureLogStart = 325;
-inline constexpr DispId kCaptureLogStatus = 326;
-inline constexpr DispId kCaptureLogStop = 327;
-inline constexpr DispId kCaptureSetCh = 328;
-inline constexpr DispId kCaptureSetTrigger = 329;
-inline constexpr DispId kFFTLogStop = 366;
+inline constexpr DispId kGetT0 = control::dispid::GetT0;
+inline constexpr DispId kSetT0 = control::dispid::SetT0;
+inline constexpr DispId kSetParam = control::dispid::SetParam;
+inline constexpr DispId kGetParam = control::dispid::GetParam;
+inline constexpr DispId kResetError = control::dispid::ResetError;
+inline constexpr DispId kChangeMode = control::dispid::ChangeMode;
+inline constexpr DispId kAdjustLimit = control::dispid::AdjustLimit;
+inline constexpr DispId kRegistParam = control::dispid::RegistParam;
+inline constexpr DispId kGetVersion = control::dispid::GetVersion;
+inline constexpr DispId kGetError = control::dispid::GetError;
+inline constexpr DispId kGetErrorNext = control::dispid::GetErrorNext;
+inline constexpr DispId kGetBaseString = control::dispid::GetBaseString;
+inline constexpr DispId kGetAdjustString = control::dispid::GetAdjustString;
+inline constexpr DispId kResetHold = control::dispid::ResetHold;
+inline constexpr DispId kResetServo = control::dispid::ResetServo;
+inline constexpr DispId kChangeMotorless = control::dispid::ChangeMotorless;
+inline constexpr DispId kReferMotorless = control::dispid::ReferMotorless;
+inline constexpr DispId kGetIOInit = control::dispid::GetIOInit;
+inline constexpr DispId kSetIOInit = control::dispid::SetIOInit;
+inline constexpr DispId kGetIOAssign = control::dispid::GetIOAssign;
+inline constexpr DispId kStartIOAssign = control::dispid::StartIOAssign;
+inline constexpr DispId kSetIOAssign = control::dispid::SetIOAssign;
+inline constexpr DispId kRegistIOAssign = control::dispid::RegistIOAssign;
+inline constexpr DispId kGetIOLogic = control::dispid::GetIOLogic;
+inline constexpr DispId kSetIOLogic = control::dispid::SetIOLogic;
+inline constexpr DispId kGetIOCount = control::dispid::GetIOCount;
+inline constexpr DispId kSetTable = control::dispid::SetTable;
+inline constexpr DispId kSecretParam = control::dispid::SecretParam;
+inline constexpr DispId kCMR = control::dispid::CMR;
+inline constexpr DispId kPSDR = control::dispid::PSDR;
+inline constexpr DispId kBPR = control::dispid::BPR;
+inline constexpr DispId kGetErrorHisDirect = control::dispid::GetErrorHisDirect;
+inline constexpr DispId kRealtimeStop = control::dispid::RealtimeStop;
+inline constexpr DispId kCaptureStop = control::dispid::CaptureStop;
+inline constexpr DispId kCaptureLogStart = control::dispid::CaptureLogStart;
+inline constexpr DispId kCaptureLogStatus = control::dispid::CaptureLogStatus;
+inline constexpr DispId kCaptureLogStop = control::dispid::CaptureLogStop;
+inline constexpr DispId kCaptureSetCh = control::dispid::CaptureSetCh;
+inline constexpr DispId kCaptureSetTrigger = control::dispid::CaptureSetTrigger;
+inline constexpr DispId kFFTLogStop = control::dispid::FFTLogStop;
 // Event-style and stream starts.
-inline constexpr DispId kMoveAbortEv = 61;
-inline constexpr DispId kMoveStopEv = 63;
-inline constexpr DispId kMoveStartEv = 65;
-inline constexpr DispId kServoControlEv = 71;
-inline constexpr DispId kMoveJogEv = 75;
-inline constexpr DispId kRealtimeStart = 320;
-inline constexpr DispId kCaptureStart = 323;
-inline constexpr DispId kParamStart = 340;
-inline constexpr DispId kMonitorStart = 341;
-inline constexpr DispId kTableStart = 342;
-inline constexpr DispId kParamInfoStart = 343;
-inline constexpr DispId kGetErrorQue = 350;
-inline constexpr DispId kGetErrorHistory = 351;
-inline constexpr DispId kFFTLogStart = 364;
+inline constexpr DispId kMoveAbortEv = control::dispid::MoveAbortEv;
+inline constexpr DispId kMoveStopEv = control::dispid::MoveStopEv;
+inline constexpr DispId kMoveStartEv = control::dispid::MoveStartEv;
+inline constexpr DispId kServoControlEv = control::dispid::ServoControlEv;
+inline constexpr DispId kMoveJogEv = control::dispid::MoveJogEv;
+inline constexpr DispId kRealtimeStart = control::dispid::RealtimeStart;
+inline constexpr DispId kCaptureStart = control::dispid::CaptureStart;
+inline constexpr DispId kParamStart = control::dispid::ParamStart;
+inline constexpr DispId kMonitorStart = control::dispid::MonitorStart;
+inline constexpr DispId kTableStart = control::dispid::TableStart;
+inline constexpr DispId kParamInfoStart = control::dispid::ParamInfoStart;
+inline constexpr DispId kGetErrorQue = control::dispid::GetErrorQue;
+inline constexpr DispId kGetErrorHistory = control::dispid::GetErrorHistory;
+inline constexpr DispId kFFTLogStart = control::dispid::FFTLogStart;
 
 // Events of _IAmpEvents.
-inline constexpr DispId kDataRecieved = 1;
-inline constexpr DispId kCyclicRecieved = 2;
-inline constexpr DispId kOnError = 3;
+inline constexpr DispId kDataRecieved = control::eventid::DataRecieved;
+inline constexpr DispId kCyclicRecieved = control::eventid::CyclicRecieved;
+inline constexpr DispId kOnError = control::eventid::OnError;
 
 // Command codes of the uploads the connection sequence takes.
 inline constexpr std::int32_t kComParamList = 0x1200;

@@ -1,9 +1,9 @@
 #pragma once
-// The tool's typed view of the link control: each member the program uses, as
-// a C++ call that goes through the dispatch interface by DISPID
-// (amp_contract.h). Outputs are passed by reference and keep the caller's value
-// where the control does not write them, as the control's own out-parameters
-// do.
+// The tool's view of the link control: each member the program uses, called
+// through the control's client proxy (link/control/amp_client.h), which goes
+// through the dispatch interface by DISPID. Outputs are passed by reference
+// and keep the caller's value where the control does not write them, as the
+// control's own out-parameters do; texts are UTF-8 here.
 //
 // A call that fails as a call (no control, a member the control does not
 // implement, a type mismatch) reports RET_NG with no text and leaves the
@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/connection_point.h"
-#include "platform/automation/dispatch_client.h"
+#include "link/control/amp_client.h"
+#include "link/control/amp_events.h"
 #include "tool/shell/link/amp_contract.h"
 
 namespace tev::shell {
@@ -165,16 +165,15 @@ class AmpProxy {
   std::int32_t ServoControlEv(std::int32_t hCh, std::int32_t boControl, std::int32_t& hpKeyCode);
 
  private:
-  template <class... A>
-  std::string sync(automation::DispId dispid, ErrorTail& tail, A&&... args);
-  template <class... A>
-  std::int32_t start(automation::DispId dispid, std::int32_t& key, A&&... args);
-  template <class... A>
-  std::int32_t code(automation::DispId dispid, A&&... args);
-  std::string text(automation::DispId dispid, std::int32_t hCh, std::int32_t hKeyCode);
+  template <class Call>
+  std::string sync(ErrorTail& tail, Call call);
+  template <class Call>
+  std::int32_t start(std::int32_t& key, Call call);
+  template <class Call>
+  std::int32_t code(Call call);
 
-  automation::DispatchClient client_;
-  std::shared_ptr<automation::ConnectionPoint> eventPoint_;
+  link::control::AmpClient client_;
+  std::shared_ptr<link::control::AmpEventSink> sink_;
   automation::ConnectionPoint::Cookie eventCookie_ = 0;
 };
 

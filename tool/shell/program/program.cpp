@@ -19,10 +19,9 @@
 #include "tool/shell/state/shell_globals.h"
 
 namespace tev::shell {
-namespace {
 
 // The waits of the UI thread run the event loop until their time is up.
-void installPumpingWait() {
+void installEventLoopWait() {
   setPumpingWait([](std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end) {
@@ -33,13 +32,11 @@ void installPumpingWait() {
   });
 }
 
-}  // namespace
-
 int runProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TevH6st"));
   services::installQtServiceHooks();
-  installPumpingWait();
+  installEventLoopWait();
 
   connection().boFeatureTools = true;
   connection().boFeatureFRA = true;

@@ -8,4 +8,8 @@ namespace tev::shell {
 
 int runProgram(int argc, char** argv);
 
+// Makes the UI thread's waits (link/pumping_wait.h) run the Qt event loop
+// until their time is up.
+void installEventLoopWait();
+
 }  // namespace tev::shell

@@ -1,0 +1,145 @@
+#pragma once
+// The tool program's main window with the real link control, created by its
+// ProgID as the program creates it, on the slave side of a pseudo-terminal
+// whose master side the drive simulator serves. COM3 is mapped to the line in
+// the settings; the window's apartment is pumped by the Qt event loop.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <chrono>
+#include <memory>
+
+#include "platform/settings/store.h"
+#include "tests/drivesim/sim_line.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/qt_hooks.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/link/answer_router.h"
+#include "tool/shell/link/link_globals.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/main/main_window.h"
+#include "tool/shell/program/program.h"
+#include "tool/shell/state/shell_globals.h"
+
+namespace tev::shell::testing {
+
+using namespace std::chrono_literals;
+
+class SilentMessages : public services::MessageBoxPresenter {
+ public:
+  std::vector<std::string> messages;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    messages.push_back(request.message.toStdString());
+    return services::kIdOk;
+  }
+};
+
+class SimulatorTest : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t kPort = 3;
+
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "shell_simulator_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    savedSettings_ = services::appSettings();
+    services::installQtServiceHooks();
+    installEventLoopWait();
+    services::setMessageBoxPresenter(messages);
+    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+    services::langTexts().clear();
+    services::msgTexts().clear();
+    services::wLoadLangCsv();
+    services::wLoadMsgCsv();
+    model::resetDriveModel();
+    resetShellGlobals();
+    answerRouter().clear();
+    linkRegisters() = LinkRegisters{};
+    services::appSettings().wLanguage = services::kLanguageEnglish;
+    services::appSettings().wComPort = 0;
+    services::appSettings().wActiveCh = 0;
+    services::appSettings().wConnectMode = 1;
+    services::appSettings().wCommT0 = 20;
+    connection().boFeatureTools = true;
+    connection().boFeatureFRA = true;
+  }
+
+  void TearDown() override {
+    window.reset();
+    if (line) line->stop();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setPumpingWait({});
+    services::setMessageBoxPresenter(nullptr);
+    services::setProgramFolder({});
+    services::langTexts().clear();
+    services::msgTexts().clear();
+    model::resetDriveModel();
+    services::appSettings() = savedSettings_;
+  }
+
+  // Drives at the given addresses; COM3 is the line.
+  void startLine(std::initializer_list<std::uint8_t> drives) {
+    line = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
+    for (std::uint8_t a : drives) line->addDrive(a);
+    line->start();
+    settings::Store user(settings::userFile());
+    ASSERT_TRUE(user.load());
+    user.setString("Ports", "COM" + std::to_string(kPort), line->slavePath());
+    ASSERT_TRUE(user.save()) << user.lastError();
+  }
+
+  // The main window, its control made by ProgID, loaded and activated.
+  MainWindow& startWindow() {
+    MainWindow::Setup setup;
+    setup.model.ports = [](std::vector<std::string>& ports, std::vector<std::string>& names) {
+      ports = {std::to_string(kPort)};
+      names = {"Simulated line (COM" + std::to_string(kPort) + ")"};
+      return true;
+    };
+    window = std::make_unique<MainWindow>(std::move(setup));
+    EXPECT_TRUE(static_cast<bool>(cAmp())) << "the link control is created by its ProgID";
+    EXPECT_TRUE(window->Load());
+    window->show();
+    window->runActivation();
+    return *window;
+  }
+
+  void openPort() {
+    window->model().cmbPortClick(0);
+    window->model().optPortOnClick();
+  }
+
+  template <class F>
+  static bool waitFor(F done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QTest::qWait(5);
+    return done();
+  }
+
+  tev::testing::TempDir config;
+  tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", config.path().string()};
+  std::shared_ptr<SilentMessages> messages = std::make_shared<SilentMessages>();
+  std::unique_ptr<drivesim::SimLine> line;
+  std::unique_ptr<MainWindow> window;
+
+ private:
+  services::AppSettings savedSettings_;
+};
+
+}  // namespace tev::shell::testing

@@ -1,0 +1,22 @@
+// The main window against the simulated drive line, through the real link
+// control.
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+
+namespace tev::shell::testing {
+namespace {
+
+TEST_F(SimulatorTest, ALineWithoutDriveFallsBackToOfflineWorkAndClosesThePort) {
+  startLine({});
+  MainWindow& w = startWindow();
+  ASSERT_TRUE(connection().boChActive) << "offline work at start";
+  openPort();
+  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(connection().boChActive) << "back to offline work";
+  EXPECT_FALSE(w.model().view().optPortOn);
+  EXPECT_EQ(services::appSettings().wComPort, 0);
+  EXPECT_EQ(cAmp().GetEventQue(), 0) << "no port: the control holds no engine";
+  EXPECT_EQ(cAmp().OpenCh(0), -1) << "the control's port is closed";
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
