@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/tool/shell/link_fixture.h"
+#include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/link/link_drive_reader.h"
 
 namespace tev::shell::testing {
@@ -353,6 +354,20 @@ TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
   EXPECT_EQ(map1, 7);
   alwaysBusy();
   EXPECT_EQ(reader.getIoInit(map1, map2), -1);
+}
+
+TEST_F(Wrappers, TheDataFileWritersReadTheDriveThroughTheWrappers) {
+  services::appSettings().wActiveCh = 2;
+  connection().boPortOpen = true;
+  amp->answers(amp::kGetBaseString, 0, "TEV-L6-0200-STD1-C");
+  amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{0x11})); });
+  LinkDataFileDrive drive;
+  EXPECT_TRUE(drive.boPortOpen());
+  EXPECT_EQ(drive.wGetDriveFamily(), 1);
+  EXPECT_EQ(drive.wStatusReg1(), 0);
+  drive.GetStatusReg1();
+  EXPECT_EQ(drive.wStatusReg1(), 0x11);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(0), 2);
 }
 
 }  // namespace
