@@ -15,6 +15,7 @@
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/main/main_window.h"
+#include "tool/shell/main/startup_state.h"
 #include "tool/shell/program/single_instance.h"
 #include "tool/shell/state/shell_globals.h"
 
@@ -44,20 +45,10 @@ int runProgram(int argc, char** argv) {
   SingleInstance instance(QStringLiteral("TevH6st"));
   if (!instance.acquire()) return 0;  // the running copy comes to the front
 
-  services::vInitLanguage();
-  resetShellGlobals();
-  const std::int32_t defaultLanguage = services::wGetLocaleLanguage();
-  std::string diagnostic;
-  if (!services::vLoadSettings(&diagnostic)) {
-    std::fprintf(stderr, "TevH6st: the settings file is damaged, defaults are used: %s\n", diagnostic.c_str());
-  }
-  services::wLoadLangCsv();
-  services::wLoadMsgCsv();
-  model::driveModel().vResetParamLists();
-  model::driveModel().vResetMonitorLists();
-  model::vInstallExtMonitorLookup();
-  if (defaultLanguage == services::kLanguageEnglish && services::appSettings().wLanguage != 1) {
-    services::appSettings().wLanguage = services::kLanguageEnglish;
+  const StartupReport startup = loadStartupState();
+  if (!startup.settingsRead) {
+    std::fprintf(stderr, "TevH6st: the settings file is damaged, defaults are used: %s\n",
+                 startup.settingsDiagnostic.c_str());
   }
 
   auto window = std::make_unique<MainWindow>();
