@@ -1,0 +1,211 @@
+#include "link/textcmd/text_line.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include "link/frame/link_types.h"
+#include "link/textcmd/limits.h"
+
+namespace tev::link::textcmd {
+namespace {
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::int32_t rc;
+  WordKind kind = WordKind::Plain;
+  COMMAND_CODE code = HOSTCOM_SYS_NOP;
+  std::vector<std::int32_t> args{};
+  std::string text{};  // string-register writes: the 24 bytes sent, zeros cut off
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name << " \"" << c.line << '"'; }
+
+LineCase ok(const char* name, std::string line, COMMAND_CODE code, std::vector<std::int32_t> args = {},
+            WordKind kind = WordKind::Plain) {
+  return {name, std::move(line), RET_OK, kind, code, std::move(args)};
+}
+LineCase refused(const char* name, std::string line, std::int32_t rc) { return {name, std::move(line), rc}; }
+LineCase text(const char* name, std::string line, COMMAND_CODE code, std::string sent) {
+  return {name, std::move(line), RET_OK, WordKind::StringWrite, code, {}, std::move(sent)};
+}
+
+class TextLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(TextLine, BecomesOneRequestOrIsRefused) {
+  const LineCase& c = GetParam();
+  ParsedLine parsed;
+  ASSERT_EQ(parseTextLine(c.line, parsed), c.rc);
+  if (c.rc != RET_OK) return;
+  EXPECT_EQ(parsed.kind, c.kind);
+  EXPECT_EQ(parsed.request.code, c.code);
+  const std::vector<std::int32_t> args(parsed.request.args.begin(),
+                                       parsed.request.args.begin() + parsed.request.argCount);
+  EXPECT_EQ(args, c.args);
+  EXPECT_EQ(parsed.request.hasText, c.kind == WordKind::StringWrite);
+  std::array<std::uint8_t, kLongTextSize> sent{};
+  std::copy(c.text.begin(), c.text.end(), sent.begin());
+  EXPECT_EQ(parsed.request.text, sent);
+}
+
+const std::string kLongest(kPartLimit, ' ');  // blanks that a number skips
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Words, TextLine, ::testing::Values(
+    refused("EmptyLine", "", RET_COMMAND_ERR),
+    refused("BlanksOnly", "   ", RET_COMMAND_ERR),
+    refused("EmptyWordBeforeColon", ":5", RET_COMMAND_ERR),
+    ok("TrailingBlanks", "@1   ", HOSTCOM_AT_SUB_GEN_ABORT),
+    ok("TrailingTabAndReturn", "@2\t\r\n", HOSTCOM_AT_SUB_GEN_STOP),
+    refused("LeadingBlank", " @1", RET_COMMAND_ERR),
+    refused("MnemonicWithoutQuote", "RST", RET_COMMAND_ERR),
+    ok("LowerCaseMnemonic", "\"rst", HOSTCOM_MNTN_SOFT_RESET, {}, WordKind::WaitingReset),
+    ok("MixedCaseMnemonic", "\"sVoN", HOSTCOM_MNTN_SUB_SRV_ON),
+    refused("UnlistedNumber", "@6", RET_COMMAND_ERR),
+    refused("NumberIsAWordNotAValue", "@01", RET_COMMAND_ERR),
+    refused("UnknownMnemonic", "\"XYZ", RET_COMMAND_ERR),
+    refused("WordTooLong", std::string(kPartLimit + 1, 'A'), RET_PARAM_ERR),
+    refused("WordOfLongestLengthMatchesNothing", std::string(kPartLimit, 'A'), RET_COMMAND_ERR)
+), [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(LinkWords, TextLine, ::testing::Values(
+    ok("Nop", "\"NOP", HOSTCOM_SYS_NOP, {}, WordKind::Nop),
+    ok("Ini", "\"ini", HOSTCOM_SYS_COM_CONTROL_INI, {}, WordKind::Ini),
+    refused("NopWithColon", "\"NOP:", RET_PARAM_ERR),
+    refused("IniWithArgument", "\"INI:1", RET_PARAM_ERR)
+), [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Arguments, TextLine, ::testing::Values(
+    refused("ColonAfterWordWithoutArgs", "@1:", RET_PARAM_ERR),
+    ok("GetIoInitIgnoresRest", "@72:5", HOSTCOM_AT_SUB_GEN_GET_IOINI),
+    ok("StartIoAssignIgnoresRest", "@75::x:", HOSTCOM_AT_SUB_GEN_STR_ASSIGN),
+    ok("RegistIoAssignIgnoresRest", "@77:", HOSTCOM_AT_SUB_GEN_REG_ASSIGN),
+    ok("StartTable63", "@3:63", HOSTCOM_AT_SUB_GEN_START, {63}),
+    ok("StartTableHex", "@3:H3F", HOSTCOM_AT_SUB_GEN_START, {63}),
+    refused("StartTableOutOfRange", "@3:64", RET_PARAM_ERR),
+    refused("StartTableLowerCaseHex", "@3:3f", RET_PARAM_ERR),
+    refused("StartTableReference", "@3:#5", RET_PARAM_ERR),
+    refused("StartTableNegative", "@3:-1", RET_PARAM_ERR),
+    refused("MissingArgument", "@3", RET_PARAM_ERR),
+    refused("EmptyArgument", "@3:", RET_PARAM_ERR),
+    refused("SurplusArgument", "@3:1:2", RET_PARAM_ERR),
+    refused("FewerArguments", "@17:1", RET_PARAM_ERR),
+    refused("EmptyMiddleArgument", "@17::5", RET_PARAM_ERR),
+    refused("TrailingColon", "@17:1:5:", RET_PARAM_ERR),
+    refused("ArgumentTooLong", "@10:" + kLongest + "1", RET_PARAM_ERR),
+    ok("ArgumentOfLongestLength", "@10:" + kLongest.substr(1) + "1", HOSTCOM_AT_SUB_GEN_OFFSET, {1}),
+    refused("RangeErrorIsParamError", "@10:99999999999", RET_PARAM_ERR),
+    ok("SecretParamWithReference", "@99:#1", HOSTCOM_AT_SUB_GEN_SCRTPRM, {1}),
+    ok("DriveConditionWithOption", "@64:##1", HOSTCOM_AT_SUB_GEN_GETDRVCONDI, {1}),
+    refused("DriveConditionOutOfRange", "@64:#2", RET_PARAM_ERR),
+    refused("OperationModeOption", "@5:##1", RET_PARAM_ERR),
+    ok("JogCcw", "@11:-1", HOSTCOM_AT_SUB_GEN_JOG, {-1}),
+    ok("JogBlankAfterSign", "@11:- 1", HOSTCOM_AT_SUB_GEN_JOG, {-1}),
+    refused("JogSignAfterDigit", "@11:1-", RET_PARAM_ERR),
+    refused("JogTwo", "@11:2", RET_PARAM_ERR),
+    refused("ErrorDirectZero", "@54:0", RET_PARAM_ERR),
+    ok("ErrorDirect16", "@54:16", HOSTCOM_AT_SUB_GEN_GETERR_DRCT, {16}),
+    refused("HistoryDirect17", "@55:17", RET_PARAM_ERR),
+    ok("AllResetGuardWithReference", "@90:#H1234", HOSTCOM_AT_SUB_GEN_ALLRESET, {0x1234}, WordKind::AllReset),
+    ok("MemoryByteTwoCharacters", "\"MB:1000:FF", HOSTCOM_MNTN_MEM_WR_BYTE, {1000, 255}),
+    refused("MemoryByteThreeCharacters", "\"MB:1000:0FF", RET_PARAM_ERR),
+    ok("MemoryByteSigned", "\"MB:0:-1", HOSTCOM_MNTN_MEM_WR_BYTE, {0, -1}),
+    refused("MemoryByteBlankCounts", "\"MB:0: 1F", RET_PARAM_ERR),
+    ok("MemoryWordFourCharacters", "\"MW:H10:FFFF", HOSTCOM_MNTN_MEM_WR_WORD, {16, 0xFFFF}),
+    refused("MemoryWordFiveCharacters", "\"MW:0:HFFFF", RET_PARAM_ERR),
+    ok("MemoryLongEightCharacters", "\"MDW:0:FFFFFFFF", HOSTCOM_MNTN_MEM_WR_LWORD, {0, -1}),
+    refused("MemoryLongNineCharacters", "\"MDW:0:0FFFFFFFF", RET_PARAM_ERR),
+    ok("AddressHasNoLengthLimit", "\"RB:HFFFF0000", HOSTCOM_MNTN_MEM_RD_BYTE, {static_cast<std::int32_t>(0xFFFF0000)}),
+    ok("AnalogOutputLimits", "\"DAW:5:4:-1", HOSTCOM_MNTN_SUB_DAC_DAW, {5, 4, -1}),
+    refused("AnalogOutputChannelSix", "\"DAW:6:0:0", RET_PARAM_ERR),
+    refused("AnalogModeFive", "\"DAW:0:5:0", RET_PARAM_ERR)
+), [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(StringRegisters, TextLine, ::testing::Values(
+    text("ShortTextPadded", "\"PSAW:ABC", HOSTCOM_MNTN_SUB_STR_PSAW, "ABC"),
+    text("BlanksKept", "\"psbw: A b ", HOSTCOM_MNTN_SUB_STR_PSBW, " A b "),
+    text("ThirtyCharactersSendTwentyFour", "\"PSCW:abcdefghijklmnopqrstuvwxyz0123", HOSTCOM_MNTN_SUB_STR_PSCW,
+         "abcdefghijklmnopqrstuvwx"),
+    text("LongestText", "\"PSDW:" + std::string(kPartLimit, 'x'), HOSTCOM_MNTN_SUB_STR_PSDW, std::string(24, 'x')),
+    refused("TextTooLong", "\"PSDW:" + std::string(kPartLimit + 1, 'x'), RET_PARAM_ERR),
+    refused("TwoTexts", "\"PSAW:A:B", RET_PARAM_ERR),
+    refused("EmptyText", "\"PSAW:", RET_PARAM_ERR),
+    refused("NoText", "\"PSAW", RET_PARAM_ERR),
+    ok("ReadTakesNothing", "\"PSAR", HOSTCOM_MNTN_SUB_STR_PSAR),
+    refused("ReadWithText", "\"PSAR:A", RET_PARAM_ERR)
+), [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(ParameterExpressions, TextLine, ::testing::Values(
+    ok("Read", "#12", HOSTCOM_PRM_MON, {12, 0}),
+    ok("ReadWithOption", "##12", HOSTCOM_PRM_MON, {12, 1}),
+    ok("Write", "#12=100", HOSTCOM_PRM_EQ, {12, 100, 0, 0, 0}),
+    ok("WriteBlanksDropped", "# 1 2 = 1 0 0 ", HOSTCOM_PRM_EQ, {12, 100, 0, 0, 0}),
+    ok("WriteReference", "#12=#13", HOSTCOM_PRM_EQ, {12, 13, 0, 1, 0}),
+    ok("WriteReferenceWithOption", "#12=##13", HOSTCOM_PRM_EQ, {12, 13, 0, 1, 1}),
+    ok("WriteWithOption", "##12=5", HOSTCOM_PRM_EQ, {12, 5, 1, 0, 0}),
+    ok("WriteNegative", "#12=-5", HOSTCOM_PRM_EQ, {12, -5, 0, 0, 0}),
+    ok("WriteHex", "#12=FFFFFFFF", HOSTCOM_PRM_EQ, {12, -1, 0, 0, 0}),
+    ok("Subtract", "#12=3-5", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_SUB, 3, 5, 0, 0, 0, 0, 0}),
+    ok("SubtractNegatives", "#12=-3--5", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_SUB, -3, -5, 0, 0, 0, 0, 0}),
+    ok("OperatorWithoutEqualsWrites", "#5+3", HOSTCOM_PRM_EQ, {5, 3, 0, 0, 0}),
+    ok("OperatorBeforeEqualsCalculates", "#5+3=2", HOSTCOM_PRM_EQ_CALC, {5, OPERATOR_ADD, 3, 2, 0, 0, 0, 0, 0}),
+    ok("Multiply", "#12=3*#4", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_MUL, 3, 4, 0, 0, 0, 1, 0}),
+    ok("Divide", "##12=##3/4", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_DIV, 3, 4, 1, 1, 1, 0, 0}),
+    ok("Remainder", "#12=7%2", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_REM, 7, 2, 0, 0, 0, 0, 0}),
+    ok("BitAnd", "#12=HFF&#3", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_BIT_AND, 255, 3, 0, 0, 0, 1, 0}),
+    ok("BitOr", "#12=1|2", HOSTCOM_PRM_EQ_CALC, {12, OPERATOR_BIT_OR, 1, 2, 0, 0, 0, 0, 0}),
+    refused("ValueElevenDigits", "#12=99999999999", RET_RANGE_ERROR),
+    refused("SecondValueElevenDigits", "#12=1+99999999999", RET_RANGE_ERROR),
+    refused("ValueLowerCase", "#12=1f", RET_PARAM_ERR),
+    refused("NumberElevenDigits", "#99999999999", RET_PARAM_ERR),
+    refused("NoHash", "12=5", RET_COMMAND_ERR),
+    refused("NumberWithoutDigits", "#", RET_PARAM_ERR),
+    refused("EmptyValue", "#12=", RET_PARAM_ERR),
+    refused("EmptySecondValue", "#12=3-", RET_PARAM_ERR),
+    refused("TwoEquals", "#12==5", RET_PARAM_ERR),
+    refused("TwoOperators", "#12+3+4", RET_PARAM_ERR),
+    refused("SubtractAfterOperator", "#12+3-4", RET_PARAM_ERR),
+    refused("SubtractBeforeEquals", "#12-3", RET_PARAM_ERR),
+    refused("ColonInExpression", "#12:5", RET_PARAM_ERR),
+    refused("LeadingBlankBeforeHash", " #12", RET_COMMAND_ERR),
+    refused("LineTooLong", "#12=" + std::string(kPartLimit - 4, ' ') + "7", RET_PARAM_ERR),
+    ok("LineOfLongestLength", "#12=" + std::string(kPartLimit - 5, ' ') + "7", HOSTCOM_PRM_EQ, {12, 7, 0, 0, 0})
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Every word of the language with arguments in range becomes its command,
+// and one argument more or less refuses it.
+TEST(TextLineVocabulary, EveryWordSendsItsCommandWithItsArgumentsInOrder) {
+  std::set<std::int32_t> codes;
+  for (const WordEntry& e : vocabulary()) {
+    SCOPED_TRACE(std::string(e.word));
+    EXPECT_TRUE(codes.insert(e.code).second) << "two words send one command";
+    std::string line(e.word);
+    std::vector<std::int32_t> expected;
+    for (std::size_t i = 0; i < e.argCount; ++i) {
+      // A value in range and distinct per position: max, or position + 2 where unbounded.
+      const std::int32_t v = e.args[i].max < 100 ? e.args[i].max : static_cast<std::int32_t>(i) + 2;
+      line += ':' + std::to_string(v);
+      expected.push_back(v);
+    }
+    if (e.kind == WordKind::StringWrite) line += ":T";
+    ParsedLine parsed;
+    ASSERT_EQ(parseTextLine(line, parsed), RET_OK) << line;
+    EXPECT_EQ(parsed.kind, e.kind);
+    EXPECT_EQ(parsed.request.code, e.code);
+    EXPECT_EQ(std::vector<std::int32_t>(parsed.request.args.begin(), parsed.request.args.begin() + parsed.request.argCount),
+              expected);
+    if (e.ignoresRest) continue;
+    EXPECT_EQ(parseTextLine(line + ":1", parsed), RET_PARAM_ERR) << "surplus argument";
+    if (e.argCount > 0) {
+      EXPECT_EQ(parseTextLine(line.substr(0, line.rfind(':')), parsed), RET_PARAM_ERR) << "missing argument";
+    }
+  }
+  EXPECT_EQ(codes.size(), 77u);  // 2 link words, 41 numbered words, 34 mnemonics
+}
+
+}  // namespace
+}  // namespace tev::link::textcmd
