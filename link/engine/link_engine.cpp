@@ -15,13 +15,11 @@ namespace tev::link {
 
 using namespace detail;
 
-namespace {
-
-bool isCyclic(RequestVariant v) {
+bool variantIsCyclic(RequestVariant v) {
   return v == RequestVariant::Cyclic0 || v == RequestVariant::Cyclic1 || v == RequestVariant::Cyclic3;
 }
 
-COMMAND_TYPE layoutOf(RequestVariant v) {
+COMMAND_TYPE variantLayout(RequestVariant v) {
   switch (v) {
     case RequestVariant::Bare:
     case RequestVariant::Transient0:
@@ -33,6 +31,13 @@ COMMAND_TYPE layoutOf(RequestVariant v) {
   }
   return COMMAND_TYPE0;
 }
+
+bool isResetTypeRequest(std::uint8_t mainCode, std::uint8_t subCode) {
+  if (mainCode == 0x80) return true;
+  return mainCode == 0x40 && (subCode == 0x5A || subCode == 0x60 || subCode == 0x61 || subCode == 0x62);
+}
+
+namespace {
 
 // How long CloseChannel keeps discarding bytes that keep arriving.
 constexpr auto kDrainQuiet = std::chrono::milliseconds(10);
@@ -215,12 +220,18 @@ int LinkEngine::IsChannelOpen(int ch) const {
   return s_->channel(ch).linkUp ? 0 : -1;
 }
 
+bool LinkEngine::IsChannelFailed(int ch) const { return validChannel(ch) && s_->channel(ch).failed; }
+
 int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   EngineState& s = *s_;
   if (!s.portOpen || s.closing || !validChannel(ch)) {
     retCode = RET_NG;
     return -1;
   }
+  // The scheduler serves the channels of the line's mode only: a channel
+  // initialised before any channel of its mode was opened must set it.
+  s.multiDrop = ch != SINGLE_CH;
+  if (s.openCount < 1) s.openCount = 1;
   ChannelArea& c = s.channel(ch);
   c.closeWakeEvents();
   c.clear();
@@ -280,11 +291,11 @@ int LinkEngine::BuildRequest(int ch, bool event, RequestVariant variant, std::ui
                              std::uint8_t subCode, const FrameFields& fields) {
   EngineState& s = *s_;
   if (!s.portOpen || !validChannel(ch) || !s.channel(ch).linkUp) return -1;
-  const bool cyclic = isCyclic(variant);
+  const bool cyclic = variantIsCyclic(variant);
   const int k = ClaimKey(ch, cyclic ? CYCLIC : TRANSIENT, true);
   if (k < 0) return -1;
   KeySlot& slot = s.slot(ch, k);
-  const COMMAND_TYPE layout = layoutOf(variant);
+  const COMMAND_TYPE layout = variantLayout(variant);
   slot.eventFlag = event;
   slot.cyclic = cyclic;
   slot.layout = static_cast<std::uint8_t>(layout);

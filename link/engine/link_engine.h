@@ -46,6 +46,13 @@ enum class RequestVariant : std::uint8_t {
   Cyclic3,     // h1, h2, w1-w5
 };
 
+// The layout a variant fills, and whether it opens a stream.
+COMMAND_TYPE variantLayout(RequestVariant variant);
+bool variantIsCyclic(RequestVariant variant);
+// Reset-type requests, on which the drive restarts and may never answer:
+// main code 0x40 with sub code 0x5A, 0x60, 0x61 or 0x62, or main code 0x80.
+bool isResetTypeRequest(std::uint8_t mainCode, std::uint8_t subCode);
+
 struct DriverStatus {
   std::int16_t kst = 0;
   std::int16_t fin = 0;
@@ -94,6 +101,9 @@ class LinkEngine {
   int OpenChannel(int ch);
   int CloseChannel(int ch);
   int IsChannelOpen(int ch) const;
+  // Whether the engine has marked the channel failed (until InitLink,
+  // ResetChannel or a new OpenChannel).
+  bool IsChannelFailed(int ch) const;
 
   // Key 1 to 3 that a request would get, or -1; with `commit` it is reserved.
   int ClaimKey(int ch, std::int32_t mode, bool commit);
@@ -108,7 +118,9 @@ class LinkEngine {
   int ReleaseKey(int ch, int key);
   void ResetChannel(int ch);
   // Runs the INI exchange again: 0 or -1, and retCode RET_OK or RET_NG. With
-  // `notify` a data-received event for key 0 follows in both cases.
+  // `notify` a data-received event for key 0 follows in both cases. Like
+  // OpenChannel it sets the line's mode: channel 0 single-drive, 1 to 10
+  // multi-drop (a channel the line's mode does not serve is never timed).
   int InitLink(int ch, std::int32_t& retCode, bool notify);
   // Sends one NOP and waits cycle x 15 ms. 0.
   int PollOnce(int ch);

@@ -11,11 +11,6 @@ namespace tev::link::detail {
 
 namespace {
 
-bool isResetType(std::uint8_t mainCode, std::uint8_t subCode) {
-  if (mainCode == 0x80) return true;
-  return mainCode == 0x40 && (subCode == 0x5A || subCode == 0x60 || subCode == 0x61 || subCode == 0x62);
-}
-
 void lowerIfPositive(std::atomic<std::uint32_t>& a) {
   std::uint32_t v = a.load();
   while (v > 0 && !a.compare_exchange_weak(v, v - 1)) {
@@ -101,7 +96,7 @@ void sendRequest(EngineState& s, int ch, int key) {
   }
   markSent(s, ch, key);
   c->resetDone = false;
-  c->resetType = isResetType(slot.mainCode, slot.subCode);
+  c->resetType = isResetTypeRequest(slot.mainCode, slot.subCode);
   wakeScheduler(s);
 }
 

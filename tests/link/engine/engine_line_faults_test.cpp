@@ -68,6 +68,19 @@ TEST_F(LinkTest, InitLinkWithNotifyAnnouncesKeyZeroWithTheIniAnswer) {
   EXPECT_EQ(answer.subCode, 0x00);
 }
 
+TEST_F(LinkTest, InitLinkOfAMultiDropChannelBeforeAnyOpenSetsTheLineMode) {
+  startLine({2});  // the drive of channel 3
+  openLink();
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(engine_.InitLink(3, rc, false), 0);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_EQ(syncRequest(3, 0x30, 0x00), 0);
+  EXPECT_EQ(stats(2).requests, 1);
+  // A channel without a drive is timed like any other: two INI attempts, then -1.
+  EXPECT_EQ(engine_.InitLink(5, rc, false), -1);
+  EXPECT_EQ(rc, RET_NG);
+}
+
 TEST_F(LinkTest, HungUpLineFailsTheNextRequestWithASendError) {
   startLine({0});
   openLink();

@@ -119,8 +119,13 @@ TEST_F(TransportTest, WritesReportFailureAndHangUp) {
 TEST_F(TransportTest, DrainEndsEvenWhileBytesKeepComing) {
   startReading();
   fake_->pourForever(frameBytes(9));  // a drive that never goes quiet
+  // Bytes are arriving before the drain starts.
+  std::array<std::uint8_t, 32> f{};
+  ASSERT_EQ(readFrame(f), 0);
+  // A quiet period longer than the limit can never be seen, however the
+  // threads are scheduled: only the limit ends this drain.
   const auto start = std::chrono::steady_clock::now();
-  transport_->drain(10ms, 100ms);
+  transport_->drain(10s, 100ms);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 100ms);
   EXPECT_LT(took, 5s);
