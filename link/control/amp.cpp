@@ -145,20 +145,25 @@ void Amp::destroyEngine() {
   engine->CloseLink();
 }
 
-bool Amp::admit(std::int32_t hCh, std::int32_t* retCode, std::int32_t* keyCode) {
-  if (!engine_) {
-    if (keyCode) *keyCode = KEY_NONE;
-    *retCode = RET_NG;
-    return false;
-  }
+Amp::Admission Amp::admission(std::int32_t hCh) const {
+  if (!engine_) return Admission::Refuse;
   switch (channelRule(hCh)) {
-    case ChannelRule::ReturnAtOnce:
+    case ChannelRule::ReturnAtOnce: return Admission::ReturnAtOnce;
+    case ChannelRule::NoChannelArea: return Admission::Refuse;
+    case ChannelRule::Valid: break;
+  }
+  return Admission::Go;
+}
+
+bool Amp::admit(std::int32_t hCh, std::int32_t* retCode, std::int32_t* keyCode) {
+  switch (admission(hCh)) {
+    case Admission::ReturnAtOnce:
       return false;
-    case ChannelRule::NoChannelArea:
+    case Admission::Refuse:
       if (keyCode) *keyCode = KEY_NONE;
       *retCode = RET_NG;
       return false;
-    case ChannelRule::Valid:
+    case Admission::Go:
       break;
   }
   return true;

@@ -12,6 +12,10 @@
 // gives; OpenPort needs that apartment (it stands for the control's event
 // window) and fails with E_UNEXPECTED without it.
 //
+// The drive commands are rows of the command tables (commands/): the control
+// runs each through the synchronous, Ev or reset method form, reached by
+// IAmp's invokeMember for every member without a body of its own.
+//
 // Every member returns S_OK and reports its outcome in its RET_CODE, except
 // where noted. Shared rules: without an open port a member with a RET_CODE
 // reports RET_NG; a channel below 0 or above 255 makes it return at once
@@ -19,8 +23,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 
+#include "link/control/commands/command_row.h"
+#include "link/control/commands/drive_request.h"
 #include "link/control/iamp.h"
 #include "link/engine/link_engine.h"
 #include "platform/automation/connection_point.h"
@@ -89,8 +97,24 @@ class Amp : public IAmp,
   LinkEngine* engine() const { return engine_.get(); }
   // Why the last OpenPort failed ("" after a success).
   const std::string& lastOpenError() const { return lastOpenError_; }
+  // How the reset-type members pause before and between their link
+  // initialisations (3000 ms, then up to five attempts 200 ms apart).
+  const ResetTiming& resetTiming() const { return resetTiming_; }
+  void setResetTiming(ResetTiming timing) { resetTiming_ = std::move(timing); }
+
+ protected:
+  // The drive commands of the command tables; anything else is not implemented.
+  HResult invokeMember(automation::DispId dispid, std::span<const MemberArg> args) override;
 
  private:
+  // What the channel rule makes of a member call: go on; refuse with RET_NG
+  // (no port, or a channel from 11 to 255); return at once with nothing
+  // written (a channel below 0 or above 255).
+  enum class Admission { Go, Refuse, ReturnAtOnce };
+  Admission admission(std::int32_t hCh) const;
+  // The channel rule for a command member: true to go on; a refusal writes
+  // KEY_NONE and RET_NG.
+  bool admitCall(std::int32_t ch, const MemberArg& keyCode, const MemberArg& retCode) const;
   // Outputs of the two result readers; wpData5 is null for GetResultData.
   struct ResultOutputs {
     std::int32_t* type;
@@ -106,6 +130,10 @@ class Amp : public IAmp,
   // 255 nothing is written. True for a channel area of an open port.
   bool admit(std::int32_t hCh, std::int32_t* retCode, std::int32_t* keyCode = nullptr);
   HResult readResult(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, const ResultOutputs& out);
+  // The method forms of the command tables' members (commands/command_members.cpp).
+  HResult runSync(const CommandRow& row, std::span<const MemberArg> args);
+  HResult runReset(const CommandRow& row, std::span<const MemberArg> args);
+  HResult runEv(const CommandRow& row, std::span<const MemberArg> args);
   // Fires the event of one engine finding (on the host's thread).
   void deliver(const LinkEvent& event);
   // Ends the link and forgets the engine (no-op without one).
@@ -122,6 +150,7 @@ class Amp : public IAmp,
   std::shared_ptr<automation::ClientSite> site_;
   std::shared_ptr<automation::ConnectionPoint> events_;
   std::string lastOpenError_;
+  ResetTiming resetTiming_;
 };
 
 }  // namespace tev::link::control

@@ -1,6 +1,5 @@
 #include "link/control/iamp.h"
 
-#include <cstring>
 #include <span>
 #include <utility>
 
@@ -8,18 +7,14 @@
 
 namespace tev::link::control {
 
-namespace iamp_detail {
-
-void markNotImplemented(const char* enumeration, std::int32_t* out) {
-  if (std::strcmp(enumeration, "RET_CODE") == 0) *out = RET_COMMAND_ERR;
-  if (std::strcmp(enumeration, "KEY_CODE") == 0) *out = KEY_NONE;
+automation::HResult IAmp::invokeMember(automation::DispId, std::span<const MemberArg> args) {
+  for (const MemberArg& arg : args) {
+    if (arg.isInput()) continue;
+    if (arg.enumeration() == "RET_CODE") arg.set(RET_COMMAND_ERR);
+    if (arg.enumeration() == "KEY_CODE") arg.set(KEY_NONE);
+  }
+  return automation::E_NOTIMPL;
 }
-void markNotImplemented(const char*, std::int16_t*) {}
-void markNotImplemented(const char*, std::u16string*) {}
-
-automation::HResult notImplemented() { return automation::E_NOTIMPL; }
-
-}  // namespace iamp_detail
 
 namespace {
 

@@ -390,8 +390,11 @@ TEST(AmpDispatch, ClientsBindingByNameAndByDispidReachTheSameMembers) {
   EXPECT_EQ(key, KEY_NONE);
 }
 
+// The interface with no member body at all.
+class BareAmp : public IAmp {};
+
 TEST(AmpDispatch, AMemberWithoutItsBodyFailsAsNotImplementedAndNeverAsSuccess) {
-  auto amp = std::make_shared<Amp>();
+  auto amp = std::make_shared<BareAmp>();
   AmpClient client(amp);
   // Synchronous form: the RET_CODE and key say so, other outputs stay.
   std::int16_t count = 7;

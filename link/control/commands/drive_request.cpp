@@ -1,0 +1,75 @@
+#include "link/control/commands/drive_request.h"
+
+#include <thread>
+
+namespace tev::link::control {
+
+bool isResetType(COMMAND_CODE code) { return isResetTypeRequest(mainCodeOf(code), subCodeOf(code)); }
+
+std::int32_t requestCommand(LinkEngine& engine, std::int32_t ch, std::int32_t& rc, bool event, COMMAND_CODE code,
+                            const FrameFields& fields) {
+  const RequestShape* shape = requestShape(code);
+  if (!shape) {
+    rc = RET_COMMAND_ERR;
+    return KEY_ERR;
+  }
+  if (shape->range) {
+    const auto value = static_cast<std::int16_t>(fields.h[0]);
+    if (value < shape->range->first || value > shape->range->second) {
+      rc = kRetOutOfRange;
+      return KEY_ERR;
+    }
+  }
+  const int key = engine.BuildRequest(ch, event, shape->variant, mainCodeOf(code), subCodeOf(code), fields);
+  if (key < 0) {
+    // Nothing went out: the caller must see a failure, never its own value.
+    rc = kRetRefused;
+    return KEY_ERR;
+  }
+  const int waited = engine.WaitAnswer(ch, key);
+  rc = waited;
+  if (waited != 0) {
+    engine.ReleaseKey(ch, key);
+    return KEY_ERR;
+  }
+  return key;
+}
+
+std::int32_t requestReset(LinkEngine& engine, std::int32_t ch, std::int32_t& rc, bool event, COMMAND_CODE code,
+                          const FrameFields& fields) {
+  const std::int32_t key = requestCommand(engine, ch, rc, event, code, fields);
+  if (key == KEY_ERR) return KEY_ERR;
+  if (engine.RecordCount(ch, key) > 0 && engine.LastRecordIsError(ch, key)) {
+    // The drive refused the reset: it did not restart.
+    rc = RET_NG;
+    engine.ReleaseKey(ch, key);
+    return KEY_ERR;
+  }
+  if (!engine.IsChannelFailed(ch)) engine.ResetChannel(ch);
+  return key;
+}
+
+void pauseFor(const ResetTiming& timing, std::chrono::milliseconds d) {
+  if (timing.pause) {
+    timing.pause(d);
+  } else if (d.count() > 0) {
+    std::this_thread::sleep_for(d);
+  }
+}
+
+std::int32_t reinitialise(LinkEngine& engine, std::int32_t ch, int attempts, std::chrono::milliseconds pauseBetween,
+                          const ResetTiming& timing) {
+  std::int32_t rc = RET_NG;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (engine.InitLink(ch, rc, false) == 0) return RET_OK;
+    if (attempt < attempts) pauseFor(timing, pauseBetween);
+  }
+  return RET_NG;
+}
+
+std::int32_t reinitialiseAfterReset(LinkEngine& engine, std::int32_t ch, const ResetTiming& timing) {
+  pauseFor(timing, timing.settle);
+  return reinitialise(engine, ch, timing.attempts, timing.retryPause, timing);
+}
+
+}  // namespace tev::link::control
