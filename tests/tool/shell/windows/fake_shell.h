@@ -1,0 +1,132 @@
+#pragma once
+// A scripted stand-in for the shell: connection state and drive identity as
+// the test sets them, drive calls answered from scripts and recorded in order.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tool/services/datafile/data_file_env.h"
+#include "tool/shell/windows/model/shell_access.h"
+
+namespace tev::windows {
+
+struct ScriptedAlarm {
+  std::int32_t rc = 0;
+  std::int32_t exists = 255;
+  std::int32_t mainCode = 0;
+  std::int32_t subCode = 0;
+  std::string prompt{};
+  bool leaveFlag = false;  // a refused read leaves the caller's flag as it was
+};
+
+class FakeDataFileDrive : public datafile::DriveAccess {
+ public:
+  bool portOpen = false;
+  std::int32_t family = -1;
+  bool boPortOpen() const override { return portOpen; }
+  std::int32_t wGetDriveFamily() override { return family; }
+  void GetStatusReg1() override {}
+  std::int32_t wStatusReg1() const override { return 0; }
+};
+
+class FakeShell : public ShellAccess {
+ public:
+  // State.
+  bool portOpen = false;
+  bool chActive = false;
+  bool noDriveOnline = true;
+  std::int32_t driveInterface = -1;
+  std::int32_t motorType = -1;
+  std::int32_t driveKind = -1;
+  bool motorless = false;
+  bool motorlessNoPower = false;
+  std::int32_t motorlessLoad = 0;
+  std::string paramDefName;
+  std::int32_t statusReg1 = 0;
+  // Status register 1 as the next GetStatusReg1 reads it (-1: a refused read).
+  std::int32_t statusReg1OnRead = 0;
+  std::int32_t statusReadRc = 0;
+
+  // Drive answers.
+  std::int32_t driveT0 = 10;
+  std::int32_t getT0Rc = 0;
+  std::int32_t setT0Rc = 0;
+  std::int32_t changeMotorlessRc = 0;
+  std::deque<ScriptedAlarm> alarms;  // answers of csAmpGetError, then csAmpGetErrorNext
+  // What a read past the script answers: no alarm.
+  ScriptedAlarm noMoreAlarms{.rc = 0, .exists = 0};
+
+  std::vector<std::string> calls;
+  FakeDataFileDrive dataDrive;
+
+  bool boPortOpen() const override { return portOpen; }
+  bool boChActive() const override { return chActive; }
+  bool boNoDriveOnline() const override { return noDriveOnline; }
+  std::int32_t wDriveInterface() const override { return driveInterface; }
+  void setDriveInterface(std::int32_t value) override { driveInterface = value; }
+  std::int32_t wMotorType() const override { return motorType; }
+  std::int32_t wDriveKind() const override { return driveKind; }
+  bool boMotorless() const override { return motorless; }
+  bool boMotorlessNoPower() const override { return motorlessNoPower; }
+  std::int32_t wMotorlessLoad() const override { return motorlessLoad; }
+  std::string szParamDefName() const override { return paramDefName; }
+  void setParamDefName(const std::string& name) override { paramDefName = name; }
+  std::int32_t wStatusReg1() const override { return statusReg1; }
+
+  std::int32_t GetStatusReg1(std::int32_t ch) override {
+    calls.push_back("GetStatusReg1 " + std::to_string(ch));
+    if (statusReadRc == 0) statusReg1 = statusReg1OnRead;
+    return statusReadRc;
+  }
+  std::int32_t wAmpGetT0(std::int32_t ch, std::int32_t& t0) override {
+    calls.push_back("GetT0 " + std::to_string(ch));
+    if (getT0Rc == 0) t0 = driveT0;
+    return getT0Rc;
+  }
+  std::int32_t wAmpSetT0(std::int32_t ch, std::int32_t t0) override {
+    calls.push_back("SetT0 " + std::to_string(ch) + " " + std::to_string(t0));
+    if (setT0Rc == 0) driveT0 = t0;
+    return setT0Rc;
+  }
+  std::int32_t wAmpChangeMotorless(std::int32_t ch, std::int32_t power, std::int32_t load) override {
+    calls.push_back("ChangeMotorless " + std::to_string(ch) + " " + std::to_string(power) + " " +
+                    std::to_string(load));
+    return changeMotorlessRc;
+  }
+  std::int32_t wAmpResetError(std::int32_t ch) override {
+    calls.push_back("ResetError " + std::to_string(ch));
+    return 0;
+  }
+  std::string csAmpGetError(std::int32_t ch, std::int32_t& exists, std::int32_t& mainCode, std::int32_t& subCode,
+                            std::int32_t& rc) override {
+    calls.push_back("GetError " + std::to_string(ch));
+    return nextAlarm(exists, mainCode, subCode, rc);
+  }
+  std::string csAmpGetErrorNext(std::int32_t ch, std::int32_t& exists, std::int32_t& mainCode,
+                                std::int32_t& subCode, std::int32_t& rc) override {
+    calls.push_back("GetErrorNext " + std::to_string(ch));
+    return nextAlarm(exists, mainCode, subCode, rc);
+  }
+  void setCycleTime(std::int32_t ms) override { calls.push_back("CycleTime " + std::to_string(ms)); }
+  void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
+  datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
+
+ private:
+  std::string nextAlarm(std::int32_t& exists, std::int32_t& mainCode, std::int32_t& subCode, std::int32_t& rc) {
+    ScriptedAlarm alarm = noMoreAlarms;
+    if (!alarms.empty()) {
+      alarm = alarms.front();
+      alarms.pop_front();
+    }
+    rc = alarm.rc;
+    if (alarm.leaveFlag) return {};
+    exists = alarm.exists;
+    mainCode = alarm.mainCode;
+    subCode = alarm.subCode;
+    return alarm.prompt;
+  }
+};
+
+}  // namespace tev::windows

@@ -1,0 +1,123 @@
+#pragma once
+// What the common windows read of the connection and the drive, and the calls
+// they make to the drive and to the main window. The program installs the
+// shell's implementation (over its connection state and link wrappers) at
+// start-up; until then, and in tests of a single window, an offline stand-in
+// answers: no port, no drive, every drive call refused with -1.
+//
+// Settings-backed values (wLanguage, wConnectMode, wCorp, wActiveCh, wCommT0)
+// are read from services::appSettings() and the drive family from
+// services::driveGlobals(); they are not repeated here. UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tev::datafile {
+class DriveAccess;
+}
+
+namespace tev::windows {
+
+// Status register 1 bits the windows test.
+inline constexpr std::int32_t kStatusReady = 0x1;      // bit 0: the drive is ready
+inline constexpr std::int32_t kStatusServoOn = 0x200;  // bit 9: the servo is on
+
+class ShellAccess {
+ public:
+  virtual ~ShellAccess() = default;
+
+  // Connection state.
+  virtual bool boPortOpen() const = 0;
+  virtual bool boChActive() const = 0;
+  virtual bool boNoDriveOnline() const = 0;
+
+  // The drive as the connection sequence (or the drive-type dialog) read it:
+  // -1 while not read.
+  virtual std::int32_t wDriveInterface() const = 0;
+  virtual void setDriveInterface(std::int32_t value) = 0;
+  virtual std::int32_t wMotorType() const = 0;
+  virtual std::int32_t wDriveKind() const = 0;
+  // The motor-less state as GetMotorless last read it.
+  virtual bool boMotorless() const = 0;
+  virtual bool boMotorlessNoPower() const = 0;
+  virtual std::int32_t wMotorlessLoad() const = 0;
+  // The drive-type dialog's szParamDefName: the variant file chosen for
+  // offline work, "" while none is.
+  virtual std::string szParamDefName() const = 0;
+  virtual void setParamDefName(const std::string& name) = 0;
+
+  // Status register 1 as last read.
+  virtual std::int32_t wStatusReg1() const = 0;
+
+  // Link wrappers (their busy check gives -1 and sends nothing).
+  virtual std::int32_t GetStatusReg1(std::int32_t hCh) = 0;
+  virtual std::int32_t wAmpGetT0(std::int32_t hCh, std::int32_t& wpT0) = 0;
+  virtual std::int32_t wAmpSetT0(std::int32_t hCh, std::int32_t wT0) = 0;
+  virtual std::int32_t wAmpChangeMotorless(std::int32_t hCh, std::int32_t boPower, std::int32_t wLoad) = 0;
+  virtual std::int32_t wAmpResetError(std::int32_t hCh) = 0;
+  virtual std::string csAmpGetError(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
+                                    std::int32_t& wpSubCode, std::int32_t& hpRetCode) = 0;
+  virtual std::string csAmpGetErrorNext(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
+                                        std::int32_t& wpSubCode, std::int32_t& hpRetCode) = 0;
+  // The link control's CycleTime property (ms).
+  virtual void setCycleTime(std::int32_t ms) = 0;
+
+  // The main window's ChangeEnable, ChangeMenu and RedrawSignal, in this order.
+  virtual void refreshMainWindow() = 0;
+
+  // The drive as the data file writers read it (the version window's header).
+  virtual datafile::DriveAccess& dataFileDrive() = 0;
+};
+
+// No port, no drive: every drive call gives -1 and changes nothing. Values
+// written through it are kept, so that offline work holds together.
+class OfflineShellAccess : public ShellAccess {
+ public:
+  OfflineShellAccess();
+  ~OfflineShellAccess() override;
+
+  bool boPortOpen() const override { return false; }
+  bool boChActive() const override { return false; }
+  bool boNoDriveOnline() const override { return true; }
+  std::int32_t wDriveInterface() const override { return driveInterface_; }
+  void setDriveInterface(std::int32_t value) override { driveInterface_ = value; }
+  std::int32_t wMotorType() const override { return -1; }
+  std::int32_t wDriveKind() const override { return -1; }
+  bool boMotorless() const override { return false; }
+  bool boMotorlessNoPower() const override { return false; }
+  std::int32_t wMotorlessLoad() const override { return 0; }
+  std::string szParamDefName() const override { return paramDefName_; }
+  void setParamDefName(const std::string& name) override { paramDefName_ = name; }
+  std::int32_t wStatusReg1() const override { return 0; }
+  std::int32_t GetStatusReg1(std::int32_t) override { return -1; }
+  std::int32_t wAmpGetT0(std::int32_t, std::int32_t&) override { return -1; }
+  std::int32_t wAmpSetT0(std::int32_t, std::int32_t) override { return -1; }
+  std::int32_t wAmpChangeMotorless(std::int32_t, std::int32_t, std::int32_t) override { return -1; }
+  std::int32_t wAmpResetError(std::int32_t) override { return -1; }
+  std::string csAmpGetError(std::int32_t, std::int32_t&, std::int32_t&, std::int32_t&,
+                            std::int32_t& hpRetCode) override {
+    hpRetCode = -1;
+    return {};
+  }
+  std::string csAmpGetErrorNext(std::int32_t, std::int32_t&, std::int32_t&, std::int32_t&,
+                                std::int32_t& hpRetCode) override {
+    hpRetCode = -1;
+    return {};
+  }
+  void setCycleTime(std::int32_t) override {}
+  void refreshMainWindow() override {}
+  datafile::DriveAccess& dataFileDrive() override;
+
+ private:
+  std::int32_t driveInterface_ = -1;
+  std::string paramDefName_;
+  std::unique_ptr<datafile::DriveAccess> offlineDrive_;
+};
+
+// The installed access (the offline stand-in until one is installed).
+ShellAccess& shellAccess();
+// Installs `access`; null restores the offline stand-in.
+void setShellAccess(std::shared_ptr<ShellAccess> access);
+
+}  // namespace tev::windows
