@@ -27,6 +27,9 @@ std::vector<QWidget*> windowControls(QWidget* window) {
   for (QWidget* child : window->findChildren<QWidget*>()) {
     const QString name = child->objectName();
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+    // A window the window owns (a dialog shown over it) and its controls are
+    // not the window's controls.
+    if (child->window() != window) continue;
     controls.push_back(child);
   }
   return controls;

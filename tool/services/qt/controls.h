@@ -3,7 +3,8 @@
 //
 // A window's controls are its descendant widgets that carry an object name (the
 // name in the control table); Qt's own inner widgets (no name, or a name
-// starting "qt_") are not controls. Menu items are the window's actions that
+// starting "qt_") are not controls, and neither are the windows it owns (a
+// dialog shown over it) with their controls. Menu items are the window's actions that
 // carry a help context id.
 //
 // Properties the window builder sets (all optional):

@@ -1,6 +1,7 @@
 #include "tool/services/qt/window_state.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -73,6 +74,20 @@ TEST_F(WindowState, BusyLockKeepsOneControlAndTheExemptKinds) {
   EXPECT_TRUE(edit->isEnabled());
   EXPECT_TRUE(menu->isEnabled());
   EXPECT_EQ(pumps, 2);
+}
+
+TEST_F(WindowState, AnOwnedDialogIsNotAControlOfItsOwner) {
+  auto* dialog = new QWidget(&window, Qt::Dialog);
+  dialog->setObjectName("frmMainErr");
+  auto* ok = addControl(*dialog, new QPushButton, "cmdOK");
+  window.show();
+  vEnableFormCtrls(&window, false);
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_TRUE(dialog->isEnabled());
+  EXPECT_TRUE(ok->isEnabled());
+  const std::vector<QWidget*> controls = windowControls(&window);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), dialog), 0);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), ok), 0);
 }
 
 TEST_F(WindowState, ExemptKindsKeepTheirOwnState) {
