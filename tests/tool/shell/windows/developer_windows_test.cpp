@@ -1,0 +1,105 @@
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/shell/windows/qt/key_source.h"
+#include "tool/shell/windows/qt/listing_window.h"
+#include "tool/shell/windows/qt/view_text_window.h"
+
+namespace tev::windows {
+namespace {
+
+class DeveloperWindowsTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    model::resetDriveModel();
+  }
+  void TearDown() override {
+    model::resetDriveModel();
+    WindowsTest::TearDown();
+  }
+};
+
+TEST_F(DeveloperWindowsTest, ListingReadWithoutADefinitionFileShowsTheHeadersOnly) {
+  ListingWindow* window = new ListingWindow(nullptr);
+  EXPECT_EQ(window->windowTitle(), "Form1");
+  window->findChild<QPushButton*>("cmdRead")->click();
+  QTreeWidget* list = window->lvObj();
+  ASSERT_EQ(list->columnCount(), 11);
+  EXPECT_EQ(list->headerItem()->text(0), "No");
+  EXPECT_EQ(list->headerItem()->text(10), "Comment");
+  EXPECT_EQ(list->columnWidth(6), 133);
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  window->close();
+}
+
+TEST_F(DeveloperWindowsTest, ListingReadTwiceGivesTheSameRows) {
+  model::ParamList& params = model::driveModel().params;
+  params.udPrmDefs[0].wNo = 1;
+  params.udPrmDefs[1].wNo = 2;
+  params.wPrmDefCount = 2;
+  params.udParams[0].wNo = 1;
+  params.udParams[0].csName = "One";
+  params.wParamCount = 1;
+  ListingWindow window(nullptr);
+  window.read();
+  window.read();
+  QTreeWidget* list = window.lvObj();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->columnCount(), 11);
+  EXPECT_EQ(list->topLevelItem(0)->text(7), "One");
+  EXPECT_EQ(list->topLevelItem(1)->text(0), "2");
+  EXPECT_EQ(list->topLevelItem(1)->text(7), "");
+}
+
+TEST_F(DeveloperWindowsTest, ListingKeepsTheListsMarginsWhenResized) {
+  ListingWindow window(nullptr);
+  window.show();
+  const QSize margins = window.size() - window.lvObj()->size();
+  window.resize(900, 700);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.size(), QSize(900, 700));
+  EXPECT_EQ(window.size() - window.lvObj()->size(), margins);
+}
+
+TEST_F(DeveloperWindowsTest, TheKeySourceReportsKeysDownAndPressedSinceTheLastQuery) {
+  QtKeySource keys;
+  QWidget target;
+  target.show();
+  QTest::keyPress(&target, Qt::Key_Escape);
+  KeyState esc = keys.query(Key::Escape);
+  EXPECT_TRUE(esc.down);
+  EXPECT_TRUE(esc.pressedSince);
+  esc = keys.query(Key::Escape);
+  EXPECT_TRUE(esc.down);
+  EXPECT_FALSE(esc.pressedSince) << "the query ended the period";
+  QTest::keyRelease(&target, Qt::Key_Escape);
+  EXPECT_FALSE(keys.query(Key::Escape).down);
+  QTest::keyClick(&target, Qt::Key_Escape);
+  esc = keys.query(Key::Escape);
+  EXPECT_FALSE(esc.down);
+  EXPECT_TRUE(esc.pressedSince) << "pressed and let go since the previous query";
+  EXPECT_FALSE(keys.query(Key::Shift).pressedSince);
+}
+
+TEST_F(DeveloperWindowsTest, TheOfflineTextViewerShowsAFileAsPlainText) {
+  tev::testing::TempDir dir;
+  tev::testing::writeFixture(dir / "a.prm", "-- Tev09 series --\r\nTevJ6\r\n");
+  ViewTextWindow* viewer = new ViewTextWindow;
+  EXPECT_EQ(viewer->objectName(), "frmViewText");
+  EXPECT_EQ(viewer->parentWidget(), nullptr);
+  EXPECT_TRUE(viewer->showFile(dir / "a.prm"));
+  EXPECT_EQ(viewer->text(), "-- Tev09 series --\nTevJ6\n");
+  EXPECT_FALSE(viewer->showFile(dir / "missing.prm"));
+  EXPECT_EQ(viewer->text(), "");
+  viewer->close();
+}
+
+}  // namespace
+}  // namespace tev::windows

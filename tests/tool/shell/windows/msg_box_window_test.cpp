@@ -1,0 +1,118 @@
+#include "tool/shell/windows/qt/msg_box_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "tests/tool/shell/windows/windows_fixture.h"
+
+namespace tev::windows {
+namespace {
+
+class MsgBoxWindowTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    texts("1150,Annuler,Cancel,C,T\r\n1151,D'accord,OK,C,T\r\n1160,&Oui,&Yes,C,T\r\n1161,&Non,&No,C,T\r\n"
+          "9904,Titre,Tool Title,C,T\r\n");
+    services::setMessageBoxPresenter(presenter);
+  }
+  void TearDown() override {
+    services::setMessageBoxPresenter(nullptr);
+    WindowsTest::TearDown();
+  }
+  // Shows the message through wShowMessage and presses `button` of the box.
+  std::int32_t showAndPress(std::int32_t buttons, const char* button, const QString& title = {}) {
+    whenModal([this, button](QWidget* box) {
+      seen.title = box->windowTitle();
+      for (const char* name : {"picError", "picQues", "picWarn", "picInfo"}) {
+        if (box->findChild<QLabel*>(name)->isVisible()) seen.picture = name;
+      }
+      auto* pressed = box->findChild<QPushButton*>(button);
+      seen.caption = pressed->text();
+      pressed->click();
+    });
+    return services::wShowMessage(QStringLiteral("Message"), buttons, title, nullptr);
+  }
+  struct Seen {
+    QString title;
+    QString picture;
+    QString caption;
+  } seen;
+  std::shared_ptr<MsgBoxPresenter> presenter = std::make_shared<MsgBoxPresenter>();
+};
+
+TEST_F(MsgBoxWindowTest, Style36AsksWithTheQuestionMarkAndNoGives7) {
+  EXPECT_EQ(showAndPress(36, "cmdNo"), 7);
+  EXPECT_EQ(seen.picture, "picQues");
+  EXPECT_EQ(seen.caption, "&No");
+  EXPECT_EQ(showAndPress(36, "cmdYes"), 6);
+  EXPECT_EQ(seen.caption, "&Yes");
+}
+
+TEST_F(MsgBoxWindowTest, Style1GivesOkForTheLeftButtonAndCancelForTheRight) {
+  EXPECT_EQ(showAndPress(1, "cmdYes"), 1);
+  EXPECT_EQ(seen.caption, "OK");
+  EXPECT_EQ(showAndPress(1, "cmdNo"), 2);
+  EXPECT_EQ(seen.caption, "Cancel");
+  EXPECT_EQ(seen.picture, "");
+}
+
+TEST_F(MsgBoxWindowTest, AnEmptyTitleShowsTheProgramTitle) {
+  EXPECT_EQ(showAndPress(64, "cmdOK"), 1);
+  EXPECT_EQ(seen.title, "Tool Title");
+  EXPECT_EQ(seen.picture, "picInfo");
+  EXPECT_EQ(showAndPress(0, "cmdOK", QStringLiteral("Mine")), 1);
+  EXPECT_EQ(seen.title, "Mine");
+  EXPECT_EQ(presenter->Title, "Mine");
+  EXPECT_EQ(presenter->Buttons, 0);
+  EXPECT_EQ(presenter->Message, "Message");
+  EXPECT_EQ(presenter->Result, 1);
+}
+
+TEST_F(MsgBoxWindowTest, ButtonsSitWhereTheWindowWasDrawn) {
+  MsgBoxWindow question(QStringLiteral("t"), 36, QStringLiteral("m"), nullptr);
+  auto* yes = question.findChild<QPushButton*>("cmdYes");
+  auto* no = question.findChild<QPushButton*>("cmdNo");
+  auto* ok = question.findChild<QPushButton*>("cmdOK");
+  EXPECT_FALSE(ok->isVisibleTo(&question));
+  EXPECT_LT(yes->x(), no->x()) << "Yes on the left, No on the right";
+  MsgBoxWindow information(QStringLiteral("t"), 64, QStringLiteral("m"), nullptr);
+  auto* single = information.findChild<QPushButton*>("cmdOK");
+  EXPECT_TRUE(single->isVisibleTo(&information));
+  EXPECT_NEAR(single->geometry().center().x(), information.width() / 2, 4) << "the single OK in the middle";
+  EXPECT_FALSE(information.findChild<QPushButton*>("cmdYes")->isVisibleTo(&information));
+}
+
+TEST_F(MsgBoxWindowTest, AnUnknownIconShowsNoPictureAndTheMessageAsUsual) {
+  MsgBoxWindow box(QStringLiteral("t"), 80, QStringLiteral("Shown"), nullptr);
+  for (const char* name : {"picError", "picQues", "picWarn", "picInfo"}) {
+    EXPECT_FALSE(box.findChild<QLabel*>(name)->isVisibleTo(&box)) << name;
+  }
+  EXPECT_EQ(box.findChild<QLabel*>("lblMsg")->text(), "Shown");
+}
+
+TEST_F(MsgBoxWindowTest, KeepsItsSizeWhateverTheMessageAndShowsItAsPlainText) {
+  MsgBoxWindow shortBox(QStringLiteral("t"), 0, QStringLiteral("Hi"), nullptr);
+  MsgBoxWindow longBox(QStringLiteral("t"), 0, QString(2000, QChar('x')) + QStringLiteral("<b>bold</b>"), nullptr);
+  EXPECT_EQ(shortBox.size(), QSize(278, 83));
+  EXPECT_EQ(longBox.size(), shortBox.size());
+  auto* label = longBox.findChild<QLabel*>("lblMsg");
+  EXPECT_EQ(label->size(), shortBox.findChild<QLabel*>("lblMsg")->size());
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(MsgBoxWindowTest, EscAndTheCloseRequestDoNotEndIt) {
+  MsgBoxWindow box(QStringLiteral("t"), 4, QStringLiteral("m"), nullptr);
+  box.show();
+  QTest::keyClick(&box, Qt::Key_Escape);
+  EXPECT_TRUE(box.isVisible());
+  box.close();
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_FALSE(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  box.findChild<QPushButton*>("cmdNo")->click();
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.pressedResult(), 7);
+}
+
+}  // namespace
+}  // namespace tev::windows

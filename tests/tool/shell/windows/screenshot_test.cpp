@@ -1,0 +1,140 @@
+// Each common window rendered on the offscreen platform into a PNG under the
+// build folder (screenshots/), so that a reviewer can look at them. The
+// windows of fixed size are checked for their drawn size at 15 twips a pixel.
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <filesystem>
+
+#include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/windows/qt/about_window.h"
+#include "tool/shell/windows/qt/connection_error_window.h"
+#include "tool/shell/windows/qt/cycle_dialog.h"
+#include "tool/shell/windows/qt/drive_type_dialog.h"
+#include "tool/shell/windows/qt/listing_window.h"
+#include "tool/shell/windows/qt/motor_dialog.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
+#include "tool/shell/windows/qt/options_dialog.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/shell/windows/qt/splash_window.h"
+#include "tool/shell/windows/qt/view_text_window.h"
+
+namespace tev::windows {
+namespace {
+
+const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
+
+class ScreenshotTest : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    // The sample data set's texts, as the program shows them.
+    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+    ASSERT_EQ(services::wLoadLangCsv(), -1);
+    ASSERT_EQ(services::wLoadMsgCsv(), -1);
+    std::filesystem::create_directories(kShots);
+  }
+  // Renders `window` into <name>.png; the image's size.
+  QSize shoot(QWidget& window, const std::string& name) {
+    window.show();
+    QCoreApplication::processEvents();
+    const QPixmap picture = window.grab();
+    const std::filesystem::path file = kShots / (name + ".png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    const QImage image = picture.toImage();
+    EXPECT_FALSE(image.isNull());
+    // Not a blank picture: more than one colour.
+    bool varied = false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height() && !varied; y += 3) {
+      for (int x = 0; x < image.width() && !varied; x += 3) varied = image.pixel(x, y) != first;
+    }
+    EXPECT_TRUE(varied) << name;
+    window.hide();
+    return picture.size();
+  }
+};
+
+TEST_F(ScreenshotTest, MessageBox) {
+  MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 36,
+                   services::uiText(services::csGetMsgText(16)), nullptr);
+  EXPECT_EQ(shoot(box, "frmMsgBox"), QSize(4170 / 15, 1245 / 15));
+}
+
+TEST_F(ScreenshotTest, ProgressWindow) {
+  MainStatusWindow window(nullptr);
+  window.SetCaption(1114);
+  window.pgConnect().setMax(14);
+  window.pgConnect().setValue(6);
+  EXPECT_EQ(shoot(window, "frmMainStatus"), QSize(4680 / 15, 465 / 15));
+}
+
+TEST_F(ScreenshotTest, WriteProgressWindow) {
+  ViewStatusWindow window(nullptr, false);
+  window.setWriteCaption();
+  window.pgDownload().setMax(4);
+  window.pgDownload().setValue(3);
+  window.lblDownload()->setText(QStringLiteral("Table(# 3) Setting...OK"));
+  window.appendLog(QStringLiteral("Table(# 1) OK"));
+  window.appendLog(QStringLiteral("Table(# 2) NG"));
+  EXPECT_EQ(shoot(window, "frmViewStatus"), QSize(4680 / 15, 2130 / 15));
+  window.MarkFailed();
+  window.EnableOK();
+  EXPECT_FALSE(shoot(window, "frmViewStatus_failed").isEmpty());
+  EXPECT_EQ(window.frameGeometry().height(), 3000 / 15);
+}
+
+TEST_F(ScreenshotTest, ConnectionErrorWindow) {
+  shell->alarms = {{.mainCode = 5, .subCode = 2, .prompt = "Overcurrent"}};
+  ConnectionErrorWindow window(nullptr);
+  window.setErrorText("GetStatusReg1\r\n");
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  EXPECT_EQ(shoot(window, "frmMainErr"), QSize(4680 / 15, 3135 / 15));
+}
+
+TEST_F(ScreenshotTest, SplashWindows) {
+  for (std::int32_t corp : {0, 1, 2}) {
+    SplashWindow* splash = new SplashWindow(nullptr, corp);
+    EXPECT_EQ(shoot(*splash, "frmSplash_corp" + std::to_string(corp)),
+              QSize(5805 / 15, (corp == 2 ? 2805 - 840 : 2805) / 15));
+    delete splash;
+  }
+}
+
+TEST_F(ScreenshotTest, SettingsDialogs) {
+  ConfigOptionsDialog options(nullptr);
+  EXPECT_FALSE(shoot(options, "frmConfigOptions").isEmpty());
+  ConfigCycleDialog cycle(nullptr, 10);
+  EXPECT_FALSE(shoot(cycle, "frmConfigCycle").isEmpty());
+  ConfigMotorDialog motor(nullptr);
+  EXPECT_FALSE(shoot(motor, "frmConfigMotor").isEmpty());
+  DrvTypeDialog driveType(nullptr);
+  EXPECT_FALSE(shoot(driveType, "frmDrvType").isEmpty());
+}
+
+TEST_F(ScreenshotTest, VersionWindows) {
+  for (std::int32_t corp : {0, 1, 2}) {
+    services::appSettings().wCorp = corp;
+    AboutWindow about(nullptr);
+    EXPECT_FALSE(shoot(about, "frmAbout_corp" + std::to_string(corp)).isEmpty());
+  }
+}
+
+TEST_F(ScreenshotTest, DeveloperAndViewerWindows) {
+  ListingWindow* listing = new ListingWindow(nullptr);
+  listing->read();
+  EXPECT_FALSE(shoot(*listing, "frmListing").isEmpty());
+  delete listing;
+  ViewTextWindow* viewer = new ViewTextWindow;
+  EXPECT_FALSE(shoot(*viewer, "frmViewText").isEmpty());
+  delete viewer;
+}
+
+}  // namespace
+}  // namespace tev::windows

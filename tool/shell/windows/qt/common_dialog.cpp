@@ -1,0 +1,69 @@
+#include "tool/shell/windows/qt/common_dialog.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "tool/ui/window_list.h"
+
+namespace tev::windows {
+
+CommonDialog::CommonDialog(const ui::WindowSpec& spec, QWidget* owner, DialogOptions options)
+    : QDialog(owner), options_(options) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (options_.controlBox) flags |= Qt::WindowCloseButtonHint;
+  setWindowFlags(flags);
+  if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
+  controls_ = ui::buildWindow(*this, spec, {.localize = options_.localize});
+  ui::WindowList::instance().add(this);
+}
+
+CommonDialog::~CommonDialog() { ui::WindowList::instance().remove(this); }
+
+void CommonDialog::done(int result) {
+  if (!queryUnload()) return;
+  if (!unloaded_) {
+    unloaded_ = true;
+    unloading();
+    ui::WindowList::instance().remove(this);
+  }
+  QDialog::done(result);
+}
+
+bool CommonDialog::event(QEvent* event) {
+  const bool handled = QDialog::event(event);
+  if (event->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    firstActivate();
+  }
+  return handled;
+}
+
+void CommonDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !options_.escapeCloses) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CommonDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) centreOver(this, parentWidget());
+  QDialog::showEvent(event);
+}
+
+void centreOver(QWidget* window, QWidget* owner) {
+  QRect area;
+  if (owner && owner->isVisible()) {
+    area = owner->window()->frameGeometry();
+  } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isEmpty()) return;
+  const QSize size = window->frameGeometry().size().expandedTo(window->size());
+  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+}  // namespace tev::windows

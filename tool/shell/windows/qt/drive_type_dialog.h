@@ -1,0 +1,23 @@
+#pragma once
+// frmDrvType, the drive-type dialog (drive_type_model.h): the six drive
+// variants of offline work. Its texts are fixed (no language table), and its
+// icon does not follow the brand. Modal over the main window, which rebuilds
+// the working parameter list after it closes.
+
+#include "tool/shell/windows/qt/common_dialog.h"
+
+namespace tev::windows {
+
+class DrvTypeDialog : public CommonDialog {
+  Q_OBJECT
+ public:
+  explicit DrvTypeDialog(QWidget* owner);
+
+  // The row whose option is on, or -1.
+  int chosenRow() const;
+
+ private:
+  void ok();
+};
+
+}  // namespace tev::windows
