@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -34,9 +35,11 @@ bool ToolWindow::event(QEvent* event) {
 void ToolWindow::runFirstActivation() {
   if (activated_) return;
   activated_ = true;
+  // UnlockMenu lets window events run; they may close this window.
+  const QPointer<ToolWindow> self(this);
   MenuHost* host = menuHost();
   if (host && (options_.group != MenuGroup::None || options_.unlocksMenu)) host->UnlockMenu(this);
-  firstActivate();
+  if (self) firstActivate();
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {

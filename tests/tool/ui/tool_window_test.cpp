@@ -100,6 +100,36 @@ TEST_F(ToolWindowTest, AWindowThatNothingActivatesStillRunsItsFirstActivationAft
   EXPECT_EQ(window.firstActivations, 1);
 }
 
+// A host whose UnlockMenu lets events run that close and delete the window.
+class ClosingHost : public RecordingHost {
+ public:
+  void UnlockMenu(QWidget* w) override {
+    RecordingHost::UnlockMenu(w);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(ToolWindowTest, AWindowClosedWhileTheMenuIsUnlockedSkipsItsOwnFirstActivation) {
+  ClosingHost closing;
+  setMenuHost(&closing);
+  static int hookRuns = 0;
+  hookRuns = 0;
+  class Counting : public ToolWindow {
+   public:
+    using ToolWindow::ToolWindow;
+
+   protected:
+    void firstActivate() override { ++hookRuns; }
+  };
+  QPointer<Counting> window = new Counting(kSpec, {.group = MenuGroup::Ope});
+  window->show();
+  activate(window);
+  EXPECT_TRUE(window.isNull()) << "the window is gone";
+  EXPECT_EQ(hookRuns, 0);
+  setMenuHost(&host);
+}
+
 TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
   Monitor window(kSpec, {.deleteOnClose = false});
   window.show();

@@ -450,12 +450,23 @@ void MainWindow::endProgram() {
 
 // ---- other windows ----
 
+namespace {
+
+// The loaded windows, each held so that a window closed while events run
+// between the steps of a walk is skipped.
+std::vector<QPointer<QWidget>> heldWindows() {
+  std::vector<QPointer<QWidget>> held;
+  for (QWidget* w : ui::WindowList::instance().windows()) held.emplace_back(w);
+  return held;
+}
+
+}  // namespace
+
 void MainWindow::unloadOtherWindows() {
-  const auto windows = ui::WindowList::instance().windows();
+  const auto windows = heldWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if (*it == this) continue;
-    QPointer<QWidget> window(*it);
-    window->close();
+    if (it->isNull() || *it == this) continue;
+    (*it)->close();
     services::pumpEvents();
   }
 }
@@ -561,10 +572,13 @@ void MainWindow::LockMenu() {
 }
 
 void MainWindow::UnlockMenu(QWidget* window) {
+  // The unlock lets window events run: the calling window may be closed and
+  // gone by the time it would get the focus.
+  const QPointer<QWidget> caller(window);
   model_.unlockMenu();
   setCursor(Qt::ArrowCursor);
   focusMain();
-  if (window && window != this && window->isVisible()) window->activateWindow();
+  if (caller && caller != this && caller->isVisible()) caller->activateWindow();
 }
 
 void MainWindow::SetFocusForms(QWidget*) {
@@ -588,9 +602,8 @@ void MainWindow::SetFocusForms(QWidget*) {
 
 void MainWindow::ChangeMousePointer(std::int16_t hCursor) {
   if (model_.boClosing()) return;
-  for (QWidget* window : ui::WindowList::instance().windows()) {
-    QPointer<QWidget> w(window);
-    if (!w->isVisible()) continue;
+  for (const QPointer<QWidget>& w : heldWindows()) {
+    if (!w || !w->isVisible()) continue;
     if (hCursor == ui::kPointerDefault) {
       w->unsetCursor();
     } else {
