@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <chrono>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/program/program.h"
 #include "tool/shell/state/shell_globals.h"
+#include "tool/ui/window_list.h"
 
 namespace tev::shell::testing {
 

@@ -1,0 +1,185 @@
+// The connection sequence of the main window against the simulated drive
+// line, through the real link control and its drive commands.
+#include <QPushButton>
+#include <algorithm>
+
+#include "tests/tool/shell/e2e/scripted_drive.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/link/amp_wrappers.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/sequence/connection_report.h"
+#include "tool/ui/tool_window.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using State = ConnectionSequence::State;
+
+// The common windows with the connection-error window recorded instead of
+// shown: its text as the window completes it (failed checks, message 19, the
+// drive's alarms).
+class RecordingWindows : public CommonWindows {
+ public:
+  std::vector<std::string> errorReports;
+  int variantLoads = 0;
+  std::unique_ptr<ProgressView> makeProgress() override { return standIns_->makeProgress(); }
+  void showConnectionError(const std::string& errorText, QWidget*) override {
+    errorReports.push_back(connectionErrorText(errorText));
+  }
+  QWidget* showSplash(QWidget*) override { return nullptr; }
+  void loadDefFile() override {
+    ++variantLoads;
+    standIns_->loadDefFile();
+  }
+
+ private:
+  std::shared_ptr<CommonWindows> standIns_ = standInCommonWindows();
+};
+
+class SequenceE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    setCommonWindows(windows);
+  }
+  void TearDown() override {
+    unregisterWindow("frmTerm");
+    SimulatorTest::TearDown();
+    setCommonWindows(nullptr);
+  }
+  // One drive on channel 0 (address 0 answers the single-drive address).
+  ScriptedDrive& singleDrive(DriveScript script = {}) {
+    startLine({0});
+    drive = std::make_unique<ScriptedDrive>(*line, 0, std::move(script));
+    return *drive;
+  }
+  // Connects and waits for the end of the run.
+  State connect() {
+    MainWindow& w = *window;
+    w.model().cmdChOpeClick();
+    waitFor([&] { return !w.model().sequence().active(); }, 15000);
+    return w.model().sequence().state();
+  }
+
+  std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+  std::unique_ptr<ScriptedDrive> drive;
+};
+
+TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
+  services::appSettings().wConnectMode = 0;
+  services::appSettings().wCommT0 = 10;
+  startLine({1, 4});
+  ScriptedDrive second(*line, 1, DriveScript{.base = "TEV-J6-0100-STD1-C"});
+  ScriptedDrive fifth(*line, 4, DriveScript{.base = "TEV-L6-0200-STD3-P"});
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_TRUE(connection().boPortOpen);
+  const std::vector<ChannelEntry> expected = {{"CH1:TEV-J6-0100-STD1-C", 2}, {"CH4:TEV-L6-0200-STD3-P", 5}};
+  EXPECT_EQ(w.model().view().channels, expected);
+  EXPECT_EQ(w.model().view().lblDriver, "TEV-L6-0200-STD3-P");
+  EXPECT_EQ(w.model().view().chOption, 1);
+}
+
+TEST_F(SequenceE2E, SingleDriveModeProbesChannelZeroOnly) {
+  ScriptedDrive& d = singleDrive();
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_TRUE(connection().boPortOpen);
+  EXPECT_EQ(w.model().view().lblDriver, "TEV-J6-0100-STD1-C");
+  const auto taken = d.requests();
+  ASSERT_FALSE(taken.empty());
+  EXPECT_TRUE(std::all_of(taken.begin(), taken.end(), [](const TakenRequest& r) { return r.address == 0x0E; }))
+      << "only the single-drive address is asked";
+}
+
+TEST_F(SequenceE2E, TheFullSequenceReadsTheDriveUploadsItsListsAndNamesIt) {
+  ScriptedDrive& d = singleDrive(DriveScript{.params = 6, .monitors = 4});
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_EQ(connect(), State::Connected);
+  const DriveIdentity& id = driveIdentity();
+  EXPECT_EQ(id.csDriveId, "TEVJ6A");
+  EXPECT_EQ(id.csDriveVer, "1.02");
+  EXPECT_EQ(id.csRomSum, "3FA0");
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, 0);
+  EXPECT_EQ(id.csBaseString, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(id.csAdjustString, "ADJ-0001");
+  EXPECT_EQ(id.csSerialNo, "SN-000123");
+  EXPECT_EQ(id.wDriveInterface, 1);
+  EXPECT_EQ(id.wMotorType, 1);
+  EXPECT_EQ(id.wDriveKind, 1);
+  EXPECT_FALSE(id.boMotorless);
+  EXPECT_EQ(model::driveModel().io.hInBitCount, 16);
+  EXPECT_EQ(model::driveModel().io.hOutRegCount, 2);
+  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 6);
+  EXPECT_EQ(model::driveModel().monitors.wDriveMonitorCount, 4);
+  EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [TevJ6]");
+  EXPECT_EQ(windows->variantLoads, 1);
+  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0})) << "protected parameters opened and closed";
+  EXPECT_EQ(d.requestsOf(0x0111), (std::vector<std::int16_t>{0})) << "T0 set (its value is in wData1)";
+  EXPECT_FALSE(w.model().boBusy());
+}
+
+TEST_F(SequenceE2E, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindowWithTheAlarms) {
+  singleDrive(DriveScript{.reg1 = 0x20, .alarms = {{16, 3}, {31, 12}}});
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_EQ(connect(), State::Restricted);
+  ASSERT_EQ(windows->errorReports.size(), 1u);
+  const std::string& report = windows->errorReports[0];
+  EXPECT_EQ(report.rfind("GetStatusReg1\r\n", 0), 0u) << report;
+  EXPECT_NE(report.find(services::csGetMsgText(kMsgDriveNotReady)), std::string::npos) << report;
+  EXPECT_NE(report.find("ERR16.3 ALM16\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("ERR31.2 ALM31\r\n"), std::string::npos) << report;
+  EXPECT_TRUE(connection().boTermOnly);
+  EXPECT_TRUE(w.model().view().controls[MainControl::cmdOpeTerm].enabled);
+  EXPECT_FALSE(w.model().view().controls[MainControl::cmdSetParam].enabled);
+}
+
+TEST_F(SequenceE2E, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTimeOut) {
+  ScriptedDrive& d = singleDrive(DriveScript{.infoRecordsBeforeSilence = 2});
+  MainWindow& w = startWindow();
+  w.model().sequence().setUploadTimeout(std::chrono::milliseconds(1500));
+  openPort();
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_EQ(connect(), State::Inactive);
+  EXPECT_LT(timer.elapsed(), 8000);
+  EXPECT_EQ(w.model().sequence().wInitPhase(), 17);
+  EXPECT_FALSE(connection().boChActive);
+  EXPECT_FALSE(connection().boTermOnly);
+  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0})) << "SecretParam 0 reached the silent drive";
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "a new start is possible";
+}
+
+TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBringsItBack) {
+  singleDrive();
+  registerWindow("frmTerm", [](QWidget* owner) -> QWidget* {
+    return new ui::ToolWindow(ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
+                              {.group = ui::MenuGroup::Ope}, owner);
+  });
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_EQ(connect(), State::Connected);
+  w.pressButton(MainControl::cmdOpeTerm);
+  QPointer<QWidget> terminal = ui::WindowList::instance().find("frmTerm");
+  ASSERT_TRUE(terminal);
+  line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
+  GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
+  ASSERT_TRUE(waitFor([] { return connection().boReinitNeeded; }, 10000));
+  EXPECT_TRUE(terminal.isNull() || !terminal->isVisible()) << "drive-bound windows are closed";
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
+  line->withDrive(0, [](drivesim::SimDrive& d) {
+    d.faults().muteAfterTaking = false;
+    d.unmute();
+  });
+  w.controls().get<QPushButton>("cmdInit")->click();
+  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
+  EXPECT_EQ(GetStatusReg1(services::appSettings().wActiveCh), 0) << "the link works again";
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
