@@ -4,6 +4,7 @@
 #include "tool/shell/common/common_windows.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -73,7 +74,7 @@ class ProgressStandIn : public ProgressView {
     ProgressWindow* w = ensure(owner);
     w->boGet = boGet_;
     w->show();
-    w->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
   }
   bool shown() const override { return window_ && window_->isVisible(); }
   void focus() override {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -388,7 +389,8 @@ void MainWindow::render() {
 }
 
 void MainWindow::focusMain() {
-  raise();
+  // The offscreen platform (tests, screenshots) has no stacking order.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
   activateWindow();
 }
 

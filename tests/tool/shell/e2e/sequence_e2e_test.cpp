@@ -2,6 +2,7 @@
 // line, through the real link control and its drive commands.
 #include <QPushButton>
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/tool/shell/e2e/scripted_drive.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
@@ -152,6 +153,24 @@ TEST_F(SequenceE2E, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTim
   EXPECT_FALSE(connection().boTermOnly);
   EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0})) << "SecretParam 0 reached the silent drive";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "a new start is possible";
+}
+
+TEST_F(SequenceE2E, AFamilyWhoseCommandFileIsMissingEndsTheProgramInPhase6AfterItsMessage) {
+  tev::testing::TempDir data;
+  for (const char* folder : {"RES", "J6", "L6", "N6"}) {
+    std::filesystem::copy(std::filesystem::path(TEV_SAMPLE_DATA_DIR) / folder, data.path() / folder,
+                          std::filesystem::copy_options::recursive);
+  }
+  std::filesystem::remove(data.path() / "L6/DAT/E_COM.CSV");
+  services::setProgramFolder(data.path());
+  singleDrive(DriveScript{.base = "TEV-L6-0200-STD1-C"});
+  MainWindow& w = startWindow();
+  openPort();
+  ASSERT_EQ(connect(), State::Fatal);
+  EXPECT_TRUE(w.programEnded());
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_NE(messages->messages[0].find("Command Files"), std::string::npos) << messages->messages[0];
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
 }
 
 TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBringsItBack) {
