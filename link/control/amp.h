@@ -92,6 +92,11 @@ class Amp : public IAmp,
   HResult GetRecvSize(std::int32_t* wpSize) override;
   HResult GetEventQue(std::int32_t* wpSize) override;
 
+  // ---- text commands (text_commands.cpp) ----
+  HResult ExecTextCommand(TEV_IAMP_SIGNATURE(ExecTextCommand)) override;
+  HResult ExecTextCommandEv(TEV_IAMP_SIGNATURE(ExecTextCommandEv)) override;
+  HResult CommandB2T(TEV_IAMP_SIGNATURE(CommandB2T)) override;
+
   // ---- for the command bodies and tests ----
   // The engine while a port is open, else null.
   LinkEngine* engine() const { return engine_.get(); }

@@ -21,28 +21,6 @@ using automation::S_OK;
 constexpr std::size_t kSyncTail = 6;  // hpTopCode, hpMainCode, hpSubCode, hpKeyCode, hpRetCode, cspPrompt
 constexpr std::size_t kEvTail = 2;    // hpKeyCode, hpRetCode
 
-// The request's data area from the members' inputs, placed as the row says.
-FrameFields requestFields(const CommandRow& row, std::span<const MemberArg> inputs) {
-  FrameFields f;
-  const RequestShape* shape = requestShape(row.code);
-  const std::size_t textSize = shape ? layoutShape(variantLayout(shape->variant)).textSize : 0;
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const InputPlace& place = row.inputs[i];
-    const std::int32_t value = inputs[i].value();
-    switch (place.kind) {
-      case InputPlace::Kind::H: f.h[place.at] = value; break;
-      case InputPlace::Kind::W: f.w[place.at] = value; break;
-      case InputPlace::Kind::Flag: f.h[place.at] = value != 0 ? 1 : 0; break;
-      case InputPlace::Kind::Option:
-        if (value != 0) f.h[1] |= place.at;
-        break;
-      case InputPlace::Kind::Text: encodeTextField(inputs[i].text(), std::span(f.text).first(textSize)); break;
-      case InputPlace::Kind::None: break;
-    }
-  }
-  return f;
-}
-
 std::int32_t outputValue(const OutputPlace& place, const DataAnswer& a) {
   switch (place.kind) {
     case OutputPlace::Kind::H: return a.h[place.at];
@@ -75,6 +53,27 @@ std::optional<Call> splitCall(const CommandRow& row, bool ev, std::span<const Me
 }
 
 }  // namespace
+
+FrameFields requestFields(const CommandRow& row, std::span<const MemberArg> inputs) {
+  FrameFields f;
+  const RequestShape* shape = requestShape(row.code);
+  const std::size_t textSize = shape ? layoutShape(variantLayout(shape->variant)).textSize : 0;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const InputPlace& place = row.inputs[i];
+    const std::int32_t value = inputs[i].value();
+    switch (place.kind) {
+      case InputPlace::Kind::H: f.h[place.at] = value; break;
+      case InputPlace::Kind::W: f.w[place.at] = value; break;
+      case InputPlace::Kind::Flag: f.h[place.at] = value != 0 ? 1 : 0; break;
+      case InputPlace::Kind::Option:
+        if (value != 0) f.h[1] |= place.at;
+        break;
+      case InputPlace::Kind::Text: encodeTextField(inputs[i].text(), std::span(f.text).first(textSize)); break;
+      case InputPlace::Kind::None: break;
+    }
+  }
+  return f;
+}
 
 bool Amp::admitCall(std::int32_t ch, const MemberArg& keyCode, const MemberArg& retCode) const {
   switch (admission(ch)) {

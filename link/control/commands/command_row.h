@@ -14,6 +14,8 @@
 #include <span>
 
 #include "link/control/amp_enums.h"
+#include "link/control/member_arg.h"
+#include "link/frame/frame.h"
 #include "platform/automation/type_desc.h"
 
 namespace tev::link::control {
@@ -104,5 +106,10 @@ struct CommandMember {
   bool ev = false;
 };
 CommandMember findCommandMember(automation::DispId dispid);
+// The first row that sends this code; null for none.
+const CommandRow* findCommandRow(COMMAND_CODE code);
+
+// The request's data area from the members' inputs, placed as the row says.
+FrameFields requestFields(const CommandRow& row, std::span<const MemberArg> inputs);
 
 }  // namespace tev::link::control

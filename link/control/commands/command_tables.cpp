@@ -1,4 +1,5 @@
-// The command tables together: the lookup from a member's DISPID to its row.
+// The command tables together: the lookups of a row by its members' DISPID
+// and by its command code.
 
 #include <unordered_map>
 
@@ -24,6 +25,15 @@ CommandMember findCommandMember(automation::DispId dispid) {
   }();
   const auto it = byDispid.find(dispid);
   return it != byDispid.end() ? it->second : CommandMember{};
+}
+
+const CommandRow* findCommandRow(COMMAND_CODE code) {
+  for (std::span<const CommandRow> table : commandTables()) {
+    for (const CommandRow& row : table) {
+      if (row.code == code) return &row;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace tev::link::control

@@ -1,0 +1,356 @@
+// The text commands of the control over a simulated drive that records each
+// request frame: the frame each typed line puts on the line, refused lines
+// that put none, the restarts that block also in the Ev form, the waiting
+// form's answer text, and CommandB2T on answered, unanswered, released and
+// error keys.
+
+#include <string>
+
+#include "tests/link/control/commands/command_fixture.h"
+#include "tests/link/control/commands/frame_image.h"
+
+namespace tev::link::control {
+namespace {
+
+using automation::S_OK;
+using std::chrono::milliseconds;
+
+class TextCommandTest : public CommandTest {
+ protected:
+  struct EvResult {
+    std::int32_t key = -99;
+    std::int32_t retCode = -99;
+  };
+  EvResult execEv(const std::u16string& line, std::int32_t ch = SINGLE_CH) {
+    EvResult r;
+    EXPECT_EQ(amp.ExecTextCommandEv(ch, line, &r.key, &r.retCode), S_OK);
+    return r;
+  }
+  // The answer of an Ev request has arrived (its event taken).
+  bool answered(std::int32_t key) {
+    return pumpUntil([&] {
+      for (const SeenEvent& e : seenOf(eventid::DataRecieved))
+        if (e.key == key) return true;
+      return false;
+    });
+  }
+  std::u16string b2t(std::int32_t key, std::int32_t ch = SINGLE_CH) {
+    std::u16string text = u"unwritten";
+    EXPECT_EQ(amp.CommandB2T(ch, key, &text), S_OK);
+    return text;
+  }
+  std::int32_t pendingEvents() {
+    std::int32_t n = -1;
+    amp.GetEventQue(&n);
+    return n;
+  }
+};
+
+// ---- the request each line sends ----------------------------------------------------------------
+
+struct FrameCase {
+  const char* name;
+  std::u16string line;
+  std::uint8_t mainCode;
+  std::uint8_t subCode;
+  Image data;  // bytes 8-31; everything else zero
+};
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class TextCommandFrame : public TextCommandTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(TextCommandFrame, PutsTheMembersRequestOnTheLine) {
+  const FrameCase& c = GetParam();
+  const EvResult r = execEv(c.line);
+  ASSERT_EQ(r.retCode, RET_OK);
+  EXPECT_GE(r.key, KEY1);
+  EXPECT_LE(r.key, KEY3);
+  const std::vector<Frame> sent = recorder_.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][fb::kMainCode], c.mainCode);
+  EXPECT_EQ(sent[0][fb::kSubCode], c.subCode);
+  DataArea area{};
+  std::copy(sent[0].begin() + 8, sent[0].end(), area.begin());
+  EXPECT_EQ(area, dataArea(c.data));
+  ASSERT_TRUE(answered(r.key));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextCommandFrame, ::testing::Values(
+    FrameCase{"ParameterRead", u"#12", 0x30, 0x00, {u16(kH1, 12)}},
+    FrameCase{"ParameterReadOption", u"##12", 0x30, 0x00, {u16(kH1, 12), u16(kH2, 0x20)}},
+    FrameCase{"ParameterWrite", u"#12=100", 0x20, 0x00, {u16(kH1, 12), u32(kW1, 100)}},
+    FrameCase{"ParameterWriteNegative", u"#12=-5", 0x20, 0x00, {u16(kH1, 12), u32(kW1, 0xFFFFFFFB)}},
+    FrameCase{"ParameterCopy", u"#12=#13", 0x20, 0x00, {u16(kH1, 12), u16(kH2, 0x01), u32(kW1, 13)}},
+    FrameCase{"ParameterWriteAllMarks", u"##12=##13", 0x20, 0x00, {u16(kH1, 12), u16(kH2, 0x61), u32(kW1, 13)}},
+    FrameCase{"ParameterWriteByOperator", u"#5+3", 0x20, 0x00, {u16(kH1, 5), u32(kW1, 3)}},
+    FrameCase{"ParameterSubtract", u"#12=3-5", 0x24, 0x00, {u16(kH1, 12), u16(kH3, 2), u32(kW1, 3), u32(kW2, 5)}},
+    FrameCase{"ParameterAddAfterOperator", u"#5+3=2", 0x24, 0x00, {u16(kH1, 5), u16(kH3, 1), u32(kW1, 3), u32(kW2, 2)}},
+    FrameCase{"ParameterMultiplyMarks", u"#12=#3*##4", 0x24, 0x00,
+              {u16(kH1, 12), u16(kH2, 0x83), u16(kH3, 3), u32(kW1, 3), u32(kW2, 4)}},
+    FrameCase{"StartTable", u"@3:H3F", 0x40, 0x03, {u16(kH1, 63)}},
+    FrameCase{"JogCcw", u"@11:- 1", 0x40, 0x0B, {u16(kH1, 0xFFFF)}},
+    FrameCase{"Motorless", u"@17:1:100", 0x40, 0x11, {u16(kH1, 1), u32(kW1, 100)}},
+    FrameCase{"AlarmDirect", u"@54:16", 0x40, 0x36, {u16(kH1, 16)}},
+    FrameCase{"DriveCondition", u"@64:#1", 0x40, 0x40, {u32(kW1, 1)}},
+    FrameCase{"AssignDirect", u"@71:1:0:1:2:3:4:5", 0x40, 0x47,
+              {u16(kH1, 1), u16(kH3, 1), u32(kW1, 2), u32(kW2, 3), u32(kW3, 4), u32(kW4, 5)}},
+    FrameCase{"IoInitIgnoresRest", u"@72:5", 0x40, 0x48, {}},
+    FrameCase{"SetTableCut", u"@81:70000:1:2:3", 0x40, 0x51, {u16(kH1, 4464), u16(kH2, 1), u16(kH3, 2), u32(kW1, 3)}},
+    FrameCase{"Version", u"@44", 0x40, 0x2C, {}},
+    FrameCase{"SecretParamReference", u"@99:#1", 0x40, 0x63, {u16(kH1, 1)}},
+    FrameCase{"ServoOnLowerCase", u"\"svon", 0x81, 0x00, {}},
+    FrameCase{"GmsxNegativePosition", u"\"GMSX:1:2:-1", 0x90, 0x01, {u16(kH1, 1), u16(kH2, 2), u16(kH3, 0xFFFF)}},
+    FrameCase{"AnalogOutCut", u"\"DAO:1:H12345", 0x95, 0x00, {u16(kH1, 1), u16(kH2, 0x2345)}},
+    FrameCase{"StringRegisterShort", u"\"PSAW:ABC", 0xA1, 0x00, {str(kL2Text, "ABC")}},
+    FrameCase{"StringRegisterCut", u"\"PSDW:abcdefghijklmnopqrstuvwxyz0123", 0xA1, 0x06,
+              {str(kL2Text, "abcdefghijklmnopqrstuvwx")}},
+    FrameCase{"BaseParamWrite", u"\"BPW:7:-2", 0xA2, 0x00, {u16(kH1, 7), u32(kW1, 0xFFFFFFFE)}},
+    FrameCase{"MemoryByte", u"\"MB:1000:FF", 0xC8, 0x00, {u32(kW1, 1000), u32(kW2, 0xFF)}},
+    FrameCase{"MemoryReadLong", u"\"RDW:HFFFF0000", 0xC2, 0x00, {u32(kW1, 0xFFFF0000)}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct RefusedCase {
+  const char* name;
+  std::u16string line;
+  std::int32_t retCode;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class TextCommandRefused : public TextCommandTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(TextCommandRefused, PutsNoFrameOnTheLineAndGivesKeyZero) {
+  const RefusedCase& c = GetParam();
+  const int before = drive(0, [](drivesim::SimDrive& d) { return d.stats().requests; });
+  const EvResult r = execEv(c.line);
+  EXPECT_EQ(r.retCode, c.retCode);
+  EXPECT_EQ(r.key, KEY_NONE);
+  std::int32_t syncKey = KEY2;
+  std::int32_t syncRc = RET_OK;
+  std::u16string prompt = u"unwritten";
+  ASSERT_EQ(control().ExecTextCommand(SINGLE_CH, c.line, &syncKey, &syncRc, &prompt), S_OK);
+  EXPECT_EQ(syncRc, c.retCode);
+  EXPECT_EQ(syncKey, KEY_NONE);
+  EXPECT_EQ(prompt, u"unwritten");
+  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().requests; }), before);
+  EXPECT_TRUE(recorder_.requests().empty());
+  EXPECT_EQ(pauses_.size(), 0u);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextCommandRefused, ::testing::Values(
+    RefusedCase{"Empty", u"", RET_COMMAND_ERR},
+    RefusedCase{"MnemonicWithoutQuote", u"RST", RET_COMMAND_ERR},
+    RefusedCase{"LeadingBlank", u" @1", RET_COMMAND_ERR},
+    RefusedCase{"NoHash", u"12=5", RET_COMMAND_ERR},
+    RefusedCase{"OutOfRange", u"@3:64", RET_PARAM_ERR},
+    RefusedCase{"ReferenceNotAllowed", u"@3:#5", RET_PARAM_ERR},
+    RefusedCase{"ColonAfterPlainWord", u"@1:", RET_PARAM_ERR},
+    RefusedCase{"TwoTexts", u"\"PSAW:A:B", RET_PARAM_ERR},
+    RefusedCase{"DataTooLong", u"\"MB:1000:0FF", RET_PARAM_ERR},
+    RefusedCase{"ValueElevenDigits", u"#12=99999999999", RET_RANGE_ERROR},
+    RefusedCase{"OverlongWord", std::u16string(300, u'@'), RET_PARAM_ERR},
+    RefusedCase{"NotInTheAnsiPage", u"@3:\u4e00", RET_PARAM_ERR}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- the answer as text --------------------------------------------------------------------------
+
+TEST_F(TextCommandTest, CommandB2TFormatsTheAnswerOnceAndThenTheSlotIsFree) {
+  recorder_.answerWith(drivesim::AnswerBody::fields(COMMAND_TYPE2, FrameFields{.text = {'I', 'D', ':', '1'}}));
+  const EvResult r = execEv(u"@44");
+  ASSERT_EQ(r.retCode, RET_OK);
+  ASSERT_TRUE(answered(r.key));
+  EXPECT_EQ(b2t(r.key), u"R1S :ID:1");
+  EXPECT_EQ(b2t(r.key), u"Recieve Error!!");  // read once: released
+}
+
+TEST_F(TextCommandTest, CommandB2TOfAnErrorAnswerIsItsErrText) {
+  recorder_.answerWith(drivesim::AnswerBody::errorCodes(1, 0x23, 4, "PRM"));
+  const EvResult r = execEv(u"#12=5");
+  ASSERT_EQ(r.retCode, RET_OK);
+  ASSERT_TRUE(answered(r.key));
+  EXPECT_EQ(b2t(r.key), u"ERR35.4 PRM");
+}
+
+TEST_F(TextCommandTest, CommandB2TBeforeTheAnswerIsAReceiveError) {
+  drive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
+  const EvResult r = execEv(u"@44");
+  ASSERT_EQ(r.retCode, RET_OK);
+  EXPECT_EQ(b2t(r.key), u"Recieve Error!!");
+}
+
+TEST_F(TextCommandTest, CommandB2TOfAKeyNeverUsedOrOutOfRange) {
+  EXPECT_EQ(b2t(KEY2), u"Recieve Error!!");
+  EXPECT_EQ(b2t(7), u"Recieve Error!!");
+  EXPECT_EQ(b2t(KEY1, 11), u"Recieve Error!!");
+  // Out of 0 to 255 the member writes nothing (through dispatch an unwritten
+  // string retval comes back empty).
+  for (const std::int32_t ch : {-1, 256, 300}) {
+    std::u16string text = u"unwritten";
+    ASSERT_EQ(control().CommandB2T(ch, KEY1, &text), S_OK);
+    EXPECT_EQ(text, u"unwritten");
+    EXPECT_EQ(b2t(KEY1, ch), u"");
+  }
+}
+
+TEST_F(AmpTest, TextCommandsWithoutAPort) {
+  std::u16string text = u"unwritten";
+  ASSERT_EQ(amp.CommandB2T(SINGLE_CH, KEY1, &text), S_OK);
+  EXPECT_EQ(text, u"BUG");
+  std::int32_t key = KEY2;
+  std::int32_t rc = RET_OK;
+  ASSERT_EQ(amp.ExecTextCommandEv(SINGLE_CH, u"@44", &key, &rc), S_OK);
+  EXPECT_EQ(key, KEY_NONE);
+  EXPECT_EQ(rc, RET_NG);
+  key = KEY2;
+  rc = RET_OK;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, u"@44", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(key, KEY_NONE);
+  EXPECT_EQ(rc, RET_NG);
+  EXPECT_EQ(prompt, u"");
+}
+
+TEST_F(TextCommandTest, ChannelOutsideTheRangeWritesNothing) {
+  std::int32_t key = KEY2;
+  std::int32_t rc = RET_TIMEOUT;
+  ASSERT_EQ(amp.ExecTextCommandEv(300, u"@44", &key, &rc), S_OK);
+  EXPECT_EQ(key, KEY2);
+  EXPECT_EQ(rc, RET_NG);  // through dispatch a RET_CODE retval starts as RET_NG
+  rc = RET_TIMEOUT;
+  std::u16string prompt = u"unwritten";
+  ASSERT_EQ(control().ExecTextCommand(-1, u"@44", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(key, KEY2);
+  EXPECT_EQ(rc, RET_TIMEOUT);
+  EXPECT_EQ(prompt, u"unwritten");
+  EXPECT_TRUE(recorder_.requests().empty());
+}
+
+// ---- the waiting form ------------------------------------------------------------------------------
+
+TEST_F(TextCommandTest, WaitingFormReturnsTheAnswerText) {
+  recorder_.answerWith(drivesim::AnswerBody::fields(COMMAND_TYPE0, FrameFields{.w = {0x1234}}));
+  std::int32_t key = KEY_NONE;
+  std::int32_t rc = RET_NG;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, u"\"RB:H100", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_GE(key, KEY1);
+  EXPECT_EQ(prompt, u"R1 :34");
+  EXPECT_EQ(pendingEvents(), 0);  // a waiting request raises no event
+  std::int32_t status = RET_NG;
+  amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &status);
+  EXPECT_EQ(status, RET_OK);  // its slot is free again
+}
+
+TEST_F(TextCommandTest, WaitingFormOfAnErrorAnswerIsNgWithTheErrText) {
+  recorder_.answerWith(drivesim::AnswerBody::errorCodes(2, 5, 1, "OVER"));
+  std::int32_t key = KEY_NONE;
+  std::int32_t rc = RET_OK;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, u"\"SVON", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(rc, RET_NG);
+  EXPECT_GE(key, KEY1);
+  EXPECT_EQ(prompt, u"ALM05.1 OVER");
+}
+
+TEST_F(TextCommandTest, WaitingNopLeavesAnotherRequestsAnswerAlone) {
+  recorder_.answerWith(drivesim::AnswerBody::fields(COMMAND_TYPE0, FrameFields{.w = {5}}));
+  const EvResult ev = execEv(u"\"RB:0");
+  ASSERT_EQ(ev.retCode, RET_OK);
+  ASSERT_TRUE(answered(ev.key));
+  std::int32_t key = ev.key;  // the caller's value goes in with the call
+  std::int32_t rc = RET_NG;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, u"\"NOP", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_EQ(key, ev.key);
+  EXPECT_EQ(prompt, u"");
+  EXPECT_EQ(b2t(ev.key), u"R1 :05");
+}
+
+TEST_F(TextCommandTest, IniReinitialisesTheLink) {
+  const int before = drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; });
+  std::int32_t key = KEY2;
+  std::int32_t rc = RET_NG;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, u"\"ini", &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_EQ(key, KEY0);
+  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; }), before + 1);
+  EXPECT_EQ(pendingEvents(), 0);
+
+  const EvResult ev = execEv(u"\"INI");
+  EXPECT_EQ(ev.retCode, RET_OK);
+  EXPECT_EQ(ev.key, KEY0);
+  ASSERT_TRUE(answered(KEY0));  // the Ev form announces the initialisation
+}
+
+// ---- restarts --------------------------------------------------------------------------------------
+
+struct RestartCase {
+  const char* name;
+  std::u16string line;
+  std::uint8_t mainCode;
+  std::uint8_t subCode;
+};
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class TextCommandRestart : public TextCommandTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(TextCommandRestart, BlocksEvenInTheEvFormThenPausesAndReinitialises) {
+  const RestartCase& c = GetParam();
+  const int inisBefore = drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; });
+  const EvResult r = execEv(c.line);
+  EXPECT_EQ(r.retCode, RET_OK);
+  EXPECT_GE(r.key, KEY1);
+  // Sent waiting: the answer was taken within the call and raises no event.
+  EXPECT_EQ(pendingEvents(), 0);
+  const std::vector<Frame> sent = recorder_.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][fb::kMainCode], c.mainCode);
+  EXPECT_EQ(sent[0][fb::kSubCode], c.subCode);
+  EXPECT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
+  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; }), inisBefore + 1);
+  // The waiting form finds no answer after the restart's initialisation.
+  pauses_.clear();
+  std::int32_t key = KEY_NONE;
+  std::int32_t rc = RET_OK;
+  std::u16string prompt;
+  ASSERT_EQ(amp.ExecTextCommand(SINGLE_CH, c.line, &key, &rc, &prompt), S_OK);
+  EXPECT_EQ(rc, RET_NG);
+  EXPECT_EQ(prompt, u"");
+  EXPECT_EQ(pauses_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextCommandRestart,
+                         ::testing::Values(RestartCase{"SoftReset", u"\"RST", 0x80, 0x00},
+                                           RestartCase{"DriveReset", u"@96", 0x40, 0x60},
+                                           RestartCase{"HoldReset", u"@97", 0x40, 0x61},
+                                           RestartCase{"ServoReset", u"@98", 0x40, 0x62}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextCommandTest, AllResetKeepsTheEventFlagAndInitialisesOnce) {
+  const int inisBefore = drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; });
+  const EvResult r = execEv(u"@90:#H5A5A");
+  EXPECT_EQ(r.retCode, RET_OK);
+  const std::vector<Frame> sent = recorder_.requests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][fb::kSubCode], 0x5A);
+  EXPECT_EQ(getU16(sent[0], kH1), 0x5A5A);
+  EXPECT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
+  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; }), inisBefore + 1);
+}
+
+TEST_F(TextCommandTest, RestartRefusedByTheDriveIsNgWithoutThePause) {
+  recorder_.answerWith(drivesim::AnswerBody::errorCodes(1, 0x23, 4, "GUARD"));
+  const EvResult r = execEv(u"@96");
+  EXPECT_EQ(r.retCode, RET_NG);
+  EXPECT_EQ(r.key, KEY_NONE);
+  EXPECT_TRUE(pauses_.empty());
+}
+
+}  // namespace
+}  // namespace tev::link::control
