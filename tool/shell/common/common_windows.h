@@ -2,8 +2,8 @@
 // The program's common windows as the main window uses them: the progress
 // window (frmMainStatus), the connection-error window (frmMainErr), the splash
 // window and the drive-type dialog's vLoadDefFile. The main window reaches
-// them only through this interface; plain stand-ins serve until the common
-// windows themselves are installed with setCommonWindows().
+// them only through this interface; the common windows of
+// tool/shell/windows serve it (a test may install others).
 
 #include <QString>
 #include <cstdint>
@@ -40,7 +40,7 @@ class CommonWindows {
   virtual std::unique_ptr<ProgressView> makeProgress() = 0;
   // frmMainErr, modal over `owner`, its text box filled with the error text
   // of the failed checks (the window adds message 19 and the drive's alarms
-  // itself, connection_report.h); returns when it has closed.
+  // itself); returns when it has closed.
   virtual void showConnectionError(const std::string& errorText, QWidget* owner) = 0;
   // frmSplash, without modality over `owner`; null when none is shown.
   virtual QWidget* showSplash(QWidget* owner) = 0;
@@ -48,10 +48,15 @@ class CommonWindows {
   virtual void loadDefFile() = 0;
 };
 
-// The installed windows (the stand-ins until others are installed).
+// The installed windows (the common windows until others are installed).
 CommonWindows& commonWindows();
+// Installs `windows`; null puts the common windows back.
 void setCommonWindows(std::shared_ptr<CommonWindows> windows);
-// The stand-ins.
-std::shared_ptr<CommonWindows> standInCommonWindows();
+
+// The program's start: the common windows serve the message box, the
+// key-state source and the shell's windows; the dialogs and windows the main
+// window opens by name are registered in its window catalog, and the
+// drive-type button's key chord reads the key-state source.
+void installProgramCommonWindows();
 
 }  // namespace tev::shell

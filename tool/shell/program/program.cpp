@@ -38,6 +38,7 @@ int runProgram(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TevH6st"));
   services::installQtServiceHooks();
   installEventLoopWait();
+  installProgramCommonWindows();
 
   connection().boFeatureTools = true;
   connection().boFeatureFRA = true;

@@ -59,6 +59,7 @@ TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsT
   child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(dialog.boOptChanged());
+  EXPECT_EQ(shell->calls, std::vector<std::string>{"setOptionsChanged"}) << "the main window reloads";
   EXPECT_EQ(services::appSettings().wLanguage, 0);
   EXPECT_EQ(services::appSettings().wConnectMode, 0);
 }
@@ -70,6 +71,7 @@ TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
   child<QRadioButton>(dialog, "optLang", 3)->click();
   child<QPushButton>(dialog, "cmdCancel")->click();
   EXPECT_FALSE(dialog.boOptChanged());
+  EXPECT_TRUE(shell->calls.empty());
   EXPECT_EQ(services::appSettings().wLanguage, 1);
 }
 

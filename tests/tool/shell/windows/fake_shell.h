@@ -111,6 +111,7 @@ class FakeShell : public ShellAccess {
   }
   void setCycleTime(std::int32_t ms) override { calls.push_back("CycleTime " + std::to_string(ms)); }
   void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
+  void setOptionsChanged() override { calls.push_back("setOptionsChanged"); }
   datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
 
  private:

@@ -65,6 +65,9 @@ class ShellAccess {
 
   // The main window's ChangeEnable, ChangeMenu and RedrawSignal, in this order.
   virtual void refreshMainWindow() = 0;
+  // The options dialog changed the language or the connection mode: the main
+  // window's boOptChanged is set, and it reloads itself.
+  virtual void setOptionsChanged() = 0;
 
   // The drive as the data file writers read it (the version window's header).
   virtual datafile::DriveAccess& dataFileDrive() = 0;
@@ -107,6 +110,7 @@ class OfflineShellAccess : public ShellAccess {
   }
   void setCycleTime(std::int32_t) override {}
   void refreshMainWindow() override {}
+  void setOptionsChanged() override {}
   datafile::DriveAccess& dataFileDrive() override;
 
  private:

@@ -8,9 +8,10 @@
 
 namespace tev::windows {
 
-void installCommonWindows() {
+void installCommonWindows(MainWindowHooks hooks) {
   services::setMessageBoxPresenter(std::make_shared<MsgBoxPresenter>());
   installQtKeySource();
+  setShellAccess(std::make_shared<LinkShellAccess>(std::move(hooks)));
 }
 
 }  // namespace tev::windows

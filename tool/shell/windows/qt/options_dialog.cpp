@@ -158,6 +158,7 @@ void ConfigOptionsDialog::showEvent(QShowEvent* event) {
 
 void ConfigOptionsDialog::ok() {
   changed_ = model_.ok(services::appSettings());
+  if (changed_) shellAccess().setOptionsChanged();
   accept();
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// The common windows' view of the shell in the program (ShellAccess): the
+// connection state, the drive's identity and the status register as the
+// shell keeps them, the link wrappers on the program's link control, and the
+// main window's reactions through the hooks the program gives.
+
+#include <functional>
+
+#include "tool/shell/link/link_data_file_drive.h"
+#include "tool/shell/windows/model/shell_access.h"
+
+namespace tev::windows {
+
+struct MainWindowHooks {
+  // ChangeEnable, ChangeMenu and RedrawSignal of the main window.
+  std::function<void()> refresh;
+  // Sets the main window's boOptChanged.
+  std::function<void()> optionsChanged;
+};
+
+class LinkShellAccess : public ShellAccess {
+ public:
+  explicit LinkShellAccess(MainWindowHooks hooks) : hooks_(std::move(hooks)) {}
+
+  bool boPortOpen() const override;
+  bool boChActive() const override;
+  bool boNoDriveOnline() const override;
+  std::int32_t wDriveInterface() const override;
+  void setDriveInterface(std::int32_t value) override;
+  std::int32_t wMotorType() const override;
+  std::int32_t wDriveKind() const override;
+  bool boMotorless() const override;
+  bool boMotorlessNoPower() const override;
+  std::int32_t wMotorlessLoad() const override;
+  std::string szParamDefName() const override;
+  void setParamDefName(const std::string& name) override;
+  std::int32_t wStatusReg1() const override;
+  std::int32_t GetStatusReg1(std::int32_t hCh) override;
+  std::int32_t wAmpGetT0(std::int32_t hCh, std::int32_t& wpT0) override;
+  std::int32_t wAmpSetT0(std::int32_t hCh, std::int32_t wT0) override;
+  std::int32_t wAmpChangeMotorless(std::int32_t hCh, std::int32_t boPower, std::int32_t wLoad) override;
+  std::int32_t wAmpResetError(std::int32_t hCh) override;
+  std::string csAmpGetError(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
+                            std::int32_t& wpSubCode, std::int32_t& hpRetCode) override;
+  std::string csAmpGetErrorNext(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
+                                std::int32_t& wpSubCode, std::int32_t& hpRetCode) override;
+  void setCycleTime(std::int32_t ms) override;
+  void refreshMainWindow() override;
+  void setOptionsChanged() override;
+  datafile::DriveAccess& dataFileDrive() override { return drive_; }
+
+ private:
+  MainWindowHooks hooks_;
+  shell::LinkDataFileDrive drive_;
+};
+
+}  // namespace tev::windows

@@ -1,0 +1,27 @@
+#pragma once
+// The common windows as the shell's main window reaches them: the progress
+// window, the connection-error window, the splash and vLoadDefFile behind the
+// shell's interface (tool/shell/common/common_windows.h), and the windows the
+// main window opens by name from its window catalog.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "tool/shell/common/common_windows.h"
+
+namespace tev::windows {
+
+std::shared_ptr<shell::CommonWindows> makeCommonWindows();
+
+struct WindowFactoryEntry {
+  std::string_view name;
+  std::function<QWidget*(QWidget* owner)> make;
+};
+// frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing and
+// frmViewText.
+std::vector<WindowFactoryEntry> commonWindowFactories();
+
+}  // namespace tev::windows
