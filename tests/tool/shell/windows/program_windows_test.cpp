@@ -1,0 +1,229 @@
+// The common windows in the program's main window: the buttons the windows
+// make available, the offline viewer of the maintenance buttons, the
+// drive-type chord and dialog, the options reload, the version and motor-less
+// windows, and the connection-error window with the drive's alarms, over the
+// shell's scripted link control.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <map>
+
+#include "tests/tool/shell/qt/qt_shell_fixture.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/windows/model/key_state.h"
+#include "tool/shell/windows/model/shell_access.h"
+#include "tool/shell/windows/qt/about_window.h"
+#include "tool/shell/windows/qt/motor_dialog.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using C = MainControl;
+
+// Esc, left Ctrl and Shift held as the test says.
+class HeldKeys : public windows::KeySource {
+ public:
+  bool held = false;
+  windows::KeyState query(windows::Key) override { return {held, false}; }
+};
+
+class ProgramWindowsTest : public QtShellTest {
+ protected:
+  void SetUp() override {
+    QtShellTest::SetUp();
+    installProgramCommonWindows();
+    windows::setKeySource(keys);
+  }
+  void TearDown() override {
+    window.reset();
+    for (const char* name : {"frmAbout", "frmConfigMotor", "frmConfigOptions", "frmDrvType", "frmListing",
+                             "frmViewText"}) {
+      unregisterWindow(name);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == "frmViewText" || w->objectName() == "frmListing") w->close();
+    }
+    setKeyChordProbe({});
+    windows::setKeySource(nullptr);
+    windows::setShellAccess(nullptr);
+    QtShellTest::TearDown();
+  }
+  // Runs `action` on the next modal window once it is shown.
+  static void whenModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(QApplication::instance());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    });
+    timer->start();
+  }
+  static int shownCount(const char* name) {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) count += (w->objectName() == name && w->isVisible()) ? 1 : 0;
+    return count;
+  }
+  template <class T>
+  static T* child(QWidget* window, const char* name, int index = -1) {
+    for (T* control : window->findChildren<T*>(name)) {
+      if (index < 0 || control->property("tevIndex").toInt() == index) return control;
+    }
+    return nullptr;
+  }
+  std::shared_ptr<HeldKeys> keys = std::make_shared<HeldKeys>();
+};
+
+TEST_F(ProgramWindowsTest, TheOptionDrvTypeModeAndVersionButtonsFollowTheRulesAgain) {
+  MainWindow& w = startWindow();
+  ASSERT_TRUE(connection().boChActive) << "offline work at start";
+  for (C c : {C::tbOption, C::tbDrvType, C::cmdMntVersion}) {
+    EXPECT_TRUE(w.controlEnabled(c)) << mainControlName(c);
+  }
+  EXPECT_TRUE(w.toolAction("Option")->isEnabled());
+  EXPECT_TRUE(w.toolAction("DrvType")->isEnabled());
+  EXPECT_FALSE(w.controlEnabled(C::cmdMode)) << "no drive: the rules keep it off";
+  connectDrive();
+  ASSERT_TRUE(connection().boPortOpen);
+  EXPECT_TRUE(w.controlEnabled(C::cmdMode));
+  EXPECT_TRUE(w.controlEnabled(C::cmdMntVersion));
+}
+
+TEST_F(ProgramWindowsTest, OfflineTheMaintenanceButtonsOpenTheTextViewerWithoutSlotOrLock) {
+  MainWindow& w = startWindow();
+  ASSERT_FALSE(connection().boPortOpen);
+  for (C c : {C::cmdMntParam, C::cmdMntTable, C::cmdMntIO, C::cmdMntBackup}) {
+    EXPECT_TRUE(w.controlEnabled(c)) << mainControlName(c);
+  }
+  w.pressButton(C::cmdMntParam);
+  EXPECT_EQ(shownCount("frmViewText"), 1);
+  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_TRUE(w.controls().get<QPushButton>("cmdMntTable")->isEnabled()) << "no lock";
+  QWidget* viewer = ui::WindowList::instance().find("frmViewText");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->parentWidget(), nullptr) << "without owner";
+  for (C c : {C::cmdMntTable, C::cmdMntIO, C::cmdMntBackup}) w.pressButton(c);
+  EXPECT_EQ(shownCount("frmViewText"), 1) << "the open viewer gets the focus";
+  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+}
+
+TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogChoosesTheVariant) {
+  MainWindow& w = startWindow();
+  ASSERT_TRUE(w.toolAction("DrvType")->isEnabled());
+  EXPECT_FALSE(w.model().view().controls[C::cmdSetParam].enabled) << "no variant chosen yet";
+  keys->held = true;
+  whenModal([](QWidget* dialog) {
+    ASSERT_EQ(dialog->objectName(), "frmDrvType");
+    child<QRadioButton>(dialog, "optDrvType", 5)->click();
+    child<QPushButton>(dialog, "cmdOk")->click();
+  });
+  w.toolAction("DrvType")->trigger();
+  EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
+  EXPECT_EQ(driveIdentity().szParamDefName, "L6_PDP1_PRMDEF.DEF");
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
+  EXPECT_EQ(driveIdentity().wDriveInterface, 2);
+  EXPECT_GT(model::driveModel().params.wPrmDefCount, 50) << "the variant's definitions are loaded";
+  EXPECT_TRUE(w.model().view().controls[C::cmdSetParam].enabled) << "a variant is chosen: the setting rule allows it";
+  EXPECT_FALSE(w.controlVisible(C::cmdSetIO)) << "PROFIBUS-DP has no I/O assignment";
+
+  // Without the chord the listing button stays; CANCEL changes nothing.
+  keys->held = false;
+  whenModal([](QWidget* dialog) {
+    EXPECT_TRUE(child<QRadioButton>(dialog, "optDrvType", 5)->isChecked()) << "the chosen row again";
+    child<QPushButton>(dialog, "cmdCancel")->click();
+  });
+  w.toolAction("DrvType")->trigger();
+  EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
+  EXPECT_EQ(driveIdentity().szParamDefName, "L6_PDP1_PRMDEF.DEF");
+
+  // The listing button opens the listing window.
+  w.controls().get<QPushButton>("cmdTest2")->click();
+  EXPECT_EQ(shownCount("frmListing"), 1);
+}
+
+TEST_F(ProgramWindowsTest, TheOptionsDialogReloadsTheMainWindowInTheChosenLanguage) {
+  tev::testing::ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
+  MainWindow& w = startWindow();
+  EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), "Open");
+  whenModal([](QWidget* dialog) {
+    ASSERT_EQ(dialog->objectName(), "frmConfigOptions");
+    child<QRadioButton>(dialog, "optLang", 0)->click();
+    child<QPushButton>(dialog, "cmdOK")->click();
+  });
+  w.toolAction("Option")->trigger();
+  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_FALSE(w.model().boOptChanged()) << "cleared after the reload";
+  EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く"));
+}
+
+TEST_F(ProgramWindowsTest, TheVersionButtonShowsTheVersionWindowModal) {
+  MainWindow& w = startWindow();
+  QString driveText;
+  whenModal([&](QWidget* dialog) {
+    auto* about = qobject_cast<windows::AboutWindow*>(dialog);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->parentWidget(), &w);
+    driveText = about->driveText();
+    QTest::keyClick(about, Qt::Key_Escape);
+  });
+  w.controls().get<QPushButton>("cmdMntVersion")->click();
+  EXPECT_EQ(driveText, QString::fromStdString(services::csGetMsgText(1)));
+}
+
+TEST_F(ProgramWindowsTest, TheModeButtonShowsTheMotorlessDialogThenRereadsTheMotorState) {
+  MainWindow& w = startWindow();
+  connectDrive();
+  line.motorless = 1;
+  amp->clearCalls();
+  bool locked = false;
+  whenModal([&](QWidget* dialog) {
+    auto* motor = qobject_cast<windows::ConfigMotorDialog*>(dialog);
+    ASSERT_NE(motor, nullptr);
+    locked = motor->model().locked();
+    child<QPushButton>(dialog, "cmdCancel")->click();
+  });
+  w.controls().get<QPushButton>("cmdMode")->click();
+  EXPECT_FALSE(locked) << "the state read at connection: a motor";
+  EXPECT_GE(amp->count(amp::kReferMotorless), 1) << "RedrawMotorStatus after the dialog";
+  EXPECT_TRUE(driveIdentity().boMotorless) << "the state read again";
+}
+
+TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAlarms) {
+  int alarmReads = 0;
+  amp->answers(amp::kGetError, 0, "Overcurrent", [](std::span<Variant> args) {
+    FakeAmp::out(args, 1, Variant(std::int32_t{255}));
+    FakeAmp::out(args, 2, Variant(std::int32_t{5}));
+    FakeAmp::out(args, 3, Variant(std::int32_t{12}));
+  });
+  amp->answers(amp::kGetErrorNext, 0, "", [&](std::span<Variant> args) {
+    ++alarmReads;
+    FakeAmp::out(args, 1, Variant(std::int32_t{0}));
+  });
+  MainWindow& w = startWindow();
+  line.reg1 = 0x20;
+  QString report;
+  bool mainLocked = false;
+  whenModal([&](QWidget* dialog) {
+    ASSERT_EQ(dialog->objectName(), "frmMainErr");
+    auto* text = child<QPlainTextEdit>(dialog, "txtErr");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("ERR05.2"); }, 2000));
+    report = text->toPlainText();
+    mainLocked = !w.controls().get<QPushButton>("cmdChOpe")->isEnabled();
+    child<QPushButton>(dialog, "cmdOK")->click();
+  });
+  connectDrive();
+  EXPECT_EQ(report, QString::fromStdString("GetStatusReg1\n" + services::csGetMsgText(19) + "\nERR05.2 Overcurrent\n"));
+  EXPECT_TRUE(mainLocked);
+  EXPECT_EQ(alarmReads, 1);
+  EXPECT_TRUE(connection().boTermOnly);
+  EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm) || !windowAvailable("frmTerm"));
+  EXPECT_FALSE(w.controlEnabled(C::cmdMntVersion)) << "restricted operation";
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
