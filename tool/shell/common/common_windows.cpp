@@ -27,20 +27,7 @@ void setCommonWindows(std::shared_ptr<CommonWindows> windows) {
 }
 
 void installProgramCommonWindows() {
-  windows::installCommonWindows({
-      .refresh =
-          [] {
-            if (MainWindow* main = objMainForm()) {
-              main->model().ChangeEnable();
-              main->model().ChangeMenu();
-              main->model().RedrawSignal();
-            }
-          },
-      .optionsChanged =
-          [] {
-            if (MainWindow* main = objMainForm()) main->model().setOptChanged(true);
-          },
-  });
+  windows::installCommonWindows();
   setCommonWindows(nullptr);
   for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
     registerWindow(entry.name, std::move(entry.make));

@@ -54,9 +54,9 @@ CommonWindows& commonWindows();
 void setCommonWindows(std::shared_ptr<CommonWindows> windows);
 
 // The program's start: the common windows serve the message box, the
-// key-state source and the shell's windows; the dialogs and windows the main
-// window opens by name are registered in its window catalog, and the
-// drive-type button's key chord reads the key-state source.
+// key-state source and the main window's common windows; the dialogs and
+// windows the main window opens by name are registered in its window
+// catalog, and the drive-type button's key chord reads the key-state source.
 void installProgramCommonWindows();
 
 }  // namespace tev::shell

@@ -32,6 +32,7 @@
 #include "tool/shell/main/main_window_layout.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/state/shell_globals.h"
+#include "tool/shell/windows/link/link_shell_access.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell {
@@ -159,6 +160,17 @@ MainWindow::MainWindow(Setup setup)
       model_(*this, std::move(setup.model)) {
   gMainWindow = this;
   ui::setMenuHost(this);
+  // The common windows see the shell through the main window.
+  shellAccess_ = std::make_shared<windows::LinkShellAccess>(windows::MainWindowHooks{
+      .refresh =
+          [this] {
+            model_.ChangeEnable();
+            model_.ChangeMenu();
+            model_.RedrawSignal();
+          },
+      .optionsChanged = [this] { model_.setOptChanged(true); },
+  });
+  windows::setShellAccess(shellAccess_);
   buildToolBar();
   services::vSetListFontAttr(controls().find("lblDriver"));
   services::vSetListFontAttr(controls().find("cmbCh"));
@@ -212,6 +224,7 @@ MainWindow::MainWindow(Setup setup)
 MainWindow::~MainWindow() {
   setStatusRedrawHook({});
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
+  if (&windows::shellAccess() == shellAccess_.get()) windows::setShellAccess(nullptr);
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 

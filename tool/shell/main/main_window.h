@@ -25,6 +25,10 @@
 class QAction;
 class QToolBar;
 
+namespace tev::windows {
+class ShellAccess;
+}
+
 namespace tev::shell {
 
 class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
@@ -124,6 +128,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   QAction* actExit_ = nullptr;
   QAction* actOption_ = nullptr;
   QAction* actDrvType_ = nullptr;
+  std::shared_ptr<windows::ShellAccess> shellAccess_;
   std::unique_ptr<ProgressView> progress_;
   QPointer<QWidget> splash_;
   QTimer* quitTimer_ = nullptr;

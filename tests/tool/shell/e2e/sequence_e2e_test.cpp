@@ -9,7 +9,9 @@
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/main/window_catalog.h"
-#include "tool/shell/sequence/connection_report.h"
+#include "tool/shell/windows/model/connection_error_model.h"
+#include "tool/shell/windows/qt/connection_error_window.h"
+#include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/ui/tool_window.h"
 
 namespace tev::shell::testing {
@@ -18,24 +20,30 @@ namespace {
 using State = ConnectionSequence::State;
 
 // The common windows with the connection-error window recorded instead of
-// shown: its text as the window completes it (failed checks, message 19, the
-// drive's alarms).
+// waited on: its text as the window completes it at its first activation
+// (failed checks, message 19, the drive's alarms), then its OK pressed.
 class RecordingWindows : public CommonWindows {
  public:
   std::vector<std::string> errorReports;
   int variantLoads = 0;
-  std::unique_ptr<ProgressView> makeProgress() override { return standIns_->makeProgress(); }
-  void showConnectionError(const std::string& errorText, QWidget*) override {
-    errorReports.push_back(connectionErrorText(errorText));
+  std::unique_ptr<ProgressView> makeProgress() override { return common_->makeProgress(); }
+  void showConnectionError(const std::string& errorText, QWidget* owner) override {
+    windows::ConnectionErrorWindow window(owner);
+    window.setErrorText(errorText);
+    window.show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    errorReports.push_back(window.model().text());
+    window.findChild<QPushButton*>("cmdOK")->click();
   }
   QWidget* showSplash(QWidget*) override { return nullptr; }
   void loadDefFile() override {
     ++variantLoads;
-    standIns_->loadDefFile();
+    common_->loadDefFile();
   }
 
  private:
-  std::shared_ptr<CommonWindows> standIns_ = standInCommonWindows();
+  std::shared_ptr<CommonWindows> common_ = windows::makeCommonWindows();
 };
 
 class SequenceE2E : public SimulatorTest {
@@ -131,7 +139,7 @@ TEST_F(SequenceE2E, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindowW
   ASSERT_EQ(windows->errorReports.size(), 1u);
   const std::string& report = windows->errorReports[0];
   EXPECT_EQ(report.rfind("GetStatusReg1\r\n", 0), 0u) << report;
-  EXPECT_NE(report.find(services::csGetMsgText(kMsgDriveNotReady)), std::string::npos) << report;
+  EXPECT_NE(report.find(services::csGetMsgText(windows::kMsgDriveNotReady)), std::string::npos) << report;
   EXPECT_NE(report.find("ERR16.3 ALM16\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("ERR31.2 ALM31\r\n"), std::string::npos) << report;
   EXPECT_TRUE(connection().boTermOnly);

@@ -8,10 +8,9 @@
 
 namespace tev::windows {
 
-void installCommonWindows(MainWindowHooks hooks) {
+void installCommonWindows() {
   services::setMessageBoxPresenter(std::make_shared<MsgBoxPresenter>());
   installQtKeySource();
-  setShellAccess(std::make_shared<LinkShellAccess>(std::move(hooks)));
 }
 
 }  // namespace tev::windows
