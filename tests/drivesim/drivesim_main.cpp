@@ -1,33 +1,27 @@
 // tev_drivesim: simulated drives on a pseudo-terminal, for trying the program
 // by hand. Prints the slave device path (map it with Ports/COMn) and serves
-// until killed.
+// until killed. The options are listed in drivesim_options.h, e.g.
 //
-//   tev_drivesim [--tick-ms N] [--drives 0,3,5]
+//   tev_drivesim --drives 0,3:L6/PDP1 --tick-ms 10 --alarm 21.0 --fault stream-silent=1200:5
 
+#include "tests/drivesim/drivesim_options.h"
 #include "tests/drivesim/sim_line.h"
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 int main(int argc, char** argv) {
-  int tickMs = 10;
-  std::string drives = "0";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--tick-ms" && i + 1 < argc) {
-      tickMs = std::atoi(argv[++i]);
-    } else if (arg == "--drives" && i + 1 < argc) {
-      drives = argv[++i];
-    } else {
-      std::fprintf(stderr, "usage: %s [--tick-ms N] [--drives 0,3,5]\n", argv[0]);
-      return 2;
-    }
+  tev::drivesim::ProgramOptions options;
+  std::string error;
+  if (!tev::drivesim::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr,
+                 "%s\nusage: %s [--tick-ms N] [--drives 0,3:L6,5:L6/PDP1] [--family J6|L6|N6] [--variant V] [--bare]\n"
+                 "       [--alarm M.S[!]] [--motorless] [--main-power-off] [--fault NAME[=VALUE]]\n",
+                 error.c_str(), argv[0]);
+    return 2;
   }
-  if (tickMs < 1) tickMs = 1;
 
   sigset_t set;
   sigemptyset(&set);
@@ -35,15 +29,14 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the line thread inherits the mask
 
-  tev::drivesim::SimLine line({.tick = std::chrono::milliseconds(tickMs)});
-  std::stringstream list(drives);
-  for (std::string item; std::getline(list, item, ',');) {
-    const int address = std::atoi(item.c_str());
-    if (address < 0 || address > 9) {
-      std::fprintf(stderr, "drive address %d is outside 0 to 9\n", address);
-      return 2;
+  tev::drivesim::SimLine line({.tick = std::chrono::milliseconds(options.tickMs)});
+  for (const tev::drivesim::DriveSpec& spec : options.drives) {
+    if (options.bare) {
+      line.addDrive(spec.address);
+    } else {
+      line.addDrive(spec.address, spec.preset);
     }
-    line.addDrive(static_cast<std::uint8_t>(address));
+    line.withDrive(spec.address, [&](tev::drivesim::SimDrive& d) { tev::drivesim::applyOptions(options, d); });
   }
   line.start();
   std::printf("%s\n", line.slavePath().c_str());

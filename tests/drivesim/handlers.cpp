@@ -4,6 +4,58 @@
 
 namespace tev::drivesim {
 
+namespace {
+
+link::DataAnswer decoded(const Request& r, link::COMMAND_TYPE layout) {
+  link::DataAnswer out;
+  link::decodeFields(r.frame, layout, out);
+  return out;
+}
+
+}  // namespace
+
+std::uint16_t Request::h(int index, link::COMMAND_TYPE layout) const {
+  return static_cast<std::uint16_t>(decoded(*this, layout).h.at(static_cast<std::size_t>(index)));
+}
+
+std::int32_t Request::w(int index, link::COMMAND_TYPE layout) const {
+  return decoded(*this, layout).w.at(static_cast<std::size_t>(index));
+}
+
+std::string Request::text(link::COMMAND_TYPE layout) const {
+  const link::DataAnswer d = decoded(*this, layout);
+  std::string out(d.text.begin(), d.text.begin() + static_cast<std::ptrdiff_t>(d.textSize));
+  return out.substr(0, out.find('\0'));
+}
+
+AnswerBody AnswerBody::text24(std::string_view text) {
+  link::FrameFields f;
+  f.text = fieldText<link::kLongTextSize>(text);
+  return fields(link::COMMAND_TYPE2, f);
+}
+
+Reaction Reaction::reply(AnswerBody body, int workTicks) {
+  Reaction r;
+  r.kind = Kind::Transient;
+  r.workTicks = workTicks;
+  r.answer = body;
+  return r;
+}
+
+Reaction Reaction::streamOf(StreamPlan plan) {
+  Reaction r;
+  r.kind = Kind::Stream;
+  r.stream = std::move(plan);
+  return r;
+}
+
+Reaction Reaction::restartAfter(int silenceTicks) {
+  Reaction r;
+  r.kind = Kind::Restart;
+  r.silenceTicks = silenceTicks;
+  return r;
+}
+
 AnswerBody AnswerBody::fields(link::COMMAND_TYPE layout, const link::FrameFields& fields) {
   link::Frame f{};
   link::encodeFields(f, layout, fields);
@@ -81,5 +133,7 @@ std::shared_ptr<RequestHandler> failing(std::uint8_t top, std::uint8_t mainError
 std::shared_ptr<RequestHandler> stream(StreamPlan plan) { return std::make_shared<StreamHandler>(std::move(plan)); }
 
 std::shared_ptr<RequestHandler> restart(int silenceTicks) { return std::make_shared<RestartHandler>(silenceTicks); }
+
+std::shared_ptr<RequestHandler> reacting(FunctionHandler::Fn fn) { return std::make_shared<FunctionHandler>(std::move(fn)); }
 
 }  // namespace tev::drivesim

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace tev::drivesim {
@@ -19,6 +20,12 @@ class SimDrive;
 struct Request {
   link::RequestHeader header;
   link::Frame frame;
+
+  // The request's data area read in a layout: h fields as unsigned 16-bit
+  // values, w fields as signed 32-bit values, the text up to its first NUL.
+  std::uint16_t h(int index, link::COMMAND_TYPE layout = link::COMMAND_TYPE0) const;
+  std::int32_t w(int index, link::COMMAND_TYPE layout = link::COMMAND_TYPE0) const;
+  std::string text(link::COMMAND_TYPE layout) const;
 };
 
 // The part of an answer frame a handler supplies: bytes 8-31 and the error flag.
@@ -31,7 +38,27 @@ struct AnswerBody {
                                std::string_view prompt);
   // The request's own data area, as a data answer.
   static AnswerBody echo(const Request& request);
+  // A layout-2 answer carrying `text` (cut to 24 bytes, padded with NUL).
+  static AnswerBody text24(std::string_view text);
 };
+
+// An error the drive answers with: top code, main and sub error code and a
+// prompt of at most 12 bytes.
+struct DriveError {
+  std::uint8_t top = 1;
+  std::uint8_t mainError = 0;
+  std::uint8_t subError = 0;
+  const char* prompt = "";
+  AnswerBody answer() const { return AnswerBody::errorCodes(top, mainError, subError, prompt); }
+};
+
+// Fixed-length text of a frame field: `text` cut or padded with NUL bytes.
+template <std::size_t N>
+std::array<std::uint8_t, N> fieldText(std::string_view text) {
+  std::array<std::uint8_t, N> out{};
+  for (std::size_t i = 0; i < N && i < text.size(); ++i) out[i] = static_cast<std::uint8_t>(text[i]);
+  return out;
+}
 
 // A stream the drive sends by itself, one record per tick.
 struct StreamPlan {
@@ -41,6 +68,10 @@ struct StreamPlan {
 };
 
 struct Reaction {
+  static Reaction reply(AnswerBody body, int workTicks = 0);
+  static Reaction streamOf(StreamPlan plan);
+  static Reaction restartAfter(int silenceTicks);
+
   enum class Kind {
     Transient,  // report the key busy, answer with FIN = key after `workTicks`, wait for the acknowledge
     Stream,     // send the plan's records under the key
@@ -92,10 +123,22 @@ class RestartHandler : public RequestHandler {
   int silenceTicks_;
 };
 
+// A handler that decides its reaction from the drive's state.
+class FunctionHandler : public RequestHandler {
+ public:
+  using Fn = std::function<Reaction(SimDrive&, const Request&)>;
+  explicit FunctionHandler(Fn fn) : fn_(std::move(fn)) {}
+  Reaction start(SimDrive& drive, const Request& request) override { return fn_(drive, request); }
+
+ private:
+  Fn fn_;
+};
+
 std::shared_ptr<RequestHandler> transient(int workTicks = 0, TransientHandler::Builder answer = {});
 std::shared_ptr<RequestHandler> failing(std::uint8_t top, std::uint8_t mainError, std::uint8_t subError,
                                         std::string_view prompt, int workTicks = 0);
 std::shared_ptr<RequestHandler> stream(StreamPlan plan);
 std::shared_ptr<RequestHandler> restart(int silenceTicks);
+std::shared_ptr<RequestHandler> reacting(FunctionHandler::Fn fn);
 
 }  // namespace tev::drivesim

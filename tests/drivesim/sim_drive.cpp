@@ -1,19 +1,58 @@
 #include "tests/drivesim/sim_drive.h"
 
+#include "tests/drivesim/sim_errors.h"
+
+#include <climits>
+
 namespace tev::drivesim {
 
 using link::Frame;
 
 namespace {
 
-// Reset-type commands: the drive restarts on them without answering.
+// Reset-type commands: the drive restarts on them without answering (a drive
+// of a preset checks the all reset's guard number first, sim_params.cpp).
 constexpr std::uint16_t kRestartCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 0x8000};
 constexpr int kRestartSilenceTicks = 50;
+constexpr std::size_t kRequestLogSize = 4096;
 
 }  // namespace
 
 SimDrive::SimDrive(std::uint8_t address) : address_(address), defaultHandler_(transient()) {
   for (std::uint16_t code : kRestartCodes) handlers_[code] = restart(kRestartSilenceTicks);
+  state_.changed = false;  // a bare drive keeps the registers a test gives it
+}
+
+SimDrive::SimDrive(std::uint8_t address, const DrivePreset& preset) : SimDrive(address) { loadPreset(preset); }
+
+void SimDrive::loadPreset(const DrivePreset& preset) {
+  installParamHandlers(*this);
+  installIdentityHandlers(*this);
+  installAlarmHandlers(*this);
+  installIoHandlers(*this);
+  installTableHandlers(*this);
+  installMotionHandlers(*this);
+  installStreamHandlers(*this);
+  installMaintenanceHandlers(*this);
+  state_.load(preset);
+  syncStatus();
+}
+
+void SimDrive::syncStatus() {
+  if (!state_.changed) return;
+  state_.applyStatus();
+  state_.changed = false;
+}
+
+std::optional<std::uint16_t> SimDrive::streamCode() const {
+  if (!stream_.active) return std::nullopt;
+  return static_cast<std::uint16_t>(stream_.mainCode << 8 | stream_.subCode);
+}
+
+bool SimDrive::endStream(std::optional<std::uint16_t> code) {
+  if (!stream_.active || (code && streamCode() != code)) return false;
+  stream_.plan.records = stream_.sent + 1;
+  return true;
 }
 
 void SimDrive::setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler) {
@@ -48,9 +87,20 @@ void SimDrive::receive(const Frame& frame) {
 
 std::optional<Outgoing> SimDrive::tick() {
   if (silentTicks_ > 0) {
-    if (--silentTicks_ == 0) powerUp();
+    if (--silentTicks_ == 0) {
+      powerUp();
+      if (restartPending_) {
+        restartPending_ = false;
+        state_.powerUp();
+        syncStatus();
+      }
+    }
     return std::nullopt;
   }
+  state_.clockMs += tickMs_;
+  if (advanceMotion(state_, tickMs_)) state_.changed = true;
+  if (state_.streams.capture.advance(state_)) state_.changed = true;
+  syncStatus();
   for (KeyJob& job : keys_) {
     if (job.phase == Phase::Working && --job.ticksLeft <= 0) job.phase = Phase::Ready;
   }
@@ -99,6 +149,8 @@ std::optional<Frame> SimDrive::answerTo(const Frame& frame) {
   }
   if (h.isNop()) return answerNop(h);
   ++stats_.requests;
+  requestLog_.push_back(frame);
+  if (requestLog_.size() > kRequestLogSize) requestLog_.pop_front();
   if (h.key == faults_.silentKey) return std::nullopt;
   return startRequest(Request{h, frame});
 }
@@ -127,6 +179,7 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
   auto it = handlers_.find(h.code());
   RequestHandler& handler = it != handlers_.end() ? *it->second : *defaultHandler_;
   Reaction r = handler.start(*this, request);
+  syncStatus();
   switch (r.kind) {
     case Reaction::Kind::Transient: {
       KeyJob& job = keys_[h.key];
@@ -148,12 +201,22 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
         const AnswerBody refused = AnswerBody::errorCodes(1, 0x10, 0x01, "Stream busy");
         return answerFrame(h.key, h.mainCode, h.subCode, refused, keyStatus(), true);
       }
-      stream_ = StreamJob{true, h.key, h.mainCode, h.subCode, r.stream, 0, r.stream.ackFirst, false};
+      StreamFault fault;
+      if (auto it = faults_.streams.find(h.code()); it != faults_.streams.end()) fault = it->second;
+      if (fault.refuse) {
+        const AnswerBody refused = AnswerBody::errorCodes(1, 0x10, 0x02, "Refused");
+        r.stream.records = 1;
+        r.stream.record = [refused](int) { return refused; };
+      } else if (fault.endAfter >= 0) {
+        r.stream.records = std::min(r.stream.records, std::max(1, fault.endAfter));
+      }
+      stream_ = StreamJob{true, h.key, h.mainCode, h.subCode, r.stream, 0, r.stream.ackFirst, false, fault};
       if (stream_.waitForPoll) return statusReport();
       return nextRecord();
     }
     case Reaction::Kind::Restart:
-      silentTicks_ = std::max(1, r.silenceTicks);
+      silentTicks_ = faults_.stayDownAfterRestart ? INT_MAX : std::max(1, r.silenceTicks);
+      restartPending_ = true;
       inbox_.clear();
       return std::nullopt;
     case Reaction::Kind::Ignore:
@@ -164,11 +227,13 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
 
 std::optional<Frame> SimDrive::nextRecord() {
   if (!stream_.active || stream_.waitForPoll || stream_.paused) return std::nullopt;
-  if (faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) {
+  if ((faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) ||
+      (stream_.fault.silentAfter >= 0 && stream_.sent >= stream_.fault.silentAfter)) {
     stream_.paused = true;
     return std::nullopt;
   }
   const int index = stream_.sent++;
+  if (index == stream_.fault.badSumAt) ++faults_.wrongSum;
   const bool last = index + 1 >= stream_.plan.records;
   const AnswerBody body = stream_.plan.record(index);
   ++stats_.recordsSent;
@@ -182,6 +247,7 @@ std::optional<Frame> SimDrive::nextRecord() {
 void SimDrive::resumeStream(bool endNow) {
   if (!stream_.active) return;
   faults_.streamSilentAfter = -1;
+  stream_.fault.silentAfter = -1;
   stream_.paused = false;
   if (endNow) stream_.plan.records = stream_.sent + 1;
 }
@@ -191,9 +257,9 @@ Frame SimDrive::statusReport() const {
   h.kst = keyStatus();
   h.fin = link::kFinStatusReport;
   h.mode = stream_.active;
-  h.statusBits = link::statusBitsOf(regs_.reg1);
+  h.statusBits = link::statusBitsOf(state_.regs.reg1);
   Frame f = link::buildAnswer(address_, h);
-  link::encodeStatusRegisters(f, regs_);
+  link::encodeStatusRegisters(f, state_.regs);
   link::sealFrame(f);
   return f;
 }
@@ -206,7 +272,7 @@ Frame SimDrive::answerFrame(int fin, std::uint8_t mainCode, std::uint8_t subCode
   h.mode = mode;
   h.mainCode = mainCode;
   h.subCode = subCode;
-  h.statusBits = link::statusBitsOf(regs_.reg1);
+  h.statusBits = link::statusBitsOf(state_.regs.reg1);
   h.error = body.error;
   Frame f = link::buildAnswer(address_, h);
   std::copy(body.data.begin(), body.data.end(), f.begin() + link::fb::kData);

@@ -2,13 +2,17 @@
 // One simulated drive on the link: it takes the request frames addressed to it
 // and answers one frame per communication tick, as a drive does. It holds its
 // keys (KST), the answer data waiting for a NOP, the data acknowledge, a running
-// stream (Mode), its status registers, and the fault switches. No I/O: the
-// line feeds it frames and sends what tick() returns.
+// stream (Mode), the fault switches, and the drive's state (DriveState: its
+// parameters, identity, alarms, I/O, tables, motion, streams), which the
+// handlers of its command groups read and change. No I/O: the line feeds it
+// frames and sends what tick() returns.
 
 #include "link/frame/frame.h"
+#include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -17,6 +21,14 @@
 #include <vector>
 
 namespace tev::drivesim {
+
+// Ways one stream (by its command code) can misbehave.
+struct StreamFault {
+  int silentAfter = -1;  // stops sending after that many records (Mode stays 1)
+  int endAfter = -1;     // ends (Mode 0) with that many records, however many it had
+  bool refuse = false;   // answers the start with an error record (top 1, main 0x10, sub 2)
+  int badSumAt = -1;     // the record with that index carries a sum one too high
+};
 
 // Ways the drive can misbehave. Counts are used up one answer at a time.
 struct Faults {
@@ -29,6 +41,8 @@ struct Faults {
   int garbageBytes = 0;          // that many stray bytes go out before the next answer
   int streamSilentAfter = -1;    // a stream stops sending after that many records (Mode stays 1)
   bool muteAfterTaking = false;  // the drive takes the next request, then says nothing until unmute()
+  bool stayDownAfterRestart = false;  // a reset-type command silences the drive for good
+  std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 
 // What the drive sends in one tick.
@@ -52,18 +66,44 @@ struct DriveStats {
 
 class SimDrive {
  public:
+  // A bare drive: it speaks the link (INI, NOP, keys, answer timing),
+  // restarts on the reset-type commands and echoes every other request's data
+  // area, so that engine tests can script any answer they need.
   explicit SimDrive(std::uint8_t address);
+  // A drive with state: the preset's model with the handlers of every command
+  // group installed (loadPreset).
+  SimDrive(std::uint8_t address, const DrivePreset& preset);
 
   std::uint8_t address() const { return address_; }
 
-  // Handlers by command code (main * 256 + sub); unknown codes use the default
-  // handler, an immediate echo of the request's data area.
+  // Handlers by command code (main * 256 + sub); a test may replace any of
+  // them. Codes without a handler use the default handler, an immediate echo
+  // of the request's data area.
   void setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler);
   void setDefaultHandler(std::shared_ptr<RequestHandler> handler);
 
   Faults& faults() { return faults_; }
-  link::StatusRegisters& registers() { return regs_; }
+  link::StatusRegisters& registers() { return state_.regs; }
   const DriveStats& stats() const { return stats_; }
+
+  // The drive's state; after changing it directly, markChanged() has the
+  // status registers follow at the next tick.
+  DriveState& state() { return state_; }
+  const DriveState& state() const { return state_; }
+  void markChanged() { state_.changed = true; }
+  // Makes this a drive with state: installs the handlers of every command
+  // group (replacing those of their codes) and starts the state afresh as the
+  // preset. Handlers set afterwards win.
+  void loadPreset(const DrivePreset& preset);
+  // Simulated time per tick (the line's communication cycle).
+  void setTickLength(std::chrono::microseconds tick) { tickMs_ = static_cast<double>(tick.count()) / 1000.0; }
+
+  // The requests taken (not NOP or INI), oldest first; the last 4096 are kept.
+  const std::deque<link::Frame>& requestLog() const { return requestLog_; }
+  // The command code of the running stream, or nullopt.
+  std::optional<std::uint16_t> streamCode() const;
+  // Ends the running stream (of `code`, when given): its next record is the last.
+  bool endStream(std::optional<std::uint16_t> code = std::nullopt);
 
   // A request frame addressed to this drive arrived.
   void receive(const link::Frame& frame);
@@ -97,6 +137,7 @@ class SimDrive {
     int sent = 0;
     bool waitForPoll = false;
     bool paused = false;
+    StreamFault fault;
   };
 
   std::optional<link::Frame> answerTo(const link::Frame& frame);
@@ -107,6 +148,7 @@ class SimDrive {
   link::Frame answerFrame(int fin, std::uint8_t mainCode, std::uint8_t subCode, const AnswerBody& body,
                           std::uint8_t kst, bool mode) const;
   void powerUp();
+  void syncStatus();
   Outgoing finish(link::Frame frame);
 
   std::uint8_t address_;
@@ -118,9 +160,12 @@ class SimDrive {
   int silentTicks_ = 0;
   bool muted_ = false;
   bool iniIgnored_ = false;
-  link::StatusRegisters regs_{};
+  bool restartPending_ = false;  // the silence is a restart: the drive powers up after it
   Faults faults_;
   DriveStats stats_;
+  DriveState state_;
+  double tickMs_ = 2.0;
+  std::deque<link::Frame> requestLog_;
 };
 
 }  // namespace tev::drivesim

@@ -47,6 +47,14 @@ SimLine::~SimLine() {
 void SimLine::addDrive(std::uint8_t address) {
   std::lock_guard lock(mutex_);
   drives_[address] = std::make_unique<SimDrive>(address);
+  drives_[address]->setTickLength(options_.tick);
+  if (singleAddress_ < 0) singleAddress_ = address;
+}
+
+void SimLine::addDrive(std::uint8_t address, const DrivePreset& preset) {
+  std::lock_guard lock(mutex_);
+  drives_[address] = std::make_unique<SimDrive>(address, preset);
+  drives_[address]->setTickLength(options_.tick);
   if (singleAddress_ < 0) singleAddress_ = address;
 }
 

@@ -35,8 +35,10 @@ class SimLine {
   // The device the link opens, e.g. /dev/pts/7.
   const std::string& slavePath() const { return slavePath_; }
 
-  // Puts a drive at an address (0 to 9); the first one also answers 0x0E.
+  // Puts a drive at an address (0 to 9): a bare drive, or a drive with state
+  // of the preset. The first one added also answers 0x0E.
   void addDrive(std::uint8_t address);
+  void addDrive(std::uint8_t address, const DrivePreset& preset);
   // Runs `fn` on the drive at `address` while the line is held still.
   template <class Fn>
   auto withDrive(std::uint8_t address, Fn&& fn) {

@@ -1,0 +1,48 @@
+#pragma once
+// The command line of the tev_drivesim program: which drives sit on the line
+// (address, family, variant), the tick, and a few states and faults to try
+// the tool against by hand.
+//
+//   --tick-ms N              communication cycle (default 10)
+//   --drives LIST            addresses with an optional model: 0,3:L6,5:L6/PDP1 (default 0)
+//   --family F, --variant V  model of the drives that name none (default J6, STD1)
+//   --bare                   drives that only echo (no state)
+//   --alarm M.S[!]           a current alarm (with "!" it stays after resets)
+//   --motorless              the drives run without a motor
+//   --main-power-off         status register 2 reports the main power off
+//   --fault NAME[=VALUE]     bad-sum=N, bad-address=N, garbage=N, split,
+//                            ignore-first-ini, silent-key=K, kst-stuck,
+//                            stay-down, stream-silent=CODE:N,
+//                            stream-end=CODE:N, stream-refuse=CODE
+
+#include "tests/drivesim/sim_drive.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tev::drivesim {
+
+struct DriveSpec {
+  std::uint8_t address = 0;
+  DrivePreset preset;
+};
+
+struct ProgramOptions {
+  int tickMs = 10;
+  bool bare = false;
+  std::vector<DriveSpec> drives;
+  std::vector<CurrentAlarm> alarms;
+  bool motorless = false;
+  bool mainPowerOff = false;
+  Faults faults;
+};
+
+// Parses the arguments after the program name; false with `error` set on a
+// bad argument.
+bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std::string& error);
+
+// Puts the options' states and faults on a drive of the line.
+void applyOptions(const ProgramOptions& options, SimDrive& drive);
+
+}  // namespace tev::drivesim

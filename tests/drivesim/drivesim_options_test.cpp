@@ -1,0 +1,55 @@
+// The tev_drivesim program's command line.
+#include "tests/drivesim/drivesim_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tev::drivesim {
+namespace {
+
+TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
+  ProgramOptions o;
+  std::string error;
+  ASSERT_TRUE(parseOptions({"--drives", "0,3:l6/PDP1,5:N6", "--family", "L6", "--variant", "STD3", "--tick-ms", "2",
+                            "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
+                            "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down"},
+                           o, error))
+      << error;
+  EXPECT_EQ(o.tickMs, 2);
+  ASSERT_EQ(o.drives.size(), 3u);
+  EXPECT_EQ(o.drives[0].address, 0);
+  EXPECT_EQ(o.drives[0].preset.model.family, Family::L6);
+  EXPECT_EQ(o.drives[0].preset.model.variant, "STD3");
+  EXPECT_EQ(o.drives[1].preset.model.variant, "PDP1");
+  EXPECT_EQ(o.drives[2].preset.model.family, Family::N6);
+  EXPECT_TRUE(o.drives[2].preset.motorless);
+  ASSERT_EQ(o.alarms.size(), 2u);
+  EXPECT_TRUE(o.alarms[0].persistent);
+  EXPECT_FALSE(o.alarms[1].persistent);
+  EXPECT_EQ(o.faults.streams.at(0x1200).silentAfter, 5);
+  EXPECT_TRUE(o.faults.streams.at(0x1301).refuse);
+  EXPECT_EQ(o.faults.wrongSum, 2);
+  EXPECT_TRUE(o.faults.stayDownAfterRestart);
+
+  SimDrive drive(0, o.drives[0].preset);
+  applyOptions(o, drive);
+  drive.tick();
+  EXPECT_EQ(drive.registers().reg1 & 0x80001u, 0x80000u) << "alarm present, not normal (41.0 is a major fault)";
+  EXPECT_TRUE(drive.state().motion.motorless);
+}
+
+TEST(DrivesimOptions, BadArgumentsAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--drives", "10"},     {"--drives", "1:K6"},     {"--family", "J6", "--variant", "PDP1"},
+      {"--tick-ms", "0"},     {"--alarm", "21"},        {"--fault", "stream-silent=1200"},
+      {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
+  };
+  for (const auto& args : bad) {
+    ProgramOptions o;
+    std::string error;
+    EXPECT_FALSE(parseOptions(args, o, error)) << args.front() << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tev::drivesim

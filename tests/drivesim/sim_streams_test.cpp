@@ -1,0 +1,237 @@
+// The streams of the drive with state through raw frames: realtime records
+// and the link stop, the capture with its trigger and upload, the three list
+// uploads of the connection, the alarm queue and history, the table upload,
+// and the fault switches of a stream.
+#include "tests/drivesim/raw_talk.h"
+#include "tests/drivesim/sim_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tev::drivesim {
+namespace {
+
+using namespace testing;
+using link::COMMAND_TYPE0;
+using link::COMMAND_TYPE1;
+
+class SimStreams : public ::testing::Test {
+ protected:
+  SimStreams() { drive.setTickLength(std::chrono::milliseconds(1)); }
+  SimDrive drive{0, DrivePreset::of(Family::J6)};
+  RawTalk talk{drive};
+};
+
+TEST_F(SimStreams, RealtimeSendsTheFourValuesEachTickUntilTheLinkStop) {
+  drive.state().waveforms[311] = [](double ms) { return static_cast<std::int32_t>(ms); };
+  drive.receive(requestFrame(1, 0x1000, COMMAND_TYPE0, hw({320, 308, 311, 0xFFFF})));
+  std::vector<Answer> records;
+  for (const Frame& f : talk.run(5)) records.emplace_back(f, COMMAND_TYPE0);
+  ASSERT_EQ(records.size(), 5u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Answer& r = records[i];
+    EXPECT_EQ(r.header.fin, 1);
+    EXPECT_TRUE(r.header.mode);
+    EXPECT_EQ(r.header.kst & 0x2, 0x2);
+    EXPECT_EQ(r.data.h[0], static_cast<std::int16_t>(i));
+    EXPECT_EQ(r.data.w[0], 0x00010121);
+    EXPECT_EQ(r.data.w[1], 2830);
+    EXPECT_EQ(r.data.w[3], 0) << "a number the drive lacks reads 0";
+  }
+  EXPECT_EQ(records[4].data.w[2] - records[0].data.w[2], 4) << "one record per 1 ms tick";
+
+  // A second stream is refused while this one runs.
+  auto second = talk.stream(2, 0x1200, link::COMMAND_TYPE1, COMMAND_TYPE1, {}, 3);
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(second.front().isError());
+  EXPECT_EQ(second.front().error.mainError, err::kStreamBusy.mainError);
+
+  auto readBack = talk.call(3, 0x1002, COMMAND_TYPE0);
+  ASSERT_TRUE(readBack);
+  EXPECT_EQ(static_cast<std::uint16_t>(readBack->data.h[3]), 0xFFFF);
+
+  // The stop is answered on its own key; the stream's next record is its last.
+  auto stop = talk.call(2, 0x0101, COMMAND_TYPE0);
+  ASSERT_TRUE(stop);
+  EXPECT_FALSE(stop->isError());
+  bool ended = false;
+  for (const Frame& f : talk.run(5)) {
+    const Answer r(f, COMMAND_TYPE0);
+    if (r.header.fin == 1 && !r.header.mode) ended = true;
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(drive.streamRunning());
+}
+
+TEST_F(SimStreams, CaptureWaitsForItsTriggerAndUploadsTheSamplesAroundIt) {
+  auto set = [&](std::uint16_t code, FrameFields f) {
+    auto a = talk.call(1, code, COMMAND_TYPE0, f);
+    ASSERT_TRUE(a);
+    ASSERT_FALSE(a->isError()) << std::hex << code;
+  };
+  auto status = [&] {
+    auto a = talk.call(1, 0x1102, COMMAND_TYPE0);
+    return a ? a->data.h[0] : -1;
+  };
+  auto early = talk.stream(1, 0x1100, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(early.size(), 1u);
+  EXPECT_TRUE(early[0].isError()) << "no capture to upload";
+  EXPECT_EQ(early[0].error.mainError, err::kNoCapture.mainError);
+
+  set(0x1105, hw({300, 304, 320, 311}, {0}));
+  set(0x1106, hw({1, 0, 1, 1}, {50}));  // single, channel 0, rising, analog, level 50
+  set(0x1101, hw({10, 3, 2}));           // 10 samples, 3 before the trigger, every 2 ms
+  // Motor speed rises to 100 30 ms after the start.
+  const double start = drive.state().clockMs;
+  drive.state().waveforms[300] = [start](double ms) { return ms < start + 30 ? 0 : 100; };
+  EXPECT_EQ(status(), 1);
+  talk.run(20);
+  EXPECT_EQ(status(), 1) << "no trigger yet";
+  talk.run(40);
+  EXPECT_EQ(status(), 2) << "the trigger and 6 samples after it";
+
+  auto records = talk.stream(1, 0x1100, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(records.size(), 11u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(records[i].data.h[0], i + 1);
+    EXPECT_EQ(records[i].data.w[0], i < 3 ? 0 : 100) << "sample " << i;
+    EXPECT_EQ(records[i].data.w[2], 0x00010121);
+  }
+  EXPECT_EQ(records[10].data.h[0], 0) << "the closing record";
+  EXPECT_FALSE(records[10].header.mode);
+
+  set(0x1101, hw({10, 0, 1}));
+  EXPECT_EQ(status(), 1);
+  set(0x1103, {});  // abort
+  EXPECT_EQ(status(), 0);
+  auto bad = talk.call(1, 0x1101, COMMAND_TYPE0, hw({10, 10, 1}));
+  ASSERT_TRUE(bad);
+  EXPECT_TRUE(bad->isError()) << "the trigger position must lie inside the capture";
+}
+
+TEST_F(SimStreams, FreeRunningCaptureFinishesAfterItsSamples) {
+  drive.state().waveforms[300] = [](double ms) { return static_cast<std::int32_t>(ms); };
+  ASSERT_TRUE(talk.call(1, 0x1105, COMMAND_TYPE0, hw({300, 300, 300, 300})));
+  ASSERT_TRUE(talk.call(1, 0x1106, COMMAND_TYPE0, hw({0})));
+  ASSERT_TRUE(talk.call(1, 0x1101, COMMAND_TYPE0, hw({5, 0, 4})));
+  talk.run(25);
+  auto records = talk.stream(1, 0x1100, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(records.size(), 6u);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(records[i].data.w[0] - records[i - 1].data.w[0], 4) << i;
+}
+
+// The three list uploads of the connection deliver every record of the drive's
+// model, the last one carrying data with Mode 0.
+TEST_F(SimStreams, ListUploadsDeliverEveryRecord) {
+  const auto& entries = drive.state().params.entries();
+  const std::size_t publicCount =
+      std::count_if(entries.begin(), entries.end(), [](const ParamEntry& e) { return !e.spec.hidden; });
+
+  auto params = talk.stream(1, 0x1200, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(params.size(), publicCount);
+  std::set<int> numbers;
+  for (const Answer& r : params) {
+    numbers.insert(r.data.h[0]);
+    EXPECT_EQ(r.data.h[1], 3) << "valid and public";
+  }
+  EXPECT_EQ(numbers.size(), publicCount);
+  EXPECT_FALSE(params.back().header.mode);
+  EXPECT_EQ(params.back().data.h[0], 112) << "the last record carries the last public parameter";
+  EXPECT_EQ(params[3].data.h[0], 3);
+  EXPECT_EQ(params[3].data.w[1], 50);
+  EXPECT_EQ(params[3].text(), "Velocity loo");
+
+  ASSERT_TRUE(talk.call(1, 0x4063, COMMAND_TYPE0, hw({1})));
+  auto all = talk.stream(1, 0x1200, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(all.size(), entries.size());
+  EXPECT_EQ(all.back().data.h[0], 121);
+  EXPECT_EQ(all.back().data.h[1], 1) << "valid, not public";
+
+  auto info = talk.stream(1, 0x1203, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(info.size(), entries.size());
+  for (std::size_t i = 0; i < info.size(); ++i) {
+    const ParamSpec& spec = entries[i].spec;
+    EXPECT_EQ(info[i].data.h[0], spec.no);
+    EXPECT_EQ(info[i].data.h[2], spec.bitRegister() ? 6 : 0);
+    EXPECT_EQ(info[i].data.h[3], 1) << "range kind";
+    EXPECT_EQ(info[i].data.w[0], spec.min);
+    EXPECT_EQ(info[i].data.w[1], spec.max);
+  }
+
+  auto monitors = talk.stream(2, 0x1201, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(monitors.size(), monitorRows().size());
+  EXPECT_EQ(monitors.front().data.h[0], 300);
+  EXPECT_EQ(monitors.front().text(), "Motor speed");
+  EXPECT_EQ(monitors.back().data.h[0], 340);
+  EXPECT_FALSE(monitors.back().header.mode);
+}
+
+TEST_F(SimStreams, AlarmQueueHistoryAndTableUploads) {
+  auto queue = talk.stream(1, 0x1300, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].data.h[0], 0) << "no alarm: one record with main code 0";
+
+  AlarmState& a = drive.state().alarms;
+  a.hours = 0x1A;
+  a.raise(16, 2);
+  a.hours = 0x1B;
+  a.raise(61, 0);
+  queue = talk.stream(1, 0x1300, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue[0].data.h[0], 16);
+  EXPECT_EQ(queue[0].data.h[1], 2);
+  EXPECT_EQ(queue[0].text(), "Overcurrent ");
+  EXPECT_EQ(queue[1].data.h[0], 61);
+  EXPECT_FALSE(queue[1].header.mode);
+
+  auto history = talk.stream(1, 0x1301, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].data.h[0], 61) << "newest first";
+  EXPECT_EQ(history[0].data.w[0], 0x1B);
+  EXPECT_EQ(history[1].data.w[0], 0x1A);
+
+  auto tables = talk.stream(1, 0x1202, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(tables.size(), 64u);
+  EXPECT_EQ(tables[1].data.h[0], 1);
+  EXPECT_EQ(tables[1].data.h[1], 4);
+  EXPECT_EQ(tables[1].data.w[0], 20000);
+  EXPECT_EQ(tables[63].data.h[0], 63);
+  EXPECT_FALSE(tables[63].header.mode);
+}
+
+TEST_F(SimStreams, FaultSwitchesOfOneStream) {
+  auto& faults = drive.faults().streams;
+  faults[0x1201].refuse = true;
+  auto refused = talk.stream(1, 0x1201, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].isError());
+  EXPECT_FALSE(refused[0].header.mode);
+
+  faults[0x1200].endAfter = 4;
+  auto cut = talk.stream(1, 0x1200, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(cut.size(), 4u);
+  EXPECT_FALSE(cut.back().header.mode);
+  faults.erase(0x1200);
+
+  faults[0x1203].silentAfter = 3;
+  auto silent = talk.stream(1, 0x1203, COMMAND_TYPE0, COMMAND_TYPE0, {}, 50);
+  EXPECT_EQ(silent.size(), 3u);
+  EXPECT_TRUE(silent.back().header.mode) << "still running, never ends";
+  EXPECT_TRUE(drive.streamRunning());
+  drive.resumeStream(true);
+  auto out = talk.run(2);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(link::readAnswerHeader(out[0]).mode);
+
+  faults[0x1202].badSumAt = 2;
+  drive.receive(requestFrame(1, 0x1202, COMMAND_TYPE0));
+  auto records = talk.run(4);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_TRUE(link::sumMatches(records[1]));
+  EXPECT_FALSE(link::sumMatches(records[2]));
+  EXPECT_TRUE(link::sumMatches(records[3]));
+}
+
+}  // namespace
+}  // namespace tev::drivesim
