@@ -12,6 +12,7 @@
 #include <map>
 
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
+#include "tests/tool/shell/windows/when_modal.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/shell/windows/model/shell_access.h"
@@ -22,6 +23,7 @@ namespace tev::shell::testing {
 namespace {
 
 using C = MainControl;
+using windows::whenModal;
 
 // Esc, left Ctrl and Shift held as the test says.
 class HeldKeys : public windows::KeySource {
@@ -50,19 +52,6 @@ class ProgramWindowsTest : public QtShellTest {
     windows::setKeySource(nullptr);
     windows::setShellAccess(nullptr);
     QtShellTest::TearDown();
-  }
-  // Runs `action` on the next modal window once it is shown.
-  static void whenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(QApplication::instance());
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    });
-    timer->start();
   }
   static int shownCount(const char* name) {
     int count = 0;

@@ -14,6 +14,7 @@
 
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/shell/windows/fake_shell.h"
+#include "tests/tool/shell/windows/when_modal.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::windows {
@@ -51,20 +52,6 @@ class WindowsTest : public services::QtServices {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QtServices::TearDown();
-  }
-
-  // Runs `action` on the modal window that opens next, once it is shown.
-  static void whenModal(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(QApplication::instance());
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible()) return;
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-    });
-    timer->start();
   }
 
   std::shared_ptr<FakeShell> shell;
