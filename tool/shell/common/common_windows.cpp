@@ -7,6 +7,7 @@
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/windows/model/key_state.h"
+#include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/install.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 
@@ -32,6 +33,7 @@ void installProgramCommonWindows() {
   for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
     registerWindow(entry.name, std::move(entry.make));
   }
+  windows::ExperimentWindow::setWindowOpener(createWindow);
   setKeyChordProbe([] { return windows::drvTypeChord(windows::keySource(), [] { services::pumpEvents(); }); });
 }
 

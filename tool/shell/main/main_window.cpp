@@ -272,6 +272,9 @@ void MainWindow::connectControls() {
     model_.RedrawMotorStatus();
   });
   connect(c.get<QPushButton>("cmdMntVersion"), &QPushButton::clicked, this, [this] { showModalWindow("frmAbout"); });
+  connect(c.get<QPushButton>("cmdTest"), &QPushButton::clicked, this, [this] {
+    if (QWidget* w = createWindow("frmTest", this)) w->show();
+  });
   connect(c.get<QPushButton>("cmdTest2"), &QPushButton::clicked, this, [this] {
     if (QWidget* w = createWindow("frmListing", this)) w->show();
   });

@@ -15,6 +15,7 @@
 #include "tool/shell/windows/qt/connection_error_window.h"
 #include "tool/shell/windows/qt/cycle_dialog.h"
 #include "tool/shell/windows/qt/drive_type_dialog.h"
+#include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/listing_window.h"
 #include "tool/shell/windows/qt/motor_dialog.h"
 #include "tool/shell/windows/qt/msg_box_window.h"
@@ -134,6 +135,10 @@ TEST_F(ScreenshotTest, DeveloperAndViewerWindows) {
   ViewTextWindow* viewer = new ViewTextWindow;
   EXPECT_FALSE(shoot(*viewer, "frmViewText").isEmpty());
   delete viewer;
+  ExperimentWindow* experiment = new ExperimentWindow(nullptr);
+  experiment->listViewTest();
+  EXPECT_FALSE(shoot(*experiment, "frmTest").isEmpty());
+  delete experiment;
 }
 
 }  // namespace

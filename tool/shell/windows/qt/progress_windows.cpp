@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/twips.h"
 
@@ -117,6 +119,12 @@ void ViewStatusWindow::showOk() {
   cmdOK()->setEnabled(model_.okEnabled());
   cmdOK()->setVisible(true);
   cmdOK()->setFocus();
+}
+
+void ViewStatusLoadReport::pumpMessages() { services::pumpEvents(); }
+
+bool ViewStatusLoadReport::askYesNo(const std::string& message) {
+  return services::wShowMessage(services::uiText(message), services::kMbYesNo, {}, owner_) == services::kIdYes;
 }
 
 void ViewStatusLoadReport::showLoadStatus() {

@@ -101,12 +101,16 @@ class ViewStatusWindow : public CommonDialog {
   FractionBar bar_;
 };
 
-// The load report of the drive-data file reader in frmViewStatus, shown over
-// `owner` (the parameter editor). The other members of DataFileUi keep their
-// quiet defaults; a caller that asks questions or pumps messages derives.
+// The windows of the drive-data file reader for a window that loads a file
+// (`owner`, the parameter editor): the load report in frmViewStatus over it,
+// the question of another drive family in the program's message box (Yes and
+// No) over it, and pending window messages let run between the lines.
 class ViewStatusLoadReport : public datafile::DataFileUi {
  public:
   explicit ViewStatusLoadReport(QWidget* owner) : owner_(owner) {}
+
+  void pumpMessages() override;
+  bool askYesNo(const std::string& message) override;
 
   void showLoadStatus() override;
   void showLoadRemarks(const std::string& label, const std::string& report) override;

@@ -9,6 +9,7 @@
 #include "tool/shell/windows/qt/about_window.h"
 #include "tool/shell/windows/qt/connection_error_window.h"
 #include "tool/shell/windows/qt/drive_type_dialog.h"
+#include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/listing_window.h"
 #include "tool/shell/windows/qt/motor_dialog.h"
 #include "tool/shell/windows/qt/options_dialog.h"
@@ -101,6 +102,7 @@ std::vector<WindowFactoryEntry> commonWindowFactories() {
       {"frmConfigOptions", [](QWidget* owner) -> QWidget* { return new ConfigOptionsDialog(owner); }},
       {"frmDrvType", [](QWidget* owner) -> QWidget* { return new DrvTypeDialog(owner); }},
       {"frmListing", [](QWidget* owner) -> QWidget* { return new ListingWindow(owner); }},
+      {"frmTest", [](QWidget* owner) -> QWidget* { return new ExperimentWindow(owner); }},
       // The offline text viewer has no owner.
       {"frmViewText", [](QWidget*) -> QWidget* { return new ViewTextWindow; }},
   };

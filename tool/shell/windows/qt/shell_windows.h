@@ -20,8 +20,8 @@ struct WindowFactoryEntry {
   std::string_view name;
   std::function<QWidget*(QWidget* owner)> make;
 };
-// frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing and
-// frmViewText.
+// frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing, frmTest
+// and frmViewText.
 std::vector<WindowFactoryEntry> commonWindowFactories();
 
 }  // namespace tev::windows

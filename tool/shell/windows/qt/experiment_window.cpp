@@ -1,0 +1,207 @@
+#include "tool/shell/windows/qt/experiment_window.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTreeWidget>
+#include <vector>
+
+#include "platform/codepage/utf.h"
+#include "tool/services/datafile/data_file_reader.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/services/util/com_ports.h"
+#include "tool/shell/windows/model/experiment_model.h"
+#include "tool/shell/windows/model/shell_access.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/ui/file_filter.h"
+#include "tool/ui/rich_text_box.h"
+#include "tool/ui/twips.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::windows {
+namespace {
+
+constexpr std::int32_t kMsgReadFailed = 6;
+constexpr std::int32_t kTextParamFileFilter = 6008;
+
+struct ButtonSpec {
+  const char* name;
+  const char* caption;
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t width = 1335;
+};
+constexpr ButtonSpec kButtons[] = {
+    {"cmdLoad", "Load", 120, 120},           {"cmdPrmLoad", "PrmLoad", 1560, 120},
+    {"cmdPrmPrint", "PrmPrint", 3000, 120},  {"CommandButton3", "Ports", 5880, 120},
+    {"CommandButton1", "List", 120, 600},     {"CommandButton2", "Viewer", 1560, 600},
+    {"CommandButton4", "Missing", 3000, 600}, {"CommandButton5", "Check", 4440, 600},
+    {"Command1", "ListViewTest", 5880, 600},  {"Command2", "frmTermParamEx", 7320, 600, 1575},
+};
+constexpr std::int32_t kComboWidth = 1335;
+constexpr std::int32_t kButtonHeight = 375;
+
+ExperimentWindow::WindowOpener& windowOpener() {
+  static ExperimentWindow::WindowOpener opener;
+  return opener;
+}
+
+// The text box as the data file reader's text buffer.
+class BoxBuffer : public datafile::TextBuffer {
+ public:
+  explicit BoxBuffer(ui::RichTextBox* box) : box_(box) {}
+  std::u16string text() const override {
+    const QString text = box_ ? box_->text() : QString();
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+  }
+  void setText(std::u16string_view text) override {
+    if (box_) box_->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  }
+
+ private:
+  ui::RichTextBox* box_;
+};
+
+}  // namespace
+
+void ExperimentWindow::setWindowOpener(WindowOpener opener) { windowOpener() = std::move(opener); }
+
+ExperimentWindow::ExperimentWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("frmTest"));
+  setWindowTitle(QStringLiteral("Test"));
+  for (const ButtonSpec& spec : kButtons) {
+    auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+    button->setObjectName(QString::fromLatin1(spec.name));
+    button->setGeometry(ui::twipsRect(spec.left, spec.top, spec.width, kButtonHeight));
+  }
+  combo_ = new QComboBox(this);
+  combo_->setObjectName(QStringLiteral("Combo1"));
+  combo_->setGeometry(ui::twipsRect(4440, 150, kComboWidth, 315));
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("ListView1"));
+  list_->setRootIsDecorated(false);
+  list_->setGeometry(ui::twipsRect(5880, 1140, 3015, 3840));
+  resize(ui::twipsSize(9015, 5100));
+  box_ = ui::RichTextBox::create(this, "txtView", 120, 1140, 5655, 3840);
+  if (box_) {
+    boxMargins_ = size() - box_->widget()->size();
+    box_->setEnabled(true);
+  }
+  combo_->clear();
+
+  const auto onClick = [this](const char* name, auto work) {
+    connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, this, work);
+  };
+  onClick("cmdLoad", [this] {
+    const std::filesystem::path file = chooseFile();
+    if (!file.empty()) loadDefinitionFile(file);
+  });
+  onClick("cmdPrmLoad", [this] {
+    const std::filesystem::path file = chooseFile();
+    if (!file.empty()) loadDataFile(file);
+  });
+  onClick("CommandButton1", [this] { listWorkingList(); });
+  onClick("CommandButton2", [this] { listViewerFlags(); });
+  onClick("CommandButton3", [this] { fillComPorts(); });
+  onClick("CommandButton4", [this] { listMissingNumbers(); });
+  onClick("CommandButton5", [this] { repairValues(); });
+  onClick("Command1", [this] { listViewTest(); });
+  onClick("Command2", [this] {
+    if (!windowOpener()) return;
+    if (QWidget* terminal = windowOpener()("frmTermParamEx", nullptr)) terminal->show();
+  });
+  ui::WindowList::instance().add(this);
+}
+
+ExperimentWindow::~ExperimentWindow() { ui::WindowList::instance().remove(this); }
+
+QString ExperimentWindow::text() const { return box_ ? box_->text() : QString(); }
+
+void ExperimentWindow::setText(const QString& text) {
+  if (box_) box_->setText(text);
+}
+
+void ExperimentWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (box_ && box_->widget()) {
+    box_->widget()->resize(std::max(0, width() - boxMargins_.width()), std::max(0, height() - boxMargins_.height()));
+  }
+}
+
+std::filesystem::path ExperimentWindow::chooseFile() {
+  const std::string folder = services::csDataPath("\\PARAM\\");
+  const QString start = QString::fromStdString((std::filesystem::path(folder) / lastFile_).string());
+  const QString file = QFileDialog::getOpenFileName(this, windowTitle(), start,
+                                                    ui::qtFileFilter(services::csGetLangText(kTextParamFileFilter)));
+  return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
+}
+
+void ExperimentWindow::showReadFailure() {
+  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgReadFailed)), services::kMbOk, windowTitle(),
+                         this);
+}
+
+void ExperimentWindow::loadDefinitionFile(const std::filesystem::path& path) {
+  if (model::wLoadPrmDefFile(path) != 0) {
+    showReadFailure();
+    return;
+  }
+  lastFile_ = path.filename().string();
+}
+
+void ExperimentWindow::loadDataFile(const std::filesystem::path& path) {
+  BoxBuffer buffer(box_.get());
+  ViewStatusLoadReport report(this);
+  datafile::DataFileReader reader(datafile::programContext(shellAccess().dataFileDrive(), report));
+  if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, path) != 0) showReadFailure();
+}
+
+void ExperimentWindow::listWorkingList() {
+  setText(services::uiText(workingListLines(model::driveModel().params)));
+}
+
+void ExperimentWindow::listViewerFlags() {
+  setText(services::uiText(
+      viewerFlagLines(model::driveModel().values, datafile::viewerTables().udViewParamValues.data())));
+}
+
+void ExperimentWindow::fillComPorts() {
+  std::vector<std::string> ports;
+  services::boGetComPortIfList(ports);
+  combo_->clear();
+  for (const std::string& port : ports) combo_->addItem(QString::fromStdString(port));
+  if (combo_->count() > 0) combo_->setCurrentIndex(0);
+}
+
+void ExperimentWindow::listMissingNumbers() {
+  setText(services::uiText(missingNumberLines(model::driveModel().params)));
+}
+
+void ExperimentWindow::repairValues() {
+  model::DriveModel& data = model::driveModel();
+  setText(services::uiText(repairOutOfRangeValues(data.params, data.values)));
+}
+
+void ExperimentWindow::listViewTest() {
+  list_->clear();
+  list_->setHeaderLabels({QStringLiteral("Path"), QStringLiteral("Info1"), QStringLiteral("Info2"),
+                          QStringLiteral("Info3")});
+  const int column = ui::twipsToPixels((ui::pixelsToTwips(list_->width()) - 300) / 4);
+  for (int i = 0; i < 4; ++i) list_->setColumnWidth(i, std::max(0, column));
+  for (int row = 1; row <= 20; ++row) {
+    const QString n = QString::number(row);
+    list_->addTopLevelItem(new QTreeWidgetItem(
+        {QStringLiteral("Path") + n, QStringLiteral("Info1-") + n, QStringLiteral("Info2-") + n,
+         QStringLiteral("Info3-") + n}));
+  }
+}
+
+}  // namespace tev::windows
