@@ -68,8 +68,15 @@ class AmpTest : public ::testing::Test {
 
   // Drives at the given addresses; COM3 is mapped to the line in the settings.
   void startLine(std::initializer_list<std::uint8_t> drives) {
+    startLineWith([&](drivesim::SimLine& line) {
+      for (std::uint8_t a : drives) line.addDrive(a);
+    });
+  }
+  // The same with the drives `addDrives(line)` puts on the line.
+  template <class AddDrives>
+  void startLineWith(AddDrives&& addDrives) {
     line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
-    for (std::uint8_t a : drives) line_->addDrive(a);
+    addDrives(*line_);
     line_->start();
     settings::Store user(settings::userFile());
     user.setString("Ports", "COM" + std::to_string(kPort), line_->slavePath());
