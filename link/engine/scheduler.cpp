@@ -203,7 +203,10 @@ unsigned applyKst(EngineState& s, int ch, const Frame& f, const AnswerHeader& h)
     const bool reported = (h.kst >> k & 1u) != 0;
     if (!reported && !c.busy(k)) continue;
     const SlotState st = slot.state;
-    const SlotFacts facts{.cyclic = slot.cyclic, .frameMainCodeZero = h.mainCode == 0, .mode = h.mode};
+    const SlotFacts facts{.cyclic = slot.cyclic,
+                          .frameMainCodeZero = h.mainCode == 0,
+                          .mode = h.mode,
+                          .frameForKey = h.fin == k};
     const auto rule = findSlotRule(st, reported ? SlotTrigger::KeyReported : SlotTrigger::KeyIdle, facts);
     if (!rule) continue;
     // The frame that ends a stream is its last record, in the stream's own slot.

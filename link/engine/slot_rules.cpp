@@ -35,6 +35,9 @@ constexpr std::array kRules{
     // The drive reports the key idle while it is still busy here.
     rule(S::DataAcked, T::KeyIdle, G::None, S::Done, kFinish | kSignalWake),
     rule(S::StreamBusy, T::KeyIdle, G::ModeOff, S::Done, kStoreLastRecord | kFinish),
+    // A stream of one record: its first frame is also its last (the record
+    // was stored as the answer for the key).
+    rule(S::Sent, T::KeyIdle, G::CyclicEnded, S::Done, kFinish | kSignalWake | kResetSendWait),
 
     // A NOP went out on the channel.
     rule(S::DataIn, T::NopWritten, G::None, S::DataAcked, kNoEffect),
@@ -71,6 +74,7 @@ bool guardHolds(G guard, const SlotFacts& f) {
     case G::ModeOn: return f.mode;
     case G::ModeOff: return !f.mode;
     case G::CyclicModeOn: return f.cyclic && f.mode;
+    case G::CyclicEnded: return f.cyclic && f.frameForKey && !f.mode;
   }
   return false;
 }

@@ -50,6 +50,7 @@ enum class SlotGuard : std::uint8_t {
   ModeOn,         // the frame (or channel) reports a running stream
   ModeOff,        // the frame reports no running stream
   CyclicModeOn,   // cyclic, with a running stream reported
+  CyclicEnded,    // cyclic, and the frame names the key and reports no running stream
 };
 
 // Side effects, as bits.
@@ -84,6 +85,7 @@ struct SlotFacts {
   bool cyclic = false;
   bool frameMainCodeZero = false;
   bool mode = false;
+  bool frameForKey = false;  // the frame's FIN names the slot's key
 };
 
 std::span<const SlotRule> slotRules();

@@ -62,6 +62,26 @@ TEST_F(StreamTest, FifteenHundredRecordsWrapTheStoreAndEndWithFinalOne) {
   for (const LinkEvent& e : events_) EXPECT_EQ(e.sequence, expected++);
 }
 
+TEST_F(StreamTest, AStreamOfOneRecordEndsWithItsFirstFrame) {
+  startLine({0});
+  // The drive answers the start with the stream's only record: key idle, Mode 0.
+  drive(0, [](SimDrive& d) { d.setHandler(0x1300, drivesim::stream({.records = 1})); });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  readRecordsOnEvents();
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x13, 0x00);
+  ASSERT_GE(key, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(1); }));
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].count, 0);
+  EXPECT_EQ(seen_[0].h1, 0);
+  // No time-out: the channel serves the next request, and the key is free again.
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
+  EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+  EXPECT_EQ(engine_.RecordCount(SINGLE_CH, key), 0);
+}
+
 TEST_F(StreamTest, EndOfAStreamOnAFailedChannelComesWithFinalMinusOne) {
   startLine({0});
   drive(0, [](SimDrive& d) {

@@ -25,6 +25,7 @@ constexpr SlotFacts kCyclicStatus{.cyclic = true, .frameMainCodeZero = true};
 constexpr SlotFacts kCyclicData{.cyclic = true, .frameMainCodeZero = false};
 constexpr SlotFacts kCyclicModeOn{.cyclic = true, .frameMainCodeZero = false, .mode = true};
 constexpr SlotFacts kModeOn{.mode = true};
+constexpr SlotFacts kCyclicLastOfKey{.cyclic = true, .frameMainCodeZero = false, .mode = false, .frameForKey = true};
 
 const TransitionCase kCases[] = {
     // Synchronous request on an idle drive: 3-4-5-6-7-8-13.
@@ -62,6 +63,11 @@ const TransitionCase kCases[] = {
      S::Done, kStoreLastRecord | kFinish},
     {"stream_busy_idle_mode_on_stays", S::StreamBusy, T::KeyIdle, kCyclicModeOn, false, S::StreamBusy,
      kNoEffect},
+    {"sent_cyclic_ended_by_its_first_record_is_done", S::Sent, T::KeyIdle, kCyclicLastOfKey, true, S::Done,
+     kFinish | kSignalWake | kResetSendWait},
+    {"sent_cyclic_idle_in_a_frame_of_another_key_stays", S::Sent, T::KeyIdle, kCyclicData, false, S::Sent,
+     kNoEffect},
+    {"sent_transient_idle_stays", S::Sent, T::KeyIdle, kTransient, false, S::Sent, kNoEffect},
     {"cyclic_first_record_with_mode_starts_stream", S::Sent, T::AnswerForKey, kCyclicModeOn, true,
      S::StreamRunning, kStoreRecord | kNoteStreamEvent},
     {"cyclic_record_without_mode_keeps_sent", S::Sent, T::AnswerForKey, kCyclicData, true, S::Sent,
