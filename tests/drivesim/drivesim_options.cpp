@@ -114,7 +114,7 @@ void applyOptions(const ProgramOptions& options, SimDrive& drive) {
   drive.faults() = options.faults;
   if (options.bare) return;
   DriveState& s = drive.state();
-  for (const CurrentAlarm& a : options.alarms) s.alarms.raise(a.mainCode, a.subCode, a.persistent);
+  for (const CurrentAlarm& a : options.alarms) drive.raiseAlarm(a.mainCode, a.subCode, a.persistent);
   s.motion.mainPowerOff = options.mainPowerOff;
   drive.markChanged();
 }

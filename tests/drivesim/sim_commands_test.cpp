@@ -210,10 +210,9 @@ TEST_F(SimCommands, StringRegisters) {
 TEST_F(SimCommands, AlarmsHistoryAndReset) {
   AlarmState& a = drive.state().alarms;
   a.hours = 0x1A;
-  a.raise(21, 0);  // overload: minor, resettable
+  drive.raiseAlarm(21, 0);  // overload: minor, resettable
   a.hours = 0x2B;
-  a.raise(41, 0);  // encoder disconnection: major, needs a power cycle
-  drive.markChanged();
+  drive.raiseAlarm(41, 0);  // encoder disconnection: major, needs a power cycle
   run({
       {"status register 1: alarm bit, code 21 in bits 24-31, not normal", 0x3000, COMMAND_TYPE1, hw({320}),
        fields({320, 6}, {0x15090120})},

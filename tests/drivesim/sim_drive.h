@@ -91,6 +91,11 @@ class SimDrive {
   DriveState& state() { return state_; }
   const DriveState& state() const { return state_; }
   void markChanged() { state_.changed = true; }
+  // Raises a current alarm (and its history entry); the status registers follow.
+  void raiseAlarm(int mainCode, int subCode, bool persistent = false) {
+    state_.alarms.raise(mainCode, subCode, persistent);
+    markChanged();
+  }
   // Makes this a drive with state: installs the handlers of every command
   // group (replacing those of their codes) and starts the state afresh as the
   // preset. Handlers set afterwards win.
