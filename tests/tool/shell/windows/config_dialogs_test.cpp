@@ -7,6 +7,7 @@
 
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tool/shell/windows/window_probe.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/model/drive_model.h"
@@ -33,15 +34,8 @@ class ConfigDialogsTest : public WindowsTest {
     model::resetDriveModel();
     WindowsTest::TearDown();
   }
-  template <class T>
-  static T* child(QWidget& window, const char* name, int index = -1) {
-    for (T* control : window.findChildren<T*>(name)) {
-      if (index < 0 || control->property("tevIndex").toInt() == index) return control;
-    }
-    return nullptr;
-  }
   static bool lampOn(QWidget& window, const char* name, int index) {
-    return child<QLabel>(window, name, index)->property("lampOn").toBool();
+    return childOf<QLabel>(&window, name, index)->property("lampOn").toBool();
   }
 };
 
@@ -52,11 +46,11 @@ TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsT
   services::appSettings().wLanguage = 1;
   services::appSettings().wConnectMode = 1;
   ConfigOptionsDialog dialog(nullptr);
-  EXPECT_TRUE(child<QRadioButton>(dialog, "optLang", 1)->isChecked());
-  EXPECT_TRUE(child<QRadioButton>(dialog, "optConnect", 0)->isChecked());
-  child<QRadioButton>(dialog, "optLang", 0)->click();
-  child<QRadioButton>(dialog, "optConnect", 1)->click();
-  child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optLang", 1)->isChecked());
+  EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optConnect", 0)->isChecked());
+  childOf<QRadioButton>(&dialog, "optLang", 0)->click();
+  childOf<QRadioButton>(&dialog, "optConnect", 1)->click();
+  childOf<QPushButton>(&dialog, "cmdOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(dialog.boOptChanged());
   EXPECT_EQ(shell->calls, std::vector<std::string>{"setOptionsChanged"}) << "the main window reloads";
@@ -68,8 +62,8 @@ TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
   tev::testing::ScopedEnv locale("LC_ALL", "zh_TW.UTF-8");
   services::appSettings().wLanguage = 1;
   ConfigOptionsDialog dialog(nullptr);
-  child<QRadioButton>(dialog, "optLang", 3)->click();
-  child<QPushButton>(dialog, "cmdCancel")->click();
+  childOf<QRadioButton>(&dialog, "optLang", 3)->click();
+  childOf<QPushButton>(&dialog, "cmdCancel")->click();
   EXPECT_FALSE(dialog.boOptChanged());
   EXPECT_TRUE(shell->calls.empty());
   EXPECT_EQ(services::appSettings().wLanguage, 1);
@@ -78,9 +72,9 @@ TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
 TEST_F(ConfigDialogsTest, OptionsOutsideJapanAndChinaKeepTheLanguageFixed) {
   tev::testing::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
   ConfigOptionsDialog dialog(nullptr);
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(child<QRadioButton>(dialog, "optLang", i)->isEnabled());
-  EXPECT_TRUE(child<QRadioButton>(dialog, "optConnect", 1)->isEnabled());
-  EXPECT_FALSE(child<QPushButton>(dialog, "cmdChConfig")->isEnabled());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optLang", i)->isEnabled());
+  EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optConnect", 1)->isEnabled());
+  EXPECT_FALSE(childOf<QPushButton>(&dialog, "cmdChConfig")->isEnabled());
 }
 
 TEST_F(ConfigDialogsTest, OptionsLampsShowWhatIsKnownOfTheDrive) {
@@ -111,9 +105,9 @@ TEST_F(ConfigDialogsTest, OptionsCycleButtonClosesDriveWindowsAndOpensTheCycleDi
   shell->driveT0 = 20;
   services::appSettings().wActiveCh = 2;
   ConfigOptionsDialog dialog(nullptr);
-  auto* button = child<QPushButton>(dialog, "cmdChConfig");
+  auto* button = childOf<QPushButton>(&dialog, "cmdChConfig");
   ASSERT_TRUE(button->isEnabled());
-  EXPECT_FALSE(child<QRadioButton>(dialog, "optLang", 0)->isEnabled());
+  EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optLang", 0)->isEnabled());
   int preselected = -2;
   whenModal([&](QWidget* cycle) {
     preselected = cycle->findChild<QComboBox*>("cmbCycle")->currentIndex();
@@ -175,14 +169,14 @@ TEST_F(ConfigDialogsTest, MotorlessOpenedOnAMotorlessDriveOnlyShowsItsState) {
   shell->motorlessNoPower = true;
   shell->motorlessLoad = 150;
   ConfigMotorDialog dialog(nullptr);
-  EXPECT_TRUE(child<QRadioButton>(dialog, "optMotor", 1)->isChecked());
-  EXPECT_TRUE(child<QRadioButton>(dialog, "optPower", 1)->isChecked());
-  EXPECT_EQ(child<QLineEdit>(dialog, "txtLoad")->text(), "150");
-  EXPECT_FALSE(child<QRadioButton>(dialog, "optMotor", 0)->isEnabled());
-  EXPECT_FALSE(child<QRadioButton>(dialog, "optPower", 0)->isEnabled());
-  EXPECT_FALSE(child<QLineEdit>(dialog, "txtLoad")->isEnabled());
-  EXPECT_FALSE(child<QPushButton>(dialog, "cmdOK")->isEnabled());
-  EXPECT_TRUE(child<QPushButton>(dialog, "cmdCancel")->isEnabled());
+  EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optMotor", 1)->isChecked());
+  EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optPower", 1)->isChecked());
+  EXPECT_EQ(childOf<QLineEdit>(&dialog, "txtLoad")->text(), "150");
+  EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optMotor", 0)->isEnabled());
+  EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optPower", 0)->isEnabled());
+  EXPECT_FALSE(childOf<QLineEdit>(&dialog, "txtLoad")->isEnabled());
+  EXPECT_FALSE(childOf<QPushButton>(&dialog, "cmdOK")->isEnabled());
+  EXPECT_TRUE(childOf<QPushButton>(&dialog, "cmdCancel")->isEnabled());
 }
 
 TEST_F(ConfigDialogsTest, MotorlessLoadOutsideTheRangeBecomes0WhenTheFocusLeaves) {
@@ -197,18 +191,18 @@ TEST_F(ConfigDialogsTest, MotorlessLoadOutsideTheRangeBecomes0WhenTheFocusLeaves
   dialog.show();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  auto* load = child<QLineEdit>(dialog, "txtLoad");
+  auto* load = childOf<QLineEdit>(&dialog, "txtLoad");
   EXPECT_EQ(load->toolTip(), "Min:0  Max:300  Unit:%");
-  child<QRadioButton>(dialog, "optMotor", 1)->click();
+  childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
   ASSERT_TRUE(load->isEnabled());
   load->setFocus();
   QTest::keyClicks(load, "301");
-  child<QRadioButton>(dialog, "optPower", 0)->setFocus();
+  childOf<QRadioButton>(&dialog, "optPower", 0)->setFocus();
   EXPECT_EQ(load->text(), "0");
   load->setFocus();
   load->selectAll();
   QTest::keyClicks(load, "250");
-  child<QPushButton>(dialog, "cmdCancel")->setFocus();
+  childOf<QPushButton>(&dialog, "cmdCancel")->setFocus();
   EXPECT_EQ(load->text(), "250");
 }
 
@@ -218,13 +212,13 @@ TEST_F(ConfigDialogsTest, MotorlessWithTheServoOnShowsMessage20AndSendsNothing) 
   shell->statusReg1OnRead = kStatusServoOn;
   ConfigMotorDialog dialog(nullptr);
   dialog.show();
-  child<QRadioButton>(dialog, "optMotor", 1)->click();
+  childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
   QString message;
   whenModal([&](QWidget* box) {
     message = box->findChild<QLabel*>("lblMsg")->text();
     box->findChild<QPushButton*>("cmdOK")->click();
   });
-  child<QPushButton>(dialog, "cmdOK")->click();
+  childOf<QPushButton>(&dialog, "cmdOK")->click();
   EXPECT_EQ(message, "Servo on.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(shell->calls, std::vector<std::string>{"GetStatusReg1 0"});
@@ -234,12 +228,12 @@ TEST_F(ConfigDialogsTest, MotorlessChangeWaits2000MsThenResetsTheErrorAndCloses)
   services::appSettings().wActiveCh = 3;
   ConfigMotorDialog dialog(nullptr);
   dialog.show();
-  child<QRadioButton>(dialog, "optMotor", 1)->click();
-  child<QRadioButton>(dialog, "optPower", 1)->click();
-  QTest::keyClicks(child<QLineEdit>(dialog, "txtLoad"), "42");
-  child<QPushButton>(dialog, "cmdOK")->click();
+  childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
+  childOf<QRadioButton>(&dialog, "optPower", 1)->click();
+  QTest::keyClicks(childOf<QLineEdit>(&dialog, "txtLoad"), "42");
+  childOf<QPushButton>(&dialog, "cmdOK")->click();
   EXPECT_EQ(shell->calls, (std::vector<std::string>{"GetStatusReg1 3", "ChangeMotorless 3 0 42"}));
-  EXPECT_FALSE(child<QPushButton>(dialog, "cmdCancel")->isEnabled());
+  EXPECT_FALSE(childOf<QPushButton>(&dialog, "cmdCancel")->isEnabled());
   dialog.close();
   EXPECT_TRUE(dialog.isVisible()) << "no close while the change runs";
   QTimer* settle = dialog.findChild<QTimer*>();
@@ -269,9 +263,9 @@ TEST_F(DrvTypeDialogTest, OffersTheSixVariantsWithFixedTextsAndPreselectsTheChos
     DrvTypeDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Driver Type");
     EXPECT_EQ(dialog.chosenRow(), 0);
-    EXPECT_EQ(child<QRadioButton>(dialog, "optDrvType", 0)->text(), "TevJ6 Pulse (500W/2kW)");
-    EXPECT_EQ(child<QRadioButton>(dialog, "optDrvType", 5)->text(), "TevL6 Profibus-DP");
-    EXPECT_EQ(child<QPushButton>(dialog, "cmdCancel")->text(), "CANCEL");
+    EXPECT_EQ(childOf<QRadioButton>(&dialog, "optDrvType", 0)->text(), "TevJ6 Pulse (500W/2kW)");
+    EXPECT_EQ(childOf<QRadioButton>(&dialog, "optDrvType", 5)->text(), "TevL6 Profibus-DP");
+    EXPECT_EQ(childOf<QPushButton>(&dialog, "cmdCancel")->text(), "CANCEL");
   }
   shell->paramDefName = "L6_PDP1_PRMDEF.DEF";
   DrvTypeDialog again(nullptr);
@@ -281,8 +275,8 @@ TEST_F(DrvTypeDialogTest, OffersTheSixVariantsWithFixedTextsAndPreselectsTheChos
 TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
   model::driveModel().params.wDriveParamCount = 5;
   DrvTypeDialog dialog(nullptr);
-  child<QRadioButton>(dialog, "optDrvType", 5)->click();
-  child<QPushButton>(dialog, "cmdOk")->click();
+  childOf<QRadioButton>(&dialog, "optDrvType", 5)->click();
+  childOf<QPushButton>(&dialog, "cmdOk")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
   EXPECT_EQ(shell->driveInterface, 2);
@@ -293,8 +287,8 @@ TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
 
 TEST_F(DrvTypeDialogTest, CancelChangesNothing) {
   DrvTypeDialog dialog(nullptr);
-  child<QRadioButton>(dialog, "optDrvType", 2)->click();
-  child<QPushButton>(dialog, "cmdCancel")->click();
+  childOf<QRadioButton>(&dialog, "optDrvType", 2)->click();
+  childOf<QPushButton>(&dialog, "cmdCancel")->click();
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
   EXPECT_EQ(shell->driveInterface, -1);
   EXPECT_EQ(shell->paramDefName, "");

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
-#include "tests/tool/shell/windows/when_modal.h"
+#include "tests/tool/shell/windows/window_probe.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/shell/windows/model/shell_access.h"
@@ -23,6 +23,7 @@ namespace tev::shell::testing {
 namespace {
 
 using C = MainControl;
+using windows::childOf;
 using windows::whenModal;
 
 // Esc, left Ctrl and Shift held as the test says.
@@ -57,13 +58,6 @@ class ProgramWindowsTest : public QtShellTest {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) count += (w->objectName() == name && w->isVisible()) ? 1 : 0;
     return count;
-  }
-  template <class T>
-  static T* child(QWidget* window, const char* name, int index = -1) {
-    for (T* control : window->findChildren<T*>(name)) {
-      if (index < 0 || control->property("tevIndex").toInt() == index) return control;
-    }
-    return nullptr;
   }
   std::shared_ptr<HeldKeys> keys = std::make_shared<HeldKeys>();
 };
@@ -108,8 +102,8 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   keys->held = true;
   whenModal([](QWidget* dialog) {
     ASSERT_EQ(dialog->objectName(), "frmDrvType");
-    child<QRadioButton>(dialog, "optDrvType", 5)->click();
-    child<QPushButton>(dialog, "cmdOk")->click();
+    childOf<QRadioButton>(dialog, "optDrvType", 5)->click();
+    childOf<QPushButton>(dialog, "cmdOk")->click();
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
@@ -123,8 +117,8 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   // Without the chord the listing button stays; CANCEL changes nothing.
   keys->held = false;
   whenModal([](QWidget* dialog) {
-    EXPECT_TRUE(child<QRadioButton>(dialog, "optDrvType", 5)->isChecked()) << "the chosen row again";
-    child<QPushButton>(dialog, "cmdCancel")->click();
+    EXPECT_TRUE(childOf<QRadioButton>(dialog, "optDrvType", 5)->isChecked()) << "the chosen row again";
+    childOf<QPushButton>(dialog, "cmdCancel")->click();
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
@@ -141,8 +135,8 @@ TEST_F(ProgramWindowsTest, TheOptionsDialogReloadsTheMainWindowInTheChosenLangua
   EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), "Open");
   whenModal([](QWidget* dialog) {
     ASSERT_EQ(dialog->objectName(), "frmConfigOptions");
-    child<QRadioButton>(dialog, "optLang", 0)->click();
-    child<QPushButton>(dialog, "cmdOK")->click();
+    childOf<QRadioButton>(dialog, "optLang", 0)->click();
+    childOf<QPushButton>(dialog, "cmdOK")->click();
   });
   w.toolAction("Option")->trigger();
   EXPECT_EQ(services::appSettings().wLanguage, 0);
@@ -174,7 +168,7 @@ TEST_F(ProgramWindowsTest, TheModeButtonShowsTheMotorlessDialogThenRereadsTheMot
     auto* motor = qobject_cast<windows::ConfigMotorDialog*>(dialog);
     ASSERT_NE(motor, nullptr);
     locked = motor->model().locked();
-    child<QPushButton>(dialog, "cmdCancel")->click();
+    childOf<QPushButton>(dialog, "cmdCancel")->click();
   });
   w.controls().get<QPushButton>("cmdMode")->click();
   EXPECT_FALSE(locked) << "the state read at connection: a motor";
@@ -197,13 +191,22 @@ TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAla
   line.reg1 = 0x20;
   QString report;
   bool mainLocked = false;
+  // The alarms are read while the window lets events run: the check waits
+  // for them from the window's own event loop, not inside one of those reads.
   whenModal([&](QWidget* dialog) {
-    ASSERT_EQ(dialog->objectName(), "frmMainErr");
-    auto* text = child<QPlainTextEdit>(dialog, "txtErr");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("ERR05.2"); }, 2000));
-    report = text->toPlainText();
-    mainLocked = !w.controls().get<QPushButton>("cmdChOpe")->isEnabled();
-    child<QPushButton>(dialog, "cmdOK")->click();
+    EXPECT_EQ(dialog->objectName(), "frmMainErr");
+    auto* check = new QTimer(dialog);
+    auto* text = childOf<QPlainTextEdit>(dialog, "txtErr");
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(check, &QTimer::timeout, dialog, [&, dialog, text, check, waited] {
+      if (!text->toPlainText().contains("ERR05.2") && waited.elapsed() < 5000) return;
+      check->stop();
+      report = text->toPlainText();
+      mainLocked = !w.controls().get<QPushButton>("cmdChOpe")->isEnabled();
+      childOf<QPushButton>(dialog, "cmdOK")->click();
+    });
+    check->start(5);
   });
   connectDrive();
   EXPECT_EQ(report, QString::fromStdString("GetStatusReg1\n" + services::csGetMsgText(19) + "\nERR05.2 Overcurrent\n"));

@@ -14,7 +14,7 @@
 
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/shell/windows/fake_shell.h"
-#include "tests/tool/shell/windows/when_modal.h"
+#include "tests/tool/shell/windows/window_probe.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::windows {

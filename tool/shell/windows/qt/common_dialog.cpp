@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "tool/ui/window_list.h"
 
@@ -34,11 +35,14 @@ void CommonDialog::done(int result) {
 
 bool CommonDialog::event(QEvent* event) {
   const bool handled = QDialog::event(event);
-  if (event->type() == QEvent::WindowActivate && !activated_) {
-    activated_ = true;
-    firstActivate();
-  }
+  if (event->type() == QEvent::WindowActivate) runFirstActivation();
   return handled;
+}
+
+void CommonDialog::runFirstActivation() {
+  if (activated_ || unloaded_) return;
+  activated_ = true;
+  firstActivate();
 }
 
 void CommonDialog::keyPressEvent(QKeyEvent* event) {
@@ -50,7 +54,13 @@ void CommonDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void CommonDialog::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) centreOver(this, parentWidget());
+  if (!event->spontaneous()) {
+    centreOver(this, parentWidget());
+    // A platform that does not activate the shown window (no window manager,
+    // focus kept elsewhere) still gets the first activation, once the events
+    // of the showing have run.
+    QTimer::singleShot(0, this, &CommonDialog::runFirstActivation);
+  }
   QDialog::showEvent(event);
 }
 

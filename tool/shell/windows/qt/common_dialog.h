@@ -7,7 +7,9 @@
 // goes through done(), which asks queryUnload() first; an accepted close runs
 // unloading() and takes the dialog off the loaded-window list. A dialog
 // "without control box" has no close button in its title bar, and Esc does
-// not close it unless `escapeCloses` is set.
+// not close it unless `escapeCloses` is set. The first activation runs at the
+// dialog's first WindowActivate, or right after it is first shown when the
+// platform does not activate it.
 
 #include <QDialog>
 
@@ -44,6 +46,8 @@ class CommonDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void runFirstActivation();
+
   ui::ControlMap controls_;
   DialogOptions options_;
   bool activated_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-// Runs a test's action on the modal window that a call is about to open and
-// wait for: the action runs from the event loop of that window, once the
-// window is shown.
+// Reaching into windows from a test: the action run on the modal window a
+// call is about to open and wait for (from that window's event loop, once it
+// is shown), and a window's control by name and control-array index.
 
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +21,16 @@ inline void whenModal(std::function<void(QWidget*)> action) {
     action(modal);
   });
   timer->start();
+}
+
+// The control `name` of `window` (the member `index` of a control array), or
+// null.
+template <class T>
+T* childOf(QWidget* window, const char* name, int index = -1) {
+  for (T* control : window->findChildren<T*>(name)) {
+    if (index < 0 || control->property("tevIndex").toInt() == index) return control;
+  }
+  return nullptr;
 }
 
 }  // namespace tev::windows
