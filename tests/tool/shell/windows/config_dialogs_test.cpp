@@ -26,12 +26,10 @@ class ConfigDialogsTest : public WindowsTest {
   void SetUp() override {
     WindowsTest::SetUp();
     services::driveGlobals().wDriveFamily = -1;
-    model::resetDriveModel();
   }
   void TearDown() override {
     services::setMessageBoxPresenter(nullptr);
     services::driveGlobals().wDriveFamily = -1;
-    model::resetDriveModel();
     WindowsTest::TearDown();
   }
   static bool lampOn(QWidget& window, const char* name, int index) {

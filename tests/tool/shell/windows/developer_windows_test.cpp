@@ -14,17 +14,7 @@
 namespace tev::windows {
 namespace {
 
-class DeveloperWindowsTest : public WindowsTest {
- protected:
-  void SetUp() override {
-    WindowsTest::SetUp();
-    model::resetDriveModel();
-  }
-  void TearDown() override {
-    model::resetDriveModel();
-    WindowsTest::TearDown();
-  }
-};
+class DeveloperWindowsTest : public WindowsTest {};
 
 TEST_F(DeveloperWindowsTest, ListingReadWithoutADefinitionFileShowsTheHeadersOnly) {
   ListingWindow* window = new ListingWindow(nullptr);

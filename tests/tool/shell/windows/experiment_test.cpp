@@ -15,14 +15,6 @@ namespace {
 
 class ExperimentTest : public WindowsTest {
  protected:
-  void SetUp() override {
-    WindowsTest::SetUp();
-    model::resetDriveModel();
-  }
-  void TearDown() override {
-    model::resetDriveModel();
-    WindowsTest::TearDown();
-  }
   // Working-list record `at`.
   static model::ParamDef& def(std::int32_t at, std::int32_t no, const char* name) {
     model::ParamDef& d = model::driveModel().params.udParams[static_cast<std::size_t>(at)];

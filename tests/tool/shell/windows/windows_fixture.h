@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for the tests of the common windows: a QApplication, the
-// program's settings and text tables restored afterwards, a scripted shell
-// (fake_shell.h) and a recording main-window host installed for the test.
+// program's settings and text tables restored afterwards, a fresh data model,
+// a scripted shell (fake_shell.h) and a recording main-window host installed
+// for the test.
 
 #include <QApplication>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/shell/windows/fake_shell.h"
 #include "tests/tool/shell/windows/window_probe.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::windows {
@@ -39,6 +41,7 @@ class WindowsTest : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
+    model::resetDriveModel();
     shell = std::make_shared<FakeShell>();
     setShellAccess(shell);
     ui::setMenuHost(&host);
@@ -51,6 +54,7 @@ class WindowsTest : public services::QtServices {
       if (window->isVisible()) window->hide();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model::resetDriveModel();
     QtServices::TearDown();
   }
 
