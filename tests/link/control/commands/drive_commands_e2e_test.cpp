@@ -268,13 +268,10 @@ TEST_F(DriveCommandsE2e, ACaptureRecordedInTheDriveIsUploadedSampleBySample) {
   ASSERT_EQ(call("CaptureSetCh", {300, 301, 302, 303, CHANNEL_4}).retCode, RET_OK);
   ASSERT_EQ(call("CaptureSetTrigger", {MODE_FREE, 0, EDGE_RISE, STYLE_ANALOG, 0}).retCode, RET_OK);
   ASSERT_EQ(call("CaptureLogStart", {kSamples, 0, 1}).retCode, RET_OK);
-  // The drive records in its own time; its status says when the capture is done.
-  std::int64_t status = -1;
-  ASSERT_TRUE(pumpUntil([&] {
-    const MemberResult r = call("CaptureLogStatus");
-    status = r.retCode == RET_OK ? r.outputs.at(0) : -1;
-    return status == 2;
-  })) << status;
+  // The drive records in its own time; then its status says the capture is done.
+  using Status = drivesim::CaptureState::Status;
+  ASSERT_TRUE(pumpUntil([&] { return state([](drivesim::DriveState& s) { return s.streams.capture.status; }) == Status::Done; }));
+  EXPECT_EQ(call("CaptureLogStatus").outputs, (std::vector<std::int64_t>{2}));
 
   const std::vector<Record> records = upload("CaptureStart");
   // Samples numbered from 1, then the drive's closing record.
