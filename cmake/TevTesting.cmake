@@ -20,6 +20,12 @@ function(tev_add_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
+  if(TEV_QUICK_TESTS)
+    # Tests check behaviour, not speed: optimising and describing their large
+    # test-case bodies costs more build time than it ever saves when they run.
+    # Sanitizer builds keep debug information for their reports.
+    target_compile_options(${name} PRIVATE -O1 $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
+  endif()
   set(env "")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

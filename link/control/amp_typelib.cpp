@@ -1,7 +1,10 @@
 #include "link/control/amp_typelib.h"
 
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tev::link::control {
 
@@ -16,25 +19,64 @@ using automation::VarType;
 constexpr const char* kMethodHelp = "ﾒｿｯﾄﾞ ";
 constexpr const char* kPropertyHelp = "ﾌﾟﾛﾊﾟﾃｨ ";
 
-#define TEV_AMP_DESC_IN(name, type, enumeration) ::tev::automation::in(#name, VarType::type, #enumeration)
-#define TEV_AMP_DESC_OUT(name, type, enumeration) ::tev::automation::out(#name, VarType::type, #enumeration)
-#define TEV_AMP_DESC_RET(name, type, enumeration) ::tev::automation::retval(#name, VarType::type, #enumeration)
-#define TEV_AMP_DESC_METHOD(name, id)                                                               \
-  .method(#name, id, {TEV_IAMP_PARAMS_##name(TEV_AMP_DESC_IN, TEV_AMP_DESC_OUT, TEV_AMP_DESC_RET)}, \
-          std::string(kMethodHelp) + #name)
-#define TEV_AMP_DESC_PROPERTY(name, id, type) \
-  .property(#name, id, VarType::type, {}, std::string(kPropertyHelp) + #name)
+// The member table is expanded into plain constant rows and the interface is
+// built from them in a loop: one chained builder expression of every member
+// takes the optimiser minutes to compile.
+struct ParamRow {
+  const char* name;
+  automation::ParamDir dir;
+  VarType type;
+  const char* enumeration;
+};
+
+struct MemberRow {
+  const char* name;
+  automation::DispId dispid;
+  bool property;
+  VarType propertyType;
+  const ParamRow* params;  // params[0] is a placeholder, so an empty list stays a valid array
+  std::size_t paramCount;
+};
+
+#define TEV_AMP_ROW_IN(name, type, enumeration) ParamRow{#name, automation::ParamDir::In, VarType::type, #enumeration}
+#define TEV_AMP_ROW_OUT(name, type, enumeration) ParamRow{#name, automation::ParamDir::Out, VarType::type, #enumeration}
+#define TEV_AMP_ROW_RET(name, type, enumeration) \
+  ParamRow{#name, automation::ParamDir::RetVal, VarType::type, #enumeration}
+#define TEV_AMP_PARAM_ROWS(name, id) \
+  constexpr ParamRow kParams_##name[] = {ParamRow{}, TEV_IAMP_PARAMS_##name(TEV_AMP_ROW_IN, TEV_AMP_ROW_OUT, TEV_AMP_ROW_RET)};
+#define TEV_AMP_NO_ROWS(name, id, type)
+TEV_IAMP_MEMBERS(TEV_AMP_PARAM_ROWS, TEV_AMP_NO_ROWS)
+TEV_IAMP_EVENTS(TEV_AMP_PARAM_ROWS)
+
+#define TEV_AMP_METHOD_ROW(name, id) \
+  MemberRow{#name, id, false, VarType::Empty, kParams_##name, std::size(kParams_##name)},
+#define TEV_AMP_PROPERTY_ROW(name, id, type) MemberRow{#name, id, true, VarType::type, nullptr, 0},
+constexpr MemberRow kMembers[] = {TEV_IAMP_MEMBERS(TEV_AMP_METHOD_ROW, TEV_AMP_PROPERTY_ROW)};
+constexpr MemberRow kEvents[] = {TEV_IAMP_EVENTS(TEV_AMP_METHOD_ROW)};
+
+automation::InterfaceDesc buildInterface(InterfaceBuilder builder, std::span<const MemberRow> rows) {
+  for (const MemberRow& row : rows) {
+    if (row.property) {
+      builder.property(row.name, row.dispid, row.propertyType, {}, std::string(kPropertyHelp) + row.name);
+      continue;
+    }
+    std::vector<automation::ParamDesc> params;
+    for (std::size_t i = 1; i < row.paramCount; ++i) {
+      const ParamRow& p = row.params[i];
+      params.push_back({p.name, p.type, p.enumeration, p.dir});
+    }
+    builder.method(row.name, row.dispid, std::move(params), std::string(kMethodHelp) + row.name);
+  }
+  return builder.build();
+}
 
 automation::InterfaceDesc buildAmpInterface() {
-  return InterfaceBuilder("IAmp", kIidAmp, "IAmp Interface")
-      TEV_IAMP_MEMBERS(TEV_AMP_DESC_METHOD, TEV_AMP_DESC_PROPERTY)
-          .build();
+  return buildInterface(InterfaceBuilder("IAmp", kIidAmp, "IAmp Interface"), kMembers);
 }
 
 automation::InterfaceDesc buildAmpEventsInterface() {
-  return InterfaceBuilder("_IAmpEvents", kIidAmpEvents, "_IAmpEvents Interface", InterfaceKind::DispatchOnly)
-      TEV_IAMP_EVENTS(TEV_AMP_DESC_METHOD)
-          .build();
+  return buildInterface(
+      InterfaceBuilder("_IAmpEvents", kIidAmpEvents, "_IAmpEvents Interface", InterfaceKind::DispatchOnly), kEvents);
 }
 
 #define TEV_AMP_ENUM_ITEM(name, value) {#name, value},
