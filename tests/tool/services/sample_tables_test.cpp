@@ -60,6 +60,22 @@ TEST_F(SampleTables, ReservedTextsInEveryLanguage) {
   EXPECT_EQ(csGetMsgTextIn(kLanguageEnglish, 35), "\r\nStart the measurement?");
 }
 
+// The analog-monitor scale texts carry the "$$$" the value replaces; the drive
+// data files' load report label and their messages exist in every language.
+TEST_F(SampleTables, ScaleAndDataFileTextsInEveryLanguage) {
+  ASSERT_EQ(wLoadLangCsv(), -1);
+  ASSERT_EQ(wLoadMsgCsv(), -1);
+  for (std::int32_t language = 0; language < kLanguageCount; ++language) {
+    for (std::int32_t id : {4510, 4511, 4512, 4513}) {
+      EXPECT_NE(csGetLangTextIn(language, id).find("$$$"), std::string::npos) << id << " in language " << language;
+    }
+    EXPECT_FALSE(csGetLangTextIn(language, 5400).empty()) << language;
+    for (std::int32_t id : {6, 7, 9, 29}) {
+      EXPECT_FALSE(csGetMsgTextIn(language, id).empty()) << "message " << id << " in language " << language;
+    }
+  }
+}
+
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {
   ASSERT_EQ(wLoadMsgCsv(), -1);
   EXPECT_EQ(familyMessage("Monitor Files", 1, kLanguageEnglish), "Cannot read the definition files [LVI Monitor Files]");
