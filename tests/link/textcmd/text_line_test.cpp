@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -124,6 +126,50 @@ INSTANTIATE_TEST_SUITE_P(Arguments, TextLine, ::testing::Values(
     refused("AnalogModeFive", "\"DAW:0:5:0", RET_PARAM_ERR)
 ), [](const auto& info) { return std::string(info.param.name); });
 
+// The accepted range of every word that has one, at both ends; the arguments
+// without a range take any value.
+INSTANTIATE_TEST_SUITE_P(Ranges, TextLine, ::testing::Values(
+    ok("StartTable0", "@3:0", HOSTCOM_AT_SUB_GEN_START, {0}),
+    ok("AuthorityPlc", "@5:1", HOSTCOM_AT_SUB_GEN_OPMODE, {1}),
+    refused("AuthorityTwo", "@5:2", RET_PARAM_ERR),
+    refused("AuthorityNegative", "@5:-1", RET_PARAM_ERR),
+    ok("ServoOn", "@8:1", HOSTCOM_AT_SUB_GEN_SERVO, {1}),
+    refused("ServoTwo", "@8:2", RET_PARAM_ERR),
+    ok("OffsetAnyValue", "@10:-2147483648", HOSTCOM_AT_SUB_GEN_OFFSET, {INT32_MIN}),
+    ok("JogStop", "@11:0", HOSTCOM_AT_SUB_GEN_JOG, {0}),
+    refused("JogMinusTwo", "@11:-2", RET_PARAM_ERR),
+    ok("MotorlessParamAnyValue", "@17:0:-5", HOSTCOM_AT_SUB_GEN_SVEMU, {0, -5}),
+    refused("MotorlessPowerTwo", "@17:2:0", RET_PARAM_ERR),
+    ok("ErrorDirect1", "@54:1", HOSTCOM_AT_SUB_GEN_GETERR_DRCT, {1}),
+    refused("ErrorDirect17", "@54:17", RET_PARAM_ERR),
+    ok("HistoryDirect1", "@55:1", HOSTCOM_AT_SUB_GEN_GETEHST_DRCT, {1}),
+    refused("HistoryDirectZero", "@55:0", RET_PARAM_ERR),
+    ok("DriveCondition0", "@64:0", HOSTCOM_AT_SUB_GEN_GETDRVCONDI, {0}),
+    refused("DriveConditionNegative", "@64:-1", RET_PARAM_ERR),
+    ok("AssignDirectFlagsAndAnyNumbers", "@71:1:1:1:-1:-2:-3:-4", HOSTCOM_AT_SUB_GEN_SET_1ASSIGN,
+       {1, 1, 1, -1, -2, -3, -4}),
+    refused("AssignDirectDirectionTwo", "@71:2:0:0:0:0:0:0", RET_PARAM_ERR),
+    refused("AssignDirectModeTwo", "@71:0:2:0:0:0:0:0", RET_PARAM_ERR),
+    refused("AssignDirectAssignedTwo", "@71:0:0:2:0:0:0:0", RET_PARAM_ERR),
+    refused("AssignDirectReference", "@71:0:0:0:#1:0:0:0", RET_PARAM_ERR),
+    ok("GetAssign", "@74:1:1:-1:-2", HOSTCOM_AT_SUB_GEN_GET_ASSIGN, {1, 1, -1, -2}),
+    refused("GetAssignModeTwo", "@74:0:2:0:0", RET_PARAM_ERR),
+    refused("SetAssignAssignedTwo", "@76:0:0:2:0:0:0:0", RET_PARAM_ERR),
+    refused("GetLogicTwo", "@78:2", RET_PARAM_ERR),
+    ok("SetLogic", "@79:1:-1:HFFFFFFFF", HOSTCOM_AT_SUB_GEN_SET_IOLOGIC, {1, -1, -1}),
+    refused("SetLogicDirectionTwo", "@79:2:0:0", RET_PARAM_ERR),
+    ok("AllResetAnyGuard", "@90:-1", HOSTCOM_AT_SUB_GEN_ALLRESET, {-1}, WordKind::AllReset),
+    ok("SecretParamClose", "@99:0", HOSTCOM_AT_SUB_GEN_SCRTPRM, {0}),
+    refused("SecretParamTwo", "@99:2", RET_PARAM_ERR),
+    refused("SecretParamReferenceTwo", "@99:#2", RET_PARAM_ERR),
+    ok("AnalogOutput5", "\"DAO:5:-1", HOSTCOM_MNTN_SUB_DAC_DAO, {5, -1}),
+    refused("AnalogOutput6", "\"DAO:6:0", RET_PARAM_ERR),
+    refused("AnalogOutputNegative", "\"DAO:-1:0", RET_PARAM_ERR),
+    ok("AnalogWriteLowest", "\"DAW:0:0:0", HOSTCOM_MNTN_SUB_DAC_DAW, {0, 0, 0}),
+    refused("AnalogWriteModeNegative", "\"DAW:0:-1:0", RET_PARAM_ERR),
+    refused("FieldbusReadReference", "\"CPR:#1", RET_PARAM_ERR)
+), [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(StringRegisters, TextLine, ::testing::Values(
     text("ShortTextPadded", "\"PSAW:ABC", HOSTCOM_MNTN_SUB_STR_PSAW, "ABC"),
     text("BlanksKept", "\"psbw: A b ", HOSTCOM_MNTN_SUB_STR_PSBW, " A b "),
@@ -175,6 +221,47 @@ INSTANTIATE_TEST_SUITE_P(ParameterExpressions, TextLine, ::testing::Values(
     ok("LineOfLongestLength", "#12=" + std::string(kPartLimit - 5, ' ') + "7", HOSTCOM_PRM_EQ, {12, 7, 0, 0, 0})
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The words of the language and what each sends, written out apart from the
+// vocabulary: every numbered word "@n" sends main code 0x40 with sub code n,
+// and each mnemonic its maintenance command.
+TEST(TextLineVocabulary, TheWordsAreTheLanguagesAndSendTheirOwnCommands) {
+  struct Word {
+    std::string_view word;
+    std::int32_t code;
+    std::uint8_t args;  // numeric arguments; the string-register writes take one text
+  };
+  std::vector<Word> expected = {{"\"NOP", 0x0000, 0}, {"\"INI", 0x0100, 0}};
+  const std::pair<int, std::uint8_t> numbered[] = {
+      {1, 0},  {2, 0},  {3, 1},  {4, 0},  {5, 1},  {8, 1},  {10, 1}, {11, 1}, {13, 1}, {14, 0}, {16, 0},
+      {17, 2}, {18, 0}, {19, 0}, {44, 0}, {50, 0}, {51, 0}, {52, 0}, {53, 0}, {54, 1}, {55, 1}, {64, 1},
+      {71, 7}, {72, 0}, {73, 2}, {74, 4}, {75, 0}, {76, 7}, {77, 0}, {78, 1}, {79, 3}, {80, 1}, {81, 4},
+      {84, 0}, {90, 1}, {94, 0}, {95, 0}, {96, 0}, {97, 0}, {98, 0}, {99, 1}};
+  std::vector<std::string> numberedWords;
+  for (const auto& [n, args] : numbered) numberedWords.push_back("@" + std::to_string(n));
+  for (std::size_t i = 0; i < std::size(numbered); ++i)
+    expected.push_back({numberedWords[i], 0x4000 + numbered[i].first, numbered[i].second});
+  const Word mnemonics[] = {
+      {"\"RST", 0x8000, 0},   {"\"SVON", 0x8100, 0},  {"\"SVOFF", 0x8101, 0}, {"\"GMS", 0x9000, 2},
+      {"\"GMSX", 0x9001, 3},  {"\"GMSM", 0x9002, 4},  {"\"CPW", 0x9100, 2},   {"\"CPR", 0x9101, 1},
+      {"\"CMR", 0x9102, 1},   {"\"DAO", 0x9500, 2},   {"\"DAW", 0x9501, 3},   {"\"FWOPN", 0xA000, 1},
+      {"\"FROPN", 0xA001, 1}, {"\"FCLS", 0xA002, 0},  {"\"FDW", 0xA003, 2},   {"\"FDRN", 0xA004, 0},
+      {"\"PSAW", 0xA100, 0},  {"\"PSAR", 0xA101, 0},  {"\"PSBW", 0xA102, 0},  {"\"PSBR", 0xA103, 0},
+      {"\"PSCW", 0xA104, 0},  {"\"PSCR", 0xA105, 0},  {"\"PSDW", 0xA106, 0},  {"\"PSDR", 0xA107, 0},
+      {"\"BPW", 0xA200, 2},   {"\"BPR", 0xA201, 1},   {"\"APW", 0xA300, 2},   {"\"APR", 0xA301, 1},
+      {"\"RB", 0xC000, 1},    {"\"RW", 0xC100, 1},    {"\"RDW", 0xC200, 1},   {"\"MB", 0xC800, 2},
+      {"\"MW", 0xC900, 2},    {"\"MDW", 0xCA00, 2}};
+  expected.insert(expected.end(), std::begin(mnemonics), std::end(mnemonics));
+
+  ASSERT_EQ(vocabulary().size(), expected.size());
+  for (const Word& w : expected) {
+    SCOPED_TRACE(std::string(w.word));
+    const WordEntry* e = findWord(w.word);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(static_cast<std::int32_t>(e->code), w.code);
+    EXPECT_EQ(e->argCount, w.args);
+  }
+}
 
 // Every word of the language with arguments in range becomes its command,
 // and one argument more or less refuses it.

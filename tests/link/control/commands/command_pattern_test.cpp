@@ -146,6 +146,19 @@ TEST_F(CommandTest, ADataAnswerOfACommandWithoutOutputsIsOkWithoutAString) {
   EXPECT_EQ(r.text, u"");
 }
 
+// A synchronous member leaves no key claimed: with three keys per channel,
+// four calls in a row all go out, whether the answer has outputs, only a
+// string, or nothing the member reads.
+TEST_F(CommandTest, SynchronousMembersFreeTheirKeyBeforeTheyReturn) {
+  recorder_.answerWithData(dataArea({u16(kH1, 1)}));
+  const std::pair<const char*, std::vector<std::int64_t>> members[] = {
+      {"MoveStop", {}}, {"SetParam", {5, 1, 0, 0, 0}}, {"GetIOCount", {}}, {"GetVersion", {}}, {"PSAR", {}}};
+  for (const auto& [member, in] : members) {
+    SCOPED_TRACE(member);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(callMember(amp_, member, SINGLE_CH, in).retCode, RET_OK) << "call " << i;
+  }
+}
+
 // ---- refused before sending: a failure, never the caller's value --------------------------------------
 
 TEST_F(CommandTest, ARequestWithoutAFreeKeyReportsAFailureNotTheCallersValue) {

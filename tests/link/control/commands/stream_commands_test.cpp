@@ -170,6 +170,26 @@ TEST_F(StreamCommand, ASecondStreamIsRefusedUntilTheRunningOneHasEnded) {
   EXPECT_EQ(callMember(amp_, "RealtimeStart", SINGLE_CH, {1, 2, 3, 4}).retCode, RET_OK);
 }
 
+// A starter whose wait fails reports the channel's failure code, except
+// RealtimeStart, which turns every failure into RET_NG; on the failed channel
+// both fail at once, each in its own way.
+TEST_F(StreamCommand, RealtimeStartReportsEveryFailureAsNgTheOtherStartersTheirCode) {
+  drive(0, [](drivesim::SimDrive& d) { d.faults().silentKey = KEY1; });
+  const MemberResult realtime = callMember(amp_, "RealtimeStart", SINGLE_CH, {1, 2, 3, 4});
+  ASSERT_EQ(realtime.hr, S_OK);
+  EXPECT_EQ(realtime.retCode, RET_NG);
+  EXPECT_EQ(realtime.key, KEY_NONE);
+
+  // The silent drive failed the channel: the next starters fail before sending.
+  const MemberResult list = callMember(amp_, "ParamStart", SINGLE_CH, {});
+  EXPECT_LT(list.retCode, 0);
+  EXPECT_NE(list.retCode, RET_NG);  // the engine's failure code, passed on
+  EXPECT_EQ(list.key, KEY_NONE);
+  const MemberResult again = callMember(amp_, "RealtimeStart", SINGLE_CH, {1, 2, 3, 4});
+  EXPECT_EQ(again.retCode, RET_NG);
+  EXPECT_EQ(again.key, KEY_NONE);
+}
+
 // Each realtime record's index is the previous one's plus the frames received
 // since it. The drive puts into every record how many frames it had sent
 // before it, so the test can tell what the index must be; requests sent
