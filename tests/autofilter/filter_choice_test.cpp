@@ -209,7 +209,30 @@ TEST_P(NotchSearch, FindsTheHighestPeak) {
   EXPECT_EQ(freq, std::trunc(curve[static_cast<std::size_t>(c.expectedAt)].fFreq));
   EXPECT_GE(q, 0.01f);
   EXPECT_LE(q, 5.0f);
-  EXPECT_NEAR(q * 100.0f, std::round(q * 100.0f), 1e-3);
+  // The Q is the search's root cut (not rounded) to two decimals.
+  ExactCurve smooth(curve.size());
+  ASSERT_EQ(wMovingAverage(curve.span(), smooth.span(), 3), 0);
+  const float root = fCalcNotchQ(curve.span(), smooth.span(), c.expectedAt, c.level);
+  ASSERT_GT(root, 0.01f);
+  EXPECT_EQ(q, static_cast<float>(std::floor(100.0 * root) * 0.01)) << "root " << root;
+}
+
+TEST(NotchSearch, TheQIsCutNotRoundedToTwoDecimals) {
+  // At least one of these peaks has a root whose third decimal is 5 or more,
+  // where cutting and rounding differ.
+  bool sawRoundingUp = false;
+  for (double height : {18.0, 21.0, 24.0, 27.0, 30.0, 33.0}) {
+    const ExactCurve curve = bumpy(10.0, {{height, 40}});
+    ExactCurve smooth(curve.size());
+    ASSERT_EQ(wMovingAverage(curve.span(), smooth.span(), 3), 0);
+    const float root = fCalcNotchQ(curve.span(), smooth.span(), 40, -40.0f);
+    ASSERT_GT(root, 0.01f) << height;
+    float freq = 0.0f, q = 0.0f;
+    ASSERT_EQ(wFindNotch(curve.span(), -40.0f, 20, 3, freq, q), 0) << height;
+    EXPECT_EQ(q, static_cast<float>(std::floor(100.0 * root) * 0.01)) << height;
+    sawRoundingUp = sawRoundingUp || std::round(100.0 * root) > std::floor(100.0 * root);
+  }
+  EXPECT_TRUE(sawRoundingUp) << "no case tells cutting from rounding";
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, NotchSearch, ::testing::ValuesIn(notchCases()),
