@@ -69,6 +69,10 @@ TEST(LumoRichTextBoxTable, EveryMemberHasItsHandlerAndDispid) {
   ASSERT_NE(callBack, nullptr);
   EXPECT_EQ(callBack->dispid, 0);
   EXPECT_TRUE(callBack->hidden);
+  const MemberDesc* onEvent = lumoRichTextBoxEventEventsInterface().findByName("OnEvent");
+  ASSERT_NE(onEvent, nullptr);
+  EXPECT_EQ(onEvent->dispid, 1);
+  EXPECT_EQ(onEvent->argumentCount(), 1u);
 }
 
 using TextBox = TextBoxHost;
@@ -396,6 +400,12 @@ TEST_F(TextBox, SavedPropertiesLoadIntoANewInstance) {
 }
 
 TEST_F(TextBox, MissingNamesLoadAsDefaults) {
+  // Values set before the load do not survive it where the bag has no name.
+  const QColor defaultBase = box->textArea()->palette().color(QPalette::Active, QPalette::Base);
+  client.put(dispid::BackColor, Variant(u"#0077ff"));
+  client.put(dispid::ForeColor, Variant(u"limegreen"));
+  client.put(dispid::IMEMode, Variant(std::int32_t{3}));
+  client.put(dispid::Enabled, Variant(false));
   MemoryPropertyBag bag;
   bag.write("Locked", Variant(true));
   ASSERT_TRUE(succeeded(box->load(bag)));
@@ -403,7 +413,18 @@ TEST_F(TextBox, MissingNamesLoadAsDefaults) {
   bool enabled = false;
   client.get(dispid::Enabled, &enabled);
   EXPECT_TRUE(enabled);
+  EXPECT_TRUE(box->textArea()->isEnabled());
   EXPECT_TRUE(box->textArea()->isReadOnly());
+  std::u16string back = u"unread";
+  client.get(dispid::BackColor, &back);
+  EXPECT_EQ(back, u"");
+  EXPECT_EQ(box->textArea()->palette().color(QPalette::Active, QPalette::Base), defaultBase);
+  Variant fore;
+  client.get(dispid::ForeColor, &fore);
+  EXPECT_EQ(fore, Variant(u""));
+  std::int32_t ime = -1;
+  client.get(dispid::IMEMode, &ime);
+  EXPECT_EQ(ime, 0);
 }
 
 TEST_F(TextBox, TheHostPlacesTheWidgetAndTheControlOutlivesIt) {
