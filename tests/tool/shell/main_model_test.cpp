@@ -397,15 +397,21 @@ struct LoadCase {
   bool loads;
   std::vector<std::string> messages;   // groups named, in order
   std::int32_t finalLanguage;
+  std::int32_t finalFamily;
 };
 
 TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
   const LoadCase cases[] = {
-      {"all files present", 1, -1, 1, false, true, {}, 1},
-      {"missing English MON: retried in Japanese", 1, -1, 0, false, true, {"Monitor Files"}, 0},
-      {"MON missing in Japanese too: the program ends", 1, -1, -1, false, false, {"Monitor Files", "Monitor Files"}, 0},
-      {"missing ADDMON ends at once", 1, -1, 1, true, false, {"ExtMonitor Files"}, 1},
-      {"Japanese start with MON missing ends", 0, -1, -1, false, false, {"Monitor Files"}, 0},
+      {"all files present", 1, -1, 1, false, true, {}, 1, -1},
+      {"missing English MON: retried in Japanese", 1, -1, 0, false, true, {"Monitor Files"}, 0, -1},
+      {"MON missing in Japanese too: the program ends", 1, -1, -1, false, false, {"Monitor Files", "Monitor Files"}, 0,
+       -1},
+      {"missing ADDMON ends at once", 1, -1, 1, true, false, {"ExtMonitor Files"}, 1, -1},
+      {"Japanese start with MON missing ends", 0, -1, -1, false, false, {"Monitor Files"}, 0, -1},
+      {"J6 family: only the language falls back", 1, 0, 0, false, true, {"Monitor Files"}, 0, 0},
+      {"L6 family: the default folder in Japanese", 1, 1, 0, false, true, {"Monitor Files"}, 0, -1},
+      {"N6 family in Japanese: the default folder, then the end", 0, 2, -1, false, false,
+       {"Monitor Files", "Monitor Files"}, 0, -1},
   };
   for (const auto& c : cases) {
     services::appSettings().wLanguage = c.language;
@@ -429,6 +435,7 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
       EXPECT_NE(fresh.messages[i].find(c.messages[i]), std::string::npos) << c.name << ": " << fresh.messages[i];
     }
     EXPECT_EQ(services::appSettings().wLanguage, c.finalLanguage) << c.name;
+    EXPECT_EQ(services::driveGlobals().wDriveFamily, c.finalFamily) << c.name;
     EXPECT_EQ(order.front(), "PARAM") << c.name;
   }
 }

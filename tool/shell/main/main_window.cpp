@@ -107,6 +107,10 @@ constexpr std::array<std::string_view, 9> kDriveBoundWindows = {
 // The monitor and measurement windows whose streams StopAction stops.
 constexpr std::array<std::string_view, 7> kActionWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
                                                             "frmMonAlarm", "frmFFT",      "frmFRA"};
+// The monitors whose running stream keeps RedrawMotorStatus from reading the
+// drive; the frequency-response windows are not among them.
+constexpr std::array<std::string_view, 5> kMonitorWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
+                                                             "frmMonAlarm"};
 
 std::int32_t& slotOf(ui::MenuGroup group) {
   MenuSlots& s = menuSlots();
@@ -490,7 +494,7 @@ void MainWindow::unloadOtherWindows() {
 }
 
 bool MainWindow::monitorRunning() {
-  for (std::string_view name : kActionWindows) {
+  for (std::string_view name : kMonitorWindows) {
     auto action = dynamic_cast<ui::ActionWindow*>(ui::WindowList::instance().find(name));
     if (action && ui::WindowList::instance().isShown(name) && action->actionRunning()) return true;
   }

@@ -380,5 +380,87 @@ TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
 }
 
+
+class DriveBoundWindows : public MainWindowTest {
+ protected:
+  // Connected, with the terminal, three monitors, the plain frequency-response
+  // window and the parameter editor open, and the alarm monitor loaded but
+  // hidden. Made directly, as windows of several groups at once.
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    for (const char* name : {"frmTerm", "frmMonParam", "frmMonIO", "frmMonAlarm", "frmFFT", "frmSetParam"}) {
+      registerActionWindow(name, ui::MenuGroup::None);
+    }
+    MainWindow& w = startWindow();
+    connectDrive();
+    ASSERT_TRUE(connection().boChActive && connection().boPortOpen);
+    for (const char* name : {"frmTerm", "frmMonParam", "frmMonIO", "frmMonAlarm", "frmFFT", "frmSetParam"}) {
+      QWidget* made = createWindow(name, &w);
+      ASSERT_NE(made, nullptr);
+      if (std::string_view(name) != "frmMonAlarm") made->show();
+    }
+    ASSERT_EQ(actions.size(), 6u);
+  }
+  TestActionWindow& action(std::string_view name) {
+    for (const auto& a : actions) {
+      if (a && a->objectName().toStdString() == name) return *a;
+    }
+    ADD_FAILURE() << name << " is gone";
+    return *actions.front();
+  }
+  void runAll(bool running) {
+    for (const auto& a : actions) {
+      if (a) a->running = running;
+    }
+  }
+};
+
+TEST_F(DriveBoundWindows, StopActionPressesTheStartStopButtonOfEveryVisibleRunningMonitor) {
+  runAll(true);
+  action("frmMonIO").running = false;
+  window->StopAction();
+  // frmMonIO is not running, frmMonAlarm is hidden, the terminal and the
+  // parameter editor have no stream to stop; nothing is closed.
+  EXPECT_EQ(actionLog, (std::vector<std::string>{"press frmMonParam", "press frmFFT"}));
+}
+
+TEST_F(DriveBoundWindows, RedrawMotorStatusReadsTheDriveUnlessAMonitorRuns) {
+  // The message passes of the reads may run further activations, which redraw
+  // the motor status too: only whether the drive was read counts.
+  auto reads = [this] { return amp->count(amp::kReferMotorless) + amp->count(amp::kGetT0); };
+  int before = reads();
+  action("frmFFT").running = true;
+  window->RedrawMotorStatus();
+  EXPECT_GT(reads(), before) << "a running frequency-response window is not asked";
+  before = reads();
+  action("frmMonParam").running = true;
+  window->RedrawMotorStatus();
+  EXPECT_EQ(reads(), before) << "a running monitor keeps the drive's motor state from being read";
+  action("frmMonParam").running = false;
+  action("frmMonAlarm").running = true;
+  window->RedrawMotorStatus();
+  EXPECT_GT(reads(), before) << "a hidden monitor counts as closed";
+}
+
+TEST_F(DriveBoundWindows, RebootFormStopsTheStreamsThenClosesTheVisibleDriveBoundWindowsInOrder) {
+  EXPECT_TRUE(window->IsRebootForm());
+  runAll(true);
+  window->RebootForm();
+  const std::vector<std::string> expected = {"press frmMonParam", "press frmMonIO", "press frmFFT",
+                                             "unload frmTerm",    "unload frmMonParam", "unload frmMonIO",
+                                             "unload frmFFT"};
+  EXPECT_EQ(actionLog, expected);
+  EXPECT_TRUE(action("frmSetParam").isVisible()) << "the parameter editor is not drive-bound";
+  EXPECT_FALSE(window->IsRebootForm()) << "the hidden alarm monitor counts as closed";
+}
+
+TEST_F(DriveBoundWindows, AwaitingReinitialisationRebootFormClosesWithoutStoppingTheStreams) {
+  runAll(true);
+  connection().boReinitNeeded = true;
+  window->RebootForm();
+  EXPECT_EQ(actionLog,
+            (std::vector<std::string>{"unload frmTerm", "unload frmMonParam", "unload frmMonIO", "unload frmFFT"}));
+}
+
 }  // namespace
 }  // namespace tev::shell::testing

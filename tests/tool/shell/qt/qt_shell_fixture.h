@@ -57,6 +57,28 @@ class TestMenuWindow : public ui::ToolWindow {
   std::string name_;
 };
 
+// A monitor or measurement window with a stream: `running` is its boAction,
+// pressing its start/stop button stops the stream. Its presses and its unload
+// are written to `log` ("press frmMonIO", "unload frmMonIO").
+class TestActionWindow : public TestMenuWindow, public ui::ActionWindow {
+ public:
+  TestActionWindow(std::string name, ui::MenuGroup group, QWidget* owner, std::vector<std::string>& log)
+      : TestMenuWindow(name, group, owner), actionName_(std::move(name)), log_(log) {}
+  bool running = false;
+  bool actionRunning() const override { return running; }
+  void pressAction() override {
+    log_.push_back("press " + actionName_);
+    running = false;
+  }
+
+ protected:
+  void unloading() override { log_.push_back("unload " + actionName_); }
+
+ private:
+  std::string actionName_;
+  std::vector<std::string>& log_;
+};
+
 // A modal dialog that does its work and closes itself once shown.
 class AutoDialog : public QDialog {
  public:
@@ -137,6 +159,16 @@ class QtShellTest : public MainModelTest {
     });
   }
 
+  // A window with a stream under `name`, recorded in `actions`.
+  void registerActionWindow(const std::string& name, ui::MenuGroup group) {
+    registered_.push_back(name);
+    registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
+      auto w = new TestActionWindow(name, group, owner, actionLog);
+      actions.push_back(w);
+      return w;
+    });
+  }
+
   // Connects to the drive of channel 0 through the main window.
   void connectDrive() {
     line.drives = {{0, "TEV-J6-0100-STD1-C"}};
@@ -171,6 +203,8 @@ class QtShellTest : public MainModelTest {
   std::shared_ptr<RecordingMessages> messages;
   std::unique_ptr<MainWindow> window;
   std::vector<QPointer<TestMenuWindow>> opened;
+  std::vector<QPointer<TestActionWindow>> actions;
+  std::vector<std::string> actionLog;  // presses and unloads of the action windows, in order
   std::function<void()> onCreate;  // runs when a test window is made
   int dialogsShown = 0;
 
