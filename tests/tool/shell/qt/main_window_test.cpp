@@ -462,5 +462,23 @@ TEST_F(DriveBoundWindows, AwaitingReinitialisationRebootFormClosesWithoutStoppin
             (std::vector<std::string>{"unload frmTerm", "unload frmMonParam", "unload frmMonIO", "unload frmFFT"}));
 }
 
+TEST_F(DriveBoundWindows, ChangeMousePointerSetsThePointerOfEveryVisibleWindow) {
+  window->ChangeMousePointer(ui::kPointerHourglass);
+  EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+  EXPECT_EQ(action("frmMonParam").cursor().shape(), Qt::WaitCursor);
+  EXPECT_EQ(action("frmSetParam").cursor().shape(), Qt::WaitCursor);
+  EXPECT_NE(action("frmMonAlarm").cursor().shape(), Qt::WaitCursor) << "hidden windows are left alone";
+  window->ChangeMousePointer(ui::kPointerDefault);
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(action("frmMonParam").cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DriveBoundWindows, SetFocusFormsHandsTheFocusToTheLastLoadedVisibleWindow) {
+  window->activateWindow();
+  window->SetFocusForms(&action("frmTerm"));
+  EXPECT_TRUE(waitFor([this] { return QApplication::activeWindow() == &action("frmSetParam"); }))
+      << "the parameter editor was loaded last";
+}
+
 }  // namespace
 }  // namespace tev::shell::testing
