@@ -234,6 +234,41 @@ TEST_F(AmpTest, CommandStatusIsOkWhileAKeyIsFreeAndAnAcceptedRequestHasNoResultY
   EXPECT_EQ(rc, RET_NG);
 }
 
+TEST_F(AmpTest, CyclicCommandStatusIsBusyWhileTheDriveRunsAStreamEvenWithKeysFree) {
+  startLine({0});
+  drive(0, [](SimDrive& d) {
+    d.setHandler(0x1200, drivesim::stream({.records = 10}));
+    d.faults().streamSilentAfter = 2;  // the drive keeps reporting the stream (Mode 1)
+  });
+  openPort();
+  openChannel(SINGLE_CH);
+  const int key = engine().BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x12, 0x00);
+  ASSERT_EQ(key, KEY1);
+  ASSERT_EQ(engine().WaitAnswer(SINGLE_CH, key), 0);
+  ASSERT_TRUE(pumpUntil([&] { return seenOf(eventid::CyclicRecieved).size() == 2; }));
+
+  // Keys 2 and 3 are free: a transient request could go out, a second stream not.
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &rc), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  rc = RET_OK;
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, CYCLIC, &rc), S_OK);
+  EXPECT_EQ(rc, RET_NG);
+  // Any non-zero type asks for a stream.
+  rc = RET_OK;
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, 7, &rc), S_OK);
+  EXPECT_EQ(rc, RET_NG);
+
+  // The drive ends its stream: Mode is 0 again and a stream may start.
+  drive(0, [](SimDrive& d) { d.resumeStream(true); });
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto records = seenOf(eventid::CyclicRecieved);
+    return !records.empty() && records.back().final == 1;
+  }));
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, CYCLIC, &rc), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+}
+
 struct ResultCase {
   const char* name;
   RequestVariant variant;
@@ -456,7 +491,10 @@ TEST_F(AmpTest, InitOnADriveThatDoesNotAnswerFailsAndClearsAFailedChannelWhenItD
   std::int16_t codes[3] = {1, 1, 1};
   std::int32_t key = KEY2;
   std::int32_t rc = RET_OK;
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(amp.Init(MULTI_CH4, &codes[0], &codes[1], &codes[2], &key, &rc, nullptr), S_OK);
+  // Two INI attempts, each timed out after ten cycles, with ten cycles between them.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30 * kCycleMs));
   EXPECT_EQ(rc, RET_NG);
   EXPECT_EQ(key, KEY_NONE);
   EXPECT_EQ(codes[0] | codes[1] | codes[2], 0);
@@ -474,6 +512,31 @@ TEST_F(AmpTest, InitOnADriveThatDoesNotAnswerFailsAndClearsAFailedChannelWhenItD
   const int again = engine().BuildRequest(MULTI_CH0, false, RequestVariant::Transient0, 0x30, 0x00);
   ASSERT_GE(again, KEY1);
   EXPECT_EQ(engine().WaitAnswer(MULTI_CH0, again), 0);
+}
+
+TEST_F(AmpTest, InitThatNeedsItsSecondAttemptSucceedsWithoutAnError) {
+  startLine({0});
+  openPort();
+  openChannel(SINGLE_CH);
+  const int inisBefore = drive(0, [](SimDrive& d) {
+    d.faults().ignoreFirstIni = true;  // the next INI goes unanswered
+    return d.stats().inis;
+  });
+  std::int16_t codes[3] = {1, 1, 1};
+  std::int32_t key = KEY2;
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(amp.Init(SINGLE_CH, &codes[0], &codes[1], &codes[2], &key, &rc, nullptr), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_EQ(key, KEY_NONE);
+  EXPECT_EQ(drive(0, [](SimDrive& d) { return d.stats().inis; }), inisBefore + 2);
+  // The first attempt raises no error event.
+  std::int32_t pending = -1;
+  ASSERT_TRUE(pumpUntil([&] {
+    amp.GetEventQue(&pending);
+    return pending == 0;
+  }));
+  apartment_->pump();
+  EXPECT_TRUE(seenOf(eventid::OnError).empty());
 }
 
 // ---- events and counters -------------------------------------------------------------------
