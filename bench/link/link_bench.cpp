@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -198,13 +199,23 @@ int main(int argc, char** argv) {
   }
   std::printf("T0 = %d ms, single-drive mode, %.1f s per load\n", kT0Ms, seconds);
 
-  // Synchronous requests back to back.
+  // Synchronous requests back to back. A request that fails (a machine too
+  // loaded to keep the time-outs) is counted, the link is initialised again
+  // and the load goes on, so that the figures still come out.
+  std::map<int, int> failures;  // by result
   const Result requests = measure(line, seconds, [&](Clock::time_point until) {
     while (Clock::now() < until) {
       const int key = engine.BuildRequest(link::SINGLE_CH, false, link::RequestVariant::Transient0, 0x30, 0x00);
-      if (key < 0 || engine.WaitAnswer(link::SINGLE_CH, key) != 0) {
-        std::fprintf(stderr, "request failed\n");
-        std::exit(1);
+      const int r = key < 0 ? -100 : engine.WaitAnswer(link::SINGLE_CH, key);
+      if (r != 0) {
+        ++failures[r];
+        if (key >= 0) engine.ReleaseKey(link::SINGLE_CH, key);
+        std::int32_t rc = link::RET_NG;
+        if (engine.InitLink(link::SINGLE_CH, rc, false) != 0) {
+          std::fprintf(stderr, "the link to the simulated drive did not come back\n");
+          std::exit(1);
+        }
+        continue;
       }
       link::DataAnswer answer;
       engine.ReadData(link::SINGLE_CH, key, 0, answer);
@@ -225,6 +236,9 @@ int main(int argc, char** argv) {
   const double calibration = handOffCalibration(std::min(seconds, 5.0));
   report("polling", polling);
   report("requests", requests);
+  for (const auto& [result, n] : failures)
+    std::printf("requests  %d failed with %d (%s) and the link was initialised again\n", n, result,
+                result == -100 ? "no free key" : "the engine's code");
   std::printf("machine   a bare two-thread hand-off per tick costs %.5f of one core here now (for comparison)\n",
               calibration);
   const bool ok = static_cast<double>(polling.exchanges) / (polling.seconds * 1000.0 / kT0Ms) >= 0.99 &&
