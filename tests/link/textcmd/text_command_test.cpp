@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "link/frame/link_types.h"
 #include "tests/link/textcmd/recording_sink.h"
 
@@ -142,6 +147,36 @@ TEST(TextCommand, AllResetSendsItsGuardNumber) {
   ASSERT_FALSE(sink.calls.empty());
   EXPECT_EQ(sink.calls[0].request.code, HOSTCOM_AT_SUB_GEN_ALLRESET);
   EXPECT_EQ(sink.calls[0].request.args[0], 0x5A5A);
+}
+
+// Lines run at the same time on several threads keep to themselves: each
+// call parses into its own state, so no thread sees another's word, argument
+// or string-register text.
+TEST(TextCommand, CallsOnSeveralThreadsDoNotShareTheirParseState) {
+  const std::vector<std::string> lines = {"\"PSAW:" + std::string(40, 'a'), "\"PSBW:b", "#12=3-5", "@71:1:0:1:2:3:4:5",
+                                          "\"MB:1000:FF", "##7=##8*#9"};
+  std::vector<DriveRequest> expected;
+  for (const std::string& line : lines) {
+    ParsedLine parsed;
+    ASSERT_EQ(parseTextLine(line, parsed), RET_OK) << line;
+    expected.push_back(parsed.request);
+  }
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < lines.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        RecordingSink sink;
+        std::int32_t key = 0;
+        if (ParseTextCommand(sink, kCh, true, lines[t], key) != RET_OK || sink.calls.size() != 1 ||
+            !(sink.calls[0].request == expected[t])) {
+          ++mismatches;
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
