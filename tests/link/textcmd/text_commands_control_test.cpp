@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "link/control/commands/command_row.h"
+#include "link/textcmd/vocabulary.h"
 #include "tests/link/control/commands/command_fixture.h"
 #include "tests/link/control/commands/frame_image.h"
 
@@ -45,6 +47,21 @@ class TextCommandTest : public CommandTest {
     return n;
   }
 };
+
+// Every word that sends a request sends it as a member of the command tables:
+// the row exists, and the word carries exactly that member's inputs (the
+// string-register writes their one text).
+TEST(TextCommandWords, EveryRequestWordHasTheRowOfItsMemberWithItsInputs) {
+  for (const textcmd::WordEntry& w : textcmd::vocabulary()) {
+    if (w.kind == textcmd::WordKind::Nop || w.kind == textcmd::WordKind::Ini) continue;
+    SCOPED_TRACE(std::string(w.word));
+    const CommandRow* row = findCommandRow(w.code);
+    ASSERT_NE(row, nullptr);
+    const bool text = w.kind == textcmd::WordKind::StringWrite;
+    EXPECT_EQ(row->inputCount(), text ? 1 : w.argCount);
+    EXPECT_EQ(row->inputs[0].kind == InputPlace::Kind::Text, text);
+  }
+}
 
 // ---- the request each line sends ----------------------------------------------------------------
 
