@@ -3,6 +3,8 @@
 // give clear results without touching what they must not.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/datafile/datafile_fixture.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -455,6 +457,64 @@ TEST_F(DataFileReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisp
   EXPECT_TRUE(skipped.empty());
   const std::u16string shown = display.text();
   EXPECT_TRUE(shown.starts_with(u"-- TEV09 Series --\r\nTevJ6\r\n# a comment\r\nab\r\n"));
+}
+
+// Damaged backups: characters changed, lines dropped, repeated or moved to
+// another section, numbers out of every range. Each load ends with 0 or -1,
+// and a refused file leaves every table as it was.
+TEST_F(DataFileReaderTest, DamagedFilesNeverReachOutsideTheirTables) {
+  const std::string whole = u8(services::csReadTextFile(write(DataFileKind::Backup, "whole.wha")).text);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < whole.size();) {
+    const std::size_t end = whole.find("\r\n", start);
+    lines.push_back(whole.substr(start, end - start));
+    start = end == std::string::npos ? whole.size() : end + 2;
+  }
+  const std::vector<std::string> pieces = {
+      "9",  "99", "-", "-1", "65", "64", "128", "x", " ", "#", "{", "=", "1", "F", "FFFFFFFFF", "DATA_BIN8",
+      "DATA_HEX2 ", "DATA_BIN32", "{Physical I/O bit Logic Setting (Bit OUT)}", "{Logical I/O Initial}",
+      "{Physical - Logical I/O Assign (Register OUT)}", "{Operation Table Data}", "{Parameter Data}", "1111 11111"};
+  std::mt19937 random(20261214u);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  ui.answer = true;
+  constexpr int kRounds = 40;
+  std::int32_t refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::string> text = lines;
+    for (int change = 0; change < 8; ++change) {
+      const std::size_t at = 2 + pick(text.size() - 2);  // the first two lines stay
+      std::string& line = text[at];
+      switch (pick(5)) {
+        case 0:
+          if (!line.empty()) line[pick(line.size())] = pieces[pick(pieces.size())].front();
+          break;
+        case 1: line.insert(pick(line.size() + 1), pieces[pick(pieces.size())]); break;
+        case 2: text.erase(text.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 3: {
+          const std::string copy = line;
+          text.insert(text.begin() + static_cast<std::ptrdiff_t>(pick(text.size())), copy);
+          break;
+        }
+        default: line = pieces[pick(pieces.size())] + line.substr(std::min<std::size_t>(line.size(), 2)); break;
+      }
+    }
+    std::string bytes = "\xEF\xBB\xBF";
+    for (const std::string& line : text) bytes += line + "\r\n";
+    SCOPED_TRACE("round " + std::to_string(round));
+    clearTargets();
+    const Snapshot before = snapshot();
+    const std::int32_t mode = static_cast<std::int32_t>(pick(3));
+    const std::int32_t result = load(mode, writeText("damaged.wha", bytes));
+    ASSERT_TRUE(result == 0 || result == -1) << result;
+    if (result == -1) {
+      ++refused;
+      EXPECT_FALSE(failure.empty());
+      expectUnchanged(before);
+    }
+    EXPECT_LE(viewer.wViewTableMax, 64);
+  }
+  EXPECT_GT(refused, 0) << "some damage refuses the file";
+  EXPECT_LT(refused, kRounds) << "most damage is skipped line by line";
 }
 
 }  // namespace
