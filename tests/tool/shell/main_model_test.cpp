@@ -65,6 +65,21 @@ TEST_F(MainModelTest, SingleDriveModeProbesChannelZeroOnly) {
   EXPECT_FALSE(m.view().controls[C::optCh1].enabled);
 }
 
+TEST_F(MainModelTest, SeveralDrivesModeWithOneDriveLeavesBothOptionsAndTheListOffWhileOneDriveIsChosen) {
+  services::appSettings().wConnectMode = 0;
+  line.drives = {{4, "TEV-J6-0100-STD1-C"}};
+  MainModel& m = start();
+  openPort();
+  ASSERT_EQ(m.view().channels, (std::vector<ChannelEntry>{{"CH3:TEV-J6-0100-STD1-C", 4}}));
+  EXPECT_EQ(m.view().chOption, 0) << "one drive does not force the several-drives option";
+  EXPECT_TRUE(m.view().controls[C::optCh0].enabled);
+  EXPECT_TRUE(m.view().controls[C::optCh1].enabled);
+  EXPECT_FALSE(m.view().controls[C::cmbCh].enabled);
+  EXPECT_TRUE(m.view().controls[C::cmdChOpe].enabled);
+  m.optChClick(1);
+  EXPECT_TRUE(m.view().controls[C::cmbCh].enabled) << "the several-drives option opens the list";
+}
+
 TEST_F(MainModelTest, APortWithoutDriveFallsBackToOfflineWork) {
   MainModel& m = start();
   openPort();

@@ -314,6 +314,32 @@ TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) 
   EXPECT_TRUE(connection().boChActive);
 }
 
+TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAndScansThePortAgain) {
+  registerDialog("frmConfigOptions", [] {
+    services::appSettings().wLanguage = services::kLanguageJapanese;
+    objMainForm()->model().setOptChanged(true);
+  });
+  MainWindow& w = startWindow();
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  ASSERT_TRUE(connection().boPortOpen);
+  int loads = 0;
+  steps = {{"Parameter Files", [&] { ++loads; return 0; }}};
+  const int closes = amp->count(amp::kClosePort);
+  const int opens = amp->count(amp::kOpenPort);
+  const int probes = amp->count(amp::kOpenCh);
+  w.toolAction("Option")->trigger();
+  EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く")) << "new captions";
+  EXPECT_EQ(loads, 0) << "the definitions stay in the former language";
+  EXPECT_GT(amp->count(amp::kClosePort), closes);
+  EXPECT_GT(amp->count(amp::kOpenPort), opens) << "the port is opened again";
+  EXPECT_GT(amp->count(amp::kOpenCh), probes) << "and the line scanned again";
+  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_TRUE(w.controls().get<QRadioButton>("optPortOn")->isChecked());
+  EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
+}
+
 TEST_F(MainWindowTest, TheKeyChordShowsTheListingButtonAndTheDriveTypeDialogRebuildsTheList) {
   registerDialog("frmDrvType", [] { driveIdentity().szParamDefName = "J6_STD1_PRMDEF.DEF"; });
   registerDialog("frmListing", {});
