@@ -62,7 +62,7 @@ class FakeMainHost : public MainHost {
     log.push_back("closeProgress");
   }
   bool progressShown() override { return progress; }
-  void focusProgress() override {}
+  void focusProgress() override { log.push_back("focusProgress"); }
   void showConnectionError(const std::string& text) override { errorWindows.push_back(text); }
   void showMessage(const std::string& text) override { messages.push_back(text); }
   void closeSplash() override { log.push_back("closeSplash"); }

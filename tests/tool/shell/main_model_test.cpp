@@ -30,6 +30,14 @@ TEST_F(MainModelTest, WithoutASavedPortTheProgramOpensInOfflineWork) {
   EXPECT_TRUE(logged(host, "restoreRect"));
 }
 
+TEST_F(MainModelTest, OfflineWorkOnAChosenVariantNamesItsFamilyInTheTitle) {
+  MainModel& m = start();
+  ASSERT_TRUE(connection().boChActive && !connection().boPortOpen);
+  services::driveGlobals().wDriveFamily = 1;  // the drive-type dialog chose an L6 variant
+  m.Activate();
+  EXPECT_EQ(m.view().title, "TevH6 Support Tool - [TevL6]");
+}
+
 TEST_F(MainModelTest, AMultiDropScanListsExactlyTheDrivesFound) {
   services::appSettings().wConnectMode = 0;
   line.drives = {{2, "TEV-J6-0100-STD1-C"}, {5, "TEV-L6-0200-STD3-P"}};
@@ -150,6 +158,19 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_FALSE(host.progress);
   EXPECT_TRUE(m.view().controls[C::cmdMode].enabled);
   EXPECT_TRUE(m.view().controls[C::cmdServoWiz].enabled);
+}
+
+TEST_F(Sequence, WhileItRunsAnActivationFocusesTheProgressWindowAndAfterAFailureTheNextOneEndsBusy) {
+  MainModel& m = connectToChannel0();
+  ASSERT_EQ(m.sequence().state(), State::Waiting);
+  m.Activate();
+  EXPECT_TRUE(logged(host, "focusProgress"));
+  EXPECT_TRUE(m.boBusy());
+  record(1, 0, -1, amp::kComParamList, 0);
+  ASSERT_EQ(m.sequence().state(), State::Inactive);
+  EXPECT_TRUE(m.boBusy()) << "busy until an activation finds the progress window gone";
+  m.Activate();
+  EXPECT_FALSE(m.boBusy());
 }
 
 TEST_F(Sequence, OpenProtectedParametersAreLeftAsTheyAre) {
