@@ -77,6 +77,8 @@ HResult Amp::save(automation::PropertyBag& bag, bool) {
   return S_OK;
 }
 
+std::vector<automation::Guid> Amp::propertyPages() const { return {kClsidAmpProp}; }
+
 // ---- properties -------------------------------------------------------------------------
 
 HResult Amp::get_CycleTime(std::int32_t* value) {

@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "link/control/commands/command_row.h"
 #include "link/control/commands/drive_request.h"
@@ -44,6 +45,7 @@ class Amp : public IAmp,
             public automation::ConnectionPointContainer,
             public automation::ObjectWithSite,
             public automation::PersistPropertyBag,
+            public automation::SpecifyPropertyPages,
             public automation::ModuleObject {
  public:
   static constexpr std::int32_t kDefaultCycleTime = 10;
@@ -63,6 +65,8 @@ class Amp : public IAmp,
   HResult initNew() override;
   HResult load(const automation::PropertyBag& bag) override;
   HResult save(automation::PropertyBag& bag, bool clearDirty) override;
+  // The page of the persisted property: AmpProp.
+  std::vector<automation::Guid> propertyPages() const override;
 
   // ---- properties: stored here, handed to the engine at the next OpenPort ----
   HResult get_CycleTime(std::int32_t* value) override;

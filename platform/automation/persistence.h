@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/automation/guid.h"
 #include "platform/automation/hresult.h"
 #include "platform/automation/variant.h"
 
@@ -33,6 +34,14 @@ class PersistPropertyBag {
   // Writes the persisted properties; `clearDirty` forgets the changes made
   // since the last save.
   virtual HResult save(PropertyBag& bag, bool clearDirty) = 0;
+};
+
+// The capability of an object that names the property pages (their class
+// ids) on which a design environment edits its persisted properties.
+class SpecifyPropertyPages {
+ public:
+  virtual ~SpecifyPropertyPages() = default;
+  virtual std::vector<Guid> propertyPages() const = 0;
 };
 
 // A property bag in memory: names any case, kept in the order first written.
