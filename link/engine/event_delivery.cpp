@@ -42,8 +42,12 @@ void postEvent(EngineState& s, EventKind kind, int ch, int key, std::int32_t cou
   if (s.closing || !s.eventThreadRunning) return;
   if (kind == EventKind::LinkError && !s.errorEvents) return;
   if (kind != EventKind::LinkError) bumpCount(s.slot(ch, key).eventsPosted);
-  s.events.post(pack(kind, ch, key, countOrCode, final));
+  // Counted before it is queued: once queued, the event thread may hand it to
+  // the host at once, and the host must never see an event that the count of
+  // pending events does not hold yet (nor a count of delivered events ahead of
+  // the posted ones).
   bumpEventCount(s.eventsPosted);
+  s.events.post(pack(kind, ch, key, countOrCode, final));
 }
 
 void eventLoop(EngineState& s, std::stop_token stop) {
