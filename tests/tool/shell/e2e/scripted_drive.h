@@ -22,7 +22,7 @@ struct DriveScript {
   std::string adjust = "ADJ-0001";
   std::string serial = "SN-000123";
   std::int32_t reg1 = 0x21;  // normal state, Tools group shown
-  std::int32_t t0 = 10;
+  std::int32_t t0 = 50;  // read back as the program's link cycle (see simulator_fixture.h)
   std::int16_t inBits = 16, outBits = 8, inRegs = 2, outRegs = 2;
   std::int32_t kind = 1;         // base parameter 0
   std::int32_t motorBits = 4;    // base parameter 50

@@ -77,7 +77,6 @@ class SequenceE2E : public SimulatorTest {
 
 TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
   services::appSettings().wConnectMode = 0;
-  services::appSettings().wCommT0 = 10;
   startLine({1, 4});
   ScriptedDrive second(*line, 1, DriveScript{.base = "TEV-J6-0100-STD1-C"});
   ScriptedDrive fifth(*line, 4, DriveScript{.base = "TEV-L6-0200-STD3-P"});
@@ -193,6 +192,8 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   w.pressButton(MainControl::cmdOpeTerm);
   QPointer<QWidget> terminal = ui::WindowList::instance().find("frmTerm");
   ASSERT_TRUE(terminal);
+  ASSERT_TRUE(terminal->isVisible());
+  ASSERT_FALSE(connection().boReinitNeeded) << "the link still works when the drive falls silent";
   line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
   GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
   ASSERT_TRUE(waitFor([] { return connection().boReinitNeeded; }, 10000));

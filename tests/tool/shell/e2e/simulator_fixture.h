@@ -77,7 +77,13 @@ class SimulatorTest : public ::testing::Test {
     services::appSettings().wComPort = 0;
     services::appSettings().wActiveCh = 0;
     services::appSettings().wConnectMode = 1;
-    services::appSettings().wCommT0 = 20;
+    // The link cycle. The drives answer within a 1 ms tick whatever the
+    // cycle; the cycle sets the link's time-outs (10 and 15 cycles), which
+    // must stay clear of the stalls a loaded machine puts on the simulator's
+    // and the link's threads: with two to three runnable threads per core,
+    // 10 and 20 ms cycles failed present drives now and then. A scan waits
+    // out each absent channel's time-outs (about 1.6 s at this cycle).
+    services::appSettings().wCommT0 = 50;
     connection().boFeatureTools = true;
     connection().boFeatureFRA = true;
   }

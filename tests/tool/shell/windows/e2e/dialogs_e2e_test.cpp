@@ -51,9 +51,9 @@ class DialogsE2E : public SimulatorTest {
 
 TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
   MainWindow& w = connectedWindow();
-  ASSERT_EQ(drive([](drivesim::DriveState& s) { return s.params.t0Ms; }), 20) << "the sequence set the program's T0";
+  ASSERT_EQ(drive([](drivesim::DriveState& s) { return s.params.t0Ms; }), 50) << "the sequence set the program's T0";
   bool first = true;
-  for (std::int32_t t0 : {20, 10, 50, 20}) {
+  for (std::int32_t t0 : {50, 20, 10, 50}) {
     windows::ConfigCycleDialog dialog(&w, services::appSettings().wCommT0);
     dialog.show();
     auto* list = dialog.findChild<QComboBox*>("cmbCycle");
@@ -70,7 +70,7 @@ TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
 
 TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
   MainWindow& w = connectedWindow();
-  drive([](drivesim::DriveState& s) { return s.params.t0Ms = 50; });
+  drive([](drivesim::DriveState& s) { return s.params.t0Ms = 20; });  // the program's is 50
   int preselected = -1;
   windows::ConfigOptionsDialog options(&w);
   options.show();
@@ -79,7 +79,7 @@ TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
     childOf<QPushButton>(cycle, "cmdCancel")->click();
   });
   childOf<QPushButton>(&options, "cmdChConfig")->click();
-  EXPECT_EQ(preselected, 50);
+  EXPECT_EQ(preselected, 20);
 }
 
 TEST_F(DialogsE2E, TheMotorlessDialogSwitchesTheDriveToMotorlessOperation) {
