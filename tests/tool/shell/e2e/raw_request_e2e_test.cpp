@@ -67,16 +67,17 @@ class LineWindow : public ui::ToolWindow {
 
 class RawRequestE2E : public SimulatorTest {
  protected:
-  // Two drives with state on a multi-drop line: a J6 at address 0 (channel 1)
-  // and an L6 at address 1 (channel 2), so that each answers with its own
-  // version text.
+  // Drives with state at every address of a multi-drop line (so that the
+  // channel scan waits out no absent drive): an L6 at address 1 (channel 2)
+  // and J6 drives elsewhere, the terminal's at address 0 (channel 1), so that
+  // the two channels answer with different version texts.
   static constexpr std::int32_t kTermCh = 1;
   static constexpr std::int32_t kOtherCh = 2;
+  static constexpr std::uint8_t kLineDrives = 10;
 
   void SetUp() override {
     SimulatorTest::SetUp();
     services::appSettings().wConnectMode = 0;
-    services::appSettings().wCommT0 = 10;
     registerWindow("frmTerm", [](QWidget* owner) -> QWidget* {
       return new LineWindow("frmTerm", ui::MenuGroup::Ope, true, owner);
     });
@@ -90,13 +91,15 @@ class RawRequestE2E : public SimulatorTest {
   // Connects to channel 1 through the main window and opens the terminal
   // (null when it did not open).
   LineWindow* connectAndOpenTerminal() {
-    startLine({0, 1});
-    line->withDrive(0, [](drivesim::SimDrive& d) { d.loadPreset(drivesim::DrivePreset::of(drivesim::Family::J6)); });
-    line->withDrive(1, [](drivesim::SimDrive& d) { d.loadPreset(drivesim::DrivePreset::of(drivesim::Family::L6)); });
+    startLine([](drivesim::SimLine& l) {
+      for (std::uint8_t a = 0; a < kLineDrives; ++a) {
+        l.addDrive(a, drivesim::DrivePreset::of(a == 1 ? drivesim::Family::L6 : drivesim::Family::J6));
+      }
+    });
     MainWindow& w = startWindow();
     openPort();
     EXPECT_TRUE(connection().boPortOpen);
-    EXPECT_EQ(w.model().view().channels.size(), 2u);
+    EXPECT_EQ(w.model().view().channels.size(), std::size_t{kLineDrives});
     w.model().cmbChClick(0);
     w.model().cmdChOpeClick();
     EXPECT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
@@ -223,19 +226,29 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
 }
 
 // The misrouting a table keyed by request key alone would cause: a stream of
-// another channel keeps answering under the very key the terminal's line gets
-// after the stream was started there. Its records go on reaching their own
-// window only.
+// another channel goes on answering under the very key the terminal's line
+// gets after the stream was started there. Its records go on reaching their
+// own window only. The drive pauses the stream between the steps, so that
+// its records (one per millisecond) come in short bursts the window keeps
+// up with.
 TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesTheTerminal) {
   LineWindow* opened = connectAndOpenTerminal();
   ASSERT_FALSE(HasFailure());
   ASSERT_NE(opened, nullptr);
   LineWindow& terminal = *opened;
   const std::string request = "#" + std::to_string(someParameter(0).spec.no);
+  // The stream's drive sends `records` records in all, then pauses.
+  auto sendUpTo = [&](int records) {
+    line->withDrive(1, [records](drivesim::SimDrive& d) {
+      d.resumeStream(false);
+      d.faults().streamSilentAfter = records;
+    });
+  };
 
   ASSERT_EQ(wAmpOpenCh(kOtherCh), 0);
+  line->withDrive(1, [](drivesim::SimDrive& d) { d.faults().streamSilentAfter = 3; });
   ASSERT_EQ(wAmpRealtimeStart(*other, kOtherCh, 300, 301, 302, 303), 0);
-  ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") >= 3; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") == 3; }, 10000));
   const std::int32_t streamKey = other->received[0].key;
   for (const auto& r : other->received) {
     EXPECT_EQ(r.kind, "cycle");
@@ -269,13 +282,15 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
   EXPECT_EQ(answerRouter().receiverOf(kTermCh, streamKey), &terminal);
   EXPECT_EQ(answerRouter().receiverOf(kOtherCh, streamKey), other.get());
 
-  // Many more records of the stream after the terminal's registration.
-  const std::size_t recordsThen = other->countOf("cycle");
-  ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") >= recordsThen + 20; }, 10000));
+  // Twenty more records after the terminal's registration; then the stream
+  // runs on until the stop, after which its last record follows.
+  sendUpTo(23);
+  ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") == 23; }, 10000));
+  sendUpTo(-1);
   std::int32_t rc = -1;
   csAmpRealtimeStop(kOtherCh, rc);
   ASSERT_EQ(rc, 0);
-  ASSERT_TRUE(waitFor([&] { return other->received.back().final == 1; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return other->received.back().final == 1; }, 20000));
 
   ASSERT_EQ(terminal.received.size(), 1u) << "only its own answer";
   for (const auto& r : other->received) {

@@ -103,8 +103,15 @@ class SimulatorTest : public ::testing::Test {
 
   // Drives at the given addresses; COM3 is the line.
   void startLine(std::initializer_list<std::uint8_t> drives) {
+    startLine([drives](drivesim::SimLine& l) {
+      for (std::uint8_t a : drives) l.addDrive(a);
+    });
+  }
+  // A line with the drives that `addDrives(line)` adds; COM3 is the line.
+  template <class AddDrives>
+  void startLine(AddDrives addDrives) {
     line = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
-    for (std::uint8_t a : drives) line->addDrive(a);
+    addDrives(*line);
     line->start();
     settings::Store user(settings::userFile());
     ASSERT_TRUE(user.load());
