@@ -40,8 +40,10 @@ struct SeenEvent {
 class AmpTest : public ::testing::Test {
  protected:
   // The simulated drives answer within a 1 ms tick; the cycle sets only the
-  // time-outs, which must stay clear of the stalls of a loaded machine.
-  static constexpr std::int32_t kCycleMs = 20;
+  // time-outs (10 and 15 cycles), which must stay clear of the stalls a
+  // loaded machine (and a ThreadSanitizer build) puts on the simulator's and
+  // the link's threads: at 20 ms a stall of 0.2 s failed a channel now and then.
+  static constexpr std::int32_t kCycleMs = 50;
   static constexpr std::int32_t kPort = 3;
 
   AmpTest() {

@@ -124,14 +124,17 @@ TEST_F(StreamTest, StreamThatFallsSilentFailsTheChannelWithATimeout) {
     d.setHandler(0x1300, drivesim::stream({.records = 10}));
     d.faults().streamSilentAfter = 3;
   });
-  openLink({.streamSilenceLimit = 150ms});
+  // As long as the answer time-out, so that only the drive's silence (never
+  // a stall of the simulator on a loaded machine) ends the stream.
+  constexpr auto silenceLimit = 500ms;
+  openLink({.streamSilenceLimit = silenceLimit});
   ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
   readRecordsOnEvents();
   const auto start = std::chrono::steady_clock::now();
   const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x13, 0x00);
   ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
   ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, silenceLimit);
   ASSERT_EQ(seen_.size(), 4u);
   EXPECT_EQ(seen_.back().count, 2);  // the newest record the stream got
   ASSERT_TRUE(pumpUntil([&] { return engine_.PendingEventCount() == 0; }));

@@ -24,9 +24,10 @@ class LinkTest : public ::testing::Test {
  protected:
   // The simulated drives answer within a 1 ms tick, so exchanges take a few
   // ms whatever the cycle; the cycle only sets the time-outs (10 and 15
-  // cycles), which must stay clear of the stalls a loaded machine (and a
-  // ThreadSanitizer build) puts on a thread.
-  static constexpr int kCycleMs = 20;
+  // cycles). At 50 ms they are 0.5 and 0.75 s, clear of the stalls a loaded
+  // machine (and a ThreadSanitizer build) puts on the simulator's and the
+  // link's threads; at 20 ms a stall of 0.2 s failed a channel now and then.
+  static constexpr int kCycleMs = 50;
 
   void startLine(std::initializer_list<std::uint8_t> drives, std::chrono::microseconds tick = 1ms) {
     line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = tick});
