@@ -33,8 +33,14 @@ class TextCommandDriveTest : public AmpTest {
     std::int32_t key = KEY_NONE;
     std::int32_t rc = RET_NG;
     EXPECT_EQ(amp.ExecTextCommandEv(SINGLE_CH, u16(line), &key, &rc), S_OK);
-    EXPECT_EQ(rc, RET_OK) << line;
-    if (rc != RET_OK) return u"(refused)";
+    if (rc != RET_OK) {
+      // A refusal after a channel failure: say which failure it was.
+      apartment_->pump();
+      std::string errors;
+      for (const SeenEvent& e : seenOf(eventid::OnError)) errors += " " + std::to_string(e.countOrCode);
+      ADD_FAILURE() << line << " refused with " << rc << "; channel errors:" << errors;
+      return u"(refused)";
+    }
     const bool arrived = pumpUntil([&] {
       for (const SeenEvent& e : seenOf(eventid::DataRecieved))
         if (e.key == key && e.ch == SINGLE_CH) return true;
