@@ -59,13 +59,13 @@ std::int32_t parseExpression(std::string_view line, ParsedLine& out) {
   return RET_OK;
 }
 
-std::int32_t parseArgument(std::string_view text, const ArgSpec& spec, std::int32_t& value) {
+std::int32_t parseArgument(std::string_view text, const ArgSpec& rule, std::int32_t& value) {
   if (text.empty() || text.size() > kPartLimit) return RET_PARAM_ERR;
-  if (spec.maxChars != 0 && text.size() > spec.maxChars) return RET_PARAM_ERR;
+  if (rule.maxChars != 0 && text.size() > rule.maxChars) return RET_PARAM_ERR;
   NumberValue n;
   if (ParseNumber(text, n) != RET_OK) return RET_PARAM_ERR;
-  if (n.reference && !spec.referenceAllowed) return RET_PARAM_ERR;
-  if (n.value < spec.min || n.value > spec.max) return RET_PARAM_ERR;
+  if (n.reference && !rule.referenceAllowed) return RET_PARAM_ERR;
+  if (n.value < rule.min || n.value > rule.max) return RET_PARAM_ERR;
   value = n.value;
   return RET_OK;
 }

@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the line thread inherits the mask
 
   tev::drivesim::SimLine line({.tick = std::chrono::milliseconds(options.tickMs)});
-  for (const tev::drivesim::DriveSpec& spec : options.drives) {
+  for (const tev::drivesim::DriveSpec& drive : options.drives) {
     if (options.bare) {
-      line.addDrive(spec.address);
+      line.addDrive(drive.address);
     } else {
-      line.addDrive(spec.address, spec.preset);
+      line.addDrive(drive.address, drive.preset);
     }
-    line.withDrive(spec.address, [&](tev::drivesim::SimDrive& d) { tev::drivesim::applyOptions(options, d); });
+    line.withDrive(drive.address, [&](tev::drivesim::SimDrive& d) { tev::drivesim::applyOptions(options, d); });
   }
   line.start();
   std::printf("%s\n", line.slavePath().c_str());
