@@ -6,6 +6,12 @@
 namespace tev::model {
 namespace {
 
+// Fields a line must have: the kind or type key and its four names; the alarm
+// codes and six texts; a command's code, name and description.
+constexpr std::size_t kClassFields = 5;
+constexpr std::size_t kAlarmFields = 8;
+constexpr std::size_t kCommandFields = 3;
+
 std::string classText(const std::array<AlarmClassText, kAlarmClassSlots>& table, std::int32_t count,
                       std::string_view key, std::int32_t language) {
   for (std::int32_t i = 0; i < count && i < kAlarmClassSlots; ++i) {
@@ -25,32 +31,22 @@ void AlarmList::resetCounts() {
 
 std::int32_t AlarmList::loadClassText(std::string_view text, std::array<AlarmClassText, kAlarmClassSlots>& table,
                                       std::int32_t& count) {
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 5 || count >= kAlarmClassSlots) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kClassFields, wRejectedEntries, [&](const Fields& fields) {
+    if (count >= kAlarmClassSlots) return RowOutcome::Refused;
     AlarmClassText& entry = table[static_cast<std::size_t>(count++)];
     entry.csKey = cleanField(fields[0]);
     for (std::size_t i = 0; i < kLanguages; ++i) entry.csNames[i] = cleanField(fields[i + 1]);
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 std::int32_t AlarmList::loadAlarmText(std::string_view text) {
   wAlarmCount = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 8) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kAlarmFields, wRejectedEntries, [&](const Fields& fields) {
     auto main = fieldToInt16(fields[0]);
     auto sub = fieldToInt16(fields[1]);
-    if (!main || !sub) return -1;
-    if (wAlarmCount >= kAlarmSlots) {
-      ++wRejectedEntries;
-      continue;
-    }
+    if (!main || !sub) return RowOutcome::Fault;
+    if (wAlarmCount >= kAlarmSlots) return RowOutcome::Refused;
     AlarmDef& entry = udAlarmDefs[static_cast<std::size_t>(wAlarmCount++)];
     entry.hMain = *main;
     entry.hSub = *sub;
@@ -60,8 +56,8 @@ std::int32_t AlarmList::loadAlarmText(std::string_view text) {
     entry.csName = cleanField(fields[5]);
     entry.csMeasure = cleanField(fields[6]);
     entry.csCause = cleanField(fields[7]);
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 std::string AlarmList::csGetAlarmKindText(std::string_view key, std::int32_t language) const {
@@ -82,18 +78,15 @@ AlarmDef AlarmList::udGetAlarmDef(std::int16_t main, std::int16_t sub) const {
 
 std::int32_t CommandList::loadCommandText(std::string_view text) {
   wCommandCount = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 3 || wCommandCount >= kCommandSlots) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kCommandFields, wRejectedEntries, [&](const Fields& fields) {
+    if (wCommandCount >= kCommandSlots) return RowOutcome::Refused;
     ComDef& entry = udCommands[static_cast<std::size_t>(wCommandCount)];
     entry.wIndex = wCommandCount++;
     entry.csCode = cleanField(fields[0]);
     entry.csName = cleanField(fields[1]);
     entry.csMemo = cleanField(fields[2]);
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 }  // namespace tev::model

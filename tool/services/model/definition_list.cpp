@@ -4,6 +4,13 @@
 #include "tool/services/model/field_number.h"
 
 namespace tev::model {
+namespace {
+
+// Fields a line of a parameter or monitor definition file must have: number,
+// name, alias, unit, memo and graph category.
+constexpr std::size_t kDefinitionFields = 6;
+
+}  // namespace
 
 std::int32_t findDefIndex(const DefArray& list, std::int32_t count, std::int32_t no, std::int32_t from) {
   for (std::int32_t i = from < 0 ? 0 : from; i < count && i < kDefSlots; ++i) {
@@ -28,23 +35,19 @@ ParamDef* nextDefSlot(DefArray& list, std::int32_t& count, std::int32_t& rejecte
 
 std::int32_t loadDefinitionText(std::string_view text, DefArray& list, std::int32_t& count, std::int32_t& rejected) {
   count = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 6) {
-      ++rejected;
-      continue;
-    }
+  return walkDefinitionRows(text, kDefinitionFields, rejected, [&](const Fields& fields) {
     auto no = fieldToInt16(fields[0]);
-    if (!no) return -1;
-    ParamDef* slot = nextDefSlot(list, count, rejected);
-    if (!slot) continue;
-    slot->wNo = *no;
-    slot->csName = cleanField(fields[1]);
-    slot->csAlias = cleanField(fields[2]);
-    slot->csUnit = cleanField(fields[3]);
-    slot->csMemo = cleanField(fields[4]);
-    slot->csGraph = cleanField(fields[5]);
-  }
-  return 0;
+    if (!no) return RowOutcome::Fault;
+    if (count >= kDefSlots) return RowOutcome::Refused;
+    ParamDef& slot = list[static_cast<std::size_t>(count++)];
+    slot.wNo = *no;
+    slot.csName = cleanField(fields[1]);
+    slot.csAlias = cleanField(fields[2]);
+    slot.csUnit = cleanField(fields[3]);
+    slot.csMemo = cleanField(fields[4]);
+    slot.csGraph = cleanField(fields[5]);
+    return RowOutcome::Stored;
+  });
 }
 
 void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamDef& d, const DefArray& file,

@@ -13,6 +13,16 @@ std::vector<Fields> definitionLines(std::string_view text) {
   return out;
 }
 
+std::int32_t walkDefinitionRows(std::string_view text, std::size_t minFields, std::int32_t& rejected,
+                                const std::function<RowOutcome(const Fields&)>& row) {
+  for (const Fields& fields : definitionLines(text)) {
+    const RowOutcome outcome = fields.size() < minFields ? RowOutcome::Refused : row(fields);
+    if (outcome == RowOutcome::Fault) return -1;
+    if (outcome == RowOutcome::Refused) ++rejected;
+  }
+  return 0;
+}
+
 std::vector<std::string> allLines(std::string_view text) { return services::textLines<char>(text); }
 
 Fields splitLine(const std::string& line) { return services::splitFields<char>(line); }

@@ -8,6 +8,11 @@
 namespace tev::model {
 namespace {
 
+// Fields a line must have: block, bit, code and four names in the logical-bit
+// files; register, code and four names in the register files.
+constexpr std::size_t kLioFields = 7;
+constexpr std::size_t kRegFields = 6;
+
 void resetName(IoName& name) {
   name.boNoName = kFlagOn;
   name.csCode.clear();
@@ -40,45 +45,31 @@ std::int32_t IoModel::loadLioText(std::string_view text, BlockBitTable<IoName>& 
                                   std::int16_t& maxBit) {
   maxBlock = 0;
   maxBit = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 7) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kLioFields, wRejectedEntries, [&](const Fields& fields) {
     auto block = fieldToInt16(fields[0]);
     auto bit = fieldToInt16(fields[1]);
-    if (!block || !bit) return -1;
-    if (!BlockBitTable<IoName>::inRange(*block, *bit)) {
-      ++wRejectedEntries;
-      continue;
-    }
+    if (!block || !bit) return RowOutcome::Fault;
+    if (!BlockBitTable<IoName>::inRange(*block, *bit)) return RowOutcome::Refused;
     fillName(table.at(*block, *bit), fields, 2);
     if (*block > maxBlock) {
       maxBlock = *block;
       maxBit = 0;
     }
     if (*bit > maxBit) maxBit = *bit;
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 std::int32_t IoModel::loadRegText(std::string_view text, std::array<IoName, kIoDim>& table, std::int32_t& maxReg) {
   maxReg = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 6) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kRegFields, wRejectedEntries, [&](const Fields& fields) {
     auto reg = fieldToInt16(fields[0]);
-    if (!reg) return -1;
-    if (*reg < 0 || *reg >= kIoDim) {
-      ++wRejectedEntries;
-      continue;
-    }
+    if (!reg) return RowOutcome::Fault;
+    if (*reg < 0 || *reg >= kIoDim) return RowOutcome::Refused;
     fillName(table[static_cast<std::size_t>(*reg)], fields, 1);
     if (*reg > maxReg) maxReg = *reg;
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 void IoModel::readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io,

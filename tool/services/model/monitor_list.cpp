@@ -6,6 +6,13 @@
 #include "tool/services/model/param_list.h"
 
 namespace tev::model {
+namespace {
+
+// Fields a line of the extended-monitor file must have: number, name, the two
+// formulas, the two units and the memo.
+constexpr std::size_t kExtMonitorFields = 7;
+
+}  // namespace
 
 void MonitorList::vResetMonitorLists() {
   wMonitorCount = 0;
@@ -19,17 +26,10 @@ std::int32_t MonitorList::loadMonitorCsvText(std::string_view text) {
 
 std::int32_t MonitorList::loadExtMonitorCsvText(std::string_view text) {
   wExtMonitorCount = 0;
-  for (const Fields& fields : definitionLines(text)) {
-    if (fields.size() < 7) {
-      ++wRejectedEntries;
-      continue;
-    }
+  return walkDefinitionRows(text, kExtMonitorFields, wRejectedEntries, [&](const Fields& fields) {
     auto no = fieldToInt16(fields[0]);
-    if (!no) return -1;
-    if (wExtMonitorCount >= kExtMonitorSlots) {
-      ++wRejectedEntries;
-      continue;
-    }
+    if (!no) return RowOutcome::Fault;
+    if (wExtMonitorCount >= kExtMonitorSlots) return RowOutcome::Refused;
     ExtMonitorDef& slot = udExtMonitors[static_cast<std::size_t>(wExtMonitorCount++)];
     slot = ExtMonitorDef{};
     slot.wNo = *no;
@@ -41,8 +41,8 @@ std::int32_t MonitorList::loadExtMonitorCsvText(std::string_view text) {
     slot.csMemo = cleanField(fields[6]);
     std::int32_t sub = 0;
     slot.wSubNo = services::boGetSubNo(fields[1], sub) ? sub : slot.wNo % 1000;
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 std::int32_t MonitorList::wFindExtMonitor(std::int32_t no) const {

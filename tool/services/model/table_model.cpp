@@ -5,6 +5,12 @@
 #include "tool/services/model/table_codec.h"
 
 namespace tev::model {
+namespace {
+
+// Fields a line of the operation-type name file must have: type and four names.
+constexpr std::size_t kTypeNameFields = 5;
+
+}  // namespace
 
 void TableModel::clearTypeNames() {
   wTableTypeMax = 0;
@@ -18,24 +24,17 @@ void TableModel::clearTypeNames() {
 
 std::int32_t TableModel::loadTableNameText(std::string_view text) {
   clearTypeNames();
-  for (const auto& fields : definitionLines(text)) {
-    if (fields.size() < 5) {
-      ++wRejectedLines;
-      continue;
-    }
+  return walkDefinitionRows(text, kTypeNameFields, wRejectedLines, [&](const Fields& fields) {
     auto type = fieldToInt16(fields[0]);
-    if (!type) return -1;
-    if (*type < 0 || *type >= kOpTypeSlots) {
-      ++wRejectedLines;
-      continue;
-    }
+    if (!type) return RowOutcome::Fault;
+    if (*type < 0 || *type >= kOpTypeSlots) return RowOutcome::Refused;
     OpTypeName& slot = udTableTypeNames[static_cast<std::size_t>(*type)];
     slot.boPresent = kFlagOn;
     slot.wType = *type;
     for (std::size_t i = 0; i < kLanguages; ++i) slot.csNames[i] = cleanField(fields[i + 1]);
     if (*type > wTableTypeMax) wTableTypeMax = *type;
-  }
-  return 0;
+    return RowOutcome::Stored;
+  });
 }
 
 std::string TableModel::csGetTableTypeName(std::int32_t type, std::int32_t language) const {
