@@ -33,7 +33,8 @@ bool settingsUsable(const AutoFilterSettings& settings) {
 
 int32_t wRecommendFilters(FilterSet& rec, const AutoFilterSettings& settings, std::span<const BodePoint> raw,
                           std::span<BodePoint> out, float vel) {
-  // Part 1: the phase-lag compensation pair.
+  // Propose the phase-lag compensation pair, when enabled, and apply it to the
+  // output curve.
   std::copy(raw.begin(), raw.end(), out.begin());
   rec.fLowFreq = -1.0f;
   if (settings.boIsEnableLagComp != 0) {
@@ -49,7 +50,8 @@ int32_t wRecommendFilters(FilterSet& rec, const AutoFilterSettings& settings, st
     }
   }
 
-  // Part 2: the notches, beyond the point where the phase comes close to -180.
+  // Search up to two notches on that curve, beyond the point where the phase
+  // comes close to -180.
   const int32_t limit = wFindPhaseLimit(out, settings.fPhaseMargin);
   if (limit < 0) {
     return -1;

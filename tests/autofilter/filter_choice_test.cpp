@@ -1,4 +1,4 @@
-// The pieces of the automatic filter choice on hand-made curves: the moving
+// The steps of the automatic filter choice on hand-made curves: the moving
 // average, the lag-pair search and the notch search with its quality factor.
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 
 namespace tev::model {
 
-// Which sources the last merge used (cases of the merge table).
+// Which sources the last merge built the working list from.
 enum class ParamMergeCase { DriveWithFile, DriveAlone, VariantWithFile, FileAlone, Nothing };
 
 class ParamList {

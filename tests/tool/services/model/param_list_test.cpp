@@ -70,7 +70,7 @@ TEST_F(ParamListTest, DefinitionFileRefusesShortLinesAndOverflow) {
   EXPECT_EQ(params.wRejectedEntries, 1 + 140 - kDefSlots);
 }
 
-// Case A: drive list and definition file.
+// The drive list, completed from the definition file.
 TEST_F(ParamListTest, MergeDriveCompletedFromFile) {
   loadFile("1,FileName1,Alias1,rpm,Memo1,速度\r\n");
   addDrive(1, "DriveName1", 100);
@@ -98,7 +98,7 @@ TEST_F(ParamListTest, MergeDriveCompletedFromFile) {
   EXPECT_EQ(value(1).boLoaded, kFlagOn);
 }
 
-// Case B: drive list alone.
+// The drive list alone.
 TEST_F(ParamListTest, MergeDriveAlone) {
   addDrive(7, "Seven", 70);
   EXPECT_EQ(params.vMergeParamList(), ParamMergeCase::DriveAlone);
@@ -108,7 +108,7 @@ TEST_F(ParamListTest, MergeDriveAlone) {
   EXPECT_EQ(value(7).boLoaded, kFlagOff);
 }
 
-// Case C: variant list completed from the file.
+// The variant list, completed from the definition file.
 TEST_F(ParamListTest, MergeVariantCompletedFromFile) {
   loadFile("4,First,A1,u1,m1,電流指令\r\n4,Second,A2,u2,m2,速度\r\n");
   params.vAddPrmDef(variant(4, "VariantName", -10, 10, 5));
@@ -129,7 +129,7 @@ TEST_F(ParamListTest, MergeVariantCompletedFromFile) {
   EXPECT_EQ(working(1).csName, "OnlyInVariant");
 }
 
-// Case D: the file alone.
+// The definition file alone.
 TEST_F(ParamListTest, MergeFileAlone) {
   loadFile("3,Three,,mm,,\r\n");
   value(3).wValue = 99;
@@ -139,7 +139,7 @@ TEST_F(ParamListTest, MergeFileAlone) {
   EXPECT_EQ(value(3).wValue, 0);
 }
 
-// Case E: nothing to merge changes nothing.
+// No list to merge: nothing changes.
 TEST_F(ParamListTest, MergeWithEveryListEmptyChangesNothing) {
   loadFile("3,Three,,mm,,\r\n");
   params.vMergeParamList();

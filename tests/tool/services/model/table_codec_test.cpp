@@ -1,5 +1,5 @@
-// The operation-table codec: the documented edge cases, and round trips over
-// every type and every field range.
+// The operation-table codec: sign bits, references and layouts at their edges,
+// and round trips over every type and every field range.
 #include "tool/services/model/table_codec.h"
 
 #include <gtest/gtest.h>
