@@ -35,7 +35,40 @@ std::filesystem::path tempNameFor(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+// The system follows at most this many links in one path; a longer chain is a loop.
+constexpr int kMaxLinkHops = 40;
+
+bool readOnlyStat(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The superuser may write anything, so the mode bits are looked at first.
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
 }  // namespace
+
+std::filesystem::path resolveLinks(const std::filesystem::path& target, std::string* error) {
+  std::filesystem::path file = target;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+    if (hops == kMaxLinkHops) break;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+    if (ec) {
+      if (error) *error = describe("Reading the link", file, ec.value());
+      return {};
+    }
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  if (error) *error = describe("Following the links of", target, ELOOP);
+  return {};
+}
+
+bool isReadOnly(const std::filesystem::path& target) {
+  const std::filesystem::path file = resolveLinks(target);
+  return !file.empty() && readOnlyStat(file);
+}
 
 void setFaultHook(std::function<bool(Stage, const std::filesystem::path&)> hook) {
   std::lock_guard lock(hookMutex);
@@ -48,12 +81,24 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
     result.error = "Cannot write \"" + target.string() + "\": no file name given";
     return result;
   }
+  // The file that is replaced is where the links lead, so that the links stay.
+  std::string linkError;
+  const std::filesystem::path file = resolveLinks(target, &linkError);
+  if (file.empty()) {
+    result.error = linkError;
+    return result;
+  }
   std::error_code ec;
-  if (std::filesystem::is_directory(target, ec)) {
+  if (std::filesystem::is_directory(file, ec)) {
     result.error = "Cannot write \"" + target.string() + "\": a folder of that name is in the way";
     return result;
   }
-  const std::filesystem::path temp = tempNameFor(target);
+  if (readOnlyStat(file)) {
+    result.readOnly = true;
+    result.error = "Cannot write \"" + file.string() + "\": the file is read-only";
+    return result;
+  }
+  const std::filesystem::path temp = tempNameFor(file);
 
   if (!allowed(Stage::CreateTemp, target)) {
     result.error = describe("Creating the temporary file", temp, EIO);
@@ -73,7 +118,7 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
 
   // Keep the old file's permission bits where there is one.
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
   if (!allowed(Stage::Write, target)) return fail("Writing", EIO);
   const char* p = bytes.data();
@@ -97,13 +142,13 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
   }
   if (!allowed(Stage::Rename, target)) {
     ::unlink(temp.c_str());
-    result.error = describe("Replacing", target, EIO);
+    result.error = describe("Replacing", file, EIO);
     return result;
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    result.error = describe("Replacing", target, err);
+    result.error = describe("Replacing", file, err);
     return result;
   }
   result.ok = true;

@@ -2,6 +2,11 @@
 // Writes a whole file so that a failure never loses the old one: the bytes go to
 // a temporary file in the same folder, which is flushed and then renamed over the
 // target. Every file the program writes goes through here.
+//
+// A target that is a symbolic link (or a chain of them) keeps its link: the file
+// the link leads to is the one replaced, with the temporary file beside it. An
+// existing file that is read-only (no write bit in its mode, or not writable by
+// this user) is refused and kept as it is.
 
 #include <filesystem>
 #include <functional>
@@ -12,12 +17,24 @@ namespace tev::atomicfile {
 
 struct WriteResult {
   bool ok = false;
-  std::string error;  // what failed and why, for the user; empty on success
+  bool readOnly = false;  // refused because the existing file is read-only
+  std::string error;      // what failed and why, for the user; empty on success
   explicit operator bool() const { return ok; }
 };
 
 // Writes `bytes` to `target` atomically. The folder must exist.
 WriteResult writeFile(const std::filesystem::path& target, std::string_view bytes);
+
+// The file a write to `target` replaces: `target` itself, or the end of the
+// chain of symbolic links that starts there (relative links are taken from the
+// folder of the link). The end need not exist. Empty, with `error` set, when
+// the chain does not end.
+std::filesystem::path resolveLinks(const std::filesystem::path& target, std::string* error = nullptr);
+
+// Whether `target` (after its links) is an existing file that writeFile refuses
+// as read-only: no write bit in its mode, or not writable by this user. The
+// mode bits count for every user, the superuser too.
+bool isReadOnly(const std::filesystem::path& target);
 
 // The steps of a write at which a test may inject a failure.
 enum class Stage { CreateTemp, Write, Flush, Rename };

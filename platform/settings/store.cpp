@@ -9,6 +9,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "platform/settings/node.h"
+#include "platform/settings/notice.h"
 
 namespace tev::settings {
 
@@ -16,6 +17,7 @@ Store::Store(const Store& other)
     : file_(other.file_),
       root_(other.root_ ? std::shared_ptr<Node>(other.root_->clone()) : nullptr),
       lastError_(other.lastError_),
+      skippedLines_(other.skippedLines_),
       dirty_(other.dirty_) {}
 
 Store& Store::operator=(const Store& other) {
@@ -158,10 +160,41 @@ ReadOutcome readWholeFile(const std::filesystem::path& path, std::string& bytes,
   return ReadOutcome::Read;
 }
 
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// "line 4" or "lines 3, 7-9, 12" of lines in rising order.
+std::string lineList(const std::vector<std::size_t>& lines) {
+  std::string out = lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < lines.size();) {
+    std::size_t j = i;
+    while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1) ++j;
+    if (i > 0) out += ", ";
+    out += std::to_string(lines[i]);
+    if (j > i) out += "-" + std::to_string(lines[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+// What is wrong with a damaged file: no bytes at all, or lines skipped.
+std::string damageText(const std::filesystem::path& file, const std::vector<std::size_t>& skipped,
+                       const std::string& problems) {
+  if (skipped.empty()) return "Settings file " + quoted(file) + " is damaged: it is empty";
+  return "Settings file " + quoted(file) + " is damaged: " + lineList(skipped) +
+         " cannot be read and the other settings are used (" + problems + ")";
+}
+
 }  // namespace
+
+std::filesystem::path Store::backupFile() const {
+  std::filesystem::path backup = file_;
+  backup += ".bad";
+  return backup;
+}
 
 bool Store::load() {
   root_.reset();
+  skippedLines_.clear();
   dirty_ = false;
   lastError_.clear();
   if (file_.empty()) {
@@ -174,19 +207,58 @@ bool Store::load() {
     case ReadOutcome::Missing:
       return true;
     case ReadOutcome::Failed:
-      lastError_ = "Cannot read settings file \"" + file_.string() + "\": " + reason;
+      lastError_ = "Cannot read settings file " + quoted(file_) + ": " + reason;
+      noticeOnce(lastError_ + "; its settings are not used");
       return false;
     case ReadOutcome::Read:
       break;
   }
-  std::string error;
-  bool ok = parse(text, &error);
+  std::string problems;
+  const bool ok = !text.empty() && parse(text, &problems);
   dirty_ = false;
-  if (!ok) {
-    lastError_ = "Settings file \"" + file_.string() + "\" is damaged, " + error +
-                 "; its settings were not used";
+  if (ok) return true;
+  lastError_ = damageText(file_, skippedLines_, problems);
+  noticeOnce(lastError_ + "; the file as it is now is copied to " + quoted(backupFile()) +
+             " before it is first replaced");
+  return false;
+}
+
+bool Store::keepDamagedFile() {
+  std::error_code ec;
+  // A folder in the way is the writer's to refuse.
+  if (std::filesystem::is_directory(file_, ec)) return true;
+  std::string bytes;
+  std::string reason;
+  switch (readWholeFile(file_, bytes, reason)) {
+    case ReadOutcome::Missing:
+      return true;
+    case ReadOutcome::Failed:
+      lastError_ = "Cannot read settings file " + quoted(file_) + " to keep a copy before it is replaced: " +
+                   reason + "; the settings were not saved";
+      return false;
+    case ReadOutcome::Read:
+      break;
   }
-  return ok;
+  // The file as it is now counts, not as it was loaded: another store may have
+  // replaced it since, or someone may have damaged it.
+  Store onDisk;
+  std::string problems;
+  if (!bytes.empty() && onDisk.parse(bytes, &problems)) return true;
+  const atomicfile::WriteResult kept = atomicfile::writeFile(backupFile(), bytes);
+  if (!kept) {
+    lastError_ = "Cannot keep a copy of the damaged settings file " + quoted(file_) + ": " + kept.error +
+                 "; the settings were not saved";
+    return false;
+  }
+  noticeOnce(damageText(file_, onDisk.skippedLines(), problems) + "; the file as it is now is copied to " +
+             quoted(backupFile()) + " before it is first replaced");
+  return true;
+}
+
+bool Store::refuseReadOnly() {
+  lastError_ = "Settings file " + quoted(file_) + " is read-only; the settings were not saved";
+  noticeOnce(lastError_);
+  return false;
 }
 
 bool Store::save() {
@@ -204,9 +276,14 @@ bool Store::save() {
       return false;
     }
   }
-  atomicfile::WriteResult result = atomicfile::writeFile(file_, serialize());
+  if (atomicfile::isReadOnly(file_)) return refuseReadOnly();
+  if (!keepDamagedFile()) return false;
+  std::string text = serialize();
+  if (text.empty()) text = "[]\n";
+  atomicfile::WriteResult result = atomicfile::writeFile(file_, text);
   if (!result) {
-    lastError_ = "Cannot save settings file \"" + file_.string() + "\": " + result.error;
+    if (result.readOnly) return refuseReadOnly();
+    lastError_ = "Cannot save settings file " + quoted(file_) + ": " + result.error;
     return false;
   }
   dirty_ = false;

@@ -18,8 +18,16 @@
 // \n, \r, \t and \xHH for control characters. In a key header, a backslash
 // separates key names, and a control character or "%" inside a name is written
 // as %HH. Empty lines and lines starting with ";" are ignored. Values of the
-// top of the tree (key "") go under the header "[]". Keys nested deeper than
-// 512 levels make a file count as damaged.
+// top of the tree (key "") go under the header "[]", and an empty store is
+// saved as that header alone, so that a file of no bytes at all is known to
+// have been cut off.
+//
+// A line that cannot be read (a broken quote, junk bytes, a cut-off last line,
+// keys nested deeper than 512 levels) is skipped and the rest is kept, as the
+// system registry never drops a tree for one bad value; the values after a key
+// header that cannot be read are skipped with it, their key being unknown.
+// Before a file with skipped lines is first replaced, its bytes are copied to
+// a backup beside it ("user.reg" to "user.reg.bad", replacing an older one).
 //
 // A Store is not thread-safe: callers that share one between threads guard it.
 
@@ -53,15 +61,27 @@ class Store {
   ~Store() = default;
 
   // Reads the store's file. A missing file gives an empty store and true.
-  // A damaged file gives an empty store, false and a diagnostic in
-  // lastError(); the file is left as it is until the next save.
+  // A damaged file (lines that cannot be read, or no bytes at all) gives what
+  // could be read, false and a diagnostic with the lines in lastError(), and
+  // the program's standard error stream is told once; the file is left as it
+  // is until the next save. A file that cannot be read at all gives an empty
+  // store and false.
   bool load();
-  // Writes the whole store atomically to its file (creating its folder).
-  // On failure the old file stays and lastError() says why.
+  // Writes the whole store atomically to its file (creating its folder), or
+  // through a symbolic link to the file it leads to. When the file on disk is
+  // damaged, its bytes are first kept in the backup (backupFile()); when that
+  // fails, nothing is written. A read-only file (no write bit in its mode) is
+  // kept and the save refused; the standard error stream is told once. On
+  // failure the old file stays and lastError() says why.
   bool save();
 
   const std::filesystem::path& file() const { return file_; }
+  // Where a damaged file is kept before it is replaced: its name plus ".bad".
+  std::filesystem::path backupFile() const;
   const std::string& lastError() const { return lastError_; }
+  // The lines of the last loaded or parsed text that could not be read (1 is
+  // the first line), in order.
+  const std::vector<std::size_t>& skippedLines() const { return skippedLines_; }
 
   bool keyExists(std::string_view key) const;
   // Creates the key and every missing key above it.
@@ -91,17 +111,23 @@ class Store {
 
   // The text the store saves as; also used by tests.
   std::string serialize() const;
-  // Replaces the content with parsed text; false (content emptied) on a damaged text.
+  // Replaces the content with parsed text, skipping the lines that cannot be
+  // read (skippedLines()); false when there were any, and `error` then names
+  // each with what is wrong with it.
   bool parse(std::string_view text, std::string* error);
 
  private:
   using Node = detail::KeyNode;
   Node* find(std::string_view key) const;
   Node& make(std::string_view key);
+  // Before a save: copies the file to the backup when it is damaged now.
+  bool keepDamagedFile();
+  bool refuseReadOnly();
 
   std::filesystem::path file_;
   std::shared_ptr<Node> root_;
   std::string lastError_;
+  std::vector<std::size_t> skippedLines_;
   bool dirty_ = false;
 };
 

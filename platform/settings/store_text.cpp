@@ -1,6 +1,8 @@
 // The store's text form: writing and reading, with no file I/O.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/settings/node.h"
 #include "platform/settings/store.h"
@@ -159,11 +161,12 @@ std::string_view trimmed(std::string_view line) {
   return line;
 }
 
-// Finds or creates the key named by a header's text; empty on success.
+// Finds or creates the key named by a header's text; empty on success. A
+// header that cannot be read creates no key at all.
 std::string openHeaderKey(detail::KeyNode& root, std::string_view header, detail::KeyNode*& key) {
   key = &root;
   if (header.empty()) return {};
-  std::size_t depth = 0;
+  std::vector<std::string> names;
   std::size_t start = 0;
   while (start <= header.size()) {
     std::size_t end = header.find('\\', start);
@@ -184,10 +187,13 @@ std::string openHeaderKey(detail::KeyNode& root, std::string_view header, detail
     }
     if (name.empty()) return "empty key name in a key header";
     if (name.find('\\') != std::string::npos) return "backslash inside a key name";
-    if (++depth > kMaxKeyDepth) return "keys nested too deeply";
+    if (names.size() == kMaxKeyDepth) return "keys nested too deeply";
+    names.push_back(std::move(name));
+    start = end + 1;
+  }
+  for (std::string& name : names) {
     detail::KeyNode* next = key->child(name);
     key = next != nullptr ? next : &key->addChild(std::move(name));
-    start = end + 1;
   }
   return {};
 }
@@ -232,11 +238,22 @@ std::string Store::serialize() const {
 bool Store::parse(std::string_view text, std::string* error) {
   auto root = std::make_shared<Node>();
   Node* key = nullptr;
-  std::string problem;
+  bool keyUnreadable = false;  // the last key header could not be read
+  std::vector<std::size_t> skipped;
+  std::string problems;
+  // What is wrong is said for the first few lines only: a binary blob makes
+  // thousands of them.
+  constexpr std::size_t kProblemsSaid = 5;
+  auto skip = [&](std::size_t lineNo, const std::string& problem) {
+    skipped.push_back(lineNo);
+    if (skipped.size() > kProblemsSaid) return;
+    if (!problems.empty()) problems += "; ";
+    problems += "line " + std::to_string(lineNo) + ": " + problem;
+  };
   std::size_t lineNo = 0;
   std::size_t start = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") start = 3;  // byte order mark
-  while (start < text.size() && problem.empty()) {
+  while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = trimmed(text.substr(start, end - start));
@@ -244,28 +261,30 @@ bool Store::parse(std::string_view text, std::string* error) {
     ++lineNo;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
-      if (line.back() != ']' || line.size() < 2)
-        problem = "key header without a closing \"]\"";
-      else
-        problem = openHeaderKey(*root, line.substr(1, line.size() - 2), key);
+      std::string problem = line.back() != ']' || line.size() < 2
+                                ? "key header without a closing \"]\""
+                                : openHeaderKey(*root, line.substr(1, line.size() - 2), key);
+      keyUnreadable = !problem.empty();
+      if (keyUnreadable) {
+        key = nullptr;
+        skip(lineNo, problem);
+      }
     } else if (line.front() == '"' || line.front() == '@') {
       if (key == nullptr)
-        problem = "value before any key header";
-      else
-        problem = readValue(*key, line);
+        skip(lineNo, keyUnreadable ? "value of a key whose header cannot be read" : "value before any key header");
+      else if (std::string problem = readValue(*key, line); !problem.empty())
+        skip(lineNo, problem);
     } else {
-      problem = "neither a key header nor a value";
+      skip(lineNo, "neither a key header nor a value");
     }
   }
-  dirty_ = true;
-  if (!problem.empty()) {
-    root_.reset();
-    if (error != nullptr) *error = "line " + std::to_string(lineNo) + ": " + problem;
-    return false;
-  }
+  if (skipped.size() > kProblemsSaid)
+    problems += "; " + std::to_string(skipped.size() - kProblemsSaid) + " more lines cannot be read";
   root_ = std::move(root);
-  if (error != nullptr) error->clear();
-  return true;
+  skippedLines_ = std::move(skipped);
+  dirty_ = true;
+  if (error != nullptr) *error = problems;
+  return skippedLines_.empty();
 }
 
 }  // namespace tev::settings

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -81,6 +83,168 @@ TEST_F(AtomicFileTest, RefusesPathWithoutFileNameOrFolder) {
   EXPECT_FALSE(noFolder);
   EXPECT_NE(noFolder.error.find("No such file"), std::string::npos) << noFolder.error;
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A link shape: the links to make (name, link text) in order, the name written
+// through and the file that must receive the bytes.
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;
+  std::string writeTo;
+  std::string realFile;
+  bool realFileExists = true;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class AtomicFileLinkTest : public AtomicFileTest, public ::testing::WithParamInterface<LinkCase> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_directories(dir / "links");
+    if (GetParam().realFileExists) writeFixture(dir / GetParam().realFile, "old content");
+    for (const auto& [name, text] : GetParam().links) {
+      std::string linkText = text;
+      if (linkText.front() == '/') linkText = (dir.path() / linkText.substr(1)).string();
+      std::filesystem::create_symlink(linkText, dir / name);
+      linkTexts.emplace_back(name, std::filesystem::read_symlink(dir / name));
+    }
+  }
+  std::vector<std::pair<std::string, std::filesystem::path>> linkTexts;
+
+  void expectLinksKept() {
+    for (const auto& [name, text] : linkTexts) {
+      ASSERT_TRUE(std::filesystem::is_symlink(dir / name)) << name << " was replaced by a plain file";
+      EXPECT_EQ(std::filesystem::read_symlink(dir / name), text) << name;
+    }
+  }
+  std::set<std::string> namesIn(const std::string& folder) const {
+    std::set<std::string> names;
+    for (const auto& [name, text] : GetParam().links)
+      if (std::filesystem::path(name).parent_path() == folder) names.insert(std::filesystem::path(name).filename());
+    if (std::filesystem::path(GetParam().realFile).parent_path() == folder)
+      names.insert(std::filesystem::path(GetParam().realFile).filename());
+    return names;
+  }
+};
+
+// A leading "/" in a link text stands for the test's folder, so that the link is absolute.
+const LinkCase kLinkCases[] = {
+    {"Absolute", {{"links/data.txt", "/real/data.txt"}}, "links/data.txt", "real/data.txt"},
+    {"Relative", {{"links/data.txt", "../real/data.txt"}}, "links/data.txt", "real/data.txt"},
+    {"RelativeSameFolder", {{"real/current", "data.txt"}}, "real/current", "real/data.txt"},
+    {"Chain",
+     {{"links/c", "/real/data.txt"}, {"links/b", "c"}, {"links/a", "../links/b"}},
+     "links/a",
+     "real/data.txt"},
+    {"ChainOverFolders", {{"real/next", "data.txt"}, {"links/first", "../real/next"}}, "links/first", "real/data.txt"},
+    {"DanglingLinkMakesItsTarget", {{"links/data.txt", "../real/data.txt"}}, "links/data.txt", "real/data.txt", false},
+};
+
+TEST_P(AtomicFileLinkTest, WritingThroughALinkKeepsTheLinkAndReplacesItsTarget) {
+  EXPECT_EQ(resolveLinks(dir / GetParam().writeTo).lexically_normal(), (dir / GetParam().realFile).lexically_normal());
+  WriteResult result = writeFile(dir / GetParam().writeTo, "new content");
+  ASSERT_TRUE(result) << result.error;
+  expectLinksKept();
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / GetParam().realFile));
+  EXPECT_EQ(readFile(dir / GetParam().realFile), "new content");
+  EXPECT_EQ(readFile(dir / GetParam().writeTo), "new content");
+  EXPECT_EQ(entriesOf(dir / "real"), namesIn("real")) << "no temporary file is left";
+  EXPECT_EQ(entriesOf(dir / "links"), namesIn("links"));
+}
+
+TEST_P(AtomicFileLinkTest, AFailedWriteThroughALinkKeepsLinkAndTarget) {
+  for (Stage failing : {Stage::CreateTemp, Stage::Write, Stage::Flush, Stage::Rename}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    ScopedFault fault([&](Stage stage, const std::filesystem::path&) { return stage != failing; });
+    EXPECT_FALSE(writeFile(dir / GetParam().writeTo, "new content"));
+    expectLinksKept();
+    if (GetParam().realFileExists) {
+      EXPECT_EQ(readFile(dir / GetParam().realFile), "old content");
+    }
+    EXPECT_EQ(entriesOf(dir / "links"), namesIn("links"));
+    std::set<std::string> real = namesIn("real");
+    if (!GetParam().realFileExists) real.erase(std::filesystem::path(GetParam().realFile).filename());
+    EXPECT_EQ(entriesOf(dir / "real"), real);
+  }
+}
+
+TEST_P(AtomicFileLinkTest, AReadOnlyTargetBehindALinkIsRefused) {
+  if (!GetParam().realFileExists) writeFixture(dir / GetParam().realFile, "old content");
+  ASSERT_EQ(::chmod((dir / GetParam().realFile).c_str(), 0444), 0);
+  EXPECT_TRUE(isReadOnly(dir / GetParam().writeTo));
+  WriteResult result = writeFile(dir / GetParam().writeTo, "new content");
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(result.readOnly);
+  expectLinksKept();
+  EXPECT_EQ(readFile(dir / GetParam().realFile), "old content");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AtomicFileLinkTest, ::testing::ValuesIn(kLinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, ALoopOfLinksIsRefusedAndLeftAsItIs) {
+  std::filesystem::create_symlink("b", dir / "a");
+  std::filesystem::create_symlink("a", dir / "b");
+  std::filesystem::create_symlink("self", dir / "self");
+  for (const char* name : {"a", "self"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_TRUE(resolveLinks(dir / name, &error).empty());
+    EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+    WriteResult result = writeFile(dir / name, "x");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find(name), std::string::npos) << result.error;
+  }
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "a"), "b");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "b"), "a");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "self"), "self");
+  EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"a", "b", "self"}));
+}
+
+TEST_F(AtomicFileTest, ALinkToAFolderIsRefused) {
+  std::filesystem::create_directory(dir / "folder");
+  std::filesystem::create_symlink("folder", target);
+  WriteResult result = writeFile(target, "x");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result.error.find("folder"), std::string::npos) << result.error;
+  EXPECT_TRUE(std::filesystem::is_symlink(target));
+  EXPECT_TRUE(entriesOf(dir / "folder").empty());
+}
+
+// The write bits of the mode decide, for the superuser too.
+TEST_F(AtomicFileTest, ReadOnlyFileIsRefusedAndKept) {
+  for (mode_t mode : {0444, 0400, 0555, 0000}) {
+    SCOPED_TRACE(mode);
+    writeFixture(target, "old content");
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    EXPECT_TRUE(isReadOnly(target));
+    WriteResult result = writeFile(target, "new content");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.readOnly);
+    EXPECT_NE(result.error.find("read-only"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+    EXPECT_EQ(readFile(target), "old content");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"data.txt"});
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  }
+}
+
+TEST_F(AtomicFileTest, WritableOrMissingFileIsNotReadOnly) {
+  EXPECT_FALSE(isReadOnly(target)) << "a missing file";
+  EXPECT_FALSE(isReadOnly(dir.path())) << "a folder";
+  writeFixture(target, "old");
+  for (mode_t mode : {0644, 0200, 0464, 0446}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    if (::geteuid() != 0 && (mode & 0200) == 0) continue;  // only the owner's bit counts for the owner
+    EXPECT_FALSE(isReadOnly(target));
+    WriteResult result = writeFile(target, "new");
+    EXPECT_TRUE(result) << result.error;
+    EXPECT_FALSE(result.readOnly);
+  }
 }
 
 struct StageCase {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
 #include "platform/settings/store.h"
@@ -70,47 +73,260 @@ TEST_F(StoreFileTest, SaveReplacesAndLoadReplacesContent) {
   EXPECT_EQ(readFile(file), "[Software]\n\n[Software\\TevH6 Support Tool]\n\"ComNo\"=dword:00000005\n");
 }
 
+std::size_t countOf(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+  return count;
+}
+
+std::filesystem::path backupOf(const std::filesystem::path& file) { return file.string() + ".bad"; }
+
+// What the program writes on its standard error stream while a scope runs.
+class StderrCapture {
+ public:
+  StderrCapture() { ::testing::internal::CaptureStderr(); }
+  ~StderrCapture() {
+    if (!taken_) ::testing::internal::GetCapturedStderr();
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+  std::string take() {
+    taken_ = true;
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+ private:
+  bool taken_ = false;
+};
+
 struct DamagedFile {
   const char* name;
   std::string text;
-  int line;
+  std::vector<std::size_t> skipped;  // none: the file is empty
+  Names kept;                        // every value of the lines that can be read
 };
 void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
+const std::string kPorts =
+    "[Ports]\n"
+    "\"COM1\"=\"/dev/ttyS0\"\n"
+    "\"COM3\"=\"/dev/ttyUSB0\n"  // the closing quote is missing
+    "\"COM4\"=\"/dev/ttyUSB1\"\n"
+    "\n"
+    "[Software\\TevH6 Support Tool]\n"
+    "\"MonNo\"=dword:00000136\n";
+
 const DamagedFile kDamagedFiles[] = {
-    {"BadHeader", "[Software\\TevH6 Support Tool\n\"MonNo\"=dword:00000136\n", 1},
-    {"BadDword", "[Software\\TevH6 Support Tool]\n\"Corp\"=dword:00000000\n\"MonNo\"=dword:xyz\n", 3},
-    {"UnterminatedString", "[Software\\TevH6 Support Tool]\n\"MonNo\"=dword:00000136\n\"Name\"=\"abc\n", 3},
-    {"ValueBeforeAnyKey", "\"MonNo\"=dword:00000136\n[Software\\TevH6 Support Tool]\n", 1},
-    {"BinaryJunk", std::string("\0\x13\xff\xfe[\x80\x81\n\x01\x02", 10), 1},
+    {"MissingClosingQuote", kPorts, {3},
+     {"[]", "[Ports]", "  COM1 = str /dev/ttyS0", "  COM4 = str /dev/ttyUSB1", "[Software]",
+      "[Software\\TevH6 Support Tool]", "  MonNo = int 310"}},
+    {"TruncatedLastLine", "[Software\\TevH6 Support Tool]\n\"MonNo\"=dword:00000136\n\"Corp\"=dword:00000001\n\"Name\"=\"half a na",
+     {4}, {"[]", "[Software]", "[Software\\TevH6 Support Tool]", "  MonNo = int 310", "  Corp = int 1"}},
+    {"BinaryBlob",
+     "[Software\\TevH6 Support Tool]\n\"MonNo\"=dword:00000136\n" + std::string("\0\x13\xff\xfe[\x80\x81\n\x01\x02\xff\n", 12) +
+         "[Ports]\n\"COM2\"=\"/dev/ttyS1\"\n",
+     {3, 4}, {"[]", "[Software]", "[Software\\TevH6 Support Tool]", "  MonNo = int 310", "[Ports]", "  COM2 = str /dev/ttyS1"}},
+    {"EmptyFile", "", {}, {"[]"}},
+    {"KeyLineWithoutClosingBracket",
+     "[Ports]\n\"COM1\"=\"/dev/ttyS0\"\n[Software\\TevH6 Support Tool\n\"MonNo\"=dword:00000136\n"
+     "[Software\\TevH6 Support Tool\\Main]\n\"Left\"=dword:00000010\n",
+     {3, 4},
+     {"[]", "[Ports]", "  COM1 = str /dev/ttyS0", "[Software]", "[Software\\TevH6 Support Tool]",
+      "[Software\\TevH6 Support Tool\\Main]", "  Left = int 16"}},
+    {"BadDword", "[Software\\TevH6 Support Tool]\n\"Corp\"=dword:00000000\n\"MonNo\"=dword:xyz\n", {3},
+     {"[]", "[Software]", "[Software\\TevH6 Support Tool]", "  Corp = int 0"}},
+    {"ValueBeforeAnyKey", "\"MonNo\"=dword:00000136\n[Software\\TevH6 Support Tool]\n", {1},
+     {"[]", "[Software]", "[Software\\TevH6 Support Tool]"}},
+    {"NothingReadable", std::string("\0\x13\xff\xfe[\x80\x81\n\x01\x02", 10), {1, 2}, {"[]"}},
 };
 
-class StoreDamagedFileTest : public StoreFileTest, public ::testing::WithParamInterface<DamagedFile> {};
+class StoreDamagedFileTest : public ::testing::TestWithParam<std::tuple<DamagedFile, std::string>> {
+ protected:
+  const DamagedFile& damaged() const { return std::get<0>(GetParam()); }
+  TempDir dir;
+  std::filesystem::path file = dir / std::get<1>(GetParam());
+  std::filesystem::path backup = backupOf(file);
+};
 
-TEST_P(StoreDamagedFileTest, GivesDefaultsAndDiagnosticAndLeavesTheFile) {
-  writeFixture(file, GetParam().text);
+TEST_P(StoreDamagedFileTest, KeepsEveryGoodValueAndTheOriginalInTheBackup) {
+  const std::string& text = damaged().text;
+  writeFixture(file, text);
+  writeFixture(backup, "an older backup");
+  StderrCapture stderrText;
+
   Store store(file);
-  EXPECT_FALSE(store.load());
+  EXPECT_FALSE(store.load()) << "a damaged file is reported as such";
   const std::string& error = store.lastError();
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-  EXPECT_NE(error.find("line " + std::to_string(GetParam().line)), std::string::npos) << error;
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-  EXPECT_EQ(dump(store), Names{"[]"});
-  EXPECT_EQ(store.intOr(kApp, "MonNo", 300), 300);
+  for (std::size_t line : damaged().skipped)
+    EXPECT_NE(error.find("line " + std::to_string(line) + ":"), std::string::npos) << error;
+  if (damaged().skipped.empty()) {
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+  }
+  EXPECT_EQ(store.skippedLines(), damaged().skipped);
+  EXPECT_EQ(dump(store), damaged().kept);
   EXPECT_FALSE(store.dirty());
-  EXPECT_EQ(readFile(file), GetParam().text) << "loading must leave the damaged file as it is";
+  EXPECT_EQ(readFile(file), text) << "loading leaves the file as it is";
+  EXPECT_EQ(readFile(backup), "an older backup") << "loading makes no copy";
 
-  // Only the next save replaces it.
-  store.setInt(kApp, "MonNo", 301);
+  // Other readers of the same file in this process add no second notice.
+  Store otherReader(file);
+  EXPECT_FALSE(otherReader.load());
+  EXPECT_EQ(dump(otherReader), damaged().kept);
+
+  // The first save keeps the file's bytes in the backup, then writes every
+  // value that was read along with the change.
+  store.setInt("Software\\TevH6 Support Tool", "Corp", 7);
   ASSERT_TRUE(store.save()) << store.lastError();
-  EXPECT_EQ(store.lastError(), "");
+  EXPECT_EQ(readFile(backup), text) << "the backup holds the original bytes";
   Store reloaded(file);
   ASSERT_TRUE(reloaded.load()) << reloaded.lastError();
-  EXPECT_EQ(reloaded.intOr(kApp, "MonNo", 0), 301);
+  EXPECT_EQ(dump(reloaded), dump(store));
+  EXPECT_TRUE(reloaded.skippedLines().empty());
+
+  // Once replaced, the file is sound: later saves leave the backup alone, also
+  // those of a store that read the damaged file before.
+  store.setInt("Software\\TevH6 Support Tool", "Corp", 8);
+  ASSERT_TRUE(store.save()) << store.lastError();
+  ASSERT_TRUE(otherReader.save()) << otherReader.lastError();
+  EXPECT_EQ(readFile(backup), text);
+  EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{file.filename().string(), backup.filename().string()}));
+
+  const std::string said = stderrText.take();
+  EXPECT_EQ(countOf(said, "\n"), 1u) << "one notice for one damaged file:\n" << said;
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_NE(said.find(backup.string()), std::string::npos) << said;
+  for (std::size_t line : damaged().skipped)
+    EXPECT_NE(said.find("line " + std::to_string(line) + ":"), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoreDamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
-                         [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, StoreDamagedFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kDamagedFiles),
+                                            ::testing::Values(std::string("user.reg"), std::string("classes.reg"))),
+                         [](const auto& info) {
+                           const std::string& file = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + "_" + file.substr(0, file.find('.'));
+                         });
+
+TEST_F(StoreFileTest, ABackupThatCannotBeWrittenStopsTheSave) {
+  writeFixture(file, kPorts);
+  Store store(file);
+  EXPECT_FALSE(store.load());
+  store.setInt(kApp, "Corp", 1);
+  {
+    StderrCapture quiet;
+    atomicfile::ScopedFault fault([&](atomicfile::Stage stage, const std::filesystem::path& target) {
+      return !(target == backupOf(file) && stage == atomicfile::Stage::Write);
+    });
+    EXPECT_FALSE(store.save());
+  }
+  EXPECT_NE(store.lastError().find(file.string()), std::string::npos) << store.lastError();
+  EXPECT_NE(store.lastError().find("copy"), std::string::npos) << store.lastError();
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(readFile(file), kPorts) << "without its copy the damaged file is not replaced";
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"user.reg"});
+
+  ASSERT_TRUE(store.save()) << store.lastError();
+  EXPECT_EQ(readFile(backupOf(file)), kPorts);
+}
+
+TEST_F(StoreFileTest, AFileDamagedAfterLoadingIsCopiedBeforeItIsReplaced) {
+  writeFixture(file, kOldText);
+  Store store(file);
+  ASSERT_TRUE(store.load()) << store.lastError();
+  writeFixture(file, kPorts);  // another hand damages it meanwhile
+  StderrCapture stderrText;
+  ASSERT_TRUE(store.save()) << store.lastError();
+  EXPECT_EQ(readFile(backupOf(file)), kPorts);
+  const std::string said = stderrText.take();
+  EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+  EXPECT_NE(said.find("line 3:"), std::string::npos) << said;
+}
+
+TEST_F(StoreFileTest, EmptyStoreIsSavedAsTheTopHeaderAndReadsBackClean) {
+  Store store(file);
+  store.createKey("Gone");
+  store.deleteKey("Gone");
+  ASSERT_TRUE(store.save()) << store.lastError();
+  EXPECT_EQ(readFile(file), "[]\n") << "a file the store writes is never empty";
+  Store reloaded(file);
+  EXPECT_TRUE(reloaded.load()) << reloaded.lastError();
+  EXPECT_EQ(dump(reloaded), Names{"[]"});
+  ASSERT_TRUE(reloaded.save()) << reloaded.lastError();
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"user.reg"}) << "a sound file gets no backup";
+}
+
+TEST_F(StoreFileTest, ReadOnlyFileIsKeptAndReportedOnce) {
+  for (mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    TempDir here;
+    const std::filesystem::path readOnly = here / "user.reg";
+    writeFixture(readOnly, kOldText);
+    ASSERT_EQ(::chmod(readOnly.c_str(), mode), 0);
+    StderrCapture stderrText;
+
+    Store store(readOnly);
+    ASSERT_TRUE(store.load()) << store.lastError();
+    store.setInt(kApp, "MonNo", 999);
+    EXPECT_FALSE(store.save());
+    EXPECT_NE(store.lastError().find("read-only"), std::string::npos) << store.lastError();
+    EXPECT_NE(store.lastError().find(readOnly.string()), std::string::npos) << store.lastError();
+    EXPECT_TRUE(store.dirty());
+    EXPECT_FALSE(store.save()) << "asked again, the file is still refused";
+    Store another(readOnly);
+    ASSERT_TRUE(another.load());
+    another.setInt(kApp, "Corp", 1);
+    EXPECT_FALSE(another.save());
+
+    EXPECT_EQ(readFile(readOnly), kOldText);
+    struct stat st {};
+    ASSERT_EQ(::stat(readOnly.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(entriesOf(here.path()), std::set<std::string>{"user.reg"});
+    const std::string said = stderrText.take();
+    EXPECT_EQ(countOf(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("read-only"), std::string::npos) << said;
+    EXPECT_NE(said.find(readOnly.string()), std::string::npos) << said;
+  }
+}
+
+TEST_F(StoreFileTest, ReadOnlyDamagedFileGetsNoBackup) {
+  writeFixture(file, kPorts);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  StderrCapture quiet;
+  Store store(file);
+  EXPECT_FALSE(store.load());
+  store.setInt(kApp, "Corp", 1);
+  EXPECT_FALSE(store.save());
+  EXPECT_NE(store.lastError().find("read-only"), std::string::npos) << store.lastError();
+  EXPECT_EQ(readFile(file), kPorts);
+  EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"user.reg"}) << "a file that is kept needs no copy";
+}
+
+TEST_F(StoreFileTest, SaveThroughASymbolicLinkKeepsTheLinkAndUpdatesItsTarget) {
+  // The settings folder links into a shared place, by a relative link.
+  std::filesystem::create_directories(dir / "shared");
+  std::filesystem::create_directories(dir / "config");
+  writeFixture(dir / "shared" / "user.reg", kOldText);
+  const std::filesystem::path link = dir / "config" / "user.reg";
+  std::filesystem::create_symlink("../shared/user.reg", link);
+
+  Store store(link);
+  ASSERT_TRUE(store.load()) << store.lastError();
+  EXPECT_EQ(store.intOr(kApp, "MonNo", 0), 310);
+  store.setInt(kApp, "MonNo", 311);
+  ASSERT_TRUE(store.save()) << store.lastError();
+
+  ASSERT_TRUE(std::filesystem::is_symlink(link)) << "the link is kept";
+  EXPECT_EQ(std::filesystem::read_symlink(link), "../shared/user.reg");
+  EXPECT_EQ(readFile(dir / "shared" / "user.reg"), store.serialize());
+  EXPECT_EQ(entriesOf(dir / "shared"), std::set<std::string>{"user.reg"});
+  EXPECT_EQ(entriesOf(dir / "config"), std::set<std::string>{"user.reg"});
+  Store reloaded(link);
+  ASSERT_TRUE(reloaded.load());
+  EXPECT_EQ(reloaded.intOr(kApp, "MonNo", 0), 311);
+}
 
 struct InterruptedSave {
   const char* name;

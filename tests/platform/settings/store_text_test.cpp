@@ -139,64 +139,97 @@ TEST(StoreText, ReadsHandWrittenVariants) {
 struct DamagedText {
   const char* name;
   std::string text;
-  int line;
-  const char* problem;  // a piece of the diagnostic
+  std::vector<std::size_t> skipped;  // the lines that cannot be read
+  const char* problem;               // a piece of the diagnostic of the first
+  Names kept;                        // what the store holds after reading
 };
 void PrintTo(const DamagedText& c, std::ostream* os) { *os << c.name; }
 
 std::string tooDeep() {
   std::string header = "[";
   for (int i = 0; i < 513; ++i) header += (i ? "\\k" : "k");
-  return "[Fine]\n" + header + "]\n";
+  return "[Fine]\n" + header + "]\n\"Lost\"=dword:00000001\n[Fine]\n\"Kept\"=dword:00000002\n";
 }
 
+const Names kNothing{"[]"};
+const Names kKeyK{"[]", "[K]"};
+
 const DamagedText kDamaged[] = {
-    {"HeaderWithoutBracket", "[Software\\TevH6 Support Tool\n\"Corp\"=dword:00000000\n", 1, "closing"},
-    {"HeaderEmptyName", "[K]\n[A\\\\B]\n", 2, "empty key name"},
-    {"HeaderTrailingBackslash", "[A\\]\n", 1, "empty key name"},
-    {"HeaderBadPercent", "[100%]\n", 1, "%HH"},
-    {"HeaderEncodedBackslash", "[A%5CB]\n", 1, "backslash"},
-    {"HeaderRawControl", "[A\x01]\n", 1, "control character"},
-    {"HeaderTooDeep", tooDeep(), 2, "deeply"},
-    {"DwordLetters", "[K]\n\"A\"=dword:12G4\n", 2, "bad dword"},
-    {"DwordNineDigits", "[K]\n\"A\"=dword:123456789\n", 2, "bad dword"},
-    {"DwordEmpty", "[K]\n\"A\"=dword:\n", 2, "bad dword"},
-    {"DwordNegative", "[K]\n\"A\"=dword:-1\n", 2, "bad dword"},
-    {"DwordDecimalWord", "[K]\n\"A\"=dword:ten\n", 2, "bad dword"},
-    {"UnterminatedString", "[K]\n\"A\"=\"open\n\"B\"=\"x\"\n", 2, "unterminated string"},
-    {"UnterminatedName", "[K]\n\"A=dword:00000000\n", 2, "unterminated string"},
-    {"EscapedClosingQuote", "[K]\n\"A\"=\"x\\\"\n", 2, "unterminated string"},
-    {"UnknownEscape", "[K]\n\"A\"=\"\\q\"\n", 2, "unknown escape"},
-    {"ShortHexEscape", "[K]\n\"A\"=\"\\x4\"\n", 2, "\\x"},
-    {"RawControlInString", "[K]\n\"A\"=\"a\x02\"\n", 2, "control character"},
-    {"ValueBeforeAnyKey", "\"Corp\"=dword:00000000\n[K]\n", 1, "before any key"},
-    {"DefaultBeforeAnyKey", "\n\n@=\"x\"\n", 3, "before any key"},
-    {"UnknownValueKind", "[K]\n\"A\"=hex:00,01\n", 2, "unknown kind"},
-    {"MissingEquals", "[K]\n\"A\" dword:00000000\n", 2, "\"=\" expected"},
-    {"TextAfterValue", "[K]\n\"A\"=\"x\" trailing\n", 2, "after the value"},
-    {"BareWord", "[K]\nCorp=0\n", 2, "neither"},
-    {"BinaryJunk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x89PNG", 17), 1, "neither"},
-    {"JunkAfterGoodLines", "[K]\n\"A\"=dword:00000001\n\x89PNG\r\n\x1a\n", 3, "neither"},
+    {"HeaderWithoutBracket", "[Software\\TevH6 Support Tool\n\"Corp\"=dword:00000000\n", {1, 2}, "closing", kNothing},
+    {"HeaderEmptyName", "[K]\n[A\\\\B]\n", {2}, "empty key name", kKeyK},
+    {"HeaderTrailingBackslash", "[A\\]\n", {1}, "empty key name", kNothing},
+    {"HeaderBadPercent", "[100%]\n", {1}, "%HH", kNothing},
+    {"HeaderBadLastName", "[K\\Sub\\100%]\n\"A\"=dword:00000001\n", {1, 2}, "%HH", kNothing},
+    {"HeaderEncodedBackslash", "[A%5CB]\n", {1}, "backslash", kNothing},
+    {"HeaderRawControl", "[A\x01]\n", {1}, "control character", kNothing},
+    {"HeaderTooDeep", tooDeep(), {2, 3}, "deeply", {"[]", "[Fine]", "  Kept = int 2"}},
+    {"DwordLetters", "[K]\n\"A\"=dword:12G4\n", {2}, "bad dword", kKeyK},
+    {"DwordNineDigits", "[K]\n\"A\"=dword:123456789\n", {2}, "bad dword", kKeyK},
+    {"DwordEmpty", "[K]\n\"A\"=dword:\n", {2}, "bad dword", kKeyK},
+    {"DwordNegative", "[K]\n\"A\"=dword:-1\n", {2}, "bad dword", kKeyK},
+    {"DwordDecimalWord", "[K]\n\"A\"=dword:ten\n", {2}, "bad dword", kKeyK},
+    {"UnterminatedString", "[K]\n\"A\"=\"open\n\"B\"=\"x\"\n", {2}, "unterminated string", {"[]", "[K]", "  B = str x"}},
+    {"UnterminatedName", "[K]\n\"A=dword:00000000\n", {2}, "unterminated string", kKeyK},
+    {"EscapedClosingQuote", "[K]\n\"A\"=\"x\\\"\n", {2}, "unterminated string", kKeyK},
+    {"UnknownEscape", "[K]\n\"A\"=\"\\q\"\n", {2}, "unknown escape", kKeyK},
+    {"ShortHexEscape", "[K]\n\"A\"=\"\\x4\"\n", {2}, "\\x", kKeyK},
+    {"RawControlInString", "[K]\n\"A\"=\"a\x02\"\n", {2}, "control character", kKeyK},
+    {"ValueBeforeAnyKey", "\"Corp\"=dword:00000000\n[K]\n", {1}, "before any key", kKeyK},
+    {"DefaultBeforeAnyKey", "\n\n@=\"x\"\n", {3}, "before any key", kNothing},
+    {"UnknownValueKind", "[K]\n\"A\"=hex:00,01\n", {2}, "unknown kind", kKeyK},
+    {"MissingEquals", "[K]\n\"A\" dword:00000000\n", {2}, "\"=\" expected", kKeyK},
+    {"TextAfterValue", "[K]\n\"A\"=\"x\" trailing\n", {2}, "after the value", kKeyK},
+    {"BareWord", "[K]\nCorp=0\n", {2}, "neither", kKeyK},
+    {"BinaryJunk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\n\x89PNG", 17), {1, 2}, "neither", kNothing},
+    {"JunkAfterGoodLines", "[K]\n\"A\"=dword:00000001\n\x89PNG\r\n\x1a\n", {3, 4}, "neither",
+     {"[]", "[K]", "  A = int 1"}},
+    {"JunkBetweenKeys", "[K]\n\"A\"=\"a\"\n\x01\x02\n[L]\n\"B\"=dword:00000002\n", {3}, "neither",
+     {"[]", "[K]", "  A = str a", "[L]", "  B = int 2"}},
 };
 
 class StoreTextDamaged : public ::testing::TestWithParam<DamagedText> {};
 
-TEST_P(StoreTextDamaged, EmptiesTheStoreAndNamesTheLine) {
+TEST_P(StoreTextDamaged, KeepsTheReadableLinesAndNamesTheOthers) {
   Store s;
   s.setInt("Old", "Kept", 1);
   std::string error;
   EXPECT_FALSE(s.parse(GetParam().text, &error));
-  EXPECT_NE(error.find("line " + std::to_string(GetParam().line) + ":"), std::string::npos) << error;
+  EXPECT_EQ(s.skippedLines(), GetParam().skipped);
+  for (std::size_t line : GetParam().skipped)
+    EXPECT_NE(error.find("line " + std::to_string(line) + ":"), std::string::npos) << error;
   EXPECT_NE(error.find(GetParam().problem), std::string::npos) << error;
-  EXPECT_EQ(dump(s), Names{"[]"});
-  EXPECT_EQ(s.intOr("K", "A", 42), 42);
-  EXPECT_EQ(s.serialize(), "");
+  EXPECT_EQ(dump(s), GetParam().kept) << "the old content is replaced by every line that can be read";
+  EXPECT_TRUE(s.dirty());
+  // What was kept reads back without loss.
+  Store reread;
+  ASSERT_TRUE(reread.parse(s.serialize(), &error)) << error;
+  EXPECT_EQ(dump(reread), GetParam().kept);
+  EXPECT_TRUE(reread.skippedLines().empty());
   // The error text is optional.
   EXPECT_FALSE(Store().parse(GetParam().text, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoreTextDamaged, ::testing::ValuesIn(kDamaged),
                          [](const ::testing::TestParamInfo<DamagedText>& info) { return std::string(info.param.name); });
+
+TEST(StoreText, ManyBadLinesAreAllSkippedAndTheFirstFewNamed) {
+  std::string text = "[K]\n\"A\"=dword:00000001\n";
+  std::vector<std::size_t> expected;
+  for (std::size_t line = 3; line < 1003; ++line) {
+    text += "junk\n";
+    expected.push_back(line);
+  }
+  text += "\"B\"=dword:00000002\n";
+  Store s;
+  std::string error;
+  EXPECT_FALSE(s.parse(text, &error));
+  EXPECT_EQ(s.skippedLines(), expected);
+  EXPECT_EQ(s.getInt("K", "A"), 1);
+  EXPECT_EQ(s.getInt("K", "B"), 2);
+  EXPECT_NE(error.find("line 7: neither"), std::string::npos) << error;
+  EXPECT_EQ(error.find("line 8:"), std::string::npos) << error;
+  EXPECT_NE(error.find("995 more lines"), std::string::npos) << error;
+}
 
 TEST(StoreText, EmptyOrBlankTextIsAnEmptyStore) {
   for (const char* text : {"", "\n\n", "; only a comment\n", "\xEF\xBB\xBF"}) {
@@ -205,6 +238,7 @@ TEST(StoreText, EmptyOrBlankTextIsAnEmptyStore) {
     std::string error;
     EXPECT_TRUE(s.parse(text, &error)) << error;
     EXPECT_EQ(dump(s), Names{"[]"});
+    EXPECT_TRUE(s.skippedLines().empty());
   }
 }
 
