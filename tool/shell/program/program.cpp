@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 #include "tool/services/config/app_settings.h"
@@ -46,11 +45,9 @@ int runProgram(int argc, char** argv) {
   SingleInstance instance(QStringLiteral("TevH6st"));
   if (!instance.acquire()) return 0;  // the running copy comes to the front
 
-  const StartupReport startup = loadStartupState();
-  if (!startup.settingsRead) {
-    std::fprintf(stderr, "TevH6st: the settings file is damaged, defaults are used: %s\n",
-                 startup.settingsDiagnostic.c_str());
-  }
+  // A damaged or unreadable settings file is told on the standard error
+  // stream by the settings store itself, once.
+  loadStartupState();
 
   auto window = std::make_unique<MainWindow>();
   instance.onRaiseRequest([w = window.get()] {
