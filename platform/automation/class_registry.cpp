@@ -34,7 +34,8 @@ void* findSymbol(void* handle, const char* name) {
 
 bool loadStore(const std::filesystem::path& file, settings::Store& store, std::string* error) {
   store = settings::Store(file);
-  if (store.load()) return true;
+  // A store with some unreadable lines still serves the keys it could read.
+  if (store.load() || !store.skippedLines().empty()) return true;
   if (error) *error = "cannot read the class store " + file.string() + ": " + store.lastError();
   return false;
 }

@@ -318,8 +318,10 @@ void applyUnregistration(settings::Store& store, const std::vector<ScriptKey>& k
 HResult updateStore(const std::filesystem::path& storeFile, const std::vector<ScriptKey>& keys, bool install,
                     std::string* error) {
   settings::Store store(storeFile);
-  if (!store.load()) {
-    // A damaged store is left alone rather than replaced by our few keys.
+  // Lines that could not be read are skipped and the rest kept; the store
+  // copies the damaged file aside before its first save. A file that cannot
+  // be read at all is left alone rather than replaced by our few keys.
+  if (!store.load() && store.skippedLines().empty()) {
     if (error) *error = "cannot read the class store " + storeFile.string() + ": " + store.lastError();
     return E_FAIL;
   }

@@ -123,12 +123,15 @@ TEST_F(RegistryScriptTest, UnregisterRemovesWhatTheScriptMadeAndNothingElse) {
   EXPECT_EQ(load().keyExists("CLSID"), true);
 }
 
-TEST_F(RegistryScriptTest, ADamagedStoreIsLeftAlone) {
-  tev::testing::writeFixture(store, "[unterminated\n\"x\"=");
+TEST_F(RegistryScriptTest, ADamagedStoreKeepsItsReadableKeysAndABackup) {
+  const std::string damaged = "[Other]\n\"Keep\"=\"yes\"\n[unterminated\n\"x\"=";
+  tev::testing::writeFixture(store, damaged);
   std::string error;
-  EXPECT_EQ(registerScript(kScript, kReplacements, store, &error), E_FAIL);
-  EXPECT_NE(error.find("cannot read the class store"), std::string::npos) << error;
-  EXPECT_EQ(tev::testing::readFile(store), "[unterminated\n\"x\"=");
+  ASSERT_EQ(registerScript(kScript, kReplacements, store, &error), S_OK) << error;
+  const settings::Store after = load();
+  EXPECT_TRUE(after.keyExists("Demo.Thing\\CurVer"));
+  EXPECT_EQ(after.getString("Other", "Keep"), "yes");
+  EXPECT_EQ(tev::testing::readFile(settings::Store(store).backupFile()), damaged);
 }
 
 TEST_F(RegistryScriptTest, AStoreThatCannotBeWrittenIsReported) {

@@ -115,7 +115,8 @@ void writeSettings(settings::Store& store, const AppSettings& settings) {
 
 bool vLoadSettings(std::string* diagnostic) {
   settings::Store store(settings::userFile());
-  // A missing or damaged file leaves the store empty: every value defaults.
+  // A missing file leaves every value at its default; a damaged one keeps the
+  // values of the lines that could be read.
   bool loaded = store.load();
   if (!loaded && diagnostic) *diagnostic = store.lastError();
   readSettings(store, wGetLocaleLanguage(), appSettings());
@@ -128,7 +129,7 @@ bool vLoadSettings(std::string* diagnostic) {
 bool vSaveSettings(std::string* error) {
   settings::Store store(settings::userFile());
   // Keep what else the file holds (port mappings and the like). A damaged file
-  // is replaced by what can be written now.
+  // keeps what could be read; the store copies it aside before replacing it.
   store.load();
   writeSettings(store, appSettings());
   bool ok = store.save();
