@@ -114,7 +114,14 @@ std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
     case 321: return static_cast<std::int32_t>(regs.reg2);
     case 322: return static_cast<std::int32_t>(regs.reg3);
     case 330: return 35;
-    case 340: return std::abs(torqueOf(m));
+    case 340:
+    case 342: return std::abs(torqueOf(m));
+    case 370:
+    case 371: {
+      // Pulses per second of the command and of the feedback (speeds are per minute on a rotary axis).
+      const double perSecond = m.pulsesPerUnit(model.linear()) / (model.linear() ? 1.0 : 60.0);
+      return rounded((no == 370 ? m.targetSpeed : m.speed) * perSecond);
+    }
     default: return std::nullopt;
   }
 }

@@ -163,7 +163,7 @@ TEST_F(SimStreams, ListUploadsDeliverEveryRecord) {
   ASSERT_EQ(monitors.size(), monitorRows().size());
   EXPECT_EQ(monitors.front().data.h[0], 300);
   EXPECT_EQ(monitors.front().text(), "Motor speed");
-  EXPECT_EQ(monitors.back().data.h[0], 340);
+  EXPECT_EQ(monitors.back().data.h[0], monitorRows().back().no);
   EXPECT_FALSE(monitors.back().header.mode);
 }
 
