@@ -55,6 +55,93 @@ TEST(TakeWindowRect, MaximisedWindowReopensAsDesigned) {
   EXPECT_EQ(placeWindow(saved, kDesigned, true, kRight, kBottom), kDesigned);
 }
 
+// The frame a window manager puts around a window: a border of one pixel and a
+// title bar of 20 on a desktop of 1366 x 768.
+constexpr FrameMargins kFrame{1, 20, 1, 1};
+constexpr double kSmallRight = 1366;
+constexpr double kSmallBottom = 768;
+
+constexpr WindowRect frameTwips(int x, int y, int w, int h) { return WindowRect{x * 15, y * 15, w * 15, h * 15}; }
+
+TEST(FrameGeometry, ClientAndFrameConvertBothWays) {
+  const PixelRect client{101, 40, 656, 500};
+  const PixelRect outer = frameOfClient(client, kFrame);
+  EXPECT_EQ(outer, (PixelRect{100, 20, 658, 521}));
+  EXPECT_EQ(clientOfFrame(outer, kFrame), client);
+  EXPECT_EQ(takeFrameRect(false, false, client, kFrame), frameTwips(100, 20, 658, 521));
+  EXPECT_TRUE(takeFrameRect(true, false, client, kFrame).isEmpty());
+  EXPECT_TRUE(takeFrameRect(false, true, client, kFrame).isEmpty());
+}
+
+// One start of the program: the window manager shows the window's client area
+// at `shown`, the slot places it, and the window is saved as it stands.
+struct StartCase {
+  const char* name;
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+  WindowRect stored;
+  PixelRect shown;
+  bool sizable;
+  PixelRect frameAfter;  // where the outer frame is after the placement
+  WindowRect savedAfter;
+};
+
+class FramePlacement : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FramePlacement, PlacesTheOuterFrame) {
+  const StartCase& c = GetParam();
+  const PixelRect client = placeClientArea(c.stored, c.shown, kFrame, c.sizable, kSmallRight, kSmallBottom);
+  EXPECT_EQ(frameOfClient(client, kFrame), c.frameAfter);
+  EXPECT_EQ(takeFrameRect(false, false, client, kFrame), c.savedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FramePlacement,
+    ::testing::Values(
+        // Saved where the window manager had put it, touching the bottom edge:
+        // the bottom is not above the desktop's, so the frame goes to Top 0 with
+        // its title bar on the screen (the client area 20 pixels lower).
+        StartCase{"TouchingTheBottomEdgeGoesToTopZero", frameTwips(709, 247, 658, 521), {354, 267, 656, 500}, false,
+                  {709, 0, 658, 521}, frameTwips(709, 0, 658, 521)},
+        StartCase{"KeptPlaceComesBackExactly", frameTwips(709, 100, 658, 521), {354, 267, 656, 500}, false,
+                  {709, 100, 658, 521}, frameTwips(709, 100, 658, 521)},
+        StartCase{"LeftNearTheRightEdgeGoesToLeftZero", frameTwips(1316, 100, 658, 521), {354, 267, 656, 500}, false,
+                  {0, 100, 658, 521}, frameTwips(0, 100, 658, 521)},
+        StartCase{"NothingSavedKeepsTheWindowManagersPlace", {}, {354, 267, 656, 500}, false, {353, 247, 658, 521},
+                  frameTwips(353, 247, 658, 521)},
+        StartCase{"TopZeroSavedKeepsTheShownTop", frameTwips(709, 0, 658, 521), {354, 100, 656, 500}, false,
+                  {709, 80, 658, 521}, frameTwips(709, 80, 658, 521)},
+        StartCase{"FrameAboveTheScreenKeepsTheShownTop", frameTwips(709, -20, 658, 521), {354, 100, 656, 500}, false,
+                  {709, 80, 658, 521}, frameTwips(709, 80, 658, 521)},
+        StartCase{"SizableWindowGetsItsFrameSize", frameTwips(200, 100, 810, 621), {354, 100, 656, 500}, true,
+                  {200, 100, 810, 621}, frameTwips(200, 100, 810, 621)},
+        StartCase{"FixedWindowKeepsItsSize", frameTwips(200, 100, 810, 621), {354, 100, 656, 500}, false,
+                  {200, 100, 658, 521}, frameTwips(200, 100, 658, 521)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Nine starts, each saving what the last one placed: a window that the rules
+// let keep its place neither creeps nor grows.
+TEST(FramePlacement, NineStartsKeepThePlace) {
+  struct Case {
+    const char* name;
+    WindowRect first;
+    bool sizable;
+  };
+  for (const Case& c : {Case{"fixed", frameTwips(709, 100, 658, 521), false},
+                        Case{"sizable", frameTwips(709, 100, 800, 600), true},
+                        Case{"one pixel from the top left corner", frameTwips(1, 1, 658, 521), false}}) {
+    WindowRect slot = c.first;
+    for (int start = 0; start < 9; ++start) {
+      const PixelRect client =
+          placeClientArea(slot, {354, 267, 656, 500}, kFrame, c.sizable, kSmallRight, kSmallBottom);
+      slot = takeFrameRect(false, false, client, kFrame);
+    }
+    EXPECT_EQ(slot.left, c.first.left) << c.name;
+    EXPECT_EQ(slot.top, c.first.top) << c.name;
+    EXPECT_EQ(slot.width, c.first.width) << c.name;
+    EXPECT_EQ(slot.height, c.first.height) << c.name;
+  }
+}
+
 TEST(WindowSlots, NamesAndOrder) {
   EXPECT_EQ(windowSlotName(0), "Main");
   EXPECT_EQ(windowSlotName(16), "");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <string>
@@ -167,6 +168,12 @@ TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
   slot = {60 * 15, 45 * 15, 400 * 15, 300 * 15};
   Monitor window(kSpec, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
   window.show();
+  // Placed once the window is on the screen and its frame is known.
+  QElapsedTimer waited;
+  waited.start();
+  while (window.frameGeometry().topLeft() != QPoint(60, 45) && waited.elapsed() < 3000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(60, 45));
   EXPECT_EQ(window.frameGeometry().size(), QSize(400, 300));
   window.move(90, 75);

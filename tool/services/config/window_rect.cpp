@@ -51,4 +51,35 @@ WindowRect takeWindowRect(bool minimized, bool maximized, double left, double to
   return WindowRect{roundTwips(left), roundTwips(top), roundTwips(width), roundTwips(height)};
 }
 
+PixelRect frameOfClient(const PixelRect& client, const FrameMargins& frame) {
+  return PixelRect{client.x - frame.left, client.y - frame.top, client.width + frame.left + frame.right,
+                   client.height + frame.top + frame.bottom};
+}
+
+PixelRect clientOfFrame(const PixelRect& outer, const FrameMargins& frame) {
+  return PixelRect{outer.x + frame.left, outer.y + frame.top, outer.width - frame.left - frame.right,
+                   outer.height - frame.top - frame.bottom};
+}
+
+WindowRect takeFrameRect(bool minimized, bool maximized, const PixelRect& client, const FrameMargins& frame) {
+  const PixelRect outer = frameOfClient(client, frame);
+  return takeWindowRect(minimized, maximized, outer.x * kTwipsPerPixel, outer.y * kTwipsPerPixel,
+                        outer.width * kTwipsPerPixel, outer.height * kTwipsPerPixel);
+}
+
+PixelRect placeClientArea(const WindowRect& stored, const PixelRect& client, const FrameMargins& frame, bool sizable,
+                          double desktopRightPx, double desktopBottomPx) {
+  const PixelRect outer = frameOfClient(client, frame);
+  const auto twips = [](int px) { return static_cast<std::int32_t>(px * kTwipsPerPixel); };
+  const auto pixels = [](std::int32_t tw) { return static_cast<int>(std::lround(tw / kTwipsPerPixel)); };
+  const TwipsGeometry current{twips(outer.x), twips(outer.y), twips(outer.width), twips(outer.height)};
+  const TwipsGeometry placed = placeWindow(stored, current, sizable, desktopRightPx, desktopBottomPx);
+  // An edge the rules leave alone keeps its pixel exactly.
+  const PixelRect placedOuter{placed.left == current.left ? outer.x : pixels(placed.left),
+                              placed.top == current.top ? outer.y : pixels(placed.top),
+                              placed.width == current.width ? outer.width : pixels(placed.width),
+                              placed.height == current.height ? outer.height : pixels(placed.height)};
+  return clientOfFrame(placedOuter, frame);
+}
+
 }  // namespace tev::services

@@ -87,4 +87,38 @@ TwipsGeometry placeWindow(const WindowRect& stored, TwipsGeometry current, bool 
 // else its place and size rounded to whole twips.
 WindowRect takeWindowRect(bool minimized, bool maximized, double left, double top, double width, double height);
 
+// A rectangle on the screen in pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The window manager's frame around a window's client area, in pixels: the
+// borders and, at the top, the title bar.
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const FrameMargins&, const FrameMargins&) = default;
+};
+
+PixelRect frameOfClient(const PixelRect& client, const FrameMargins& frame);
+PixelRect clientOfFrame(const PixelRect& outer, const FrameMargins& frame);
+
+// A saved rectangle is the window's outer frame: the place where the frame
+// (title bar included) starts and the frame's size. These two convert between
+// that and the client area a toolkit moves and sizes, so that a window comes
+// back exactly where it was and Left 0 / Top 0 keep the title bar on the screen.
+//
+// The slot for a window whose client area is `client` inside `frame`.
+WindowRect takeFrameRect(bool minimized, bool maximized, const PixelRect& client, const FrameMargins& frame);
+// Where the client area goes when the window's frame is placed from `stored`
+// by placeWindow()'s rules (twips at 15 a pixel).
+PixelRect placeClientArea(const WindowRect& stored, const PixelRect& client, const FrameMargins& frame, bool sizable,
+                          double desktopRightPx, double desktopBottomPx);
+
 }  // namespace tev::services

@@ -1,9 +1,11 @@
 #include "tool/services/qt/window_place.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
+#include <QWindow>
 
 #include "tool/services/config/app_settings.h"
 
@@ -14,43 +16,128 @@ bool usableSlot(std::int32_t slot) {
   return slot >= 0 && slot < static_cast<std::int32_t>(kWindowSlotCount) && slot != static_cast<std::int32_t>(WindowSlot::Unused);
 }
 
-std::int32_t toTwips(int pixels) { return static_cast<std::int32_t>(std::lround(pixels * kTwipsPerPixel)); }
-int toPixels(std::int32_t twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+FrameMarginsSource& marginsSource() {
+  static FrameMarginsSource source;
+  return source;
+}
+
+std::optional<FrameMargins> knownMargins(const QWidget& window) {
+  return marginsSource() ? marginsSource()(window) : platformFrameMargins(window);
+}
+
+// The margins Qt last saw around the window, for a window that is not on the
+// screen any more (hidden before it is saved).
+FrameMargins lastSeenMargins(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return FrameMargins{client.x() - frame.x(), client.y() - frame.y(), frame.right() - client.right(),
+                      frame.bottom() - client.bottom()};
+}
+
+PixelRect clientRect(const QWidget& window) {
+  const QRect client = window.geometry();
+  return PixelRect{client.x(), client.y(), client.width(), client.height()};
+}
+
+void placeNow(QWidget& window, std::int32_t slot, const FrameMargins& frame) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect desktop = screen->geometry();
+  const PixelRect current = clientRect(window);
+  const bool sizable = window.minimumSize() != window.maximumSize();
+  const PixelRect placed =
+      placeClientArea(appSettings().udWindowRects[static_cast<std::size_t>(slot)], current, frame, sizable,
+                      desktop.x() + desktop.width(), desktop.y() + desktop.height());
+  if (placed != current) window.setGeometry(placed.x, placed.y, placed.width, placed.height);
+}
+
+constexpr const char* kPendingName = "tevPendingPlacement";
+
+// A placement that waits until the window's frame is known: it watches the
+// window and its platform window, and places the window on the first event
+// after which the margins are known. One per window; a newer one replaces it.
+class PendingPlacement : public QObject {
+ public:
+  PendingPlacement(QWidget& window, std::int32_t slot) : QObject(&window), window_(&window), slot_(slot) {
+    setObjectName(QLatin1String(kPendingName));
+    window.installEventFilter(this);
+    watchPlatformWindow();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    watchPlatformWindow();
+    switch (event->type()) {
+      case QEvent::Expose:
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowActivate:
+      case QEvent::UpdateRequest:
+        if (!scheduled_ && window_ && knownMargins(*window_)) {
+          // Placed once the event that made the frame known has run.
+          scheduled_ = true;
+          QMetaObject::invokeMethod(this, [this] { placeWhenKnown(); }, Qt::QueuedConnection);
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void watchPlatformWindow() {
+    if (!window_ || platformWindow_ || !window_->windowHandle()) return;
+    platformWindow_ = window_->windowHandle();
+    platformWindow_->installEventFilter(this);
+  }
+  void placeWhenKnown() {
+    scheduled_ = false;
+    if (!window_) return;
+    const std::optional<FrameMargins> frame = knownMargins(*window_);
+    if (!frame) return;  // hidden again meanwhile: wait for the next exposure
+    placeNow(*window_, slot_, *frame);
+    deleteLater();
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWindow> platformWindow_;
+  std::int32_t slot_;
+  bool scheduled_ = false;
+};
 
 }  // namespace
 
+std::optional<FrameMargins> platformFrameMargins(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (!handle || !handle->isExposed()) return std::nullopt;
+  const QMargins m = handle->frameMargins();
+  return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+}
+
+void setFrameMarginsSource(FrameMarginsSource source) { marginsSource() = std::move(source); }
+
 TwipsGeometry windowTwips(const QWidget* window) {
-  const QRect frame = window->frameGeometry();
-  return TwipsGeometry{toTwips(frame.x()), toTwips(frame.y()), toTwips(frame.width()), toTwips(frame.height())};
+  const WindowRect frame =
+      takeFrameRect(false, false, clientRect(*window), knownMargins(*window).value_or(lastSeenMargins(*window)));
+  return TwipsGeometry{frame.left, frame.top, frame.width, frame.height};
 }
 
 void vSaveWindowRect(QWidget* window, std::int32_t slot) {
   if (!window || !usableSlot(slot)) return;
-  const QRect frame = window->frameGeometry();
   appSettings().udWindowRects[static_cast<std::size_t>(slot)] =
-      takeWindowRect(window->isMinimized(), window->isMaximized(), frame.x() * kTwipsPerPixel,
-                     frame.y() * kTwipsPerPixel, frame.width() * kTwipsPerPixel, frame.height() * kTwipsPerPixel);
+      takeFrameRect(window->isMinimized(), window->isMaximized(), clientRect(*window),
+                    knownMargins(*window).value_or(lastSeenMargins(*window)));
 }
 
 void vRestoreWindowRect(QWidget* window, std::int32_t slot) {
   if (!window || !usableSlot(slot)) return;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect desktop = screen->geometry();
-  const TwipsGeometry current = windowTwips(window);
-  const bool sizable = window->minimumSize() != window->maximumSize();
-  const TwipsGeometry placed =
-      placeWindow(appSettings().udWindowRects[static_cast<std::size_t>(slot)], current, sizable,
-                  desktop.x() + desktop.width(), desktop.y() + desktop.height());
-  if (placed.left != current.left || placed.top != current.top) {
-    const QRect frame = window->frameGeometry();
-    window->move(placed.left != current.left ? toPixels(placed.left) : frame.x(),
-                 placed.top != current.top ? toPixels(placed.top) : frame.y());
-  }
-  if (placed.width != current.width || placed.height != current.height) {
-    // The frame's size minus its border gives the client size.
-    const QSize border = window->frameGeometry().size() - window->size();
-    window->resize(toPixels(placed.width) - border.width(), toPixels(placed.height) - border.height());
+  delete window->findChild<QObject*>(QLatin1String(kPendingName), Qt::FindDirectChildrenOnly);
+  if (const std::optional<FrameMargins> frame = knownMargins(*window)) {
+    placeNow(*window, slot, *frame);
+  } else {
+    new PendingPlacement(*window, slot);
   }
 }
 

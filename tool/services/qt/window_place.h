@@ -1,9 +1,18 @@
 #pragma once
 // Moving a window between its window-rectangle slot (AppSettings::udWindowRects)
-// and the desktop, in twips at 15 twips a pixel. Left and Top are the outer
-// frame's; Width and Height the outer frame's size.
+// and the desktop, in twips at 15 twips a pixel. A slot holds the window's outer
+// frame: Left and Top where the frame (title bar included) starts, Width and
+// Height the frame's size. Qt moves and sizes the client area, so both ways go
+// through the frame's margins.
+//
+// A window manager puts its frame around a window only after the window is
+// shown: until the window is first exposed its margins are not known, and a
+// placement asked for meanwhile waits for the exposure, so that it never takes
+// the client area for the frame.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "tool/services/config/window_rect.h"
 
@@ -14,8 +23,9 @@ namespace tev::services {
 // Takes the window's rectangle into the slot: zeros while it is minimised or
 // maximised. Slot 16 and numbers outside 0..24 are ignored.
 void vSaveWindowRect(QWidget* window, std::int32_t slot);
-// Places the window by its slot, keeping it on the primary screen (placeWindow()).
-// A window is sizable unless its minimum and maximum sizes are equal.
+// Places the window by its slot, keeping it on the primary screen
+// (placeClientArea()); at once when its frame is known, else at its first
+// exposure. A window is sizable unless its minimum and maximum sizes are equal.
 void vRestoreWindowRect(QWidget* window, std::int32_t slot);
 
 inline void vSaveWindowRect(QWidget* window, WindowSlot slot) {
@@ -24,6 +34,14 @@ inline void vSaveWindowRect(QWidget* window, WindowSlot slot) {
 inline void vRestoreWindowRect(QWidget* window, WindowSlot slot) {
   vRestoreWindowRect(window, static_cast<std::int32_t>(slot));
 }
+
+// The frame margins of a window, or nothing while they are not known yet.
+using FrameMarginsSource = std::function<std::optional<FrameMargins>(const QWidget&)>;
+// The platform's: the margins of an exposed window, nothing before.
+std::optional<FrameMargins> platformFrameMargins(const QWidget& window);
+// Replaces where every window's margins come from (tests give a frame of their
+// own on the offscreen platform); an empty source restores the platform's.
+void setFrameMarginsSource(FrameMarginsSource source);
 
 // The window's frame place and size in twips.
 TwipsGeometry windowTwips(const QWidget* window);

@@ -2,7 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include "qt_fixture.h"
 
@@ -16,14 +20,24 @@ class WindowPlace : public QtServices {
     desktop = QGuiApplication::primaryScreen()->geometry();
     window.setGeometry(40, 30, 300, 200);
   }
+  void TearDown() override {
+    setFrameMarginsSource({});
+    QtServices::TearDown();
+  }
   WindowRect& slot(WindowSlot s) { return appSettings().udWindowRects[static_cast<std::size_t>(s)]; }
+  // Shows the window and waits until the platform has put it on the screen,
+  // so that its frame is known.
+  static void showExposed(QWidget& w) {
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  }
 
   QWidget window;
   QRect desktop;
 };
 
 TEST_F(WindowPlace, SaveTakesTheFrameInTwips) {
-  window.show();
+  showExposed(window);
   vSaveWindowRect(&window, WindowSlot::Term);
   const QRect frame = window.frameGeometry();
   EXPECT_EQ(slot(WindowSlot::Term),
@@ -47,6 +61,7 @@ TEST_F(WindowPlace, UnusedSlotIsIgnored) {
 }
 
 TEST_F(WindowPlace, RestoreMovesAndEnlarges) {
+  showExposed(window);
   slot(WindowSlot::Backup) = {100 * 15, 80 * 15, 400 * 15, 250 * 15};
   vRestoreWindowRect(&window, WindowSlot::Backup);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 80));
@@ -54,6 +69,7 @@ TEST_F(WindowPlace, RestoreMovesAndEnlarges) {
 }
 
 TEST_F(WindowPlace, WindowOffTheDesktopIsBroughtBack) {
+  showExposed(window);
   const int right = desktop.x() + desktop.width();
   const int bottom = desktop.y() + desktop.height();
   slot(WindowSlot::IOMon) = {(right - 50) * 15, bottom * 15, 0, 0};
@@ -63,6 +79,7 @@ TEST_F(WindowPlace, WindowOffTheDesktopIsBroughtBack) {
 
 TEST_F(WindowPlace, FixedSizeWindowKeepsItsSize) {
   window.setFixedSize(300, 200);
+  showExposed(window);
   slot(WindowSlot::OpeOpe) = {60 * 15, 50 * 15, 600 * 15, 500 * 15};
   vRestoreWindowRect(&window, WindowSlot::OpeOpe);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(60, 50));
@@ -70,10 +87,138 @@ TEST_F(WindowPlace, FixedSizeWindowKeepsItsSize) {
 }
 
 TEST_F(WindowPlace, EmptySlotLeavesTheDesign) {
+  showExposed(window);
   slot(WindowSlot::FFT) = {};
   const QRect before = window.frameGeometry();
   vRestoreWindowRect(&window, WindowSlot::FFT);
   EXPECT_EQ(window.frameGeometry(), before);
+}
+
+// A window manager's frame (a border of one pixel, a title bar of 20), given to
+// the windows of the offscreen platform, which has a frame of its own.
+constexpr FrameMargins kFrame{1, 20, 1, 1};
+
+QRect notionalFrame(const QWidget& w) {
+  const QRect c = w.geometry();
+  return c.adjusted(-kFrame.left, -kFrame.top, kFrame.right, kFrame.bottom);
+}
+
+// A start of the program with a window of `slot`: the window manager shows the
+// window with its client area at `shown`, the slot places it, and at the end
+// the window is saved where it stands.
+struct StartCase {
+  const char* name;
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+  bool sizable;
+  QRect shown;       // client area as the window manager first shows it
+  QRect firstFrame;  // the frame of the first start's window, saved at its end
+  QPoint placedAt;   // the frame's top left corner after the next start's placement
+};
+
+class FrameRoundTrip : public WindowPlace, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  // One start: a new window shown at `shown`, placed by `s`, saved into `s`.
+  QRect start(WindowSlot s, const StartCase& c) {
+    QWidget w;
+    if (c.sizable) {
+      w.setGeometry(c.shown);
+    } else {
+      w.move(c.shown.topLeft());
+      w.setFixedSize(c.shown.size());
+    }
+    showExposed(w);
+    vRestoreWindowRect(&w, s);
+    const QRect placed = notionalFrame(w);
+    vSaveWindowRect(&w, s);
+    return placed;
+  }
+};
+
+TEST_P(FrameRoundTrip, SavedFrameComesBackAndStays) {
+  const StartCase& c = GetParam();
+  setFrameMarginsSource([](const QWidget&) { return std::optional<FrameMargins>(kFrame); });
+  const QRect f = c.firstFrame;
+  slot(WindowSlot::Term) = {f.x() * 15, f.y() * 15, f.width() * 15, f.height() * 15};
+  const QRect second = start(WindowSlot::Term, c);
+  EXPECT_EQ(second.topLeft(), c.placedAt);
+  EXPECT_GE(second.top(), 0) << "the title bar stays on the screen";
+  // Further starts keep the place: no creeping, no growing.
+  const WindowRect afterSecond = slot(WindowSlot::Term);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(start(WindowSlot::Term, c), second) << "start " << i + 3;
+  EXPECT_EQ(slot(WindowSlot::Term), afterSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameRoundTrip,
+    ::testing::Values(
+        StartCase{"KeptPlace", false, {300, 100, 400, 300}, {309, 40, 402, 321}, {309, 40}},
+        StartCase{"OnePixelFromTheTopLeftCorner", false, {300, 100, 400, 300}, {1, 1, 402, 321}, {1, 1}},
+        StartCase{"SizableWindowWithALargerFrame", true, {300, 100, 400, 300}, {50, 60, 502, 421}, {50, 60}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowPlace, TouchingTheBottomEdgePutsTheFrameAtTopZero) {
+  setFrameMarginsSource([](const QWidget&) { return std::optional<FrameMargins>(kFrame); });
+  const int bottom = desktop.y() + desktop.height();
+  window.setFixedSize(400, 300);
+  showExposed(window);
+  // Saved where a window manager had put it: its frame's bottom on the
+  // desktop's bottom edge.
+  slot(WindowSlot::Main) = {709 * 15, (bottom - 321) * 15, 402 * 15, 321 * 15};
+  vRestoreWindowRect(&window, WindowSlot::Main);
+  EXPECT_EQ(notionalFrame(window).topLeft(), QPoint(709, 0));
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(710, 20)) << "the client area lies below the title bar";
+}
+
+// Until a window is on the screen its window manager's frame is not known: a
+// placement asked for then (right after show) waits for the window's exposure
+// instead of taking the client area for the frame.
+TEST_F(WindowPlace, PlacementWaitsUntilTheFrameIsKnown) {
+  setFrameMarginsSource([](const QWidget& w) -> std::optional<FrameMargins> {
+    if (!platformFrameMargins(w)) return std::nullopt;
+    return kFrame;
+  });
+  slot(WindowSlot::ParamView) = {200 * 15, 150 * 15, 0, 0};
+  window.show();
+  ASSERT_FALSE(platformFrameMargins(window)) << "not exposed yet";
+  vRestoreWindowRect(&window, WindowSlot::ParamView);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 30)) << "nothing moved yet";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return notionalFrame(window).topLeft() == QPoint(200, 150); }))
+      << "frame at " << notionalFrame(window).x() << "," << notionalFrame(window).y();
+  // The placement is done once: a later move of the user stays.
+  window.move(300, 300);
+  const QPoint moved = window.pos();
+  window.hide();
+  showExposed(window);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.pos(), moved);
+}
+
+TEST_F(WindowPlace, ANewerPlacementReplacesOneThatWaits) {
+  slot(WindowSlot::ParamView) = {200 * 15, 150 * 15, 0, 0};
+  slot(WindowSlot::TableView) = {250 * 15, 160 * 15, 0, 0};
+  window.show();
+  vRestoreWindowRect(&window, WindowSlot::ParamView);
+  vRestoreWindowRect(&window, WindowSlot::TableView);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == QPoint(250, 160); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(250, 160));
+}
+
+// The platform's own frame (the offscreen platform draws one) is used once the
+// window is exposed: save and restore of a shown window agree.
+TEST_F(WindowPlace, PlatformFrameRoundTrip) {
+  window.setFixedSize(300, 200);
+  window.move(123, 77);
+  showExposed(window);
+  vSaveWindowRect(&window, WindowSlot::TermMon);
+  const QRect saved = window.frameGeometry();
+  QWidget next;
+  next.setFixedSize(300, 200);
+  showExposed(next);
+  vRestoreWindowRect(&next, WindowSlot::TermMon);
+  EXPECT_EQ(next.frameGeometry(), saved);
 }
 
 }  // namespace
