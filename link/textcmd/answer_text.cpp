@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "link/control/amp_enums.h"
+#include "link/frame/command_codes.h"
 
 namespace tev::link::textcmd {
 

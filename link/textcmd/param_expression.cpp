@@ -1,6 +1,6 @@
 #include "link/textcmd/param_expression.h"
 
-#include "link/control/amp_enums.h"
+#include "link/frame/command_codes.h"
 #include "link/frame/link_types.h"
 #include "link/textcmd/limits.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "link/control/amp_enums.h"
+#include "link/frame/command_codes.h"
 #include "link/frame/frame.h"
 #include "link/textcmd/vocabulary.h"
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "link/control/amp_enums.h"
+#include "link/frame/command_codes.h"
 
 namespace tev::link::textcmd {
 

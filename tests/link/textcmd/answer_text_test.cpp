@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "link/control/amp_enums.h"
+#include "link/frame/command_codes.h"
 
 namespace tev::link::textcmd {
 namespace {
