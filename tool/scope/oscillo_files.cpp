@@ -1,0 +1,38 @@
+// WAVESET.DAT and TRIGGER.DAT of the live settings.
+#include "tool/scope/oscillo.h"
+
+#include "platform/codepage/code_page.h"
+#include "tool/scope/settings_files.h"
+
+namespace tev::scope {
+
+std::int32_t Oscillo::wSaveWaveSet(SettingsWrite* report) const {
+  const std::string bytes = encodeWaveSet(udScopeChannels, codepage::ansiCodePage(), report);
+  return writeSettingsFile(scopeSettingsFolder(), kWaveSetFileName, bytes);
+}
+
+std::int32_t Oscillo::wSaveTriggerSet() const {
+  return writeSettingsFile(scopeSettingsFolder(), kTriggerSetFileName, encodeTriggerSet(udScopeTrigger));
+}
+
+std::int32_t Oscillo::wLoadWaveSet(SettingsRead* report) {
+  const auto bytes = readSettingsFile(scopeSettingsFolder() / kWaveSetFileName, kWaveSetMaxBytes);
+  if (!bytes) return -1;
+  const SettingsRead read = decodeWaveSet(*bytes, udScopeChannels, codepage::ansiCodePage());
+  if (report) *report = read;
+  return 0;
+}
+
+std::int32_t Oscillo::wLoadTriggerSet(SettingsRead* report) {
+  const auto bytes = readSettingsFile(scopeSettingsFolder() / kTriggerSetFileName, kTriggerSetBytes);
+  if (!bytes) return -1;
+  // Fields past the end of a short file take their defaults.
+  ScopeTriggerSetting trigger;
+  applyTriggerDefaults(trigger);
+  const SettingsRead read = decodeTriggerSet(*bytes, trigger);
+  udScopeTrigger = trigger;
+  if (report) *report = read;
+  return 0;
+}
+
+}  // namespace tev::scope
