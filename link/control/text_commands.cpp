@@ -1,15 +1,16 @@
 // The text commands of the control: ExecTextCommand and ExecTextCommandEv run
-// one line of the text command language (link/textcmd) through the request
-// functions every drive command uses; CommandB2T turns the answer an Ev text
-// command got into its line of text.
+// one line of the text command language (parsed by link/textcmd, run by
+// commands/text_command_run.h) through the request functions every drive
+// command uses and the restart routine of the reset members; CommandB2T turns
+// the answer an Ev text command got into its line of text.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "link/control/amp.h"
+#include "link/control/commands/text_command_run.h"
 #include "link/textcmd/answer_text.h"
-#include "link/textcmd/text_command.h"
 #include "platform/codepage/code_page.h"
 
 namespace tev::link::control {
@@ -20,10 +21,11 @@ using automation::S_OK;
 
 // The text command language's requests, sent as the members whose requests
 // they are: the arguments placed by the member's row, the reset-type codes
-// through the reset request function.
-class ControlTextSink final : public textcmd::TextCommandSink {
+// through the reset request function. Initialisations and pauses are the
+// reset members' (EngineRestartLink).
+class ControlTextSink final : public TextCommandSink {
  public:
-  ControlTextSink(LinkEngine& engine, const ResetTiming& timing) : engine_(engine), timing_(timing) {}
+  ControlTextSink(LinkEngine& engine, const ResetTiming& timing) : engine_(engine), link_(engine, timing) {}
 
   std::int32_t request(int ch, bool event, const textcmd::DriveRequest& r, std::int32_t& retCode) override {
     FrameFields fields;
@@ -45,12 +47,12 @@ class ControlTextSink final : public textcmd::TextCommandSink {
                                : requestCommand(engine_, ch, retCode, event, r.code, fields);
   }
   void pollOnce(int ch) override { engine_.PollOnce(ch); }
-  int initLink(int ch, std::int32_t& retCode, bool notify) override { return engine_.InitLink(ch, retCode, notify); }
-  void pause(std::chrono::milliseconds duration) override { pauseFor(timing_, duration); }
+  int initLink(int ch, std::int32_t& retCode, bool notify) override { return link_.initLink(ch, retCode, notify); }
+  void pause(std::chrono::milliseconds duration) override { link_.pause(duration); }
 
  private:
   LinkEngine& engine_;
-  const ResetTiming& timing_;
+  EngineRestartLink link_;
 };
 
 std::string toAnsi(const std::u16string& text) {
@@ -74,7 +76,7 @@ HResult Amp::ExecTextCommand(std::int32_t hCh, const std::u16string& csCommand, 
   const std::string line = toAnsi(csCommand);
   ControlTextSink sink(*engine_, resetTiming_);
   std::int32_t key = *hpKeyCode;
-  const std::int32_t rc = textcmd::ParseTextCommand(sink, hCh, false, line, key);
+  const std::int32_t rc = ParseTextCommand(sink, hCh, false, line, key);
   if (rc < 0) {
     *hpKeyCode = KEY_NONE;
     *hpRetCode = rc;
@@ -112,7 +114,7 @@ HResult Amp::ExecTextCommandEv(std::int32_t hCh, const std::u16string& csCommand
   if (!admit(hCh, hpRetCode, hpKeyCode)) return S_OK;
   ControlTextSink sink(*engine_, resetTiming_);
   std::int32_t key = *hpKeyCode;
-  const std::int32_t rc = textcmd::ParseTextCommand(sink, hCh, true, toAnsi(csCommand), key);
+  const std::int32_t rc = ParseTextCommand(sink, hCh, true, toAnsi(csCommand), key);
   if (rc < 0) {
     *hpKeyCode = KEY_NONE;
     *hpRetCode = rc;

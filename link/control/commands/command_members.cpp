@@ -3,8 +3,8 @@
 //    request with event flag 0, then the answer: an error answer's codes and
 //    prompt, or the data answer's fields as the row places them;
 //  - Ev: the request with event flag 1; the key once the drive has taken it;
-//  - reset (the reset-type commands): the request, then a pause and up to
-//    five link initialisations.
+//  - reset (the reset-type commands): the request, then the restart's pause
+//    and link initialisations (restart.h, kResetMemberSteps).
 
 #include <span>
 
@@ -160,17 +160,14 @@ automation::HResult Amp::runReset(const CommandRow& row, std::span<const MemberA
   if (!admitCall(call->ch, keyCode, retCode)) return S_OK;
   std::int32_t rc = RET_OK;
   const std::int32_t key = requestReset(*engine_, call->ch, rc, false, row.code, requestFields(row, call->inputs));
-  keyCode.set(key);
+  // The drive restarts: give it time, then bring the link up again; a failed
+  // request ends the call with its own code. The reset answer's fields are
+  // not read; the string result stays empty.
+  EngineRestartLink link(*engine_, resetTiming_);
+  const std::int32_t restarted = restartLink(link, call->ch, rc == RET_OK, kResetMemberSteps);
+  if (rc == RET_OK) rc = restarted;
+  keyCode.set(rc == RET_OK ? key : std::int32_t{KEY_NONE});
   retCode.set(rc);
-  if (rc != RET_OK) {
-    keyCode.set(KEY_NONE);
-    return S_OK;
-  }
-  // The drive restarts: give it time, then bring the link up again. The
-  // reset answer's fields are not read; the string result stays empty.
-  rc = reinitialiseAfterReset(*engine_, call->ch, resetTiming_);
-  retCode.set(rc);
-  if (rc != RET_OK) keyCode.set(KEY_NONE);
   return S_OK;
 }
 

@@ -57,19 +57,4 @@ void pauseFor(const ResetTiming& timing, std::chrono::milliseconds d) {
   }
 }
 
-std::int32_t reinitialise(LinkEngine& engine, std::int32_t ch, int attempts, std::chrono::milliseconds pauseBetween,
-                          const ResetTiming& timing) {
-  std::int32_t rc = RET_NG;
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (engine.InitLink(ch, rc, false) == 0) return RET_OK;
-    if (attempt < attempts) pauseFor(timing, pauseBetween);
-  }
-  return RET_NG;
-}
-
-std::int32_t reinitialiseAfterReset(LinkEngine& engine, std::int32_t ch, const ResetTiming& timing) {
-  pauseFor(timing, timing.settle);
-  return reinitialise(engine, ch, timing.attempts, timing.retryPause, timing);
-}
-
 }  // namespace tev::link::control

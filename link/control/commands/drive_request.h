@@ -16,8 +16,8 @@
 // layout's text field); the frame takes 16-bit fields cut to their low 16 bits.
 //
 // Reset-type commands (ALLRESET, DRVRST, DRVRST_HOLD, DRVRST_SRV, SOFT_RESET)
-// go through requestReset, then reinitialiseAfterReset (or whatever other
-// re-initialisation the caller's rules ask for, with reinitialise).
+// go through requestReset, then restartLink (restart.h) with the caller's
+// steps, on an EngineRestartLink.
 //
 // All functions run on the host's thread and block it as they say.
 
@@ -27,6 +27,7 @@
 #include <optional>
 
 #include "link/control/amp_enums.h"
+#include "link/control/commands/restart.h"
 #include "link/engine/link_engine.h"
 #include "link/frame/frame.h"
 #include "link/frame/link_types.h"
@@ -72,25 +73,27 @@ std::int32_t requestCommand(LinkEngine& engine, std::int32_t ch, std::int32_t& r
 std::int32_t requestReset(LinkEngine& engine, std::int32_t ch, std::int32_t& rc, bool event, COMMAND_CODE code,
                           const FrameFields& fields = {});
 
-// The pauses of a reset: the drive's restart, and between failed link
-// initialisations. `pause` is how the caller's thread waits (tests record
-// the pauses instead of waiting them out).
+// How the control waits out a restart's pauses (restart.h): `pause` is how
+// the caller's thread waits (tests record the pauses instead of waiting them
+// out); empty, it sleeps on this thread.
 struct ResetTiming {
-  std::chrono::milliseconds settle{3000};
-  std::chrono::milliseconds retryPause{200};
-  int attempts = 5;
-  std::function<void(std::chrono::milliseconds)> pause{};  // empty: sleep on this thread
+  std::function<void(std::chrono::milliseconds)> pause{};
 };
 
-// Initialises the channel's link (InitLink, no notification) up to
-// `attempts` times and stops at the first success, pausing `pauseBetween`
-// after each failed attempt but the last. RET_OK or RET_NG.
-std::int32_t reinitialise(LinkEngine& engine, std::int32_t ch, int attempts, std::chrono::milliseconds pauseBetween,
-                          const ResetTiming& timing);
-// After a reset request that succeeded: settle, then reinitialise with the
-// timing's attempts and retry pause. RET_OK or RET_NG.
-std::int32_t reinitialiseAfterReset(LinkEngine& engine, std::int32_t ch, const ResetTiming& timing);
 // Waits `d` as the timing says.
 void pauseFor(const ResetTiming& timing, std::chrono::milliseconds d);
+
+// The link of a restart on the engine: its InitLink, and the pauses as the
+// timing says.
+class EngineRestartLink : public RestartLink {
+ public:
+  EngineRestartLink(LinkEngine& engine, const ResetTiming& timing) : engine_(engine), timing_(timing) {}
+  int initLink(int ch, std::int32_t& retCode, bool notify) override { return engine_.InitLink(ch, retCode, notify); }
+  void pause(std::chrono::milliseconds duration) override { pauseFor(timing_, duration); }
+
+ private:
+  LinkEngine& engine_;
+  const ResetTiming& timing_;
+};
 
 }  // namespace tev::link::control

@@ -1,6 +1,6 @@
 // The reset-type commands (Reset, ResetHold, ResetServo, AllReset, RST): a
-// drive that restarts silently, one that never comes back, and one that
-// refuses the reset with an error answer.
+// drive that restarts silently, one that never comes back, one that refuses
+// the reset with an error answer, and a reset the link refuses to send.
 
 #include "tests/link/control/commands/command_fixture.h"
 #include "tests/link/control/commands/member_call.h"
@@ -74,27 +74,46 @@ TEST_P(ResetCommand, AnErrorAnswerFailsAtOnceWithoutPauseOrInit) {
   expectChannelWorks();
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, ResetCommand, ::testing::ValuesIn(kResetCases),
-                         [](const auto& info) { return std::string(info.param.member); });
-
-// One drive that never comes back: five initialisations 200 ms apart, each
-// with the INI exchange's two attempts.
-TEST_F(CommandTest, ADriveThatNeverComesBackGetsFiveInitsAndNg) {
-  drive(0, [](drivesim::SimDrive& d) { d.setHandler(0x8000, drivesim::restart(1'000'000'000)); });
-  const int framesBefore = drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; });
-  const MemberResult r = callMember(amp_, "RST", SINGLE_CH, {});
+// A drive that never comes back: after the 3000 ms pause, five
+// initialisations 200 ms apart, each with the INI exchange's two frames, and
+// NG with key 0. Each failed initialisation waits at least the 10 cycles
+// between its two INI frames.
+TEST_P(ResetCommand, ADriveThatNeverComesBackGetsFiveInitsTwoHundredMsApartAndNg) {
+  drive(0, [&](drivesim::SimDrive& d) { d.setHandler(GetParam().code, drivesim::restart(1'000'000'000)); });
+  const int framesBefore = framesReceived();
+  const auto start = std::chrono::steady_clock::now();
+  const MemberResult r = callMember(amp_, GetParam().member, SINGLE_CH, GetParam().in);
+  const auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(r.hr, S_OK);
   EXPECT_EQ(r.retCode, RET_NG);
   EXPECT_EQ(r.key, KEY_NONE);
   EXPECT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000), milliseconds(200), milliseconds(200),
                                                 milliseconds(200), milliseconds(200)}));
   // The reset request, then 5 x 2 INI frames.
-  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; }) - framesBefore, 1 + 10);
+  EXPECT_EQ(framesReceived() - framesBefore, 1 + 10);
+  EXPECT_GE(took, 5 * milliseconds(10 * kCycleMs));
   // The channel stays down until an initialisation succeeds.
   std::int32_t rc = RET_OK;
   ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &rc), S_OK);
   EXPECT_EQ(rc, RET_NG);
 }
+
+// A reset the link refuses before sending (the channel's link is down) ends
+// the member with its request's failure: no pause, no initialisation.
+TEST_P(ResetCommand, ARefusedRequestEndsTheCallWithoutPauseOrInit) {
+  engine().ResetChannel(SINGLE_CH);
+  const int inisBefore = inis();
+  const MemberResult r = callMember(amp_, GetParam().member, SINGLE_CH, GetParam().in);
+  ASSERT_EQ(r.hr, S_OK);
+  EXPECT_EQ(r.retCode, RET_NG);
+  EXPECT_EQ(r.key, KEY_NONE);
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_EQ(inis(), inisBefore);
+  EXPECT_TRUE(recorder_.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ResetCommand, ::testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.member); });
 
 // The real pause, once.
 TEST_F(CommandTest, ResetWaitsThreeSecondsBeforeItInitialisesTheLink) {

@@ -1,8 +1,8 @@
 // The text commands of the control over a simulated drive that records each
 // request frame: the frame each typed line puts on the line, refused lines
-// that put none, the restarts that block also in the Ev form, the waiting
-// form's answer text, and CommandB2T on answered, unanswered, released and
-// error keys.
+// that put none, the restarts that block also in the Ev form and keep their
+// own steps (tries, pauses), the waiting form's answer text, and CommandB2T
+// on answered, unanswered, released and error keys.
 
 #include <string>
 
@@ -45,6 +45,10 @@ class TextCommandTest : public CommandTest {
     std::int32_t n = -1;
     amp.GetEventQue(&n);
     return n;
+  }
+  // INI frames the drive answered.
+  int inis() {
+    return drive(0, [](drivesim::SimDrive& d) { return d.stats().inis; });
   }
 };
 
@@ -363,10 +367,111 @@ TEST_F(TextCommandTest, AllResetKeepsTheEventFlagAndInitialisesOnce) {
 
 TEST_F(TextCommandTest, RestartRefusedByTheDriveIsNgWithoutThePause) {
   recorder_.answerWith(drivesim::AnswerBody::errorCodes(1, 0x23, 4, "GUARD"));
+  const int inisBefore = inis();
   const EvResult r = execEv(u"@96");
   EXPECT_EQ(r.retCode, RET_NG);
   EXPECT_EQ(r.key, KEY_NONE);
   EXPECT_TRUE(pauses_.empty());
+  // The link is initialised all the same, at once.
+  EXPECT_EQ(inis(), inisBefore + 1);
+}
+
+// ---- each restart word with its own steps ----------------------------------------------------------
+
+struct WordStepsCase {
+  const char* name;
+  std::u16string line;
+  std::uint16_t code;
+  int tries;  // initialisations when the drive never comes back
+};
+void PrintTo(const WordStepsCase& c, std::ostream* os) { *os << c.name; }
+
+class TextCommandRestartSteps : public TextCommandTest, public ::testing::WithParamInterface<WordStepsCase> {
+ protected:
+  int framesReceived() {
+    return drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; });
+  }
+  void neverComeBack() {
+    drive(0, [&](drivesim::SimDrive& d) { d.setHandler(GetParam().code, drivesim::restart(1'000'000'000)); });
+  }
+};
+
+// A drive that never comes back: the restart words try five times in a row,
+// without a pause between the tries; the all reset once. Each failed
+// initialisation is the INI exchange's two frames, at least 10 cycles apart.
+TEST_P(TextCommandRestartSteps, ADriveThatNeverComesBackGetsItsTriesWithoutPausesBetween) {
+  const WordStepsCase& c = GetParam();
+  neverComeBack();
+  const int framesBefore = framesReceived();
+  const auto start = std::chrono::steady_clock::now();
+  const EvResult r = execEv(c.line);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.retCode, RET_NG);
+  EXPECT_EQ(r.key, KEY_NONE);
+  EXPECT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
+  EXPECT_EQ(framesReceived() - framesBefore, 1 + 2 * c.tries);  // the request, then the INI frames
+  EXPECT_GE(took, c.tries * milliseconds(10 * kCycleMs));
+  std::int32_t rc = RET_OK;
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &rc), S_OK);
+  EXPECT_EQ(rc, RET_NG);  // the channel stays down
+}
+
+// A request the link refuses (the channel's link is down) goes on at once:
+// no pause, and the link is initialised (the first try succeeds here).
+TEST_P(TextCommandRestartSteps, ARefusedRequestInitialisesAtOnce) {
+  engine().ResetChannel(SINGLE_CH);
+  const int inisBefore = inis();
+  const EvResult r = execEv(GetParam().line);
+  EXPECT_EQ(r.retCode, RET_NG);
+  EXPECT_EQ(r.key, KEY_NONE);
+  EXPECT_TRUE(pauses_.empty());
+  EXPECT_EQ(inis(), inisBefore + 1);
+  EXPECT_TRUE(recorder_.requests().empty());
+  // The initialisation brought the channel back.
+  const EvResult next = execEv(u"@44");
+  EXPECT_EQ(next.retCode, RET_OK);
+  ASSERT_TRUE(answered(next.key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, TextCommandRestartSteps,
+                         ::testing::Values(WordStepsCase{"SoftReset", u"\"RST", 0x8000, 5},
+                                           WordStepsCase{"DriveReset", u"@96", 0x4060, 5},
+                                           WordStepsCase{"HoldReset", u"@97", 0x4061, 5},
+                                           WordStepsCase{"ServoReset", u"@98", 0x4062, 5},
+                                           WordStepsCase{"AllReset", u"@90:1", 0x405A, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After a restart that never came back the channel is down: the next restart
+// word's request is refused, and its five tries follow at once, in a row.
+TEST_F(TextCommandTest, RestartWordOnADownChannelTriesFiveTimesAtOnce) {
+  drive(0, [](drivesim::SimDrive& d) { d.setHandler(0x8000, drivesim::restart(1'000'000'000)); });
+  ASSERT_EQ(execEv(u"\"RST").retCode, RET_NG);
+  ASSERT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
+  pauses_.clear();
+  const int framesBefore = drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; });
+  const auto start = std::chrono::steady_clock::now();
+  const EvResult r = execEv(u"\"RST");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.retCode, RET_NG);
+  EXPECT_EQ(r.key, KEY_NONE);
+  EXPECT_TRUE(pauses_.empty());
+  // No request frame: 5 x 2 INI frames only.
+  EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; }) - framesBefore, 10);
+  EXPECT_GE(took, 5 * milliseconds(10 * kCycleMs));
+}
+
+// The real pause of a restart word, once: the answer time-out of a drive that
+// restarts silently, then 3000 ms before the link is initialised.
+TEST_F(TextCommandTest, RestartWordWaitsThreeSecondsBeforeItInitialisesTheLink) {
+  control().setResetTiming({});
+  drive(0, [](drivesim::SimDrive& d) { d.setHandler(0x4060, drivesim::restart(30)); });
+  const int inisBefore = inis();
+  const auto start = std::chrono::steady_clock::now();
+  const EvResult r = execEv(u"@96");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.retCode, RET_OK);
+  EXPECT_GE(took, milliseconds(3000) + milliseconds(10 * kCycleMs));
+  EXPECT_EQ(inis(), inisBefore + 1);
 }
 
 }  // namespace

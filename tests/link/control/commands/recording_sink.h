@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "link/frame/link_types.h"
-#include "link/textcmd/text_command.h"
+#include "link/control/commands/text_command_run.h"
 
-namespace tev::link::textcmd::test {
+namespace tev::link::control::test {
 
 struct SinkCall {
   enum class Kind { Request, Poll, Init, Pause };
   Kind kind;
   int ch = 0;
   bool event = false;           // request: event flag; init: notify flag
-  DriveRequest request{};       // Request only
+  textcmd::DriveRequest request{};  // Request only
   std::chrono::milliseconds pause{0};
 };
 
@@ -33,7 +33,7 @@ class RecordingSink : public TextCommandSink {
 
   std::vector<SinkCall> calls;
 
-  std::int32_t request(int ch, bool event, const DriveRequest& r, std::int32_t& retCode) override {
+  std::int32_t request(int ch, bool event, const textcmd::DriveRequest& r, std::int32_t& retCode) override {
     calls.push_back({SinkCall::Kind::Request, ch, event, r, {}});
     if (nextKey == KEY_ERR) retCode = failCode;
     return nextKey;
@@ -67,4 +67,4 @@ class RecordingSink : public TextCommandSink {
   }
 };
 
-}  // namespace tev::link::textcmd::test
+}  // namespace tev::link::control::test

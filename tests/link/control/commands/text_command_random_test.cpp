@@ -1,7 +1,7 @@
-// Bounded random input for ParseTextCommand and the answer texts: lines built
-// from the language's own pieces and from stray bytes, with a fixed seed so
-// that a failure repeats. The libFuzzer target (text_command_fuzz.cpp) runs
-// the same checks for as long as it is asked to.
+// Bounded random input for ParseTextCommand: lines built from the language's
+// own pieces and from stray bytes, with a fixed seed so that a failure
+// repeats. The libFuzzer target (text_command_fuzz.cpp) runs the same checks
+// for as long as it is asked to.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "link/textcmd/limits.h"
-#include "tests/link/textcmd/line_checks.h"
+#include "tests/link/control/commands/text_line_checks.h"
 
-namespace tev::link::textcmd {
+namespace tev::link::control {
 namespace {
 
 class RandomLines {
  public:
   explicit RandomLines(std::uint32_t seed) : rng_(seed) {
-    for (const WordEntry& e : vocabulary()) pieces_.emplace_back(e.word);
+    for (const textcmd::WordEntry& e : textcmd::vocabulary()) pieces_.emplace_back(e.word);
     for (const char* p : {":", ":", ":", "#", "##", "=", "+", "-", "*", "/", "%", "&", "|", "H", " ", "\t", "\r",
                           "0", "1", "9", "63", "64", "-1", "FF", "3f", "FFFFFFFF", "99999999999", "2147483648",
                           "\"", "@", "rst", "@0", "@100"}) {
@@ -32,18 +32,11 @@ class RandomLines {
     for (int i = 0; i < count; ++i) {
       switch (rng_() % 8) {
         case 0: s += static_cast<char>(byte()); break;
-        case 1: s += std::string(rng_() % (kPartLimit + 40), static_cast<char>(" 19A#:"[rng_() % 6])); break;
+        case 1: s += std::string(rng_() % (textcmd::kPartLimit + 40), static_cast<char>(" 19A#:"[rng_() % 6])); break;
         default: s += pieces_[rng_() % pieces_.size()]; break;
       }
     }
     return s;
-  }
-
-  std::vector<std::uint8_t> frame() {
-    std::vector<std::uint8_t> f(kFrameSize + 1);
-    for (auto& b : f) b = byte();
-    f[5] = static_cast<std::uint8_t>(rng_() % 2 ? f[5] : 50 + rng_() % 6);  // alarm answers often
-    return f;
   }
 
  private:
@@ -55,25 +48,22 @@ class RandomLines {
 TEST(TextCommandRandom, EveryLineKeepsTheRules) {
   RandomLines lines(20240611);
   int accepted = 0;
+  int restarts = 0;
   for (int i = 0; i < 60000; ++i) {
     const std::string input = lines.next();
     const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
     const std::string broken = test::checkOneLine(data, input.size());
     ASSERT_EQ(broken, "") << "input (after its control byte): \"" << input.substr(1) << '"';
-    ParsedLine parsed;
-    if (parseTextLine(std::string_view(input).substr(1), parsed) == RET_OK) ++accepted;
+    textcmd::ParsedLine parsed;
+    if (textcmd::parseTextLine(std::string_view(input).substr(1), parsed) == RET_OK) {
+      ++accepted;
+      if (parsed.kind == textcmd::WordKind::WaitingReset || parsed.kind == textcmd::WordKind::AllReset) ++restarts;
+    }
   }
-  // The generator reaches past the refusals into the requests.
+  // The generator reaches past the refusals into the requests and the restarts.
   EXPECT_GT(accepted, 1000);
-}
-
-TEST(TextCommandRandom, EveryAnswerFrameKeepsTheRules) {
-  RandomLines lines(7);
-  for (int i = 0; i < 20000; ++i) {
-    const std::vector<std::uint8_t> f = lines.frame();
-    ASSERT_EQ(test::checkAnswerFrame(f.data(), f.size()), "");
-  }
+  EXPECT_GT(restarts, 20);
 }
 
 }  // namespace
-}  // namespace tev::link::textcmd
+}  // namespace tev::link::control

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/link/textcmd/line_checks.h"
+#include "tests/link/control/commands/text_line_checks.h"
+#include "tests/link/textcmd/answer_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tev::link::textcmd::test;
-  std::string broken = checkOneLine(data, size);
-  if (broken.empty()) broken = checkAnswerFrame(data, size);
+  std::string broken = tev::link::control::test::checkOneLine(data, size);
+  if (broken.empty()) broken = tev::link::textcmd::test::checkAnswerFrame(data, size);
   if (!broken.empty()) {
     std::fprintf(stderr, "text command rule broken: %s\n", broken.c_str());
     std::abort();

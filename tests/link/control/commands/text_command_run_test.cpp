@@ -1,4 +1,8 @@
-#include "link/textcmd/text_command.h"
+// The run of one text command line through a recording sink: refused lines,
+// requests with the caller's event flag, the link words, and each restart
+// word with its own steps.
+
+#include "link/control/commands/text_command_run.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +12,15 @@
 #include <vector>
 
 #include "link/frame/link_types.h"
-#include "tests/link/textcmd/recording_sink.h"
+#include "tests/link/control/commands/recording_sink.h"
 
-namespace tev::link::textcmd {
+namespace tev::link::control {
 namespace {
 
 using test::RecordingSink;
 using test::SinkCall;
+using textcmd::DriveRequest;
+using textcmd::ParsedLine;
 
 constexpr int kCh = 3;
 
@@ -29,7 +35,7 @@ Outcome run(RecordingSink& sink, bool event, const std::string& line, std::int32
   return {rc, key};
 }
 
-TEST(TextCommand, RefusedLineReachesNothing) {
+TEST(TextCommandRun, RefusedLineReachesNothing) {
   for (const char* line : {"", "RST", "@3:64", "#12=99999999999", "\"PSAW:A:B", "12=5", "\"NOP:"}) {
     RecordingSink sink;
     const Outcome r = run(sink, true, line);
@@ -39,7 +45,7 @@ TEST(TextCommand, RefusedLineReachesNothing) {
   }
 }
 
-TEST(TextCommand, RequestCarriesChannelEventFlagAndArguments) {
+TEST(TextCommandRun, RequestCarriesChannelEventFlagAndArguments) {
   for (const bool event : {false, true}) {
     RecordingSink sink;
     sink.nextKey = KEY2;
@@ -55,7 +61,7 @@ TEST(TextCommand, RequestCarriesChannelEventFlagAndArguments) {
   }
 }
 
-TEST(TextCommand, FailedRequestGivesRetNgAndKeyErrWhateverItsReason) {
+TEST(TextCommandRun, FailedRequestGivesRetNgAndKeyErrWhateverItsReason) {
   for (const std::int32_t reason : {RET_TIMEOUT, RET_ACK_TIMEOUT, RET_SEND_ERROR, RET_PARAM_ERR}) {
     RecordingSink sink;
     sink.nextKey = KEY_ERR;
@@ -66,7 +72,7 @@ TEST(TextCommand, FailedRequestGivesRetNgAndKeyErrWhateverItsReason) {
   }
 }
 
-TEST(TextCommand, NopPollsOnceAndLeavesTheKey) {
+TEST(TextCommandRun, NopPollsOnceAndLeavesTheKey) {
   RecordingSink sink;
   const Outcome r = run(sink, true, "\"NOP");
   EXPECT_EQ(r.rc, RET_OK);
@@ -74,7 +80,7 @@ TEST(TextCommand, NopPollsOnceAndLeavesTheKey) {
   EXPECT_EQ(sink.script(), "poll");
 }
 
-TEST(TextCommand, IniNotifiesOnlyInTheEventForm) {
+TEST(TextCommandRun, IniNotifiesOnlyInTheEventForm) {
   RecordingSink waiting;
   EXPECT_EQ(run(waiting, false, "\"INI").rc, RET_OK);
   EXPECT_EQ(waiting.script(), "init");
@@ -106,9 +112,9 @@ struct RestartCase {
 };
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
-class TextCommandRestart : public ::testing::TestWithParam<RestartCase> {};
+class TextCommandRunRestart : public ::testing::TestWithParam<RestartCase> {};
 
-TEST_P(TextCommandRestart, SendsWaitingThenPausesAndInitialises) {
+TEST_P(TextCommandRunRestart, SendsWaitingThenPausesAndInitialises) {
   const RestartCase& c = GetParam();
   RecordingSink sink;
   sink.nextKey = c.nextKey;
@@ -120,7 +126,7 @@ TEST_P(TextCommandRestart, SendsWaitingThenPausesAndInitialises) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, TextCommandRestart, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, TextCommandRunRestart, ::testing::Values(
     RestartCase{"SoftResetEventFormSentWaiting", "\"RST", true, KEY1, {}, RET_OK, KEY1,
                 "request(w) pause(3000) init"},
     RestartCase{"DriveReset", "@96", false, KEY2, {}, RET_OK, KEY2, "request(w) pause(3000) init"},
@@ -132,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TextCommandRestart, ::testing::Values(
                 "request(w) pause(3000) init init init init init"},
     RestartCase{"FailedRequestInitialisesAtOnce", "\"RST", true, KEY_ERR, {}, RET_NG, KEY_ERR,
                 "request(w) init"},
+    RestartCase{"FailedRequestTriesFiveTimesInARow", "@97", false, KEY_ERR, {false, false, false, false, false},
+                RET_NG, KEY_ERR, "request(w) init init init init init"},
     RestartCase{"AllResetKeepsEventFlag", "@90:#H5A5A", true, KEY2, {}, RET_OK, KEY2,
                 "request(ev) pause(3000) init"},
     RestartCase{"AllResetWaiting", "@90:1", false, KEY2, {}, RET_OK, KEY2, "request(w) pause(3000) init"},
@@ -141,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextCommandRestart, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(TextCommand, AllResetSendsItsGuardNumber) {
+TEST(TextCommandRun, AllResetSendsItsGuardNumber) {
   RecordingSink sink;
   run(sink, true, "@90:#H5A5A");
   ASSERT_FALSE(sink.calls.empty());
@@ -152,13 +160,13 @@ TEST(TextCommand, AllResetSendsItsGuardNumber) {
 // Lines run at the same time on several threads keep to themselves: each
 // call parses into its own state, so no thread sees another's word, argument
 // or string-register text.
-TEST(TextCommand, CallsOnSeveralThreadsDoNotShareTheirParseState) {
+TEST(TextCommandRun, CallsOnSeveralThreadsDoNotShareTheirParseState) {
   const std::vector<std::string> lines = {"\"PSAW:" + std::string(40, 'a'), "\"PSBW:b", "#12=3-5", "@71:1:0:1:2:3:4:5",
                                           "\"MB:1000:FF", "##7=##8*#9"};
   std::vector<DriveRequest> expected;
   for (const std::string& line : lines) {
     ParsedLine parsed;
-    ASSERT_EQ(parseTextLine(line, parsed), RET_OK) << line;
+    ASSERT_EQ(textcmd::parseTextLine(line, parsed), RET_OK) << line;
     expected.push_back(parsed.request);
   }
   std::atomic<int> mismatches{0};
@@ -180,4 +188,4 @@ TEST(TextCommand, CallsOnSeveralThreadsDoNotShareTheirParseState) {
 }
 
 }  // namespace
-}  // namespace tev::link::textcmd
+}  // namespace tev::link::control

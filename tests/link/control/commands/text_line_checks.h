@@ -10,13 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "link/control/commands/text_command_run.h"
 #include "link/frame/link_types.h"
-#include "link/textcmd/answer_text.h"
-#include "link/textcmd/text_command.h"
 #include "link/textcmd/vocabulary.h"
-#include "tests/link/textcmd/recording_sink.h"
+#include "tests/link/control/commands/recording_sink.h"
 
-namespace tev::link::textcmd::test {
+namespace tev::link::control::test {
+
+using textcmd::DriveRequest;
+using textcmd::kMaxRequestArgs;
+using textcmd::ParsedLine;
+using textcmd::WordEntry;
+using textcmd::WordKind;
 
 // An empty text when the run kept every rule, else the rule it broke.
 inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
@@ -34,7 +39,7 @@ inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
   const std::int32_t rc = ParseTextCommand(sink, 3, event, line, key);
 
   ParsedLine parsed;
-  const std::int32_t parseCode = parseTextLine(line, parsed);
+  const std::int32_t parseCode = textcmd::parseTextLine(line, parsed);
   if (parseCode != RET_OK) {
     if (rc != parseCode) return "the run's code differs from the parse code";
     if (!sink.calls.empty()) return "a refused line reached the sink";
@@ -62,7 +67,7 @@ inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
         if (r.hasText != (parsed.kind == WordKind::StringWrite)) return "text on a request that takes none";
         if (r.code != HOSTCOM_PRM_MON && r.code != HOSTCOM_PRM_EQ && r.code != HOSTCOM_PRM_EQ_CALC) {
           const WordEntry* e = nullptr;
-          for (const WordEntry& w : vocabulary()) {
+          for (const WordEntry& w : textcmd::vocabulary()) {
             if (w.code == r.code) e = &w;
           }
           if (e == nullptr) return "a request of no word";
@@ -76,41 +81,31 @@ inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
       case SinkCall::Kind::Init: ++inits; break;
       case SinkCall::Kind::Pause:
         ++pauses;
-        if (c.pause != kRestartPause) return "a pause of another length";
+        if (c.pause != kRestartWordSteps.settle) return "a pause of another length";
+        if (inits > 0) return "a pause between initialisations";
         break;
       case SinkCall::Kind::Poll: break;
     }
   }
   if (requests > 1) return "more than one request for one line";
-  if (inits > kRestartInitAttempts) return "too many initialisations";
-  if (pauses > 1) return "more than one pause";
   const bool linkWord = parsed.kind == WordKind::Nop || parsed.kind == WordKind::Ini;
   if (requests != (linkWord ? 0 : 1)) return "a word did not send exactly its request";
-  return {};
-}
-
-// The answer texts of a frame made of the input's bytes, in every layout: a
-// data answer's text is empty or begins with "R" (the alarm answers with
-// "ERR"), an error answer's with "ERR" or "ALM", and no text holds a zero byte.
-inline std::string checkAnswerFrame(const std::uint8_t* data, std::size_t size) {
-  if (size < kFrameSize) return {};
-  Frame frame{};
-  std::copy_n(data, kFrameSize, frame.begin());
-  const auto startsWith = [](const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; };
-  for (const COMMAND_TYPE layout : {COMMAND_TYPE0, COMMAND_TYPE1, COMMAND_TYPE2, COMMAND_TYPE3}) {
-    DataAnswer answer;
-    decodeFields(frame, layout, answer);
-    const std::string text = FormatAnswerText(answer);
-    if (text.find('\0') != std::string::npos) return "a zero byte in an answer text";
-    const bool alarm = answer.mainCode == 0x40 && answer.subCode >= 50 && answer.subCode <= 53;
-    if (!text.empty() && !startsWith(text, "R") && !(alarm && startsWith(text, "ERR")))
-      return "an answer text that begins with neither R nor (for an alarm) ERR";
+  // Initialisations: INI one; a restart word until the first success, at
+  // most five; the all reset exactly one, whatever its outcome; others none.
+  const int failingInits = (control >> 2) & 7;
+  int expectedInits = 0;
+  switch (parsed.kind) {
+    case WordKind::Ini: expectedInits = 1; break;
+    case WordKind::WaitingReset: expectedInits = std::min(failingInits + 1, kRestartWordSteps.tries); break;
+    case WordKind::AllReset: expectedInits = 1; break;
+    default: break;
   }
-  const ErrorAnswer error = decodeError(frame);
-  const std::string text = FormatErrorText(error.topCode, error.mainError, error.subError, error.prompt);
-  if (text.find('\0') != std::string::npos) return "a zero byte in an error text";
-  if (!startsWith(text, error.topCode == 1 ? "ERR" : "ALM")) return "an error text of the wrong kind";
+  if (inits != expectedInits) return "a word initialised the link another number of times";
+  // The restart's pause follows a request that succeeded, and only that.
+  const bool restart = parsed.kind == WordKind::WaitingReset || parsed.kind == WordKind::AllReset;
+  const bool requestSucceeded = (control & 2) == 0;
+  if (pauses != (restart && requestSucceeded ? 1 : 0)) return "a pause where none belongs, or none where one does";
   return {};
 }
 
-}  // namespace tev::link::textcmd::test
+}  // namespace tev::link::control::test
