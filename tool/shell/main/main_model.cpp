@@ -29,6 +29,22 @@ constexpr std::int32_t kCaptionConnect = 1113;  // progress caption of the seque
 constexpr std::int32_t kCaptionScan = 1116;     // progress caption of the line scan
 constexpr std::int32_t kBaudRate = 38400;
 
+// The port list's entry whose text is `number`, or -1.
+std::int32_t portEntry(const MainView& view, const std::string& number) {
+  for (std::size_t i = 0; i < view.ports.size(); ++i) {
+    if (!number.empty() && view.ports[i] == number) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+// Chooses entry `index` of the port list; the tool tip names that port.
+void choosePort(MainView& view, std::int32_t index) {
+  view.portIndex = index;
+  if (index >= 0 && static_cast<std::size_t>(index) < view.portNames.size()) {
+    view.portToolTip = view.portNames[static_cast<std::size_t>(index)];
+  }
+}
+
 }  // namespace
 
 std::string windowTitle(std::int32_t family, bool boChActive) {
@@ -117,13 +133,8 @@ void MainModel::Activate() {
 void MainModel::firstActivation() {
   host_.restoreWindowRect();
   if (settings().wComPort != 0) {
-    const std::string wanted = std::to_string(settings().wComPort);
-    for (std::size_t i = 0; i < view_.ports.size(); ++i) {
-      if (view_.ports[i] == wanted) {
-        view_.portIndex = static_cast<std::int32_t>(i);
-        break;
-      }
-    }
+    const std::int32_t saved = portEntry(view_, std::to_string(settings().wComPort));
+    if (saved >= 0) choosePort(view_, saved);
     if (view_.optPortOn) {
       state().boPortOpen = false;
     } else {
@@ -132,7 +143,9 @@ void MainModel::firstActivation() {
     PortOpen();
   } else {
     state().boPortOpen = false;
-    if (!view_.ports.empty()) view_.portIndex = 0;
+    // The load's MakePortList chose the entry: the first one at start-up, the
+    // port chosen before a reload after the options dialog while it is listed.
+    if (view_.portIndex < 0 && !view_.ports.empty()) choosePort(view_, 0);
     view_.optPortOn = false;
     PortClose();
   }
@@ -257,13 +270,16 @@ void MainModel::cmdChOpeClick() {
 }
 
 void MainModel::MakePortList() {
+  // A refill keeps the chosen port while it is still listed, so that the
+  // reload after the options dialog shows the port chosen before it; else the
+  // first entry is chosen.
+  const bool chosen = view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.ports.size();
+  const std::string former = chosen ? view_.ports[static_cast<std::size_t>(view_.portIndex)] : std::string();
   view_.ports.clear();
   view_.portNames.clear();
   options_.ports(view_.ports, view_.portNames);
-  view_.portIndex = view_.ports.empty() ? -1 : 0;
-  if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.portNames.size()) {
-    view_.portToolTip = view_.portNames[static_cast<std::size_t>(view_.portIndex)];
-  }
+  const std::int32_t kept = portEntry(view_, former);
+  choosePort(view_, kept >= 0 ? kept : (view_.ports.empty() ? -1 : 0));
 }
 
 void MainModel::PortOpen() {

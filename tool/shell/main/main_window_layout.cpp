@@ -12,10 +12,24 @@ using ui::ControlSpec;
 constexpr std::int32_t kTop = 480;  // below the toolbar
 constexpr std::int32_t kMenuTop = 3000;
 constexpr std::int32_t kRow = 450;
-constexpr std::int32_t kButtonW = 2160;
-constexpr std::int32_t kColumn = 2280;
+constexpr std::int32_t kButtonW = 2520;
+constexpr std::int32_t kColumn = 2680;
 
-constexpr std::int32_t column(int i) { return 600 + i * kColumn; }
+// The connection half: the port frame, the channel frame and, on the right, the
+// Init button over the mode frame. The channel list holds "CH9:" and a base
+// string of 23 characters, the longest the drives give, at the default font;
+// the start button sits beside it. The menu columns below line up with the
+// three frames.
+constexpr std::int32_t kPortLeft = 600;
+constexpr std::int32_t kPortW = 2560;
+constexpr std::int32_t kChLeft = 3280;
+constexpr std::int32_t kChListW = 3680;
+constexpr std::int32_t kChStartLeft = 120 + kChListW + 120;
+constexpr std::int32_t kChW = kChStartLeft + 1200 + 120;
+constexpr std::int32_t kModeLeft = 8640;
+constexpr std::int32_t kModeW = 2520;
+
+constexpr std::int32_t column(int i) { return kPortLeft + i * kColumn; }
 constexpr std::int32_t kButtonH = 390;
 
 constexpr std::int32_t row(int i) { return kMenuTop + 360 + i * kRow; }
@@ -23,7 +37,7 @@ constexpr std::int32_t row(int i) { return kMenuTop + 360 + i * kRow; }
 constexpr ControlSpec kControls[] = {
     // The connection half.
     {.name = "picComm", .kind = ControlKind::PictureBox, .left = 120, .top = kTop, .width = 360, .height = 360},
-    {.name = "fPort", .kind = ControlKind::Frame, .left = 600, .top = kTop, .width = 2520, .height = 1380},
+    {.name = "fPort", .kind = ControlKind::Frame, .left = kPortLeft, .top = kTop, .width = kPortW, .height = 1380},
     {.name = "Label2", .kind = ControlKind::Label, .left = 120, .top = 60, .width = 2280, .height = 255,
      .textId = 1100, .index = 1, .container = "fPort"},
     {.name = "optPortOff", .kind = ControlKind::OptionButton, .left = 120, .top = 420, .width = 1140, .height = 300,
@@ -32,22 +46,23 @@ constexpr ControlSpec kControls[] = {
      .textId = 1102, .container = "fPort"},
     {.name = "cmbPort", .kind = ControlKind::ComboBox, .left = 120, .top = 840, .width = 2280, .height = 360,
      .container = "fPort"},
-    {.name = "fCh", .kind = ControlKind::Frame, .left = 3240, .top = kTop, .width = 3840, .height = 1380},
-    {.name = "Label2", .kind = ControlKind::Label, .left = 120, .top = 60, .width = 3600, .height = 255,
+    {.name = "fCh", .kind = ControlKind::Frame, .left = kChLeft, .top = kTop, .width = kChW, .height = 1380},
+    {.name = "Label2", .kind = ControlKind::Label, .left = 120, .top = 60, .width = kChW - 240, .height = 255,
      .textId = 1105, .index = 0, .container = "fCh"},
     {.name = "optCh", .kind = ControlKind::OptionButton, .left = 120, .top = 420, .width = 1500, .height = 300,
      .textId = 1106, .index = 0, .container = "fCh"},
     {.name = "optCh", .kind = ControlKind::OptionButton, .left = 1680, .top = 420, .width = 2100, .height = 300,
      .textId = 1107, .index = 1, .container = "fCh"},
-    {.name = "cmbCh", .kind = ControlKind::ComboBox, .left = 120, .top = 840, .width = 2280, .height = 360,
+    {.name = "cmbCh", .kind = ControlKind::ComboBox, .left = 120, .top = 840, .width = kChListW, .height = 360,
      .container = "fCh"},
-    {.name = "lblDriver2", .kind = ControlKind::Label, .left = 120, .top = 840, .width = 2280, .height = 360,
+    {.name = "lblDriver2", .kind = ControlKind::Label, .left = 120, .top = 840, .width = kChListW, .height = 360,
      .container = "fCh", .visible = false},
-    {.name = "cmdChOpe", .kind = ControlKind::CommandButton, .left = 2520, .top = 810, .width = 1200, .height = 420,
-     .textId = 1108, .container = "fCh"},
-    {.name = "cmdInit", .kind = ControlKind::CommandButton, .left = 7200, .top = kTop + 60, .width = 2520,
+    {.name = "cmdChOpe", .kind = ControlKind::CommandButton, .left = kChStartLeft, .top = 810, .width = 1200,
+     .height = 420, .textId = 1108, .container = "fCh"},
+    {.name = "cmdInit", .kind = ControlKind::CommandButton, .left = kModeLeft, .top = kTop + 60, .width = kModeW,
      .height = 390, .textId = 1134},
-    {.name = "fMode", .kind = ControlKind::Frame, .left = 7200, .top = kTop + 540, .width = 2520, .height = 1800},
+    {.name = "fMode", .kind = ControlKind::Frame, .left = kModeLeft, .top = kTop + 540, .width = kModeW,
+     .height = 1800},
     {.name = "Label2", .kind = ControlKind::Label, .left = 120, .top = 60, .width = 2280, .height = 255,
      .textId = 1103, .index = 2, .container = "fMode"},
     {.name = "picMode1", .kind = ControlKind::PictureBox, .left = 120, .top = 420, .width = 240, .height = 240,
@@ -60,7 +75,8 @@ constexpr ControlSpec kControls[] = {
      .textId = 1122, .index = 1, .container = "fMode"},
     {.name = "cmdMode", .kind = ControlKind::CommandButton, .left = 120, .top = 1200, .width = 2280, .height = 390,
      .textId = 1104, .container = "fMode"},
-    {.name = "lblDriver", .kind = ControlKind::Label, .left = 600, .top = kTop + 1500, .width = 6480, .height = 300},
+    {.name = "lblDriver", .kind = ControlKind::Label, .left = kPortLeft, .top = kTop + 1500,
+     .width = kChLeft + kChW - kPortLeft, .height = 300},
     // The menu half: four groups, each with its label.
     {.name = "picMenu", .kind = ControlKind::PictureBox, .left = 120, .top = kMenuTop - 120, .width = 360,
      .height = 360},
@@ -119,7 +135,7 @@ constexpr ControlSpec kControls[] = {
 
 constexpr ui::WindowSpec kSpec = {.name = "frmMain",
                                   .titleTextId = 9904,
-                                  .width = 9840,
+                                  .width = kModeLeft + kModeW + 120,
                                   .height = kMenuTop + 360 + 6 * kRow + 240,
                                   .fixedSize = true,
                                   .controls = kControls};
