@@ -16,6 +16,7 @@ QString kindName(ControlKind kind) {
     case ControlKind::PictureBox: return QStringLiteral("PictureBox");
     case ControlKind::ProgressBar: return QStringLiteral("ProgressBar");
     case ControlKind::Line: return QStringLiteral("Line");
+    case ControlKind::Chart: return QStringLiteral("Chart");
   }
   return QStringLiteral("Label");
 }

@@ -35,6 +35,7 @@ enum class ControlKind {
   PictureBox,    // QLabel showing a picture
   ProgressBar,   // QProgressBar
   Line,          // QFrame drawn as a line
+  Chart,         // chart::ChartView, the chart control (tool/ui/chart/)
 };
 
 // The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).

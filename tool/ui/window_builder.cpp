@@ -14,6 +14,7 @@
 
 #include "tool/services/qt/controls.h"
 #include "tool/services/qt/localize.h"
+#include "tool/ui/chart/chart_view.h"
 #include "tool/ui/twips.h"
 
 namespace tev::ui {
@@ -57,6 +58,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       line->setFrameShadow(QFrame::Sunken);
       return line;
     }
+    case ControlKind::Chart: return new chart::ChartView(parent);
   }
   return new QWidget(parent);
 }
