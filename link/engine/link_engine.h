@@ -120,7 +120,8 @@ class LinkEngine {
   // Runs the INI exchange again: 0 or -1, and retCode RET_OK or RET_NG. With
   // `notify` a data-received event for key 0 follows in both cases. Like
   // OpenChannel it sets the line's mode: channel 0 single-drive, 1 to 10
-  // multi-drop (a channel the line's mode does not serve is never timed).
+  // multi-drop (a channel the line's mode does not serve gets no NOPs and no
+  // answers: its requests end by their time-outs).
   int InitLink(int ch, std::int32_t& retCode, bool notify);
   // Sends one NOP and waits cycle x 15 ms. 0.
   int PollOnce(int ch);

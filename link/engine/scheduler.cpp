@@ -11,6 +11,21 @@ namespace tev::link::detail {
 
 namespace {
 
+// The realtime monitoring stream, whose record numbers follow the frames received.
+constexpr std::uint8_t kRealtimeMainCode = 0x10;
+constexpr std::uint8_t kRealtimeSubCode = 0x00;
+
+bool isRealtimeStream(const KeySlot& slot) {
+  return slot.cyclic && slot.mainCode == kRealtimeMainCode && slot.subCode == kRealtimeSubCode;
+}
+
+// A stream of the slot that has been taken and not yet ended.
+bool streamUnderWay(const KeySlot& slot) { return slot.cyclic && isStreamState(slot.state); }
+
+// The channels the line's mode serves: channel 0 in single-drive mode, 1 to 10
+// on a multi-drop line. Only they are polled, and answers reach only them.
+bool servedByLine(bool multiDrop, int ch) { return multiDrop ? ch != SINGLE_CH : ch == SINGLE_CH; }
+
 void lowerIfPositive(std::atomic<std::uint32_t>& a) {
   std::uint32_t v = a.load();
   while (v > 0 && !a.compare_exchange_weak(v, v - 1)) {
@@ -158,9 +173,8 @@ void sendIni(EngineState& s, int ch) {
 
 void storeRecord(EngineState& s, KeySlot& slot, const Frame& f) {
   const std::int32_t count = slot.recordCount;
-  const bool realtime = slot.cyclic && slot.mainCode == 0x10 && slot.subCode == 0x00;
   std::int64_t index = count;
-  if (realtime && count > 0) {
+  if (isRealtimeStream(slot) && count > 0) {
     // The realtime stream's record number follows the frames received.
     index = (count - 1) + static_cast<std::int64_t>(countDistance(s.frameCounter, slot.frameCountAtStore));
     if (index >= kRecordCount) index -= kRecordCount;
@@ -227,13 +241,13 @@ void postSlotEvent(EngineState& s, int ch, int k) {
   ChannelArea& c = s.channel(ch);
   KeySlot& slot = c.slots[k];
   if (slot.cyclic) {
-    const int st = toInt(slot.state.load());
+    const SlotState st = slot.state;
     int final;
     if (c.failed) {
       final = -1;
-    } else if (st == toInt(SlotState::Done)) {
+    } else if (st == SlotState::Done) {
       final = 1;
-    } else if (st >= toInt(SlotState::StreamRunning) && st <= toInt(SlotState::StreamBusy)) {
+    } else if (isStreamState(st)) {
       final = 0;
     } else {
       return;
@@ -278,11 +292,7 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
 }
 
 bool streamRunning(const ChannelArea& c) {
-  for (const KeySlot& slot : c.slots) {
-    const int st = toInt(slot.state.load());
-    if (slot.cyclic && st >= toInt(SlotState::StreamRunning) && st <= toInt(SlotState::StreamBusy)) return true;
-  }
-  return false;
+  return std::any_of(c.slots.begin(), c.slots.end(), streamUnderWay);
 }
 
 // An answer that cannot be trusted (address or sum): every channel of the
@@ -292,9 +302,9 @@ bool streamRunning(const ChannelArea& c) {
 void badFrame(EngineState& s, std::int32_t code) {
   const bool multi = s.multiDrop;
   bool readOn = false;
-  for (int ch = multi ? 1 : 0; ch <= (multi ? kChannelCount - 1 : 0); ++ch) {
+  for (int ch = 0; ch < kChannelCount; ++ch) {
     ChannelArea& c = s.channel(ch);
-    if (!c.inUse) continue;
+    if (!c.inUse || !servedByLine(multi, ch)) continue;
     if (c.iniPending) {
       readOn = true;
       continue;
@@ -311,8 +321,10 @@ void badFrame(EngineState& s, std::int32_t code) {
 bool takeFrame(EngineState& s, const Frame& f) {
   bumpCount(s.frameCounter);
   const bool multi = s.multiDrop;
-  for (int ch = multi ? 1 : 0; ch <= (multi ? kChannelCount - 1 : 0); ++ch) {
-    for (KeySlot& slot : s.channel(ch).slots) {
+  // Every channel's clocks count the frame, also those of a channel that the
+  // line's mode no longer serves: their clocks must not be held for ever.
+  for (ChannelArea& c : s.channels) {
+    for (KeySlot& slot : c.slots) {
       lowerIfPositive(slot.sendClock.framesAhead);
       lowerIfPositive(slot.pollClock.framesAhead);
     }
@@ -381,7 +393,10 @@ void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& count
   failSlot(s, ch, k, t.code);
 }
 
-void classify(EngineState& s, int ch) {
+// Counts the channel's slots for the poll decision and runs their clocks. A
+// channel that the line's mode does not serve (`served` false) gets no NOP, so
+// its slots that wait for one are timed instead of counted as due.
+void classify(EngineState& s, int ch, bool served) {
   ChannelArea& c = s.channel(ch);
   Counts counts;
   if (c.inUse && !c.resetDone) {
@@ -396,8 +411,7 @@ void classify(EngineState& s, int ch) {
         // A failed channel is timed no further (one failure, one error event),
         // but a stream on it is read on until the drive ends it or falls
         // silent, so that its end reaches the host as a last record (-1).
-        if (slot.cyclic && toInt(st) >= toInt(SlotState::StreamRunning) && toInt(st) <= toInt(SlotState::StreamBusy) &&
-            s.nowMs() - slot.lastStreamFrameMs < s.streamSilenceLimit.count())
+        if (streamUnderWay(slot) && s.nowMs() - slot.lastStreamFrameMs < s.streamSilenceLimit.count())
           ++counts.polled;
         continue;
       }
@@ -412,16 +426,20 @@ void classify(EngineState& s, int ch) {
             }
             break;
           }
-          runClock(s, ch, k, *findSlotTimeout(st, false), counts);
+          runClock(s, ch, k, *findSlotTimeout(st, false, served), counts);
           break;
         case SlotState::Sent:
         case SlotState::Polled:
         case SlotState::DataAcked:
-          runClock(s, ch, k, *findSlotTimeout(st, reported), counts);
+          runClock(s, ch, k, *findSlotTimeout(st, reported, served), counts);
           break;
         case SlotState::PollDue:
         case SlotState::DataIn:
-          ++counts.pollDue;
+          if (served) {
+            ++counts.pollDue;
+          } else {
+            runClock(s, ch, k, *findSlotTimeout(st, reported, served), counts);
+          }
           break;
         case SlotState::StreamRunning:
         case SlotState::StreamPollDue:
@@ -455,57 +473,58 @@ void signalBusyKeys(ChannelArea& c) {
     if (c.busy(k)) c.slots[k].wake.signal();
 }
 
-void pollPhase(EngineState& s) {
-  if (!s.multiDrop) {
-    ChannelArea& c = s.channel(0);
-    if (!c.inUse) return;
-    classify(s, 0);
-    if (c.resetDone) {
-      signalBusyKeys(c);
-      return;
-    }
-    if (c.failed) {
-      if (c.polled > 0) wakeScheduler(s);
-      return;
-    }
-    if (c.pollDue > 0 && c.awaiting == 0) {
-      dispatchSend(s, SendMessage::Nop, 0);
-      return;
-    }
-    if (c.polled > 0 || c.awaiting > 0) wakeScheduler(s);
-    return;
+// What a pass does for one channel after classifying it.
+enum class PollChoice {
+  Idle,  // nothing waits on the channel
+  Nop,   // a slot is due for a NOP and none awaits the answer to a frame already sent
+  Wait,  // slots wait: the scheduler runs again
+};
+
+PollChoice choosePoll(EngineState& s, int ch, bool served) {
+  ChannelArea& c = s.channel(ch);
+  classify(s, ch, served);
+  if (c.resetDone) {
+    signalBusyKeys(c);
+    return PollChoice::Idle;
   }
+  if (c.failed) return c.polled > 0 ? PollChoice::Wait : PollChoice::Idle;
+  if (served && c.pollDue > 0 && c.awaiting == 0) return PollChoice::Nop;
+  // Outside the line's mode nothing is polled: a slot due for a NOP only
+  // waits for its clock or its stream's silence.
+  const int waiting = c.polled + c.awaiting + (served ? 0 : c.pollDue.load());
+  return waiting > 0 ? PollChoice::Wait : PollChoice::Idle;
+}
+
+// Every channel in use is classified, whatever the line's mode, so that each
+// busy slot is timed; NOPs go only to the channels the mode serves.
+void pollPhase(EngineState& s) {
+  const bool multi = s.multiDrop;
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool waiting = false;
-  for (int ch = 1; ch < kChannelCount; ++ch) {
-    ChannelArea& c = s.channel(ch);
-    if (!c.inUse) continue;
-    classify(s, ch);
-    if (c.resetDone) {
-      signalBusyKeys(c);
-      continue;
-    }
-    if (c.failed) {
-      waiting = waiting || c.polled > 0;
-      continue;
-    }
-    if (c.pollDue > 0 && c.awaiting == 0) {
-      due[static_cast<std::size_t>(dueCount++)] = ch;
-    } else if (c.polled + c.awaiting > 0) {
-      waiting = true;
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    if (!s.channel(ch).inUse) continue;
+    switch (choosePoll(s, ch, servedByLine(multi, ch))) {
+      case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
+      case PollChoice::Wait: waiting = true; break;
+      case PollChoice::Idle: break;
     }
   }
   if (dueCount == 0) {
     if (waiting) wakeScheduler(s);
     return;
   }
+  if (!multi) {
+    // Only channel 0 can be due: its NOP goes out at once.
+    dispatchSend(s, SendMessage::Nop, SINGLE_CH);
+    return;
+  }
   // The channel whose last frame went out earliest gets its NOP first.
   std::sort(due.begin(), due.begin() + dueCount,
             [&](int a, int b) { return s.channel(a).sendStamp < s.channel(b).sendStamp; });
   for (int i = 0; i < dueCount; ++i) {
-    ChannelArea& c = s.channel(due[static_cast<std::size_t>(i)]);
-    if (!c.pollPending.exchange(true)) dispatchSend(s, SendMessage::Nop, due[static_cast<std::size_t>(i)]);
+    const int ch = due[static_cast<std::size_t>(i)];
+    if (!s.channel(ch).pollPending.exchange(true)) dispatchSend(s, SendMessage::Nop, ch);
   }
 }
 

@@ -64,6 +64,15 @@ constexpr std::array kTimeouts{
     SlotTimeout{S::DataAcked, SlotClock::Poll, 15, RET_ACK_TIMEOUT, WaitCount::Polled, WaitCount::Polled},
 };
 
+// A channel outside the line's mode (channel 0 on a multi-drop line, or 1 to
+// 10 while the line is in single-drive mode) gets no NOP: a slot waiting for
+// one would keep its key, and a synchronous caller would wait, for ever. Such
+// a slot is timed as a polled request is, from the last restart of its clock.
+constexpr std::array kUnservedTimeouts{
+    SlotTimeout{S::PollDue, SlotClock::Send, 15, RET_TIMEOUT, WaitCount::Polled, WaitCount::Polled},
+    SlotTimeout{S::DataIn, SlotClock::Poll, 15, RET_TIMEOUT, WaitCount::Polled, WaitCount::Polled},
+};
+
 bool guardHolds(G guard, const SlotFacts& f) {
   switch (guard) {
     case G::None: return true;
@@ -93,7 +102,11 @@ std::optional<SlotRule> findSlotRule(SlotState state, SlotTrigger trigger, const
 
 std::span<const SlotTimeout> slotTimeouts() { return kTimeouts; }
 
-std::optional<SlotTimeout> findSlotTimeout(SlotState state, bool keyReported) {
+std::optional<SlotTimeout> findSlotTimeout(SlotState state, bool keyReported, bool served) {
+  if (!served) {
+    for (const SlotTimeout& t : kUnservedTimeouts)
+      if (t.state == state) return t;
+  }
   for (const SlotTimeout& t : kTimeouts) {
     if (t.state != state) continue;
     if (state == S::Accepted && keyReported) return std::nullopt;

@@ -31,6 +31,11 @@ enum class SlotState : std::uint16_t {
 
 inline constexpr int toInt(SlotState s) { return static_cast<int>(s); }
 
+// The states of a stream that has been taken and not yet ended (9 to 12).
+inline constexpr bool isStreamState(SlotState s) {
+  return toInt(s) >= toInt(SlotState::StreamRunning) && toInt(s) <= toInt(SlotState::StreamBusy);
+}
+
 // What happened to the slot.
 enum class SlotTrigger : std::uint8_t {
   KeyReported,    // the answer frame being applied has the key's KST bit set
@@ -112,7 +117,9 @@ struct SlotTimeout {
 };
 std::span<const SlotTimeout> slotTimeouts();
 // The clock of a state, if it has one. An accepted request is timed only while
-// the drive no longer reports its key (`keyReported` false).
-std::optional<SlotTimeout> findSlotTimeout(SlotState state, bool keyReported);
+// the drive no longer reports its key (`keyReported` false). On a channel that
+// the line's mode does not serve (`served` false) no NOP goes out and no
+// answer comes in, so the states that wait for a NOP are timed there as well.
+std::optional<SlotTimeout> findSlotTimeout(SlotState state, bool keyReported, bool served = true);
 
 }  // namespace tev::link

@@ -128,6 +128,7 @@ void SimLine::send(const Outgoing& out) {
 
 void SimLine::route(const link::Frame& frame) {
   const std::uint8_t address = frame[link::fb::kAddress] & 0x0F;
+  if (address == link::kSingleDriveAddress && !options_.singleDriveAddress) return;
   const int target = address == link::kSingleDriveAddress ? singleAddress_ : address;
   auto it = drives_.find(static_cast<std::uint8_t>(target));
   if (it != drives_.end()) it->second->receive(frame);

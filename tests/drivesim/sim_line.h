@@ -23,6 +23,9 @@ namespace tev::drivesim {
 struct LineOptions {
   std::chrono::microseconds tick{std::chrono::milliseconds(2)};  // the drives' communication cycle
   std::chrono::microseconds splitPause{std::chrono::milliseconds(3)};  // between the 20 and 12 bytes
+  // The first drive added also answers the single-drive address 0x0E; false
+  // for a line whose drives are all set for multi-drop, where none answers it.
+  bool singleDriveAddress = true;
 };
 
 class SimLine {

@@ -220,6 +220,37 @@ TEST_F(LinkTest, MultiDropChannelsReachTheirDrivesAndAnAbsentDriveFailsTheOpen) 
   EXPECT_EQ(stats(2).requests, before2);
 }
 
+TEST_F(LinkTest, RequestUnderWayOnAChannelThatTheLinesModeLeftEndsWithATimeout) {
+  startLine({0, 2});
+  drive(2, [](SimDrive& d) { d.setHandler(0x3001, drivesim::transient(1'000'000)); });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(MULTI_CH0), 0);
+  ASSERT_EQ(engine_.OpenChannel(MULTI_CH2), 0);
+  const int key = engine_.BuildRequest(MULTI_CH2, true, RequestVariant::Transient0, 0x30, 0x01);
+  ASSERT_GT(key, 0);
+  ASSERT_EQ(engine_.WaitAnswer(MULTI_CH2, key), 0);  // taken; the drive works on it and is polled
+  ASSERT_TRUE(line_->waitUntil([](drivesim::SimLine& l) { return l.driveLocked(2).stats().nops >= 2; }, 5s));
+
+  // Channel 0 makes the line single-drive: channel 3 gets no NOP and no answer
+  // any more, and its request ends by the answer time-out.
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  const auto errorsOnChannel3 = [&] {
+    std::vector<LinkEvent> out;
+    for (const LinkEvent& e : eventsOf(EventKind::LinkError))
+      if (e.channel == MULTI_CH2) out.push_back(e);
+    return out;
+  };
+  ASSERT_TRUE(pumpUntil([&] { return !errorsOnChannel3().empty(); }, 10s));
+  pumpUntil([&] { return engine_.PendingEventCount() == 0; });
+  const auto errors = errorsOnChannel3();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].code, RET_TIMEOUT);
+  EXPECT_TRUE(engine_.IsChannelFailed(MULTI_CH2));
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  EXPECT_EQ(engine_.ReleaseKey(MULTI_CH2, key), 0);
+  EXPECT_EQ(states(MULTI_CH2, key).back(), S::Free);  // the key is free again
+}
+
 TEST_F(LinkTest, DriverStatusFollowsTheLastAnswer) {
   startLine({0});
   drive(0, [](SimDrive& d) { d.registers() = {0x000F0604u, 0xDEADBEEFu, 0x2Au}; });

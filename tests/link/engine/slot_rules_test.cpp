@@ -106,6 +106,7 @@ struct TimeoutCase {
   SlotClock clock;
   int limitCycles;
   RET_CODE code;
+  bool served = true;  // the line's mode serves the slot's channel
 };
 
 const TimeoutCase kTimeoutCases[] = {
@@ -116,6 +117,17 @@ const TimeoutCase kTimeoutCases[] = {
     {"accepted_key_reported_is_not_timed", S::Accepted, true, false, SlotClock::Send, 0, RET_OK},
     {"stream_busy_has_no_cycle_clock", S::StreamBusy, true, false, SlotClock::Send, 0, RET_OK},
     {"done_has_no_clock", S::Done, false, false, SlotClock::Send, 0, RET_OK},
+    {"poll_due_waits_for_its_nop_untimed", S::PollDue, true, false, SlotClock::Send, 0, RET_OK},
+    {"data_in_waits_for_its_nop_untimed", S::DataIn, true, false, SlotClock::Poll, 0, RET_OK},
+    // A channel outside the line's mode gets no NOP: what waits for one is
+    // timed as a polled request, and the other clocks stay as they are.
+    {"unserved_poll_due_times_out_after_fifteen", S::PollDue, true, true, SlotClock::Send, 15, RET_TIMEOUT, false},
+    {"unserved_data_in_times_out_after_fifteen", S::DataIn, false, true, SlotClock::Poll, 15, RET_TIMEOUT, false},
+    {"unserved_sent_times_out_after_ten", S::Sent, false, true, SlotClock::Send, 10, RET_TIMEOUT, false},
+    {"unserved_data_acked_gives_ack_timeout", S::DataAcked, true, true, SlotClock::Poll, 15, RET_ACK_TIMEOUT,
+     false},
+    {"unserved_accepted_key_reported_is_not_timed", S::Accepted, true, false, SlotClock::Send, 0, RET_OK, false},
+    {"unserved_stream_busy_has_no_cycle_clock", S::StreamBusy, true, false, SlotClock::Send, 0, RET_OK, false},
 };
 
 void PrintTo(const TimeoutCase& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +136,7 @@ class SlotTimeouts : public ::testing::TestWithParam<TimeoutCase> {};
 
 TEST_P(SlotTimeouts, UseTheirClockAndLimit) {
   const TimeoutCase& c = GetParam();
-  const auto t = findSlotTimeout(c.state, c.keyReported);
+  const auto t = findSlotTimeout(c.state, c.keyReported, c.served);
   ASSERT_EQ(t.has_value(), c.timed);
   if (!t) return;
   EXPECT_EQ(t->clock, c.clock);
