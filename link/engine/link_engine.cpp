@@ -5,6 +5,7 @@
 
 #include "link/engine/engine_state.h"
 #include "platform/automation/apartment.h"
+#include "platform/serial/open_notice.h"
 #include "platform/serial/port_list.h"
 #include "platform/serial/tty_port.h"
 #include "platform/settings/store.h"
@@ -76,6 +77,9 @@ int LinkEngine::OpenLink(int port, int baud, std::shared_ptr<automation::Apartme
   user.load();
   const serial::ComDevice device = serial::deviceForCom(port, user);
   if (!device) {
+    // No device to open: told here, as the serial layer tells why a device
+    // failed to open.
+    serial::noticeOpenFailure({}, device.error);
     s_->lastOpenError = device.error;
     return -1;
   }

@@ -20,6 +20,7 @@
 
 #include "platform/serial/line_error_counts.h"
 #include "platform/serial/open_errors.h"
+#include "platform/serial/open_notice.h"
 
 namespace tev::serial {
 namespace {
@@ -143,6 +144,16 @@ struct TtyPort::State {
 };
 
 OpenResult TtyPort::open(const std::string& path, int baud) {
+  OpenResult result = openLine(path, baud);
+  if (result) {
+    noticePortOpened();
+  } else {
+    noticeOpenFailure(path, result.error);
+  }
+  return result;
+}
+
+OpenResult TtyPort::openLine(const std::string& path, int baud) {
   const auto speed = speedCode(baud);
   if (!speed) return failed(unsupportedBaudText(baud), EINVAL);
 

@@ -23,7 +23,8 @@ struct OpenResult {
 class TtyPort final : public SerialDevice {
  public:
   // Opens `path` (any terminal device, a pseudo-terminal too) non-blocking and
-  // sets the line up. Refuses a baud rate outside supportedBauds().
+  // sets the line up. Refuses a baud rate outside supportedBauds(). A failure
+  // is also told on the standard error stream (open_notice.h).
   static OpenResult open(const std::string& path, int baud = kDefaultBaud);
 
   ~TtyPort() override;
@@ -45,6 +46,7 @@ class TtyPort final : public SerialDevice {
  private:
   struct State;
   explicit TtyPort(std::unique_ptr<State> state);
+  static OpenResult openLine(const std::string& path, int baud);
   std::unique_ptr<State> state_;
 };
 

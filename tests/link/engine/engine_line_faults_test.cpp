@@ -3,6 +3,8 @@
 
 #include "tests/link/engine/link_fixture.h"
 
+#include <errno.h>  // program_invocation_short_name
+
 #include "platform/settings/store.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -113,6 +115,29 @@ TEST_F(ComPortTest, OpensTheDeviceMappedToItsNumber) {
   EXPECT_EQ(engine_.CycleTime(), kCycleMs);
   EXPECT_EQ(engine_.CloseLink(), 0);
   EXPECT_FALSE(engine_.IsOpen());
+}
+
+// No message is shown for a failed open: the reason goes to the standard
+// error stream, so that a user can see why the port did not open.
+TEST_F(ComPortTest, AFailedOpenTellsItsReasonOnTheErrorStream) {
+  const std::string missing = (dir_ / "ttyUSB9").string();
+  settings::Store user(settings::userFile());
+  user.setString("Ports", "COM7", missing);
+  ASSERT_TRUE(user.save()) << user.lastError();
+  const std::string program = program_invocation_short_name;
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(engine_.OpenLink(7, 38400, apartment_, {}, kCycleMs), -1);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, program + ": " + engine_.lastOpenError() + "\n");
+  EXPECT_NE(told.find("\"" + missing + "\" does not exist"), std::string::npos) << told;
+
+  // A number that no device has.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(engine_.OpenLink(255, 38400, apartment_, {}, kCycleMs), -1);
+  told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told, program + ": " + engine_.lastOpenError() + "\n");
+  EXPECT_NE(told.find("COM255 is not present"), std::string::npos) << told;
 }
 
 }  // namespace
