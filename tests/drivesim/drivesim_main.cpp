@@ -1,14 +1,19 @@
 // tev_drivesim: simulated drives on a pseudo-terminal, for trying the program
 // by hand. Prints the slave device path (map it with Ports/COMn) and serves
-// until killed. The options are listed in drivesim_options.h, e.g.
+// until killed. With --link PATH the device is also named by a symbolic link
+// at PATH, which the next run points at its own device: map PATH as the COM
+// port, and a simulator that is killed and started again comes back at the
+// port the program knew. The options are listed in drivesim_options.h, e.g.
 //
 //   tev_drivesim --drives 0,3:L6/PDP1 --tick-ms 10 --alarm 21.0 --fault stream-silent=1200:5
 
+#include "tests/drivesim/device_link.h"
 #include "tests/drivesim/drivesim_options.h"
 #include "tests/drivesim/sim_line.h"
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +23,7 @@ int main(int argc, char** argv) {
   if (!tev::drivesim::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     std::fprintf(stderr,
                  "%s\nusage: %s [--tick-ms N] [--drives 0,3:L6,5:L6/PDP1] [--family J6|L6|N6] [--variant V] [--bare]\n"
-                 "       [--alarm M.S[!]] [--motorless] [--main-power-off] [--fault NAME[=VALUE]]\n",
+                 "       [--alarm M.S[!]] [--motorless] [--main-power-off] [--link PATH] [--fault NAME[=VALUE]]\n",
                  error.c_str(), argv[0]);
     return 2;
   }
@@ -39,6 +44,14 @@ int main(int argc, char** argv) {
     line.withDrive(drive.address, [&](tev::drivesim::SimDrive& d) { tev::drivesim::applyOptions(options, d); });
   }
   line.start();
+  std::unique_ptr<tev::drivesim::DeviceLink> link;
+  if (!options.linkPath.empty()) {
+    link = std::make_unique<tev::drivesim::DeviceLink>(options.linkPath);
+    if (!link->pointTo(line.slavePath(), &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
   std::printf("%s\n", line.slavePath().c_str());
   std::fflush(stdout);
 

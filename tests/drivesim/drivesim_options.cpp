@@ -69,6 +69,9 @@ bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
       family = value();
     } else if (arg == "--variant" && hasValue) {
       variant = value();
+    } else if (arg == "--link" && hasValue) {
+      out.linkPath = value();
+      if (out.linkPath.empty()) return error = "bad --link", false;
     } else if (arg == "--bare") {
       out.bare = true;
     } else if (arg == "--motorless") {

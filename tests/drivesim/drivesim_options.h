@@ -10,6 +10,8 @@
 //   --alarm M.S[!]           a current alarm (with "!" it stays after resets)
 //   --motorless              the drives run without a motor
 //   --main-power-off         status register 2 reports the main power off
+//   --link PATH              also name the line's device by a symbolic link at
+//                            PATH (a new run points it at its new device)
 //   --fault NAME[=VALUE]     bad-sum=N, bad-address=N, garbage=N, split,
 //                            ignore-first-ini, silent-key=K, kst-stuck,
 //                            stay-down, stream-silent=CODE:N,
@@ -31,6 +33,7 @@ struct DriveSpec {
 struct ProgramOptions {
   int tickMs = 10;
   bool bare = false;
+  std::string linkPath;  // empty: no link
   std::vector<DriveSpec> drives;
   std::vector<CurrentAlarm> alarms;
   bool motorless = false;

@@ -11,10 +11,12 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   std::string error;
   ASSERT_TRUE(parseOptions({"--drives", "0,3:l6/PDP1,5:N6", "--family", "L6", "--variant", "STD3", "--tick-ms", "2",
                             "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
-                            "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down"},
+                            "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down",
+                            "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
+  EXPECT_EQ(o.linkPath, "/tmp/ttySIM");
   ASSERT_EQ(o.drives.size(), 3u);
   EXPECT_EQ(o.drives[0].address, 0);
   EXPECT_EQ(o.drives[0].preset.model.family, Family::L6);
@@ -42,6 +44,7 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--drives", "10"},     {"--drives", "1:K6"},     {"--family", "J6", "--variant", "PDP1"},
       {"--tick-ms", "0"},     {"--alarm", "21"},        {"--fault", "stream-silent=1200"},
       {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
+      {"--link", ""},
   };
   for (const auto& args : bad) {
     ProgramOptions o;
