@@ -1,9 +1,10 @@
 # Test helpers shared by every area.
 #
-# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT])
+# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
-#   Qt's offscreen platform.
+#   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
+#   that need the link's real cycle and its time-outs.
 if(TEV_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -14,7 +15,7 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -38,10 +39,29 @@ function(tev_add_gtest name)
     endif()
     add_dependencies(tev_tests_${label} ${name})
   endforeach()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(env)
+    list(APPEND props ENVIRONMENT "${env}")
+  endif()
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  list(LENGTH T_LABELS label_count)
+  if(label_count EQUAL 1)
+    list(APPEND props LABELS ${T_LABELS})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+    PROPERTIES ${props})
+  if(label_count GREATER 1)
+    # A list cannot pass through the discovery's properties: the labels are
+    # set on the discovered cases by a script that CTest reads after them.
+    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${label_script}"
+      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+  endif()
 endfunction()
 
 # Adds every subfolder of the current folder that holds a build file.
