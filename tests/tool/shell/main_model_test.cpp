@@ -130,13 +130,14 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_TRUE(connection().boChActive);
   EXPECT_TRUE(connection().boPortOpen);
   const DriveIdentity& d = driveIdentity();
-  EXPECT_EQ(d.csDriveId, "TEVJ6A");
-  EXPECT_EQ(d.csDriveVer, "1.02");
-  EXPECT_EQ(d.csRomSum, "3FA0");
-  EXPECT_EQ(d.csBaseString, "TEV-J6-0100-STD1-C");
+  const services::DriveGlobals& g = services::driveGlobals();
+  EXPECT_EQ(g.csDriveId, "TEVJ6A");
+  EXPECT_EQ(g.csDriveVer, "1.02");
+  EXPECT_EQ(g.csRomSum, "3FA0");
+  EXPECT_EQ(g.csBaseString, "TEV-J6-0100-STD1-C");
   EXPECT_EQ(d.csDriveName, "TEV-J6-0100-STD1-C");
-  EXPECT_EQ(d.csAdjustString, "ADJ-0001");
-  EXPECT_EQ(d.csSerialNo, "SN-000123");
+  EXPECT_EQ(g.csAdjustString, "ADJ-0001");
+  EXPECT_EQ(g.csSerialNo, "SN-000123");
   EXPECT_EQ(services::driveGlobals().wDriveFamily, 0);
   EXPECT_EQ(d.wDriveInterface, 1);
   EXPECT_EQ(d.wMotorType, 1);
@@ -501,7 +502,7 @@ TEST(DriveIdentitySplit, VersionTextAtItsFirstAndLastColon) {
       {"", "old", "old", "old"},
   };
   for (const auto& c : cases) {
-    DriveIdentity drive;
+    services::DriveGlobals drive;
     drive.csDriveId = drive.csDriveVer = drive.csRomSum = "old";
     splitVersionText(c.text, drive);
     EXPECT_EQ(drive.csDriveId, c.id) << c.text;

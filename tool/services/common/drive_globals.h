@@ -18,7 +18,7 @@ struct DriveGlobals {
   // The connected drive's identity, filled by the connection sequence (UTF-8):
   // the three colon-separated parts of the version text, the serial number, the
   // base string and the adjustment string. Read by the version block of the
-  // drive data files and the version window.
+  // drive data files and the version window. The program's only copy.
   std::string csDriveId;
   std::string csDriveVer;
   std::string csRomSum;

@@ -225,7 +225,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
 ConnectionSequence::Outcome ConnectionSequence::phaseIdentity() {
   const std::int32_t ch = channel();
   DriveIdentity& drive = driveIdentity();
-  splitVersionText(csAmpGetVersion(ch), drive);
+  splitVersionText(csAmpGetVersion(ch), services::driveGlobals());
   services::driveGlobals().wDriveFamily = wGetDriveFamily(ch);
   drive.wDriveInterface = wGetDriveInterface(ch);
   drive.wMotorType = wGetMotorType(ch);
@@ -236,17 +236,17 @@ ConnectionSequence::Outcome ConnectionSequence::phaseIdentity() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseBaseString() {
-  driveIdentity().csBaseString = csAmpGetBaseString(channel());
+  services::driveGlobals().csBaseString = csAmpGetBaseString(channel());
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseAdjustString() {
-  driveIdentity().csAdjustString = csAmpGetAdjustString(channel());
+  services::driveGlobals().csAdjustString = csAmpGetAdjustString(channel());
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSerialNo() {
-  driveIdentity().csSerialNo = csAmpPSDR(channel());
+  services::driveGlobals().csSerialNo = csAmpPSDR(channel());
   return Outcome::Next;
 }
 

@@ -4,7 +4,7 @@
 
 namespace tev::shell {
 
-void splitVersionText(std::string_view text, DriveIdentity& drive) {
+void splitVersionText(std::string_view text, services::DriveGlobals& drive) {
   if (text.empty()) return;
   const auto first = text.find(':');
   if (first == std::string_view::npos) {

@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "tool/shell/state/shell_globals.h"
+#include "tool/services/common/drive_globals.h"
 
 namespace tev::shell {
 
 // Splits the version text "ID:version:ROM sum" at its first and its last colon
 // into csDriveId, csDriveVer and csRomSum. With one colon the version is empty;
 // without a colon the whole text is the ID. An empty text changes nothing.
-void splitVersionText(std::string_view text, DriveIdentity& drive);
+void splitVersionText(std::string_view text, services::DriveGlobals& drive);
 
 }  // namespace tev::shell

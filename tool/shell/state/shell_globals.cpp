@@ -35,6 +35,11 @@ void resetShellGlobals() {
   connection().boFeatureTools = tools;
   connection().boFeatureFRA = fra;
   driveIdentity() = DriveIdentity{};
+  services::DriveGlobals& drive = services::driveGlobals();
+  for (std::string* text : {&drive.csDriveId, &drive.csDriveVer, &drive.csRomSum, &drive.csSerialNo,
+                            &drive.csBaseString, &drive.csAdjustString}) {
+    text->clear();
+  }
   menuSlots() = MenuSlots{};
   clearDriveKinds();
 }

@@ -5,9 +5,12 @@
 // feature switches. One copy each; UI thread only.
 //
 // The settings-backed values (wComPort, wActiveCh, wConnectMode, wCommT0,
-// wKindSetting) live in services::appSettings(); wDriveFamily and
-// wDriveKindValue in services::driveGlobals(); the status registers and the
-// last error codes with the link wrappers (link/link_globals.h).
+// wKindSetting) live in services::appSettings(); wDriveFamily,
+// wDriveKindValue and the drive's identity strings (the version text's three
+// parts, the serial number, the base and adjustment strings) in
+// services::driveGlobals(), the one copy that the connection sequence writes
+// and the version window and the drive data files read; the status registers
+// and the last error codes with the link wrappers (link/link_globals.h).
 
 #include <cstdint>
 #include <string>
@@ -25,14 +28,10 @@ struct ConnectionState {
   bool boFeatureFRA = false;     // the full frequency-response window instead of the plain one
 };
 
+// The drive as the main window and the common windows see it; its identity
+// strings are services::driveGlobals().
 struct DriveIdentity {
-  std::string csDriveId;       // the three colon-separated parts of the version text
-  std::string csDriveVer;
-  std::string csRomSum;
-  std::string csBaseString;    // the drive's base string
-  std::string csDriveName;     // the base string as the drive's name
-  std::string csAdjustString;
-  std::string csSerialNo;
+  std::string csDriveName;     // the base string as the drive's name (the main window's labels)
   std::int32_t wDriveInterface = -1;  // 0 pulse, 1 CC-Link, 2 PROFIBUS-DP, 3 MECHATROLINK-II, -1 not read
   std::int32_t wMotorType = -1;
   std::int32_t wDriveKind = -1;
@@ -64,8 +63,8 @@ DriveIdentity& driveIdentity();
 MenuSlots& menuSlots();
 
 // The start-up reset of the entry routine: connection flags cleared, no drive
-// online, family, motor type, interface and kind -1, motor-less state cleared,
-// every window rectangle zero.
+// online, family, motor type, interface and kind -1, motor-less state and the
+// drive's identity strings cleared, every window rectangle zero.
 void resetShellGlobals();
 // Family, motor type, interface and kind back to "not read" (-1).
 void clearDriveKinds();
