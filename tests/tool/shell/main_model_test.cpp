@@ -1,9 +1,11 @@
 #include "tool/shell/main/main_model.h"
 
 #include <algorithm>
+#include <set>
 
 #include "tests/tool/shell/main_fixture.h"
 #include "platform/settings/store.h"
+#include "tool/shell/rules/change_enable.h"
 #include "tool/shell/sequence/drive_identity.h"
 
 namespace tev::shell::testing {
@@ -375,6 +377,145 @@ TEST_F(Sequence, ALinkErrorWithOnlyThePortOpenChangesNothing) {
   m.OnError(0, amp::RET_TIMEOUT);
   EXPECT_FALSE(connection().boReinitNeeded);
   EXPECT_EQ(host.reboots, rebootsBefore);
+}
+
+// The port, channel and mode controls of each state in single-drive mode, as
+// the enable table gives them.
+void expectControlsOf(const MainView& v, LinkState state, bool reinit, const std::string& at) {
+  SCOPED_TRACE(at);
+  const ConnectionState& s = connection();
+  ASSERT_EQ(linkStateOf(s.boPortOpen, s.boChActive), state);
+  const bool connected = state == LinkState::Connected;
+  const bool portOpen = state == LinkState::PortOpen;
+  const bool offline = state == LinkState::Offline;
+  EXPECT_EQ(s.boReinitNeeded, reinit);
+  EXPECT_EQ(v.optPortOn, !offline);
+  EXPECT_EQ(v.controls[C::optPortOn].enabled, !connected);
+  EXPECT_EQ(v.controls[C::optPortOff].enabled, !connected);
+  EXPECT_EQ(v.controls[C::cmbPort].enabled, offline);
+  EXPECT_EQ(v.controls[C::optCh0].enabled, portOpen);
+  EXPECT_FALSE(v.controls[C::optCh1].enabled);
+  EXPECT_FALSE(v.controls[C::cmbCh].enabled);
+  EXPECT_EQ(v.controls[C::cmdChOpe].enabled, !offline);
+  EXPECT_EQ(v.controls.chOpeCaptionId, connected ? kTextStop : kTextStart);
+  EXPECT_EQ(v.controls[C::cmdInit].enabled, reinit);
+  EXPECT_EQ(v.controls[C::fMode].enabled, connected);
+  EXPECT_EQ(v.controls[C::cmdMode].enabled, connected);
+  EXPECT_EQ(v.mode1 == Lamp::Black, portOpen);
+}
+
+// A drive that vanishes while connected, on a control that keeps its channels
+// as the link does: OpenCh opens the channel of a drive that answers, CloseCh
+// closes an open channel and refuses any other, and the status check answers
+// for open channels only.
+class VanishingDrive : public Sequence {
+ protected:
+  MainModel& connected() {
+    auto open = open_;
+    ScriptedLine* l = &line;
+    amp->on(amp::kOpenCh, [l, open](std::span<Variant> args, Variant* r) {
+      const std::int32_t ch = FakeAmp::in(args, 0);
+      const bool answers = l->drives.count(ch) != 0;
+      if (answers) open->insert(ch);
+      *r = Variant(answers ? amp::RET_OK : amp::RET_NG);
+      return automation::S_OK;
+    });
+    amp->on(amp::kCloseCh, [open](std::span<Variant> args, Variant* r) {
+      *r = Variant(open->erase(FakeAmp::in(args, 0)) != 0 ? amp::RET_OK : amp::RET_NG);
+      return automation::S_OK;
+    });
+    amp->on(amp::kGetCommandStatus, [open](std::span<Variant> args, Variant* r) {
+      *r = Variant(open->count(FakeAmp::in(args, 0)) != 0 ? amp::RET_OK : amp::RET_NG);
+      return automation::S_OK;
+    });
+    amp->on(amp::kClosePort, [open](std::span<Variant>, Variant* r) {
+      open->clear();
+      *r = Variant(amp::RET_OK);
+      return automation::S_OK;
+    });
+    MainModel& m = connectToChannel0();
+    deliverUploads();
+    EXPECT_EQ(m.sequence().state(), State::Connected);
+    return m;
+  }
+  // The drive is gone; the link reports its channel failed.
+  void vanish(bool deviceGone) {
+    line.drives.clear();
+    line.portOpens = !deviceGone;
+    model_->OnError(0, amp::RET_TIMEOUT);
+  }
+  void failedInit() {
+    model_->cmdInitClick();
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.errorWindows.empty());
+  }
+
+  std::shared_ptr<std::set<std::int32_t>> open_ = std::make_shared<std::set<std::int32_t>>();
+};
+
+TEST_F(VanishingDrive, AFailedReinitialisationKeepsInitEnabledWithoutAMessage) {
+  MainModel& m = connected();
+  vanish(false);
+  expectControlsOf(m.view(), LinkState::Connected, true, "the link failed");
+  failedInit();
+  expectControlsOf(m.view(), LinkState::Connected, true, "Init failed");
+  EXPECT_TRUE(open_->empty()) << "the channel was closed and did not open again";
+  failedInit();
+  expectControlsOf(m.view(), LinkState::Connected, true, "Init failed again");
+}
+
+TEST_F(VanishingDrive, StopEndsTheConnectionThatAFailedReinitialisationLeftWithoutAChannel) {
+  MainModel& m = connected();
+  vanish(false);
+  failedInit();
+  const int unloadsBefore = static_cast<int>(std::count(host.log.begin(), host.log.end(), "unloadOthers"));
+  m.cmdChOpeClick();
+  expectControlsOf(m.view(), LinkState::PortOpen, false, "stopped");
+  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "unloadOthers"), unloadsBefore + 1);
+  EXPECT_EQ(services::appSettings().wActiveCh, 0);
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+}
+
+TEST_F(VanishingDrive, CloseAfterAFailedReinitialisationEndsInOfflineWork) {
+  MainModel& m = connected();
+  vanish(false);
+  failedInit();
+  m.cmdChOpeClick();
+  m.optPortOffClick();
+  expectControlsOf(m.view(), LinkState::Offline, false, "closed");
+  EXPECT_TRUE(m.view().controls[C::tbDrvType].enabled) << "offline work";
+}
+
+TEST_F(VanishingDrive, APortThatTheSequenceCannotOpenAgainGoesBackToOfflineWork) {
+  MainModel& m = connected();
+  vanish(true);
+  m.cmdChOpeClick();
+  expectControlsOf(m.view(), LinkState::PortOpen, false, "stopped");
+  m.cmdChOpeClick();
+  EXPECT_EQ(m.sequence().state(), State::Inactive);
+  expectControlsOf(m.view(), LinkState::Offline, false, "the port did not open again");
+  EXPECT_EQ(services::appSettings().wComPort, 0);
+  EXPECT_EQ(m.view().portIndex, 0) << "the port list shows the former port";
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.errorWindows.empty());
+  EXPECT_FALSE(host.progress);
+  // The drive comes back: the port opens again and the drive is connected.
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  line.portOpens = true;
+  m.optPortOnClick();
+  expectControlsOf(m.view(), LinkState::PortOpen, false, "reopened");
+  m.cmdChOpeClick();
+  deliverUploads();
+  expectControlsOf(m.view(), LinkState::Connected, false, "connected again");
+}
+
+TEST_F(VanishingDrive, AChannelThatRefusesToCloseWhileTheLinkServesItStaysConnected) {
+  MainModel& m = connected();
+  amp->returns(amp::kCloseCh, amp::RET_NG);
+  m.cmdChOpeClick();
+  expectControlsOf(m.view(), LinkState::Connected, false, "the channel did not close");
+  EXPECT_TRUE(logged(host, "unloadOthers")) << "the other windows are unloaded as on a successful stop";
+  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
 }
 
 TEST_F(MainModelTest, AFamilyFileThatFailsInPhase6EndsTheProgramAfterItsMessage) {

@@ -307,25 +307,27 @@ void MainModel::PortOpen() {
       MakeCh();
       found = !state().boNoDrive;
     }
-    if (!found) {
-      // Back to the port-off option: the port closes and offline work starts.
-      // During the first activation the option's handler does not run, so the
-      // port is closed here the same way.
-      const bool handlerRuns = !firstActivate_ && !scanning_;
-      view_.optPortOn = false;
-      if (handlerRuns) {
-        optPortOffClick();
-      } else {
-        PortClose();
-      }
-      wAmpClosePort();
-      state().boPortOpen = false;
-      settings().wComPort = 0;
-    }
+    if (!found) backToPortOff();
   }
   ChangeEnable();
   ChangeMenu();
   RedrawSignal();
+}
+
+void MainModel::backToPortOff() {
+  // Back to the port-off option: the port closes and offline work starts.
+  // During the first activation the option's handler does not run, so the
+  // port is closed here the same way.
+  const bool handlerRuns = !firstActivate_ && !scanning_;
+  view_.optPortOn = false;
+  if (handlerRuns) {
+    optPortOffClick();
+  } else {
+    PortClose();
+  }
+  wAmpClosePort();
+  state().boPortOpen = false;
+  settings().wComPort = 0;
 }
 
 void MainModel::PortClose() {
@@ -463,7 +465,13 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
   ConnectionState& s = state();
   if (s.boPortOpen && s.boChActive) {
     host_.rebootForm();
-    if (wAmpCloseCh(settings().wActiveCh) == amp::RET_OK) {
+    const std::int32_t ch = settings().wActiveCh;
+    // A channel that refuses to close stays connected while the link still
+    // serves it. When its link is down (the channel failed, or a failed
+    // re-initialisation left it closed), nothing is left to close: the
+    // connection ends as on a successful stop, so that the window never
+    // shows a connection that no longer exists.
+    if (wAmpCloseCh(ch) == amp::RET_OK || channelLinkDown(ch)) {
       setStartCaption(false);
       s.boChActive = false;
       settings().wActiveCh = 0;
@@ -513,12 +521,20 @@ void MainModel::applyRulesAndSignal() {
 void MainModel::cmdInitClick() {
   const std::int32_t ch = settings().wActiveCh;
   wAmpCloseCh(ch);
-  if (wAmpOpenCh(ch) != amp::RET_OK) return;
-  if (wAmpInit(ch) != amp::RET_OK && wAmpInit(ch) != amp::RET_OK) return;
-  wAmpSetT0(ch, settings().wCommT0);
-  state().boReinitNeeded = false;
-  state().boTermOnly = false;
+  // A re-initialisation that fails (the drive does not answer, or has gone)
+  // leaves boReinitNeeded set, without a message, so that Init stays
+  // enabled; the other controls show the state as it now is.
+  const bool reopened = wAmpOpenCh(ch) == amp::RET_OK;
+  if (reopened && (wAmpInit(ch) == amp::RET_OK || wAmpInit(ch) == amp::RET_OK)) {
+    wAmpSetT0(ch, settings().wCommT0);
+    state().boReinitNeeded = false;
+    state().boTermOnly = false;
+  }
   applyRulesAndSignal();
+}
+
+bool MainModel::channelLinkDown(std::int32_t ch) {
+  return cAmp().GetCommandStatus(ch, amp::TRANSIENT) != amp::RET_OK;
 }
 
 // ---- redraws and rules ----
@@ -689,6 +705,16 @@ void MainModel::showStartupFailure(const std::string& text) {
   host_.showConnectionError(text);
   vEnableFormCtrls(true);
   applyRulesAndSignal();
+}
+
+void MainModel::portNotReopened() {
+  // The sequence closed the port and could not open it again (its device has
+  // gone): no port is open any more, so the tool goes back to offline work as
+  // after a port that fails to open.
+  state().boPortOpen = false;
+  settings().wActiveCh = 0;
+  view_.chOption = 0;
+  backToPortOff();
 }
 
 void MainModel::restoreAfterFailure() {

@@ -144,10 +144,17 @@ class MainModel : private SequenceHost {
   void connectionReady() override;
   void showDriveName() override;
   void showStartupFailure(const std::string& text) override;
+  void portNotReopened() override;
   void restoreAfterFailure() override;
   ui::DriveReceiver& uploadReceiver() override;
 
   void firstActivation();
+  // A port that did not open or found no drive: the port-off option, the port
+  // closed, offline work.
+  void backToPortOff();
+  // The link control no longer serves the channel: it reports its link down
+  // (failed, or not open).
+  bool channelLinkDown(std::int32_t ch);
   void applyRulesAndSignal();
   void setStartCaption(bool stop);
   void render() { host_.render(); }

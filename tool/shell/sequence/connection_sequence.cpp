@@ -42,6 +42,7 @@ ConnectionSequence::ConnectionSequence(SequenceHost& host, Clock clock)
 
 void ConnectionSequence::vInitReset() {
   phase_ = 0;
+  portLost_ = false;
   state_ = State::Idle;
   uploadFinished_ = false;
   abortRequested_ = false;
@@ -127,6 +128,10 @@ void ConnectionSequence::endRun(Outcome outcome) {
     host_.showStartupFailure(errorText_);
   } else {
     state_ = State::Inactive;
+    if (portLost_) {
+      portLost_ = false;
+      host_.portNotReopened();
+    }
     host_.restoreAfterFailure();
   }
 }
@@ -191,7 +196,10 @@ ConnectionSequence::Outcome ConnectionSequence::phaseLock() {
 
 ConnectionSequence::Outcome ConnectionSequence::phaseOpenChannel() {
   wAmpClosePort();
-  if (wAmpOpenPort(services::appSettings().wComPort) != amp::RET_OK) return Outcome::Fail;
+  if (wAmpOpenPort(services::appSettings().wComPort) != amp::RET_OK) {
+    portLost_ = true;
+    return Outcome::Fail;
+  }
   services::appSettings().wActiveCh = host_.chosenChannel();
   return wAmpOpenCh(channel()) == amp::RET_OK ? Outcome::Next : Outcome::Fail;
 }

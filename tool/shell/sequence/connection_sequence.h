@@ -26,7 +26,9 @@
 // channel open, only the terminal usable, the connection-error window shown.
 // Every other failure and every abort leaves the connection inactive: the
 // channel is closed and, when the sequence had switched the drive's protected
-// parameters open, they are closed again.
+// parameters open, they are closed again. A port that phase 2 cannot open
+// again (its device has gone) is reported to the host, which goes back to
+// offline work.
 //
 // Re-entrancy: the wrappers let window events run, so records and timer ticks
 // can arrive while a phase runs; they only mark what happened, and the one
@@ -69,6 +71,9 @@ class SequenceHost {
   virtual void showDriveName() = 0;
   // A failed start-up check: the connection-error window with `text`.
   virtual void showStartupFailure(const std::string& text) = 0;
+  // Phase 2 closed the port and could not open it again: no port is open any
+  // more (called before restoreAfterFailure).
+  virtual void portNotReopened() = 0;
   // Any other failure: focus, controls enabled, enable and menu rules.
   virtual void restoreAfterFailure() = 0;
   // The window that receives the upload records (the main window).
@@ -157,6 +162,7 @@ class ConnectionSequence {
   bool hiddenParamOn_ = false;
   std::string errorText_;
   bool looping_ = false;            // the phase loop is running (re-entry guard)
+  bool portLost_ = false;           // phase 2 closed the port and could not open it again
   bool uploadFinished_ = false;     // the awaited stream delivered its last record
   bool abortRequested_ = false;     // a stream aborted or timed out during a phase
   std::int32_t expectedComNo_ = 0;  // the stream the current phase takes records of
