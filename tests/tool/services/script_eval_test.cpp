@@ -48,6 +48,36 @@ TEST(GetParamTokenNo, Table) {
   }
 }
 
+// The length is counted in characters: multi-byte characters count once.
+TEST(GetParamTokenNo, CountsCharactersNotBytes) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::int32_t result;
+    std::int32_t numberAfter;  // starts at 42
+  };
+  const std::vector<Case> cases{
+      {"full-width digits, five characters", "#\uFF11\uFF12\uFF13\uFF14", -1, -1},
+      {"full-width number sign", "\uFF030300", -1, -1},
+      {"accented letter, four characters", "#12\u00E9", -1, 42},
+      {"accented letter, five characters", "#12\u00E93", -1, -1},
+      {"CJK, three characters", "#\u53C2\u6570", -1, 42},
+      {"CJK, five characters", "#\u53C2\u6570\u756A\u53F7", -1, -1},
+      {"CJK, six characters", "#\u53C2\u6570\u756A\u53F7\u756A", -1, 42},
+      {"digits and one CJK, six characters", "#0300\u756A", -1, 42},
+      {"outside the basic plane, five characters", "#12\U0001D7D8\U0001D7D9", -1, -1},
+      {"ASCII token", "#0300", 300, 300},
+      {"ASCII, four characters", "#300", -1, 42},
+      {"ASCII, five characters without match", "#3x00", -1, -1},
+      {"ill-formed byte as a character", "#12\xFF" "3", -1, -1},
+  };
+  for (const Case& c : cases) {
+    std::int32_t number = 42;
+    EXPECT_EQ(wGetParamTokenNo(c.text, number), c.result) << c.name;
+    EXPECT_EQ(number, c.numberAfter) << c.name;
+  }
+}
+
 TEST(MonitorValueFormat, OneToSixDecimals) {
   const std::map<double, std::string> cases{{3.0, "3.0"},        {0.1234567, "0.123457"}, {-2.5, "-2.5"},
                                             {0.0, "0.0"},        {1e-9, "0.0"},           {-1e-9, "0.0"},

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/codepage/utf.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/eval/expression.h"
 
@@ -11,6 +12,9 @@ namespace tev::services {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The second unit of a surrogate pair: the pair is one character.
+bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // The value of a run of decimal digits, when it fits a 32-bit number.
 std::optional<std::int32_t> digitsValue(std::string_view digits) {
@@ -53,9 +57,15 @@ bool boGetSubNo(std::string_view text, std::int32_t& number) {
 }
 
 std::int32_t wGetParamTokenNo(std::string_view text, std::int32_t& number) {
-  if (text.size() != 5) return -1;
-  bool match = text[0] == '#';
-  for (std::size_t i = 1; i < 5; ++i) match = match && isDigit(text[i]);
+  // The length is counted in characters, not bytes: a full-width digit or an
+  // accented letter is one character of the token.
+  const std::u16string units = codepage::toUtf16(text);
+  std::size_t characters = 0;
+  for (char16_t unit : units) characters += isLowSurrogate(unit) ? 0 : 1;
+  if (characters != 5) return -1;
+  // Five characters that match take five bytes: "#" and four ASCII digits.
+  bool match = text.size() == 5 && text[0] == '#';
+  for (std::size_t i = 1; match && i < 5; ++i) match = isDigit(text[i]);
   number = match ? *digitsValue(text.substr(1)) : -1;
   return number;
 }

@@ -22,10 +22,11 @@ double varEvalScript(std::string_view expression);
 // `number` unchanged, also when the digits do not fit a 32-bit number.
 bool boGetSubNo(std::string_view text, std::int32_t& number);
 
-// The number of a parameter token: `text` must be exactly "#" and four digits.
-// Returns that number and stores it in `number`. A text of another length gives
-// -1 and leaves `number` unchanged; a five-character text that does not match
-// gives -1 and sets `number` to -1.
+// The number of a parameter token: `text` (UTF-8) must be exactly "#" and four
+// ASCII digits. Returns that number and stores it in `number`. A text of another
+// length in characters (code points; an ill-formed sequence counts as one) gives -1
+// and leaves `number` unchanged; a five-character text that does not match, such
+// as "#" and four full-width digits, gives -1 and sets `number` to -1.
 std::int32_t wGetParamTokenNo(std::string_view text, std::int32_t& number);
 
 // What the extended-monitor line needs of one extended monitor.
