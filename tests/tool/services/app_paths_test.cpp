@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tool/services/text_tables_fixture.h"
 #include "tool/services/common/drive_globals.h"
 
 namespace tev::services {
@@ -13,12 +17,16 @@ using tev::testing::ScopedEnv;
 using tev::testing::TempDir;
 using tev::testing::writeFixture;
 
-class AppPaths : public ::testing::Test {
+// Settings and text tables are put back afterwards.
+class AppPaths : public TextTablesTest {
  protected:
-  void SetUp() override { setProgramFolder(folder.path()); }
+  void SetUp() override {
+    TextTablesTest::SetUp();
+    setProgramFolder(folder.path());
+  }
   void TearDown() override {
-    setProgramFolder({});
     driveGlobals().wDriveFamily = -1;
+    TextTablesTest::TearDown();
   }
   std::string base() const { return folder.path().string(); }
   TempDir folder;
@@ -35,19 +43,47 @@ TEST_F(AppPaths, DataPathByFamily) {
   }
 }
 
-TEST_F(AppPaths, MakeAppPathCreatesTheLastLevel) {
-  std::error_code error;
-  std::string path = csMakeAppPath("\\RES\\", &error);
-  EXPECT_FALSE(error);
-  EXPECT_EQ(path, base() + "/RES/");
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "RES"));
+// Its callers only read: a missing folder stays missing.
+TEST_F(AppPaths, MakeAppPathCreatesNoFolder) {
+  EXPECT_EQ(csMakeAppPath("\\RES\\"), base() + "/RES/");
+  EXPECT_FALSE(std::filesystem::exists(folder / "RES"));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST_F(AppPaths, MakeAppPathReportsAFolderItCannotCreate) {
-  std::error_code error;
-  std::string path = csMakeAppPath("\\NO\\SUCH\\", &error);
-  EXPECT_TRUE(error);
-  EXPECT_EQ(path, base() + "/NO/SUCH/");
+TEST_F(AppPaths, AMissingDataFolderIsReportedOnceWithTheFolderSearched) {
+  std::vector<std::string> lines;
+  setDataFolderReport([&](const std::string& line) { lines.push_back(line); });
+  vReportDataFolder(folder / "RES");
+  vReportDataFolder(folder / "J6" / "DAT");
+  setDataFolderReport({});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find((folder / "RES").string()), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("DataFolder"), std::string::npos) << lines[0];
+}
+
+// The language tables of a data folder without RES: nothing read, nothing
+// created, the RES folder named once.
+TEST_F(AppPaths, LanguageTablesOfAMissingFolderCreateNothingAndNameTheFolder) {
+  std::vector<std::string> lines;
+  setDataFolderReport([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(wLoadLangCsv(), 0);
+  EXPECT_EQ(wLoadMsgCsv(), 0);
+  setDataFolderReport({});
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(base() + "/RES/"), std::string::npos) << lines[0];
+}
+
+TEST_F(AppPaths, LanguageTablesThatArePresentReportNothing) {
+  std::filesystem::create_directory(folder / "RES");
+  writeFixture(folder / "RES" / "LANG.CSV", "1,J,E,C,T\r\n");
+  writeFixture(folder / "RES" / "MSG.CSV", "1,J,E,C,T\r\n");
+  std::vector<std::string> lines;
+  setDataFolderReport([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(wLoadLangCsv(), -1);
+  EXPECT_EQ(wLoadMsgCsv(), -1);
+  setDataFolderReport({});
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(AppPaths, FolderAndFileTests) {

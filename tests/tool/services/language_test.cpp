@@ -80,10 +80,11 @@ class LanguageTables : public TextTablesTest {
   TempDir folder;
 };
 
-TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateTheFolder) {
+// A reader makes no folder: a missing RES folder stays missing.
+TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateNoFolder) {
   EXPECT_EQ(wLoadLangCsv(), 0);
   EXPECT_EQ(wLoadMsgCsv(), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "RES"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "RES"));
   EXPECT_EQ(csGetLangText(9904), "");
 }
 

@@ -9,8 +9,12 @@
 namespace tev::services {
 namespace {
 
+// A missing table leaves the program without its texts: the folder that was
+// searched goes to the standard error stream (once a run).
 std::int32_t loadFromRes(TextTable& table, std::string_view fileName) {
-  std::string path = csMakeAppPath("\\RES\\") + std::string(fileName);
+  const std::string folder = csMakeAppPath("\\RES\\");
+  const std::string path = folder + std::string(fileName);
+  if (boFileMissing(path)) vReportDataFolder(folder);
   return loadTextTableFile(table, path);
 }
 

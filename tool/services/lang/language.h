@@ -34,9 +34,10 @@ std::int32_t currentLanguage();
 // Sets the language to 0; the global reset calls it before the settings are read.
 void vInitLanguage();
 
-// Loads "<program folder>/RES/LANG.CSV" (creating the RES folder when missing):
-// -1 when the file was read, 0 when it is missing. A file that exists but cannot
-// be read, or is empty, counts as missing (0, table unchanged).
+// Loads "<program folder>/RES/LANG.CSV": -1 when the file was read, 0 when it is
+// missing (the folder searched is reported once, see vReportDataFolder; no
+// folder is created). A file that exists but cannot be read, or is empty,
+// counts as missing (0, table unchanged).
 std::int32_t wLoadLangCsv();
 // The same for MSG.CSV and the message table.
 std::int32_t wLoadMsgCsv();

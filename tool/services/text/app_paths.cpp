@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "tool/services/common/drive_globals.h"
 
@@ -28,6 +30,17 @@ std::string folderText(const std::filesystem::path& folder) {
   std::string text = folder.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
+}
+
+// The report of a missing data folder: written once a run.
+struct DataFolderState {
+  DataFolderReport report;
+  bool reported = false;
+};
+
+DataFolderState& dataFolderState() {
+  static DataFolderState state;
+  return state;
 }
 
 }  // namespace
@@ -62,14 +75,26 @@ std::string dataPath(std::int32_t family, std::string_view subPath) {
 
 std::string csDataPath(std::string_view subPath) { return dataPath(driveGlobals().wDriveFamily, subPath); }
 
-std::string csMakeAppPath(std::string_view subPath, std::error_code* error) {
-  std::string path = folderText(programFolder()) + nativeSubPath(subPath);
-  std::error_code ec;
-  if (boFolderMissing(path)) {
-    std::filesystem::create_directory(path, ec);
+std::string csMakeAppPath(std::string_view subPath) { return folderText(programFolder()) + nativeSubPath(subPath); }
+
+void vReportDataFolder(const std::filesystem::path& folder) {
+  DataFolderState& state = dataFolderState();
+  if (state.reported) return;
+  state.reported = true;
+  const std::string line = "TevH6st: data files are missing or unreadable in " + folder.string() +
+                           " (the data folder " + folderText(programFolder()) +
+                           " comes from the settings value DataFolder, else TEV_DATA_DIR, else the program's own folder)";
+  if (state.report) {
+    state.report(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
   }
-  if (error) *error = ec;
-  return path;
+}
+
+void setDataFolderReport(DataFolderReport report) {
+  DataFolderState& state = dataFolderState();
+  state.report = std::move(report);
+  state.reported = false;
 }
 
 bool boFolderMissing(const std::filesystem::path& path) {

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace tev::services {
 
@@ -32,10 +32,19 @@ std::string dataPath(std::int32_t family, std::string_view subPath);
 // The same for the current drive family (DriveGlobals::wDriveFamily).
 std::string csDataPath(std::string_view subPath);
 
-// Program folder followed by the sub-path ("\RES\"). When that folder does not
-// exist it is created (its last level only); a failure to create it is reported
-// through `error` when given, and the path is returned all the same.
-std::string csMakeAppPath(std::string_view subPath, std::error_code* error = nullptr);
+// Program folder followed by the sub-path ("\RES\"). Its callers only read
+// from that folder, so a missing folder is not created: the reads find no file.
+std::string csMakeAppPath(std::string_view subPath);
+
+// A data file the program needs was looked for in `folder` and is missing or
+// cannot be read. The first call of a run writes one line naming that folder and
+// the data folder to the standard error stream, so that a user can mend the
+// installation; later calls write nothing.
+void vReportDataFolder(const std::filesystem::path& folder);
+// Where that line goes (tests catch it); an empty function puts the standard
+// error stream back. Either way the next call of vReportDataFolder writes again.
+using DataFolderReport = std::function<void(const std::string& line)>;
+void setDataFolderReport(DataFolderReport report);
 
 // Sub-path with backslashes turned into this system's separators.
 std::string nativeSubPath(std::string_view subPath);

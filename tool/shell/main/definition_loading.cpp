@@ -4,15 +4,20 @@
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
+#include "tool/services/text/app_paths.h"
 
 namespace tev::shell {
 
 namespace {
 
-// The first step that fails, or null.
+// The first step that fails, or null. A failure names the folder it searched
+// on the standard error stream (once a run), beside the message it shows.
 const DefinitionStep* firstFailure(const std::vector<DefinitionStep>& steps) {
   for (const DefinitionStep& step : steps) {
-    if (step.load() != 0) return &step;
+    if (step.load() != 0) {
+      services::vReportDataFolder(services::csDataPath("\\DAT\\"));
+      return &step;
+    }
   }
   return nullptr;
 }

@@ -45,8 +45,7 @@ std::string_view variantFile(int index);
 // The row whose file is `szParamDefName`; 0 for "" or any other text.
 int preselectedVariant(std::string_view szParamDefName);
 
-// The path of a variant file: the resource folder below the program folder
-// (created when missing).
+// The path of a variant file: the resource folder below the program folder.
 std::filesystem::path variantFilePath(std::string_view file);
 
 // OK on row `index`: empties the drive parameter list, sets family and
