@@ -1,5 +1,6 @@
 #include "tool/shell/windows/qt/msg_box_window.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -99,6 +100,53 @@ TEST_F(MsgBoxWindowTest, KeepsItsSizeWhateverTheMessageAndShowsItAsPlainText) {
   auto* label = longBox.findChild<QLabel*>("lblMsg");
   EXPECT_EQ(label->size(), shortBox.findChild<QLabel*>("lblMsg")->size());
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// The fixed label shows every line of a message that can wrap: wrapped at
+// word boundaries or, in Japanese, anywhere, the lines closed up or the font
+// made smaller, never below MessageText::kMinPixels.
+TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
+  struct Case {
+    const char* name;
+    const char* message;
+    int minLines;
+  };
+  const Case cases[] = {
+      {"short", "The COM port is closed.", 1},
+      {"English question", "Windows that use the drive are open. Close them and go on?", 2},
+      {"Japanese definition files", "[JVI Parameter Files]の読み込みに失敗しました。", 1},
+      {"Japanese without spaces",
+       "ドライバとの通信に失敗しました。通信ケーブルと電源を確認してからもう一度接続してください。", 2},
+      {"Chinese", "无法读取定义文件。请检查数据文件夹中的文件是否齐全并重新启动程序。", 2},
+  };
+  for (const Case& c : cases) {
+    const QString message = QString::fromUtf8(c.message);
+    MsgBoxWindow box(QStringLiteral("t"), 16, message, nullptr);
+    auto* label = box.findChild<QLabel*>("lblMsg");
+    const MessageText& text = box.messageText();
+    EXPECT_TRUE(text.fits()) << c.name;
+    EXPECT_GE(text.lineCount(), c.minLines) << c.name;
+    EXPECT_EQ(text.laidOutLength(), message.size()) << c.name;
+    EXPECT_GE(QFontInfo(text.font()).pixelSize(), MessageText::kMinPixels) << c.name;
+    // Every line inside the label (a glyph may overhang its start by a pixel,
+    // as in any label).
+    const QRectF ink = text.inkRect();
+    EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
+        << c.name << ": glyphs from " << ink.top() << " to " << ink.bottom() << " and to " << ink.right()
+        << " across, in a label " << label->width() << " x " << label->height();
+    EXPECT_EQ(label->text(), message) << c.name;
+  }
+}
+
+// A message too long for the label even at the smallest font keeps the label's
+// font and is cut at the bottom.
+TEST_F(MsgBoxWindowTest, AMessageTooLongForTheLabelKeepsItsFont) {
+  const QString message = QString(400, QChar(0x65E5));
+  MsgBoxWindow box(QStringLiteral("t"), 0, message, nullptr);
+  const MessageText& text = box.messageText();
+  EXPECT_FALSE(text.fits());
+  EXPECT_EQ(text.font(), box.findChild<QLabel*>("lblMsg")->font());
+  EXPECT_EQ(text.laidOutLength(), message.size());
 }
 
 TEST_F(MsgBoxWindowTest, EscAndTheCloseRequestDoNotEndIt) {

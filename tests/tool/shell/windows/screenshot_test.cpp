@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
@@ -65,6 +67,23 @@ TEST_F(ScreenshotTest, MessageBox) {
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 36,
                    services::uiText(services::csGetMsgText(16)), nullptr);
   EXPECT_EQ(shoot(box, "frmMsgBox"), QSize(4170 / 15, 1245 / 15));
+}
+
+TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
+  services::appSettings().wLanguage = services::kLanguageJapanese;
+  services::driveGlobals().wDriveFamily = 0;
+  const QString message = services::uiText(services::csGetFamilyMsg("Parameter Files"));
+  MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 16, message, nullptr);
+  auto* label = box.findChild<QLabel*>("lblMsg");
+  EXPECT_EQ(shoot(box, "frmMsgBox_definitions_ja"), QSize(4170 / 15, 1245 / 15));
+  // Every line of the wrapped message lies inside the fixed label.
+  const MessageText& text = box.messageText();
+  EXPECT_TRUE(text.fits()) << message.toStdString();
+  EXPECT_EQ(text.laidOutLength(), message.size());
+  const QRectF ink = text.inkRect();
+  EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
+      << message.toStdString() << ": glyphs from " << ink.top() << " to " << ink.bottom();
+  services::driveGlobals().wDriveFamily = -1;
 }
 
 TEST_F(ScreenshotTest, ProgressWindow) {

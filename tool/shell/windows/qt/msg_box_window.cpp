@@ -1,7 +1,15 @@
 #include "tool/shell/windows/qt/msg_box_window.h"
 
+#include <QEvent>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
 
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
@@ -41,7 +49,125 @@ const char* pictureName(MsgIcon icon) {
   return nullptr;
 }
 
+// Lines whose glyphs come closer than this overlap to the eye.
+constexpr qreal kLineGap = 1.0;
+
+// How far the glyphs of `line` reach above and below its baseline.
+struct LineInk {
+  qreal up = 0.0;
+  qreal down = 0.0;
+  qreal left = 0.0;
+  qreal right = 0.0;
+  bool any = false;
+};
+
+LineInk inkOf(const QTextLine& line) {
+  LineInk ink;
+  const qreal baseline = line.y() + line.ascent();
+  for (const QGlyphRun& run : line.glyphRuns()) {
+    // The glyphs' own outlines: a run's bounding rectangle is its font's
+    // whole line height.
+    QRectF box;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < std::min(glyphs.size(), positions.size()); ++i) {
+      const QRectF glyph = run.rawFont().boundingRect(glyphs[i]);
+      if (!glyph.isEmpty()) box = box.united(glyph.translated(positions[i]));
+    }
+    if (box.isEmpty()) continue;
+    const qreal up = baseline - box.top();
+    const qreal down = box.bottom() - baseline;
+    ink.up = ink.any ? std::max(ink.up, up) : up;
+    ink.down = ink.any ? std::max(ink.down, down) : down;
+    ink.left = ink.any ? std::min(ink.left, box.left()) : box.left();
+    ink.right = ink.any ? std::max(ink.right, box.right()) : box.right();
+    ink.any = true;
+  }
+  return ink;
+}
+
 }  // namespace
+
+MessageText::MessageText(const QString& text, const QFont& font, QSize box) : text_(text), box_(box) {
+  if (layOut(font, true)) return;
+  const int pixels = QFontInfo(font).pixelSize();
+  for (int size = pixels - 1; size >= kMinPixels; --size) {
+    QFont smaller = font;
+    smaller.setPixelSize(size);
+    if (layOut(smaller, true)) return;
+  }
+  layOut(font, false);
+}
+
+MessageText::~MessageText() = default;
+
+bool MessageText::layOut(const QFont& font, bool closeUp) {
+  font_ = font;
+  layout_ = std::make_unique<QTextLayout>(text_, font);
+  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout_->setTextOption(option);
+  layout_->beginLayout();
+  qreal y = 0.0;
+  for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+    line.setLineWidth(box_.width());
+    line.setPosition(QPointF(0.0, y));
+    y += line.height();
+  }
+  layout_->endLayout();
+
+  const int count = layout_->lineCount();
+  std::vector<LineInk> inks;
+  baselines_.clear();
+  laidOut_ = 0;
+  for (int i = 0; i < count; ++i) {
+    const QTextLine line = layout_->lineAt(i);
+    inks.push_back(inkOf(line));
+    baselines_.push_back(line.y() + line.ascent());
+    laidOut_ += line.textLength();
+  }
+
+  // The glyphs inside the label, a gap between lines; the extent they take.
+  const auto place = [&] {
+    bool inside = true;
+    ink_ = QRectF();
+    qreal lastBottom = 0.0;
+    bool above = false;
+    for (int i = 0; i < count; ++i) {
+      const LineInk& ink = inks[static_cast<std::size_t>(i)];
+      if (!ink.any) continue;
+      const qreal top = baselines_[static_cast<std::size_t>(i)] - ink.up;
+      const qreal bottom = baselines_[static_cast<std::size_t>(i)] + ink.down;
+      inside = inside && top >= 0.0 && bottom <= box_.height() && (!above || top - lastBottom >= kLineGap);
+      ink_ = ink_.united(QRectF(QPointF(ink.left, top), QPointF(ink.right, bottom)));
+      lastBottom = bottom;
+      above = true;
+    }
+    return inside;
+  };
+  fits_ = place();
+  if (fits_ || !closeUp || count == 0) return fits_;
+
+  // Closed up: the first line's glyphs at the top, the last one's at the
+  // bottom, the others evenly between, never wider apart than they were.
+  const qreal naturalPitch = count > 1 ? baselines_[1] - baselines_[0] : 0.0;
+  const qreal first = std::ceil(inks.front().any ? inks.front().up : 0.0);
+  qreal pitch = 0.0;
+  if (count > 1) {
+    const qreal last = std::ceil(inks.back().any ? inks.back().down : 0.0);
+    pitch = std::min(naturalPitch, std::floor((box_.height() - first - last) / (count - 1)));
+  }
+  for (int i = 0; i < count; ++i) baselines_[static_cast<std::size_t>(i)] = first + i * pitch;
+  fits_ = place();
+  return fits_;
+}
+
+void MessageText::draw(QPainter& painter) const {
+  for (int i = 0; i < layout_->lineCount(); ++i) {
+    const QTextLine line = layout_->lineAt(i);
+    line.draw(&painter, QPointF(0.0, baselines_[static_cast<std::size_t>(i)] - (line.y() + line.ascent())));
+  }
+}
 
 MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QString& message, QWidget* owner)
     : CommonDialog(kSpec, owner, {.localize = false}), buttons_(buttons) {
@@ -59,15 +185,34 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
     picture->setPixmap(messagePicture(layout.icon, ui::twipsSize(480, 480)));
     picture->setVisible(true);
   }
-  auto* label = controls().get<QLabel>("lblMsg");
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setText(message);
+  // The label keeps the message as its text; it is drawn wrapped to fit.
+  label_ = controls().get<QLabel>("lblMsg");
+  label_->setWordWrap(true);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_->setText(message);
+  text_ = std::make_unique<MessageText>(message, label_->font(), label_->size());
+  label_->installEventFilter(this);
   setWindowTitle(title);
   connect(ok, &QPushButton::clicked, this, [this] { press(MsgButton::Ok); });
   connect(yes, &QPushButton::clicked, this, [this] { press(MsgButton::Yes); });
   connect(no, &QPushButton::clicked, this, [this] { press(MsgButton::No); });
   (layout.okVisible ? ok : yes)->setFocus();
+}
+
+MsgBoxWindow::~MsgBoxWindow() { label_->removeEventFilter(this); }
+
+bool MsgBoxWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_) {
+    if (event->type() == QEvent::FontChange) {
+      text_ = std::make_unique<MessageText>(label_->text(), label_->font(), label_->size());
+    } else if (event->type() == QEvent::Paint) {
+      QPainter painter(label_);
+      painter.setPen(label_->palette().color(label_->foregroundRole()));
+      text_->draw(painter);
+      return true;
+    }
+  }
+  return CommonDialog::eventFilter(watched, event);
 }
 
 void MsgBoxWindow::press(MsgButton button) {

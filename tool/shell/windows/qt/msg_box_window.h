@@ -8,32 +8,89 @@
 // public variables Title, Buttons, Message and Result between calls and shows
 // a new window, modal over the owner, for each message.
 
+#include <QFont>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/windows/model/msg_box_model.h"
 #include "tool/shell/windows/qt/common_dialog.h"
 
+class QLabel;
+class QPainter;
+class QTextLayout;
+
 namespace tev::windows {
+
+// The message as the fixed label draws it. It wraps at word boundaries, and
+// anywhere inside a run too long for a line (Japanese has no spaces). When the
+// lines at their natural spacing do not fit the label's height, the spacing is
+// closed up, and if need be the font made smaller (to kMinPixels), until every
+// line's glyphs lie inside the label with a pixel between lines. A message too
+// long even for that keeps the label's font and natural spacing and is cut at
+// the bottom, as the fixed label always was.
+class MessageText {
+ public:
+  static constexpr int kMinPixels = 8;
+
+  MessageText(const QString& text, const QFont& font, QSize box);
+  ~MessageText();
+  MessageText(const MessageText&) = delete;
+  MessageText& operator=(const MessageText&) = delete;
+
+  // Draws the lines with the painter's pen, the label's top left at 0,0.
+  void draw(QPainter& painter) const;
+
+  bool fits() const { return fits_; }
+  int lineCount() const { return static_cast<int>(baselines_.size()); }
+  // Characters laid out in the lines: all of the text.
+  int laidOutLength() const { return laidOut_; }
+  // The glyphs' extent as drawn, in label coordinates.
+  QRectF inkRect() const { return ink_; }
+  const QFont& font() const { return font_; }
+
+ private:
+  bool layOut(const QFont& font, bool closeUp);
+
+  QString text_;
+  QSize box_;
+  QFont font_;
+  std::unique_ptr<QTextLayout> layout_;
+  std::vector<qreal> baselines_;
+  QRectF ink_;
+  int laidOut_ = 0;
+  bool fits_ = false;
+};
 
 class MsgBoxWindow : public CommonDialog {
   Q_OBJECT
  public:
   MsgBoxWindow(const QString& title, std::int32_t buttons, const QString& message, QWidget* owner);
 
+  ~MsgBoxWindow() override;
+
   // The pressed button's result code (0 before any press).
   std::int32_t pressedResult() const { return result_; }
+  // The message as lblMsg draws it.
+  const MessageText& messageText() const { return *text_; }
 
  protected:
   // Only a button ends it.
   bool queryUnload() override { return result_ != 0; }
+  // lblMsg is drawn from messageText().
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void press(MsgButton button);
 
   std::int32_t buttons_;
   std::int32_t result_ = 0;
+  QLabel* label_;
+  std::unique_ptr<MessageText> text_;
 };
 
 class MsgBoxPresenter : public services::MessageBoxPresenter {
