@@ -77,6 +77,22 @@ TEST_F(ProgramWindowsTest, TheOptionDrvTypeModeAndVersionButtonsFollowTheRulesAg
   EXPECT_TRUE(w.controlEnabled(C::cmdMntVersion));
 }
 
+// The connection sequence's progress window names it: text 1113 in its title.
+TEST_F(ProgramWindowsTest, TheSequencesProgressWindowShowsItsCaption) {
+  MainWindow& w = startWindow();
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  w.model().cmdChOpeClick();
+  ASSERT_TRUE(w.model().boBusy()) << "the sequence waits for the drive's lists";
+  QWidget* progress = ui::WindowList::instance().find("frmMainStatus");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(progress->windowTitle().toStdString(), services::csGetLangText(1113));
+  EXPECT_FALSE(progress->windowTitle().isEmpty());
+  EXPECT_TRUE(progress->windowFlags().testFlag(Qt::WindowTitleHint)) << "a title bar shows the caption";
+}
+
 TEST_F(ProgramWindowsTest, OfflineTheMaintenanceButtonsOpenTheTextViewerWithoutSlotOrLock) {
   MainWindow& w = startWindow();
   ASSERT_FALSE(connection().boPortOpen);
