@@ -3,6 +3,7 @@
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/services/model/list_rows.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/sequence/drive_identity.h"
@@ -16,26 +17,46 @@ std::int32_t channel() { return services::appSettings().wActiveCh; }
 
 }  // namespace
 
-const ConnectionSequence::PhaseRow ConnectionSequence::kPhases[18] = {
-    {&ConnectionSequence::phaseAbort, 0},  // 0 is never run; any unknown phase is the abort phase
-    {&ConnectionSequence::phaseLock, 0},
-    {&ConnectionSequence::phaseOpenChannel, 0},
-    {&ConnectionSequence::phaseCheckStatus, 0},
-    {&ConnectionSequence::phaseSetT0, 0},
-    {&ConnectionSequence::phaseGetT0, 0},
-    {&ConnectionSequence::phaseIdentity, 0},
-    {&ConnectionSequence::phaseBaseString, 0},
-    {&ConnectionSequence::phaseAdjustString, 0},
-    {&ConnectionSequence::phaseSerialNo, 0},
-    {&ConnectionSequence::phaseIoCount, 0},
-    {&ConnectionSequence::phaseMotorless, 0},
-    {&ConnectionSequence::phaseParamList, amp::kComParamList},
-    {&ConnectionSequence::phaseParamInfo, amp::kComParamInfo},
-    {&ConnectionSequence::phaseMonitorList, amp::kComMonitorList},
-    {&ConnectionSequence::phaseStatusWords, 0},
-    {&ConnectionSequence::phaseConnected, 0},
-    {&ConnectionSequence::phaseAbort, 0},
+// Indexed by the phase number. The advance from phases 0 to 14 steps the
+// progress bar (the advance from 0 before phase 1, which resets it); the
+// status-word phase fills it, and the last phases leave it.
+const ConnectionSequence::PhaseRow ConnectionSequence::kPhases[kAbortPhase + 1] = {
+    {&ConnectionSequence::phaseAbort, 0, true},  // 0 is never run; any unknown phase is the abort phase
+    {&ConnectionSequence::phaseLock, 0, true},
+    {&ConnectionSequence::phaseOpenChannel, 0, true},
+    {&ConnectionSequence::phaseCheckStatus, 0, true},
+    {&ConnectionSequence::phaseSetT0, 0, true},
+    {&ConnectionSequence::phaseGetT0, 0, true},
+    {&ConnectionSequence::phaseIdentity, 0, true},
+    {&ConnectionSequence::phaseBaseString, 0, true},
+    {&ConnectionSequence::phaseAdjustString, 0, true},
+    {&ConnectionSequence::phaseSerialNo, 0, true},
+    {&ConnectionSequence::phaseIoCount, 0, true},
+    {&ConnectionSequence::phaseMotorless, 0, true},
+    {&ConnectionSequence::phaseParamList, amp::kComParamList, true},
+    {&ConnectionSequence::phaseParamInfo, amp::kComParamInfo, true},
+    {&ConnectionSequence::phaseMonitorList, amp::kComMonitorList, true},
+    {&ConnectionSequence::phaseStatusWords, 0, false},
+    {&ConnectionSequence::phaseConnected, 0, false},
+    {&ConnectionSequence::phaseAbort, 0, false},
 };
+
+// A phase that runs on (Next) ignores what is pending: a pending abort is
+// taken when the next phase would start. Only a phase that started an upload
+// looks at it.
+const ConnectionSequence::Step ConnectionSequence::kAfterPhase[6][3] = {
+    //                    None                UploadDone     Abort
+    /* Next         */ {Step::Advance,      Step::Advance, Step::Advance},
+    /* Wait         */ {Step::AwaitUpload,  Step::Advance, Step::RunAbort},
+    /* Fail         */ {Step::EndRun,       Step::EndRun,  Step::EndRun},
+    /* FailWithText */ {Step::EndRun,       Step::EndRun,  Step::EndRun},
+    /* Done         */ {Step::Connect,      Step::Connect, Step::Connect},
+    /* Fatal        */ {Step::EndFatal,     Step::EndFatal, Step::EndFatal},
+};
+
+ConnectionSequence::Step ConnectionSequence::stepAfter(Outcome outcome, Pending pending) {
+  return kAfterPhase[static_cast<int>(outcome)][static_cast<int>(pending)];
+}
 
 ConnectionSequence::ConnectionSequence(SequenceHost& host, Clock clock)
     : host_(host), clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })) {}
@@ -44,8 +65,7 @@ void ConnectionSequence::vInitReset() {
   phase_ = 0;
   portLost_ = false;
   state_ = State::Idle;
-  uploadFinished_ = false;
-  abortRequested_ = false;
+  pending_ = Pending::None;
   expectedComNo_ = 0;
 }
 
@@ -54,15 +74,14 @@ void ConnectionSequence::start() {
   vInitReset();
   hiddenParamOn_ = false;
   state_ = State::Running;
-  host_.stepProgress();  // the advance from phase 0; phase 1 resets the bar
-  phase_ = 1;
+  advance();  // from phase 0 to the lock phase
   runLoop();
 }
 
 void ConnectionSequence::abort() {
   if (!active()) return;
   if (looping_) {
-    abortRequested_ = true;
+    setPending(Pending::Abort);
     return;
   }
   phase_ = kAbortPhase;
@@ -74,38 +93,30 @@ void ConnectionSequence::runLoop() {
   if (looping_) return;  // the loop that runs already picks up what changed
   looping_ = true;
   while (state_ == State::Running) {
-    if (abortRequested_) {
-      abortRequested_ = false;
-      phase_ = kAbortPhase;
-    }
-    if (phase_ < 1 || phase_ > kAbortPhase) phase_ = kAbortPhase;
+    if (pending_ == Pending::Abort || phase_ < 1 || phase_ > kAbortPhase) phase_ = kAbortPhase;
+    pending_ = Pending::None;
     const PhaseRow& row = kPhases[phase_];
     errorText_.clear();
     expectedComNo_ = row.uploadComNo;
-    uploadFinished_ = false;
     const Outcome outcome = (this->*row.run)();
-    switch (outcome) {
-      case Outcome::Next:
+    switch (stepAfter(outcome, pending_)) {
+      case Step::Advance:
         advance();
         break;
-      case Outcome::Wait:
-        if (abortRequested_) break;  // the next pass runs phase 17
-        if (uploadFinished_) {
-          advance();
-        } else {
-          state_ = State::Waiting;
-          deadline_ = clock_() + uploadTimeout_;
-        }
+      case Step::RunAbort:
+        break;  // the next pass takes the pending abort
+      case Step::AwaitUpload:
+        state_ = State::Waiting;
+        deadline_ = clock_() + uploadTimeout_;
         break;
-      case Outcome::Done:
+      case Step::Connect:
         state_ = State::Connected;
         host_.showDriveName();
         break;
-      case Outcome::Fail:
-      case Outcome::FailWithText:
+      case Step::EndRun:
         endRun(outcome);
         break;
-      case Outcome::Fatal:
+      case Step::EndFatal:
         state_ = State::Fatal;
         break;
     }
@@ -114,8 +125,12 @@ void ConnectionSequence::runLoop() {
 }
 
 void ConnectionSequence::advance() {
-  if (phase_ != 15 && phase_ != 16 && phase_ != kAbortPhase) host_.stepProgress();
+  if (kPhases[phase_].stepsProgress) host_.stepProgress();
   ++phase_;
+}
+
+void ConnectionSequence::setPending(Pending pending) {
+  if (pending_ != Pending::Abort) pending_ = pending;
 }
 
 void ConnectionSequence::endRun(Outcome outcome) {
@@ -172,13 +187,14 @@ void ConnectionSequence::onRecord(std::int32_t, std::int32_t, std::int32_t, std:
 }
 
 void ConnectionSequence::continueAfterUpload() {
-  uploadFinished_ = true;
   expectedComNo_ = 0;
-  if (state_ == State::Waiting) {
-    state_ = State::Running;
-    advance();
-    runLoop();
+  if (state_ != State::Waiting) {
+    setPending(Pending::UploadDone);  // the phase that started the upload still runs
+    return;
   }
+  state_ = State::Running;
+  advance();
+  runLoop();
 }
 
 void ConnectionSequence::tick() {
@@ -207,7 +223,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseOpenChannel() {
 ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
   // A register that could not be read is a failed check, never a pass on the
   // value a former read left.
-  if (GetStatusReg1(channel()) != amp::RET_OK || (linkRegisters().wStatusReg1 & 0x1) == 0) {
+  if (GetStatusReg1(channel()) != amp::RET_OK || (linkRegisters().wStatusReg1 & kStatusNormal) == 0) {
     failWith("GetStatusReg1");
     return Outcome::FailWithText;
   }
@@ -261,8 +277,8 @@ ConnectionSequence::Outcome ConnectionSequence::phaseSerialNo() {
 ConnectionSequence::Outcome ConnectionSequence::phaseIoCount() {
   model::IoModel& io = model::driveModel().io;
   const std::int32_t rc = wAmpGetIOCount(channel(), io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
-  if (io.hInBitCount < 1) io.hInBitCount = 12;
-  if (io.hOutBitCount < 1) io.hOutBitCount = 6;
+  if (io.hInBitCount < 1) io.hInBitCount = kDefaultInBitCount;
+  if (io.hOutBitCount < 1) io.hOutBitCount = kDefaultOutBitCount;
   if (rc != amp::RET_OK) {
     wAmpCloseCh(channel());
     return Outcome::Fail;
@@ -282,7 +298,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseParamList() {
   const std::int32_t ch = channel();
   hiddenParamOn_ = false;
   GetStatusReg1(ch);
-  if ((linkRegisters().wStatusReg1 & 0x10) == 0) {
+  if ((linkRegisters().wStatusReg1 & model::kStatusNonPublicOpen) == 0) {
     wAmpSecretParam(ch, 1);
     hiddenParamOn_ = true;
   }

@@ -11,7 +11,8 @@
 //    6 identity, family, interface, motor type, kind; the family's definitions
 //    7 base string   8 adjustment string   9 serial number
 //   10 I/O counts    11 motor-less state               (fail quietly)
-//   12 parameter-list upload      (protected-parameter mode on while 0x10 is clear)
+//   12 parameter-list upload      (protected-parameter mode on while status
+//                                  bit 0x10, non-public parameters open, is clear)
 //   13 parameter-information upload
 //   14 monitor-list upload        (protected-parameter mode off again)
 //   15 status words, drive kind value
@@ -20,7 +21,8 @@
 // The three upload phases start a stream and wait for its last record, which
 // arrives through onRecord() (the main window's RecvCycle). A wait ends with
 // phase 17 when the stream is aborted (final -1) or when no record has come
-// for `uploadTimeout` (a drive that fell silent); tick() checks the time.
+// for `uploadTimeout` (a drive that fell silent); tick() checks the time. The
+// waiting state is the only one with a time-out.
 //
 // A failed start-up check (phases 3 to 5) leaves restricted operation: the
 // channel open, only the terminal usable, the connection-error window shown.
@@ -31,8 +33,10 @@
 // offline work.
 //
 // Re-entrancy: the wrappers let window events run, so records and timer ticks
-// can arrive while a phase runs; they only mark what happened, and the one
-// running loop picks it up.
+// can arrive while a phase runs; they only set the pending input (the awaited
+// upload done, or an abort), and the one running loop takes it: a pending
+// abort runs phase 17 in place of the next phase, and a phase that started an
+// upload goes on at once when the upload is already done.
 
 #include <chrono>
 #include <cstdint>
@@ -46,33 +50,37 @@ namespace tev::shell {
 class SequenceHost {
  public:
   virtual ~SequenceHost() = default;
-  // Phase 1: controls disabled, the progress window (caption text 1113, bar
-  // maximum 14, value 0, boGet) shown over the main window, the hourglass set.
+  // The lock phase (1): controls disabled, the progress window (caption text
+  // 1113, bar maximum 14, value 0, boGet) shown over the main window, the
+  // hourglass set.
   virtual void lockForSequence() = 0;
   // One step of the progress bar, then pending window events run.
   virtual void stepProgress() = 0;
-  // Phase 15: the bar full.
+  // The status-word phase (15): the bar full.
   virtual void fillProgress() = 0;
-  // Phase 15: the start/stop button reads stop.
+  // The status-word phase (15): the start/stop button reads stop.
   virtual void showStopCaption() = 0;
   // boGet cleared, the progress window unloaded, the normal pointer set.
   virtual void closeProgress() = 0;
-  // Phase 2: channel 0 with the one-drive option on, else the item data of the
-  // selected channel entry.
+  // The channel phase (2): channel 0 with the one-drive option on, else the
+  // item data of the selected channel entry.
   virtual std::int32_t chosenChannel() = 0;
-  // Phase 6: the family's variant parameter-definition file (vLoadDefFile).
+  // The identity phase (6): the family's variant parameter-definition file
+  // (vLoadDefFile).
   virtual void loadVariantFile() = 0;
-  // Phase 6: the family's definition files; false when one failed (its message
-  // has been shown and the program ends).
+  // The identity phase (6): the family's definition files; false when one
+  // failed (its message has been shown and the program ends).
   virtual bool reloadDefinitions() = 0;
-  // Phase 16: controls enabled, enable and menu rules, lamps, focus.
+  // The connected phase (16): controls enabled, enable and menu rules, lamps,
+  // focus.
   virtual void connectionReady() = 0;
-  // After phase 16: the drive's name shown, the main window no longer busy.
+  // After the connected phase: the drive's name shown, the main window no
+  // longer busy.
   virtual void showDriveName() = 0;
   // A failed start-up check: the connection-error window with `text`.
   virtual void showStartupFailure(const std::string& text) = 0;
-  // Phase 2 closed the port and could not open it again: no port is open any
-  // more (called before restoreAfterFailure).
+  // The channel phase closed the port and could not open it again: no port is
+  // open any more (called before restoreAfterFailure).
   virtual void portNotReopened() = 0;
   // Any other failure: focus, controls enabled, enable and menu rules.
   virtual void restoreAfterFailure() = 0;
@@ -94,7 +102,32 @@ class ConnectionSequence {
     Fatal,      // a definition file of the drive's family failed: the program ends
   };
 
+  // The phases, as wInitPhase numbers them.
+  static constexpr std::int32_t kPhaseLock = 1;
+  static constexpr std::int32_t kPhaseOpenChannel = 2;
+  static constexpr std::int32_t kPhaseCheckStatus = 3;
+  static constexpr std::int32_t kPhaseSetT0 = 4;
+  static constexpr std::int32_t kPhaseGetT0 = 5;
+  static constexpr std::int32_t kPhaseIdentity = 6;
+  static constexpr std::int32_t kPhaseBaseString = 7;
+  static constexpr std::int32_t kPhaseAdjustString = 8;
+  static constexpr std::int32_t kPhaseSerialNo = 9;
+  static constexpr std::int32_t kPhaseIoCount = 10;
+  static constexpr std::int32_t kPhaseMotorless = 11;
+  static constexpr std::int32_t kPhaseParamList = 12;
+  static constexpr std::int32_t kPhaseParamInfo = 13;
+  static constexpr std::int32_t kPhaseMonitorList = 14;
+  static constexpr std::int32_t kPhaseStatusWords = 15;
+  static constexpr std::int32_t kPhaseConnected = 16;
   static constexpr std::int32_t kAbortPhase = 17;
+
+  // Status register 1, bit 0: the drive is in its normal state (phase 3
+  // requires it).
+  static constexpr std::int32_t kStatusNormal = 0x1;
+  // Phase 10: the I/O bit counts a drive that reports none gets.
+  static constexpr std::int16_t kDefaultInBitCount = 12;
+  static constexpr std::int16_t kDefaultOutBitCount = 6;
+
   static constexpr std::chrono::milliseconds kDefaultUploadTimeout{5000};
 
   explicit ConnectionSequence(SequenceHost& host, Clock clock = {});
@@ -125,17 +158,35 @@ class ConnectionSequence {
 
  private:
   enum class Outcome { Next, Wait, Fail, FailWithText, Done, Fatal };
+  // What arrived for the running phase while it ran. An abort outranks a
+  // finished upload.
+  enum class Pending { None, UploadDone, Abort };
+  // What the loop does after a phase, by its outcome and the pending input.
+  enum class Step {
+    Advance,      // on to the next phase
+    RunAbort,     // the next pass runs phase 17 (the pending abort)
+    AwaitUpload,  // wait for the stream's records, with the upload time-out
+    Connect,      // connected: the drive's name shown
+    EndRun,       // the run ends (restricted or inactive, by the outcome)
+    EndFatal,     // the program ends
+  };
+  // The step after each phase: rows by Outcome, columns by Pending.
+  static const Step kAfterPhase[6][3];
+  static Step stepAfter(Outcome outcome, Pending pending);
+
   struct PhaseRow {
     Outcome (ConnectionSequence::*run)();
     std::int32_t uploadComNo;  // the command code of the stream the phase waits for; 0 none
+    bool stepsProgress;        // the advance from this phase steps the progress bar
   };
-  static const PhaseRow kPhases[18];
+  static const PhaseRow kPhases[kAbortPhase + 1];
 
   void runLoop();
   void advance();
   void endRun(Outcome outcome);
   void failWith(const char* label);
   void continueAfterUpload();
+  void setPending(Pending pending);
 
   Outcome phaseLock();
   Outcome phaseOpenChannel();
@@ -163,8 +214,7 @@ class ConnectionSequence {
   std::string errorText_;
   bool looping_ = false;            // the phase loop is running (re-entry guard)
   bool portLost_ = false;           // phase 2 closed the port and could not open it again
-  bool uploadFinished_ = false;     // the awaited stream delivered its last record
-  bool abortRequested_ = false;     // a stream aborted or timed out during a phase
+  Pending pending_ = Pending::None;  // taken by the loop; cleared when a phase starts
   std::int32_t expectedComNo_ = 0;  // the stream the current phase takes records of
   std::chrono::milliseconds uploadTimeout_ = kDefaultUploadTimeout;
   std::chrono::steady_clock::time_point deadline_{};
