@@ -167,13 +167,13 @@ TEST_F(Wrappers, ACallTheControlDoesNotImplementIsAFailure) {
 }
 
 TEST_F(Wrappers, TheBaseStringIsKeptAsTheDrivesNameWhateverTheOutcome) {
-  driveIdentity().csDriveName = "old";
+  services::driveGlobals().csDriveName = "old";
   amp->answers(amp::kGetBaseString, 0, "TEV-J6-0100-STD1-C");
   EXPECT_EQ(csAmpGetBaseString(0), "TEV-J6-0100-STD1-C");
-  EXPECT_EQ(driveIdentity().csDriveName, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(services::driveGlobals().csDriveName, "TEV-J6-0100-STD1-C");
   amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "");
   EXPECT_EQ(csAmpGetBaseString(0), "");
-  EXPECT_EQ(driveIdentity().csDriveName, "");
+  EXPECT_EQ(services::driveGlobals().csDriveName, "");
 }
 
 struct MotorlessCase {
@@ -191,18 +191,18 @@ TEST_F(Wrappers, MotorlessStateFromReferMotorless) {
       {"failed read keeps the state", amp::RET_NG, 0, 0, 0, true, true, 3},
   };
   for (const auto& c : cases) {
-    driveIdentity().boMotorless = true;
-    driveIdentity().boMotorlessNoPower = true;
-    driveIdentity().wMotorlessLoad = 3;
+    services::driveGlobals().boMotorless = true;
+    services::driveGlobals().boMotorlessNoPower = true;
+    services::driveGlobals().wMotorlessLoad = 3;
     amp->answers(amp::kReferMotorless, c.ret, "", [c](std::span<Variant> args) {
       FakeAmp::out(args, 1, Variant(c.motorless));
       FakeAmp::out(args, 2, Variant(c.power));
       FakeAmp::out(args, 3, Variant(c.param));
     });
     EXPECT_EQ(GetMotorless(0), c.ret) << c.name;
-    EXPECT_EQ(driveIdentity().boMotorless, c.boMotorless) << c.name;
-    EXPECT_EQ(driveIdentity().boMotorlessNoPower, c.boNoPower) << c.name;
-    EXPECT_EQ(driveIdentity().wMotorlessLoad, c.load) << c.name;
+    EXPECT_EQ(services::driveGlobals().boMotorless, c.boMotorless) << c.name;
+    EXPECT_EQ(services::driveGlobals().boMotorlessNoPower, c.boNoPower) << c.name;
+    EXPECT_EQ(services::driveGlobals().wMotorlessLoad, c.load) << c.name;
   }
 }
 

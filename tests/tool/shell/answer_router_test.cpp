@@ -200,14 +200,12 @@ TEST_F(Router, TheControlsEventsReachTheRouterThroughTheConnectionPoint) {
   amp->starts(amp::kMonitorStart, 0, 3);
   ASSERT_EQ(wAmpMonitorStart(window, 1), 0);
   std::vector<std::string> errors;
-  ASSERT_TRUE(cAmp().connectEvents({
-      .dataRecieved = [](std::int32_t ch, std::int32_t key) { answerRouter().vDispatchAmpEvent(false, ch, key, 0, 0); },
-      .cyclicRecieved =
-          [](std::int32_t ch, std::int32_t key, std::int32_t count, std::int16_t final) {
-            answerRouter().vDispatchAmpEvent(true, ch, key, count, final);
-          },
-      .onError = [&](std::int32_t ch, std::int32_t code) { errors.push_back(std::to_string(ch) + ":" + std::to_string(code)); },
+  ASSERT_TRUE(connectAnswerEvents(cAmp(), answerRouter(), [&](std::int32_t ch, std::int32_t code) {
+    errors.push_back(std::to_string(ch) + ":" + std::to_string(code));
   }));
+  amp->fireData(1, 3);
+  ASSERT_EQ(window.received.size(), 1u) << "a data answer reaches the window without the main window";
+  window.received.clear();
   amp->fireCycle(1, 3, 9, 1);
   amp->fireError(1, -4);
   ASSERT_EQ(window.received.size(), 1u);

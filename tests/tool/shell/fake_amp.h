@@ -17,7 +17,7 @@
 
 #include "platform/automation/connection_point.h"
 #include "platform/automation/dispatch.h"
-#include "tool/shell/link/amp_contract.h"
+#include "tool/shell/amp/amp_contract.h"
 
 namespace tev::shell::testing {
 

@@ -81,7 +81,7 @@ class LinkTest : public ::testing::Test {
     answerRouter().clear();
     linkRegisters() = LinkRegisters{};
     connection() = ConnectionState{};
-    driveIdentity() = DriveIdentity{};
+    services::driveGlobals() = services::DriveGlobals{};
     menuSlots() = MenuSlots{};
     setPumpingWait([this](std::chrono::milliseconds ms) {
       waits.push_back(static_cast<int>(ms.count()));

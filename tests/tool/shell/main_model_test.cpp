@@ -131,7 +131,7 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_FALSE(m.boBusy());
   EXPECT_TRUE(connection().boChActive);
   EXPECT_TRUE(connection().boPortOpen);
-  const DriveIdentity& d = driveIdentity();
+  const services::DriveGlobals& d = services::driveGlobals();
   const services::DriveGlobals& g = services::driveGlobals();
   EXPECT_EQ(g.csDriveId, "TEVJ6A");
   EXPECT_EQ(g.csDriveVer, "1.02");

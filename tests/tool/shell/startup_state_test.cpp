@@ -63,13 +63,13 @@ TEST_F(StartupState, TheLanguageFromTheCountryAndTheSettings) {
 TEST_F(StartupState, TheGlobalsAreResetAndTheTextTablesLoaded) {
   tev::testing::ScopedEnv all("LC_ALL", std::string("en_GB.UTF-8"));
   connection().boPortOpen = true;
-  driveIdentity().wMotorType = 1;
+  services::driveGlobals().wMotorType = 1;
   services::driveGlobals().wDriveFamily = 2;
   menuSlots().wSlotDsp = 3;
   loadStartupState();
   EXPECT_FALSE(connection().boPortOpen);
   EXPECT_TRUE(connection().boNoDriveOnline);
-  EXPECT_EQ(driveIdentity().wMotorType, -1);
+  EXPECT_EQ(services::driveGlobals().wMotorType, -1);
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
   EXPECT_EQ(menuSlots().wSlotDsp, 0);
   EXPECT_EQ(services::csGetLangText(services::kTextProgramTitle), "TevH6 Support Tool");

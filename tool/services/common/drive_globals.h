@@ -1,6 +1,8 @@
 #pragma once
-// Drive state that the services read and the connection sequence and the
-// drive-type dialog write. One copy for the program; UI thread only.
+// The connected drive's identity and state: written by the connection
+// sequence, the link wrappers and the drive-type dialog; read by the main
+// window, the common windows, the data paths and the drive data files. The
+// program context holds the one copy; UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +27,21 @@ struct DriveGlobals {
   std::string csSerialNo;
   std::string csBaseString;
   std::string csAdjustString;
+  // The base string as the drive's name (the main window's labels); the
+  // wrapper that reads the base string keeps it here, whatever the outcome.
+  std::string csDriveName;
+
+  // From the derived readers of the base string and parameters; -1 not read.
+  std::int32_t wDriveInterface = -1;  // 0 pulse, 1 CC-Link, 2 PROFIBUS-DP, 3 MECHATROLINK-II
+  std::int32_t wMotorType = -1;
+  std::int32_t wDriveKind = -1;
+  // The motor-less state as GetMotorless last read it.
+  bool boMotorless = false;
+  bool boMotorlessNoPower = false;
+  std::int32_t wMotorlessLoad = 0;
+  // The variant file chosen in the drive-type dialog for offline work; empty
+  // while none is chosen.
+  std::string szParamDefName;
 };
 
 DriveGlobals& driveGlobals();

@@ -121,7 +121,7 @@ std::int32_t GetMotorless(std::int32_t hCh) {
   const std::int32_t rc =
       codeCall(hCh, After::Pass, -1, [&](ErrorTail& t) { cAmp().ReferMotorless(hCh, motorless, power, param, t); });
   if (rc == amp::RET_OK) {
-    DriveIdentity& drive = driveIdentity();
+    services::DriveGlobals& drive = services::driveGlobals();
     drive.boMotorless = motorless != 0;
     drive.wMotorlessLoad = motorless != 0 ? param : 0;
     drive.boMotorlessNoPower = motorless != 0 && power == 0;
@@ -217,7 +217,7 @@ std::string csAmpGetParam(std::int32_t hCh, std::int32_t wNo, std::int32_t boOpt
 
 std::string csAmpGetBaseString(std::int32_t hCh) {
   std::string text = textCall(hCh, [&](ErrorTail& t) { return cAmp().GetBaseString(channelInUse(), t); });
-  driveIdentity().csDriveName = text;
+  services::driveGlobals().csDriveName = text;
   return text;
 }
 

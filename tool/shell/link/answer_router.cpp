@@ -110,4 +110,16 @@ void AnswerRouter::vDispatchAmpEvent(bool boCyclic, std::int32_t hCh, std::int32
   }
 }
 
+bool connectAnswerEvents(AmpProxy& amp, AnswerRouter& router,
+                         std::function<void(std::int32_t ch, std::int32_t error)> onError) {
+  return amp.connectEvents({
+      .dataRecieved = [&router](std::int32_t ch, std::int32_t key) { router.vDispatchAmpEvent(false, ch, key, 0, 0); },
+      .cyclicRecieved =
+          [&router](std::int32_t ch, std::int32_t key, std::int32_t count, std::int16_t final) {
+            router.vDispatchAmpEvent(true, ch, key, count, final);
+          },
+      .onError = std::move(onError),
+  });
+}
+
 }  // namespace tev::shell

@@ -21,9 +21,11 @@
 //   - it ends by letting pending window events run once.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 
+#include "tool/shell/amp/amp_proxy.h"
 #include "tool/ui/drive_receiver.h"
 
 namespace tev::shell {
@@ -60,6 +62,13 @@ class AnswerRouter {
   ui::ReceiverRef issuer_;
   std::int32_t issuingCh_ = -1;
 };
+
+// Connects the control's answer events straight to the router: DataRecieved
+// and CyclicRecieved are routed (vDispatchAmpEvent); OnError goes to
+// `onError`, which the main window handles itself. False when the control
+// takes no event sink.
+bool connectAnswerEvents(AmpProxy& amp, AnswerRouter& router,
+                         std::function<void(std::int32_t ch, std::int32_t error)> onError);
 
 // The program's router.
 AnswerRouter& answerRouter();

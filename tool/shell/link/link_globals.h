@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "tool/shell/link/amp_proxy.h"
+#include "tool/shell/amp/amp_proxy.h"
 
 namespace tev::shell {
 

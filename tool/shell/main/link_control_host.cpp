@@ -37,6 +37,9 @@ void LinkControlHost::attach(std::shared_ptr<automation::IDispatch> control) {
   attachAmp(std::move(control));
 }
 
-bool LinkControlHost::connectEvents(AmpEventHandlers handlers) { return cAmp().connectEvents(std::move(handlers)); }
+bool LinkControlHost::connectEvents(AnswerRouter& router,
+                                    std::function<void(std::int32_t ch, std::int32_t error)> onError) {
+  return connectAnswerEvents(cAmp(), router, std::move(onError));
+}
 
 }  // namespace tev::shell

@@ -6,12 +6,15 @@
 // the UI thread whenever its worker threads hand them over.
 
 #include <QObject>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/automation/apartment.h"
 #include "platform/automation/dispatch.h"
-#include "tool/shell/link/amp_proxy.h"
+#include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/link/answer_router.h"
 
 class QSocketNotifier;
 
@@ -28,8 +31,10 @@ class LinkControlHost : public QObject {
   bool create(std::string* error = nullptr);
   // Attaches a control made elsewhere (tests).
   void attach(std::shared_ptr<automation::IDispatch> control);
-  // Connects the program's handlers to the control's events.
-  bool connectEvents(AmpEventHandlers handlers);
+  // Connects the control's events: DataRecieved and CyclicRecieved go straight
+  // to `router`, which hands each answer to the window that asked for it;
+  // OnError goes to `onError` (the main window handles it itself).
+  bool connectEvents(AnswerRouter& router, std::function<void(std::int32_t ch, std::int32_t error)> onError);
 
   const std::shared_ptr<automation::Apartment>& apartment() const { return apartment_; }
 

@@ -497,7 +497,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     clearDriveKinds();
     if (boApplyRules) applyRulesAndSignal();
     vDrvTypeButtonEnable(false);
-    driveIdentity().szParamDefName.clear();
+    services::driveGlobals().szParamDefName.clear();
   } else {
     setStartCaption(true);
     s.boReinitNeeded = false;
@@ -541,7 +541,7 @@ bool MainModel::channelLinkDown(std::int32_t ch) {
 
 void MainModel::RedrawSignal() {
   if (closing_ || firstActivate_) return;
-  const DriveIdentity& drive = driveIdentity();
+  const services::DriveGlobals& drive = services::driveGlobals();
   const bool active = state().boChActive;
   view_.mode1 = !active ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
   view_.mode2 = !active ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
@@ -581,8 +581,8 @@ void MainModel::ChangeMenu() {
   in.boTermOnly = s.boTermOnly;
   in.boPortOpen = s.boPortOpen;
   in.boChActive = s.boChActive;
-  in.wDriveInterface = driveIdentity().wDriveInterface;
-  in.variantChosen = !driveIdentity().szParamDefName.empty();
+  in.wDriveInterface = services::driveGlobals().wDriveInterface;
+  in.variantChosen = !services::driveGlobals().szParamDefName.empty();
   in.setParamShown = host_.setParamShown();
   in.boFeatureTools = s.boFeatureTools;
   in.boFeatureFRA = s.boFeatureFRA;
@@ -688,7 +688,7 @@ void MainModel::connectionReady() {
 }
 
 void MainModel::showDriveName() {
-  const std::string& name = driveIdentity().csDriveName;
+  const std::string& name = services::driveGlobals().csDriveName;
   if (view_.chOption == 0) {
     view_.lblDriver = name;
     view_.lblDriver2.clear();

@@ -196,14 +196,8 @@ MainWindow::MainWindow(Setup setup)
                    error.c_str());
     }
   }
-  link_->connectEvents({
-      .dataRecieved = [](std::int32_t ch, std::int32_t key) { answerRouter().vDispatchAmpEvent(false, ch, key, 0, 0); },
-      .cyclicRecieved =
-          [](std::int32_t ch, std::int32_t key, std::int32_t count, std::int16_t final) {
-            answerRouter().vDispatchAmpEvent(true, ch, key, count, final);
-          },
-      .onError = [this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); },
-  });
+  link_->connectEvents(answerRouter(),
+                       [this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); });
   setStatusRedrawHook([] {
     if (auto axis = dynamic_cast<ui::StatusWindow*>(ui::WindowList::instance().find("frmMonAxis"));
         axis && ui::WindowList::instance().isShown("frmMonAxis")) {

@@ -10,11 +10,6 @@ ConnectionState& connection() {
   return state;
 }
 
-DriveIdentity& driveIdentity() {
-  static DriveIdentity identity;
-  return identity;
-}
-
 MenuSlots& menuSlots() {
   static MenuSlots slots;
   return slots;
@@ -22,9 +17,9 @@ MenuSlots& menuSlots() {
 
 void clearDriveKinds() {
   services::driveGlobals().wDriveFamily = -1;
-  driveIdentity().wMotorType = -1;
-  driveIdentity().wDriveInterface = -1;
-  driveIdentity().wDriveKind = -1;
+  services::driveGlobals().wMotorType = -1;
+  services::driveGlobals().wDriveInterface = -1;
+  services::driveGlobals().wDriveKind = -1;
 }
 
 void resetShellGlobals() {
@@ -34,12 +29,7 @@ void resetShellGlobals() {
   connection() = ConnectionState{};
   connection().boFeatureTools = tools;
   connection().boFeatureFRA = fra;
-  driveIdentity() = DriveIdentity{};
-  services::DriveGlobals& drive = services::driveGlobals();
-  for (std::string* text : {&drive.csDriveId, &drive.csDriveVer, &drive.csRomSum, &drive.csSerialNo,
-                            &drive.csBaseString, &drive.csAdjustString}) {
-    text->clear();
-  }
+  services::driveGlobals() = services::DriveGlobals{};
   menuSlots() = MenuSlots{};
   clearDriveKinds();
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tool/services/common/drive_globals.h"
+
 namespace tev::shell {
 
 struct ConnectionState {
@@ -28,20 +30,9 @@ struct ConnectionState {
   bool boFeatureFRA = false;     // the full frequency-response window instead of the plain one
 };
 
-// The drive as the main window and the common windows see it; its identity
-// strings are services::driveGlobals().
-struct DriveIdentity {
-  std::string csDriveName;     // the base string as the drive's name (the main window's labels)
-  std::int32_t wDriveInterface = -1;  // 0 pulse, 1 CC-Link, 2 PROFIBUS-DP, 3 MECHATROLINK-II, -1 not read
-  std::int32_t wMotorType = -1;
-  std::int32_t wDriveKind = -1;
-  bool boMotorless = false;
-  bool boMotorlessNoPower = false;
-  std::int32_t wMotorlessLoad = 0;
-  // The variant file chosen in the drive-type dialog for offline work; empty
-  // while none is chosen.
-  std::string szParamDefName;
-};
+// The drive's identity has one copy, services::DriveGlobals; the connection
+// sequence still names it by its former name.
+using DriveIdentity = services::DriveGlobals;
 
 // Which window of each group is open: 0 free; the blocked values while the
 // servo wizard is open.
@@ -59,7 +50,7 @@ inline constexpr std::int32_t kBlockedDsp = 8;
 inline constexpr std::int32_t kBlockedMnt = 6;
 
 ConnectionState& connection();
-DriveIdentity& driveIdentity();
+inline DriveIdentity& driveIdentity() { return services::driveGlobals(); }
 MenuSlots& menuSlots();
 
 // The start-up reset of the entry routine: connection flags cleared, no drive

@@ -106,7 +106,7 @@ TEST_F(SequenceE2E, TheFullSequenceReadsTheDriveUploadsItsListsAndNamesIt) {
   MainWindow& w = startWindow();
   openPort();
   ASSERT_EQ(connect(), State::Connected);
-  const DriveIdentity& id = driveIdentity();
+  const services::DriveGlobals& id = services::driveGlobals();
   const services::DriveGlobals& g = services::driveGlobals();
   EXPECT_EQ(g.csDriveId, "TEVJ6A");
   EXPECT_EQ(g.csDriveVer, "1.02");

@@ -123,9 +123,9 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
-  EXPECT_EQ(driveIdentity().szParamDefName, "L6_PDP1_PRMDEF.DEF");
+  EXPECT_EQ(services::driveGlobals().szParamDefName, "L6_PDP1_PRMDEF.DEF");
   EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
-  EXPECT_EQ(driveIdentity().wDriveInterface, 2);
+  EXPECT_EQ(services::driveGlobals().wDriveInterface, 2);
   EXPECT_GT(model::driveModel().params.wPrmDefCount, 50) << "the variant's definitions are loaded";
   EXPECT_TRUE(w.model().view().controls[C::cmdSetParam].enabled) << "a variant is chosen: the setting rule allows it";
   EXPECT_FALSE(w.controlVisible(C::cmdSetIO)) << "PROFIBUS-DP has no I/O assignment";
@@ -138,7 +138,7 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
-  EXPECT_EQ(driveIdentity().szParamDefName, "L6_PDP1_PRMDEF.DEF");
+  EXPECT_EQ(services::driveGlobals().szParamDefName, "L6_PDP1_PRMDEF.DEF");
 
   // The listing button opens the listing window.
   w.controls().get<QPushButton>("cmdTest2")->click();
@@ -189,7 +189,7 @@ TEST_F(ProgramWindowsTest, TheModeButtonShowsTheMotorlessDialogThenRereadsTheMot
   w.controls().get<QPushButton>("cmdMode")->click();
   EXPECT_FALSE(locked) << "the state read at connection: a motor";
   EXPECT_GE(amp->count(amp::kReferMotorless), 1) << "RedrawMotorStatus after the dialog";
-  EXPECT_TRUE(driveIdentity().boMotorless) << "the state read again";
+  EXPECT_TRUE(services::driveGlobals().boMotorless) << "the state read again";
 }
 
 TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAlarms) {

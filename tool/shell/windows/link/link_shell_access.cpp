@@ -9,15 +9,15 @@ namespace tev::windows {
 bool LinkShellAccess::boPortOpen() const { return shell::connection().boPortOpen; }
 bool LinkShellAccess::boChActive() const { return shell::connection().boChActive; }
 bool LinkShellAccess::boNoDriveOnline() const { return shell::connection().boNoDriveOnline; }
-std::int32_t LinkShellAccess::wDriveInterface() const { return shell::driveIdentity().wDriveInterface; }
-void LinkShellAccess::setDriveInterface(std::int32_t value) { shell::driveIdentity().wDriveInterface = value; }
-std::int32_t LinkShellAccess::wMotorType() const { return shell::driveIdentity().wMotorType; }
-std::int32_t LinkShellAccess::wDriveKind() const { return shell::driveIdentity().wDriveKind; }
-bool LinkShellAccess::boMotorless() const { return shell::driveIdentity().boMotorless; }
-bool LinkShellAccess::boMotorlessNoPower() const { return shell::driveIdentity().boMotorlessNoPower; }
-std::int32_t LinkShellAccess::wMotorlessLoad() const { return shell::driveIdentity().wMotorlessLoad; }
-std::string LinkShellAccess::szParamDefName() const { return shell::driveIdentity().szParamDefName; }
-void LinkShellAccess::setParamDefName(const std::string& name) { shell::driveIdentity().szParamDefName = name; }
+std::int32_t LinkShellAccess::wDriveInterface() const { return services::driveGlobals().wDriveInterface; }
+void LinkShellAccess::setDriveInterface(std::int32_t value) { services::driveGlobals().wDriveInterface = value; }
+std::int32_t LinkShellAccess::wMotorType() const { return services::driveGlobals().wMotorType; }
+std::int32_t LinkShellAccess::wDriveKind() const { return services::driveGlobals().wDriveKind; }
+bool LinkShellAccess::boMotorless() const { return services::driveGlobals().boMotorless; }
+bool LinkShellAccess::boMotorlessNoPower() const { return services::driveGlobals().boMotorlessNoPower; }
+std::int32_t LinkShellAccess::wMotorlessLoad() const { return services::driveGlobals().wMotorlessLoad; }
+std::string LinkShellAccess::szParamDefName() const { return services::driveGlobals().szParamDefName; }
+void LinkShellAccess::setParamDefName(const std::string& name) { services::driveGlobals().szParamDefName = name; }
 std::int32_t LinkShellAccess::wStatusReg1() const { return shell::linkRegisters().wStatusReg1; }
 
 std::int32_t LinkShellAccess::GetStatusReg1(std::int32_t hCh) { return shell::GetStatusReg1(hCh); }

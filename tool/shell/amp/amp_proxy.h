@@ -21,7 +21,7 @@
 
 #include "link/control/amp_client.h"
 #include "link/control/amp_events.h"
-#include "tool/shell/link/amp_contract.h"
+#include "tool/shell/amp/amp_contract.h"
 
 namespace tev::shell {
 

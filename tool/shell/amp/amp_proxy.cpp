@@ -1,4 +1,4 @@
-#include "tool/shell/link/amp_proxy.h"
+#include "tool/shell/amp/amp_proxy.h"
 
 #include <utility>
 
