@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/tool/shell/fake_amp.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/answer_router.h"
@@ -74,6 +75,9 @@ class RecordingReceiver : public ui::DriveReceiver {
 
 class LinkTest : public ::testing::Test {
  protected:
+  // Each test's own program state, bound while the test runs.
+  ProgramContext context;
+
   void SetUp() override {
     savedSettings_ = services::appSettings();
     amp = std::make_shared<FakeAmp>();

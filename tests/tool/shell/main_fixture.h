@@ -138,7 +138,7 @@ class MainModelTest : public LinkTest {
 
   // Makes the model and runs its load and first activation.
   MainModel& start() {
-    model_ = std::make_unique<MainModel>(host, options());
+    model_ = std::make_unique<MainModel>(host, context, options());
     EXPECT_TRUE(model_->Load());
     model_->Activate();
     return *model_;

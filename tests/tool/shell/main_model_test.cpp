@@ -605,7 +605,7 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
         {"ExtMonitor Files", [&, c] { order.push_back("ADDMON"); return c.extFails ? -1 : 0; }},
     };
     FakeMainHost fresh;
-    MainModel m(fresh, options());
+    MainModel m(fresh, context, options());
     EXPECT_EQ(m.Load(), c.loads) << c.name;
     EXPECT_EQ(fresh.ended, !c.loads) << c.name;
     ASSERT_EQ(fresh.messages.size(), c.messages.size()) << c.name;

@@ -48,10 +48,16 @@ bool validSlot(std::int32_t slot) { return slot >= 0 && slot < static_cast<std::
 
 }  // namespace
 
+namespace {
+AppSettings* gBoundSettings = nullptr;
+}  // namespace
+
 AppSettings& appSettings() {
-  static AppSettings settings;
-  return settings;
+  static AppSettings builtIn;
+  return gBoundSettings ? *gBoundSettings : builtIn;
 }
+
+AppSettings* bindAppSettings(AppSettings* settings) { return std::exchange(gBoundSettings, settings); }
 
 bool boRegWriteValue(settings::Store& store, std::string_view keyPath, std::string_view subKey,
                      std::string_view valueName, std::int32_t type, const settings::Value& value) {

@@ -34,8 +34,13 @@ struct AppSettings {
   std::array<WindowRect, kWindowSlotCount> udWindowRects{};
 };
 
-// The program's one copy (UI thread only).
+// The program's one copy, owned by the program context (UI thread only). The
+// context binds its copy while it lives; callers that are not yet handed the
+// context reach it here.
 AppSettings& appSettings();
+// Binds `settings` as appSettings() and gives the one bound before (null:
+// the built-in copy).
+AppSettings* bindAppSettings(AppSettings* settings);
 
 // Registry-style value types of the two general functions.
 inline constexpr std::int32_t kRegSz = 1;

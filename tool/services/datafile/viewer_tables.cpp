@@ -1,5 +1,7 @@
 #include "tool/services/datafile/viewer_tables.h"
 
+#include <utility>
+
 #include "tool/services/model/io_model.h"
 #include "tool/services/model/table_model.h"
 #include "tool/services/model/value_tables.h"
@@ -58,9 +60,15 @@ void ViewerTables::vSnapIoTables(const model::IoModel& live) {
 
 void ViewerTables::vSnapTableEntries(const model::TableModel& tables) { udViewTableEntries = tables.udTableEntries; }
 
+namespace {
+ViewerTables* gBound = nullptr;
+}  // namespace
+
 ViewerTables& viewerTables() {
-  static ViewerTables tables;
-  return tables;
+  static ViewerTables builtIn;
+  return gBound ? *gBound : builtIn;
 }
+
+ViewerTables* bindViewerTables(ViewerTables* tables) { return std::exchange(gBound, tables); }
 
 }  // namespace tev::datafile

@@ -1,5 +1,7 @@
 #include "tool/services/lang/language.h"
 
+#include <utility>
+
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/text/app_paths.h"
@@ -36,15 +38,18 @@ std::size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
-TextTable& langTexts() {
-  static TextTable table(kLastLangTextId);
-  return table;
-}
+namespace {
+TextTables* gBound = nullptr;
 
-TextTable& msgTexts() {
-  static TextTable table(kLastMsgTextId);
-  return table;
+TextTables& boundTables() {
+  static TextTables builtIn;
+  return gBound ? *gBound : builtIn;
 }
+}  // namespace
+
+TextTable& langTexts() { return boundTables().lang; }
+TextTable& msgTexts() { return boundTables().msg; }
+TextTables* bindTextTables(TextTables* tables) { return std::exchange(gBound, tables); }
 
 std::int32_t currentLanguage() { return appSettings().wLanguage; }
 

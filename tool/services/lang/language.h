@@ -25,8 +25,16 @@ inline constexpr std::int32_t kTextWindowFontSize = 9999;
 // Reserved id of the message table: the text of the file-error message.
 inline constexpr std::int32_t kMsgFileError = 24;
 
+// The two text tables: the program context's while they are bound
+// (bindTextTables), else built-in ones.
 TextTable& langTexts();  // ids 0..9999
 TextTable& msgTexts();   // ids 0..200
+struct TextTables {
+  TextTable lang{kLastLangTextId};
+  TextTable msg{kLastMsgTextId};
+};
+// Binds `tables` (null: the built-in ones); gives the ones bound before.
+TextTables* bindTextTables(TextTables* tables);
 
 // The current language (AppSettings::wLanguage).
 std::int32_t currentLanguage();

@@ -1,14 +1,18 @@
 #include "tool/services/model/drive_model.h"
 
+#include <utility>
+
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/eval/script_eval.h"
 
 namespace tev::model {
 namespace {
 
+std::unique_ptr<DriveModel>* gBound = nullptr;
+
 std::unique_ptr<DriveModel>& modelSlot() {
-  static std::unique_ptr<DriveModel> model = std::make_unique<DriveModel>();
-  return model;
+  static std::unique_ptr<DriveModel> builtIn = std::make_unique<DriveModel>();
+  return gBound ? *gBound : builtIn;
 }
 
 }  // namespace
@@ -26,6 +30,8 @@ void DriveModel::vResetParamLists() {
 DriveModel& driveModel() { return *modelSlot(); }
 
 void resetDriveModel() { modelSlot() = std::make_unique<DriveModel>(); }
+
+std::unique_ptr<DriveModel>* bindDriveModel(std::unique_ptr<DriveModel>* slot) { return std::exchange(gBound, slot); }
 
 std::string csGetParamLabel(std::int32_t no) {
   return driveModel().labelOf(no, services::driveGlobals().wDriveKindValue);

@@ -43,10 +43,14 @@ class DriveModel {
   void vResetMonitorLists() { monitors.vResetMonitorLists(); }
 };
 
-// The program's model.
+// The program's model: the program context's while one is bound
+// (bindDriveModel), else a built-in one.
 DriveModel& driveModel();
 // Replaces the program's model by a fresh one (program start and tests).
 void resetDriveModel();
+// Binds the model slot `slot` (null: the built-in one); gives the one bound
+// before.
+std::unique_ptr<DriveModel>* bindDriveModel(std::unique_ptr<DriveModel>* slot);
 
 // Labels on the program's model with the current drive kind value.
 std::string csGetParamLabel(std::int32_t no);

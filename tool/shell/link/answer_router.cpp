@@ -1,5 +1,7 @@
 #include "tool/shell/link/answer_router.h"
 
+#include "tool/shell/program/program_context.h"
+
 #include <string>
 
 #include "tool/services/eval/wait_ms.h"
@@ -8,8 +10,9 @@
 namespace tev::shell {
 
 AnswerRouter& answerRouter() {
-  static AnswerRouter router;
-  return router;
+  static AnswerRouter builtIn;
+  ProgramContext* context = ProgramContext::bound();
+  return context ? context->router : builtIn;
 }
 
 void AnswerRouter::beginIssue(ui::DriveReceiver& window, std::int32_t hCh) {

@@ -1,23 +1,27 @@
 #include "tool/shell/link/link_globals.h"
 
+#include "tool/shell/program/program_context.h"
+
 namespace tev::shell {
 namespace {
 
-std::unique_ptr<AmpProxy>& proxySlot() {
-  static std::unique_ptr<AmpProxy> proxy = std::make_unique<AmpProxy>();
-  return proxy;
-}
+// The state of the code that runs without a program context.
+struct BuiltIn {
+  std::unique_ptr<AmpProxy> proxy = std::make_unique<AmpProxy>();
+  LinkRegisters registers;
+  std::function<void()> redraw;
+};
 
-std::function<void()>& redrawHook() {
-  static std::function<void()> hook;
-  return hook;
+BuiltIn& builtIn() {
+  static BuiltIn state;
+  return state;
 }
 
 }  // namespace
 
 LinkRegisters& linkRegisters() {
-  static LinkRegisters registers;
-  return registers;
+  ProgramContext* context = ProgramContext::bound();
+  return context ? context->registers : builtIn().registers;
 }
 
 void vClearStatusRegisters() {
@@ -26,16 +30,28 @@ void vClearStatusRegisters() {
   linkRegisters().wStatusReg3 = 0;
 }
 
-AmpProxy& cAmp() { return *proxySlot(); }
-
-void attachAmp(std::shared_ptr<automation::IDispatch> control) {
-  proxySlot() = std::make_unique<AmpProxy>(std::move(control));
+AmpProxy& cAmp() {
+  ProgramContext* context = ProgramContext::bound();
+  return context ? context->cAmp() : *builtIn().proxy;
 }
 
-void setStatusRedrawHook(std::function<void()> hook) { redrawHook() = std::move(hook); }
+void attachAmp(std::shared_ptr<automation::IDispatch> control) {
+  if (ProgramContext* context = ProgramContext::bound()) {
+    context->attachAmp(std::move(control));
+  } else {
+    builtIn().proxy = std::make_unique<AmpProxy>(std::move(control));
+  }
+}
+
+void setStatusRedrawHook(std::function<void()> hook) {
+  ProgramContext* context = ProgramContext::bound();
+  (context ? context->statusRedraw : builtIn().redraw) = std::move(hook);
+}
 
 void redrawStatusWindows() {
-  if (redrawHook()) redrawHook()();
+  ProgramContext* context = ProgramContext::bound();
+  const std::function<void()>& hook = context ? context->statusRedraw : builtIn().redraw;
+  if (hook) hook();
 }
 
 }  // namespace tev::shell

@@ -12,6 +12,7 @@
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/shell/rules/change_enable.h"
 #include "tool/shell/rules/menu_rules.h"
 #include "tool/shell/state/shell_globals.h"
@@ -21,9 +22,6 @@ namespace tev::shell {
 using C = MainControl;
 
 namespace {
-
-services::AppSettings& settings() { return services::appSettings(); }
-ConnectionState& state() { return connection(); }
 
 constexpr std::int32_t kCaptionConnect = 1113;  // progress caption of the sequence
 constexpr std::int32_t kCaptionScan = 1116;     // progress caption of the line scan
@@ -61,10 +59,10 @@ std::string channelEntryText(std::int32_t ch, const std::string& base) {
   return "CH" + std::to_string(ch - 1) + ":" + base;
 }
 
-MainModel::MainModel(MainHost& host) : MainModel(host, Options{}) {}
+MainModel::MainModel(MainHost& host, ProgramContext& context) : MainModel(host, context, Options{}) {}
 
-MainModel::MainModel(MainHost& host, Options options)
-    : host_(host), options_(std::move(options)), sequence_(*this, options_.clock) {
+MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
+    : host_(host), context_(context), options_(std::move(options)), sequence_(*this, options_.clock) {
   if (!options_.definitionSteps) options_.definitionSteps = programDefinitionSteps;
   if (!options_.ports) options_.ports = services::boGetComPortList;
   // Hidden as the window is drawn: the two frequency-response buttons (the
@@ -78,8 +76,8 @@ MainModel::MainModel(MainHost& host, Options options)
 bool MainModel::Load() {
   vEnableFormCtrls(false);
   sequence_.vInitReset();
-  cAmp().putCycleTime(settings().wCommT0);
-  cAmp().putBaudRate(kBaudRate);
+  context_.cAmp().putCycleTime(context_.settings.wCommT0);
+  context_.cAmp().putBaudRate(kBaudRate);
   exitRequested_ = false;
   busy_ = false;
   closing_ = false;
@@ -88,12 +86,12 @@ bool MainModel::Load() {
   firstActivate_ = true;
   MakePortList();
   view_.controls.show(C::fmTools, false);
-  if (!state().boFeatureTools) view_.controls.show(C::tbDrvType, false);
+  if (!context_.connection.boFeatureTools) view_.controls.show(C::tbDrvType, false);
   vEnableFormCtrls(false);
-  model::driveModel().io.vResetIoTables();
+  context_.driveModel().io.vResetIoTables();
   (void)model::wLoadAlarmKindType();
   sequence_.vInitReset();
-  if (!state().boPortOpen) {
+  if (!context_.connection.boPortOpen) {
     const bool loaded =
         loadDefinitionsAtStart(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); });
     if (!loaded) {
@@ -101,7 +99,7 @@ bool MainModel::Load() {
       return false;
     }
   }
-  MenuSlots& slots = menuSlots();
+  MenuSlots& slots = context_.menuSlots;
   slots.wSlotOpe = slots.wSlotSet = slots.wSlotDsp = slots.wSlotMnt = 0;
   render();
   return true;
@@ -132,24 +130,24 @@ void MainModel::Activate() {
 
 void MainModel::firstActivation() {
   host_.restoreWindowRect();
-  if (settings().wComPort != 0) {
-    const std::int32_t saved = portEntry(view_, std::to_string(settings().wComPort));
+  if (context_.settings.wComPort != 0) {
+    const std::int32_t saved = portEntry(view_, std::to_string(context_.settings.wComPort));
     if (saved >= 0) choosePort(view_, saved);
     if (view_.optPortOn) {
-      state().boPortOpen = false;
+      context_.connection.boPortOpen = false;
     } else {
       view_.optPortOn = true;  // its handler does nothing during the first activation
     }
     PortOpen();
   } else {
-    state().boPortOpen = false;
+    context_.connection.boPortOpen = false;
     // The load's MakePortList chose the entry: the first one at start-up, the
     // port chosen before a reload after the options dialog while it is listed.
     if (view_.portIndex < 0 && !view_.ports.empty()) choosePort(view_, 0);
     view_.optPortOn = false;
     PortClose();
   }
-  const std::int32_t option = settings().wActiveCh != 0 ? 1 : 0;
+  const std::int32_t option = context_.settings.wActiveCh != 0 ? 1 : 0;
   if (view_.chOption == option) {
     MakeCh();
   } else {
@@ -179,18 +177,18 @@ CloseDecision MainModel::QueryUnload() {
   // the abort phase, which closes the channel and the protected parameters.
   if (sequence_.active()) sequence_.abort();
   host_.stopAction();
-  if (cAmp().GetEventQue() != 0 && state().boPortOpen) {
+  if (context_.cAmp().GetEventQue() != 0 && context_.connection.boPortOpen) {
     closing_ = true;
     host_.startQuitTimer();
     vEnableFormCtrls(false);
     return CloseDecision::Postpone;
   }
   host_.saveWindowRect();
-  if (state().boChActive) ChannelOnOff(true);
+  if (context_.connection.boChActive) ChannelOnOff(true);
   services::pumpEvents();
-  if (state().boPortOpen) {
-    cAmp().ClosePort();
-    state().boPortOpen = false;
+  if (context_.connection.boPortOpen) {
+    context_.cAmp().ClosePort();
+    context_.connection.boPortOpen = false;
   }
   sequence_.vInitReset();
   host_.unloadOtherWindows();
@@ -208,7 +206,7 @@ CloseDecision MainModel::QueryUnload() {
 }
 
 bool MainModel::QuitTimerTick() {
-  if (cAmp().GetEventQue() != 0) return false;
+  if (context_.cAmp().GetEventQue() != 0) return false;
   host_.stopQuitTimer();
   return true;
 }
@@ -233,13 +231,13 @@ void MainModel::optPortOffClick() {
   render();
   services::pumpEvents();
   PortClose();
-  const std::int32_t former = settings().wComPort;
+  const std::int32_t former = context_.settings.wComPort;
   MakePortList();
   const std::string wanted = std::to_string(former);
   for (std::size_t i = 0; i < view_.ports.size(); ++i) {
     if (view_.ports[i] == wanted) view_.portIndex = static_cast<std::int32_t>(i);
   }
-  settings().wComPort = 0;
+  context_.settings.wComPort = 0;
   render();
 }
 
@@ -283,29 +281,29 @@ void MainModel::MakePortList() {
 }
 
 void MainModel::PortOpen() {
-  state().boReinitNeeded = false;
-  state().boNoDrive = false;
-  state().boTermOnly = false;
-  if (!state().boPortOpen) {
-    if (state().boChActive) ChannelOnOff(false);
+  context_.connection.boReinitNeeded = false;
+  context_.connection.boNoDrive = false;
+  context_.connection.boTermOnly = false;
+  if (!context_.connection.boPortOpen) {
+    if (context_.connection.boChActive) ChannelOnOff(false);
     if (wAmpClosePort() == amp::RET_OK) {
-      state().boPortOpen = false;
-      settings().wComPort = 0;
-      settings().wActiveCh = 0;
+      context_.connection.boPortOpen = false;
+      context_.settings.wComPort = 0;
+      context_.settings.wActiveCh = 0;
       view_.chOption = 0;
     }
   }
   scanDone_ = false;
-  if (!state().boPortOpen) {
-    settings().wComPort = 0;
+  if (!context_.connection.boPortOpen) {
+    context_.settings.wComPort = 0;
     if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.ports.size()) {
-      settings().wComPort = std::atoi(view_.ports[static_cast<std::size_t>(view_.portIndex)].c_str());
+      context_.settings.wComPort = std::atoi(view_.ports[static_cast<std::size_t>(view_.portIndex)].c_str());
     }
     bool found = false;
-    if (wAmpOpenPort(settings().wComPort) == amp::RET_OK) {
-      state().boPortOpen = true;
+    if (wAmpOpenPort(context_.settings.wComPort) == amp::RET_OK) {
+      context_.connection.boPortOpen = true;
       MakeCh();
-      found = !state().boNoDrive;
+      found = !context_.connection.boNoDrive;
     }
     if (!found) backToPortOff();
   }
@@ -326,21 +324,21 @@ void MainModel::backToPortOff() {
     PortClose();
   }
   wAmpClosePort();
-  state().boPortOpen = false;
-  settings().wComPort = 0;
+  context_.connection.boPortOpen = false;
+  context_.settings.wComPort = 0;
 }
 
 void MainModel::PortClose() {
   view_.controls.enable(C::optPortOn, false);
   view_.controls.enable(C::optPortOff, false);
-  state().boReinitNeeded = false;
-  state().boNoDrive = false;
-  state().boTermOnly = false;
-  if (state().boPortOpen) {
-    if (state().boChActive) ChannelOnOff(false);
+  context_.connection.boReinitNeeded = false;
+  context_.connection.boNoDrive = false;
+  context_.connection.boTermOnly = false;
+  if (context_.connection.boPortOpen) {
+    if (context_.connection.boChActive) ChannelOnOff(false);
     if (wAmpClosePort() == amp::RET_OK) {
-      state().boPortOpen = false;
-      settings().wActiveCh = 0;
+      context_.connection.boPortOpen = false;
+      context_.settings.wActiveCh = 0;
       view_.chOption = 0;
     }
   }
@@ -354,7 +352,7 @@ void MainModel::PortClose() {
 
 void MainModel::PortChange() {
   scanDone_ = false;
-  if (state().boPortOpen) PortClose();
+  if (context_.connection.boPortOpen) PortClose();
   if (view_.optPortOn) PortOpen();
   if (view_.portIndex >= 0 && static_cast<std::size_t>(view_.portIndex) < view_.portNames.size()) {
     view_.portToolTip = view_.portNames[static_cast<std::size_t>(view_.portIndex)];
@@ -364,10 +362,10 @@ void MainModel::PortChange() {
 
 void MainModel::ChangeChOption() {
   if (scanning_) return;
-  if (state().boPortOpen) MakeCh();
+  if (context_.connection.boPortOpen) MakeCh();
   MainControls& c = view_.controls;
   if (view_.channels.empty()) {
-    state().boNoDrive = true;
+    context_.connection.boNoDrive = true;
     for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
   } else if (view_.chOption == 1) {
     for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, true);
@@ -389,7 +387,7 @@ void MainModel::ChangeChOption() {
 }
 
 void MainModel::MakeCh() {
-  if (closing_ || scanDone_ || !state().boPortOpen) return;
+  if (closing_ || scanDone_ || !context_.connection.boPortOpen) return;
   MainControls& c = view_.controls;
   view_.lblDriver.clear();
   view_.channels.clear();
@@ -399,7 +397,7 @@ void MainModel::MakeCh() {
   busy_ = true;
   scanning_ = true;
   render();
-  if (settings().wConnectMode != 0) {
+  if (context_.settings.wConnectMode != 0) {
     std::int32_t rc = 0;
     const std::string base = csAmpProbeCh(0, rc);
     vEnableFormCtrls(true, C::cmdChOpe);
@@ -410,7 +408,7 @@ void MainModel::MakeCh() {
       c.enable(C::cmbCh, false);
       c.enable(C::optCh1, false);
     } else {
-      state().boNoDrive = true;
+      context_.connection.boNoDrive = true;
       for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
     }
   } else {
@@ -432,7 +430,7 @@ void MainModel::MakeCh() {
     host_.focusMain();
     vEnableFormCtrls(true, C::cmdChOpe);
     if (view_.channels.empty()) {
-      state().boNoDrive = true;
+      context_.connection.boNoDrive = true;
       for (C control : {C::cmdChOpe, C::cmbCh, C::optCh0, C::optCh1}) c.enable(control, false);
     } else {
       view_.lblDriver = last;
@@ -462,10 +460,10 @@ void MainModel::MakeCh() {
 void MainModel::setStartCaption(bool stop) { view_.controls.chOpeCaptionId = stop ? kTextStop : kTextStart; }
 
 void MainModel::ChannelOnOff(bool boApplyRules) {
-  ConnectionState& s = state();
+  ConnectionState& s = context_.connection;
   if (s.boPortOpen && s.boChActive) {
     host_.rebootForm();
-    const std::int32_t ch = settings().wActiveCh;
+    const std::int32_t ch = context_.settings.wActiveCh;
     // A channel that refuses to close stays connected while the link still
     // serves it. When its link is down (the channel failed, or a failed
     // re-initialisation left it closed), nothing is left to close: the
@@ -474,12 +472,12 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     if (wAmpCloseCh(ch) == amp::RET_OK || channelLinkDown(ch)) {
       setStartCaption(false);
       s.boChActive = false;
-      settings().wActiveCh = 0;
+      context_.settings.wActiveCh = 0;
     }
     host_.unloadOtherWindows();
     s.boReinitNeeded = false;
     s.boTermOnly = false;
-    settings().wActiveCh = 0;
+    context_.settings.wActiveCh = 0;
     clearDriveKinds();
     vClearStatusRegisters();
     if (boApplyRules) applyRulesAndSignal();
@@ -493,19 +491,19 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     s.boReinitNeeded = false;
     s.boTermOnly = false;
     s.boChActive = false;
-    settings().wActiveCh = 0;
+    context_.settings.wActiveCh = 0;
     clearDriveKinds();
     if (boApplyRules) applyRulesAndSignal();
     vDrvTypeButtonEnable(false);
-    services::driveGlobals().szParamDefName.clear();
+    context_.drive.szParamDefName.clear();
   } else {
     setStartCaption(true);
     s.boReinitNeeded = false;
     s.boTermOnly = false;
     s.boChActive = true;
     clearDriveKinds();
-    model::driveModel().params.vMergeParamList();
-    model::driveModel().monitors.vMergeMonitorList();
+    context_.driveModel().params.vMergeParamList();
+    context_.driveModel().monitors.vMergeMonitorList();
     if (boApplyRules) applyRulesAndSignal();
     vDrvTypeButtonEnable(true);
   }
@@ -519,78 +517,78 @@ void MainModel::applyRulesAndSignal() {
 }
 
 void MainModel::cmdInitClick() {
-  const std::int32_t ch = settings().wActiveCh;
+  const std::int32_t ch = context_.settings.wActiveCh;
   wAmpCloseCh(ch);
   // A re-initialisation that fails (the drive does not answer, or has gone)
   // leaves boReinitNeeded set, without a message, so that Init stays
   // enabled; the other controls show the state as it now is.
   const bool reopened = wAmpOpenCh(ch) == amp::RET_OK;
   if (reopened && (wAmpInit(ch) == amp::RET_OK || wAmpInit(ch) == amp::RET_OK)) {
-    wAmpSetT0(ch, settings().wCommT0);
-    state().boReinitNeeded = false;
-    state().boTermOnly = false;
+    wAmpSetT0(ch, context_.settings.wCommT0);
+    context_.connection.boReinitNeeded = false;
+    context_.connection.boTermOnly = false;
   }
   applyRulesAndSignal();
 }
 
 bool MainModel::channelLinkDown(std::int32_t ch) {
-  return cAmp().GetCommandStatus(ch, amp::TRANSIENT) != amp::RET_OK;
+  return context_.cAmp().GetCommandStatus(ch, amp::TRANSIENT) != amp::RET_OK;
 }
 
 // ---- redraws and rules ----
 
 void MainModel::RedrawSignal() {
   if (closing_ || firstActivate_) return;
-  const services::DriveGlobals& drive = services::driveGlobals();
-  const bool active = state().boChActive;
+  const services::DriveGlobals& drive = context_.drive;
+  const bool active = context_.connection.boChActive;
   view_.mode1 = !active ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
   view_.mode2 = !active ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
-  view_.title = windowTitle(services::driveGlobals().wDriveFamily, active);
+  view_.title = windowTitle(context_.drive.wDriveFamily, active);
   render();
 }
 
 void MainModel::RedrawMotorStatus() {
   if (closing_) return;
-  if (host_.monitorRunning() || !state().boChActive) return;
-  const std::int32_t ch = settings().wActiveCh;
+  if (host_.monitorRunning() || !context_.connection.boChActive) return;
+  const std::int32_t ch = context_.settings.wActiveCh;
   GetMotorless(ch);
-  wAmpGetT0(ch, settings().wCommT0);
-  cAmp().putCycleTime(settings().wCommT0);
+  wAmpGetT0(ch, context_.settings.wCommT0);
+  context_.cAmp().putCycleTime(context_.settings.wCommT0);
   RedrawSignal();
   host_.checkScopeMode();
 }
 
 void MainModel::ChangeEnable() {
   if (closing_ || firstActivate_) return;
-  const ConnectionState& s = state();
+  const ConnectionState& s = context_.connection;
   const EnableInputs in{.boPortOpen = s.boPortOpen,
                         .boChActive = s.boChActive,
-                        .singleDrive = settings().wConnectMode == 1,
+                        .singleDrive = context_.settings.wConnectMode == 1,
                         .boNoDrive = s.boNoDrive,
                         .boReinitNeeded = s.boReinitNeeded,
                         .boTermOnly = s.boTermOnly,
                         .optCh1On = view_.chOption == 1};
-  state().boNoDriveOnline = shell::ChangeEnable(in, view_.controls);
+  context_.connection.boNoDriveOnline = shell::ChangeEnable(in, view_.controls);
   render();
 }
 
 void MainModel::ChangeMenu() {
   if (closing_ || firstActivate_) return;
-  const ConnectionState& s = state();
+  const ConnectionState& s = context_.connection;
   MenuInputs in;
   in.boTermOnly = s.boTermOnly;
   in.boPortOpen = s.boPortOpen;
   in.boChActive = s.boChActive;
-  in.wDriveInterface = services::driveGlobals().wDriveInterface;
-  in.variantChosen = !services::driveGlobals().szParamDefName.empty();
+  in.wDriveInterface = context_.drive.wDriveInterface;
+  in.variantChosen = !context_.drive.szParamDefName.empty();
   in.setParamShown = host_.setParamShown();
   in.boFeatureTools = s.boFeatureTools;
   in.boFeatureFRA = s.boFeatureFRA;
-  in.freshStatusReg1 = [] {
-    GetStatusReg1(settings().wActiveCh);
-    return linkRegisters().wStatusReg1;
+  in.freshStatusReg1 = [this] {
+    GetStatusReg1(context_.settings.wActiveCh);
+    return context_.registers.wStatusReg1;
   };
-  shell::ChangeMenu(in, menuSlots(), view_.controls);
+  shell::ChangeMenu(in, context_.menuSlots, view_.controls);
   render();
 }
 
@@ -631,8 +629,8 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
     sequence_.abort();
     return;
   }
-  if (!state().boPortOpen || !state().boChActive) return;
-  state().boReinitNeeded = true;
+  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return;
+  context_.connection.boReinitNeeded = true;
   host_.rebootForm();
   RedrawMotorStatus();
   ChangeMenu();
@@ -688,12 +686,12 @@ void MainModel::connectionReady() {
 }
 
 void MainModel::showDriveName() {
-  const std::string& name = services::driveGlobals().csDriveName;
+  const std::string& name = context_.drive.csDriveName;
   if (view_.chOption == 0) {
     view_.lblDriver = name;
     view_.lblDriver2.clear();
   } else {
-    view_.lblDriver2 = channelEntryText(settings().wActiveCh, name);
+    view_.lblDriver2 = channelEntryText(context_.settings.wActiveCh, name);
     view_.lblDriver.clear();
   }
   busy_ = false;
@@ -711,8 +709,8 @@ void MainModel::portNotReopened() {
   // The sequence closed the port and could not open it again (its device has
   // gone): no port is open any more, so the tool goes back to offline work as
   // after a port that fails to open.
-  state().boPortOpen = false;
-  settings().wActiveCh = 0;
+  context_.connection.boPortOpen = false;
+  context_.settings.wActiveCh = 0;
   view_.chOption = 0;
   backToPortOff();
 }

@@ -18,6 +18,8 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 enum class Lamp { Black, Green, Yellow, Red };
 
 struct ChannelEntry {
@@ -63,8 +65,10 @@ class MainModel : private SequenceHost {
     ConnectionSequence::Clock clock;                                 // default: steady clock
   };
 
-  MainModel(MainHost& host, Options options);
-  explicit MainModel(MainHost& host);
+  MainModel(MainHost& host, ProgramContext& context, Options options);
+  MainModel(MainHost& host, ProgramContext& context);
+
+  ProgramContext& context() { return context_; }
 
   const MainView& view() const { return view_; }
   ConnectionSequence& sequence() { return sequence_; }
@@ -160,6 +164,7 @@ class MainModel : private SequenceHost {
   void render() { host_.render(); }
 
   MainHost& host_;
+  ProgramContext& context_;
   Options options_;
   ConnectionSequence sequence_;
   MainView view_;

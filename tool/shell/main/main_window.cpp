@@ -1,3 +1,4 @@
+#include "tool/shell/program/program_context.h"
 #include "tool/shell/main/main_window.h"
 
 #include <QAction>
@@ -112,8 +113,7 @@ constexpr std::array<std::string_view, 7> kActionWindows = {"frmOscilloC", "frmM
 constexpr std::array<std::string_view, 5> kMonitorWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
                                                              "frmMonAlarm"};
 
-std::int32_t& slotOf(ui::MenuGroup group) {
-  MenuSlots& s = menuSlots();
+std::int32_t& slotOf(MenuSlots& s, ui::MenuGroup group) {
   switch (group) {
     case ui::MenuGroup::Ope: return s.wSlotOpe;
     case ui::MenuGroup::Set: return s.wSlotSet;
@@ -159,9 +159,10 @@ Qt::CursorShape cursorOf(std::int16_t code) {
 MainWindow* objMainForm() { return gMainWindow; }
 void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
 
-MainWindow::MainWindow(Setup setup)
+MainWindow::MainWindow(ProgramContext& context, Setup setup)
     : ui::ToolWindow(mainWindowSpec(), {.placementSlot = -1, .deleteOnClose = false}),
-      model_(*this, std::move(setup.model)) {
+      context_(context),
+      model_(*this, context, std::move(setup.model)) {
   gMainWindow = this;
   ui::setMenuHost(this);
   // The common windows see the shell through the main window.
@@ -196,14 +197,14 @@ MainWindow::MainWindow(Setup setup)
                    error.c_str());
     }
   }
-  link_->connectEvents(answerRouter(),
+  link_->connectEvents(context_.router,
                        [this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); });
-  setStatusRedrawHook([] {
+  context_.statusRedraw = [] {
     if (auto axis = dynamic_cast<ui::StatusWindow*>(ui::WindowList::instance().find("frmMonAxis"));
         axis && ui::WindowList::instance().isShown("frmMonAxis")) {
       axis->RedrawData();
     }
-  });
+  };
   quitTimer_ = new QTimer(this);
   quitTimer_->setInterval(100);
   connect(quitTimer_, &QTimer::timeout, this, [this] {
@@ -220,7 +221,7 @@ MainWindow::MainWindow(Setup setup)
 }
 
 MainWindow::~MainWindow() {
-  setStatusRedrawHook({});
+  context_.statusRedraw = {};
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
   if (&windows::shellAccess() == shellAccess_.get()) windows::setShellAccess(nullptr);
   if (gMainWindow == this) gMainWindow = nullptr;
@@ -326,7 +327,7 @@ QWidget* MainWindow::widgetOf(C control) const {
 
 bool MainWindow::available(C control) const {
   if (const MenuButton* b = menuButtonOf(control)) {
-    if (b->group == ui::MenuGroup::Mnt && !connection().boPortOpen) return windowAvailable(kOfflineViewer);
+    if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) return windowAvailable(kOfflineViewer);
     return windowAvailable(b->window);
   }
   for (const ModalButton& m : kModalButtons) {
@@ -520,7 +521,7 @@ void MainWindow::pressButton(C control) {
   const MenuButton* b = menuButtonOf(control);
   if (!b || !controlEnabled(control)) return;
   ui::WindowList& windows = ui::WindowList::instance();
-  if (b->group == ui::MenuGroup::Mnt && !connection().boPortOpen) {
+  if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) {
     if (QWidget* viewer = windows.find(kOfflineViewer); viewer && viewer->isVisible()) {
       viewer->activateWindow();
     } else if (QWidget* w = createWindow(kOfflineViewer, this)) {
@@ -540,7 +541,7 @@ void MainWindow::pressButton(C control) {
     open->activateWindow();
     return;
   }
-  std::int32_t& slot = slotOf(b->group);
+  std::int32_t& slot = slotOf(context_.menuSlots, b->group);
   if (slot != 0) return;
   slot = b->slot;
   LockMenu();
@@ -576,7 +577,7 @@ void MainWindow::ShowOption() {
 
 void MainWindow::ShowDrvType() {
   showModalWindow("frmDrvType");
-  model::driveModel().params.vMergeParamList();
+  context_.driveModel().params.vMergeParamList();
   model_.ChangeMenu();
 }
 
@@ -630,7 +631,7 @@ void MainWindow::ChangeMousePointer(std::int16_t hCursor) {
 }
 
 void MainWindow::StopAction() {
-  if (model_.boClosing() || connection().boReinitNeeded) return;
+  if (model_.boClosing() || context_.connection.boReinitNeeded) return;
   ui::WindowList& windows = ui::WindowList::instance();
   for (std::string_view name : kActionWindows) {
     auto action = dynamic_cast<ui::ActionWindow*>(windows.find(name));
@@ -659,7 +660,7 @@ bool MainWindow::IsRebootForm() {
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
 void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }
 
-void MainWindow::releaseSlot(ui::MenuGroup group) { slotOf(group) = 0; }
+void MainWindow::releaseSlot(ui::MenuGroup group) { slotOf(context_.menuSlots, group) = 0; }
 
 void MainWindow::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
                            const ui::DriveAnswer& answer) {

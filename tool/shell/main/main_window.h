@@ -41,10 +41,12 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
     MainModel::Options model;
   };
 
-  explicit MainWindow(Setup setup = {});
+  // The window works on `context`, the program's state, which outlives it.
+  explicit MainWindow(ProgramContext& context, Setup setup = {});
   ~MainWindow() override;
 
   MainModel& model() { return model_; }
+  ProgramContext& context() { return context_; }
   LinkControlHost& link() { return *link_; }
   QToolBar* toolBar() const { return toolbar_; }
   QAction* toolAction(std::string_view key) const;  // "Exit", "Option", "DrvType"
@@ -122,6 +124,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   bool available(MainControl c) const;
   void showModalWindow(std::string_view name);
 
+  ProgramContext& context_;
   MainModel model_;
   LinkControlHost* link_ = nullptr;
   QToolBar* toolbar_ = nullptr;

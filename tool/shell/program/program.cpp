@@ -15,6 +15,7 @@
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/main/startup_state.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/shell/program/single_instance.h"
 #include "tool/shell/state/shell_globals.h"
 
@@ -37,10 +38,13 @@ int runProgram(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("TevH6st"));
   services::installQtServiceHooks();
   installEventLoopWait();
+  // The program's state, owned here for the whole run; the main window and
+  // every tool window are handed it.
+  ProgramContext context;
   installProgramCommonWindows();
 
-  connection().boFeatureTools = true;
-  connection().boFeatureFRA = true;
+  context.connection.boFeatureTools = true;
+  context.connection.boFeatureFRA = true;
 
   SingleInstance instance(QStringLiteral("TevH6st"));
   if (!instance.acquire()) return 0;  // the running copy comes to the front
@@ -49,7 +53,7 @@ int runProgram(int argc, char** argv) {
   // stream by the settings store itself, once.
   loadStartupState();
 
-  auto window = std::make_unique<MainWindow>();
+  auto window = std::make_unique<MainWindow>(context);
   instance.onRaiseRequest([w = window.get()] {
     w->showNormal();
     w->raise();
@@ -58,7 +62,7 @@ int runProgram(int argc, char** argv) {
   if (!window->Load()) return 1;
   window->setSplash(commonWindows().showSplash(window.get()));
   services::pumpEvents();
-  if (services::appSettings().wConnectMode == 1 || services::appSettings().wComPort == 0) {
+  if (context.settings.wConnectMode == 1 || context.settings.wComPort == 0) {
     waitPumping(std::chrono::milliseconds(100));
   }
   window->show();

@@ -2,17 +2,20 @@
 
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
 
 ConnectionState& connection() {
-  static ConnectionState state;
-  return state;
+  static ConnectionState builtIn;
+  ProgramContext* context = ProgramContext::bound();
+  return context ? context->connection : builtIn;
 }
 
 MenuSlots& menuSlots() {
-  static MenuSlots slots;
-  return slots;
+  static MenuSlots builtIn;
+  ProgramContext* context = ProgramContext::bound();
+  return context ? context->menuSlots : builtIn;
 }
 
 void clearDriveKinds() {

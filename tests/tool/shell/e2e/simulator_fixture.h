@@ -18,6 +18,7 @@
 #include "tests/drivesim/sim_line.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
@@ -48,6 +49,9 @@ class SilentMessages : public services::MessageBoxPresenter {
 
 class SimulatorTest : public ::testing::Test {
  protected:
+  // Each test's own program state, bound while the test runs.
+  ProgramContext context;
+
   static constexpr std::int32_t kPort = 3;
 
   static void SetUpTestSuite() {
@@ -127,7 +131,7 @@ class SimulatorTest : public ::testing::Test {
       names = {"Simulated line (COM" + std::to_string(kPort) + ")"};
       return true;
     };
-    window = std::make_unique<MainWindow>(std::move(setup));
+    window = std::make_unique<MainWindow>(context, std::move(setup));
     EXPECT_TRUE(static_cast<bool>(cAmp())) << "the link control is created by its ProgID";
     EXPECT_TRUE(window->Load());
     window->show();

@@ -99,7 +99,7 @@ TEST_P(ChosenPortOverOptions, StaysChosenAfterOK) {
   setup.control = amp;
   setup.model = options();
   setup.model.ports = nullptr;  // the machine's list with the mappings above
-  window = std::make_unique<MainWindow>(std::move(setup));
+  window = std::make_unique<MainWindow>(context, std::move(setup));
   ASSERT_TRUE(window->Load());
   window->show();
   window->runActivation();

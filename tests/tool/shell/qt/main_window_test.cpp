@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, TheDefinitionFilesLoadInTheirOrderFromTheSampleData) {
                        return step.load();
                      }});
   }
-  MainModel m(host, options());
+  MainModel m(host, context, options());
   ASSERT_TRUE(m.Load());
   const std::vector<std::string> expected = {"Parameter Files", "Monitor Files", "ExtMonitor Files", "",
                                              "Command Files",   "Alarm Files",   "LIO in Files",     "LIO out Files",
@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, AMissingEnglishMonitorFileIsNamedAndRetriedInJapanese) {
   data.remove("J6/DAT/E_MON.CSV");
   services::setProgramFolder(data.path());
   steps = programDefinitionSteps();
-  MainModel m(host, options());
+  MainModel m(host, context, options());
   EXPECT_TRUE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Monitor Files"), std::string::npos) << host.messages[0];
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, AMonitorFileMissingInJapaneseTooEndsTheProgram) {
   data.remove("J6/DAT/J_MON.CSV");
   services::setProgramFolder(data.path());
   steps = programDefinitionSteps();
-  MainModel m(host, options());
+  MainModel m(host, context, options());
   EXPECT_FALSE(m.Load());
   EXPECT_EQ(host.messages.size(), 2u);
   EXPECT_TRUE(host.ended);
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, AMissingExtendedMonitorFileEndsTheProgramWithItsMessage) 
   data.remove("J6/DAT/E_ADDMON.CSV");
   services::setProgramFolder(data.path());
   steps = programDefinitionSteps();
-  MainModel m(host, options());
+  MainModel m(host, context, options());
   EXPECT_FALSE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("ExtMonitor Files"), std::string::npos) << host.messages[0];
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, TheMessagesOfTheWindowGoThroughTheProgramsMessageBox) {
   MainWindow::Setup setup;
   setup.control = amp;
   setup.model = options();
-  MainWindow w(std::move(setup));
+  MainWindow w(context, std::move(setup));
   EXPECT_FALSE(w.Load());
   EXPECT_TRUE(w.programEnded());
   ASSERT_EQ(messages->messages.size(), 1u);

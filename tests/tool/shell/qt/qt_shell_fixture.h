@@ -132,7 +132,7 @@ class QtShellTest : public MainModelTest {
     MainWindow::Setup setup;
     setup.control = amp;
     setup.model = options();
-    window = std::make_unique<MainWindow>(std::move(setup));
+    window = std::make_unique<MainWindow>(context, std::move(setup));
     EXPECT_TRUE(window->Load());
     window->show();
     window->runActivation();

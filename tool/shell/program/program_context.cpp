@@ -1,0 +1,34 @@
+#include "tool/shell/program/program_context.h"
+
+namespace tev::shell {
+namespace {
+ProgramContext* gBound = nullptr;
+}  // namespace
+
+ProgramContext::ProgramContext()
+    : previous_(gBound),
+      previousSettings_(services::bindAppSettings(&settings)),
+      previousDrive_(services::bindDriveGlobals(&drive)),
+      previousModel_(model::bindDriveModel(model_.get())),
+      previousViewerTables_(datafile::bindViewerTables(viewerTables_.get())),
+      previousTexts_(services::bindTextTables(&texts)) {
+  gBound = this;
+}
+
+ProgramContext::~ProgramContext() {
+  amp_->disconnectEvents();
+  gBound = previous_;
+  services::bindTextTables(previousTexts_);
+  datafile::bindViewerTables(previousViewerTables_);
+  model::bindDriveModel(previousModel_);
+  services::bindDriveGlobals(previousDrive_);
+  services::bindAppSettings(previousSettings_);
+}
+
+ProgramContext* ProgramContext::bound() { return gBound; }
+
+void ProgramContext::attachAmp(std::shared_ptr<automation::IDispatch> control) {
+  amp_ = std::make_unique<AmpProxy>(std::move(control));
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,84 @@
+#pragma once
+// The program context: the one object that owns the program-wide state of
+// the tool, the module state of the main window and of the services. The
+// program's entry makes it before the main window and hands it on; the main
+// window and every tool window take it in their constructor; a test makes its
+// own. Headless models and the Qt-free services take only the part they use
+// (a reference to `settings`, `drive`, `model` ...), never the whole context.
+//
+// While a context lives it is bound: the state's former free accessors
+// (services::appSettings(), connection(), cAmp() ...) reach its fields, for
+// the code that is not yet handed the context. Contexts nest: the one made
+// last is bound until it ends. UI thread only.
+
+#include <functional>
+#include <memory>
+
+#include "platform/automation/dispatch.h"
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/link/answer_router.h"
+#include "tool/shell/link/link_globals.h"
+#include "tool/shell/state/shell_globals.h"
+
+namespace tev::shell {
+
+class ProgramContext {
+ public:
+  ProgramContext();
+  ~ProgramContext();
+  ProgramContext(const ProgramContext&) = delete;
+  ProgramContext& operator=(const ProgramContext&) = delete;
+
+  // The settings values (read at start-up, written when the main window unloads).
+  services::AppSettings settings;
+  // The connected drive's identity and state: the one copy, written by the
+  // connection sequence, read by the main window and the tool windows.
+  services::DriveGlobals drive;
+  // The connection flags of the main window.
+  ConnectionState connection;
+  // Which window of each menu group is open.
+  MenuSlots menuSlots;
+  // The drive's status registers and the last error codes.
+  LinkRegisters registers;
+  // Routes the link control's answer events to the window that asked.
+  AnswerRouter router;
+  // The language tables.
+  services::TextTables texts;
+
+  // The drive's definitions and the tables read from it.
+  model::DriveModel& driveModel() { return **model_; }
+  // The tables the viewer windows show.
+  datafile::ViewerTables& viewerTables() { return *viewerTables_; }
+
+  // The main window's link control (cAmp). Without one every call reports RET_NG.
+  AmpProxy& cAmp() { return *amp_; }
+  // Makes `control` the program's link control (null: none).
+  void attachAmp(std::shared_ptr<automation::IDispatch> control);
+
+  // The axis monitor's redraw after every status read; the main window sets it.
+  std::function<void()> statusRedraw;
+
+  // The context bound now, or null.
+  static ProgramContext* bound();
+
+ private:
+  std::unique_ptr<AmpProxy> amp_ = std::make_unique<AmpProxy>();
+  std::unique_ptr<std::unique_ptr<model::DriveModel>> model_ =
+      std::make_unique<std::unique_ptr<model::DriveModel>>(std::make_unique<model::DriveModel>());
+  std::unique_ptr<datafile::ViewerTables> viewerTables_ = std::make_unique<datafile::ViewerTables>();
+
+  // What was bound before this context, put back when it ends.
+  ProgramContext* previous_ = nullptr;
+  services::AppSettings* previousSettings_ = nullptr;
+  services::DriveGlobals* previousDrive_ = nullptr;
+  std::unique_ptr<model::DriveModel>* previousModel_ = nullptr;
+  datafile::ViewerTables* previousViewerTables_ = nullptr;
+  services::TextTables* previousTexts_ = nullptr;
+};
+
+}  // namespace tev::shell
