@@ -248,7 +248,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
 
 ConnectionSequence::Outcome ConnectionSequence::phaseIdentity() {
   const std::int32_t ch = channel();
-  DriveIdentity& drive = driveIdentity();
+  services::DriveGlobals& drive = services::driveGlobals();
   splitVersionText(csAmpGetVersion(ch), services::driveGlobals());
   services::driveGlobals().wDriveFamily = wGetDriveFamily(ch);
   drive.wDriveInterface = wGetDriveInterface(ch);

@@ -1,16 +1,9 @@
 #pragma once
-// The program-wide state of the main window and the drive connection that the
-// tool's windows read: the connection flags, the drive's identity and state
-// as the connection sequence read them, the menu-group slots and the two
-// feature switches. One copy each; UI thread only.
-//
-// The settings-backed values (wComPort, wActiveCh, wConnectMode, wCommT0,
-// wKindSetting) live in services::appSettings(); wDriveFamily,
-// wDriveKindValue and the drive's identity strings (the version text's three
-// parts, the serial number, the base and adjustment strings) in
-// services::driveGlobals(), the one copy that the connection sequence writes
-// and the version window and the drive data files read; the status registers
-// and the last error codes with the link wrappers (link/link_globals.h).
+// The main window's state that the tool's windows read: the connection flags
+// with the two feature switches, and the menu-group slots. The program context
+// (program/program_context.h) owns them, beside the settings, the drive's
+// identity and state (services::DriveGlobals, one copy) and the status
+// registers. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -30,9 +23,6 @@ struct ConnectionState {
   bool boFeatureFRA = false;     // the full frequency-response window instead of the plain one
 };
 
-// The drive's identity has one copy, services::DriveGlobals; the connection
-// sequence still names it by its former name.
-using DriveIdentity = services::DriveGlobals;
 
 // Which window of each group is open: 0 free; the blocked values while the
 // servo wizard is open.
@@ -50,7 +40,6 @@ inline constexpr std::int32_t kBlockedDsp = 8;
 inline constexpr std::int32_t kBlockedMnt = 6;
 
 ConnectionState& connection();
-inline DriveIdentity& driveIdentity() { return services::driveGlobals(); }
 MenuSlots& menuSlots();
 
 // The start-up reset of the entry routine: connection flags cleared, no drive
