@@ -38,6 +38,14 @@ inline constexpr std::int32_t kCaptureCount = 101;
 // Languages of the loaded titles and memos (0 Japanese, 1 English, 2 and 3 Chinese).
 inline constexpr std::size_t kScopeLanguages = 4;
 
+// The presets CLIST00.CSV to CLIST99.CSV by number; entry 100 exists and is
+// only ever cleared.
+inline constexpr std::size_t kScopePresetSlots = 101;
+struct ScopePreset {
+  std::uint8_t boPresent = 0;
+  std::string csTitle;  // in the UI language
+};
+
 // The trigger defaults, all fields but the capture channel mode.
 void applyTriggerDefaults(ScopeTriggerSetting& trigger);
 
@@ -57,6 +65,11 @@ struct Oscillo {
   std::int32_t wLoadedRows = 0;
   std::array<std::string, kScopeLanguages> csLoadedTitle{};
   std::array<std::string, kScopeLanguages> csLoadedMemo{};
+
+  // The presets found by the last scan, and the highest number present (0
+  // when there is none).
+  std::array<ScopePreset, kScopePresetSlots> udScopePresets{};
+  std::int32_t wScopePresetMax = 0;
 
   // Sample buffers of the acquisition and the plot.
   ScopeDisplayBuffer udScopeAcqBuf;    // samples as they arrive

@@ -1,0 +1,125 @@
+// The loaded copy of a condition file: emptied before each read, and copied
+// into the live settings when the caller applies it.
+#include "tool/scope/cond_file.h"
+
+namespace tev::scope {
+
+void vClearLoadedScopeData(Oscillo& scope) {
+  for (ScopeChannelSamples& s : scope.udLoadedBuf.channels) {
+    for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
+      s.raw[slot] = 0;
+      s.processed[slot] = 0;
+      s.empty[slot] = kFlagOn;
+    }
+  }
+
+  for (std::size_t i = 0; i < kScopeChannels; ++i) {
+    ScopeChannelSetting& c = scope.udLoadedChannels[i];
+    c.boAssigned = 0;
+    c.boOn = 0;
+    c.wSource = 0;
+    c.dUnitDiv = 0.0;
+    c.wPosition = 0;
+    c.wParam2 = 0;
+    c.boDigital = 0;
+    c.boBitOn.fill(0);
+    c.wBitNo.fill(0);
+    c.dOffset = 0.0;
+    c.wOperator = 0;
+    c.boMath = i == kMathChannel ? kFlagOn : kFlagOff;
+    c.boDisplay = 0;
+    // The converted flag and the conversion record keep the last read's values.
+  }
+
+  for (std::string& title : scope.csLoadedTitle) title.clear();
+  for (std::string& memo : scope.csLoadedMemo) memo.clear();
+
+  ScopeTriggerSetting& t = scope.udLoadedTrigger;
+  t.wTrigMode = 0;
+  t.wTrigPosi = 0;
+  t.wTrigCh = 0;
+  t.dTrigLevel = 0.0;
+  t.boCursor = 0;
+  t.wCursorMode = 0;
+  t.wCursorCh = 0;
+  t.wCursor1 = 0;
+  t.wCursor2 = 0;
+  t.wTimeDiv = 100;
+  t.wTrigEdge = 1;
+
+  scope.wLoadedRows = 0;
+}
+
+namespace {
+
+// Every field but the reserved flag `boAssigned`.
+void copyChannel(const ScopeChannelSetting& from, ScopeChannelSetting& to) {
+  to.boOn = from.boOn;
+  to.wSource = from.wSource;
+  to.dUnitDiv = from.dUnitDiv;
+  to.wPosition = from.wPosition;
+  to.wParam2 = from.wParam2;
+  to.boDigital = from.boDigital;
+  to.boBitOn = from.boBitOn;
+  to.wBitNo = from.wBitNo;
+  to.dOffset = from.dOffset;
+  to.wOperator = from.wOperator;
+  to.boMath = from.boMath;
+  to.boDisplay = from.boDisplay;
+  to.boConverted = from.boConverted;
+  to.udConvert = from.udConvert;
+}
+
+// Time base, trigger and cursors; the capture fields, the cursor the mouse
+// moves, the refresh and the trigger bit keep their values.
+void copyTrigger(const ScopeTriggerSetting& from, ScopeTriggerSetting& to) {
+  to.wTimeDiv = from.wTimeDiv;
+  to.wTrigMode = from.wTrigMode;
+  to.wTrigEdge = from.wTrigEdge;
+  to.wTrigCh = from.wTrigCh;
+  to.dTrigLevel = from.dTrigLevel;
+  to.wTrigPosi = from.wTrigPosi;
+  to.boCursor = from.boCursor;
+  to.wCursorMode = from.wCursorMode;
+  to.wCursorCh = from.wCursorCh;
+  to.wCursor1 = from.wCursor1;
+  to.wCursor2 = from.wCursor2;
+}
+
+}  // namespace
+
+void vApplyLoadedScopeData(Oscillo& scope, const CondFileContext& context, bool withData) {
+  scope.boScopeApplying = kFlagOn;
+  for (std::size_t i = 0; i < kScopeChannels; ++i) {
+    if (withData) {
+      const ScopeChannelSamples& from = scope.udLoadedBuf.channels[i];
+      ScopeChannelSamples& to = scope.udScopeShownBuf.channels[i];
+      for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
+        to.raw[slot] = from.raw[slot];
+        to.empty[slot] = from.empty[slot];
+      }
+    }
+    copyChannel(scope.udLoadedChannels[i], scope.udScopeChannels[i]);
+  }
+  copyTrigger(scope.udLoadedTrigger, scope.udScopeTrigger);
+
+  if (ScopeAcqPanel* panel = context.panel; panel != nullptr && panel->boLoadedAndVisible()) {
+    panel->WaveSet();
+    panel->ChangeEnable();
+    panel->SetParam();
+    panel->SetUnit();
+  }
+  if (ScopePlotWindow* plot = context.plot; plot != nullptr) {
+    if (plot->boLoadedAndVisible()) {
+      if (withData)
+        plot->RedrawGraph();
+      else
+        plot->DispInfo();
+    }
+    // The cursor controls follow the settings also while the window is hidden.
+    plot->vDisCursor();
+  }
+  scope.boScopeApplying = kFlagOff;
+}
+
+}  // namespace tev::scope
