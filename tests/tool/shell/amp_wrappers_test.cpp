@@ -358,10 +358,10 @@ TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
 
 TEST_F(Wrappers, TheDataFileWritersReadTheDriveThroughTheWrappers) {
   services::appSettings().wActiveCh = 2;
-  connection().boPortOpen = true;
+  context.connection.boPortOpen = true;
   amp->answers(amp::kGetBaseString, 0, "TEV-L6-0200-STD1-C");
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{0x11})); });
-  LinkDataFileDrive drive;
+  LinkDataFileDrive drive(context);
   EXPECT_TRUE(drive.boPortOpen());
   EXPECT_EQ(drive.wGetDriveFamily(), 1);
   EXPECT_EQ(drive.wStatusReg1(), 0);

@@ -84,9 +84,9 @@ class LinkTest : public ::testing::Test {
     attachAmp(amp);
     answerRouter().clear();
     linkRegisters() = LinkRegisters{};
-    connection() = ConnectionState{};
+    context.connection = ConnectionState{};
     services::driveGlobals() = services::DriveGlobals{};
-    menuSlots() = MenuSlots{};
+    context.menuSlots = MenuSlots{};
     setPumpingWait([this](std::chrono::milliseconds ms) {
       waits.push_back(static_cast<int>(ms.count()));
       if (onWait) onWait();

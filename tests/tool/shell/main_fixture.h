@@ -111,8 +111,8 @@ class MainModelTest : public LinkTest {
     services::appSettings().wActiveCh = 0;
     services::appSettings().wConnectMode = 1;
     services::appSettings().wCommT0 = 10;
-    connection().boFeatureTools = true;
-    connection().boFeatureFRA = true;
+    context.connection.boFeatureTools = true;
+    context.connection.boFeatureFRA = true;
     now = std::chrono::steady_clock::time_point{};
     scriptLine();
   }

@@ -20,8 +20,8 @@ bool logged(const FakeMainHost& host, const std::string& entry) {
 
 TEST_F(MainModelTest, WithoutASavedPortTheProgramOpensInOfflineWork) {
   MainModel& m = start();
-  EXPECT_FALSE(connection().boPortOpen);
-  EXPECT_TRUE(connection().boChActive);
+  EXPECT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive);
   EXPECT_FALSE(m.boFirstActivate());
   EXPECT_FALSE(m.view().optPortOn);
   EXPECT_TRUE(m.view().controls[C::tbDrvType].enabled);
@@ -34,7 +34,7 @@ TEST_F(MainModelTest, WithoutASavedPortTheProgramOpensInOfflineWork) {
 
 TEST_F(MainModelTest, OfflineWorkOnAChosenVariantNamesItsFamilyInTheTitle) {
   MainModel& m = start();
-  ASSERT_TRUE(connection().boChActive && !connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boChActive && !context.connection.boPortOpen);
   services::driveGlobals().wDriveFamily = 1;  // the drive-type dialog chose an L6 variant
   m.Activate();
   EXPECT_EQ(m.view().title, "TevH6 Support Tool - [TevL6]");
@@ -45,7 +45,7 @@ TEST_F(MainModelTest, AMultiDropScanListsExactlyTheDrivesFound) {
   line.drives = {{2, "TEV-J6-0100-STD1-C"}, {5, "TEV-L6-0200-STD3-P"}};
   MainModel& m = start();
   openPort();
-  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_TRUE(context.connection.boPortOpen);
   const std::vector<ChannelEntry> expected = {{"CH1:TEV-J6-0100-STD1-C", 2}, {"CH4:TEV-L6-0200-STD3-P", 5}};
   EXPECT_EQ(m.view().channels, expected);
   EXPECT_EQ(m.view().lblDriver, "TEV-L6-0200-STD3-P");
@@ -93,8 +93,8 @@ TEST_F(MainModelTest, SeveralDrivesModeWithOneDriveLeavesBothOptionsAndTheListOf
 TEST_F(MainModelTest, APortWithoutDriveFallsBackToOfflineWork) {
   MainModel& m = start();
   openPort();
-  EXPECT_FALSE(connection().boPortOpen);
-  EXPECT_TRUE(connection().boChActive);
+  EXPECT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive);
   EXPECT_FALSE(m.view().optPortOn);
   EXPECT_EQ(services::appSettings().wComPort, 0);
 }
@@ -102,8 +102,8 @@ TEST_F(MainModelTest, APortWithoutDriveFallsBackToOfflineWork) {
 TEST_F(MainModelTest, ASavedPortWithoutDriveAlsoEndsInOfflineWorkAtStart) {
   services::appSettings().wComPort = 3;
   MainModel& m = start();
-  EXPECT_FALSE(connection().boPortOpen);
-  EXPECT_TRUE(connection().boChActive) << "offline work, also when the port fails during the first activation";
+  EXPECT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive) << "offline work, also when the port fails during the first activation";
   EXPECT_FALSE(m.view().optPortOn);
 }
 
@@ -129,8 +129,8 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_EQ(m.sequence().state(), State::Connected);
   EXPECT_EQ(m.sequence().wInitPhase(), 16);
   EXPECT_FALSE(m.boBusy());
-  EXPECT_TRUE(connection().boChActive);
-  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive);
+  EXPECT_TRUE(context.connection.boPortOpen);
   const services::DriveGlobals& d = services::driveGlobals();
   const services::DriveGlobals& g = services::driveGlobals();
   EXPECT_EQ(g.csDriveId, "TEVJ6A");
@@ -198,8 +198,8 @@ TEST_F(Sequence, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindow) {
   EXPECT_EQ(m.sequence().state(), State::Restricted);
   ASSERT_EQ(host.errorWindows.size(), 1u);
   EXPECT_EQ(host.errorWindows[0], "GetStatusReg1\r\n");
-  EXPECT_TRUE(connection().boTermOnly);
-  EXPECT_TRUE(connection().boChActive);
+  EXPECT_TRUE(context.connection.boTermOnly);
+  EXPECT_TRUE(context.connection.boChActive);
   EXPECT_TRUE(m.view().controls[C::cmdOpeTerm].enabled);
   for (C c : {C::cmdOpeOpe, C::cmdSetParam, C::cmdDspOscillo, C::cmdMntParam, C::cmdMntVersion, C::cmdMode}) {
     EXPECT_FALSE(m.view().controls[c].enabled) << mainControlName(c);
@@ -232,7 +232,7 @@ TEST_F(Sequence, AMotorlessReadFailureEndsQuietlyWithTheChannelClosed) {
   MainModel& m = connectToChannel0();
   EXPECT_EQ(m.sequence().state(), State::Inactive);
   EXPECT_TRUE(host.errorWindows.empty());
-  EXPECT_FALSE(connection().boChActive);
+  EXPECT_FALSE(context.connection.boChActive);
   EXPECT_GE(amp->count(amp::kCloseCh), 2);
 }
 
@@ -252,8 +252,8 @@ TEST_F(Sequence, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTimeOu
   EXPECT_EQ(m.sequence().wInitPhase(), 17);
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0})) << "the protected parameters are closed again";
   EXPECT_EQ(amp->count(amp::kCloseCh), closesBefore + 1);
-  EXPECT_FALSE(connection().boChActive);
-  EXPECT_FALSE(connection().boTermOnly);
+  EXPECT_FALSE(context.connection.boChActive);
+  EXPECT_FALSE(context.connection.boTermOnly);
   EXPECT_EQ(linkRegisters().wStatusReg1, 0) << "the registers of the ended connection are cleared";
   EXPECT_FALSE(host.progress);
   EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed) << "the program can be closed";
@@ -273,7 +273,7 @@ TEST_F(Sequence, ALinkFailureWhileAnUploadIsAwaitedAbortsAtOnce) {
   MainModel& m = connectToChannel0();
   m.OnError(0, amp::RET_TIMEOUT);
   EXPECT_EQ(m.sequence().state(), State::Inactive);
-  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(context.connection.boReinitNeeded);
 }
 
 TEST_F(Sequence, AnUploadThatCannotStartIsMergedAndTheSequenceGoesOn) {
@@ -331,15 +331,15 @@ TEST_F(Sequence, AClosedRequestWhileTheSequenceRunsIsRefusedButTheExitButtonClos
   EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
   EXPECT_TRUE(host.ended);
-  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_FALSE(context.connection.boPortOpen);
 }
 
 TEST_F(Sequence, StopEndsTheConnectionAndClearsTheRegisters) {
   MainModel& m = connectToChannel0();
   deliverUploads();
   m.cmdChOpeClick();
-  EXPECT_FALSE(connection().boChActive);
-  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_FALSE(context.connection.boChActive);
+  EXPECT_TRUE(context.connection.boPortOpen);
   EXPECT_EQ(linkRegisters().wStatusReg1, 0);
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
   EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
@@ -351,7 +351,7 @@ TEST_F(Sequence, ALinkErrorWhileConnectedMarksReinitialisationAndASecondInitSucc
   deliverUploads();
   const int rebootsBefore = host.reboots;
   m.OnError(0, amp::RET_TIMEOUT);
-  EXPECT_TRUE(connection().boReinitNeeded);
+  EXPECT_TRUE(context.connection.boReinitNeeded);
   EXPECT_EQ(host.reboots, rebootsBefore + 1) << "the drive-bound windows are closed";
   EXPECT_TRUE(m.view().controls[C::cmdInit].enabled);
   // The first Init fails, the second succeeds: T0 is sent again.
@@ -365,7 +365,7 @@ TEST_F(Sequence, ALinkErrorWhileConnectedMarksReinitialisationAndASecondInitSucc
   m.cmdInitClick();
   EXPECT_EQ(*inits, 2);
   EXPECT_EQ(amp->count(amp::kSetT0), t0Before + 1);
-  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(m.view().controls[C::cmdInit].enabled);
 }
 
@@ -375,15 +375,15 @@ TEST_F(Sequence, ALinkErrorWithOnlyThePortOpenChangesNothing) {
   openPort();
   const int rebootsBefore = host.reboots;
   m.OnError(0, amp::RET_TIMEOUT);
-  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_EQ(host.reboots, rebootsBefore);
 }
 
 // The port, channel and mode controls of each state in single-drive mode, as
 // the enable table gives them.
-void expectControlsOf(const MainView& v, LinkState state, bool reinit, const std::string& at) {
+void expectControlsOf(const MainView& v, const ConnectionState& s, LinkState state, bool reinit,
+                      const std::string& at) {
   SCOPED_TRACE(at);
-  const ConnectionState& s = connection();
   ASSERT_EQ(linkStateOf(s.boPortOpen, s.boChActive), state);
   const bool connected = state == LinkState::Connected;
   const bool portOpen = state == LinkState::PortOpen;
@@ -456,12 +456,12 @@ class VanishingDrive : public Sequence {
 TEST_F(VanishingDrive, AFailedReinitialisationKeepsInitEnabledWithoutAMessage) {
   MainModel& m = connected();
   vanish(false);
-  expectControlsOf(m.view(), LinkState::Connected, true, "the link failed");
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, true, "the link failed");
   failedInit();
-  expectControlsOf(m.view(), LinkState::Connected, true, "Init failed");
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, true, "Init failed");
   EXPECT_TRUE(open_->empty()) << "the channel was closed and did not open again";
   failedInit();
-  expectControlsOf(m.view(), LinkState::Connected, true, "Init failed again");
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, true, "Init failed again");
 }
 
 TEST_F(VanishingDrive, StopEndsTheConnectionThatAFailedReinitialisationLeftWithoutAChannel) {
@@ -470,7 +470,7 @@ TEST_F(VanishingDrive, StopEndsTheConnectionThatAFailedReinitialisationLeftWitho
   failedInit();
   const int unloadsBefore = static_cast<int>(std::count(host.log.begin(), host.log.end(), "unloadOthers"));
   m.cmdChOpeClick();
-  expectControlsOf(m.view(), LinkState::PortOpen, false, "stopped");
+  expectControlsOf(m.view(), context.connection, LinkState::PortOpen, false, "stopped");
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "unloadOthers"), unloadsBefore + 1);
   EXPECT_EQ(services::appSettings().wActiveCh, 0);
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
@@ -482,7 +482,7 @@ TEST_F(VanishingDrive, CloseAfterAFailedReinitialisationEndsInOfflineWork) {
   failedInit();
   m.cmdChOpeClick();
   m.optPortOffClick();
-  expectControlsOf(m.view(), LinkState::Offline, false, "closed");
+  expectControlsOf(m.view(), context.connection, LinkState::Offline, false, "closed");
   EXPECT_TRUE(m.view().controls[C::tbDrvType].enabled) << "offline work";
 }
 
@@ -490,10 +490,10 @@ TEST_F(VanishingDrive, APortThatTheSequenceCannotOpenAgainGoesBackToOfflineWork)
   MainModel& m = connected();
   vanish(true);
   m.cmdChOpeClick();
-  expectControlsOf(m.view(), LinkState::PortOpen, false, "stopped");
+  expectControlsOf(m.view(), context.connection, LinkState::PortOpen, false, "stopped");
   m.cmdChOpeClick();
   EXPECT_EQ(m.sequence().state(), State::Inactive);
-  expectControlsOf(m.view(), LinkState::Offline, false, "the port did not open again");
+  expectControlsOf(m.view(), context.connection, LinkState::Offline, false, "the port did not open again");
   EXPECT_EQ(services::appSettings().wComPort, 0);
   EXPECT_EQ(m.view().portIndex, 0) << "the port list shows the former port";
   EXPECT_TRUE(host.messages.empty());
@@ -503,17 +503,17 @@ TEST_F(VanishingDrive, APortThatTheSequenceCannotOpenAgainGoesBackToOfflineWork)
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   line.portOpens = true;
   m.optPortOnClick();
-  expectControlsOf(m.view(), LinkState::PortOpen, false, "reopened");
+  expectControlsOf(m.view(), context.connection, LinkState::PortOpen, false, "reopened");
   m.cmdChOpeClick();
   deliverUploads();
-  expectControlsOf(m.view(), LinkState::Connected, false, "connected again");
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, false, "connected again");
 }
 
 TEST_F(VanishingDrive, AChannelThatRefusesToCloseWhileTheLinkServesItStaysConnected) {
   MainModel& m = connected();
   amp->returns(amp::kCloseCh, amp::RET_NG);
   m.cmdChOpeClick();
-  expectControlsOf(m.view(), LinkState::Connected, false, "the channel did not close");
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, false, "the channel did not close");
   EXPECT_TRUE(logged(host, "unloadOthers")) << "the other windows are unloaded as on a successful stop";
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
 }
@@ -557,7 +557,7 @@ TEST_F(MainModelTest, AClosePostponedForQueuedEventsWaitsThenShutsDownAndSavesTh
   EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
   EXPECT_TRUE(logged(host, "saveRect"));
   EXPECT_GE(amp->count(amp::kClosePort), 1);
-  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_FALSE(context.connection.boPortOpen);
   settings::Store store(settings::userFile());
   ASSERT_TRUE(store.load());
   services::AppSettings read;

@@ -12,7 +12,7 @@
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/state/shell_globals.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
 namespace {
@@ -26,6 +26,9 @@ struct LanguageCase {
 
 class StartupState : public ::testing::Test {
  protected:
+  // Each test's own program state.
+  ProgramContext context;
+
   void SetUp() override { saved_ = services::appSettings(); }
   void TearDown() override {
     services::appSettings() = saved_;
@@ -54,7 +57,7 @@ TEST_F(StartupState, TheLanguageFromTheCountryAndTheSettings) {
     store.deleteKey(services::kSettingsKey);
     if (c.saved) store.setInt(services::kSettingsKey, "Language", *c.saved);
     ASSERT_TRUE(store.save());
-    const StartupReport report = loadStartupState();
+    const StartupReport report = loadStartupState(context);
     EXPECT_TRUE(report.settingsRead) << c.name;
     EXPECT_EQ(services::appSettings().wLanguage, c.expected) << c.name;
   }
@@ -62,16 +65,16 @@ TEST_F(StartupState, TheLanguageFromTheCountryAndTheSettings) {
 
 TEST_F(StartupState, TheGlobalsAreResetAndTheTextTablesLoaded) {
   tev::testing::ScopedEnv all("LC_ALL", std::string("en_GB.UTF-8"));
-  connection().boPortOpen = true;
-  services::driveGlobals().wMotorType = 1;
-  services::driveGlobals().wDriveFamily = 2;
-  menuSlots().wSlotDsp = 3;
-  loadStartupState();
-  EXPECT_FALSE(connection().boPortOpen);
-  EXPECT_TRUE(connection().boNoDriveOnline);
-  EXPECT_EQ(services::driveGlobals().wMotorType, -1);
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
-  EXPECT_EQ(menuSlots().wSlotDsp, 0);
+  context.connection.boPortOpen = true;
+  context.drive.wMotorType = 1;
+  context.drive.wDriveFamily = 2;
+  context.menuSlots.wSlotDsp = 3;
+  loadStartupState(context);
+  EXPECT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(context.connection.boNoDriveOnline);
+  EXPECT_EQ(context.drive.wMotorType, -1);
+  EXPECT_EQ(context.drive.wDriveFamily, -1);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
   EXPECT_EQ(services::csGetLangText(services::kTextProgramTitle), "TevH6 Support Tool");
 }
 
@@ -79,7 +82,7 @@ TEST_F(StartupState, ADamagedSettingsFileGivesTheDefaultsAndSaysSo) {
   tev::testing::ScopedEnv all("LC_ALL", std::string("en_GB.UTF-8"));
   std::filesystem::create_directories(settings::userFile().parent_path());
   tev::testing::writeFixture(settings::userFile(), "this is not a settings file [[[");
-  const StartupReport report = loadStartupState();
+  const StartupReport report = loadStartupState(context);
   EXPECT_FALSE(report.settingsRead);
   EXPECT_FALSE(report.settingsDiagnostic.empty());
   EXPECT_EQ(services::appSettings().wCommT0, 10);

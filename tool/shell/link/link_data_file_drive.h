@@ -6,12 +6,19 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 class LinkDataFileDrive : public datafile::DriveAccess {
  public:
+  explicit LinkDataFileDrive(ProgramContext& context) : context_(context) {}
+
   bool boPortOpen() const override;
   std::int32_t wGetDriveFamily() override;
   void GetStatusReg1() override;
   std::int32_t wStatusReg1() const override;
+
+ private:
+  ProgramContext& context_;
 };
 
 }  // namespace tev::shell

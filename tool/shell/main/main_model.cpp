@@ -62,7 +62,7 @@ std::string channelEntryText(std::int32_t ch, const std::string& base) {
 MainModel::MainModel(MainHost& host, ProgramContext& context) : MainModel(host, context, Options{}) {}
 
 MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
-    : host_(host), context_(context), options_(std::move(options)), sequence_(*this, options_.clock) {
+    : host_(host), context_(context), options_(std::move(options)), sequence_(*this, context, options_.clock) {
   if (!options_.definitionSteps) options_.definitionSteps = programDefinitionSteps;
   if (!options_.ports) options_.ports = services::boGetComPortList;
   // Hidden as the window is drawn: the two frequency-response buttons (the
@@ -478,7 +478,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     s.boReinitNeeded = false;
     s.boTermOnly = false;
     context_.settings.wActiveCh = 0;
-    clearDriveKinds();
+    clearDriveKinds(context_.drive);
     vClearStatusRegisters();
     if (boApplyRules) applyRulesAndSignal();
   } else if (s.boPortOpen) {
@@ -492,7 +492,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     s.boTermOnly = false;
     s.boChActive = false;
     context_.settings.wActiveCh = 0;
-    clearDriveKinds();
+    clearDriveKinds(context_.drive);
     if (boApplyRules) applyRulesAndSignal();
     vDrvTypeButtonEnable(false);
     context_.drive.szParamDefName.clear();
@@ -501,7 +501,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     s.boReinitNeeded = false;
     s.boTermOnly = false;
     s.boChActive = true;
-    clearDriveKinds();
+    clearDriveKinds(context_.drive);
     context_.driveModel().params.vMergeParamList();
     context_.driveModel().monitors.vMergeMonitorList();
     if (boApplyRules) applyRulesAndSignal();

@@ -166,7 +166,7 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
   gMainWindow = this;
   ui::setMenuHost(this);
   // The common windows see the shell through the main window.
-  shellAccess_ = std::make_shared<windows::LinkShellAccess>(windows::MainWindowHooks{
+  shellAccess_ = std::make_shared<windows::LinkShellAccess>(context, windows::MainWindowHooks{
       .refresh =
           [this] {
             model_.ChangeEnable();

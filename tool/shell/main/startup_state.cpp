@@ -4,24 +4,24 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/locale_language.h"
 #include "tool/services/model/drive_model.h"
-#include "tool/shell/state/shell_globals.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
 
-StartupReport loadStartupState() {
+StartupReport loadStartupState(ProgramContext& context) {
   StartupReport report;
   services::vInitLanguage();
-  resetShellGlobals();
+  context.resetShellGlobals();
   const std::int32_t defaultLanguage = services::wGetLocaleLanguage();
   report.defaultLanguage = defaultLanguage;
   report.settingsRead = services::vLoadSettings(&report.settingsDiagnostic);
   services::wLoadLangCsv();
   services::wLoadMsgCsv();
-  model::driveModel().vResetParamLists();
-  model::driveModel().vResetMonitorLists();
+  context.driveModel().vResetParamLists();
+  context.driveModel().vResetMonitorLists();
   model::vInstallExtMonitorLookup();
-  if (defaultLanguage == services::kLanguageEnglish && services::appSettings().wLanguage != 1) {
-    services::appSettings().wLanguage = services::kLanguageEnglish;
+  if (defaultLanguage == services::kLanguageEnglish && context.settings.wLanguage != 1) {
+    context.settings.wLanguage = services::kLanguageEnglish;
   }
   return report;
 }

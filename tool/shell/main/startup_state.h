@@ -9,12 +9,14 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 struct StartupReport {
   std::int32_t defaultLanguage = 1;
   bool settingsRead = true;    // false: the settings file was damaged, defaults are used
   std::string settingsDiagnostic;
 };
 
-StartupReport loadStartupState();
+StartupReport loadStartupState(ProgramContext& context);
 
 }  // namespace tev::shell

@@ -51,7 +51,7 @@ int runProgram(int argc, char** argv) {
 
   // A damaged or unreadable settings file is told on the standard error
   // stream by the settings store itself, once.
-  loadStartupState();
+  loadStartupState(context);
 
   auto window = std::make_unique<MainWindow>(context);
   instance.onRaiseRequest([w = window.get()] {

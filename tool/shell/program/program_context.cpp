@@ -27,6 +27,18 @@ ProgramContext::~ProgramContext() {
 
 ProgramContext* ProgramContext::bound() { return gBound; }
 
+void ProgramContext::resetShellGlobals() {
+  for (auto& rect : settings.udWindowRects) rect = {};
+  const bool tools = connection.boFeatureTools;
+  const bool fra = connection.boFeatureFRA;
+  connection = ConnectionState{};
+  connection.boFeatureTools = tools;
+  connection.boFeatureFRA = fra;
+  drive = services::DriveGlobals{};
+  menuSlots = MenuSlots{};
+  clearDriveKinds(drive);
+}
+
 void ProgramContext::attachAmp(std::shared_ptr<automation::IDispatch> control) {
   amp_ = std::make_unique<AmpProxy>(std::move(control));
 }

@@ -7,7 +7,7 @@
 // (a reference to `settings`, `drive`, `model` ...), never the whole context.
 //
 // While a context lives it is bound: the state's former free accessors
-// (services::appSettings(), connection(), cAmp() ...) reach its fields, for
+// (services::appSettings(), cAmp() ...) reach its fields, for
 // the code that is not yet handed the context. Contexts nest: the one made
 // last is bound until it ends. UI thread only.
 
@@ -62,6 +62,12 @@ class ProgramContext {
 
   // The axis monitor's redraw after every status read; the main window sets it.
   std::function<void()> statusRedraw;
+
+  // The start-up reset of the entry routine: connection flags cleared (the two
+  // feature switches kept), no drive online, family, motor type, interface and
+  // kind -1, motor-less state and the drive's identity strings cleared, the
+  // menu slots free, every window rectangle zero.
+  void resetShellGlobals();
 
   // The context bound now, or null.
   static ProgramContext* bound();

@@ -6,16 +6,11 @@
 #include "tool/services/model/list_rows.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/shell/sequence/drive_identity.h"
 #include "tool/shell/state/shell_globals.h"
 
 namespace tev::shell {
-
-namespace {
-
-std::int32_t channel() { return services::appSettings().wActiveCh; }
-
-}  // namespace
 
 // Indexed by the phase number. The advance from phases 0 to 14 steps the
 // progress bar (the advance from 0 before phase 1, which resets it); the
@@ -58,8 +53,8 @@ ConnectionSequence::Step ConnectionSequence::stepAfter(Outcome outcome, Pending 
   return kAfterPhase[static_cast<int>(outcome)][static_cast<int>(pending)];
 }
 
-ConnectionSequence::ConnectionSequence(SequenceHost& host, Clock clock)
-    : host_(host), clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })) {}
+ConnectionSequence::ConnectionSequence(SequenceHost& host, ProgramContext& context, Clock clock)
+    : host_(host), context_(context), clock_(clock ? std::move(clock) : Clock([] { return std::chrono::steady_clock::now(); })) {}
 
 void ConnectionSequence::vInitReset() {
   phase_ = 0;
@@ -138,8 +133,8 @@ void ConnectionSequence::endRun(Outcome outcome) {
   host_.closeProgress();
   if (outcome == Outcome::FailWithText) {
     state_ = State::Restricted;
-    connection().boChActive = true;
-    connection().boTermOnly = true;
+    context_.connection.boChActive = true;
+    context_.connection.boTermOnly = true;
     host_.showStartupFailure(errorText_);
   } else {
     state_ = State::Inactive;
@@ -166,7 +161,7 @@ void ConnectionSequence::onRecord(std::int32_t, std::int32_t, std::int32_t, std:
     return;
   }
   if (answer.wComNo != expectedComNo_) return;
-  model::DriveModel& model = model::driveModel();
+  model::DriveModel& model = context_.driveModel();
   switch (answer.wComNo) {
     case amp::kComParamList:
       model.params.vStoreParamStartRec(true, answer.hD1, answer.hD2, answer.wD1, answer.wD2, answer.strPrompt);
@@ -212,18 +207,18 @@ ConnectionSequence::Outcome ConnectionSequence::phaseLock() {
 
 ConnectionSequence::Outcome ConnectionSequence::phaseOpenChannel() {
   wAmpClosePort();
-  if (wAmpOpenPort(services::appSettings().wComPort) != amp::RET_OK) {
+  if (wAmpOpenPort(context_.settings.wComPort) != amp::RET_OK) {
     portLost_ = true;
     return Outcome::Fail;
   }
-  services::appSettings().wActiveCh = host_.chosenChannel();
-  return wAmpOpenCh(channel()) == amp::RET_OK ? Outcome::Next : Outcome::Fail;
+  context_.settings.wActiveCh = host_.chosenChannel();
+  return wAmpOpenCh(context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Next : Outcome::Fail;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
   // A register that could not be read is a failed check, never a pass on the
   // value a former read left.
-  if (GetStatusReg1(channel()) != amp::RET_OK || (linkRegisters().wStatusReg1 & kStatusNormal) == 0) {
+  if (GetStatusReg1(context_.settings.wActiveCh) != amp::RET_OK || (context_.registers.wStatusReg1 & kStatusNormal) == 0) {
     failWith("GetStatusReg1");
     return Outcome::FailWithText;
   }
@@ -231,7 +226,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSetT0() {
-  if (wAmpSetT0(channel(), services::appSettings().wCommT0) != amp::RET_OK) {
+  if (wAmpSetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
     failWith("SetT0 Error");
     return Outcome::FailWithText;
   }
@@ -239,7 +234,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseSetT0() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
-  if (wAmpGetT0(channel(), services::appSettings().wCommT0) != amp::RET_OK) {
+  if (wAmpGetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
     failWith("GetT0 Error");
     return Outcome::FailWithText;
   }
@@ -247,114 +242,114 @@ ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseIdentity() {
-  const std::int32_t ch = channel();
-  services::DriveGlobals& drive = services::driveGlobals();
-  splitVersionText(csAmpGetVersion(ch), services::driveGlobals());
-  services::driveGlobals().wDriveFamily = wGetDriveFamily(ch);
+  const std::int32_t ch = context_.settings.wActiveCh;
+  services::DriveGlobals& drive = context_.drive;
+  splitVersionText(csAmpGetVersion(ch), context_.drive);
+  context_.drive.wDriveFamily = wGetDriveFamily(ch);
   drive.wDriveInterface = wGetDriveInterface(ch);
   drive.wMotorType = wGetMotorType(ch);
   drive.wDriveKind = wGetDriveKind(ch);
-  services::appSettings().wKindSetting = drive.wDriveKind;
+  context_.settings.wKindSetting = drive.wDriveKind;
   host_.loadVariantFile();
   return host_.reloadDefinitions() ? Outcome::Next : Outcome::Fatal;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseBaseString() {
-  services::driveGlobals().csBaseString = csAmpGetBaseString(channel());
+  context_.drive.csBaseString = csAmpGetBaseString(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseAdjustString() {
-  services::driveGlobals().csAdjustString = csAmpGetAdjustString(channel());
+  context_.drive.csAdjustString = csAmpGetAdjustString(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSerialNo() {
-  services::driveGlobals().csSerialNo = csAmpPSDR(channel());
+  context_.drive.csSerialNo = csAmpPSDR(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseIoCount() {
-  model::IoModel& io = model::driveModel().io;
-  const std::int32_t rc = wAmpGetIOCount(channel(), io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
+  model::IoModel& io = context_.driveModel().io;
+  const std::int32_t rc = wAmpGetIOCount(context_.settings.wActiveCh, io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
   if (io.hInBitCount < 1) io.hInBitCount = kDefaultInBitCount;
   if (io.hOutBitCount < 1) io.hOutBitCount = kDefaultOutBitCount;
   if (rc != amp::RET_OK) {
-    wAmpCloseCh(channel());
+    wAmpCloseCh(context_.settings.wActiveCh);
     return Outcome::Fail;
   }
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseMotorless() {
-  if (GetMotorless(channel()) != amp::RET_OK) {
-    wAmpCloseCh(channel());
+  if (GetMotorless(context_.settings.wActiveCh) != amp::RET_OK) {
+    wAmpCloseCh(context_.settings.wActiveCh);
     return Outcome::Fail;
   }
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseParamList() {
-  const std::int32_t ch = channel();
+  const std::int32_t ch = context_.settings.wActiveCh;
   hiddenParamOn_ = false;
   GetStatusReg1(ch);
-  if ((linkRegisters().wStatusReg1 & model::kStatusNonPublicOpen) == 0) {
+  if ((context_.registers.wStatusReg1 & model::kStatusNonPublicOpen) == 0) {
     wAmpSecretParam(ch, 1);
     hiddenParamOn_ = true;
   }
-  model::driveModel().params.vClearDriveParamList();
+  context_.driveModel().params.vClearDriveParamList();
   if (wAmpParamStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
-  model::driveModel().params.vMergeParamList();
+  context_.driveModel().params.vMergeParamList();
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseParamInfo() {
-  model::driveModel().params.vResetParamInfoPos();
-  return wAmpParamInfoStart(host_.uploadReceiver(), channel()) == amp::RET_OK ? Outcome::Wait : Outcome::Next;
+  context_.driveModel().params.vResetParamInfoPos();
+  return wAmpParamInfoStart(host_.uploadReceiver(), context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Wait : Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseMonitorList() {
-  const std::int32_t ch = channel();
+  const std::int32_t ch = context_.settings.wActiveCh;
   if (hiddenParamOn_) {
     wAmpSecretParam(ch, 0);
     hiddenParamOn_ = false;
   }
-  model::driveModel().monitors.vClearDriveMonitorList();
+  context_.driveModel().monitors.vClearDriveMonitorList();
   if (wAmpMonitorStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
-  model::driveModel().monitors.vMergeMonitorList();
+  context_.driveModel().monitors.vMergeMonitorList();
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseStatusWords() {
-  const std::int32_t ch = channel();
+  const std::int32_t ch = context_.settings.wActiveCh;
   GetStatusRegAll(ch);
   host_.showStopCaption();
   host_.fillProgress();
   std::int32_t value = 0;
   std::int32_t format = 0;
-  services::driveGlobals().wDriveKindValue = wAmpBPR(ch, 0, value, format) == amp::RET_OK ? value : 0;
+  context_.drive.wDriveKindValue = wAmpBPR(ch, 0, value, format) == amp::RET_OK ? value : 0;
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseConnected() {
-  connection().boChActive = true;
+  context_.connection.boChActive = true;
   host_.closeProgress();
   host_.connectionReady();
   return Outcome::Done;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseAbort() {
-  const std::int32_t ch = channel();
+  const std::int32_t ch = context_.settings.wActiveCh;
   if (hiddenParamOn_) {
     // Straight to the control, past the busy check: a stream left hanging by a
     // silent drive must not keep the protected parameters open.
     ErrorTail tail;
-    cAmp().SecretParam(ch, 0, tail);
+    context_.cAmp().SecretParam(ch, 0, tail);
     hiddenParamOn_ = false;
   }
   wAmpCloseCh(ch);
-  connection().boChActive = false;
-  connection().boTermOnly = false;
+  context_.connection.boChActive = false;
+  context_.connection.boTermOnly = false;
   vClearStatusRegisters();
   return Outcome::Fail;
 }

@@ -47,6 +47,8 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 class SequenceHost {
  public:
   virtual ~SequenceHost() = default;
@@ -130,7 +132,7 @@ class ConnectionSequence {
 
   static constexpr std::chrono::milliseconds kDefaultUploadTimeout{5000};
 
-  explicit ConnectionSequence(SequenceHost& host, Clock clock = {});
+  ConnectionSequence(SequenceHost& host, ProgramContext& context, Clock clock = {});
 
   // vInitReset: phase 0, no upload waited for.
   void vInitReset();
@@ -207,6 +209,7 @@ class ConnectionSequence {
   Outcome phaseAbort();
 
   SequenceHost& host_;
+  ProgramContext& context_;
   Clock clock_;
   State state_ = State::Idle;
   std::int32_t phase_ = 0;

@@ -39,14 +39,7 @@ inline constexpr std::int32_t kBlockedSet = 4;
 inline constexpr std::int32_t kBlockedDsp = 8;
 inline constexpr std::int32_t kBlockedMnt = 6;
 
-ConnectionState& connection();
-MenuSlots& menuSlots();
-
-// The start-up reset of the entry routine: connection flags cleared, no drive
-// online, family, motor type, interface and kind -1, motor-less state and the
-// drive's identity strings cleared, every window rectangle zero.
-void resetShellGlobals();
 // Family, motor type, interface and kind back to "not read" (-1).
-void clearDriveKinds();
+void clearDriveKinds(services::DriveGlobals& drive);
 
 }  // namespace tev::shell

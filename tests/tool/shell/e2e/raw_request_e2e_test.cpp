@@ -98,7 +98,7 @@ class RawRequestE2E : public SimulatorTest {
     });
     MainWindow& w = startWindow();
     openPort();
-    EXPECT_TRUE(connection().boPortOpen);
+    EXPECT_TRUE(context.connection.boPortOpen);
     EXPECT_EQ(w.model().view().channels.size(), std::size_t{kLineDrives});
     w.model().cmbChClick(0);
     w.model().cmdChOpeClick();

@@ -82,7 +82,7 @@ TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
   ScriptedDrive fifth(*line, 4, DriveScript{.base = "TEV-L6-0200-STD3-P"});
   MainWindow& w = startWindow();
   openPort();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   const std::vector<ChannelEntry> expected = {{"CH1:TEV-J6-0100-STD1-C", 2}, {"CH4:TEV-L6-0200-STD3-P", 5}};
   EXPECT_EQ(w.model().view().channels, expected);
   EXPECT_EQ(w.model().view().lblDriver, "TEV-L6-0200-STD3-P");
@@ -93,7 +93,7 @@ TEST_F(SequenceE2E, SingleDriveModeProbesChannelZeroOnly) {
   ScriptedDrive& d = singleDrive();
   MainWindow& w = startWindow();
   openPort();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   EXPECT_EQ(w.model().view().lblDriver, "TEV-J6-0100-STD1-C");
   const auto taken = d.requests();
   ASSERT_FALSE(taken.empty());
@@ -142,7 +142,7 @@ TEST_F(SequenceE2E, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindowW
   EXPECT_NE(report.find(services::csGetMsgText(windows::kMsgDriveNotReady)), std::string::npos) << report;
   EXPECT_NE(report.find("ERR16.3 ALM16\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("ERR31.2 ALM31\r\n"), std::string::npos) << report;
-  EXPECT_TRUE(connection().boTermOnly);
+  EXPECT_TRUE(context.connection.boTermOnly);
   EXPECT_TRUE(w.model().view().controls[MainControl::cmdOpeTerm].enabled);
   EXPECT_FALSE(w.model().view().controls[MainControl::cmdSetParam].enabled);
 }
@@ -157,8 +157,8 @@ TEST_F(SequenceE2E, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTim
   ASSERT_EQ(connect(), State::Inactive);
   EXPECT_LT(timer.elapsed(), 8000);
   EXPECT_EQ(w.model().sequence().wInitPhase(), 17);
-  EXPECT_FALSE(connection().boChActive);
-  EXPECT_FALSE(connection().boTermOnly);
+  EXPECT_FALSE(context.connection.boChActive);
+  EXPECT_FALSE(context.connection.boTermOnly);
   EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0})) << "SecretParam 0 reached the silent drive";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "a new start is possible";
 }
@@ -194,10 +194,10 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   QPointer<QWidget> terminal = ui::WindowList::instance().find("frmTerm");
   ASSERT_TRUE(terminal);
   ASSERT_TRUE(terminal->isVisible());
-  ASSERT_FALSE(connection().boReinitNeeded) << "the link still works when the drive falls silent";
+  ASSERT_FALSE(context.connection.boReinitNeeded) << "the link still works when the drive falls silent";
   line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
   GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
-  ASSERT_TRUE(waitFor([] { return connection().boReinitNeeded; }, 10000));
+  ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000));
   EXPECT_TRUE(terminal.isNull() || !terminal->isVisible()) << "drive-bound windows are closed";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
   line->withDrive(0, [](drivesim::SimDrive& d) {
@@ -205,7 +205,7 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
     d.unmute();
   });
   w.controls().get<QPushButton>("cmdInit")->click();
-  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
   EXPECT_EQ(GetStatusReg1(services::appSettings().wActiveCh), 0) << "the link works again";
 }

@@ -74,7 +74,7 @@ class SimulatorTest : public ::testing::Test {
     services::wLoadLangCsv();
     services::wLoadMsgCsv();
     model::resetDriveModel();
-    resetShellGlobals();
+    context.resetShellGlobals();
     answerRouter().clear();
     linkRegisters() = LinkRegisters{};
     services::appSettings().wLanguage = services::kLanguageEnglish;
@@ -88,8 +88,8 @@ class SimulatorTest : public ::testing::Test {
     // 10 and 20 ms cycles failed present drives now and then. A scan waits
     // out each absent channel's time-outs (about 1.6 s at this cycle).
     services::appSettings().wCommT0 = 50;
-    connection().boFeatureTools = true;
-    connection().boFeatureFRA = true;
+    context.connection.boFeatureTools = true;
+    context.connection.boFeatureFRA = true;
   }
 
   void TearDown() override {

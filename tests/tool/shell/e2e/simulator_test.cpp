@@ -8,10 +8,10 @@ namespace {
 TEST_F(SimulatorTest, ALineWithoutDriveFallsBackToOfflineWorkAndClosesThePort) {
   startLine({});
   MainWindow& w = startWindow();
-  ASSERT_TRUE(connection().boChActive) << "offline work at start";
+  ASSERT_TRUE(context.connection.boChActive) << "offline work at start";
   openPort();
-  EXPECT_FALSE(connection().boPortOpen);
-  EXPECT_TRUE(connection().boChActive) << "back to offline work";
+  EXPECT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive) << "back to offline work";
   EXPECT_FALSE(w.model().view().optPortOn);
   EXPECT_EQ(services::appSettings().wComPort, 0);
   EXPECT_EQ(cAmp().GetEventQue(), 0) << "no port: the control holds no engine";

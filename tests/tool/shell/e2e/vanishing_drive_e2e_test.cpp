@@ -197,7 +197,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
       case Act::Connect:
         serveNewDrive();
         option("optPortOn")->click();
-        ASSERT_TRUE(connection().boPortOpen);
+        ASSERT_TRUE(context.connection.boPortOpen);
         pressStartStop(false);
         break;
       case Act::HangUp:
@@ -215,7 +215,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
         break;
       case Act::Request:
         EXPECT_NE(GetStatusReg1(services::appSettings().wActiveCh), 0) << "the request fails";
-        ASSERT_TRUE(waitFor([] { return connection().boReinitNeeded; }, 10000)) << "the link reports the error";
+        ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000)) << "the link reports the error";
         break;
       case Act::Stop:
         pressStartStop(true);
@@ -253,7 +253,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
   void expectState(const std::string& at, LinkState expected, bool reinit) {
     SCOPED_TRACE(at);
     MainWindow& w = *window;
-    const ConnectionState& s = connection();
+    const ConnectionState& s = context.connection;
     const LinkState actual = linkStateOf(s.boPortOpen, s.boChActive);
     ASSERT_EQ(stateName(actual), std::string(stateName(expected)));
     EXPECT_EQ(s.boReinitNeeded, reinit);

@@ -114,7 +114,7 @@ TEST_P(ChosenPortOverOptions, StaysChosenAfterOK) {
   w.model().cmbPortClick(three);
   if (c.how != Chosen::WhilePortClosed) w.model().optPortOnClick();
   ASSERT_EQ(ports->currentText(), "3");
-  ASSERT_EQ(connection().boPortOpen, c.portOpenAfter);
+  ASSERT_EQ(context.connection.boPortOpen, c.portOpenAfter);
 
   ASSERT_TRUE(w.toolAction("Option")->isEnabled());
   w.toolAction("Option")->trigger();
@@ -122,7 +122,7 @@ TEST_P(ChosenPortOverOptions, StaysChosenAfterOK) {
   EXPECT_EQ(ports->currentText(), "3");
   EXPECT_EQ(w.model().view().portIndex, indexOfPort(ports, "3"));
   EXPECT_NE(w.model().view().portToolTip.find("(COM3)"), std::string::npos) << w.model().view().portToolTip;
-  EXPECT_EQ(connection().boPortOpen, c.portOpenAfter);
+  EXPECT_EQ(context.connection.boPortOpen, c.portOpenAfter);
   if (c.portOpenAfter) {
     EXPECT_EQ(services::appSettings().wComPort, 3);
   } else {
@@ -150,7 +150,7 @@ TEST_F(MainWindowLists, AMultiDropChannelListShowsItsLongestEntryWhole) {
   line.drives = {{2, "TEV-J6-0100-STD1-S-A"}, {5, "TEV-L6-0400-PDP1-P-A"}, {10, "TEV-N6-0400-STD3-M-A-00"}};
   w.model().cmbPortClick(0);
   w.model().optPortOnClick();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   auto channels = w.controls().get<QComboBox>("cmbCh");
   ASSERT_EQ(channels->count(), 3);
   EXPECT_EQ(channels->currentText(), "CH1:TEV-J6-0100-STD1-S-A");

@@ -111,8 +111,8 @@ TEST_F(MainWindowTest, TheMessagesOfTheWindowGoThroughTheProgramsMessageBox) {
 TEST_F(MainWindowTest, WithNoDriveTheWindowOpensInOfflineWork) {
   MainWindow& w = startWindow();
   EXPECT_FALSE(w.model().boFirstActivate());
-  EXPECT_TRUE(connection().boChActive);
-  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_TRUE(context.connection.boChActive);
+  EXPECT_FALSE(context.connection.boPortOpen);
   EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [No Connect]");
   EXPECT_TRUE(w.controls().get<QRadioButton>("optPortOff")->isChecked());
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, AButtonWhoseWindowIsNotBuiltStaysDisabled) {
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdOpeTerm")->isEnabled());
   EXPECT_FALSE(w.toolAction("Option")->isEnabled()) << "no options dialog yet";
   w.pressButton(C::cmdOpeOpe);
-  EXPECT_EQ(menuSlots().wSlotOpe, 0) << "a disabled button opens nothing";
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0) << "a disabled button opens nothing";
 }
 
 TEST_F(MainWindowTest, OneWindowPerGroupWithItsSlotAndTheMainMenuLockedUntilItActivates) {
@@ -144,14 +144,14 @@ TEST_F(MainWindowTest, OneWindowPerGroupWithItsSlotAndTheMainMenuLockedUntilItAc
   registerTestWindow("frmSetParam", ui::MenuGroup::Set);
   MainWindow& w = startWindow();
   connectDrive();
-  ASSERT_TRUE(connection().boChActive && connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boChActive && context.connection.boPortOpen);
 
   bool lockedWhileOpening = false;
   onCreate = [&] { lockedWhileOpening = !w.controls().get<QPushButton>("cmdSetParam")->isEnabled(); };
   w.pressButton(C::cmdOpeTerm);
   onCreate = nullptr;
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(menuSlots().wSlotOpe, 2);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 2);
   EXPECT_TRUE(lockedWhileOpening) << "LockMenu";
   activate(opened[0]);
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdSetParam")->isEnabled()) << "UnlockMenu";
@@ -164,16 +164,16 @@ TEST_F(MainWindowTest, OneWindowPerGroupWithItsSlotAndTheMainMenuLockedUntilItAc
 
   w.pressButton(C::cmdSetParam);
   ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(menuSlots().wSlotSet, 1);
+  EXPECT_EQ(context.menuSlots.wSlotSet, 1);
   activate(opened[1]);
   EXPECT_TRUE(w.IsRebootForm()) << "the terminal is drive-bound";
 
   opened[0]->close();
-  EXPECT_EQ(menuSlots().wSlotOpe, 0);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0);
   EXPECT_TRUE(w.controlEnabled(C::cmdOpeOpe));
-  EXPECT_EQ(menuSlots().wSlotSet, 1);
+  EXPECT_EQ(context.menuSlots.wSlotSet, 1);
   opened[1]->close();
-  EXPECT_EQ(menuSlots().wSlotSet, 0);
+  EXPECT_EQ(context.menuSlots.wSlotSet, 0);
   EXPECT_FALSE(w.IsRebootForm());
 }
 
@@ -189,20 +189,20 @@ TEST_F(MainWindowTest, TheWizardBlocksAllFourGroupsWhileItIsOpen) {
   w.pressButton(C::cmdServoWiz);
   ASSERT_EQ(opened.size(), 1u);
   activate(opened[0]);
-  EXPECT_EQ(menuSlots().wSlotTools, 1);
-  EXPECT_EQ(menuSlots().wSlotOpe, 3);
-  EXPECT_EQ(menuSlots().wSlotSet, 4);
-  EXPECT_EQ(menuSlots().wSlotDsp, 8);
-  EXPECT_EQ(menuSlots().wSlotMnt, 6);
+  EXPECT_EQ(context.menuSlots.wSlotTools, 1);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 3);
+  EXPECT_EQ(context.menuSlots.wSlotSet, 4);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 8);
+  EXPECT_EQ(context.menuSlots.wSlotMnt, 6);
   for (C c : {C::cmdOpeTerm, C::cmdSetParam, C::cmdDspIO, C::cmdMntParam}) {
     EXPECT_FALSE(w.controlEnabled(c)) << mainControlName(c);
     w.pressButton(c);
   }
   EXPECT_EQ(opened.size(), 1u) << "every group button does nothing";
   opened[0]->close();
-  EXPECT_EQ(menuSlots().wSlotTools, 0);
-  EXPECT_EQ(menuSlots().wSlotOpe, 0);
-  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_EQ(context.menuSlots.wSlotTools, 0);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0);
+  EXPECT_EQ(context.menuSlots.wSlotMnt, 0);
   EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm));
   EXPECT_TRUE(w.controlEnabled(C::cmdServoWiz));
 }
@@ -229,12 +229,12 @@ TEST_F(MainWindowTest, ALinkFailureWhileConnectedClosesTheDriveBoundWindowsAndEn
   activate(opened[0]);
   QPointer<TestMenuWindow> terminal = opened[0];
   amp->fireError(0, amp::RET_TIMEOUT);
-  EXPECT_TRUE(connection().boReinitNeeded);
+  EXPECT_TRUE(context.connection.boReinitNeeded);
   EXPECT_TRUE(terminal.isNull() || !terminal->isVisible());
-  EXPECT_EQ(menuSlots().wSlotOpe, 0);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0);
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
   w.controls().get<QPushButton>("cmdInit")->click();
-  EXPECT_FALSE(connection().boReinitNeeded);
+  EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
 }
 
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, AShutDownWithQueuedEventsWaitsAndThenClosesCleanly) {
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   w.model().cmbPortClick(0);
   w.model().optPortOnClick();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   w.move(40, 30);
   line.eventQueue = 3;
   EXPECT_FALSE(w.close()) << "postponed";
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, AShutDownWithQueuedEventsWaitsAndThenClosesCleanly) {
   EXPECT_TRUE(w.isVisible()) << "still events queued";
   line.eventQueue = 0;
   EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
-  EXPECT_FALSE(connection().boPortOpen);
+  EXPECT_FALSE(context.connection.boPortOpen);
   EXPECT_GE(amp->count(amp::kClosePort), 1);
   settings::Store store(settings::userFile());
   ASSERT_TRUE(store.load());
@@ -279,11 +279,11 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedRunsTheSameShutDown) {
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   w.model().cmbPortClick(0);
   w.model().optPortOnClick();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   services::appSettings().wCommT0 = 20;
   w.showMinimized();
   EXPECT_TRUE(w.close());
-  EXPECT_FALSE(connection().boPortOpen) << "the port is closed";
+  EXPECT_FALSE(context.connection.boPortOpen) << "the port is closed";
   EXPECT_GE(amp->count(amp::kClosePort), 1);
   settings::Store store(settings::userFile());
   ASSERT_TRUE(store.load());
@@ -308,10 +308,10 @@ TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) 
   EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く"));
   // The port-close of the new first activation ends the offline work that ran;
   // the start button begins it again.
-  EXPECT_FALSE(connection().boChActive);
+  EXPECT_FALSE(context.connection.boChActive);
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
   w.controls().get<QPushButton>("cmdChOpe")->click();
-  EXPECT_TRUE(connection().boChActive);
+  EXPECT_TRUE(context.connection.boChActive);
 }
 
 TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAndScansThePortAgain) {
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAn
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   w.model().cmbPortClick(0);
   w.model().optPortOnClick();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   int loads = 0;
   steps = {{"Parameter Files", [&] { ++loads; return 0; }}};
   const int closes = amp->count(amp::kClosePort);
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAn
   EXPECT_GT(amp->count(amp::kClosePort), closes);
   EXPECT_GT(amp->count(amp::kOpenPort), opens) << "the port is opened again";
   EXPECT_GT(amp->count(amp::kOpenCh), probes) << "and the line scanned again";
-  EXPECT_TRUE(connection().boPortOpen);
+  EXPECT_TRUE(context.connection.boPortOpen);
   EXPECT_TRUE(w.controls().get<QRadioButton>("optPortOn")->isChecked());
   EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
 }
@@ -364,12 +364,12 @@ TEST_F(MainWindowTest, OfflineTheMaintenanceButtonsOpenTheTextViewerWithoutSlotO
   registerTestWindow("frmViewText", ui::MenuGroup::None);
   registerTestWindow("frmViewParam", ui::MenuGroup::Mnt);
   MainWindow& w = startWindow();
-  ASSERT_FALSE(connection().boPortOpen);
+  ASSERT_FALSE(context.connection.boPortOpen);
   EXPECT_TRUE(w.controlEnabled(C::cmdMntBackup));
   w.pressButton(C::cmdMntParam);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]->objectName(), "frmViewText");
-  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_EQ(context.menuSlots.wSlotMnt, 0);
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdMntTable")->isEnabled()) << "no lock";
   w.pressButton(C::cmdMntTable);
   EXPECT_EQ(opened.size(), 1u) << "the viewer that is open comes to the front";
@@ -385,11 +385,11 @@ TEST_F(MainWindowTest, TheOscilloscopeChordOpensTheSimpleScopeWithoutASlot) {
   setKeyChordProbe({});
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0]->objectName(), "frmOscEasy");
-  EXPECT_EQ(menuSlots().wSlotDsp, 0);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
   w.pressButton(C::cmdDspOscillo);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1]->objectName(), "frmOscilloB");
-  EXPECT_EQ(menuSlots().wSlotDsp, 1);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 1);
 }
 
 TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
@@ -419,7 +419,7 @@ class DriveBoundWindows : public MainWindowTest {
     }
     MainWindow& w = startWindow();
     connectDrive();
-    ASSERT_TRUE(connection().boChActive && connection().boPortOpen);
+    ASSERT_TRUE(context.connection.boChActive && context.connection.boPortOpen);
     for (const char* name : {"frmTerm", "frmMonParam", "frmMonIO", "frmMonAlarm", "frmFFT", "frmSetParam"}) {
       QWidget* made = createWindow(name, &w);
       ASSERT_NE(made, nullptr);
@@ -482,7 +482,7 @@ TEST_F(DriveBoundWindows, RebootFormStopsTheStreamsThenClosesTheVisibleDriveBoun
 
 TEST_F(DriveBoundWindows, AwaitingReinitialisationRebootFormClosesWithoutStoppingTheStreams) {
   runAll(true);
-  connection().boReinitNeeded = true;
+  context.connection.boReinitNeeded = true;
   window->RebootForm();
   EXPECT_EQ(actionLog,
             (std::vector<std::string>{"unload frmTerm", "unload frmMonParam", "unload frmMonIO", "unload frmFFT"}));

@@ -78,8 +78,8 @@ TEST_F(SequenceTest, AFullRunMakesEachPhasesHostCallsAndRequestsInOrder) {
   for (const PhaseRow& row : kFullRun) hostCalls += row.hostCalls.size();
   EXPECT_EQ(sequenceHost.calls.size(), hostCalls) << "no call outside the phases";
   EXPECT_EQ(tagging->channels(), (std::set<std::int32_t>{0}));
-  EXPECT_TRUE(connection().boChActive);
-  EXPECT_FALSE(connection().boTermOnly);
+  EXPECT_TRUE(context.connection.boChActive);
+  EXPECT_FALSE(context.connection.boTermOnly);
   EXPECT_FALSE(sequence.boHiddenParamOn()) << "closed again in the monitor-list phase";
 }
 
@@ -173,7 +173,7 @@ TEST_F(SequenceTest, EachFailingPhaseEndsTheRunItsWay) {
     line.drives = {{0, kBase}};
     sequenceHost.reset();
     tagging->sent.clear();
-    connection() = ConnectionState{};
+    context.connection = ConnectionState{};
     row.script(line, *amp, sequenceHost);
 
     sequence.start();
@@ -190,8 +190,8 @@ TEST_F(SequenceTest, EachFailingPhaseEndsTheRunItsWay) {
     const Strings sent = tagging->sentIn(row.phase);
     EXPECT_EQ(!sent.empty() && sent.back() == "CloseCh", row.channelClosed);
     const bool restricted = row.state == State::Restricted;
-    EXPECT_EQ(connection().boChActive, restricted) << "restricted operation keeps the channel open";
-    EXPECT_EQ(connection().boTermOnly, restricted);
+    EXPECT_EQ(context.connection.boChActive, restricted) << "restricted operation keeps the channel open";
+    EXPECT_EQ(context.connection.boTermOnly, restricted);
     EXPECT_FALSE(sequence.active());
   }
 }
@@ -311,7 +311,7 @@ TEST_F(SequenceTest, AnAbortedUploadEndsThroughTheAbortPhase) {
   EXPECT_EQ(tagging->sentFrom(sentBefore), (Strings{"SecretParam 0", "CloseCh"}))
       << "the protected parameters are closed past the busy check, then the channel";
   EXPECT_FALSE(sequence.boHiddenParamOn());
-  EXPECT_FALSE(connection().boChActive);
+  EXPECT_FALSE(context.connection.boChActive);
   EXPECT_EQ(linkRegisters().wStatusReg1, 0);
 
   record(1, 2, 1, amp::kComParamList, 2);
@@ -371,7 +371,7 @@ TEST_F(SequenceTest, AnUploadThatFallsSilentEndsThroughTheAbortPhaseAfterTheTime
     EXPECT_EQ(sequence.wInitPhase(), ConnectionSequence::kAbortPhase);
     EXPECT_EQ(tagging->sentFrom(sentBefore), row.abortRequests);
     EXPECT_EQ(sequenceHost.callsFrom(hostBefore), (Strings{"closeProgress", "restoreAfterFailure"}));
-    EXPECT_FALSE(connection().boChActive);
+    EXPECT_FALSE(context.connection.boChActive);
     now += 10000ms;
     sequence.tick();
     EXPECT_EQ(tagging->sent.size(), sentBefore + row.abortRequests.size()) << "the time-out ends the run once";

@@ -201,7 +201,7 @@ class SequenceTest : public MainModelTest {
 
   std::shared_ptr<PhaseTaggingAmp> tagging;
   RecordingSequenceHost sequenceHost;
-  ConnectionSequence sequence{sequenceHost, [this] { return now; }};
+  ConnectionSequence sequence{sequenceHost, context, [this] { return now; }};
 };
 
 }  // namespace tev::shell::testing

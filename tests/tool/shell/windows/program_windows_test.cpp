@@ -64,7 +64,7 @@ class ProgramWindowsTest : public QtShellTest {
 
 TEST_F(ProgramWindowsTest, TheOptionDrvTypeModeAndVersionButtonsFollowTheRulesAgain) {
   MainWindow& w = startWindow();
-  ASSERT_TRUE(connection().boChActive) << "offline work at start";
+  ASSERT_TRUE(context.connection.boChActive) << "offline work at start";
   for (C c : {C::tbOption, C::tbDrvType, C::cmdMntVersion}) {
     EXPECT_TRUE(w.controlEnabled(c)) << mainControlName(c);
   }
@@ -72,7 +72,7 @@ TEST_F(ProgramWindowsTest, TheOptionDrvTypeModeAndVersionButtonsFollowTheRulesAg
   EXPECT_TRUE(w.toolAction("DrvType")->isEnabled());
   EXPECT_FALSE(w.controlEnabled(C::cmdMode)) << "no drive: the rules keep it off";
   connectDrive();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   EXPECT_TRUE(w.controlEnabled(C::cmdMode));
   EXPECT_TRUE(w.controlEnabled(C::cmdMntVersion));
 }
@@ -95,20 +95,20 @@ TEST_F(ProgramWindowsTest, TheSequencesProgressWindowShowsItsCaption) {
 
 TEST_F(ProgramWindowsTest, OfflineTheMaintenanceButtonsOpenTheTextViewerWithoutSlotOrLock) {
   MainWindow& w = startWindow();
-  ASSERT_FALSE(connection().boPortOpen);
+  ASSERT_FALSE(context.connection.boPortOpen);
   for (C c : {C::cmdMntParam, C::cmdMntTable, C::cmdMntIO, C::cmdMntBackup}) {
     EXPECT_TRUE(w.controlEnabled(c)) << mainControlName(c);
   }
   w.pressButton(C::cmdMntParam);
   EXPECT_EQ(shownCount("frmViewText"), 1);
-  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_EQ(context.menuSlots.wSlotMnt, 0);
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdMntTable")->isEnabled()) << "no lock";
   QWidget* viewer = ui::WindowList::instance().find("frmViewText");
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(viewer->parentWidget(), nullptr) << "without owner";
   for (C c : {C::cmdMntTable, C::cmdMntIO, C::cmdMntBackup}) w.pressButton(c);
   EXPECT_EQ(shownCount("frmViewText"), 1) << "the open viewer gets the focus";
-  EXPECT_EQ(menuSlots().wSlotMnt, 0);
+  EXPECT_EQ(context.menuSlots.wSlotMnt, 0);
 }
 
 TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogChoosesTheVariant) {
@@ -228,7 +228,7 @@ TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAla
   EXPECT_EQ(report, QString::fromStdString("GetStatusReg1\n" + services::csGetMsgText(19) + "\nERR05.2 Overcurrent\n"));
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(alarmReads, 1);
-  EXPECT_TRUE(connection().boTermOnly);
+  EXPECT_TRUE(context.connection.boTermOnly);
   EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm) || !windowAvailable("frmTerm"));
   EXPECT_FALSE(w.controlEnabled(C::cmdMntVersion)) << "restricted operation";
 }

@@ -1,24 +1,23 @@
 #include "tool/shell/windows/link/link_shell_access.h"
 
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/link/link_globals.h"
-#include "tool/shell/state/shell_globals.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::windows {
 
-bool LinkShellAccess::boPortOpen() const { return shell::connection().boPortOpen; }
-bool LinkShellAccess::boChActive() const { return shell::connection().boChActive; }
-bool LinkShellAccess::boNoDriveOnline() const { return shell::connection().boNoDriveOnline; }
-std::int32_t LinkShellAccess::wDriveInterface() const { return services::driveGlobals().wDriveInterface; }
-void LinkShellAccess::setDriveInterface(std::int32_t value) { services::driveGlobals().wDriveInterface = value; }
-std::int32_t LinkShellAccess::wMotorType() const { return services::driveGlobals().wMotorType; }
-std::int32_t LinkShellAccess::wDriveKind() const { return services::driveGlobals().wDriveKind; }
-bool LinkShellAccess::boMotorless() const { return services::driveGlobals().boMotorless; }
-bool LinkShellAccess::boMotorlessNoPower() const { return services::driveGlobals().boMotorlessNoPower; }
-std::int32_t LinkShellAccess::wMotorlessLoad() const { return services::driveGlobals().wMotorlessLoad; }
-std::string LinkShellAccess::szParamDefName() const { return services::driveGlobals().szParamDefName; }
-void LinkShellAccess::setParamDefName(const std::string& name) { services::driveGlobals().szParamDefName = name; }
-std::int32_t LinkShellAccess::wStatusReg1() const { return shell::linkRegisters().wStatusReg1; }
+bool LinkShellAccess::boPortOpen() const { return context_.connection.boPortOpen; }
+bool LinkShellAccess::boChActive() const { return context_.connection.boChActive; }
+bool LinkShellAccess::boNoDriveOnline() const { return context_.connection.boNoDriveOnline; }
+std::int32_t LinkShellAccess::wDriveInterface() const { return context_.drive.wDriveInterface; }
+void LinkShellAccess::setDriveInterface(std::int32_t value) { context_.drive.wDriveInterface = value; }
+std::int32_t LinkShellAccess::wMotorType() const { return context_.drive.wMotorType; }
+std::int32_t LinkShellAccess::wDriveKind() const { return context_.drive.wDriveKind; }
+bool LinkShellAccess::boMotorless() const { return context_.drive.boMotorless; }
+bool LinkShellAccess::boMotorlessNoPower() const { return context_.drive.boMotorlessNoPower; }
+std::int32_t LinkShellAccess::wMotorlessLoad() const { return context_.drive.wMotorlessLoad; }
+std::string LinkShellAccess::szParamDefName() const { return context_.drive.szParamDefName; }
+void LinkShellAccess::setParamDefName(const std::string& name) { context_.drive.szParamDefName = name; }
+std::int32_t LinkShellAccess::wStatusReg1() const { return context_.registers.wStatusReg1; }
 
 std::int32_t LinkShellAccess::GetStatusReg1(std::int32_t hCh) { return shell::GetStatusReg1(hCh); }
 
@@ -42,7 +41,7 @@ std::string LinkShellAccess::csAmpGetErrorNext(std::int32_t hCh, std::int32_t& b
   return shell::csAmpGetErrorNext(hCh, bopExist, wpMainCode, wpSubCode, hpRetCode);
 }
 
-void LinkShellAccess::setCycleTime(std::int32_t ms) { shell::cAmp().putCycleTime(ms); }
+void LinkShellAccess::setCycleTime(std::int32_t ms) { context_.cAmp().putCycleTime(ms); }
 
 void LinkShellAccess::refreshMainWindow() {
   if (hooks_.refresh) hooks_.refresh();

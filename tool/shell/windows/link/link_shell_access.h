@@ -20,7 +20,8 @@ struct MainWindowHooks {
 
 class LinkShellAccess : public ShellAccess {
  public:
-  explicit LinkShellAccess(MainWindowHooks hooks) : hooks_(std::move(hooks)) {}
+  LinkShellAccess(shell::ProgramContext& context, MainWindowHooks hooks)
+      : context_(context), hooks_(std::move(hooks)), drive_(context) {}
 
   bool boPortOpen() const override;
   bool boChActive() const override;
@@ -50,6 +51,7 @@ class LinkShellAccess : public ShellAccess {
   datafile::DriveAccess& dataFileDrive() override { return drive_; }
 
  private:
+  shell::ProgramContext& context_;
   MainWindowHooks hooks_;
   shell::LinkDataFileDrive drive_;
 };

@@ -32,7 +32,7 @@ class DialogsE2E : public SimulatorTest {
     EXPECT_TRUE(user.save()) << user.lastError();
     MainWindow& w = startWindow();
     openPort();
-    EXPECT_TRUE(connection().boPortOpen);
+    EXPECT_TRUE(context.connection.boPortOpen);
     w.model().cmdChOpeClick();
     EXPECT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 15000));
     EXPECT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);

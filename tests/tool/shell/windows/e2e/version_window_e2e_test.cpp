@@ -87,7 +87,7 @@ TEST_F(VersionWindowE2E, ConnectedItShowsEveryIdentityLineTheSequenceRead) {
   ASSERT_FALSE(base.empty());
   MainWindow& w = startWindow();
   openPort();
-  ASSERT_TRUE(connection().boPortOpen);
+  ASSERT_TRUE(context.connection.boPortOpen);
   w.model().cmdChOpeClick();
   ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 15000));
   ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
