@@ -24,41 +24,41 @@ TEST_F(Wrappers, ABusyChannelSendsNothingAndGivesMinusOne) {
   std::int16_t s16 = 0;
   std::int32_t a = 0, b = 0, c = 0;
   const BusyCase cases[] = {
-      {"wAmpSetT0", amp::kSetT0, [] { return wAmpSetT0(0, 20); }},
-      {"wAmpGetT0", amp::kGetT0, [&] { return wAmpGetT0(0, t0); }},
-      {"wAmpResetError", amp::kResetError, [] { return wAmpResetError(0); }},
-      {"wAmpGetParam", amp::kGetParam, [&] { return wAmpGetParam(0, 5, 0, s16, a, b); }},
-      {"wAmpSecretParam", amp::kSecretParam, [] { return wAmpSecretParam(0, 1); }},
-      {"GetMotorless", amp::kReferMotorless, [] { return GetMotorless(0); }},
+      {"wAmpSetT0", amp::kSetT0, [this] { return context.wrappers.wAmpSetT0(0, 20); }},
+      {"wAmpGetT0", amp::kGetT0, [&] { return context.wrappers.wAmpGetT0(0, t0); }},
+      {"wAmpResetError", amp::kResetError, [this] { return context.wrappers.wAmpResetError(0); }},
+      {"wAmpGetParam", amp::kGetParam, [&] { return context.wrappers.wAmpGetParam(0, 5, 0, s16, a, b); }},
+      {"wAmpSecretParam", amp::kSecretParam, [this] { return context.wrappers.wAmpSecretParam(0, 1); }},
+      {"GetMotorless", amp::kReferMotorless, [this] { return context.wrappers.GetMotorless(0); }},
       {"csAmpSetParam", amp::kSetParam,
-       [] {
+       [this] {
          std::int32_t rc = 0;
-         EXPECT_EQ(csAmpSetParam(0, 5, 1, 1, 0, 0, rc), "");
+         EXPECT_EQ(context.wrappers.csAmpSetParam(0, 5, 1, 1, 0, 0, rc), "");
          return rc;
        }},
       {"csAmpRealtimeStop", amp::kRealtimeStop,
-       [] {
+       [this] {
          std::int32_t rc = 0;
-         EXPECT_EQ(csAmpRealtimeStop(0, rc), "");
+         EXPECT_EQ(context.wrappers.csAmpRealtimeStop(0, rc), "");
          return rc;
        }},
       {"csAmpGetError", amp::kGetError,
        [&] {
          std::int32_t rc = 0;
-         EXPECT_EQ(csAmpGetError(0, a, b, c, rc), "");
+         EXPECT_EQ(context.wrappers.csAmpGetError(0, a, b, c, rc), "");
          return rc;
        }},
       {"wAmpParamStart", amp::kParamStart,
-       [] {
+       [this] {
          RecordingReceiver w;
-         return wAmpParamStart(w, 0);
+         return context.wrappers.wAmpParamStart(w, 0);
        }},
       {"wAmpExecTextCommandEv", amp::kExecTextCommandEv,
-       [] {
+       [this] {
          RecordingReceiver w;
-         return wAmpExecTextCommandEv(w, 0, "#5");
+         return context.wrappers.wAmpExecTextCommandEv(w, 0, "#5");
        }},
-      {"GetStatusReg1", amp::kGetParam, [] { return GetStatusReg1(0); }},
+      {"GetStatusReg1", amp::kGetParam, [this] { return context.wrappers.GetStatusReg1(0); }},
   };
   alwaysBusy();
   for (const auto& c : cases) {
@@ -74,18 +74,18 @@ TEST_F(Wrappers, ABusyChannelSendsNothingAndGivesMinusOne) {
 TEST_F(Wrappers, ThePromptOnlyWrappersGiveAnEmptyTextWhenBusy) {
   amp->answers(amp::kGetVersion, 0, "ID:1.00:ABCD");
   alwaysBusy();
-  EXPECT_EQ(csAmpGetVersion(0), "");
+  EXPECT_EQ(context.wrappers.csAmpGetVersion(0), "");
   EXPECT_EQ(amp->count(amp::kGetVersion), 0);
   amp->returns(amp::kGetCommandStatus, 0);
-  EXPECT_EQ(csAmpGetVersion(0), "ID:1.00:ABCD");
+  EXPECT_EQ(context.wrappers.csAmpGetVersion(0), "ID:1.00:ABCD");
 }
 
 TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
   amp->answers(amp::kSetT0, amp::RET_NG, "BAD", {}, 1, 0x23, 4);
-  EXPECT_EQ(wAmpSetT0(0, 20), amp::RET_NG);
-  EXPECT_EQ(linkRegisters().hLastTopCode, 1);
-  EXPECT_EQ(linkRegisters().hLastMainCode, 0x23);
-  EXPECT_EQ(linkRegisters().hLastSubCode, 4);
+  EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), amp::RET_NG);
+  EXPECT_EQ(context.registers.hLastTopCode, 1);
+  EXPECT_EQ(context.registers.hLastMainCode, 0x23);
+  EXPECT_EQ(context.registers.hLastSubCode, 4);
 }
 
 TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
@@ -93,7 +93,7 @@ TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{77})); });
   std::int16_t count = 0;
   std::int32_t exp = 0, data = 0;
-  EXPECT_EQ(wAmpGetParam(3, 9, 0, count, exp, data), 0);
+  EXPECT_EQ(context.wrappers.wAmpGetParam(3, 9, 0, count, exp, data), 0);
   EXPECT_EQ(data, 77);
   ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 1u);
   EXPECT_EQ(amp->callsOf(amp::kGetCommandStatus)[0].inputs.at(0), 3);
@@ -106,25 +106,25 @@ TEST_F(Wrappers, RefreshingWrappersReadTheThreeRegistersAfterAFailureToo) {
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) {
     FakeAmp::out(args, 5, Variant(FakeAmp::in(args, 1) * 10));
   });
-  EXPECT_EQ(wAmpResetError(0), amp::RET_NG);
+  EXPECT_EQ(context.wrappers.wAmpResetError(0), amp::RET_NG);
   const auto reads = amp->callsOf(amp::kGetParam);
   ASSERT_EQ(reads.size(), 3u);
   EXPECT_EQ(reads[0].inputs.at(1), 320);
   EXPECT_EQ(reads[1].inputs.at(1), 321);
   EXPECT_EQ(reads[2].inputs.at(1), 322);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 3200);
-  EXPECT_EQ(linkRegisters().wStatusReg2, 3210);
-  EXPECT_EQ(linkRegisters().wStatusReg3, 3220);
+  EXPECT_EQ(context.registers.wStatusReg1, 3200);
+  EXPECT_EQ(context.registers.wStatusReg2, 3210);
+  EXPECT_EQ(context.registers.wStatusReg3, 3220);
 }
 
 TEST_F(Wrappers, EveryCallEndsWithOneMessagePassButTheNoDoEventsRead) {
   amp->answers(amp::kGetParam, 0);
   std::int16_t count = 0;
   std::int32_t exp = 0, data = 0;
-  wAmpGetParam(0, 1, 0, count, exp, data);
+  context.wrappers.wAmpGetParam(0, 1, 0, count, exp, data);
   EXPECT_EQ(pumps, 1);
   pumps = 0;
-  wAmpGetParamNoDoEvents(0, 1, 0, count, exp, data);
+  context.wrappers.wAmpGetParamNoDoEvents(0, 1, 0, count, exp, data);
   EXPECT_EQ(pumps, 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(Wrappers, AChannelThatStaysBusyIsAsked61TimesThenGivesMinusFour) {
   alwaysBusy();
   amp->answers(amp::kCaptureLogStop, 0);
   std::int32_t rc = 0;
-  EXPECT_EQ(csAmpCaptureLogStop(0, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpCaptureLogStop(0, rc), "");
   EXPECT_EQ(rc, amp::RET_TIMEOUT);
   EXPECT_EQ(amp->count(amp::kGetCommandStatus), 61);
   EXPECT_EQ(waits, std::vector<int>(60, 50));
@@ -143,36 +143,36 @@ TEST_F(Wrappers, ARealtimeStartWaitsWhileTheChannelIsBusyAndThenStarts) {
   busyFor(3);
   amp->starts(amp::kRealtimeStart, 0, 2);
   RecordingReceiver window;
-  EXPECT_EQ(wAmpRealtimeStart(window, 0, 300, 301, 302, 303), 0);
+  EXPECT_EQ(context.wrappers.wAmpRealtimeStart(window, 0, 300, 301, 302, 303), 0);
   EXPECT_EQ(waits, std::vector<int>(3, 50));
   ASSERT_EQ(amp->count(amp::kRealtimeStart), 1);
   EXPECT_EQ(amp->callsOf(amp::kRealtimeStart)[0].inputs, (std::vector<std::int32_t>{0, 300, 301, 302, 303}));
-  EXPECT_EQ(answerRouter().receiverOf(0, 2), &window);
+  EXPECT_EQ(context.router.receiverOf(0, 2), &window);
 }
 
 TEST_F(Wrappers, ARealtimeStopAsksOnceAndNeverWaits) {
   busyFor(1);
   std::int32_t rc = 5;
-  EXPECT_EQ(csAmpRealtimeStop(0, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpRealtimeStop(0, rc), "");
   EXPECT_EQ(rc, -1);
   EXPECT_TRUE(waits.empty());
 }
 
 TEST_F(Wrappers, ACallTheControlDoesNotImplementIsAFailure) {
   // No handler for SetT0: the control answers "not implemented".
-  EXPECT_EQ(wAmpSetT0(0, 20), amp::RET_NG);
+  EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), amp::RET_NG);
   std::int32_t rc = 0;
-  EXPECT_EQ(csAmpResetHold(0, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpResetHold(0, rc), "");
   EXPECT_EQ(rc, amp::RET_NG);
 }
 
 TEST_F(Wrappers, TheBaseStringIsKeptAsTheDrivesNameWhateverTheOutcome) {
   services::driveGlobals().csDriveName = "old";
   amp->answers(amp::kGetBaseString, 0, "TEV-J6-0100-STD1-C");
-  EXPECT_EQ(csAmpGetBaseString(0), "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(context.wrappers.csAmpGetBaseString(0), "TEV-J6-0100-STD1-C");
   EXPECT_EQ(services::driveGlobals().csDriveName, "TEV-J6-0100-STD1-C");
   amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "");
-  EXPECT_EQ(csAmpGetBaseString(0), "");
+  EXPECT_EQ(context.wrappers.csAmpGetBaseString(0), "");
   EXPECT_EQ(services::driveGlobals().csDriveName, "");
 }
 
@@ -199,7 +199,7 @@ TEST_F(Wrappers, MotorlessStateFromReferMotorless) {
       FakeAmp::out(args, 2, Variant(c.power));
       FakeAmp::out(args, 3, Variant(c.param));
     });
-    EXPECT_EQ(GetMotorless(0), c.ret) << c.name;
+    EXPECT_EQ(context.wrappers.GetMotorless(0), c.ret) << c.name;
     EXPECT_EQ(services::driveGlobals().boMotorless, c.boMotorless) << c.name;
     EXPECT_EQ(services::driveGlobals().boMotorlessNoPower, c.boNoPower) << c.name;
     EXPECT_EQ(services::driveGlobals().wMotorlessLoad, c.load) << c.name;
@@ -227,12 +227,12 @@ TEST_F(Wrappers, FamilyAndInterfaceFromTheBaseString) {
     EXPECT_EQ(driveFamilyOfBaseString(c.base), c.family) << c.name;
     EXPECT_EQ(driveInterfaceOfBaseString(c.base), c.iface) << c.name;
     amp->answers(amp::kGetBaseString, 0, c.base);
-    EXPECT_EQ(wGetDriveFamily(0), c.family) << c.name;
-    EXPECT_EQ(wGetDriveInterface(0), c.iface) << c.name;
+    EXPECT_EQ(context.wrappers.wGetDriveFamily(0), c.family) << c.name;
+    EXPECT_EQ(context.wrappers.wGetDriveInterface(0), c.iface) << c.name;
   }
   amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "TEV-J6-0100-STD1-C");
-  EXPECT_EQ(wGetDriveFamily(0), -1);
-  EXPECT_EQ(wGetDriveInterface(0), -1);
+  EXPECT_EQ(context.wrappers.wGetDriveFamily(0), -1);
+  EXPECT_EQ(context.wrappers.wGetDriveInterface(0), -1);
 }
 
 struct BaseParamCase {
@@ -249,12 +249,12 @@ TEST_F(Wrappers, MotorTypeAndKindFromTheBaseParameters) {
   };
   for (const auto& c : cases) {
     amp->answers(amp::kBPR, 0, "", [c](std::span<Variant> args) { FakeAmp::out(args, 3, Variant(c.value)); });
-    EXPECT_EQ(wGetMotorType(0), c.motorType) << c.name;
-    EXPECT_EQ(wGetDriveKind(0), c.kind) << c.name;
+    EXPECT_EQ(context.wrappers.wGetMotorType(0), c.motorType) << c.name;
+    EXPECT_EQ(context.wrappers.wGetDriveKind(0), c.kind) << c.name;
   }
   amp->answers(amp::kBPR, amp::RET_NG);
-  EXPECT_EQ(wGetMotorType(0), -1);
-  EXPECT_EQ(wGetDriveKind(0), -1);
+  EXPECT_EQ(context.wrappers.wGetMotorType(0), -1);
+  EXPECT_EQ(context.wrappers.wGetDriveKind(0), -1);
   const auto reads = amp->callsOf(amp::kBPR);
   EXPECT_EQ(reads[0].inputs.at(1), 50);
   EXPECT_EQ(reads[1].inputs.at(1), 0);
@@ -265,7 +265,7 @@ TEST_F(Wrappers, AProbeOfAChannelWithoutDriveGivesOpenErrorAndClosesIt) {
   amp->returns(amp::kCloseCh, 0);
   amp->answers(amp::kGetBaseString, 0, "");
   std::int32_t rc = 0;
-  EXPECT_EQ(csAmpProbeCh(4, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpProbeCh(4, rc), "");
   EXPECT_EQ(rc, amp::RET_OPEN_ERR);
   ASSERT_EQ(amp->count(amp::kCloseCh), 1);
   EXPECT_EQ(amp->callsOf(amp::kCloseCh)[0].inputs.at(0), 4);
@@ -276,7 +276,7 @@ TEST_F(Wrappers, AProbeReadsTheBaseStringBetweenOpenAndClose) {
   amp->returns(amp::kCloseCh, 0);
   amp->answers(amp::kGetBaseString, 0, "TEV-L6-0200-STD1-C");
   std::int32_t rc = -9;
-  EXPECT_EQ(csAmpProbeCh(2, rc), "TEV-L6-0200-STD1-C");
+  EXPECT_EQ(context.wrappers.csAmpProbeCh(2, rc), "TEV-L6-0200-STD1-C");
   EXPECT_EQ(rc, 0);
   std::vector<DispId> order;
   for (const auto& call : amp->calls()) order.push_back(call.dispid);
@@ -287,7 +287,7 @@ TEST_F(Wrappers, AProbeThatCannotOpenTheChannelGivesOpenError) {
   amp->returns(amp::kOpenCh, amp::RET_NG);
   amp->returns(amp::kCloseCh, amp::RET_NG);
   std::int32_t rc = 0;
-  EXPECT_EQ(csAmpProbeCh(1, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpProbeCh(1, rc), "");
   EXPECT_EQ(rc, amp::RET_OPEN_ERR);
   EXPECT_EQ(amp->count(amp::kGetBaseString), 0);
 }
@@ -297,30 +297,30 @@ TEST_F(Wrappers, AProbeOfABusyChannelClosesItAgain) {
   amp->returns(amp::kCloseCh, 0);
   alwaysBusy();
   std::int32_t rc = 0;
-  EXPECT_EQ(csAmpProbeCh(3, rc), "");
+  EXPECT_EQ(context.wrappers.csAmpProbeCh(3, rc), "");
   EXPECT_EQ(rc, -1);
   EXPECT_EQ(amp->count(amp::kCloseCh), 1) << "a probed channel never stays open";
 }
 
 TEST_F(Wrappers, AFailedStatusReadIsAFailureAndKeepsNoStaleValue) {
-  linkRegisters().wStatusReg1 = 0x21;
+  context.registers.wStatusReg1 = 0x21;
   amp->answers(amp::kGetParam, amp::RET_TIMEOUT, "", [](std::span<Variant> args) {
     FakeAmp::out(args, 5, Variant(std::int32_t{0x7777}));
   });
-  EXPECT_EQ(GetStatusReg1(0), amp::RET_TIMEOUT);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 0x21) << "a failed read stores nothing";
+  EXPECT_EQ(context.wrappers.GetStatusReg1(0), amp::RET_TIMEOUT);
+  EXPECT_EQ(context.registers.wStatusReg1, 0x21) << "a failed read stores nothing";
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{1})); });
-  EXPECT_EQ(GetStatusReg1(0), 0);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 1);
-  vClearStatusRegisters();
-  EXPECT_EQ(linkRegisters().wStatusReg1, 0);
+  EXPECT_EQ(context.wrappers.GetStatusReg1(0), 0);
+  EXPECT_EQ(context.registers.wStatusReg1, 1);
+  context.wrappers.vClearStatusRegisters();
+  EXPECT_EQ(context.registers.wStatusReg1, 0);
 }
 
 TEST_F(Wrappers, StatusReadsRedrawTheStatusWindows) {
   int redraws = 0;
-  setStatusRedrawHook([&] { ++redraws; });
+  context.statusRedraw = [&] { ++redraws; };
   amp->answers(amp::kGetParam, 0);
-  EXPECT_EQ(GetStatusRegAll(0), 0);
+  EXPECT_EQ(context.wrappers.GetStatusRegAll(0), 0);
   EXPECT_EQ(redraws, 3);
 }
 
@@ -331,7 +331,7 @@ TEST_F(Wrappers, IOAssignNarrowsTheLogicalPlaceTo16Bits) {
     FakeAmp::out(args, 7, Variant(std::int32_t{5}));
   });
   std::int16_t assign = 0, block = 0, bit = 0;
-  EXPECT_EQ(wAmpGetIOAssign(0, 1, 1, 2, 3, assign, block, bit), 0);
+  EXPECT_EQ(context.wrappers.wAmpGetIOAssign(0, 1, 1, 2, 3, assign, block, bit), 0);
   EXPECT_EQ(assign, 1);
   EXPECT_EQ(block, 3);
   EXPECT_EQ(bit, 5);
@@ -344,7 +344,7 @@ TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
     FakeAmp::out(args, 3, Variant(std::int32_t{0xF0}));
   });
   amp->answers(amp::kGetIOInit, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 1, Variant(std::int32_t{7})); });
-  LinkDriveReader reader;
+  LinkDriveReader reader(context);
   std::int32_t map1 = 0, map2 = 0;
   EXPECT_EQ(reader.getIoLogic(1, map1, map2), 0);
   EXPECT_EQ(map1, 0x0F);

@@ -35,13 +35,13 @@ class Router : public LinkTest {
       return automation::S_OK;
     });
   }
-  AnswerRouter& router = answerRouter();
+  AnswerRouter& router = context.router;
 };
 
 TEST_F(Router, ATextCommandsAnswerReachesTheTerminalWithZeroDataUnread) {
   RecordingReceiver terminal;
   amp->starts(amp::kExecTextCommandEv, 0, 1);
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, 0, "#5"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, 0, "#5"), 0);
   EXPECT_EQ(amp->callsOf(amp::kExecTextCommandEv)[0].text, "#5");
   amp->clearCalls();
   router.vDispatchAmpEvent(false, 0, 1, 0, 0);
@@ -55,7 +55,7 @@ TEST_F(Router, ATextCommandsAnswerReachesTheTerminalWithZeroDataUnread) {
 TEST_F(Router, EachStreamRecordIsOneRecvCycleWithItsCountAndFinal) {
   RecordingReceiver window;
   amp->starts(amp::kParamStart, 0, 2);
-  ASSERT_EQ(wAmpParamStart(window, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpParamStart(window, 0), 0);
   router.vDispatchAmpEvent(true, 0, 2, 0, 0);
   router.vDispatchAmpEvent(true, 0, 2, 1, 1);
   ASSERT_EQ(window.received.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(Router, EachStreamRecordIsOneRecvCycleWithItsCountAndFinal) {
 TEST_F(Router, AnErrorRecordGoesToRecvErrorWithTheSameChannelAndKey) {
   RecordingReceiver window;
   amp->starts(amp::kMonitorStart, 0, 3);
-  ASSERT_EQ(wAmpMonitorStart(window, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpMonitorStart(window, 0), 0);
   errorAnswer(0);
   router.vDispatchAmpEvent(true, 0, 3, 4, 0);
   ASSERT_EQ(window.received.size(), 1u);
@@ -87,27 +87,27 @@ TEST_F(Router, AnErrorRecordGoesToRecvErrorWithTheSameChannelAndKey) {
   EXPECT_EQ(r.main, 0x23);
   EXPECT_EQ(r.sub, 4);
   EXPECT_EQ(r.prompt, "NO PARAM");
-  EXPECT_EQ(linkRegisters().hLastMainCode, 0x23);
+  EXPECT_EQ(context.registers.hLastMainCode, 0x23);
 }
 
 TEST_F(Router, AnErrorAnswerWhoseReadFailsReachesNoWindowButKeepsItsCodes) {
   RecordingReceiver window;
   amp->starts(amp::kServoControlEv, 0, 1);
-  ASSERT_EQ(wAmpServoControlEv(window, 0, 1), 0);
+  ASSERT_EQ(context.wrappers.wAmpServoControlEv(window, 0, 1), 0);
   errorAnswer(amp::RET_NG);
   router.vDispatchAmpEvent(false, 0, 1, 0, 0);
   EXPECT_TRUE(window.received.empty());
-  EXPECT_EQ(linkRegisters().hLastSubCode, 4);
+  EXPECT_EQ(context.registers.hLastSubCode, 4);
 }
 
 TEST_F(Router, AnEventForAClosedWindowIsDroppedEvenWhenAnEarlierWindowOfTheKeyIsOpen) {
   RecordingReceiver earlier;
   amp->starts(amp::kTableStart, 0, 1);
-  ASSERT_EQ(wAmpTableStart(earlier, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpTableStart(earlier, 0), 0);
   router.vDispatchAmpEvent(true, 0, 1, 0, 1);
   {
     RecordingReceiver later;
-    ASSERT_EQ(wAmpTableStart(later, 0), 0);
+    ASSERT_EQ(context.wrappers.wAmpTableStart(later, 0), 0);
   }
   router.vDispatchAmpEvent(true, 0, 1, 0, 1);
   EXPECT_EQ(earlier.received.size(), 1u) << "only the record from before the later start";
@@ -116,7 +116,7 @@ TEST_F(Router, AnEventForAClosedWindowIsDroppedEvenWhenAnEarlierWindowOfTheKeyIs
 TEST_F(Router, AHiddenReceiverGetsNothing) {
   RecordingReceiver window;
   amp->starts(amp::kGetErrorQue, 0, 2);
-  ASSERT_EQ(wAmpGetErrorQue(window, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpGetErrorQue(window, 0), 0);
   window.visible = false;
   router.vDispatchAmpEvent(true, 0, 2, 0, 1);
   EXPECT_TRUE(window.received.empty());
@@ -126,7 +126,7 @@ TEST_F(Router, DuringAStartAnEventOfAnUnknownKeyOfItsChannelGoesToTheStarter) {
   RecordingReceiver starter;
   RecordingReceiver other;
   amp->starts(amp::kParamStart, 0, 1);
-  ASSERT_EQ(wAmpParamStart(other, 0), 0);  // key 1 of channel 0 is in flight
+  ASSERT_EQ(context.wrappers.wAmpParamStart(other, 0), 0);  // key 1 of channel 0 is in flight
   amp->on(amp::kRealtimeStart, [&](std::span<Variant> args, Variant* result) {
     router.vDispatchAmpEvent(true, 0, 2, 0, 0);  // not known yet: the starter's
     router.vDispatchAmpEvent(true, 0, 1, 5, 0);  // the other window's stream
@@ -135,7 +135,7 @@ TEST_F(Router, DuringAStartAnEventOfAnUnknownKeyOfItsChannelGoesToTheStarter) {
     *result = Variant(std::int32_t{0});
     return automation::S_OK;
   });
-  ASSERT_EQ(wAmpRealtimeStart(starter, 0, 1, 2, 3, 4), 0);
+  ASSERT_EQ(context.wrappers.wAmpRealtimeStart(starter, 0, 1, 2, 3, 4), 0);
   ASSERT_EQ(starter.received.size(), 1u);
   EXPECT_EQ(starter.received[0].key, 2);
   ASSERT_EQ(other.received.size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(Router, DuringAStartAHiddenStarterLosesTheEvent) {
     *result = Variant(std::int32_t{0});
     return automation::S_OK;
   });
-  ASSERT_EQ(wAmpCaptureStart(starter, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpCaptureStart(starter, 0), 0);
   EXPECT_TRUE(starter.received.empty());
 }
 
@@ -159,9 +159,9 @@ TEST_F(Router, AfterAFailedStartEventsGoToTheWindowsRegisteredForTheirKeys) {
   RecordingReceiver registered;
   RecordingReceiver failing;
   amp->starts(amp::kTableStart, 0, 1);
-  ASSERT_EQ(wAmpTableStart(registered, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpTableStart(registered, 0), 0);
   amp->starts(amp::kParamStart, amp::RET_NG, 1);
-  EXPECT_EQ(wAmpParamStart(failing, 0), amp::RET_NG);
+  EXPECT_EQ(context.wrappers.wAmpParamStart(failing, 0), amp::RET_NG);
   EXPECT_FALSE(router.issuing());
   EXPECT_EQ(router.receiverOf(0, 1), &registered);
   router.vDispatchAmpEvent(true, 0, 1, 0, 1);
@@ -173,8 +173,8 @@ TEST_F(Router, WindowsOnTwoChannelsWithTheSameKeyEachGetTheirOwnAnswers) {
   RecordingReceiver first;
   RecordingReceiver second;
   amp->starts(amp::kRealtimeStart, 0, 1);
-  ASSERT_EQ(wAmpRealtimeStart(first, 2, 1, 2, 3, 4), 0);
-  ASSERT_EQ(wAmpRealtimeStart(second, 5, 1, 2, 3, 4), 0);
+  ASSERT_EQ(context.wrappers.wAmpRealtimeStart(first, 2, 1, 2, 3, 4), 0);
+  ASSERT_EQ(context.wrappers.wAmpRealtimeStart(second, 5, 1, 2, 3, 4), 0);
   router.vDispatchAmpEvent(true, 2, 1, 7, 0);
   router.vDispatchAmpEvent(true, 5, 1, 8, 0);
   ASSERT_EQ(first.received.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(Router, WindowsOnTwoChannelsWithTheSameKeyEachGetTheirOwnAnswers) {
 TEST_F(Router, KeysOutsideTheTableAreDroppedAndEveryEventEndsWithAMessagePass) {
   RecordingReceiver window;
   amp->starts(amp::kParamStart, 0, 1);
-  ASSERT_EQ(wAmpParamStart(window, 0), 0);
+  ASSERT_EQ(context.wrappers.wAmpParamStart(window, 0), 0);
   pumps = 0;
   router.vDispatchAmpEvent(true, 0, 7, 0, 0);
   router.vDispatchAmpEvent(true, 0, -1, 0, 0);
@@ -198,9 +198,9 @@ TEST_F(Router, KeysOutsideTheTableAreDroppedAndEveryEventEndsWithAMessagePass) {
 TEST_F(Router, TheControlsEventsReachTheRouterThroughTheConnectionPoint) {
   RecordingReceiver window;
   amp->starts(amp::kMonitorStart, 0, 3);
-  ASSERT_EQ(wAmpMonitorStart(window, 1), 0);
+  ASSERT_EQ(context.wrappers.wAmpMonitorStart(window, 1), 0);
   std::vector<std::string> errors;
-  ASSERT_TRUE(connectAnswerEvents(cAmp(), answerRouter(), [&](std::int32_t ch, std::int32_t code) {
+  ASSERT_TRUE(connectAnswerEvents(context.cAmp(), context.router, [&](std::int32_t ch, std::int32_t code) {
     errors.push_back(std::to_string(ch) + ":" + std::to_string(code));
   }));
   amp->fireData(1, 3);
@@ -212,7 +212,7 @@ TEST_F(Router, TheControlsEventsReachTheRouterThroughTheConnectionPoint) {
   EXPECT_EQ(window.received[0].count, 9);
   EXPECT_EQ(window.received[0].final, 1);
   EXPECT_EQ(errors, std::vector<std::string>{"1:-4"});
-  cAmp().disconnectEvents();
+  context.cAmp().disconnectEvents();
   EXPECT_EQ(amp->sinkCount(), 0u);
 }
 

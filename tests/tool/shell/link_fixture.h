@@ -81,9 +81,9 @@ class LinkTest : public ::testing::Test {
   void SetUp() override {
     savedSettings_ = services::appSettings();
     amp = std::make_shared<FakeAmp>();
-    attachAmp(amp);
-    answerRouter().clear();
-    linkRegisters() = LinkRegisters{};
+    context.attachAmp(amp);
+    context.router.clear();
+    context.registers = LinkRegisters{};
     context.connection = ConnectionState{};
     services::driveGlobals() = services::DriveGlobals{};
     context.menuSlots = MenuSlots{};
@@ -97,9 +97,9 @@ class LinkTest : public ::testing::Test {
   void TearDown() override {
     services::setEventPump({});
     setPumpingWait({});
-    answerRouter().clear();
-    attachAmp(nullptr);
-    setStatusRedrawHook({});
+    context.router.clear();
+    context.attachAmp(nullptr);
+    context.statusRedraw = nullptr;
     services::appSettings() = savedSettings_;
   }
   // The channel answers busy `times` times, then free.

@@ -217,7 +217,7 @@ TEST_F(Sequence, AFailedT0ReadIsAFailedCheck) {
 }
 
 TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
-  linkRegisters().wStatusReg1 = 0x21;
+  context.registers.wStatusReg1 = 0x21;
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   MainModel& m = start();
   openPort();
@@ -254,7 +254,7 @@ TEST_F(Sequence, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTimeOu
   EXPECT_EQ(amp->count(amp::kCloseCh), closesBefore + 1);
   EXPECT_FALSE(context.connection.boChActive);
   EXPECT_FALSE(context.connection.boTermOnly);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 0) << "the registers of the ended connection are cleared";
+  EXPECT_EQ(context.registers.wStatusReg1, 0) << "the registers of the ended connection are cleared";
   EXPECT_FALSE(host.progress);
   EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed) << "the program can be closed";
 }
@@ -340,7 +340,7 @@ TEST_F(Sequence, StopEndsTheConnectionAndClearsTheRegisters) {
   m.cmdChOpeClick();
   EXPECT_FALSE(context.connection.boChActive);
   EXPECT_TRUE(context.connection.boPortOpen);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 0);
+  EXPECT_EQ(context.registers.wStatusReg1, 0);
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
   EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
   EXPECT_TRUE(logged(host, "unloadOthers"));

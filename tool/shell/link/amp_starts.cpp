@@ -7,22 +7,16 @@
 
 namespace tev::shell {
 
-using namespace wrapper_steps;
-
-namespace {
-
-enum class Busy { CheckOnce, Wait };
-
 // `ch` is the channel the request goes to; the busy check asks about `busyCh`.
 template <class Call>
-std::int32_t startCall(ui::DriveReceiver& window, std::int32_t busyCh, std::int32_t mode, Busy busy, bool raw,
-                       std::int32_t ch, Call call) {
+std::int32_t LinkWrappers::startCall(ui::DriveReceiver& window, std::int32_t busyCh, std::int32_t mode, Busy busy,
+                                     bool raw, std::int32_t ch, Call call) {
   if (busy == Busy::Wait) {
     if (!waitUntilFree(busyCh, mode)) return amp::RET_TIMEOUT;
   } else if (isBusy(busyCh, mode)) {
     return amp::RET_NG;
   }
-  AnswerRouter& router = answerRouter();
+  AnswerRouter& router = context_.router;
   router.beginIssue(window, ch);
   std::int32_t key = 0;
   const std::int32_t ret = call(key);
@@ -31,88 +25,86 @@ std::int32_t startCall(ui::DriveReceiver& window, std::int32_t busyCh, std::int3
   return ret;
 }
 
-}  // namespace
-
-std::int32_t wAmpExecTextCommandEv(ui::DriveReceiver& window, std::int32_t hCh, std::string_view csCommand) {
+std::int32_t LinkWrappers::wAmpExecTextCommandEv(ui::DriveReceiver& window, std::int32_t hCh, std::string_view csCommand) {
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, true, hCh,
-                   [&](std::int32_t& key) { return cAmp().ExecTextCommandEv(hCh, csCommand, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().ExecTextCommandEv(hCh, csCommand, key); });
 }
 
-std::int32_t wAmpParamStart(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpParamStart(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().ParamStart(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().ParamStart(hCh, key); });
 }
 
-std::int32_t wAmpMonitorStart(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpMonitorStart(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().MonitorStart(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().MonitorStart(hCh, key); });
 }
 
-std::int32_t wAmpTableStart(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpTableStart(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().TableStart(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().TableStart(hCh, key); });
 }
 
-std::int32_t wAmpParamInfoStart(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpParamInfoStart(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().ParamInfoStart(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().ParamInfoStart(hCh, key); });
 }
 
-std::int32_t wAmpGetErrorQue(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpGetErrorQue(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().GetErrorQue(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().GetErrorQue(hCh, key); });
 }
 
-std::int32_t wAmpGetErrorHistory(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpGetErrorHistory(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().GetErrorHistory(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().GetErrorHistory(hCh, key); });
 }
 
-std::int32_t wAmpFFTLogStart(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t w1Hz, std::int32_t w1KHz) {
+std::int32_t LinkWrappers::wAmpFFTLogStart(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t w1Hz, std::int32_t w1KHz) {
   return startCall(window, hCh, amp::CYCLIC, Busy::CheckOnce, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().FFTLogStart(hCh, w1Hz, w1KHz, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().FFTLogStart(hCh, w1Hz, w1KHz, key); });
 }
 
-std::int32_t wAmpCaptureStart(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpCaptureStart(ui::DriveReceiver& window, std::int32_t hCh) {
   return startCall(window, hCh, amp::CYCLIC, Busy::Wait, false, hCh,
-                   [&](std::int32_t& key) { return cAmp().CaptureStart(hCh, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().CaptureStart(hCh, key); });
 }
 
-std::int32_t wAmpRealtimeStart(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t wChSrc1,
+std::int32_t LinkWrappers::wAmpRealtimeStart(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t wChSrc1,
                                std::int32_t wChSrc2, std::int32_t wChSrc3, std::int32_t wChSrc4) {
   return startCall(window, hCh, amp::CYCLIC, Busy::Wait, false, hCh, [&](std::int32_t& key) {
-    return cAmp().RealtimeStart(hCh, wChSrc1, wChSrc2, wChSrc3, wChSrc4, key);
+    return context_.cAmp().RealtimeStart(hCh, wChSrc1, wChSrc2, wChSrc3, wChSrc4, key);
   });
 }
 
-std::int32_t wAmpMoveStartEv(ui::DriveReceiver& window, std::int32_t hCh, std::int16_t hNo) {
+std::int32_t LinkWrappers::wAmpMoveStartEv(ui::DriveReceiver& window, std::int32_t hCh, std::int16_t hNo) {
   const std::int32_t ch = channelInUse();
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, false, ch,
-                   [&](std::int32_t& key) { return cAmp().MoveStartEv(ch, hNo, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().MoveStartEv(ch, hNo, key); });
 }
 
-std::int32_t wAmpMoveAbortEv(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpMoveAbortEv(ui::DriveReceiver& window, std::int32_t hCh) {
   const std::int32_t ch = channelInUse();
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, false, ch,
-                   [&](std::int32_t& key) { return cAmp().MoveAbortEv(ch, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().MoveAbortEv(ch, key); });
 }
 
-std::int32_t wAmpMoveStopEv(ui::DriveReceiver& window, std::int32_t hCh) {
+std::int32_t LinkWrappers::wAmpMoveStopEv(ui::DriveReceiver& window, std::int32_t hCh) {
   const std::int32_t ch = channelInUse();
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, false, ch,
-                   [&](std::int32_t& key) { return cAmp().MoveStopEv(ch, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().MoveStopEv(ch, key); });
 }
 
-std::int32_t wAmpMoveJogEv(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t hDir) {
+std::int32_t LinkWrappers::wAmpMoveJogEv(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t hDir) {
   const std::int32_t ch = channelInUse();
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, false, ch,
-                   [&](std::int32_t& key) { return cAmp().MoveJogEv(ch, hDir, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().MoveJogEv(ch, hDir, key); });
 }
 
-std::int32_t wAmpServoControlEv(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t boControl) {
+std::int32_t LinkWrappers::wAmpServoControlEv(ui::DriveReceiver& window, std::int32_t hCh, std::int32_t boControl) {
   const std::int32_t ch = channelInUse();
   return startCall(window, hCh, amp::TRANSIENT, Busy::CheckOnce, false, ch,
-                   [&](std::int32_t& key) { return cAmp().ServoControlEv(ch, boControl, key); });
+                   [&](std::int32_t& key) { return context_.cAmp().ServoControlEv(ch, boControl, key); });
 }
 
 }  // namespace tev::shell

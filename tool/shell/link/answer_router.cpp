@@ -5,15 +5,8 @@
 #include <string>
 
 #include "tool/services/eval/wait_ms.h"
-#include "tool/shell/link/link_globals.h"
 
 namespace tev::shell {
-
-AnswerRouter& answerRouter() {
-  static AnswerRouter builtIn;
-  ProgramContext* context = ProgramContext::bound();
-  return context ? context->router : builtIn;
-}
 
 void AnswerRouter::beginIssue(ui::DriveReceiver& window, std::int32_t hCh) {
   issuer_ = window.ref();
@@ -83,10 +76,10 @@ void AnswerRouter::vDispatchAmpEvent(bool boCyclic, std::int32_t hCh, std::int32
     return;
   }
 
-  AmpProxy& amp = cAmp();
+  AmpProxy& amp = context_.cAmp();
   const std::int32_t outcome = amp.GetResultCode(hCh, hKeyCode, wCount);
   if (outcome != amp::RET_OK) {
-    LinkRegisters& regs = linkRegisters();
+    LinkRegisters& regs = context_.registers;
     std::int32_t comNo = 0;
     std::int32_t ret = amp::RET_NG;
     const std::string prompt = amp.GetErrorInfo(hCh, hKeyCode, wCount, comNo, regs.hLastTopCode,

@@ -15,7 +15,7 @@
 //   - a raw key (a text command's) is forwarded at once with zero data and an
 //     empty prompt: the window fetches the answer itself;
 //   - otherwise the router reads the record's outcome (GetResultCode), then
-//     the error (GetErrorInfo, whose codes also go to the last-error globals)
+//     the error (GetErrorInfo, whose codes also go to the last-error codes)
 //     or the data (GetResultData2), and calls RecvError, RecvCycle or RecvData;
 //     a read that fails drops the event;
 //   - it ends by letting pending window events run once.
@@ -30,8 +30,16 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
+// The program context owns the program's router (ProgramContext::router); it
+// reads the records through the context's link control.
 class AnswerRouter {
  public:
+  explicit AnswerRouter(ProgramContext& context) : context_(context) {}
+  AnswerRouter(const AnswerRouter&) = delete;
+  AnswerRouter& operator=(const AnswerRouter&) = delete;
+
   // The registration steps of an event-style start: before the call ...
   void beginIssue(ui::DriveReceiver& window, std::int32_t hCh);
   // ... and after it, whatever its outcome. A start that succeeded (RET_OK)
@@ -57,6 +65,7 @@ class AnswerRouter {
   ui::DriveReceiver* choose(std::int32_t hCh, std::int32_t key) const;
   void finished(std::int32_t hCh, std::int32_t key, bool cyclic, std::int16_t hFinal);
 
+  ProgramContext& context_;
   std::map<std::pair<std::int32_t, std::int32_t>, Entry> entries_;
   bool issuing_ = false;
   ui::ReceiverRef issuer_;
@@ -69,9 +78,6 @@ class AnswerRouter {
 // takes no event sink.
 bool connectAnswerEvents(AmpProxy& amp, AnswerRouter& router,
                          std::function<void(std::int32_t ch, std::int32_t error)> onError);
-
-// The program's router.
-AnswerRouter& answerRouter();
 
 // Keys the router accepts: the link control's request keys 0 to 3, and the
 // table's spare entry 4.

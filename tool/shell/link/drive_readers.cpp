@@ -7,43 +7,43 @@
 
 namespace tev::shell {
 
-using namespace wrapper_steps;
-
 namespace {
 
 char lowerAt(std::string_view text, std::size_t index) {
   return index < text.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[index]))) : '\0';
 }
 
+}  // namespace
+
 // The base string of `hCh` after a passed busy check; false when busy or when
 // the read fails.
-bool readBaseString(std::int32_t hCh, std::string& text) {
+bool LinkWrappers::readBaseString(std::int32_t hCh, std::string& text) {
   if (isBusy(hCh)) return false;
   ErrorTail tail = lastCodes();
-  text = cAmp().GetBaseString(hCh, tail);
+  text = context_.cAmp().GetBaseString(hCh, tail);
   keepCodes(tail);
   services::pumpEvents();
   return tail.ret == amp::RET_OK;
 }
 
-bool readBaseParam(std::int32_t hCh, std::int32_t no, std::int32_t& value) {
+bool LinkWrappers::readBaseParam(std::int32_t hCh, std::int32_t no, std::int32_t& value) {
   if (isBusy(hCh)) return false;
   ErrorTail tail = lastCodes();
   std::int32_t echoedNo = no;
   std::int32_t exp = 0;
-  cAmp().BPR(hCh, no, echoedNo, value, exp, tail);
+  context_.cAmp().BPR(hCh, no, echoedNo, value, exp, tail);
   keepCodes(tail);
   services::pumpEvents();
   return tail.ret == amp::RET_OK;
 }
 
-std::int32_t readStatus(std::int32_t hCh, std::int32_t number, std::int32_t& reg) {
+std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std::int32_t& reg) {
   if (isBusy(hCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
   std::int16_t count = 0;
   std::int32_t exp = 0;
   std::int32_t value = reg;
-  cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
+  context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
   keepCodes(tail);
   if (tail.ret == amp::RET_OK) reg = value;
   redrawStatusWindows();
@@ -51,7 +51,15 @@ std::int32_t readStatus(std::int32_t hCh, std::int32_t number, std::int32_t& reg
   return tail.ret;
 }
 
-}  // namespace
+void LinkWrappers::redrawStatusWindows() {
+  if (context_.statusRedraw) context_.statusRedraw();
+}
+
+void LinkWrappers::vClearStatusRegisters() {
+  context_.registers.wStatusReg1 = 0;
+  context_.registers.wStatusReg2 = 0;
+  context_.registers.wStatusReg3 = 0;
+}
 
 std::int32_t driveFamilyOfBaseString(std::string_view base) {
   const char a = lowerAt(base, 4);
@@ -74,8 +82,8 @@ std::int32_t driveInterfaceOfBaseString(std::string_view base) {
   }
 }
 
-std::string csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode) {
-  AmpProxy& amp = cAmp();
+std::string LinkWrappers::csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode) {
+  AmpProxy& amp = context_.cAmp();
   hpRetCode = amp.OpenCh(hCh);
   if (hpRetCode != amp::RET_OK) {
     hpRetCode = amp::RET_OPEN_ERR;
@@ -104,32 +112,32 @@ std::string csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode) {
   return text;
 }
 
-std::int32_t wGetDriveFamily(std::int32_t hCh) {
+std::int32_t LinkWrappers::wGetDriveFamily(std::int32_t hCh) {
   std::string base;
   return readBaseString(hCh, base) ? driveFamilyOfBaseString(base) : -1;
 }
 
-std::int32_t wGetDriveInterface(std::int32_t hCh) {
+std::int32_t LinkWrappers::wGetDriveInterface(std::int32_t hCh) {
   std::string base;
   return readBaseString(hCh, base) ? driveInterfaceOfBaseString(base) : -1;
 }
 
-std::int32_t wGetMotorType(std::int32_t hCh) {
+std::int32_t LinkWrappers::wGetMotorType(std::int32_t hCh) {
   std::int32_t value = 0;
   return readBaseParam(hCh, 50, value) ? (value >> 2) & 1 : -1;
 }
 
-std::int32_t wGetDriveKind(std::int32_t hCh) {
+std::int32_t LinkWrappers::wGetDriveKind(std::int32_t hCh) {
   std::int32_t value = 0;
   if (!readBaseParam(hCh, 0, value)) return -1;
   return value == 0 || value == 1 ? value : -1;
 }
 
-std::int32_t GetStatusReg1(std::int32_t hCh) { return readStatus(hCh, 320, linkRegisters().wStatusReg1); }
-std::int32_t GetStatusReg2(std::int32_t hCh) { return readStatus(hCh, 321, linkRegisters().wStatusReg2); }
-std::int32_t GetStatusReg3(std::int32_t hCh) { return readStatus(hCh, 322, linkRegisters().wStatusReg3); }
+std::int32_t LinkWrappers::GetStatusReg1(std::int32_t hCh) { return readStatus(hCh, 320, context_.registers.wStatusReg1); }
+std::int32_t LinkWrappers::GetStatusReg2(std::int32_t hCh) { return readStatus(hCh, 321, context_.registers.wStatusReg2); }
+std::int32_t LinkWrappers::GetStatusReg3(std::int32_t hCh) { return readStatus(hCh, 322, context_.registers.wStatusReg3); }
 
-std::int32_t GetStatusRegAll(std::int32_t hCh) {
+std::int32_t LinkWrappers::GetStatusRegAll(std::int32_t hCh) {
   const std::int32_t first = GetStatusReg1(hCh);
   const std::int32_t second = GetStatusReg2(hCh);
   const std::int32_t third = GetStatusReg3(hCh);

@@ -7,9 +7,9 @@ namespace tev::shell {
 
 bool LinkDataFileDrive::boPortOpen() const { return context_.connection.boPortOpen; }
 
-std::int32_t LinkDataFileDrive::wGetDriveFamily() { return shell::wGetDriveFamily(context_.settings.wActiveCh); }
+std::int32_t LinkDataFileDrive::wGetDriveFamily() { return context_.wrappers.wGetDriveFamily(context_.settings.wActiveCh); }
 
-void LinkDataFileDrive::GetStatusReg1() { (void)shell::GetStatusReg1(context_.settings.wActiveCh); }
+void LinkDataFileDrive::GetStatusReg1() { (void)context_.wrappers.GetStatusReg1(context_.settings.wActiveCh); }
 
 std::int32_t LinkDataFileDrive::wStatusReg1() const { return context_.registers.wStatusReg1; }
 

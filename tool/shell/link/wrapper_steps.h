@@ -1,35 +1,28 @@
 #pragma once
 // The steps every link wrapper shares (amp_wrappers.h): the busy check, the
-// error tail over the last-error globals, the status refresh and the message
-// pass. Internal to the wrappers.
+// error tail over the last-error codes, the status refresh and the message
+// pass. Internal to the wrappers' sources.
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/link/link_globals.h"
 #include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/program/program_context.h"
 
-namespace tev::shell::wrapper_steps {
+namespace tev::shell {
 
-enum class After {
-  Nothing,  // no message pass (wAmpGetParamNoDoEvents)
-  Pass,     // one message pass
-  Refresh,  // the three status registers again, then one message pass
-};
+inline std::int32_t LinkWrappers::channelInUse() const { return context_.settings.wActiveCh; }
 
-inline std::int32_t channelInUse() { return services::appSettings().wActiveCh; }
-
-inline bool isBusy(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT) {
-  return cAmp().GetCommandStatus(hCh, mode) != amp::RET_OK;
+inline bool LinkWrappers::isBusy(std::int32_t hCh, std::int32_t mode) {
+  return context_.cAmp().GetCommandStatus(hCh, mode) != amp::RET_OK;
 }
 
 // Asks until the channel is free, 50 ms apart while window events run; false
 // when it stays busy beyond 3000 ms (61 asks, 60 waits).
-inline bool waitUntilFree(std::int32_t hCh, std::int32_t mode) {
+inline bool LinkWrappers::waitUntilFree(std::int32_t hCh, std::int32_t mode) {
   int waited = 0;
   for (;;) {
     if (!isBusy(hCh, mode)) return true;
@@ -39,26 +32,26 @@ inline bool waitUntilFree(std::int32_t hCh, std::int32_t mode) {
   }
 }
 
-inline ErrorTail lastCodes() {
-  const LinkRegisters& r = linkRegisters();
+inline ErrorTail LinkWrappers::lastCodes() const {
+  const LinkRegisters& r = context_.registers;
   return ErrorTail{r.hLastTopCode, r.hLastMainCode, r.hLastSubCode, 0, amp::RET_NG};
 }
 
-inline void keepCodes(const ErrorTail& tail) {
-  LinkRegisters& r = linkRegisters();
+inline void LinkWrappers::keepCodes(const ErrorTail& tail) {
+  LinkRegisters& r = context_.registers;
   r.hLastTopCode = tail.top;
   r.hLastMainCode = tail.main;
   r.hLastSubCode = tail.sub;
 }
 
-inline void finish(After after, std::int32_t refreshCh) {
+inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
   if (after == After::Refresh) GetStatusRegAll(refreshCh);
   if (after != After::Nothing) services::pumpEvents();
 }
 
 // A wrapper whose result is the RET_CODE: -1 when busy.
 template <class Call>
-std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call) {
+std::int32_t LinkWrappers::codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call) {
   if (isBusy(busyCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
   call(tail);
@@ -70,7 +63,8 @@ std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, 
 // A wrapper whose result is the prompt text, with the RET_CODE in hpRetCode:
 // "" and -1 when busy.
 template <class Call>
-std::string promptCall(std::int32_t busyCh, std::int32_t& hpRetCode, After after, std::int32_t refreshCh, Call call) {
+std::string LinkWrappers::promptCall(std::int32_t busyCh, std::int32_t& hpRetCode, After after,
+                                     std::int32_t refreshCh, Call call) {
   if (isBusy(busyCh)) {
     hpRetCode = amp::RET_NG;
     return {};
@@ -85,7 +79,7 @@ std::string promptCall(std::int32_t busyCh, std::int32_t& hpRetCode, After after
 
 // A wrapper whose only result is the prompt text: "" when busy.
 template <class Call>
-std::string textCall(std::int32_t busyCh, Call call) {
+std::string LinkWrappers::textCall(std::int32_t busyCh, Call call) {
   std::int32_t ignored = 0;
   return promptCall(busyCh, ignored, After::Pass, -1, call);
 }
@@ -93,7 +87,7 @@ std::string textCall(std::int32_t busyCh, Call call) {
 // The oscilloscope and sweep wrappers: -1, then the busy wait; -4 and "" when
 // it gives up.
 template <class Call>
-std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call) {
+std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call) {
   hpRetCode = amp::RET_NG;
   if (!waitUntilFree(hCh, amp::TRANSIENT)) {
     hpRetCode = amp::RET_TIMEOUT;
@@ -107,4 +101,4 @@ std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call) {
   return prompt;
 }
 
-}  // namespace tev::shell::wrapper_steps
+}  // namespace tev::shell

@@ -4,18 +4,19 @@
 
 #include "platform/automation/class_registry.h"
 #include "platform/automation/site.h"
-#include "tool/shell/link/link_globals.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
 
-LinkControlHost::LinkControlHost(QObject* parent) : QObject(parent), apartment_(automation::Apartment::create()) {
+LinkControlHost::LinkControlHost(ProgramContext& context, QObject* parent)
+    : QObject(parent), context_(context), apartment_(automation::Apartment::create()) {
   notifier_ = new QSocketNotifier(apartment_->fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { apartment_->pump(); });
 }
 
 LinkControlHost::~LinkControlHost() {
-  cAmp().disconnectEvents();
-  attachAmp(nullptr);
+  context_.cAmp().disconnectEvents();
+  context_.attachAmp(nullptr);
   apartment_->close();
 }
 
@@ -34,12 +35,12 @@ void LinkControlHost::attach(std::shared_ptr<automation::IDispatch> control) {
   if (auto withSite = automation::query<automation::ObjectWithSite>(control)) {
     withSite->setSite(std::make_shared<automation::SimpleClientSite>(apartment_));
   }
-  attachAmp(std::move(control));
+  context_.attachAmp(std::move(control));
 }
 
 bool LinkControlHost::connectEvents(AnswerRouter& router,
                                     std::function<void(std::int32_t ch, std::int32_t error)> onError) {
-  return connectAnswerEvents(cAmp(), router, std::move(onError));
+  return connectAnswerEvents(context_.cAmp(), router, std::move(onError));
 }
 
 }  // namespace tev::shell

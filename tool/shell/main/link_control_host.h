@@ -1,7 +1,7 @@
 #pragma once
 // The main window's link control: created by ProgID through the class registry
 // (or, for a fresh build, found beside the program), given the UI thread's
-// apartment through its site, and made the program's cAmp(). The apartment's
+// apartment through its site, and made the program context's cAmp(). The apartment's
 // descriptor is watched by the Qt event loop, so the control's events run on
 // the UI thread whenever its worker threads hand them over.
 
@@ -20,10 +20,12 @@ class QSocketNotifier;
 
 namespace tev::shell {
 
+class ProgramContext;
+
 class LinkControlHost : public QObject {
   Q_OBJECT
  public:
-  explicit LinkControlHost(QObject* parent = nullptr);
+  explicit LinkControlHost(ProgramContext& context, QObject* parent = nullptr);
   ~LinkControlHost() override;
 
   // Creates the control and attaches it; false with the reason in `error`
@@ -39,6 +41,7 @@ class LinkControlHost : public QObject {
   const std::shared_ptr<automation::Apartment>& apartment() const { return apartment_; }
 
  private:
+  ProgramContext& context_;
   std::shared_ptr<automation::Apartment> apartment_;
   QSocketNotifier* notifier_ = nullptr;
 };

@@ -286,7 +286,7 @@ void MainModel::PortOpen() {
   context_.connection.boTermOnly = false;
   if (!context_.connection.boPortOpen) {
     if (context_.connection.boChActive) ChannelOnOff(false);
-    if (wAmpClosePort() == amp::RET_OK) {
+    if (context_.wrappers.wAmpClosePort() == amp::RET_OK) {
       context_.connection.boPortOpen = false;
       context_.settings.wComPort = 0;
       context_.settings.wActiveCh = 0;
@@ -300,7 +300,7 @@ void MainModel::PortOpen() {
       context_.settings.wComPort = std::atoi(view_.ports[static_cast<std::size_t>(view_.portIndex)].c_str());
     }
     bool found = false;
-    if (wAmpOpenPort(context_.settings.wComPort) == amp::RET_OK) {
+    if (context_.wrappers.wAmpOpenPort(context_.settings.wComPort) == amp::RET_OK) {
       context_.connection.boPortOpen = true;
       MakeCh();
       found = !context_.connection.boNoDrive;
@@ -323,7 +323,7 @@ void MainModel::backToPortOff() {
   } else {
     PortClose();
   }
-  wAmpClosePort();
+  context_.wrappers.wAmpClosePort();
   context_.connection.boPortOpen = false;
   context_.settings.wComPort = 0;
 }
@@ -336,7 +336,7 @@ void MainModel::PortClose() {
   context_.connection.boTermOnly = false;
   if (context_.connection.boPortOpen) {
     if (context_.connection.boChActive) ChannelOnOff(false);
-    if (wAmpClosePort() == amp::RET_OK) {
+    if (context_.wrappers.wAmpClosePort() == amp::RET_OK) {
       context_.connection.boPortOpen = false;
       context_.settings.wActiveCh = 0;
       view_.chOption = 0;
@@ -399,7 +399,7 @@ void MainModel::MakeCh() {
   render();
   if (context_.settings.wConnectMode != 0) {
     std::int32_t rc = 0;
-    const std::string base = csAmpProbeCh(0, rc);
+    const std::string base = context_.wrappers.csAmpProbeCh(0, rc);
     vEnableFormCtrls(true, C::cmdChOpe);
     if (rc == amp::RET_OK) {
       view_.lblDriver = base;
@@ -419,7 +419,7 @@ void MainModel::MakeCh() {
       host_.stepProgress();
       services::pumpEvents();
       std::int32_t rc = 0;
-      const std::string base = csAmpProbeCh(ch, rc);
+      const std::string base = context_.wrappers.csAmpProbeCh(ch, rc);
       if (rc == amp::RET_OK) {
         last = base;
         view_.channels.push_back({channelEntryText(ch, base), ch});
@@ -469,7 +469,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     // re-initialisation left it closed), nothing is left to close: the
     // connection ends as on a successful stop, so that the window never
     // shows a connection that no longer exists.
-    if (wAmpCloseCh(ch) == amp::RET_OK || channelLinkDown(ch)) {
+    if (context_.wrappers.wAmpCloseCh(ch) == amp::RET_OK || channelLinkDown(ch)) {
       setStartCaption(false);
       s.boChActive = false;
       context_.settings.wActiveCh = 0;
@@ -479,7 +479,7 @@ void MainModel::ChannelOnOff(bool boApplyRules) {
     s.boTermOnly = false;
     context_.settings.wActiveCh = 0;
     clearDriveKinds(context_.drive);
-    vClearStatusRegisters();
+    context_.wrappers.vClearStatusRegisters();
     if (boApplyRules) applyRulesAndSignal();
   } else if (s.boPortOpen) {
     busy_ = true;
@@ -518,13 +518,13 @@ void MainModel::applyRulesAndSignal() {
 
 void MainModel::cmdInitClick() {
   const std::int32_t ch = context_.settings.wActiveCh;
-  wAmpCloseCh(ch);
+  context_.wrappers.wAmpCloseCh(ch);
   // A re-initialisation that fails (the drive does not answer, or has gone)
   // leaves boReinitNeeded set, without a message, so that Init stays
   // enabled; the other controls show the state as it now is.
-  const bool reopened = wAmpOpenCh(ch) == amp::RET_OK;
-  if (reopened && (wAmpInit(ch) == amp::RET_OK || wAmpInit(ch) == amp::RET_OK)) {
-    wAmpSetT0(ch, context_.settings.wCommT0);
+  const bool reopened = context_.wrappers.wAmpOpenCh(ch) == amp::RET_OK;
+  if (reopened && (context_.wrappers.wAmpInit(ch) == amp::RET_OK || context_.wrappers.wAmpInit(ch) == amp::RET_OK)) {
+    context_.wrappers.wAmpSetT0(ch, context_.settings.wCommT0);
     context_.connection.boReinitNeeded = false;
     context_.connection.boTermOnly = false;
   }
@@ -551,8 +551,8 @@ void MainModel::RedrawMotorStatus() {
   if (closing_) return;
   if (host_.monitorRunning() || !context_.connection.boChActive) return;
   const std::int32_t ch = context_.settings.wActiveCh;
-  GetMotorless(ch);
-  wAmpGetT0(ch, context_.settings.wCommT0);
+  context_.wrappers.GetMotorless(ch);
+  context_.wrappers.wAmpGetT0(ch, context_.settings.wCommT0);
   context_.cAmp().putCycleTime(context_.settings.wCommT0);
   RedrawSignal();
   host_.checkScopeMode();
@@ -585,7 +585,7 @@ void MainModel::ChangeMenu() {
   in.boFeatureTools = s.boFeatureTools;
   in.boFeatureFRA = s.boFeatureFRA;
   in.freshStatusReg1 = [this] {
-    GetStatusReg1(context_.settings.wActiveCh);
+    context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
     return context_.registers.wStatusReg1;
   };
   shell::ChangeMenu(in, context_.menuSlots, view_.controls);

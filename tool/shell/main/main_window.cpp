@@ -187,7 +187,7 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
                              .pixmap(size, size));
     }
   }
-  link_ = new LinkControlHost(this);
+  link_ = new LinkControlHost(context_, this);
   if (setup.control) {
     link_->attach(setup.control);
   } else {

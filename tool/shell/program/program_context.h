@@ -7,7 +7,7 @@
 // (a reference to `settings`, `drive`, `model` ...), never the whole context.
 //
 // While a context lives it is bound: the state's former free accessors
-// (services::appSettings(), cAmp() ...) reach its fields, for
+// (services::appSettings(), driveGlobals() ...) reach its fields, for
 // the code that is not yet handed the context. Contexts nest: the one made
 // last is bound until it ends. UI thread only.
 
@@ -21,6 +21,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/state/shell_globals.h"
@@ -46,7 +47,9 @@ class ProgramContext {
   // The drive's status registers and the last error codes.
   LinkRegisters registers;
   // Routes the link control's answer events to the window that asked.
-  AnswerRouter router;
+  AnswerRouter router{*this};
+  // The link wrappers: how every window reaches the drive.
+  LinkWrappers wrappers{*this};
   // The language tables.
   services::TextTables texts;
 

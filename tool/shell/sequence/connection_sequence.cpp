@@ -206,19 +206,19 @@ ConnectionSequence::Outcome ConnectionSequence::phaseLock() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseOpenChannel() {
-  wAmpClosePort();
-  if (wAmpOpenPort(context_.settings.wComPort) != amp::RET_OK) {
+  context_.wrappers.wAmpClosePort();
+  if (context_.wrappers.wAmpOpenPort(context_.settings.wComPort) != amp::RET_OK) {
     portLost_ = true;
     return Outcome::Fail;
   }
   context_.settings.wActiveCh = host_.chosenChannel();
-  return wAmpOpenCh(context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Next : Outcome::Fail;
+  return context_.wrappers.wAmpOpenCh(context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Next : Outcome::Fail;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
   // A register that could not be read is a failed check, never a pass on the
   // value a former read left.
-  if (GetStatusReg1(context_.settings.wActiveCh) != amp::RET_OK || (context_.registers.wStatusReg1 & kStatusNormal) == 0) {
+  if (context_.wrappers.GetStatusReg1(context_.settings.wActiveCh) != amp::RET_OK || (context_.registers.wStatusReg1 & kStatusNormal) == 0) {
     failWith("GetStatusReg1");
     return Outcome::FailWithText;
   }
@@ -226,7 +226,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSetT0() {
-  if (wAmpSetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
+  if (context_.wrappers.wAmpSetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
     failWith("SetT0 Error");
     return Outcome::FailWithText;
   }
@@ -234,7 +234,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseSetT0() {
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
-  if (wAmpGetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
+  if (context_.wrappers.wAmpGetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
     failWith("GetT0 Error");
     return Outcome::FailWithText;
   }
@@ -244,46 +244,46 @@ ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
 ConnectionSequence::Outcome ConnectionSequence::phaseIdentity() {
   const std::int32_t ch = context_.settings.wActiveCh;
   services::DriveGlobals& drive = context_.drive;
-  splitVersionText(csAmpGetVersion(ch), context_.drive);
-  context_.drive.wDriveFamily = wGetDriveFamily(ch);
-  drive.wDriveInterface = wGetDriveInterface(ch);
-  drive.wMotorType = wGetMotorType(ch);
-  drive.wDriveKind = wGetDriveKind(ch);
+  splitVersionText(context_.wrappers.csAmpGetVersion(ch), context_.drive);
+  context_.drive.wDriveFamily = context_.wrappers.wGetDriveFamily(ch);
+  drive.wDriveInterface = context_.wrappers.wGetDriveInterface(ch);
+  drive.wMotorType = context_.wrappers.wGetMotorType(ch);
+  drive.wDriveKind = context_.wrappers.wGetDriveKind(ch);
   context_.settings.wKindSetting = drive.wDriveKind;
   host_.loadVariantFile();
   return host_.reloadDefinitions() ? Outcome::Next : Outcome::Fatal;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseBaseString() {
-  context_.drive.csBaseString = csAmpGetBaseString(context_.settings.wActiveCh);
+  context_.drive.csBaseString = context_.wrappers.csAmpGetBaseString(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseAdjustString() {
-  context_.drive.csAdjustString = csAmpGetAdjustString(context_.settings.wActiveCh);
+  context_.drive.csAdjustString = context_.wrappers.csAmpGetAdjustString(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSerialNo() {
-  context_.drive.csSerialNo = csAmpPSDR(context_.settings.wActiveCh);
+  context_.drive.csSerialNo = context_.wrappers.csAmpPSDR(context_.settings.wActiveCh);
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseIoCount() {
   model::IoModel& io = context_.driveModel().io;
-  const std::int32_t rc = wAmpGetIOCount(context_.settings.wActiveCh, io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
+  const std::int32_t rc = context_.wrappers.wAmpGetIOCount(context_.settings.wActiveCh, io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
   if (io.hInBitCount < 1) io.hInBitCount = kDefaultInBitCount;
   if (io.hOutBitCount < 1) io.hOutBitCount = kDefaultOutBitCount;
   if (rc != amp::RET_OK) {
-    wAmpCloseCh(context_.settings.wActiveCh);
+    context_.wrappers.wAmpCloseCh(context_.settings.wActiveCh);
     return Outcome::Fail;
   }
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseMotorless() {
-  if (GetMotorless(context_.settings.wActiveCh) != amp::RET_OK) {
-    wAmpCloseCh(context_.settings.wActiveCh);
+  if (context_.wrappers.GetMotorless(context_.settings.wActiveCh) != amp::RET_OK) {
+    context_.wrappers.wAmpCloseCh(context_.settings.wActiveCh);
     return Outcome::Fail;
   }
   return Outcome::Next;
@@ -292,42 +292,42 @@ ConnectionSequence::Outcome ConnectionSequence::phaseMotorless() {
 ConnectionSequence::Outcome ConnectionSequence::phaseParamList() {
   const std::int32_t ch = context_.settings.wActiveCh;
   hiddenParamOn_ = false;
-  GetStatusReg1(ch);
+  context_.wrappers.GetStatusReg1(ch);
   if ((context_.registers.wStatusReg1 & model::kStatusNonPublicOpen) == 0) {
-    wAmpSecretParam(ch, 1);
+    context_.wrappers.wAmpSecretParam(ch, 1);
     hiddenParamOn_ = true;
   }
   context_.driveModel().params.vClearDriveParamList();
-  if (wAmpParamStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
+  if (context_.wrappers.wAmpParamStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
   context_.driveModel().params.vMergeParamList();
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseParamInfo() {
   context_.driveModel().params.vResetParamInfoPos();
-  return wAmpParamInfoStart(host_.uploadReceiver(), context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Wait : Outcome::Next;
+  return context_.wrappers.wAmpParamInfoStart(host_.uploadReceiver(), context_.settings.wActiveCh) == amp::RET_OK ? Outcome::Wait : Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseMonitorList() {
   const std::int32_t ch = context_.settings.wActiveCh;
   if (hiddenParamOn_) {
-    wAmpSecretParam(ch, 0);
+    context_.wrappers.wAmpSecretParam(ch, 0);
     hiddenParamOn_ = false;
   }
   context_.driveModel().monitors.vClearDriveMonitorList();
-  if (wAmpMonitorStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
+  if (context_.wrappers.wAmpMonitorStart(host_.uploadReceiver(), ch) == amp::RET_OK) return Outcome::Wait;
   context_.driveModel().monitors.vMergeMonitorList();
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseStatusWords() {
   const std::int32_t ch = context_.settings.wActiveCh;
-  GetStatusRegAll(ch);
+  context_.wrappers.GetStatusRegAll(ch);
   host_.showStopCaption();
   host_.fillProgress();
   std::int32_t value = 0;
   std::int32_t format = 0;
-  context_.drive.wDriveKindValue = wAmpBPR(ch, 0, value, format) == amp::RET_OK ? value : 0;
+  context_.drive.wDriveKindValue = context_.wrappers.wAmpBPR(ch, 0, value, format) == amp::RET_OK ? value : 0;
   return Outcome::Next;
 }
 
@@ -347,10 +347,10 @@ ConnectionSequence::Outcome ConnectionSequence::phaseAbort() {
     context_.cAmp().SecretParam(ch, 0, tail);
     hiddenParamOn_ = false;
   }
-  wAmpCloseCh(ch);
+  context_.wrappers.wAmpCloseCh(ch);
   context_.connection.boChActive = false;
   context_.connection.boTermOnly = false;
-  vClearStatusRegisters();
+  context_.wrappers.vClearStatusRegisters();
   return Outcome::Fail;
 }
 

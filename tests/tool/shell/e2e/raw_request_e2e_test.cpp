@@ -32,15 +32,16 @@ class LineWindow : public ui::ToolWindow {
     std::string text;  // what CommandB2T gave, when this window reads its answers
   };
 
-  LineWindow(const char* name, ui::MenuGroup group, bool readsAnswers, QWidget* owner)
+  LineWindow(ProgramContext& context, const char* name, ui::MenuGroup group, bool readsAnswers, QWidget* owner)
       : ui::ToolWindow(ui::WindowSpec{.name = name, .width = 3000, .height = 1500, .title = name}, {.group = group},
                        owner),
+        context_(context),
         readsAnswers_(readsAnswers) {}
 
   std::vector<Received> received;
 
   void RecvData(std::int32_t ch, std::int32_t key, const ui::DriveAnswer& answer) override {
-    received.push_back({"data", ch, key, 0, answer, readsAnswers_ ? csAmpCommandB2T(ch, key) : std::string{}});
+    received.push_back({"data", ch, key, 0, answer, readsAnswers_ ? context_.wrappers.csAmpCommandB2T(ch, key) : std::string{}});
   }
   void RecvCycle(std::int32_t ch, std::int32_t key, std::int32_t, std::int16_t hFinal,
                  const ui::DriveAnswer& answer) override {
@@ -62,6 +63,7 @@ class LineWindow : public ui::ToolWindow {
   }
 
  private:
+  ProgramContext& context_;
   bool readsAnswers_;
 };
 
@@ -78,8 +80,8 @@ class RawRequestE2E : public SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     services::appSettings().wConnectMode = 0;
-    registerWindow("frmTerm", [](QWidget* owner) -> QWidget* {
-      return new LineWindow("frmTerm", ui::MenuGroup::Ope, true, owner);
+    registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
+      return new LineWindow(context, "frmTerm", ui::MenuGroup::Ope, true, owner);
     });
   }
   void TearDown() override {
@@ -107,7 +109,7 @@ class RawRequestE2E : public SimulatorTest {
     EXPECT_EQ(services::appSettings().wActiveCh, kTermCh);
     w.pressButton(MainControl::cmdOpeTerm);
     auto* terminal = dynamic_cast<LineWindow*>(ui::WindowList::instance().find("frmTerm"));
-    other = std::make_unique<LineWindow>("frmOther", ui::MenuGroup::None, false, nullptr);
+    other = std::make_unique<LineWindow>(context, "frmOther", ui::MenuGroup::None, false, nullptr);
     other->show();
     return terminal;
   }
@@ -145,15 +147,15 @@ TEST_F(RawRequestE2E, ATypedLineReachesTheTerminalAsARawAnswerWhoseTextItReadsIt
   ASSERT_NE(opened, nullptr);
   LineWindow& terminal = *opened;
 
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
   ASSERT_TRUE(answered(terminal, 1));
   const LineWindow::Received& version = terminal.received[0];
   EXPECT_EQ(version.kind, "data");
   EXPECT_EQ(version.ch, kTermCh);
   EXPECT_GE(version.key, 1);
   EXPECT_EQ(version.answer, ui::DriveAnswer{}) << "zero data and an empty prompt: the window reads the answer";
-  EXPECT_TRUE(answerRouter().isRawKey(kTermCh, version.key));
-  EXPECT_EQ(answerRouter().receiverOf(kTermCh, version.key), &terminal);
+  EXPECT_TRUE(context.router.isRawKey(kTermCh, version.key));
+  EXPECT_EQ(context.router.receiverOf(kTermCh, version.key), &terminal);
   EXPECT_EQ(version.text, "R1S :" + versionOf(0));
 
   // A parameter write by text changes the drive's value, on its channel's
@@ -162,7 +164,7 @@ TEST_F(RawRequestE2E, ATypedLineReachesTheTerminalAsARawAnswerWhoseTextItReadsIt
   const std::string no = std::to_string(p.spec.no);
   const std::int32_t target = p.value + 7;
   const std::int32_t otherDriveBefore = valueOf(1, p.spec.no);
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, kTermCh, "#" + no + "=" + std::to_string(target)), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "#" + no + "=" + std::to_string(target)), 0);
   ASSERT_TRUE(answered(terminal, 2));
   EXPECT_EQ(terminal.received[1].kind, "data");
   EXPECT_EQ(terminal.received[1].answer, ui::DriveAnswer{});
@@ -180,8 +182,8 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
 
   // Another key of the same channel: the other window's answer stays unread,
   // so its key is still taken when the terminal sends.
-  ASSERT_EQ(wAmpExecTextCommandEv(*other, kTermCh, "#" + std::to_string(p.spec.no)), 0);
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*other, kTermCh, "#" + std::to_string(p.spec.no)), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
   ASSERT_TRUE(answered(*other, 1));
   ASSERT_TRUE(answered(terminal, 1));
   const std::int32_t otherKey = other->received[0].key;
@@ -190,14 +192,14 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
   EXPECT_EQ(other->received[0].ch, kTermCh);
   EXPECT_EQ(terminal.received[0].ch, kTermCh);
   EXPECT_EQ(terminal.received[0].text, "R1S :" + versionOf(0));
-  EXPECT_EQ(csAmpCommandB2T(kTermCh, otherKey), "R1D " + p.spec.name.substr(0, 12) + ":" + std::to_string(p.value))
+  EXPECT_EQ(context.wrappers.csAmpCommandB2T(kTermCh, otherKey), "R1D " + p.spec.name.substr(0, 12) + ":" + std::to_string(p.value))
       << "the other key's answer waited for its own window";
 
   // Another channel: the other window's lines there take its keys 1, 2 and 3
   // and leave their answers unread, so whichever key the terminal's next line
   // gets is also a key of the other channel.
-  ASSERT_EQ(wAmpOpenCh(kOtherCh), 0);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(wAmpExecTextCommandEv(*other, kOtherCh, "@44"), 0);
+  ASSERT_EQ(context.wrappers.wAmpOpenCh(kOtherCh), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*other, kOtherCh, "@44"), 0);
   ASSERT_TRUE(answered(*other, 4));
   std::vector<std::int32_t> otherChKeys;
   for (std::size_t i = 1; i < 4; ++i) {
@@ -206,20 +208,20 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
   }
   std::sort(otherChKeys.begin(), otherChKeys.end());
   ASSERT_EQ(otherChKeys, (std::vector<std::int32_t>{1, 2, 3}));
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
   ASSERT_TRUE(answered(terminal, 2));
   const std::int32_t sharedKey = terminal.received[1].key;
   EXPECT_EQ(terminal.received[1].ch, kTermCh);
   EXPECT_EQ(terminal.received[1].text, "R1S :" + versionOf(0));
-  EXPECT_EQ(answerRouter().receiverOf(kOtherCh, sharedKey), other.get());
-  EXPECT_EQ(answerRouter().receiverOf(kTermCh, sharedKey), &terminal);
+  EXPECT_EQ(context.router.receiverOf(kOtherCh, sharedKey), other.get());
+  EXPECT_EQ(context.router.receiverOf(kTermCh, sharedKey), &terminal);
   for (std::int32_t key : otherChKeys) {
-    EXPECT_EQ(csAmpCommandB2T(kOtherCh, key), "R1S :" + versionOf(1)) << "key " << key;
+    EXPECT_EQ(context.wrappers.csAmpCommandB2T(kOtherCh, key), "R1S :" + versionOf(1)) << "key " << key;
   }
   EXPECT_NE(versionOf(0), versionOf(1));
 
   // Nothing more reaches either window once the control holds no events.
-  ASSERT_TRUE(waitFor([] { return cAmp().GetEventQue() == 0; }));
+  ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }));
   EXPECT_EQ(terminal.received.size(), 2u);
   EXPECT_EQ(other->received.size(), 4u);
   for (const auto& r : terminal.received) EXPECT_EQ(r.kind, "data");
@@ -245,9 +247,9 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
     });
   };
 
-  ASSERT_EQ(wAmpOpenCh(kOtherCh), 0);
+  ASSERT_EQ(context.wrappers.wAmpOpenCh(kOtherCh), 0);
   line->withDrive(1, [](drivesim::SimDrive& d) { d.faults().streamSilentAfter = 3; });
-  ASSERT_EQ(wAmpRealtimeStart(*other, kOtherCh, 300, 301, 302, 303), 0);
+  ASSERT_EQ(context.wrappers.wAmpRealtimeStart(*other, kOtherCh, 300, 301, 302, 303), 0);
   ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") == 3; }, 10000));
   const std::int32_t streamKey = other->received[0].key;
   for (const auto& r : other->received) {
@@ -262,25 +264,25 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
   std::vector<std::int32_t> held;
   for (int attempt = 0; attempt < 6 && held.size() < 2; ++attempt) {
     const std::size_t answers = other->countOf("data");
-    ASSERT_EQ(wAmpExecTextCommandEv(*other, kTermCh, request), 0);
+    ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*other, kTermCh, request), 0);
     ASSERT_TRUE(waitFor([&] { return other->countOf("data") > answers; }, 10000));
     const LineWindow::Received& answer = *other->lastData();
     ASSERT_EQ(answer.ch, kTermCh);
     if (answer.key == streamKey) {
-      EXPECT_NE(csAmpCommandB2T(kTermCh, answer.key), "");
+      EXPECT_NE(context.wrappers.csAmpCommandB2T(kTermCh, answer.key), "");
     } else {
       held.push_back(answer.key);
     }
   }
   ASSERT_EQ(held.size(), 2u);
 
-  ASSERT_EQ(wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
   ASSERT_TRUE(answered(terminal, 1));
   ASSERT_EQ(terminal.received[0].key, streamKey) << "the only free key of its channel";
   EXPECT_EQ(terminal.received[0].ch, kTermCh);
   EXPECT_EQ(terminal.received[0].text, "R1S :" + versionOf(0));
-  EXPECT_EQ(answerRouter().receiverOf(kTermCh, streamKey), &terminal);
-  EXPECT_EQ(answerRouter().receiverOf(kOtherCh, streamKey), other.get());
+  EXPECT_EQ(context.router.receiverOf(kTermCh, streamKey), &terminal);
+  EXPECT_EQ(context.router.receiverOf(kOtherCh, streamKey), other.get());
 
   // Twenty more records after the terminal's registration; then the stream
   // runs on until the stop, after which its last record follows.
@@ -288,7 +290,7 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
   ASSERT_TRUE(waitFor([&] { return other->countOf("cycle") == 23; }, 10000));
   sendUpTo(-1);
   std::int32_t rc = -1;
-  csAmpRealtimeStop(kOtherCh, rc);
+  context.wrappers.csAmpRealtimeStop(kOtherCh, rc);
   ASSERT_EQ(rc, 0);
   ASSERT_TRUE(waitFor([&] { return other->received.back().final == 1; }, 20000));
 

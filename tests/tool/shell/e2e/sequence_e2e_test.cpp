@@ -196,7 +196,7 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   ASSERT_TRUE(terminal->isVisible());
   ASSERT_FALSE(context.connection.boReinitNeeded) << "the link still works when the drive falls silent";
   line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
-  GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
+  context.wrappers.GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
   ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000));
   EXPECT_TRUE(terminal.isNull() || !terminal->isVisible()) << "drive-bound windows are closed";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   w.controls().get<QPushButton>("cmdInit")->click();
   EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
-  EXPECT_EQ(GetStatusReg1(services::appSettings().wActiveCh), 0) << "the link works again";
+  EXPECT_EQ(context.wrappers.GetStatusReg1(services::appSettings().wActiveCh), 0) << "the link works again";
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ class SimulatorTest : public ::testing::Test {
     services::wLoadMsgCsv();
     model::resetDriveModel();
     context.resetShellGlobals();
-    answerRouter().clear();
-    linkRegisters() = LinkRegisters{};
+    context.router.clear();
+    context.registers = LinkRegisters{};
     services::appSettings().wLanguage = services::kLanguageEnglish;
     services::appSettings().wComPort = 0;
     services::appSettings().wActiveCh = 0;
@@ -132,7 +132,7 @@ class SimulatorTest : public ::testing::Test {
       return true;
     };
     window = std::make_unique<MainWindow>(context, std::move(setup));
-    EXPECT_TRUE(static_cast<bool>(cAmp())) << "the link control is created by its ProgID";
+    EXPECT_TRUE(static_cast<bool>(context.cAmp())) << "the link control is created by its ProgID";
     EXPECT_TRUE(window->Load());
     window->show();
     window->runActivation();

@@ -14,8 +14,8 @@ TEST_F(SimulatorTest, ALineWithoutDriveFallsBackToOfflineWorkAndClosesThePort) {
   EXPECT_TRUE(context.connection.boChActive) << "back to offline work";
   EXPECT_FALSE(w.model().view().optPortOn);
   EXPECT_EQ(services::appSettings().wComPort, 0);
-  EXPECT_EQ(cAmp().GetEventQue(), 0) << "no port: the control holds no engine";
-  EXPECT_EQ(cAmp().OpenCh(0), -1) << "the control's port is closed";
+  EXPECT_EQ(context.cAmp().GetEventQue(), 0) << "no port: the control holds no engine";
+  EXPECT_EQ(context.cAmp().OpenCh(0), -1) << "the control's port is closed";
 }
 
 }  // namespace

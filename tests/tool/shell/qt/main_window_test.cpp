@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ARawRequestThroughTheRouterReachesItsWindow) {
   ASSERT_EQ(opened.size(), 1u);
   activate(opened[0]);
   amp->starts(amp::kExecTextCommandEv, 0, 2);
-  ASSERT_EQ(wAmpExecTextCommandEv(*opened[0], 0, "#5"), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*opened[0], 0, "#5"), 0);
   amp->fireData(0, 2);
   ASSERT_EQ(opened[0]->received.size(), 1u);
   EXPECT_EQ(opened[0]->received[0], "data 0:2");

@@ -312,7 +312,7 @@ TEST_F(SequenceTest, AnAbortedUploadEndsThroughTheAbortPhase) {
       << "the protected parameters are closed past the busy check, then the channel";
   EXPECT_FALSE(sequence.boHiddenParamOn());
   EXPECT_FALSE(context.connection.boChActive);
-  EXPECT_EQ(linkRegisters().wStatusReg1, 0);
+  EXPECT_EQ(context.registers.wStatusReg1, 0);
 
   record(1, 2, 1, amp::kComParamList, 2);
   EXPECT_EQ(sequence.state(), State::Inactive) << "a record after the end changes nothing";

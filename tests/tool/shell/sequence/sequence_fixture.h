@@ -168,7 +168,7 @@ class SequenceTest : public MainModelTest {
     tagging = std::make_shared<PhaseTaggingAmp>();
     tagging->phase = [this] { return sequence.wInitPhase(); };
     amp = tagging;
-    attachAmp(amp);
+    context.attachAmp(amp);
     amp->returns(amp::kGetCommandStatus, amp::RET_OK);
     scriptLine();
     line.drives = {{0, kBase}};

@@ -19,26 +19,26 @@ std::string LinkShellAccess::szParamDefName() const { return context_.drive.szPa
 void LinkShellAccess::setParamDefName(const std::string& name) { context_.drive.szParamDefName = name; }
 std::int32_t LinkShellAccess::wStatusReg1() const { return context_.registers.wStatusReg1; }
 
-std::int32_t LinkShellAccess::GetStatusReg1(std::int32_t hCh) { return shell::GetStatusReg1(hCh); }
+std::int32_t LinkShellAccess::GetStatusReg1(std::int32_t hCh) { return context_.wrappers.GetStatusReg1(hCh); }
 
-std::int32_t LinkShellAccess::wAmpGetT0(std::int32_t hCh, std::int32_t& wpT0) { return shell::wAmpGetT0(hCh, wpT0); }
+std::int32_t LinkShellAccess::wAmpGetT0(std::int32_t hCh, std::int32_t& wpT0) { return context_.wrappers.wAmpGetT0(hCh, wpT0); }
 
-std::int32_t LinkShellAccess::wAmpSetT0(std::int32_t hCh, std::int32_t wT0) { return shell::wAmpSetT0(hCh, wT0); }
+std::int32_t LinkShellAccess::wAmpSetT0(std::int32_t hCh, std::int32_t wT0) { return context_.wrappers.wAmpSetT0(hCh, wT0); }
 
 std::int32_t LinkShellAccess::wAmpChangeMotorless(std::int32_t hCh, std::int32_t boPower, std::int32_t wLoad) {
-  return shell::wAmpChangeMotorless(hCh, boPower, wLoad);
+  return context_.wrappers.wAmpChangeMotorless(hCh, boPower, wLoad);
 }
 
-std::int32_t LinkShellAccess::wAmpResetError(std::int32_t hCh) { return shell::wAmpResetError(hCh); }
+std::int32_t LinkShellAccess::wAmpResetError(std::int32_t hCh) { return context_.wrappers.wAmpResetError(hCh); }
 
 std::string LinkShellAccess::csAmpGetError(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
                                            std::int32_t& wpSubCode, std::int32_t& hpRetCode) {
-  return shell::csAmpGetError(hCh, bopExist, wpMainCode, wpSubCode, hpRetCode);
+  return context_.wrappers.csAmpGetError(hCh, bopExist, wpMainCode, wpSubCode, hpRetCode);
 }
 
 std::string LinkShellAccess::csAmpGetErrorNext(std::int32_t hCh, std::int32_t& bopExist, std::int32_t& wpMainCode,
                                                std::int32_t& wpSubCode, std::int32_t& hpRetCode) {
-  return shell::csAmpGetErrorNext(hCh, bopExist, wpMainCode, wpSubCode, hpRetCode);
+  return context_.wrappers.csAmpGetErrorNext(hCh, bopExist, wpMainCode, wpSubCode, hpRetCode);
 }
 
 void LinkShellAccess::setCycleTime(std::int32_t ms) { context_.cAmp().putCycleTime(ms); }

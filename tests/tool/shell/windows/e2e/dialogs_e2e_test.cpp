@@ -42,9 +42,9 @@ class DialogsE2E : public SimulatorTest {
   auto drive(F&& fn) {
     return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d.state()); });
   }
-  static std::int32_t cycleTime() {
+  std::int32_t cycleTime() {
     std::int32_t ms = 0;
-    automation::DispatchClient(cAmp().control()).get(amp::kCycleTime, &ms);
+    automation::DispatchClient(context.cAmp().control()).get(amp::kCycleTime, &ms);
     return ms;
   }
 };
