@@ -101,7 +101,7 @@ class ExtMonitorLine : public ::testing::Test {
   ParamEvaluator evaluator = [this](const std::string& expression, std::string& evaluated) {
     asked.push_back(expression);
     evaluated = "5*0.1";
-    return 12.5;
+    return EvalParamResult{12.5, false};
   };
 };
 
@@ -130,7 +130,7 @@ TEST_F(ExtMonitorLine, InstalledSourcesAndDriveGlobals) {
   EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=12.5");
   driveGlobals().wDriveKindValue = 0;
   setParamEvaluator({});
-  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=0.0");  // no evaluator: the value is 0
+  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=error");  // dEvalParam without a reader: the read fails
   setExtMonitorLookup({});
   EXPECT_EQ(csEvalExtMonitor(1000), "#1000:Parameter not found.");
   ASSERT_EQ(asked.size(), 1u);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -51,6 +53,11 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
+}
+
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return locale;
 }
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -277,7 +284,9 @@ class Parser {
     if (end < text_.size() && isNameChar(text_[end])) return fail(EvalError::Syntax, end, "a number is malformed");
     std::string literal(text_.substr(start, end - start));
     pos_ = end;
-    double v = std::strtod(literal.c_str(), nullptr);
+    // The C locale's reading, whatever locale the program runs under: a
+    // decimal comma locale would stop at the point.
+    double v = strtod_l(literal.c_str(), nullptr, cLocale());
     return checked(v, start);
   }
 

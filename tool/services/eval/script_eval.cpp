@@ -1,12 +1,15 @@
 #include "tool/services/eval/script_eval.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "platform/codepage/utf.h"
 #include "tool/services/common/drive_globals.h"
+#include "tool/services/eval/digit_run.h"
 #include "tool/services/eval/expression.h"
+#include "tool/services/eval/param_eval.h"
+#include "tool/services/util/number_pattern.h"
 
 namespace tev::services {
 namespace {
@@ -16,23 +19,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The second unit of a surrogate pair: the pair is one character.
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// The value of a run of decimal digits, when it fits a 32-bit number.
-std::optional<std::int32_t> digitsValue(std::string_view digits) {
-  std::int64_t value = 0;
-  for (char c : digits) {
-    value = value * 10 + (c - '0');
-    if (value > 2147483647) return std::nullopt;
-  }
-  return static_cast<std::int32_t>(value);
-}
-
 ExtMonitorLookup& lookupSlot() {
   static ExtMonitorLookup lookup;
   return lookup;
 }
 
+ParamEvaluator programEvaluator() {
+  return [](const std::string& expression, std::string& evaluated) { return dEvalParam(expression, evaluated); };
+}
+
 ParamEvaluator& evaluatorSlot() {
-  static ParamEvaluator evaluator;
+  static ParamEvaluator evaluator = programEvaluator();
   return evaluator;
 }
 
@@ -48,7 +45,7 @@ bool boGetSubNo(std::string_view text, std::int32_t& number) {
     if (text[i] != 'o' || !isDigit(text[i + 1])) continue;
     std::size_t end = i + 1;
     while (end < text.size() && isDigit(text[end])) ++end;
-    auto value = digitsValue(text.substr(i + 1, end - i - 1));
+    auto value = digitRunValue(text.substr(i + 1, end - i - 1));
     if (!value) return false;
     number = *value;
     return true;
@@ -66,12 +63,14 @@ std::int32_t wGetParamTokenNo(std::string_view text, std::int32_t& number) {
   // Five characters that match take five bytes: "#" and four ASCII digits.
   bool match = text.size() == 5 && text[0] == '#';
   for (std::size_t i = 1; match && i < 5; ++i) match = isDigit(text[i]);
-  number = match ? *digitsValue(text.substr(1)) : -1;
+  number = match ? *digitRunValue(text.substr(1)) : -1;
   return number;
 }
 
 void setExtMonitorLookup(ExtMonitorLookup lookup) { lookupSlot() = std::move(lookup); }
-void setParamEvaluator(ParamEvaluator evaluator) { evaluatorSlot() = std::move(evaluator); }
+void setParamEvaluator(ParamEvaluator evaluator) {
+  evaluatorSlot() = evaluator ? std::move(evaluator) : programEvaluator();
+}
 
 std::string csEvalExtMonitor(std::int32_t number) {
   return csEvalExtMonitor(number, lookupSlot(), evaluatorSlot(), driveGlobals().wDriveKindValue);
@@ -85,29 +84,34 @@ std::string csEvalExtMonitor(std::int32_t number, const ExtMonitorLookup& lookup
   const std::string& formula = driveKindValue != 0 ? monitor->formula2 : monitor->formula;
   std::string expression = "#" + std::to_string(monitor->subNo) + "*" + formula;
   std::string evaluated;
-  double value = evaluator ? evaluator(expression, evaluated) : 0.0;
-  return "#" + std::to_string(number) + "(" + monitor->name + ")=" + formatMonitorValue(value);
+  const EvalParamResult result = evaluator ? evaluator(expression, evaluated) : EvalParamResult{0.0, true};
+  const std::string head = "#" + std::to_string(number) + "(" + monitor->name + ")=";
+  // A failed read or evaluation is not shown as a value of 0.
+  if (result.failed || !std::isfinite(result.value)) return head + "error";
+  return head + formatMonitorValue(result.value);
 }
 
 std::string formatMonitorValue(double value) {
   if (!std::isfinite(value)) return "0.0";
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  std::string text(buffer);
-  // Keep one decimal at least, drop the other trailing zeros.
-  std::size_t point = text.find('.');
-  std::size_t last = text.find_last_not_of('0');
-  if (last == point) last = point + 1;
-  text.erase(last + 1);
-  if (text == "-0.0") text = "0.0";
-  return text;
+  return formatNumber(value, "########0.0#####");
 }
 
-std::string formatDefaultNumber(double value) {
+std::string formatDefaultNumber(double value, std::string_view decimalSeparator) {
   if (value == 0.0 || !std::isfinite(value)) return "0";
+  // %.15G without the C library: 15 significant digits, trailing zeros dropped,
+  // E notation below 1E-4 and from 1E+15.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  return buffer;
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, written.ptr);
+  std::string out;
+  for (char c : text) {
+    if (c == '.') {
+      out += decimalSeparator;
+    } else {
+      out.push_back(c == 'e' ? 'E' : c);
+    }
+  }
+  return out;
 }
 
 }  // namespace tev::services

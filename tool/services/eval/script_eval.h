@@ -37,30 +37,43 @@ struct ExtMonitorRef {
   std::int32_t subNo = 0;
 };
 
+// The value of an expression with drive values in it, with its failed mark:
+// a failed read or evaluation gives failed and the value 0.
+struct EvalParamResult {
+  double value = 0.0;
+  bool failed = false;
+};
+
 // Finds an extended monitor by number (the data model fills this in).
 using ExtMonitorLookup = std::function<std::optional<ExtMonitorRef>(std::int32_t number)>;
 // Puts drive values in place of the tokens of `expression` and evaluates it;
-// `evaluated` receives the replaced text (the terminal fills this in).
-using ParamEvaluator = std::function<double(const std::string& expression, std::string& evaluated)>;
+// `evaluated` receives the replaced text. dEvalParam (param_eval.h) is the
+// program's; tests put their own.
+using ParamEvaluator = std::function<EvalParamResult(const std::string& expression, std::string& evaluated)>;
 
 void setExtMonitorLookup(ExtMonitorLookup lookup);
+// An empty evaluator puts dEvalParam on the installed reader back.
 void setParamEvaluator(ParamEvaluator evaluator);
 
 // The display line of extended monitor `number`:
 //   "#1234:Parameter not found."        when there is no such monitor;
 //   "#1234(name)=12.5"                  otherwise, the value of "#" sub-number "*"
-//                                       formula evaluated by the param evaluator.
-// Without a lookup every number is "not found"; without an evaluator the value is 0.
+//                                       formula evaluated by the param evaluator;
+//   "#1234(name)=error"                 when a read or the evaluation failed.
+// Without a lookup every number is "not found"; without an evaluator (explicit
+// form) every evaluation fails.
 std::string csEvalExtMonitor(std::int32_t number);
 // The same with explicit sources, for callers and tests that hold their own.
 std::string csEvalExtMonitor(std::int32_t number, const ExtMonitorLookup& lookup, const ParamEvaluator& evaluator,
                              std::int32_t driveKindValue);
 
-// A value in the extended-monitor form: at least one digit before and one after
-// the decimal point, at most six after it (3 -> "3.0", 0.1234567 -> "0.123457").
+// A value in the extended-monitor form "########0.0#####": at least one digit
+// before and one after the decimal point, at most six after it (3 -> "3.0",
+// 0.1234567 -> "0.123457"); "." whatever the locale.
 std::string formatMonitorValue(double value);
 // A value in its default text form: whole numbers without a decimal point, others
-// with up to 15 significant digits; very large or small values in E notation.
-std::string formatDefaultNumber(double value);
+// with up to 15 significant digits and `decimalSeparator`; very large or small
+// values in E notation ("1E+20"). Never reads the C library's locale.
+std::string formatDefaultNumber(double value, std::string_view decimalSeparator = ".");
 
 }  // namespace tev::services

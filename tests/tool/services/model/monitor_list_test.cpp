@@ -125,7 +125,7 @@ TEST(DriveModelLabels, ParameterMonitorAndExtendedRanges) {
   services::setParamEvaluator([&seen](const std::string& expression, std::string& evaluated) {
     seen = expression;
     evaluated = expression;
-    return 2.5;
+    return services::EvalParamResult{2.5, false};
   });
   EXPECT_EQ(services::csEvalExtMonitor(1003), "#1003(Ext o5)=2.5");
   EXPECT_EQ(seen, "#5*#5*3");
