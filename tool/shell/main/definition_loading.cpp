@@ -1,10 +1,9 @@
 #include "tool/shell/main/definition_loading.h"
 
-#include "tool/services/common/drive_globals.h"
-#include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
 
@@ -24,24 +23,23 @@ const DefinitionStep* firstFailure(const std::vector<DefinitionStep>& steps) {
 
 }  // namespace
 
-std::vector<DefinitionStep> programDefinitionSteps() {
+std::vector<DefinitionStep> programDefinitionSteps(ProgramContext& context) {
   std::vector<DefinitionStep> steps;
   for (const model::DefinitionLoadStep& step : model::definitionLoadSteps()) {
     auto load = step.load;
     steps.push_back({std::string(step.group),
-                     [load] { return load(model::driveModel(), model::currentDefinitionSource()); }});
+                     [load, &context] { return load(context.driveModel(), model::currentDefinitionSource()); }});
   }
   return steps;
 }
 
-bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show) {
+bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show,
+                            std::int32_t& family, std::int32_t& language) {
   for (;;) {
     const DefinitionStep* failed = firstFailure(steps);
     if (!failed) return true;
     show(services::csGetFamilyMsg(failed->group));
     if (failed->group == kExtMonitorGroup) return false;
-    std::int32_t& family = services::driveGlobals().wDriveFamily;
-    std::int32_t& language = services::appSettings().wLanguage;
     if (family != -1 && family != 0) {
       family = -1;
       if (language != 0) language = 0;

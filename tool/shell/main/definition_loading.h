@@ -10,6 +10,8 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 struct DefinitionStep {
   std::string group;                    // the file group a failure names ("Monitor Files")
   std::function<std::int32_t()> load;   // 0 when the whole file was read
@@ -20,9 +22,9 @@ inline constexpr const char* kTableNameGroup = "Table name Files";
 inline constexpr const char* kPhase6TableNameGroup = "Data Files";
 
 // The program's steps: PARAM, MON, ADDMON, PLIST, COM, ALARM, LIO_IN, LIO_OUT,
-// REG_IN, REG_OUT, TABLE_NAME into the program's model, each from the family
+// REG_IN, REG_OUT, TABLE_NAME into the context's model, each from the family
 // folder and language current when it runs.
-std::vector<DefinitionStep> programDefinitionSteps();
+std::vector<DefinitionStep> programDefinitionSteps(ProgramContext& context);
 
 using ShowFileMessage = std::function<void(const std::string& text)>;
 
@@ -31,7 +33,9 @@ using ShowFileMessage = std::function<void(const std::string& text)>;
 // and J6 becomes none (the default folder) and the language Japanese; otherwise
 // a language other than Japanese becomes Japanese; otherwise, and whenever the
 // extended-monitor file fails, the result is false: the program ends.
-bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show);
+// `family` is the drive globals' wDriveFamily, `language` the settings' wLanguage.
+bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show,
+                            std::int32_t& family, std::int32_t& language);
 
 // Phase 6: one pass for the drive's family; a failure shows its message (the
 // table-name file as "Data Files") and gives false: the program ends.

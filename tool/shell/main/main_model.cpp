@@ -63,7 +63,7 @@ MainModel::MainModel(MainHost& host, ProgramContext& context) : MainModel(host, 
 
 MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
     : host_(host), context_(context), options_(std::move(options)), sequence_(*this, context, options_.clock) {
-  if (!options_.definitionSteps) options_.definitionSteps = programDefinitionSteps;
+  if (!options_.definitionSteps) options_.definitionSteps = [this] { return programDefinitionSteps(context_); };
   if (!options_.ports) options_.ports = services::boGetComPortList;
   // Hidden as the window is drawn: the two frequency-response buttons (the
   // display rule shows one), the developer listing and the connected channel's
@@ -93,7 +93,8 @@ bool MainModel::Load() {
   sequence_.vInitReset();
   if (!context_.connection.boPortOpen) {
     const bool loaded =
-        loadDefinitionsAtStart(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); });
+        loadDefinitionsAtStart(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); },
+                               context_.drive.wDriveFamily, context_.settings.wLanguage);
     if (!loaded) {
       host_.endProgram();
       return false;

@@ -39,7 +39,7 @@ class MainWindowTest : public QtShellTest {};
 TEST_F(MainWindowTest, TheDefinitionFilesLoadInTheirOrderFromTheSampleData) {
   std::vector<std::string> order;
   steps.clear();
-  for (const DefinitionStep& step : programDefinitionSteps()) {
+  for (const DefinitionStep& step : programDefinitionSteps(context)) {
     steps.push_back({step.group, [&order, step] {
                        order.push_back(step.group);
                        return step.load();
@@ -60,7 +60,7 @@ TEST_F(MainWindowTest, AMissingEnglishMonitorFileIsNamedAndRetriedInJapanese) {
   DataCopy data;
   data.remove("J6/DAT/E_MON.CSV");
   services::setProgramFolder(data.path());
-  steps = programDefinitionSteps();
+  steps = programDefinitionSteps(context);
   MainModel m(host, context, options());
   EXPECT_TRUE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, AMonitorFileMissingInJapaneseTooEndsTheProgram) {
   data.remove("J6/DAT/E_MON.CSV");
   data.remove("J6/DAT/J_MON.CSV");
   services::setProgramFolder(data.path());
-  steps = programDefinitionSteps();
+  steps = programDefinitionSteps(context);
   MainModel m(host, context, options());
   EXPECT_FALSE(m.Load());
   EXPECT_EQ(host.messages.size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, AMissingExtendedMonitorFileEndsTheProgramWithItsMessage) 
   DataCopy data;
   data.remove("J6/DAT/E_ADDMON.CSV");
   services::setProgramFolder(data.path());
-  steps = programDefinitionSteps();
+  steps = programDefinitionSteps(context);
   MainModel m(host, context, options());
   EXPECT_FALSE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, TheMessagesOfTheWindowGoThroughTheProgramsMessageBox) {
   DataCopy data;
   data.remove("J6/DAT/E_ADDMON.CSV");
   services::setProgramFolder(data.path());
-  steps = programDefinitionSteps();
+  steps = programDefinitionSteps(context);
   MainWindow::Setup setup;
   setup.control = amp;
   setup.model = options();
