@@ -13,28 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/tool/params/filter_inputs_fixture.h"
+
 namespace tev::params {
 namespace {
 
 using ui::chart::AxisScale;
 using ui::chart::AxisType;
 using ui::chart::ChartData;
-
-FilterInputs allFilters(std::int32_t hMode) {
-  FilterInputs inputs;
-  inputs.hMode = hMode;
-  inputs.boMode1 = inputs.boMode2 = inputs.boMode3 = inputs.boMode4 = inputs.boMode5 = inputs.boMode6 = true;
-  inputs.wFm1 = 500;
-  inputs.wQ1 = 100;
-  inputs.wFm2 = 1500;
-  inputs.wQ2 = 200;
-  inputs.wFl = 20;
-  inputs.wFh = 80;
-  inputs.wFo1 = 1000;
-  inputs.wFo2 = 2000;
-  inputs.wFo3 = 300;
-  return inputs;
-}
 
 // Records the axes each plot sets, and whether the chart's data set was in
 // a batch then.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/tool/params/filter_inputs_fixture.h"
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/shell/windows/window_probe.h"
 #include "tool/params/filter_graph_window.h"
@@ -26,22 +27,6 @@ using ui::chart::AxisType;
 using ui::chart::ChartView;
 
 const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-
-FilterInputs allFilters(std::int32_t hMode) {
-  FilterInputs inputs;
-  inputs.hMode = hMode;
-  inputs.boMode1 = inputs.boMode2 = inputs.boMode3 = inputs.boMode4 = inputs.boMode5 = inputs.boMode6 = true;
-  inputs.wFm1 = 500;
-  inputs.wQ1 = 100;
-  inputs.wFm2 = 1500;
-  inputs.wQ2 = 200;
-  inputs.wFl = 20;
-  inputs.wFh = 80;
-  inputs.wFo1 = 1000;
-  inputs.wFo2 = 2000;
-  inputs.wFo3 = 300;
-  return inputs;
-}
 
 QColor colorOf(ui::chart::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
