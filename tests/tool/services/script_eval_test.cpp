@@ -123,6 +123,15 @@ TEST_F(ExtMonitorLine, SecondFormulaWhileDriveKindValueIsSet) {
   EXPECT_EQ(asked[0], "#300*0.2");
 }
 
+TEST_F(ExtMonitorLine, FailedEvaluationShowsError) {
+  const ParamEvaluator failing = [](const std::string&, std::string& evaluated) {
+    evaluated.clear();
+    return EvalParamResult{0.0, true};
+  };
+  EXPECT_EQ(csEvalExtMonitor(1000, lookup, failing, 0), "#1000(Speed)=error");
+  EXPECT_EQ(csEvalExtMonitor(1000, lookup, {}, 0), "#1000(Speed)=error");
+}
+
 TEST_F(ExtMonitorLine, InstalledSourcesAndDriveGlobals) {
   setExtMonitorLookup(lookup);
   setParamEvaluator(evaluator);

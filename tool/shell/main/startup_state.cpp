@@ -4,6 +4,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/locale_language.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/shell/link/link_param_reader.h"
 #include "tool/shell/program/program_context.h"
 
 namespace tev::shell {
@@ -20,6 +21,7 @@ StartupReport loadStartupState(ProgramContext& context) {
   context.driveModel().vResetParamLists();
   context.driveModel().vResetMonitorLists();
   model::vInstallExtMonitorLookup();
+  vInstallParamReader();
   if (defaultLanguage == services::kLanguageEnglish && context.settings.wLanguage != 1) {
     context.settings.wLanguage = services::kLanguageEnglish;
   }
