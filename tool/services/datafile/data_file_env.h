@@ -104,8 +104,4 @@ struct DataFileContext {
   const Clock& clock;
 };
 
-// The program's model, viewer tables, drive globals and the system clock, with
-// the given drive and windows.
-DataFileContext programContext(DriveAccess& drive, DataFileUi& ui);
-
 }  // namespace tev::datafile

@@ -60,15 +60,4 @@ void ViewerTables::vSnapIoTables(const model::IoModel& live) {
 
 void ViewerTables::vSnapTableEntries(const model::TableModel& tables) { udViewTableEntries = tables.udTableEntries; }
 
-namespace {
-ViewerTables* gBound = nullptr;
-}  // namespace
-
-ViewerTables& viewerTables() {
-  static ViewerTables builtIn;
-  return gBound ? *gBound : builtIn;
-}
-
-ViewerTables* bindViewerTables(ViewerTables* tables) { return std::exchange(gBound, tables); }
-
 }  // namespace tev::datafile

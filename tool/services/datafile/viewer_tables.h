@@ -55,10 +55,4 @@ struct ViewerTables {
   void vSnapTableEntries(const model::TableModel& tables);
 };
 
-// The program's viewer tables: the program context's while one is bound
-// (bindViewerTables), else built-in ones.
-ViewerTables& viewerTables();
-// Binds `tables` (null: the built-in ones); gives the ones bound before.
-ViewerTables* bindViewerTables(ViewerTables* tables);
-
 }  // namespace tev::datafile

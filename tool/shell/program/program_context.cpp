@@ -10,7 +10,6 @@ ProgramContext::ProgramContext()
       previousSettings_(services::bindAppSettings(&settings)),
       previousDrive_(services::bindDriveGlobals(&drive)),
       previousModel_(model::bindDriveModel(model_.get())),
-      previousViewerTables_(datafile::bindViewerTables(viewerTables_.get())),
       previousTexts_(services::bindTextTables(&texts)) {
   gBound = this;
 }
@@ -19,7 +18,6 @@ ProgramContext::~ProgramContext() {
   amp_->disconnectEvents();
   gBound = previous_;
   services::bindTextTables(previousTexts_);
-  datafile::bindViewerTables(previousViewerTables_);
   model::bindDriveModel(previousModel_);
   services::bindDriveGlobals(previousDrive_);
   services::bindAppSettings(previousSettings_);

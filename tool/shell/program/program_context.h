@@ -86,7 +86,6 @@ class ProgramContext {
   services::AppSettings* previousSettings_ = nullptr;
   services::DriveGlobals* previousDrive_ = nullptr;
   std::unique_ptr<model::DriveModel>* previousModel_ = nullptr;
-  datafile::ViewerTables* previousViewerTables_ = nullptr;
   services::TextTables* previousTexts_ = nullptr;
 };
 

@@ -110,7 +110,7 @@ TEST_F(DriveTypeModelTest, LoadDefFileLoadsTheFamilysStandardFileAndChangesNothi
     params.wPrmDefCount = 0;
     params.wDriveParamCount = 7;
     shell.paramDefName = "kept";
-    vLoadDefFile(params);
+    vLoadDefFile(params, c.family);
     EXPECT_GT(params.wPrmDefCount, 50) << c.family;
     EXPECT_EQ(variantDef(119) != nullptr, c.family == 1) << c.family;
     EXPECT_EQ(params.wDriveParamCount, 7) << "the drive's list stays";

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tool/services/common/drive_globals.h"
+#include "tool/services/config/app_settings.h"
 #include "tool/services/datafile/data_file_env.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/shell/windows/model/shell_access.h"
 
 namespace tev::windows {
@@ -113,6 +117,12 @@ class FakeShell : public ShellAccess {
   void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
   void setOptionsChanged() override { calls.push_back("setOptionsChanged"); }
   datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
+  // The settings, drive globals and model the test's services read too.
+  services::AppSettings& settings() override { return services::appSettings(); }
+  services::DriveGlobals& drive() override { return services::driveGlobals(); }
+  model::DriveModel& driveModel() override { return model::driveModel(); }
+  datafile::ViewerTables& viewerTables() override { return viewer; }
+  datafile::ViewerTables viewer;
 
  private:
   std::string nextAlarm(std::int32_t& exists, std::int32_t& mainCode, std::int32_t& subCode, std::int32_t& rc) {

@@ -43,6 +43,11 @@ std::string LinkShellAccess::csAmpGetErrorNext(std::int32_t hCh, std::int32_t& b
 
 void LinkShellAccess::setCycleTime(std::int32_t ms) { context_.cAmp().putCycleTime(ms); }
 
+services::AppSettings& LinkShellAccess::settings() { return context_.settings; }
+services::DriveGlobals& LinkShellAccess::drive() { return context_.drive; }
+model::DriveModel& LinkShellAccess::driveModel() { return context_.driveModel(); }
+datafile::ViewerTables& LinkShellAccess::viewerTables() { return context_.viewerTables(); }
+
 void LinkShellAccess::refreshMainWindow() {
   if (hooks_.refresh) hooks_.refresh();
 }

@@ -49,6 +49,10 @@ class LinkShellAccess : public ShellAccess {
   void refreshMainWindow() override;
   void setOptionsChanged() override;
   datafile::DriveAccess& dataFileDrive() override { return drive_; }
+  services::AppSettings& settings() override;
+  services::DriveGlobals& drive() override;
+  model::DriveModel& driveModel() override;
+  datafile::ViewerTables& viewerTables() override;
 
  private:
   shell::ProgramContext& context_;

@@ -65,7 +65,7 @@ std::u16string aboutDriveText(ShellAccess& access) {
   if (access.boPortOpen() && access.boChActive()) {
     datafile::DataFileUi quiet;
     datafile::StringTextBuffer buffer;
-    datafile::DataFileWriter(datafile::programContext(access.dataFileDrive(), quiet)).vWriteBackupHeader(buffer);
+    datafile::DataFileWriter(access.dataFileContext(quiet)).vWriteBackupHeader(buffer);
     return buffer.text();
   }
   const std::int32_t id = access.boPortOpen() ? kMsgNoChannel : kMsgPortClosed;

@@ -28,7 +28,7 @@ void ConnectionErrorModel::activate() {
 }
 
 void ConnectionErrorModel::appendAlarms() {
-  const std::int32_t ch = services::appSettings().wActiveCh;
+  const std::int32_t ch = access_.settings().wActiveCh;
   std::int32_t exists = 0;
   std::int32_t mainCode = 0;
   std::int32_t subCode = 0;

@@ -16,7 +16,7 @@ CycleModel::CycleModel(ShellAccess& access, std::int32_t wT0) : access_(access) 
 
 CycleModel::Outcome CycleModel::ok(const std::function<void()>& repaint) {
   if (selected_ < 0) return Outcome::StayOpen;
-  services::AppSettings& settings = services::appSettings();
+  services::AppSettings& settings = access_.settings();
   controlsEnabled_ = false;
   const std::int32_t t = kCycleEntries[static_cast<std::size_t>(selected_)].ms;
   if (t == settings.wCommT0) return Outcome::Close;

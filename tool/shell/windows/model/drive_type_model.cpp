@@ -28,7 +28,7 @@ void applyDriveVariant(int index, ShellAccess& access, model::ParamList& params)
   // The next merge builds the working list from the variant's definitions
   // rather than from a list once uploaded from a drive.
   params.vClearDriveParamList();
-  services::driveGlobals().wDriveFamily = variant.family;
+  access.drive().wDriveFamily = variant.family;
   access.setDriveInterface(variant.interface);
   const std::string_view file = variantFile(index);
   model::wLoadPrmDefFile(params, variantFilePath(file), model::prmDefKey());
@@ -39,8 +39,8 @@ std::string_view standardVariantFile(std::int32_t family) {
   return family == 1 ? variantFile(3) : variantFile(0);
 }
 
-void vLoadDefFile(model::ParamList& params) {
-  model::wLoadPrmDefFile(params, variantFilePath(standardVariantFile(services::driveGlobals().wDriveFamily)),
+void vLoadDefFile(model::ParamList& params, std::int32_t family) {
+  model::wLoadPrmDefFile(params, variantFilePath(standardVariantFile(family)),
                          model::prmDefKey());
 }
 

@@ -57,6 +57,7 @@ void applyDriveVariant(int index, ShellAccess& access, model::ParamList& params)
 // "J6_STD1_PRMDEF.DEF" for any other; neither the drive parameter list nor
 // szParamDefName changes.
 std::string_view standardVariantFile(std::int32_t family);
-void vLoadDefFile(model::ParamList& params);
+// `family` is the drive globals' wDriveFamily.
+void vLoadDefFile(model::ParamList& params, std::int32_t family);
 
 }  // namespace tev::windows

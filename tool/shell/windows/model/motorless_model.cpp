@@ -71,7 +71,7 @@ void MotorlessModel::leaveLoad() {
 
 MotorlessModel::Outcome MotorlessModel::ok() {
   if (motorOption_ != 1) return Outcome::Close;
-  const std::int32_t ch = services::appSettings().wActiveCh;
+  const std::int32_t ch = access_.settings().wActiveCh;
   access_.GetStatusReg1(ch);
   if ((access_.wStatusReg1() & kStatusServoOn) != 0) return Outcome::ServoOn;
   const std::int32_t power = powerOption_ == 0 ? 1 : 0;
@@ -87,7 +87,7 @@ MotorlessModel::Outcome MotorlessModel::ok() {
 }
 
 MotorlessModel::Outcome MotorlessModel::settled() {
-  access_.wAmpResetError(services::appSettings().wActiveCh);
+  access_.wAmpResetError(access_.settings().wActiveCh);
   applying_ = false;
   return Outcome::Close;
 }

@@ -5,9 +5,10 @@
 // start-up; until then, and in tests of a single window, an offline stand-in
 // answers: no port, no drive, every drive call refused with -1.
 //
-// Settings-backed values (wLanguage, wConnectMode, wCorp, wActiveCh, wCommT0)
-// are read from services::appSettings() and the drive family from
-// services::driveGlobals(); they are not repeated here. UI thread only.
+// The settings values (wLanguage, wConnectMode, wCorp, wActiveCh, wCommT0),
+// the drive's globals (the family ...), the data model and the viewer tables
+// are reached through it too (settings(), drive(), driveModel(),
+// viewerTables()): the program's are the program context's. UI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,17 @@
 
 namespace tev::datafile {
 class DriveAccess;
+class DataFileUi;
+struct DataFileContext;
+struct ViewerTables;
+}  // namespace tev::datafile
+namespace tev::model {
+class DriveModel;
 }
+namespace tev::services {
+struct AppSettings;
+struct DriveGlobals;
+}  // namespace tev::services
 
 namespace tev::windows {
 
@@ -71,6 +82,16 @@ class ShellAccess {
 
   // The drive as the data file writers read it (the version window's header).
   virtual datafile::DriveAccess& dataFileDrive() = 0;
+
+  // The program's state the windows read and change.
+  virtual services::AppSettings& settings() = 0;
+  virtual services::DriveGlobals& drive() = 0;
+  virtual model::DriveModel& driveModel() = 0;
+  virtual datafile::ViewerTables& viewerTables() = 0;
+
+  // What a data file writer or reader works on: the model, the viewer tables
+  // and the drive's globals above, dataFileDrive(), `ui` and the system clock.
+  datafile::DataFileContext dataFileContext(datafile::DataFileUi& ui);
 };
 
 // No port, no drive: every drive call gives -1 and changes nothing. Values
@@ -112,11 +133,18 @@ class OfflineShellAccess : public ShellAccess {
   void refreshMainWindow() override {}
   void setOptionsChanged() override {}
   datafile::DriveAccess& dataFileDrive() override;
+  // The program-wide settings, drive globals and data model (the stand-in's
+  // values until a shell is installed); viewer tables of its own.
+  services::AppSettings& settings() override;
+  services::DriveGlobals& drive() override;
+  model::DriveModel& driveModel() override;
+  datafile::ViewerTables& viewerTables() override { return *viewerTables_; }
 
  private:
   std::int32_t driveInterface_ = -1;
   std::string paramDefName_;
   std::unique_ptr<datafile::DriveAccess> offlineDrive_;
+  std::unique_ptr<datafile::ViewerTables> viewerTables_;
 };
 
 // The installed access (the offline stand-in until one is installed).

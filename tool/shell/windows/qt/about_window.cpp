@@ -127,7 +127,7 @@ AboutWindow::AboutWindow(QWidget* owner) : CommonDialog(kSpec, owner, {.escapeCl
     services::vSetListFontAttr(plainDriveBox_);
   }
 
-  applyBrand(services::appSettings().wCorp);
+  applyBrand(shellAccess().settings().wCorp);
 
   const QString text = services::uiText(codepage::toUtf8(aboutDriveText(shellAccess())));
   if (driveBox_) {

@@ -54,7 +54,7 @@ int DrvTypeDialog::chosenRow() const {
 
 void DrvTypeDialog::ok() {
   const int row = chosenRow();
-  if (row >= 0) applyDriveVariant(row, shellAccess(), model::driveModel().params);
+  if (row >= 0) applyDriveVariant(row, shellAccess(), shellAccess().driveModel().params);
   accept();
 }
 

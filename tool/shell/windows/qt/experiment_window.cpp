@@ -160,17 +160,17 @@ void ExperimentWindow::loadDefinitionFile(const std::filesystem::path& path) {
 void ExperimentWindow::loadDataFile(const std::filesystem::path& path) {
   BoxBuffer buffer(box_.get());
   ViewStatusLoadReport report(this);
-  datafile::DataFileReader reader(datafile::programContext(shellAccess().dataFileDrive(), report));
+  datafile::DataFileReader reader(shellAccess().dataFileContext(report));
   if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, path) != 0) showReadFailure();
 }
 
 void ExperimentWindow::listWorkingList() {
-  setText(services::uiText(workingListLines(model::driveModel().params)));
+  setText(services::uiText(workingListLines(shellAccess().driveModel().params)));
 }
 
 void ExperimentWindow::listViewerFlags() {
   setText(services::uiText(
-      viewerFlagLines(model::driveModel().values, datafile::viewerTables().udViewParamValues.data())));
+      viewerFlagLines(shellAccess().driveModel().values, shellAccess().viewerTables().udViewParamValues.data())));
 }
 
 void ExperimentWindow::fillComPorts() {
@@ -182,11 +182,11 @@ void ExperimentWindow::fillComPorts() {
 }
 
 void ExperimentWindow::listMissingNumbers() {
-  setText(services::uiText(missingNumberLines(model::driveModel().params)));
+  setText(services::uiText(missingNumberLines(shellAccess().driveModel().params)));
 }
 
 void ExperimentWindow::repairValues() {
-  model::DriveModel& data = model::driveModel();
+  model::DriveModel& data = shellAccess().driveModel();
   setText(services::uiText(repairOutOfRangeValues(data.params, data.values)));
 }
 

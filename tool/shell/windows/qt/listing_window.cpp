@@ -7,6 +7,7 @@
 
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/windows/model/listing_model.h"
+#include "tool/shell/windows/model/shell_access.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
 
@@ -50,7 +51,7 @@ void ListingWindow::read() {
   for (std::size_t i = 0; i < kListingColumns.size(); ++i) {
     list_->setColumnWidth(static_cast<int>(i), ui::twipsToPixels(kListingColumns[i].width));
   }
-  for (const ListingRow& row : listingRows(model::driveModel().params)) {
+  for (const ListingRow& row : listingRows(shellAccess().driveModel().params)) {
     QStringList cells;
     for (const std::string& cell : row) cells << QString::fromStdString(cell);
     list_->addTopLevelItem(new QTreeWidgetItem(cells));

@@ -51,7 +51,7 @@ constexpr ui::WindowSpec kSpec = {.name = "frmConfigMotor",
 
 ConfigMotorDialog::ConfigMotorDialog(QWidget* owner)
     : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}),
-      model_(shellAccess(), model::driveModel().params),
+      model_(shellAccess(), shellAccess().driveModel().params),
       settle_(new QTimer(this)) {
   services::vSetFormIcon(this);
   const ui::ControlMap& c = controls();

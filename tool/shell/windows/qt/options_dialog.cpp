@@ -102,7 +102,7 @@ constexpr ui::WindowSpec kSpec = {.name = "frmConfigOptions",
                                   .controls = kControls};
 
 OptionsInput openingInput() {
-  const services::AppSettings& settings = services::appSettings();
+  const services::AppSettings& settings = shellAccess().settings();
   return {settings.wLanguage, settings.wConnectMode, shellAccess().boNoDriveOnline(), services::wGetLocaleLanguage()};
 }
 
@@ -137,7 +137,7 @@ void ConfigOptionsDialog::paintLamps() {
   const struct {
     const char* name;
     std::int32_t value;
-  } groups[] = {{"picServ", services::driveGlobals().wDriveFamily},
+  } groups[] = {{"picServ", shellAccess().drive().wDriveFamily},
                 {"picIO", access.wDriveInterface()},
                 {"picMotor", access.wMotorType()},
                 {"picKind", access.wDriveKind()}};
@@ -157,14 +157,14 @@ void ConfigOptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void ConfigOptionsDialog::ok() {
-  changed_ = model_.ok(services::appSettings());
+  changed_ = model_.ok(shellAccess().settings());
   if (changed_) shellAccess().setOptionsChanged();
   accept();
 }
 
 void ConfigOptionsDialog::openCycleDialog() {
   if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-  const services::AppSettings& settings = services::appSettings();
+  const services::AppSettings& settings = shellAccess().settings();
   const std::int32_t t0 = OptionsModel::cycleToPreselect(shellAccess(), settings.wActiveCh, settings.wCommT0);
   ConfigCycleDialog cycle(this, t0);
   cycle.exec();

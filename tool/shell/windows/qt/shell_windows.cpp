@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/model/drive_type_model.h"
 #include "tool/shell/windows/qt/about_window.h"
 #include "tool/shell/windows/qt/connection_error_window.h"
@@ -84,11 +86,14 @@ class ProgramCommonWindows : public shell::CommonWindows {
     ConnectionErrorWindow::showModal(errorText, owner);
   }
   QWidget* showSplash(QWidget* owner) override {
-    auto* splash = new SplashWindow(owner, services::appSettings().wCorp);
+    auto* splash = new SplashWindow(owner, shellAccess().settings().wCorp);
     splash->show();
     return splash;
   }
-  void loadDefFile() override { vLoadDefFile(model::driveModel().params); }
+  void loadDefFile() override {
+    ShellAccess& access = shellAccess();
+    vLoadDefFile(access.driveModel().params, access.drive().wDriveFamily);
+  }
 };
 
 }  // namespace
