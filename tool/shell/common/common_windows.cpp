@@ -6,30 +6,17 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/install.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 
 namespace tev::shell {
-namespace {
 
-std::shared_ptr<CommonWindows>& installed() {
-  static std::shared_ptr<CommonWindows> windows = windows::makeCommonWindows();
-  return windows;
-}
-
-}  // namespace
-
-CommonWindows& commonWindows() { return *installed(); }
-
-void setCommonWindows(std::shared_ptr<CommonWindows> windows) {
-  installed() = windows ? std::move(windows) : windows::makeCommonWindows();
-}
-
-void installProgramCommonWindows() {
+void installProgramCommonWindows(ProgramContext& context) {
   windows::installCommonWindows();
-  setCommonWindows(nullptr);
+  context.commonWindows = windows::makeCommonWindows();
   for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
     registerWindow(entry.name, std::move(entry.make));
   }

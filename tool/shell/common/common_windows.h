@@ -2,7 +2,8 @@
 // The program's common windows as the main window uses them: the progress
 // window (frmMainStatus), the connection-error window (frmMainErr), the splash
 // window and the drive-type dialog's vLoadDefFile. The main window reaches
-// them only through this interface; the common windows of
+// them only through this interface, held by the program context
+// (ProgramContext::commonWindows); the common windows of
 // tool/shell/windows serve it (a test may install others).
 
 #include <QString>
@@ -48,15 +49,12 @@ class CommonWindows {
   virtual void loadDefFile() = 0;
 };
 
-// The installed windows (the common windows until others are installed).
-CommonWindows& commonWindows();
-// Installs `windows`; null puts the common windows back.
-void setCommonWindows(std::shared_ptr<CommonWindows> windows);
+class ProgramContext;
 
 // The program's start: the common windows serve the message box, the
-// key-state source and the main window's common windows; the dialogs and
+// key-state source and the context's common windows; the dialogs and
 // windows the main window opens by name are registered in its window
 // catalog, and the drive-type button's key chord reads the key-state source.
-void installProgramCommonWindows();
+void installProgramCommonWindows(ProgramContext& context);
 
 }  // namespace tev::shell

@@ -28,12 +28,14 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_place.h"
+#include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/main/main_window_layout.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/state/shell_globals.h"
 #include "tool/shell/windows/link/link_shell_access.h"
+#include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell {
@@ -164,6 +166,7 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
       context_(context),
       model_(*this, context, std::move(setup.model)) {
   gMainWindow = this;
+  if (!context_.commonWindows) context_.commonWindows = windows::makeCommonWindows();
   ui::setMenuHost(this);
   // The common windows see the shell through the main window.
   shellAccess_ = std::make_shared<windows::LinkShellAccess>(context, windows::MainWindowHooks{
@@ -415,7 +418,7 @@ void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, servic
 // ---- the common windows ----
 
 void MainWindow::showProgress(std::int32_t captionId, double max) {
-  if (!progress_) progress_ = commonWindows().makeProgress();
+  if (!progress_) progress_ = context_.commonWindows->makeProgress();
   progress_->setMaximum(max);
   progress_->setValue(0.0);
   progress_->SetCaption(captionId);
@@ -445,7 +448,7 @@ void MainWindow::focusProgress() {
   if (progress_) progress_->focus();
 }
 
-void MainWindow::showConnectionError(const std::string& text) { commonWindows().showConnectionError(text, this); }
+void MainWindow::showConnectionError(const std::string& text) { context_.commonWindows->showConnectionError(text, this); }
 
 void MainWindow::showMessage(const std::string& text) {
   services::wShowMessage(qText(text), services::kMbOk, QString(), this);
@@ -456,7 +459,7 @@ void MainWindow::closeSplash() {
   splash_ = nullptr;
 }
 
-void MainWindow::loadVariantFile() { commonWindows().loadDefFile(); }
+void MainWindow::loadVariantFile() { context_.commonWindows->loadDefFile(); }
 
 void MainWindow::endProgram() {
   ended_ = true;

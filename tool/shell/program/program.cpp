@@ -41,7 +41,7 @@ int runProgram(int argc, char** argv) {
   // The program's state, owned here for the whole run; the main window and
   // every tool window are handed it.
   ProgramContext context;
-  installProgramCommonWindows();
+  installProgramCommonWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;
@@ -60,7 +60,7 @@ int runProgram(int argc, char** argv) {
     w->activateWindow();
   });
   if (!window->Load()) return 1;
-  window->setSplash(commonWindows().showSplash(window.get()));
+  window->setSplash(context.commonWindows->showSplash(window.get()));
   services::pumpEvents();
   if (context.settings.wConnectMode == 1 || context.settings.wComPort == 0) {
     waitPumping(std::chrono::milliseconds(100));

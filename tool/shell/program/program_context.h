@@ -28,6 +28,8 @@
 
 namespace tev::shell {
 
+class CommonWindows;
+
 class ProgramContext {
  public:
   ProgramContext();
@@ -65,6 +67,11 @@ class ProgramContext {
 
   // The axis monitor's redraw after every status read; the main window sets it.
   std::function<void()> statusRedraw;
+
+  // The common windows the main window shows (progress, connection error,
+  // splash, the variant file load); the main window makes the program's when
+  // none has been set (a test may set others first).
+  std::shared_ptr<CommonWindows> commonWindows;
 
   // The start-up reset of the entry routine: connection flags cleared (the two
   // feature switches kept), no drive online, family, motor type, interface and

@@ -50,12 +50,11 @@ class SequenceE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    setCommonWindows(windows);
+    context.commonWindows = windows;
   }
   void TearDown() override {
     unregisterWindow("frmTerm");
     SimulatorTest::TearDown();
-    setCommonWindows(nullptr);
   }
   // One drive on channel 0 (address 0 answers the single-drive address).
   ScriptedDrive& singleDrive(DriveScript script = {}) {

@@ -37,7 +37,7 @@ class ProgramWindowsTest : public QtShellTest {
  protected:
   void SetUp() override {
     QtShellTest::SetUp();
-    installProgramCommonWindows();
+    installProgramCommonWindows(context);
     windows::setKeySource(keys);
   }
   void TearDown() override {
