@@ -8,6 +8,7 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/model/key_state.h"
+#include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/install.h"
 #include "tool/shell/windows/qt/shell_windows.h"
@@ -16,8 +17,10 @@ namespace tev::shell {
 
 void installProgramCommonWindows(ProgramContext& context) {
   windows::installCommonWindows();
-  context.commonWindows = windows::makeCommonWindows();
-  for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
+  if (!context.shellAccess) context.shellAccess = std::make_shared<windows::OfflineShellAccess>();
+  const windows::ShellAccessSource access = [&context]() -> windows::ShellAccess& { return *context.shellAccess; };
+  context.commonWindows = windows::makeCommonWindows(access);
+  for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories(access)) {
     registerWindow(entry.name, std::move(entry.make));
   }
   windows::ExperimentWindow::setWindowOpener(createWindow);

@@ -166,7 +166,10 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
       context_(context),
       model_(*this, context, std::move(setup.model)) {
   gMainWindow = this;
-  if (!context_.commonWindows) context_.commonWindows = windows::makeCommonWindows();
+  if (!context_.commonWindows) {
+    context_.commonWindows = windows::makeCommonWindows(
+        [&context = context_]() -> windows::ShellAccess& { return *context.shellAccess; });
+  }
   ui::setMenuHost(this);
   // The common windows see the shell through the main window.
   shellAccess_ = std::make_shared<windows::LinkShellAccess>(context, windows::MainWindowHooks{
@@ -178,7 +181,7 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
           },
       .optionsChanged = [this] { model_.setOptChanged(true); },
   });
-  windows::setShellAccess(shellAccess_);
+  context_.shellAccess = shellAccess_;
   buildToolBar();
   services::vSetListFontAttr(controls().find("lblDriver"));
   services::vSetListFontAttr(controls().find("cmbCh"));
@@ -226,7 +229,9 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
 MainWindow::~MainWindow() {
   context_.statusRedraw = {};
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
-  if (&windows::shellAccess() == shellAccess_.get()) windows::setShellAccess(nullptr);
+  // The access calls back into this window: the windows left get the offline
+  // stand-in.
+  if (context_.shellAccess == shellAccess_) context_.shellAccess = std::make_shared<windows::OfflineShellAccess>();
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 

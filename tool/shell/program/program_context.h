@@ -29,6 +29,12 @@
 namespace tev::shell {
 
 class CommonWindows;
+}  // namespace tev::shell
+namespace tev::windows {
+class ShellAccess;
+}  // namespace tev::windows
+
+namespace tev::shell {
 
 class ProgramContext {
  public:
@@ -72,6 +78,10 @@ class ProgramContext {
   // splash, the variant file load); the main window makes the program's when
   // none has been set (a test may set others first).
   std::shared_ptr<CommonWindows> commonWindows;
+  // What the common windows read of the shell and call in it; the main window
+  // makes the program's. Before that, installProgramCommonWindows sets an
+  // offline stand-in.
+  std::shared_ptr<windows::ShellAccess> shellAccess;
 
   // The start-up reset of the entry routine: connection flags cleared (the two
   // feature switches kept), no drive online, family, motor type, interface and

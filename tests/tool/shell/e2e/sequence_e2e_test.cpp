@@ -24,11 +24,13 @@ using State = ConnectionSequence::State;
 // (failed checks, message 19, the drive's alarms), then its OK pressed.
 class RecordingWindows : public CommonWindows {
  public:
+  explicit RecordingWindows(windows::ShellAccessSource access)
+      : access_(access), common_(windows::makeCommonWindows(access)) {}
   std::vector<std::string> errorReports;
   int variantLoads = 0;
   std::unique_ptr<ProgressView> makeProgress() override { return common_->makeProgress(); }
   void showConnectionError(const std::string& errorText, QWidget* owner) override {
-    windows::ConnectionErrorWindow window(owner);
+    windows::ConnectionErrorWindow window(access_(), owner);
     window.setErrorText(errorText);
     window.show();
     QEvent activate(QEvent::WindowActivate);
@@ -43,7 +45,8 @@ class RecordingWindows : public CommonWindows {
   }
 
  private:
-  std::shared_ptr<CommonWindows> common_ = windows::makeCommonWindows();
+  windows::ShellAccessSource access_;
+  std::shared_ptr<CommonWindows> common_;
 };
 
 class SequenceE2E : public SimulatorTest {
@@ -70,7 +73,8 @@ class SequenceE2E : public SimulatorTest {
     return w.model().sequence().state();
   }
 
-  std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+  std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>(
+      [this]() -> windows::ShellAccess& { return *context.shellAccess; });
   std::unique_ptr<ScriptedDrive> drive;
 };
 

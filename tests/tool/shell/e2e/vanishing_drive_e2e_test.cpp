@@ -146,7 +146,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
     SimulatorTest::SetUp();
     // The common windows as the program registers them, so that the buttons
     // that open them are available.
-    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
+    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(shellAccess())) {
       registerWindow(entry.name, entry.make);
     }
     baseline_ = heldTerminals();
@@ -156,8 +156,15 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
     ASSERT_TRUE(user.save()) << user.lastError();
   }
 
+  // The shell access of the main window the test opens.
+  windows::ShellAccessSource shellAccess() {
+    return [this]() -> windows::ShellAccess& { return *context.shellAccess; };
+  }
+
   void TearDown() override {
-    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) unregisterWindow(entry.name);
+    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(shellAccess())) {
+      unregisterWindow(entry.name);
+    }
     SimulatorTest::TearDown();
   }
 

@@ -59,8 +59,8 @@ class MainWindowLists : public QtShellTest {
   }
   // The options dialog itself, which switches the connection mode and presses OK.
   void registerOptionsDialogThatChangesTheMode() {
-    registerWindow("frmConfigOptions", [](QWidget* owner) -> QWidget* {
-      auto dialog = new windows::ConfigOptionsDialog(owner);
+    registerWindow("frmConfigOptions", [this](QWidget* owner) -> QWidget* {
+      auto dialog = new windows::ConfigOptionsDialog(*context.shellAccess, owner);
       QTimer::singleShot(0, dialog, [dialog] {
         const ui::ControlMap& c = dialog->controls();
         const int other = c.get<QRadioButton>("optConnect", 0)->isChecked() ? 1 : 0;

@@ -42,7 +42,7 @@ class AboutWindowTest : public WindowsTest {
 
 TEST_F(AboutWindowTest, TheOwnBrandShowsItsPictureContactsAndTheVersion) {
   services::appSettings().wCorp = 0;
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   EXPECT_EQ(window.windowTitle(), "Version");
   EXPECT_EQ(label(window, "lblTitle"), "Tool Title");
   EXPECT_EQ(label(window, "lblVersion").toStdString(), aboutVersionText(programVersion()));
@@ -59,7 +59,7 @@ TEST_F(AboutWindowTest, TheOwnBrandShowsItsPictureContactsAndTheVersion) {
 
 TEST_F(AboutWindowTest, ThePartnerBrandShowsItsPictureAndTexts9920To9923) {
   services::appSettings().wCorp = 1;
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   EXPECT_FALSE(shown(window, "picBrand0"));
   EXPECT_TRUE(shown(window, "picBrand1"));
   EXPECT_EQ(label(window, "lbMail"), "partner@example.org");
@@ -70,7 +70,7 @@ TEST_F(AboutWindowTest, ThePartnerBrandShowsItsPictureAndTexts9920To9923) {
 
 TEST_F(AboutWindowTest, ANeutralWindowShowsTitleVersionDriveBoxAndOkInAShorterWindow) {
   services::appSettings().wCorp = 2;
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   for (const char* name : {"lbMail", "lbHP", "lbCopy1", "lbCopy2", "lblSupport", "lbTel", "txtDisclaimer",
                            "picBrand0", "picBrand1"}) {
     EXPECT_FALSE(shown(window, name)) << name;
@@ -88,7 +88,7 @@ TEST_F(AboutWindowTest, ANeutralWindowShowsTitleVersionDriveBoxAndOkInAShorterWi
 
 TEST_F(AboutWindowTest, TheDriveBoxIsTheUnicodeTextBoxWithMessage1WhileOffline) {
   shell->chActive = true;
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   EXPECT_TRUE(window.driveBoxIsControl());
   EXPECT_EQ(window.driveBoxWidget()->objectName(), "txtAmp");
   EXPECT_EQ(window.driveText(), "Port closed.");
@@ -99,13 +99,13 @@ TEST_F(AboutWindowTest, ADriveOnlineShowsItsHeader) {
   shell->chActive = true;
   shell->dataDrive.portOpen = true;
   shell->dataDrive.family = 0;
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   EXPECT_TRUE(window.driveText().startsWith("-- Tev09 series --")) << window.driveText().toStdString();
   EXPECT_TRUE(window.driveText().contains("TevJ6"));
 }
 
 TEST_F(AboutWindowTest, TheContactLabelsOpenTheMailAndWebAddresses) {
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   window.show();
   click(window.findChild<QLabel*>("lbMail"));
   click(window.findChild<QLabel*>("lbHP"));
@@ -115,7 +115,7 @@ TEST_F(AboutWindowTest, TheContactLabelsOpenTheMailAndWebAddresses) {
 
 TEST_F(AboutWindowTest, ContactTextsThatAreNoAddressOpenNothing) {
   texts("9910,J,\"/bin/sh -c reboot\",C,T\r\n9911,J,file:///etc/passwd,C,T\r\n");
-  AboutWindow window(nullptr);
+  AboutWindow window(*shell, nullptr);
   window.show();
   click(window.findChild<QLabel*>("lbMail"));
   click(window.findChild<QLabel*>("lbHP"));
@@ -124,7 +124,7 @@ TEST_F(AboutWindowTest, ContactTextsThatAreNoAddressOpenNothing) {
 
 TEST_F(AboutWindowTest, EnterAndEscCloseIt) {
   for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-    AboutWindow window(nullptr);
+    AboutWindow window(*shell, nullptr);
     window.show();
     QTest::keyClick(&window, key);
     EXPECT_FALSE(window.isVisible()) << key;

@@ -43,7 +43,7 @@ TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsT
   tev::testing::ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
   services::appSettings().wLanguage = 1;
   services::appSettings().wConnectMode = 1;
-  ConfigOptionsDialog dialog(nullptr);
+  ConfigOptionsDialog dialog(*shell, nullptr);
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optLang", 1)->isChecked());
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optConnect", 0)->isChecked());
   childOf<QRadioButton>(&dialog, "optLang", 0)->click();
@@ -59,7 +59,7 @@ TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsT
 TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
   tev::testing::ScopedEnv locale("LC_ALL", "zh_TW.UTF-8");
   services::appSettings().wLanguage = 1;
-  ConfigOptionsDialog dialog(nullptr);
+  ConfigOptionsDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optLang", 3)->click();
   childOf<QPushButton>(&dialog, "cmdCancel")->click();
   EXPECT_FALSE(dialog.boOptChanged());
@@ -69,7 +69,7 @@ TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
 
 TEST_F(ConfigDialogsTest, OptionsOutsideJapanAndChinaKeepTheLanguageFixed) {
   tev::testing::ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
-  ConfigOptionsDialog dialog(nullptr);
+  ConfigOptionsDialog dialog(*shell, nullptr);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optLang", i)->isEnabled());
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optConnect", 1)->isEnabled());
   EXPECT_FALSE(childOf<QPushButton>(&dialog, "cmdChConfig")->isEnabled());
@@ -77,7 +77,7 @@ TEST_F(ConfigDialogsTest, OptionsOutsideJapanAndChinaKeepTheLanguageFixed) {
 
 TEST_F(ConfigDialogsTest, OptionsLampsShowWhatIsKnownOfTheDrive) {
   {
-    ConfigOptionsDialog dialog(nullptr);
+    ConfigOptionsDialog dialog(*shell, nullptr);
     for (const char* lamp : {"picServ", "picIO", "picMotor", "picKind"}) {
       for (int i = 0; i < 2; ++i) EXPECT_FALSE(lampOn(dialog, lamp, i)) << lamp << i;
     }
@@ -87,7 +87,7 @@ TEST_F(ConfigDialogsTest, OptionsLampsShowWhatIsKnownOfTheDrive) {
   shell->driveInterface = 2;
   shell->motorType = 0;
   shell->driveKind = 1;
-  ConfigOptionsDialog dialog(nullptr);
+  ConfigOptionsDialog dialog(*shell, nullptr);
   EXPECT_TRUE(lampOn(dialog, "picServ", 1));
   EXPECT_FALSE(lampOn(dialog, "picServ", 0));
   EXPECT_TRUE(lampOn(dialog, "picIO", 2));
@@ -102,7 +102,7 @@ TEST_F(ConfigDialogsTest, OptionsCycleButtonClosesDriveWindowsAndOpensTheCycleDi
   shell->chActive = true;
   shell->driveT0 = 20;
   services::appSettings().wActiveCh = 2;
-  ConfigOptionsDialog dialog(nullptr);
+  ConfigOptionsDialog dialog(*shell, nullptr);
   auto* button = childOf<QPushButton>(&dialog, "cmdChConfig");
   ASSERT_TRUE(button->isEnabled());
   EXPECT_FALSE(childOf<QRadioButton>(&dialog, "optLang", 0)->isEnabled());
@@ -124,7 +124,7 @@ TEST_F(ConfigDialogsTest, CycleOkChangesTheCycleInTheControlTheDriveAndTheSettin
   shell->chActive = true;
   services::appSettings().wCommT0 = 10;
   services::appSettings().wActiveCh = 1;
-  ConfigCycleDialog dialog(nullptr, 10);
+  ConfigCycleDialog dialog(*shell, nullptr, 10);
   auto* list = dialog.findChild<QComboBox*>("cmbCycle");
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->itemText(2), "50ms");
@@ -144,7 +144,7 @@ TEST_F(ConfigDialogsTest, CycleRefusedStaysOpenWithNgAndItsControlsUsable) {
   shell->chActive = true;
   shell->setT0Rc = -1;
   services::appSettings().wCommT0 = 10;
-  ConfigCycleDialog dialog(nullptr, 10);
+  ConfigCycleDialog dialog(*shell, nullptr, 10);
   dialog.show();
   dialog.findChild<QComboBox*>("cmbCycle")->setCurrentIndex(1);
   dialog.findChild<QPushButton*>("cmdOK")->click();
@@ -156,7 +156,7 @@ TEST_F(ConfigDialogsTest, CycleRefusedStaysOpenWithNgAndItsControlsUsable) {
 }
 
 TEST_F(ConfigDialogsTest, CycleWithAnUnknownT0PreselectsNothing) {
-  ConfigCycleDialog dialog(nullptr, 30);
+  ConfigCycleDialog dialog(*shell, nullptr, 30);
   EXPECT_EQ(dialog.findChild<QComboBox*>("cmbCycle")->currentIndex(), -1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ConfigDialogsTest, MotorlessOpenedOnAMotorlessDriveOnlyShowsItsState) {
   shell->motorless = true;
   shell->motorlessNoPower = true;
   shell->motorlessLoad = 150;
-  ConfigMotorDialog dialog(nullptr);
+  ConfigMotorDialog dialog(*shell, nullptr);
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optMotor", 1)->isChecked());
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optPower", 1)->isChecked());
   EXPECT_EQ(childOf<QLineEdit>(&dialog, "txtLoad")->text(), "150");
@@ -185,7 +185,7 @@ TEST_F(ConfigDialogsTest, MotorlessLoadOutsideTheRangeBecomes0WhenTheFocusLeaves
   params.udParams[0].boRange = 255;
   params.udParams[0].csUnit = "%";
   params.wParamCount = 1;
-  ConfigMotorDialog dialog(nullptr);
+  ConfigMotorDialog dialog(*shell, nullptr);
   dialog.show();
   dialog.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -208,7 +208,7 @@ TEST_F(ConfigDialogsTest, MotorlessWithTheServoOnShowsMessage20AndSendsNothing) 
   services::msgTexts().loadRecords("20,J,Servo on.,C,T\r\n");
   services::setMessageBoxPresenter(std::make_shared<MsgBoxPresenter>());
   shell->statusReg1OnRead = kStatusServoOn;
-  ConfigMotorDialog dialog(nullptr);
+  ConfigMotorDialog dialog(*shell, nullptr);
   dialog.show();
   childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
   QString message;
@@ -224,7 +224,7 @@ TEST_F(ConfigDialogsTest, MotorlessWithTheServoOnShowsMessage20AndSendsNothing) 
 
 TEST_F(ConfigDialogsTest, MotorlessChangeWaits2000MsThenResetsTheErrorAndCloses) {
   services::appSettings().wActiveCh = 3;
-  ConfigMotorDialog dialog(nullptr);
+  ConfigMotorDialog dialog(*shell, nullptr);
   dialog.show();
   childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
   childOf<QRadioButton>(&dialog, "optPower", 1)->click();
@@ -258,7 +258,7 @@ class DrvTypeDialogTest : public ConfigDialogsTest {
 
 TEST_F(DrvTypeDialogTest, OffersTheSixVariantsWithFixedTextsAndPreselectsTheChosenOne) {
   {
-    DrvTypeDialog dialog(nullptr);
+    DrvTypeDialog dialog(*shell, nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Driver Type");
     EXPECT_EQ(dialog.chosenRow(), 0);
     EXPECT_EQ(childOf<QRadioButton>(&dialog, "optDrvType", 0)->text(), "TevJ6 Pulse (500W/2kW)");
@@ -266,13 +266,13 @@ TEST_F(DrvTypeDialogTest, OffersTheSixVariantsWithFixedTextsAndPreselectsTheChos
     EXPECT_EQ(childOf<QPushButton>(&dialog, "cmdCancel")->text(), "CANCEL");
   }
   shell->paramDefName = "L6_PDP1_PRMDEF.DEF";
-  DrvTypeDialog again(nullptr);
+  DrvTypeDialog again(*shell, nullptr);
   EXPECT_EQ(again.chosenRow(), 5);
 }
 
 TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
   model::driveModel().params.wDriveParamCount = 5;
-  DrvTypeDialog dialog(nullptr);
+  DrvTypeDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optDrvType", 5)->click();
   childOf<QPushButton>(&dialog, "cmdOk")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -284,7 +284,7 @@ TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
 }
 
 TEST_F(DrvTypeDialogTest, CancelChangesNothing) {
-  DrvTypeDialog dialog(nullptr);
+  DrvTypeDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optDrvType", 2)->click();
   childOf<QPushButton>(&dialog, "cmdCancel")->click();
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);

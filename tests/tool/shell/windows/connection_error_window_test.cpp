@@ -41,7 +41,7 @@ TEST_F(ConnectionErrorWindowTest, ShowsTheErrorTextMessage19AndTheAlarmsWhileThe
     QTest::keyClick(window, Qt::Key_Escape);
     if (window->isVisible()) window->findChild<QPushButton*>("cmdOK")->click();
   });
-  ConnectionErrorWindow::showModal("GetStatusReg1\r\n", &main);
+  ConnectionErrorWindow::showModal(*shell, "GetStatusReg1\r\n", &main);
   EXPECT_EQ(shown, "GetStatusReg1\nNot ready.\nERR05.2 Overcurrent\n");
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(heading, "The connection failed.");
@@ -50,7 +50,7 @@ TEST_F(ConnectionErrorWindowTest, ShowsTheErrorTextMessage19AndTheAlarmsWhileThe
 }
 
 TEST_F(ConnectionErrorWindowTest, OnlyOkClosesIt) {
-  ConnectionErrorWindow window(&main);
+  ConnectionErrorWindow window(*shell, &main);
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(window.isVisible());
@@ -64,7 +64,7 @@ TEST_F(ConnectionErrorWindowTest, OnlyOkClosesIt) {
 TEST_F(ConnectionErrorWindowTest, ASecondActivationAddsNoAlarms) {
   shell->statusReg1 = kStatusReady;
   shell->alarms = {{.mainCode = 7, .subCode = 1, .prompt = "A"}};
-  ConnectionErrorWindow window(&main);
+  ConnectionErrorWindow window(*shell, &main);
   window.setErrorText("OpenCh\r\n");
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&window, &activate);

@@ -17,7 +17,7 @@ namespace {
 class DeveloperWindowsTest : public WindowsTest {};
 
 TEST_F(DeveloperWindowsTest, ListingReadWithoutADefinitionFileShowsTheHeadersOnly) {
-  ListingWindow* window = new ListingWindow(nullptr);
+  ListingWindow* window = new ListingWindow(*shell, nullptr);
   EXPECT_EQ(window->windowTitle(), "Form1");
   window->findChild<QPushButton*>("cmdRead")->click();
   QTreeWidget* list = window->lvObj();
@@ -37,7 +37,7 @@ TEST_F(DeveloperWindowsTest, ListingReadTwiceGivesTheSameRows) {
   params.udParams[0].wNo = 1;
   params.udParams[0].csName = "One";
   params.wParamCount = 1;
-  ListingWindow window(nullptr);
+  ListingWindow window(*shell, nullptr);
   window.read();
   window.read();
   QTreeWidget* list = window.lvObj();
@@ -49,7 +49,7 @@ TEST_F(DeveloperWindowsTest, ListingReadTwiceGivesTheSameRows) {
 }
 
 TEST_F(DeveloperWindowsTest, ListingKeepsTheListsMarginsWhenResized) {
-  ListingWindow window(nullptr);
+  ListingWindow window(*shell, nullptr);
   window.show();
   const QSize margins = window.size() - window.lvObj()->size();
   window.resize(900, 700);

@@ -66,7 +66,7 @@ TEST_F(ExperimentTest, OutOfRangeValuesGetTheirDefaultBack) {
 TEST_F(ExperimentTest, TheWindowWritesItsListingsIntoItsTextBox) {
   def(0, 0, "Zero");
   model::driveModel().params.wParamCount = 1;
-  ExperimentWindow* window = new ExperimentWindow(nullptr);
+  ExperimentWindow* window = new ExperimentWindow(*shell, nullptr);
   EXPECT_EQ(window->combo()->count(), 0);
   window->findChild<QPushButton*>("CommandButton1")->click();
   EXPECT_EQ(window->text(), "0:0->Zero\n");
@@ -76,7 +76,7 @@ TEST_F(ExperimentTest, TheWindowWritesItsListingsIntoItsTextBox) {
 }
 
 TEST_F(ExperimentTest, TheListViewTestShowsFourColumnsAndTwentyRows) {
-  ExperimentWindow* window = new ExperimentWindow(nullptr);
+  ExperimentWindow* window = new ExperimentWindow(*shell, nullptr);
   window->findChild<QPushButton*>("Command1")->click();
   QTreeWidget* list = window->listView();
   ASSERT_EQ(list->columnCount(), 4);
@@ -93,7 +93,7 @@ TEST_F(ExperimentTest, Command2OpensTheExtendedParameterTerminalByName) {
     asked.emplace_back(name);
     return nullptr;
   });
-  ExperimentWindow* window = new ExperimentWindow(nullptr);
+  ExperimentWindow* window = new ExperimentWindow(*shell, nullptr);
   window->findChild<QPushButton*>("Command2")->click();
   EXPECT_EQ(asked, std::vector<std::string>{"frmTermParamEx"});
   ExperimentWindow::setWindowOpener({});

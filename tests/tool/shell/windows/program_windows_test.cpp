@@ -51,7 +51,6 @@ class ProgramWindowsTest : public QtShellTest {
     }
     setKeyChordProbe({});
     windows::setKeySource(nullptr);
-    windows::setShellAccess(nullptr);
     QtShellTest::TearDown();
   }
   static int shownCount(const char* name) {

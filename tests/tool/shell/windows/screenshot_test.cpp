@@ -111,7 +111,7 @@ TEST_F(ScreenshotTest, WriteProgressWindow) {
 
 TEST_F(ScreenshotTest, ConnectionErrorWindow) {
   shell->alarms = {{.mainCode = 5, .subCode = 2, .prompt = "Overcurrent"}};
-  ConnectionErrorWindow window(nullptr);
+  ConnectionErrorWindow window(*shell, nullptr);
   window.setErrorText("GetStatusReg1\r\n");
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&window, &activate);
@@ -128,33 +128,33 @@ TEST_F(ScreenshotTest, SplashWindows) {
 }
 
 TEST_F(ScreenshotTest, SettingsDialogs) {
-  ConfigOptionsDialog options(nullptr);
+  ConfigOptionsDialog options(*shell, nullptr);
   EXPECT_FALSE(shoot(options, "frmConfigOptions").isEmpty());
-  ConfigCycleDialog cycle(nullptr, 10);
+  ConfigCycleDialog cycle(*shell, nullptr, 10);
   EXPECT_FALSE(shoot(cycle, "frmConfigCycle").isEmpty());
-  ConfigMotorDialog motor(nullptr);
+  ConfigMotorDialog motor(*shell, nullptr);
   EXPECT_FALSE(shoot(motor, "frmConfigMotor").isEmpty());
-  DrvTypeDialog driveType(nullptr);
+  DrvTypeDialog driveType(*shell, nullptr);
   EXPECT_FALSE(shoot(driveType, "frmDrvType").isEmpty());
 }
 
 TEST_F(ScreenshotTest, VersionWindows) {
   for (std::int32_t corp : {0, 1, 2}) {
     services::appSettings().wCorp = corp;
-    AboutWindow about(nullptr);
+    AboutWindow about(*shell, nullptr);
     EXPECT_FALSE(shoot(about, "frmAbout_corp" + std::to_string(corp)).isEmpty());
   }
 }
 
 TEST_F(ScreenshotTest, DeveloperAndViewerWindows) {
-  ListingWindow* listing = new ListingWindow(nullptr);
+  ListingWindow* listing = new ListingWindow(*shell, nullptr);
   listing->read();
   EXPECT_FALSE(shoot(*listing, "frmListing").isEmpty());
   delete listing;
   ViewTextWindow* viewer = new ViewTextWindow;
   EXPECT_FALSE(shoot(*viewer, "frmViewText").isEmpty());
   delete viewer;
-  ExperimentWindow* experiment = new ExperimentWindow(nullptr);
+  ExperimentWindow* experiment = new ExperimentWindow(*shell, nullptr);
   experiment->listViewTest();
   EXPECT_FALSE(shoot(*experiment, "frmTest").isEmpty());
   delete experiment;

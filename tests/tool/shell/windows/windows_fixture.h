@@ -1,8 +1,8 @@
 #pragma once
 // A fixture for the tests of the common windows: a QApplication, the
 // program's settings and text tables restored afterwards, a fresh data model,
-// a scripted shell (fake_shell.h) and a recording main-window host installed
-// for the test.
+// a scripted shell (fake_shell.h) the test hands its windows, and a recording
+// main-window host installed for the test.
 
 #include <QApplication>
 #include <QTest>
@@ -43,13 +43,11 @@ class WindowsTest : public services::QtServices {
     QtServices::SetUp();
     model::resetDriveModel();
     shell = std::make_shared<FakeShell>();
-    setShellAccess(shell);
     ui::setMenuHost(&host);
     services::appSettings().wLanguage = 1;
   }
   void TearDown() override {
     ui::setMenuHost(nullptr);
-    setShellAccess(nullptr);
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window->isVisible()) window->hide();
     }

@@ -7,14 +7,6 @@
 #include "tool/services/model/drive_model.h"
 
 namespace tev::windows {
-namespace {
-
-std::shared_ptr<ShellAccess>& installed() {
-  static std::shared_ptr<ShellAccess> access;
-  return access;
-}
-
-}  // namespace
 
 datafile::DataFileContext ShellAccess::dataFileContext(datafile::DataFileUi& ui) {
   static const datafile::SystemClock clock;
@@ -30,13 +22,5 @@ datafile::DriveAccess& OfflineShellAccess::dataFileDrive() { return *offlineDriv
 services::AppSettings& OfflineShellAccess::settings() { return services::appSettings(); }
 services::DriveGlobals& OfflineShellAccess::drive() { return services::driveGlobals(); }
 model::DriveModel& OfflineShellAccess::driveModel() { return model::driveModel(); }
-
-ShellAccess& shellAccess() {
-  std::shared_ptr<ShellAccess>& access = installed();
-  if (!access) access = std::make_shared<OfflineShellAccess>();
-  return *access;
-}
-
-void setShellAccess(std::shared_ptr<ShellAccess> access) { installed() = std::move(access); }
 
 }  // namespace tev::windows

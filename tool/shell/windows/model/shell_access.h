@@ -1,9 +1,10 @@
 #pragma once
 // What the common windows read of the connection and the drive, and the calls
-// they make to the drive and to the main window. The program installs the
-// shell's implementation (over its connection state and link wrappers) at
-// start-up; until then, and in tests of a single window, an offline stand-in
-// answers: no port, no drive, every drive call refused with -1.
+// they make to the drive and to the main window. Each window is handed it in
+// its constructor: the program's is the main window's (over the program
+// context's connection state and link wrappers), kept in the program context
+// (ProgramContext::shellAccess); before the main window makes it, an offline
+// stand-in answers: no port, no drive, every drive call refused with -1.
 //
 // The settings values (wLanguage, wConnectMode, wCorp, wActiveCh, wCommT0),
 // the drive's globals (the family ...), the data model and the viewer tables
@@ -146,10 +147,5 @@ class OfflineShellAccess : public ShellAccess {
   std::unique_ptr<datafile::DriveAccess> offlineDrive_;
   std::unique_ptr<datafile::ViewerTables> viewerTables_;
 };
-
-// The installed access (the offline stand-in until one is installed).
-ShellAccess& shellAccess();
-// Installs `access`; null restores the offline stand-in.
-void setShellAccess(std::shared_ptr<ShellAccess> access);
 
 }  // namespace tev::windows

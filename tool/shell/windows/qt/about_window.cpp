@@ -82,7 +82,7 @@ void AboutWindow::setUrlOpener(UrlOpener opener) {
   urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-AboutWindow::AboutWindow(QWidget* owner) : CommonDialog(kSpec, owner, {.escapeCloses = true}) {
+AboutWindow::AboutWindow(ShellAccess& access, QWidget* owner) : CommonDialog(kSpec, owner, {.escapeCloses = true}), access_(access) {
   const ui::ControlMap& c = controls();
   c.get<QLabel>("picBrandNeutral")->setPixmap(neutralPicture(c.get<QLabel>("picBrandNeutral")->size()));
   c.get<QLabel>("picBrand0")->setPixmap(brandPicture(0, c.get<QLabel>("picBrand0")->size()));
@@ -127,9 +127,9 @@ AboutWindow::AboutWindow(QWidget* owner) : CommonDialog(kSpec, owner, {.escapeCl
     services::vSetListFontAttr(plainDriveBox_);
   }
 
-  applyBrand(shellAccess().settings().wCorp);
+  applyBrand(access_.settings().wCorp);
 
-  const QString text = services::uiText(codepage::toUtf8(aboutDriveText(shellAccess())));
+  const QString text = services::uiText(codepage::toUtf8(aboutDriveText(access_)));
   if (driveBox_) {
     driveBox_->setText(text);
   } else {

@@ -23,10 +23,12 @@ class RichTextBox;
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class AboutWindow : public CommonDialog {
   Q_OBJECT
  public:
-  explicit AboutWindow(QWidget* owner);
+  AboutWindow(ShellAccess& access, QWidget* owner);
   ~AboutWindow() override;
 
   // The drive box's text as shown.
@@ -44,6 +46,7 @@ class AboutWindow : public CommonDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  ShellAccess& access_;
   void applyBrand(std::int32_t corp);
   void openContact(QObject* label);
 

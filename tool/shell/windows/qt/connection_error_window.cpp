@@ -28,8 +28,8 @@ constexpr ui::WindowSpec kSpec = {
 
 }  // namespace
 
-ConnectionErrorWindow::ConnectionErrorWindow(QWidget* owner)
-    : CommonDialog(kSpec, owner), model_(shellAccess()) {
+ConnectionErrorWindow::ConnectionErrorWindow(ShellAccess& access, QWidget* owner)
+    : CommonDialog(kSpec, owner), access_(access), model_(access) {
   auto* picture = controls().get<QLabel>("picErr");
   picture->setPixmap(messagePicture(MsgIcon::Error, ui::twipsSize(480, 480)));
   controls().get<QLabel>("Label1")->setWordWrap(true);
@@ -54,8 +54,8 @@ void ConnectionErrorWindow::setErrorText(const std::string& text) {
   showText();
 }
 
-void ConnectionErrorWindow::showModal(const std::string& errorText, QWidget* owner) {
-  ConnectionErrorWindow window(owner);
+void ConnectionErrorWindow::showModal(ShellAccess& access, const std::string& errorText, QWidget* owner) {
+  ConnectionErrorWindow window(access, owner);
   window.setErrorText(errorText);
   window.exec();
 }
@@ -67,7 +67,7 @@ void ConnectionErrorWindow::firstActivate() {
 
 void ConnectionErrorWindow::unloading() {
   services::vEnableFormCtrls(parentWidget(), true);
-  shellAccess().refreshMainWindow();
+  access_.refreshMainWindow();
 }
 
 void ConnectionErrorWindow::showText() { txtErr()->setPlainText(services::uiText(model_.text())); }

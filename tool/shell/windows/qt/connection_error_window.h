@@ -14,11 +14,13 @@ class QPlainTextEdit;
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ConnectionErrorWindow : public CommonDialog {
   Q_OBJECT
  public:
   // `owner` is the main window.
-  explicit ConnectionErrorWindow(QWidget* owner);
+  ConnectionErrorWindow(ShellAccess& access, QWidget* owner);
 
   // The caller's error text (ending in a line break), written before the
   // window is shown.
@@ -28,13 +30,14 @@ class ConnectionErrorWindow : public CommonDialog {
 
   // Shows the window modal over `owner` with `errorText` and returns when it
   // has closed.
-  static void showModal(const std::string& errorText, QWidget* owner);
+  static void showModal(ShellAccess& access, const std::string& errorText, QWidget* owner);
 
  protected:
   void firstActivate() override;
   void unloading() override;
 
  private:
+  ShellAccess& access_;
   void showText();
 
   ConnectionErrorModel model_;

@@ -31,8 +31,8 @@ constexpr ui::WindowSpec kSpec = {
 
 }  // namespace
 
-ConfigCycleDialog::ConfigCycleDialog(QWidget* owner, std::int32_t wT0)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), model_(shellAccess(), wT0) {
+ConfigCycleDialog::ConfigCycleDialog(ShellAccess& access, QWidget* owner, std::int32_t wT0)
+    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), access_(access), model_(access, wT0) {
   services::vSetFormIcon(this);
   auto* list = controls().get<QComboBox>("cmbCycle");
   for (const CycleEntry& entry : kCycleEntries) {

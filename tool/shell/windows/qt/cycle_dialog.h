@@ -9,15 +9,18 @@
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ConfigCycleDialog : public CommonDialog {
   Q_OBJECT
  public:
   // `wT0` preselects the entry of that cycle.
-  ConfigCycleDialog(QWidget* owner, std::int32_t wT0);
+  ConfigCycleDialog(ShellAccess& access, QWidget* owner, std::int32_t wT0);
 
   const CycleModel& model() const { return model_; }
 
  private:
+  ShellAccess& access_;
   void ok();
   void showState();
 

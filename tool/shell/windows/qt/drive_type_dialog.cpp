@@ -36,9 +36,9 @@ constexpr ui::WindowSpec kSpec = {
 
 }  // namespace
 
-DrvTypeDialog::DrvTypeDialog(QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true, .localize = false}) {
-  const int row = preselectedVariant(shellAccess().szParamDefName());
+DrvTypeDialog::DrvTypeDialog(ShellAccess& access, QWidget* owner)
+    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true, .localize = false}), access_(access) {
+  const int row = preselectedVariant(access_.szParamDefName());
   for (QWidget* option : controls().array("optDrvType")) static_cast<QRadioButton*>(option)->setChecked(false);
   controls().get<QRadioButton>("optDrvType", row)->setChecked(true);
   connect(controls().get<QPushButton>("cmdOk"), &QPushButton::clicked, this, &DrvTypeDialog::ok);
@@ -54,7 +54,7 @@ int DrvTypeDialog::chosenRow() const {
 
 void DrvTypeDialog::ok() {
   const int row = chosenRow();
-  if (row >= 0) applyDriveVariant(row, shellAccess(), shellAccess().driveModel().params);
+  if (row >= 0) applyDriveVariant(row, access_, access_.driveModel().params);
   accept();
 }
 

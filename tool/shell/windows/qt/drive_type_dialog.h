@@ -8,15 +8,18 @@
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class DrvTypeDialog : public CommonDialog {
   Q_OBJECT
  public:
-  explicit DrvTypeDialog(QWidget* owner);
+  DrvTypeDialog(ShellAccess& access, QWidget* owner);
 
   // The row whose option is on, or -1.
   int chosenRow() const;
 
  private:
+  ShellAccess& access_;
   void ok();
 };
 

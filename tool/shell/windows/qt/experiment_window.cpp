@@ -73,7 +73,7 @@ class BoxBuffer : public datafile::TextBuffer {
 
 void ExperimentWindow::setWindowOpener(WindowOpener opener) { windowOpener() = std::move(opener); }
 
-ExperimentWindow::ExperimentWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+ExperimentWindow::ExperimentWindow(ShellAccess& access, QWidget* owner) : QWidget(owner, Qt::Window), access_(access) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("frmTest"));
   setWindowTitle(QStringLiteral("Test"));
@@ -160,17 +160,17 @@ void ExperimentWindow::loadDefinitionFile(const std::filesystem::path& path) {
 void ExperimentWindow::loadDataFile(const std::filesystem::path& path) {
   BoxBuffer buffer(box_.get());
   ViewStatusLoadReport report(this);
-  datafile::DataFileReader reader(shellAccess().dataFileContext(report));
+  datafile::DataFileReader reader(access_.dataFileContext(report));
   if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, path) != 0) showReadFailure();
 }
 
 void ExperimentWindow::listWorkingList() {
-  setText(services::uiText(workingListLines(shellAccess().driveModel().params)));
+  setText(services::uiText(workingListLines(access_.driveModel().params)));
 }
 
 void ExperimentWindow::listViewerFlags() {
   setText(services::uiText(
-      viewerFlagLines(shellAccess().driveModel().values, shellAccess().viewerTables().udViewParamValues.data())));
+      viewerFlagLines(access_.driveModel().values, access_.viewerTables().udViewParamValues.data())));
 }
 
 void ExperimentWindow::fillComPorts() {
@@ -182,11 +182,11 @@ void ExperimentWindow::fillComPorts() {
 }
 
 void ExperimentWindow::listMissingNumbers() {
-  setText(services::uiText(missingNumberLines(shellAccess().driveModel().params)));
+  setText(services::uiText(missingNumberLines(access_.driveModel().params)));
 }
 
 void ExperimentWindow::repairValues() {
-  model::DriveModel& data = shellAccess().driveModel();
+  model::DriveModel& data = access_.driveModel();
   setText(services::uiText(repairOutOfRangeValues(data.params, data.values)));
 }
 

@@ -19,11 +19,13 @@ class RichTextBox;
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ExperimentWindow : public QWidget {
   Q_OBJECT
  public:
   // Shown without modality; it deletes itself when it closes.
-  explicit ExperimentWindow(QWidget* owner);
+  ExperimentWindow(ShellAccess& access, QWidget* owner);
   ~ExperimentWindow() override;
 
   // The text box's text.
@@ -51,6 +53,7 @@ class ExperimentWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  ShellAccess& access_;
   std::filesystem::path chooseFile();
   void setText(const QString& text);
   void showReadFailure();

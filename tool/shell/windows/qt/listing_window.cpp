@@ -13,7 +13,7 @@
 
 namespace tev::windows {
 
-ListingWindow::ListingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+ListingWindow::ListingWindow(ShellAccess& access, QWidget* owner) : QWidget(owner, Qt::Window), access_(access) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("frmListing"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -51,7 +51,7 @@ void ListingWindow::read() {
   for (std::size_t i = 0; i < kListingColumns.size(); ++i) {
     list_->setColumnWidth(static_cast<int>(i), ui::twipsToPixels(kListingColumns[i].width));
   }
-  for (const ListingRow& row : listingRows(shellAccess().driveModel().params)) {
+  for (const ListingRow& row : listingRows(access_.driveModel().params)) {
     QStringList cells;
     for (const std::string& cell : row) cells << QString::fromStdString(cell);
     list_->addTopLevelItem(new QTreeWidgetItem(cells));

@@ -9,11 +9,13 @@ class QTreeWidget;
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ListingWindow : public QWidget {
   Q_OBJECT
  public:
   // Shown without modality; it deletes itself when it closes.
-  explicit ListingWindow(QWidget* owner);
+  ListingWindow(ShellAccess& access, QWidget* owner);
   ~ListingWindow() override;
 
   QTreeWidget* lvObj() const { return list_; }
@@ -24,6 +26,7 @@ class ListingWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  ShellAccess& access_;
   QTreeWidget* list_;
   int marginWidth_ = 0;   // the window's width minus the list's
   int marginHeight_ = 0;  // the window's height minus the list's

@@ -49,9 +49,9 @@ constexpr ui::WindowSpec kSpec = {.name = "frmConfigMotor",
 
 }  // namespace
 
-ConfigMotorDialog::ConfigMotorDialog(QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}),
-      model_(shellAccess(), shellAccess().driveModel().params),
+ConfigMotorDialog::ConfigMotorDialog(ShellAccess& access, QWidget* owner)
+    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
+      model_(access, access.driveModel().params),
       settle_(new QTimer(this)) {
   services::vSetFormIcon(this);
   const ui::ControlMap& c = controls();

@@ -12,10 +12,12 @@ class QTimer;
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ConfigMotorDialog : public CommonDialog {
   Q_OBJECT
  public:
-  explicit ConfigMotorDialog(QWidget* owner);
+  ConfigMotorDialog(ShellAccess& access, QWidget* owner);
 
   const MotorlessModel& model() const { return model_; }
 
@@ -24,6 +26,7 @@ class ConfigMotorDialog : public CommonDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  ShellAccess& access_;
   void ok();
   void showState();
 

@@ -101,15 +101,15 @@ constexpr ui::WindowSpec kSpec = {.name = "frmConfigOptions",
                                   .height = 4950,
                                   .controls = kControls};
 
-OptionsInput openingInput() {
-  const services::AppSettings& settings = shellAccess().settings();
-  return {settings.wLanguage, settings.wConnectMode, shellAccess().boNoDriveOnline(), services::wGetLocaleLanguage()};
+OptionsInput openingInput(ShellAccess& access) {
+  const services::AppSettings& settings = access.settings();
+  return {settings.wLanguage, settings.wConnectMode, access.boNoDriveOnline(), services::wGetLocaleLanguage()};
 }
 
 }  // namespace
 
-ConfigOptionsDialog::ConfigOptionsDialog(QWidget* owner)
-    : CommonDialog(kSpec, owner, {.escapeCloses = true}), model_(openingInput()) {
+ConfigOptionsDialog::ConfigOptionsDialog(ShellAccess& access, QWidget* owner)
+    : CommonDialog(kSpec, owner, {.escapeCloses = true}), access_(access), model_(openingInput(access)) {
   const ui::ControlMap& c = controls();
   c.get<QRadioButton>("optLang", model_.languageOption())->setChecked(true);
   c.get<QRadioButton>("optConnect", model_.connectOption())->setChecked(true);
@@ -133,11 +133,11 @@ ConfigOptionsDialog::ConfigOptionsDialog(QWidget* owner)
 }
 
 void ConfigOptionsDialog::paintLamps() {
-  const ShellAccess& access = shellAccess();
+  const ShellAccess& access = access_;
   const struct {
     const char* name;
     std::int32_t value;
-  } groups[] = {{"picServ", shellAccess().drive().wDriveFamily},
+  } groups[] = {{"picServ", access_.drive().wDriveFamily},
                 {"picIO", access.wDriveInterface()},
                 {"picMotor", access.wMotorType()},
                 {"picKind", access.wDriveKind()}};
@@ -157,16 +157,16 @@ void ConfigOptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void ConfigOptionsDialog::ok() {
-  changed_ = model_.ok(shellAccess().settings());
-  if (changed_) shellAccess().setOptionsChanged();
+  changed_ = model_.ok(access_.settings());
+  if (changed_) access_.setOptionsChanged();
   accept();
 }
 
 void ConfigOptionsDialog::openCycleDialog() {
   if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-  const services::AppSettings& settings = shellAccess().settings();
-  const std::int32_t t0 = OptionsModel::cycleToPreselect(shellAccess(), settings.wActiveCh, settings.wCommT0);
-  ConfigCycleDialog cycle(this, t0);
+  const services::AppSettings& settings = access_.settings();
+  const std::int32_t t0 = OptionsModel::cycleToPreselect(access_, settings.wActiveCh, settings.wCommT0);
+  ConfigCycleDialog cycle(access_, this, t0);
   cycle.exec();
   paintLamps();
 }

@@ -9,10 +9,12 @@
 
 namespace tev::windows {
 
+class ShellAccess;
+
 class ConfigOptionsDialog : public CommonDialog {
   Q_OBJECT
  public:
-  explicit ConfigOptionsDialog(QWidget* owner);
+  ConfigOptionsDialog(ShellAccess& access, QWidget* owner);
 
   // Set by OK when the language or the connection mode changed: the main
   // window then reloads itself.
@@ -26,6 +28,7 @@ class ConfigOptionsDialog : public CommonDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  ShellAccess& access_;
   void ok();
   void openCycleDialog();
 

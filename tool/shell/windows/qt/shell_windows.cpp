@@ -81,33 +81,39 @@ class MainStatusView : public shell::ProgressView {
 
 class ProgramCommonWindows : public shell::CommonWindows {
  public:
+  explicit ProgramCommonWindows(ShellAccessSource access) : access_(std::move(access)) {}
   std::unique_ptr<shell::ProgressView> makeProgress() override { return std::make_unique<MainStatusView>(); }
   void showConnectionError(const std::string& errorText, QWidget* owner) override {
-    ConnectionErrorWindow::showModal(errorText, owner);
+    ConnectionErrorWindow::showModal(access_(), errorText, owner);
   }
   QWidget* showSplash(QWidget* owner) override {
-    auto* splash = new SplashWindow(owner, shellAccess().settings().wCorp);
+    auto* splash = new SplashWindow(owner, access_().settings().wCorp);
     splash->show();
     return splash;
   }
   void loadDefFile() override {
-    ShellAccess& access = shellAccess();
+    ShellAccess& access = access_();
     vLoadDefFile(access.driveModel().params, access.drive().wDriveFamily);
   }
+
+ private:
+  ShellAccessSource access_;
 };
 
 }  // namespace
 
-std::shared_ptr<shell::CommonWindows> makeCommonWindows() { return std::make_shared<ProgramCommonWindows>(); }
+std::shared_ptr<shell::CommonWindows> makeCommonWindows(ShellAccessSource access) {
+  return std::make_shared<ProgramCommonWindows>(std::move(access));
+}
 
-std::vector<WindowFactoryEntry> commonWindowFactories() {
+std::vector<WindowFactoryEntry> commonWindowFactories(const ShellAccessSource& access) {
   return {
-      {"frmAbout", [](QWidget* owner) -> QWidget* { return new AboutWindow(owner); }},
-      {"frmConfigMotor", [](QWidget* owner) -> QWidget* { return new ConfigMotorDialog(owner); }},
-      {"frmConfigOptions", [](QWidget* owner) -> QWidget* { return new ConfigOptionsDialog(owner); }},
-      {"frmDrvType", [](QWidget* owner) -> QWidget* { return new DrvTypeDialog(owner); }},
-      {"frmListing", [](QWidget* owner) -> QWidget* { return new ListingWindow(owner); }},
-      {"frmTest", [](QWidget* owner) -> QWidget* { return new ExperimentWindow(owner); }},
+      {"frmAbout", [access](QWidget* owner) -> QWidget* { return new AboutWindow(access(), owner); }},
+      {"frmConfigMotor", [access](QWidget* owner) -> QWidget* { return new ConfigMotorDialog(access(), owner); }},
+      {"frmConfigOptions", [access](QWidget* owner) -> QWidget* { return new ConfigOptionsDialog(access(), owner); }},
+      {"frmDrvType", [access](QWidget* owner) -> QWidget* { return new DrvTypeDialog(access(), owner); }},
+      {"frmListing", [access](QWidget* owner) -> QWidget* { return new ListingWindow(access(), owner); }},
+      {"frmTest", [access](QWidget* owner) -> QWidget* { return new ExperimentWindow(access(), owner); }},
       // The offline text viewer has no owner.
       {"frmViewText", [](QWidget*) -> QWidget* { return new ViewTextWindow; }},
   };

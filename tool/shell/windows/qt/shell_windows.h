@@ -14,7 +14,11 @@
 
 namespace tev::windows {
 
-std::shared_ptr<shell::CommonWindows> makeCommonWindows();
+class ShellAccess;
+// Gives the shell access the windows are made with, when they are made.
+using ShellAccessSource = std::function<ShellAccess&()>;
+
+std::shared_ptr<shell::CommonWindows> makeCommonWindows(ShellAccessSource access);
 
 struct WindowFactoryEntry {
   std::string_view name;
@@ -22,6 +26,6 @@ struct WindowFactoryEntry {
 };
 // frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing, frmTest
 // and frmViewText.
-std::vector<WindowFactoryEntry> commonWindowFactories();
+std::vector<WindowFactoryEntry> commonWindowFactories(const ShellAccessSource& access);
 
 }  // namespace tev::windows

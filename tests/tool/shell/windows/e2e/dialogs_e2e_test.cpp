@@ -54,7 +54,7 @@ TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
   ASSERT_EQ(drive([](drivesim::DriveState& s) { return s.params.t0Ms; }), 50) << "the sequence set the program's T0";
   bool first = true;
   for (std::int32_t t0 : {50, 20, 10, 50}) {
-    windows::ConfigCycleDialog dialog(&w, services::appSettings().wCommT0);
+    windows::ConfigCycleDialog dialog(*context.shellAccess, &w, services::appSettings().wCommT0);
     dialog.show();
     auto* list = dialog.findChild<QComboBox*>("cmbCycle");
     list->setCurrentIndex(list->findData(t0));
@@ -72,7 +72,7 @@ TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
   MainWindow& w = connectedWindow();
   drive([](drivesim::DriveState& s) { return s.params.t0Ms = 20; });  // the program's is 50
   int preselected = -1;
-  windows::ConfigOptionsDialog options(&w);
+  windows::ConfigOptionsDialog options(*context.shellAccess, &w);
   options.show();
   windows::whenModal([&](QWidget* cycle) {
     preselected = childOf<QComboBox>(cycle, "cmbCycle")->currentData().toInt();
@@ -85,7 +85,7 @@ TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
 TEST_F(DialogsE2E, TheMotorlessDialogSwitchesTheDriveToMotorlessOperation) {
   MainWindow& w = connectedWindow();
   {
-    windows::ConfigMotorDialog dialog(&w);
+    windows::ConfigMotorDialog dialog(*context.shellAccess, &w);
     dialog.show();
     ASSERT_FALSE(dialog.model().locked());
     childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
@@ -102,7 +102,7 @@ TEST_F(DialogsE2E, TheMotorlessDialogSwitchesTheDriveToMotorlessOperation) {
   // The main window reads the state again; the dialog then only shows it.
   w.model().RedrawMotorStatus();
   EXPECT_TRUE(services::driveGlobals().boMotorless);
-  windows::ConfigMotorDialog again(&w);
+  windows::ConfigMotorDialog again(*context.shellAccess, &w);
   EXPECT_TRUE(again.model().locked());
   EXPECT_TRUE(childOf<QRadioButton>(&again, "optPower", 1)->isChecked());
   EXPECT_EQ(childOf<QLineEdit>(&again, "txtLoad")->text(), "50");
@@ -116,7 +116,7 @@ TEST_F(DialogsE2E, WithTheServoOnTheMotorlessDialogShowsMessage20AndSendsNothing
     s.changed = true;
     return 0;
   });
-  windows::ConfigMotorDialog dialog(&w);
+  windows::ConfigMotorDialog dialog(*context.shellAccess, &w);
   dialog.show();
   childOf<QRadioButton>(&dialog, "optMotor", 1)->click();
   childOf<QPushButton>(&dialog, "cmdOK")->click();

@@ -23,7 +23,8 @@ class VersionWindowE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories()) {
+    const windows::ShellAccessSource access = [this]() -> windows::ShellAccess& { return *context.shellAccess; };
+    for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(access)) {
       if (entry.name == "frmAbout") registerWindow(entry.name, entry.make);
     }
   }
