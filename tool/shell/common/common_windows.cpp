@@ -11,6 +11,7 @@
 #include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/experiment_window.h"
 #include "tool/shell/windows/qt/install.h"
+#include "tool/shell/windows/qt/key_source.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 
 namespace tev::shell {
@@ -24,7 +25,10 @@ void installProgramCommonWindows(ProgramContext& context) {
     registerWindow(entry.name, std::move(entry.make));
   }
   windows::ExperimentWindow::setWindowOpener(createWindow);
-  setKeyChordProbe([] { return windows::drvTypeChord(windows::keySource(), [] { services::pumpEvents(); }); });
+  context.keySource = std::make_shared<windows::QtKeySource>();
+  setKeyChordProbe([&context] {
+    return context.keySource && windows::drvTypeChord(*context.keySource, [] { services::pumpEvents(); });
+  });
 }
 
 }  // namespace tev::shell

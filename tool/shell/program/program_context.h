@@ -31,6 +31,7 @@ namespace tev::shell {
 class CommonWindows;
 }  // namespace tev::shell
 namespace tev::windows {
+class KeySource;
 class ShellAccess;
 }  // namespace tev::windows
 
@@ -82,6 +83,9 @@ class ProgramContext {
   // makes the program's. Before that, installProgramCommonWindows sets an
   // offline stand-in.
   std::shared_ptr<windows::ShellAccess> shellAccess;
+  // The key-state source the main window's key chord reads (null: none);
+  // installProgramCommonWindows sets the one that watches the keyboard.
+  std::shared_ptr<windows::KeySource> keySource;
 
   // The start-up reset of the entry routine: connection flags cleared (the two
   // feature switches kept), no drive online, family, motor type, interface and

@@ -96,15 +96,13 @@ TEST(DrvTypeChord, QueriesEscAndTheModifiersThenPumpsThenTheModifiersAgain) {
             (std::vector<Key>{Key::Escape, Key::LeftControl, Key::Shift, Key::LeftControl, Key::Shift}));
 }
 
-TEST(KeySource, WithoutAnInstalledSourceEveryKeyIsUp) {
-  setKeySource(nullptr);
-  EXPECT_FALSE(keySource().query(Key::Escape).down);
-  EXPECT_FALSE(drvTypeChord(keySource(), {}));
-  auto scripted = std::make_shared<ScriptedKeys>();
-  scripted->held = {{Key::Escape, true}, {Key::LeftControl, true}, {Key::Shift, true}};
-  setKeySource(scripted);
-  EXPECT_TRUE(drvTypeChord(keySource(), {}));
-  setKeySource(nullptr);
+TEST(KeySource, WithoutAKeyboardEveryKeyIsUp) {
+  NoKeys none;
+  EXPECT_FALSE(none.query(Key::Escape).down);
+  EXPECT_FALSE(drvTypeChord(none, {}));
+  ScriptedKeys scripted;
+  scripted.held = {{Key::Escape, true}, {Key::LeftControl, true}, {Key::Shift, true}};
+  EXPECT_TRUE(drvTypeChord(scripted, {}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class ProgramWindowsTest : public QtShellTest {
   void SetUp() override {
     QtShellTest::SetUp();
     installProgramCommonWindows(context);
-    windows::setKeySource(keys);
+    context.keySource = keys;
   }
   void TearDown() override {
     window.reset();
@@ -50,7 +50,6 @@ class ProgramWindowsTest : public QtShellTest {
       if (w->objectName() == "frmViewText" || w->objectName() == "frmListing") w->close();
     }
     setKeyChordProbe({});
-    windows::setKeySource(nullptr);
     QtShellTest::TearDown();
   }
   static int shownCount(const char* name) {

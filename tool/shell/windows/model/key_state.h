@@ -1,8 +1,9 @@
 #pragma once
-// The key-state service: whether Esc, the left Ctrl key or Shift is down now,
+// The key-state source: whether Esc, the left Ctrl key or Shift is down now,
 // and whether it was pressed since the previous query of that key. The
 // program's source watches the keyboard events of the application
-// (key_state_qt.h); tests install a scripted one.
+// (qt/key_source.h) and is kept in the program context (keySource); tests set
+// a scripted one there.
 //
 // The main window's key chords use it: a click on the drive-type button
 // while Esc, left Ctrl and Shift are all down toggles the hidden listing
@@ -27,9 +28,11 @@ class KeySource {
   virtual KeyState query(Key key) = 0;
 };
 
-// The installed source; without one every key reads as up.
-KeySource& keySource();
-void setKeySource(std::shared_ptr<KeySource> source);
+// A source without a keyboard: every key reads as up.
+class NoKeys : public KeySource {
+ public:
+  KeyState query(Key) override { return {}; }
+};
 
 // The chord on the drive-type button: Esc is queried first, together with a
 // first query of left Ctrl and Shift; then pending window messages run

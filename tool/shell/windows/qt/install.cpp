@@ -3,14 +3,12 @@
 #include <memory>
 
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/windows/qt/key_source.h"
 #include "tool/shell/windows/qt/msg_box_window.h"
 
 namespace tev::windows {
 
 void installCommonWindows() {
   services::setMessageBoxPresenter(std::make_shared<MsgBoxPresenter>());
-  installQtKeySource();
 }
 
 }  // namespace tev::windows

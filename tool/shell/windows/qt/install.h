@@ -1,6 +1,6 @@
 #pragma once
 // Puts the common windows in place in the program: the program's message box
-// serves wShowMessage and the key-state source watches the keyboard. The
+// serves wShowMessage. The
 // program calls it once after creating its QApplication; it then installs
 // makeCommonWindows() and registers commonWindowFactories()
 // (shell_windows.h). The main window gives the windows its view of the shell

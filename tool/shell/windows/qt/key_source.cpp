@@ -66,6 +66,4 @@ bool QtKeySource::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void installQtKeySource() { setKeySource(std::make_shared<QtKeySource>()); }
-
 }  // namespace tev::windows

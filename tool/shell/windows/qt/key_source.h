@@ -32,7 +32,6 @@ class QtKeySource : public QObject, public KeySource {
   std::array<Tracked, 3> keys_{};
 };
 
-// Installs a QtKeySource on the application as the program's key source.
-void installQtKeySource();
+
 
 }  // namespace tev::windows
