@@ -137,22 +137,6 @@ std::int32_t wLoadTableNameCsv(DriveModel& model, const DefinitionSource& source
                   [&](const std::string& text) { return model.tables.loadTableNameText(text); });
 }
 
-std::int32_t wLoadParamCsv() { return wLoadParamCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadMonitorCsv() { return wLoadMonitorCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadExtMonitorCsv() { return wLoadExtMonitorCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadParamGroupFile(std::int32_t n) {
-  return wLoadParamGroupFile(driveModel(), currentDefinitionSource(), n);
-}
-void vLoadParamGroups() { vLoadParamGroups(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadCommandCsv() { return wLoadCommandCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadAlarmCsv() { return wLoadAlarmCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadAlarmKindType() { return wLoadAlarmKindType(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadLioInCsv() { return wLoadLioInCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadLioOutCsv() { return wLoadLioOutCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadRegInCsv() { return wLoadRegInCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadRegOutCsv() { return wLoadRegOutCsv(driveModel(), currentDefinitionSource()); }
-std::int32_t wLoadTableNameCsv() { return wLoadTableNameCsv(driveModel(), currentDefinitionSource()); }
-
 const std::vector<DefinitionLoadStep>& definitionLoadSteps() {
   static const std::vector<DefinitionLoadStep> steps = {
       {"Parameter Files", &wLoadParamCsv},   {"Monitor Files", &wLoadMonitorCsv},
@@ -163,10 +147,6 @@ const std::vector<DefinitionLoadStep>& definitionLoadSteps() {
       {"Table name Files", &wLoadTableNameCsv},
   };
   return steps;
-}
-
-std::int32_t wLoadPrmDefFile(const std::filesystem::path& path, const PrmDefMessage& onFault) {
-  return wLoadPrmDefFile(driveModel().params, path, prmDefKey(), onFault);
 }
 
 const std::vector<std::string_view>& variantFileNames() {

@@ -47,21 +47,6 @@ std::int32_t wLoadRegInCsv(DriveModel& model, const DefinitionSource& source);
 std::int32_t wLoadRegOutCsv(DriveModel& model, const DefinitionSource& source);
 std::int32_t wLoadTableNameCsv(DriveModel& model, const DefinitionSource& source);
 
-// The same on the program's model and the current source.
-std::int32_t wLoadParamCsv();
-std::int32_t wLoadMonitorCsv();
-std::int32_t wLoadExtMonitorCsv();
-std::int32_t wLoadParamGroupFile(std::int32_t n);
-void vLoadParamGroups();
-std::int32_t wLoadCommandCsv();
-std::int32_t wLoadAlarmCsv();
-std::int32_t wLoadAlarmKindType();
-std::int32_t wLoadLioInCsv();
-std::int32_t wLoadLioOutCsv();
-std::int32_t wLoadRegInCsv();
-std::int32_t wLoadRegOutCsv();
-std::int32_t wLoadTableNameCsv();
-
 // One step of the start-up loading: the file group named in the failure
 // message and its loader. The steps are in the order the main window loads them
 // (PARAM, MON, ADDMON, PLIST, COM, ALARM, LIO_IN, LIO_OUT, REG_IN, REG_OUT,
@@ -72,9 +57,6 @@ struct DefinitionLoadStep {
 };
 const std::vector<DefinitionLoadStep>& definitionLoadSteps();
 
-// A variant file on the program's parameter list with the key of the settings;
-// a fault goes to `onFault`, or to the program's system message without one.
-std::int32_t wLoadPrmDefFile(const std::filesystem::path& path, const PrmDefMessage& onFault = {});
 // The six variant files the drive-type dialog offers.
 const std::vector<std::string_view>& variantFileNames();
 

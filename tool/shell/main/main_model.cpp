@@ -89,7 +89,7 @@ bool MainModel::Load() {
   if (!context_.connection.boFeatureTools) view_.controls.show(C::tbDrvType, false);
   vEnableFormCtrls(false);
   context_.driveModel().io.vResetIoTables();
-  (void)model::wLoadAlarmKindType();
+  (void)model::wLoadAlarmKindType(context_.driveModel(), model::currentDefinitionSource());
   sequence_.vInitReset();
   if (!context_.connection.boPortOpen) {
     const bool loaded =

@@ -172,10 +172,10 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   services::appSettings().wLanguage = 0;
   resetDriveModel();
 
-  EXPECT_EQ(wLoadParamCsv(), 0);
-  EXPECT_EQ(wLoadMonitorCsv(), 0);
-  EXPECT_EQ(wLoadTableNameCsv(), 0);
-  vLoadParamGroups();
+  EXPECT_EQ(wLoadParamCsv(driveModel(), currentDefinitionSource()), 0);
+  EXPECT_EQ(wLoadMonitorCsv(driveModel(), currentDefinitionSource()), 0);
+  EXPECT_EQ(wLoadTableNameCsv(driveModel(), currentDefinitionSource()), 0);
+  vLoadParamGroups(driveModel(), currentDefinitionSource());
   EXPECT_EQ(driveModel().groups.wMaxParamGroup, 7);
   EXPECT_EQ(driveModel().params.udParamCsv[2].csName, "位置ループゲイン");
   const ParamDef* speedLimit = findDef(driveModel().params.udParamCsv, driveModel().params.wParamCsvCount, 42);
@@ -183,9 +183,9 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   EXPECT_EQ(speedLimit->csUnit, "mm/s") << "the L6 folder";
   std::vector<std::string> faults;
   auto collect = [&faults](std::string_view, std::string_view text) { faults.emplace_back(text); };
-  EXPECT_EQ(wLoadPrmDefFile(kData / "RES" / "L6_STD1_PRMDEF.DEF", collect), 0);
+  EXPECT_EQ(wLoadPrmDefFile(driveModel().params, kData / "RES" / "L6_STD1_PRMDEF.DEF", prmDefKey(), collect), 0);
   EXPECT_EQ(csGetParamLabel(2), "#002  Kp");
-  EXPECT_EQ(wLoadPrmDefFile(kData / "RES" / "absent.DEF", collect), -1);
+  EXPECT_EQ(wLoadPrmDefFile(driveModel().params, kData / "RES" / "absent.DEF", prmDefKey(), collect), -1);
   EXPECT_EQ(faults.size(), 1u);
 
   driveModel().vResetParamLists();
@@ -196,7 +196,7 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   services::driveGlobals().wDriveFamily = 7;  // no such family: the J6 folder
   EXPECT_EQ(currentDefinitionSource().folder.parent_path().parent_path().filename(), "J6");
   services::setProgramFolder(kData / "XX");
-  EXPECT_EQ(wLoadParamCsv(), -1) << "a missing file";
+  EXPECT_EQ(wLoadParamCsv(driveModel(), currentDefinitionSource()), -1) << "a missing file";
   EXPECT_EQ(driveModel().params.wParamCsvCount, 0);
 
   services::setProgramFolder({});

@@ -150,7 +150,7 @@ void ExperimentWindow::showReadFailure() {
 }
 
 void ExperimentWindow::loadDefinitionFile(const std::filesystem::path& path) {
-  if (model::wLoadPrmDefFile(path) != 0) {
+  if (model::wLoadPrmDefFile(access_.driveModel().params, path, model::prmDefKey()) != 0) {
     showReadFailure();
     return;
   }
