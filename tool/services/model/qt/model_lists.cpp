@@ -52,33 +52,33 @@ void fillList(QAbstractItemView* list, const ListRows& rows, bool clearFirst) {
   }
 }
 
-void vMakeParamCombo(QComboBox* combo, std::int32_t no, std::int32_t statusReg1) {
-  fillCombo(combo, parameterRows(driveModel(), no, statusReg1));
+void vMakeParamCombo(const DriveModel& model, QComboBox* combo, std::int32_t no, std::int32_t statusReg1) {
+  fillCombo(combo, parameterRows(model, no, statusReg1));
 }
 
-void vMakeParamList(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
-  fillList(list, parameterRows(driveModel(), no, statusReg1), true);
+void vMakeParamList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
+  fillList(list, parameterRows(model, no, statusReg1), true);
 }
 
-void vMakeMonitorCombo(QComboBox* combo, std::int32_t no, std::int32_t statusReg1) {
-  fillCombo(combo, monitorRows(driveModel(), no, statusReg1));
+void vMakeMonitorCombo(const DriveModel& model, QComboBox* combo, std::int32_t no, std::int32_t statusReg1) {
+  fillCombo(combo, monitorRows(model, no, statusReg1));
 }
 
-void vMakeMonitorList(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
-  fillList(list, monitorRows(driveModel(), no, statusReg1), true);
+void vMakeMonitorList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
+  fillList(list, monitorRows(model, no, statusReg1), true);
 }
 
-void vAddMonitorItems(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
-  fillList(list, monitorRows(driveModel(), no, statusReg1), false);
+void vAddMonitorItems(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1) {
+  fillList(list, monitorRows(model, no, statusReg1), false);
 }
 
-void vAddExtMonitorItems(QAbstractItemView* list, std::int32_t no) {
-  fillList(list, extMonitorRows(driveModel(), no), false);
+void vAddExtMonitorItems(const DriveModel& model, QAbstractItemView* list, std::int32_t no) {
+  fillList(list, extMonitorRows(model, no), false);
 }
 
-void vMakeTableList(QAbstractItemView* list, std::int32_t no, bool boSelect, std::int32_t language) {
+void vMakeTableList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, bool boSelect, std::int32_t language) {
   if (!list) return;
-  ListRows rows = tableRows(driveModel(), no, boSelect, language);
+  ListRows rows = tableRows(model, no, boSelect, language);
   fillList(list, rows, true);
   list->setEnabled(rows.enabled);
 }

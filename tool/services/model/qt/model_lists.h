@@ -19,13 +19,14 @@ void fillCombo(QComboBox* combo, const ListRows& rows);
 // the selected row; a list without a selected row keeps no selection.
 void fillList(QAbstractItemView* list, const ListRows& rows, bool clearFirst);
 
-void vMakeParamCombo(QComboBox* combo, std::int32_t no, std::int32_t statusReg1);
-void vMakeParamList(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
-void vMakeMonitorCombo(QComboBox* combo, std::int32_t no, std::int32_t statusReg1);
-void vMakeMonitorList(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
-void vAddMonitorItems(QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
-void vAddExtMonitorItems(QAbstractItemView* list, std::int32_t no);
+// Each fills from `model`.
+void vMakeParamCombo(const DriveModel& model, QComboBox* combo, std::int32_t no, std::int32_t statusReg1);
+void vMakeParamList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
+void vMakeMonitorCombo(const DriveModel& model, QComboBox* combo, std::int32_t no, std::int32_t statusReg1);
+void vMakeMonitorList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
+void vAddMonitorItems(const DriveModel& model, QAbstractItemView* list, std::int32_t no, std::int32_t statusReg1);
+void vAddExtMonitorItems(const DriveModel& model, QAbstractItemView* list, std::int32_t no);
 // Fills the table list; enables it with the row selected, or disables it.
-void vMakeTableList(QAbstractItemView* list, std::int32_t no, bool boSelect, std::int32_t language);
+void vMakeTableList(const DriveModel& model, QAbstractItemView* list, std::int32_t no, bool boSelect, std::int32_t language);
 
 }  // namespace tev::model

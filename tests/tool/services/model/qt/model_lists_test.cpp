@@ -26,8 +26,6 @@ class ModelListsTest : public ::testing::Test {
     }
   }
   void SetUp() override {
-    resetDriveModel();
-    DriveModel& model = driveModel();
     ASSERT_EQ(model.params.loadParamCsvText("1,One,,,,\r\n2,Two,,,,\r\n"), 0);
     model.params.vMergeParamList();
     model.params.udParams[1].boHidden = kFlagOn;
@@ -35,7 +33,8 @@ class ModelListsTest : public ::testing::Test {
     model.monitors.vMergeMonitorList();
     ASSERT_EQ(model.monitors.loadExtMonitorCsvText("1300,Speed x,1,1,rpm,rpm,\r\n"), 0);
   }
-  void TearDown() override { resetDriveModel(); }
+  // The test's own model.
+  DriveModel model;
 
   static int selectedRow(QTreeView& view) {
     const QModelIndexList rows = view.selectionModel()->selectedRows();
@@ -46,46 +45,45 @@ class ModelListsTest : public ::testing::Test {
 TEST_F(ModelListsTest, ComboKeepsNumbersAsItemData) {
   QComboBox combo;
   combo.addItem("old");
-  vMakeParamCombo(&combo, 1, 0);
+  vMakeParamCombo(model, &combo, 1, 0);
   ASSERT_EQ(combo.count(), 1) << "hidden entries need the non-public bit";
   EXPECT_EQ(combo.itemText(0), "#001  One");
   EXPECT_EQ(services::itemNumber(&combo, 0), 1);
   EXPECT_EQ(combo.currentIndex(), 0);
 
-  vMakeParamCombo(&combo, 2, kStatusNonPublicOpen);
+  vMakeParamCombo(model, &combo, 2, kStatusNonPublicOpen);
   ASSERT_EQ(combo.count(), 2);
   EXPECT_EQ(combo.currentIndex(), 1);
-  vMakeMonitorCombo(&combo, 999, 0);
+  vMakeMonitorCombo(model, &combo, 999, 0);
   EXPECT_EQ(combo.count(), 2);
   EXPECT_EQ(combo.currentIndex(), -1) << "no entry of that number";
 }
 
 TEST_F(ModelListsTest, ListKeepsNumbersInColumnTwoAndAppends) {
   QTreeView view;
-  vMakeMonitorList(&view, 301, 0);
+  vMakeMonitorList(model, &view, 301, 0);
   ASSERT_EQ(services::itemCount(&view), 2);
   EXPECT_EQ(view.model()->index(1, 0).data().toString(), "#301  Torque");
   EXPECT_EQ(services::itemNumber(&view, 1), 301);
   EXPECT_EQ(selectedRow(view), 1);
 
-  vAddExtMonitorItems(&view, 1300);
+  vAddExtMonitorItems(model, &view, 1300);
   ASSERT_EQ(services::itemCount(&view), 3);
   EXPECT_EQ(view.model()->index(2, 0).data().toString(), "#1300  Speed x");
   EXPECT_EQ(services::itemNumber(&view, 2), 1300);
   EXPECT_EQ(selectedRow(view), 2);
 
-  vMakeParamList(&view, 7, 0);
+  vMakeParamList(model, &view, 7, 0);
   EXPECT_EQ(services::itemCount(&view), 1);
   EXPECT_EQ(selectedRow(view), -1);
 }
 
 TEST_F(ModelListsTest, TableListSelectsAndEnables) {
-  DriveModel& model = driveModel();
   ASSERT_EQ(model.tables.loadTableNameText("4,絶対位置決め,Absolute,Absolute,Absolute\r\n16,待機,Dwell,Dwell,Dwell\r\n"), 0);
   model.tables.vStoreTableEntry(0, 4, 0, 100);
   model.tables.vStoreTableEntry(2, 16, 10, 0);
   QTreeView view;
-  vMakeTableList(&view, 2, true, 1);
+  vMakeTableList(model, &view, 2, true, 1);
   ASSERT_EQ(services::itemCount(&view), 3);
   EXPECT_EQ(view.model()->index(0, 0).data().toString(), "No.00 Absolute");
   EXPECT_EQ(view.model()->index(2, 0).data().toString(), "No.02 Dwell");
@@ -93,7 +91,7 @@ TEST_F(ModelListsTest, TableListSelectsAndEnables) {
   EXPECT_EQ(selectedRow(view), 2);
   EXPECT_TRUE(view.isEnabled());
 
-  vMakeTableList(&view, 2, false, 0);
+  vMakeTableList(model, &view, 2, false, 0);
   EXPECT_EQ(view.model()->index(2, 0).data().toString(), "No.02 待機");
   EXPECT_EQ(selectedRow(view), -1);
   EXPECT_FALSE(view.isEnabled());
