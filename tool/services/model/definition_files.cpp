@@ -38,8 +38,8 @@ std::int32_t loadGroupsStep(DriveModel& model, const DefinitionSource& source) {
 
 }  // namespace
 
-DefinitionSource currentDefinitionSource() {
-  return DefinitionSource{services::csDataPath("\\DAT\\"), services::currentLanguage()};
+DefinitionSource definitionSource(std::int32_t family, std::int32_t language) {
+  return DefinitionSource{services::dataPath(family, "\\DAT\\"), language};
 }
 
 std::string languagePrefix(std::int32_t language) {

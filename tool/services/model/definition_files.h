@@ -25,8 +25,8 @@ struct DefinitionSource {
   std::int32_t language = 1;     // picks the J_, E_, C_ or T_ files
 };
 
-// csDataPath("\DAT\") and the current language.
-DefinitionSource currentDefinitionSource();
+// The DAT folder of drive family `family` (dataPath) and `language`.
+DefinitionSource definitionSource(std::int32_t family, std::int32_t language);
 // "J_", "E_", "C_" or "T_" (E_ for any language other than 0, 2 and 3).
 std::string languagePrefix(std::int32_t language);
 

@@ -11,10 +11,10 @@ namespace {
 
 // The first step that fails, or null. A failure names the folder it searched
 // on the standard error stream (once a run), beside the message it shows.
-const DefinitionStep* firstFailure(const std::vector<DefinitionStep>& steps) {
+const DefinitionStep* firstFailure(const std::vector<DefinitionStep>& steps, std::int32_t family) {
   for (const DefinitionStep& step : steps) {
     if (step.load() != 0) {
-      services::vReportDataFolder(services::csDataPath("\\DAT\\"));
+      services::vReportDataFolder(services::dataPath(family, "\\DAT\\"));
       return &step;
     }
   }
@@ -28,7 +28,10 @@ std::vector<DefinitionStep> programDefinitionSteps(ProgramContext& context) {
   for (const model::DefinitionLoadStep& step : model::definitionLoadSteps()) {
     auto load = step.load;
     steps.push_back({std::string(step.group),
-                     [load, &context] { return load(context.driveModel(), model::currentDefinitionSource()); }});
+                     [load, &context] {
+                       return load(context.driveModel(),
+                                   model::definitionSource(context.drive.wDriveFamily, context.settings.wLanguage));
+                     }});
   }
   return steps;
 }
@@ -36,7 +39,7 @@ std::vector<DefinitionStep> programDefinitionSteps(ProgramContext& context) {
 bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show,
                             std::int32_t& family, std::int32_t& language) {
   for (;;) {
-    const DefinitionStep* failed = firstFailure(steps);
+    const DefinitionStep* failed = firstFailure(steps, family);
     if (!failed) return true;
     show(services::csGetFamilyMsg(failed->group));
     if (failed->group == kExtMonitorGroup) return false;
@@ -51,8 +54,9 @@ bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const Show
   }
 }
 
-bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show) {
-  const DefinitionStep* failed = firstFailure(steps);
+bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show,
+                             std::int32_t family) {
+  const DefinitionStep* failed = firstFailure(steps, family);
   if (!failed) return true;
   show(services::csGetFamilyMsg(failed->group == kTableNameGroup ? std::string(kPhase6TableNameGroup) : failed->group));
   return false;

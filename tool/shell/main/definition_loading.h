@@ -39,6 +39,7 @@ bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const Show
 
 // Phase 6: one pass for the drive's family; a failure shows its message (the
 // table-name file as "Data Files") and gives false: the program ends.
-bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show);
+bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const ShowFileMessage& show,
+                             std::int32_t family);
 
 }  // namespace tev::shell

@@ -89,7 +89,8 @@ bool MainModel::Load() {
   if (!context_.connection.boFeatureTools) view_.controls.show(C::tbDrvType, false);
   vEnableFormCtrls(false);
   context_.driveModel().io.vResetIoTables();
-  (void)model::wLoadAlarmKindType(context_.driveModel(), model::currentDefinitionSource());
+  (void)model::wLoadAlarmKindType(context_.driveModel(),
+                                  model::definitionSource(context_.drive.wDriveFamily, context_.settings.wLanguage));
   sequence_.vInitReset();
   if (!context_.connection.boPortOpen) {
     const bool loaded =
@@ -675,7 +676,8 @@ void MainModel::loadVariantFile() { host_.loadVariantFile(); }
 
 bool MainModel::reloadDefinitions() {
   const bool loaded =
-      reloadFamilyDefinitions(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); });
+      reloadFamilyDefinitions(options_.definitionSteps(), [this](const std::string& text) { host_.showMessage(text); },
+                              context_.drive.wDriveFamily);
   if (!loaded) host_.endProgram();
   return loaded;
 }

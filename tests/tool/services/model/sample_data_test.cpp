@@ -151,10 +151,7 @@ TEST(SampleData, VariantFilesLoadAndMergeWithTheFamilyDefinitions) {
 TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
   if (std::getenv("TEV_DATA_DIR")) GTEST_SKIP() << "TEV_DATA_DIR names another folder";
   services::setProgramFolder({});
-  const std::int32_t family = services::driveGlobals().wDriveFamily;
-  services::driveGlobals().wDriveFamily = 1;
-  DefinitionSource source = currentDefinitionSource();
-  services::driveGlobals().wDriveFamily = family;
+  DefinitionSource source = definitionSource(1, services::appSettings().wLanguage);
   EXPECT_TRUE(std::filesystem::exists(source.folder / "E_PARAM.CSV")) << source.folder;
   EXPECT_EQ(source.folder.parent_path().parent_path().filename(), "L6");
   EXPECT_TRUE(std::filesystem::exists(services::programFolder() / "RES" / "J6_STD1_PRMDEF.DEF"));
@@ -172,10 +169,10 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   services::appSettings().wLanguage = 0;
   resetDriveModel();
 
-  EXPECT_EQ(wLoadParamCsv(driveModel(), currentDefinitionSource()), 0);
-  EXPECT_EQ(wLoadMonitorCsv(driveModel(), currentDefinitionSource()), 0);
-  EXPECT_EQ(wLoadTableNameCsv(driveModel(), currentDefinitionSource()), 0);
-  vLoadParamGroups(driveModel(), currentDefinitionSource());
+  EXPECT_EQ(wLoadParamCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadMonitorCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadTableNameCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  vLoadParamGroups(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage));
   EXPECT_EQ(driveModel().groups.wMaxParamGroup, 7);
   EXPECT_EQ(driveModel().params.udParamCsv[2].csName, "位置ループゲイン");
   const ParamDef* speedLimit = findDef(driveModel().params.udParamCsv, driveModel().params.wParamCsvCount, 42);
@@ -194,9 +191,9 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   EXPECT_EQ(driveModel().groups.wMaxParamGroup, 0);
 
   services::driveGlobals().wDriveFamily = 7;  // no such family: the J6 folder
-  EXPECT_EQ(currentDefinitionSource().folder.parent_path().parent_path().filename(), "J6");
+  EXPECT_EQ(definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage).folder.parent_path().parent_path().filename(), "J6");
   services::setProgramFolder(kData / "XX");
-  EXPECT_EQ(wLoadParamCsv(driveModel(), currentDefinitionSource()), -1) << "a missing file";
+  EXPECT_EQ(wLoadParamCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), -1) << "a missing file";
   EXPECT_EQ(driveModel().params.wParamCsvCount, 0);
 
   services::setProgramFolder({});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage/utf.h"
+#include "tool/services/common/drive_globals.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
@@ -137,7 +138,7 @@ void ExperimentWindow::resizeEvent(QResizeEvent* event) {
 }
 
 std::filesystem::path ExperimentWindow::chooseFile() {
-  const std::string folder = services::csDataPath("\\PARAM\\");
+  const std::string folder = services::dataPath(access_.drive().wDriveFamily, "\\PARAM\\");
   const QString start = QString::fromStdString((std::filesystem::path(folder) / lastFile_).string());
   const QString file = QFileDialog::getOpenFileName(this, windowTitle(), start,
                                                     ui::qtFileFilter(services::csGetLangText(kTextParamFileFilter)));
