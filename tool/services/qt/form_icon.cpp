@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "tool/services/config/app_settings.h"
 
 namespace tev::services {
 
@@ -29,8 +28,8 @@ QIcon brandIcon() {
   return icon;
 }
 
-void vSetFormIcon(QWidget* window) {
-  if (window && appSettings().wCorp == 1) window->setWindowIcon(brandIcon());
+void vSetFormIcon(QWidget* window, std::int32_t wCorp) {
+  if (window && wCorp == 1) window->setWindowIcon(brandIcon());
 }
 
 }  // namespace tev::services

@@ -293,7 +293,7 @@ void MainWindow::connectControls() {
 }
 
 bool MainWindow::Load() {
-  services::vSetFormIcon(this);
+  services::vSetFormIcon(this, context_.settings.wCorp);
   services::vInitTimer();
   services::vLocalizeForm(this);
   if (!model_.Load()) {

@@ -67,11 +67,9 @@ TEST_F(MessageBox, StandInKeepsTheResultCodes) {
 TEST_F(MessageBox, BrandIconOnlyForTheCorpSetting) {
   QWidget window;
   const qint64 designed = window.windowIcon().cacheKey();
-  appSettings().wCorp = 0;
-  vSetFormIcon(&window);
+  vSetFormIcon(&window, 0);
   EXPECT_EQ(window.windowIcon().cacheKey(), designed);
-  appSettings().wCorp = 1;
-  vSetFormIcon(&window);
+  vSetFormIcon(&window, 1);
   EXPECT_FALSE(window.windowIcon().isNull());
   EXPECT_EQ(window.windowIcon().cacheKey(), brandIcon().cacheKey());
 }

@@ -8,6 +8,7 @@
 
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/window_state.h"
+#include "tool/services/config/app_settings.h"
 #include "tool/shell/windows/model/shell_access.h"
 
 namespace tev::windows {
@@ -33,7 +34,7 @@ constexpr ui::WindowSpec kSpec = {
 
 ConfigCycleDialog::ConfigCycleDialog(ShellAccess& access, QWidget* owner, std::int32_t wT0)
     : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), access_(access), model_(access, wT0) {
-  services::vSetFormIcon(this);
+  services::vSetFormIcon(this, access.settings().wCorp);
   auto* list = controls().get<QComboBox>("cmbCycle");
   for (const CycleEntry& entry : kCycleEntries) {
     list->addItem(QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size())), entry.ms);

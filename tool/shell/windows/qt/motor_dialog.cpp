@@ -13,6 +13,7 @@
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
+#include "tool/services/config/app_settings.h"
 #include "tool/shell/windows/model/shell_access.h"
 
 namespace tev::windows {
@@ -53,7 +54,7 @@ ConfigMotorDialog::ConfigMotorDialog(ShellAccess& access, QWidget* owner)
     : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
       model_(access, access.driveModel().params),
       settle_(new QTimer(this)) {
-  services::vSetFormIcon(this);
+  services::vSetFormIcon(this, access.settings().wCorp);
   const ui::ControlMap& c = controls();
   for (QWidget* option : c.array("optMotor")) {
     connect(static_cast<QRadioButton*>(option), &QRadioButton::clicked, this, [this, option] {
