@@ -18,7 +18,7 @@ namespace tev::shell {
 
 void installProgramCommonWindows(ProgramContext& context) {
   windows::installCommonWindows();
-  if (!context.shellAccess) context.shellAccess = std::make_shared<windows::OfflineShellAccess>();
+  if (!context.shellAccess) context.shellAccess = std::make_shared<windows::OfflineShellAccess>(context.settings, context.drive, context.driveModel());
   const windows::ShellAccessSource access = [&context]() -> windows::ShellAccess& { return *context.shellAccess; };
   context.commonWindows = windows::makeCommonWindows(access);
   for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories(access)) {

@@ -231,7 +231,7 @@ MainWindow::~MainWindow() {
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
   // The access calls back into this window: the windows left get the offline
   // stand-in.
-  if (context_.shellAccess == shellAccess_) context_.shellAccess = std::make_shared<windows::OfflineShellAccess>();
+  if (context_.shellAccess == shellAccess_) context_.shellAccess = std::make_shared<windows::OfflineShellAccess>(context_.settings, context_.drive, context_.driveModel());
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 

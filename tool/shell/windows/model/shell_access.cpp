@@ -1,10 +1,7 @@
 #include "tool/shell/windows/model/shell_access.h"
 
-#include "tool/services/common/drive_globals.h"
-#include "tool/services/config/app_settings.h"
 #include "tool/services/datafile/data_file_env.h"
 #include "tool/services/datafile/viewer_tables.h"
-#include "tool/services/model/drive_model.h"
 
 namespace tev::windows {
 
@@ -13,14 +10,18 @@ datafile::DataFileContext ShellAccess::dataFileContext(datafile::DataFileUi& ui)
   return {driveModel(), viewerTables(), drive(), dataFileDrive(), ui, clock};
 }
 
-OfflineShellAccess::OfflineShellAccess()
-    : offlineDrive_(std::make_unique<datafile::OfflineDrive>()),
+OfflineShellAccess::OfflineShellAccess(services::AppSettings& settings, services::DriveGlobals& drive,
+                                       model::DriveModel& model)
+    : settings_(settings),
+      drive_(drive),
+      model_(model),
+      offlineDrive_(std::make_unique<datafile::OfflineDrive>()),
       viewerTables_(std::make_unique<datafile::ViewerTables>()) {}
 OfflineShellAccess::~OfflineShellAccess() = default;
 
 datafile::DriveAccess& OfflineShellAccess::dataFileDrive() { return *offlineDrive_; }
-services::AppSettings& OfflineShellAccess::settings() { return services::appSettings(); }
-services::DriveGlobals& OfflineShellAccess::drive() { return services::driveGlobals(); }
-model::DriveModel& OfflineShellAccess::driveModel() { return model::driveModel(); }
+services::AppSettings& OfflineShellAccess::settings() { return settings_; }
+services::DriveGlobals& OfflineShellAccess::drive() { return drive_; }
+model::DriveModel& OfflineShellAccess::driveModel() { return model_; }
 
 }  // namespace tev::windows

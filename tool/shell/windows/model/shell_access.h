@@ -99,7 +99,9 @@ class ShellAccess {
 // written through it are kept, so that offline work holds together.
 class OfflineShellAccess : public ShellAccess {
  public:
-  OfflineShellAccess();
+  // Reaches the settings, drive globals and data model it is given (the
+  // program context's).
+  OfflineShellAccess(services::AppSettings& settings, services::DriveGlobals& drive, model::DriveModel& model);
   ~OfflineShellAccess() override;
 
   bool boPortOpen() const override { return false; }
@@ -134,8 +136,8 @@ class OfflineShellAccess : public ShellAccess {
   void refreshMainWindow() override {}
   void setOptionsChanged() override {}
   datafile::DriveAccess& dataFileDrive() override;
-  // The program-wide settings, drive globals and data model (the stand-in's
-  // values until a shell is installed); viewer tables of its own.
+  // The settings, drive globals and data model it was given; viewer tables
+  // of its own.
   services::AppSettings& settings() override;
   services::DriveGlobals& drive() override;
   model::DriveModel& driveModel() override;
@@ -144,6 +146,9 @@ class OfflineShellAccess : public ShellAccess {
  private:
   std::int32_t driveInterface_ = -1;
   std::string paramDefName_;
+  services::AppSettings& settings_;
+  services::DriveGlobals& drive_;
+  model::DriveModel& model_;
   std::unique_ptr<datafile::DriveAccess> offlineDrive_;
   std::unique_ptr<datafile::ViewerTables> viewerTables_;
 };
