@@ -100,7 +100,6 @@ class MainModelTest : public LinkTest {
     LinkTest::SetUp();
     env_ = std::make_unique<tev::testing::ScopedEnv>("TEV_CONFIG_DIR", config_.path().string());
     savedGlobals_ = services::driveGlobals();
-    model::resetDriveModel();
     services::langTexts().clear();
     services::msgTexts().clear();
     services::langTexts().loadRecords(
@@ -120,7 +119,6 @@ class MainModelTest : public LinkTest {
     services::driveGlobals() = savedGlobals_;
     services::langTexts().clear();
     services::msgTexts().clear();
-    model::resetDriveModel();
     LinkTest::TearDown();
   }
 

@@ -147,11 +147,11 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_EQ(services::appSettings().wKindSetting, 1);
   EXPECT_EQ(services::driveGlobals().wDriveKindValue, 1);
   EXPECT_FALSE(d.boMotorless);
-  const auto& io = model::driveModel().io;
+  const auto& io = context.driveModel().io;
   EXPECT_EQ(io.hInBitCount, 16);
   EXPECT_EQ(io.hOutBitCount, 8);
-  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 3);
-  EXPECT_EQ(model::driveModel().monitors.wDriveMonitorCount, 2);
+  EXPECT_EQ(context.driveModel().params.wDriveParamCount, 3);
+  EXPECT_EQ(context.driveModel().monitors.wDriveMonitorCount, 2);
   EXPECT_EQ(m.view().lblDriver, "TEV-J6-0100-STD1-C");
   EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStop);
   EXPECT_EQ(m.view().title, "TevH6 Support Tool - [TevJ6]");
@@ -188,8 +188,8 @@ TEST_F(Sequence, ADriveWithoutIOBitsGetsTwelveInAndSixOut) {
   line.inBits = 0;
   line.outBits = 0;
   connectToChannel0();
-  EXPECT_EQ(model::driveModel().io.hInBitCount, 12);
-  EXPECT_EQ(model::driveModel().io.hOutBitCount, 6);
+  EXPECT_EQ(context.driveModel().io.hInBitCount, 12);
+  EXPECT_EQ(context.driveModel().io.hOutBitCount, 6);
 }
 
 TEST_F(Sequence, StatusBitZeroClearGivesRestrictedOperationAndTheErrorWindow) {
@@ -265,7 +265,7 @@ TEST_F(Sequence, AnAbortedUploadEndsThroughPhase17AndKeepsTheStoredRecords) {
   record(1, 1, 0, amp::kComParamList, 1);
   record(1, 2, -1, amp::kComParamList, 2);
   EXPECT_EQ(m.sequence().state(), State::Inactive);
-  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 2);
+  EXPECT_EQ(context.driveModel().params.wDriveParamCount, 2);
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
 }
 
@@ -297,13 +297,13 @@ TEST_F(Sequence, RecordsThatArriveWhileTheStartStillRunsAreTakenAndTheRunGoesOn)
   services::setEventPump([this] {
     static bool delivering = false;
     if (delivering || model_->sequence().wInitPhase() != 12 || model_->sequence().state() != State::Running) return;
-    if (amp->count(amp::kParamStart) == 0 || model::driveModel().params.wDriveParamCount > 0) return;
+    if (amp->count(amp::kParamStart) == 0 || context.driveModel().params.wDriveParamCount > 0) return;
     delivering = true;
     record(1, 0, 1, amp::kComParamList, 0);
     delivering = false;
   });
   m.cmdChOpeClick();
-  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 1);
+  EXPECT_EQ(context.driveModel().params.wDriveParamCount, 1);
   EXPECT_EQ(m.sequence().wInitPhase(), 13) << "the run went on to the next upload";
   EXPECT_EQ(m.sequence().state(), State::Waiting);
 }

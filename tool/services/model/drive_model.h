@@ -1,10 +1,9 @@
 #pragma once
-// The program's one drive data model: the value tables with the parameter,
+// The drive data model: the value tables with the parameter,
 // group, monitor, I/O, operation-table, alarm and command lists, and the
 // labels that span parameters and monitors. UI thread only.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "tool/services/model/alarm_list.h"
@@ -43,20 +42,12 @@ class DriveModel {
   void vResetMonitorLists() { monitors.vResetMonitorLists(); }
 };
 
-// The program's model: the program context's while one is bound
-// (bindDriveModel), else a built-in one.
-DriveModel& driveModel();
-// Replaces the program's model by a fresh one (program start and tests).
-void resetDriveModel();
-// Binds the model slot `slot` (null: the built-in one); gives the one bound
-// before.
-std::unique_ptr<DriveModel>* bindDriveModel(std::unique_ptr<DriveModel>* slot);
+// The label of `no` in `model` with the drive kind value `driveKindValue`.
+std::string csGetParamLabel(const DriveModel& model, std::int32_t no, std::int32_t driveKindValue);
+std::string csGetMonitorLabel(const DriveModel& model, std::int32_t no, std::int32_t driveKindValue);
 
-// Labels on the program's model with the current drive kind value.
-std::string csGetParamLabel(std::int32_t no);
-std::string csGetMonitorLabel(std::int32_t no);
-
-// Lets the evaluation services find extended monitors in the program's model.
-void vInstallExtMonitorLookup();
+// Lets the evaluation services find extended monitors in `model`, which must
+// outlive the lookup (set another, or an empty one, before it ends).
+void vInstallExtMonitorLookup(const DriveModel& model);
 
 }  // namespace tev::model

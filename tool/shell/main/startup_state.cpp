@@ -20,7 +20,7 @@ StartupReport loadStartupState(ProgramContext& context) {
   services::wLoadMsgCsv();
   context.driveModel().vResetParamLists();
   context.driveModel().vResetMonitorLists();
-  model::vInstallExtMonitorLookup();
+  model::vInstallExtMonitorLookup(context.driveModel());
   vInstallParamReader();
   if (defaultLanguage == services::kLanguageEnglish && context.settings.wLanguage != 1) {
     context.settings.wLanguage = services::kLanguageEnglish;

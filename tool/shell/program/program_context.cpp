@@ -1,5 +1,7 @@
 #include "tool/shell/program/program_context.h"
 
+#include "tool/services/eval/script_eval.h"
+
 namespace tev::shell {
 namespace {
 ProgramContext* gBound = nullptr;
@@ -9,7 +11,6 @@ ProgramContext::ProgramContext()
     : previous_(gBound),
       previousSettings_(services::bindAppSettings(&settings)),
       previousDrive_(services::bindDriveGlobals(&drive)),
-      previousModel_(model::bindDriveModel(model_.get())),
       previousTexts_(services::bindTextTables(&texts)) {
   gBound = this;
 }
@@ -18,7 +19,8 @@ ProgramContext::~ProgramContext() {
   amp_->disconnectEvents();
   gBound = previous_;
   services::bindTextTables(previousTexts_);
-  model::bindDriveModel(previousModel_);
+  // The start-up installs the extended-monitor lookup on this context's model.
+  services::setExtMonitorLookup({});
   services::bindDriveGlobals(previousDrive_);
   services::bindAppSettings(previousSettings_);
 }

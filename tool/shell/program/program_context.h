@@ -63,7 +63,7 @@ class ProgramContext {
   services::TextTables texts;
 
   // The drive's definitions and the tables read from it.
-  model::DriveModel& driveModel() { return **model_; }
+  model::DriveModel& driveModel() { return *model_; }
   // The tables the viewer windows show.
   datafile::ViewerTables& viewerTables() { return *viewerTables_; }
 
@@ -98,15 +98,13 @@ class ProgramContext {
 
  private:
   std::unique_ptr<AmpProxy> amp_ = std::make_unique<AmpProxy>();
-  std::unique_ptr<std::unique_ptr<model::DriveModel>> model_ =
-      std::make_unique<std::unique_ptr<model::DriveModel>>(std::make_unique<model::DriveModel>());
+  std::unique_ptr<model::DriveModel> model_ = std::make_unique<model::DriveModel>();
   std::unique_ptr<datafile::ViewerTables> viewerTables_ = std::make_unique<datafile::ViewerTables>();
 
   // What was bound before this context, put back when it ends.
   ProgramContext* previous_ = nullptr;
   services::AppSettings* previousSettings_ = nullptr;
   services::DriveGlobals* previousDrive_ = nullptr;
-  std::unique_ptr<model::DriveModel>* previousModel_ = nullptr;
   services::TextTables* previousTexts_ = nullptr;
 };
 

@@ -104,23 +104,21 @@ TEST_F(MonitorListTest, RefreshRecordUpdatesTheWorkingMonitor) {
 }
 
 TEST(DriveModelLabels, ParameterMonitorAndExtendedRanges) {
-  resetDriveModel();
-  DriveModel& model = driveModel();
+  DriveModel model;
   ASSERT_EQ(model.params.loadParamCsvText("12,Name,abc,,,\r\n"), 0);
   model.params.vMergeParamList();
   ASSERT_EQ(model.monitors.loadMonitorCsvText("305,Mon,,,,\r\n"), 0);
   model.monitors.vMergeMonitorList();
   ASSERT_EQ(model.monitors.loadExtMonitorCsvText("1003,Ext o5,#5*2,#5*3,rpm,mm/s,\r\n"), 0);
 
-  services::driveGlobals().wDriveKindValue = 0;
-  EXPECT_EQ(csGetParamLabel(12), "#012  abc");
-  EXPECT_EQ(csGetParamLabel(305), "#305  Mon");
-  EXPECT_EQ(csGetMonitorLabel(12), "#012  abc");
-  EXPECT_EQ(csGetParamLabel(1003), "#1003 Ext o5(rpm)");
-  services::driveGlobals().wDriveKindValue = 1;
-  EXPECT_EQ(csGetMonitorLabel(1003), "#1003 Ext o5(mm/s)");
+  EXPECT_EQ(csGetParamLabel(model, 12, 0), "#012  abc");
+  EXPECT_EQ(csGetParamLabel(model, 305, 0), "#305  Mon");
+  EXPECT_EQ(csGetMonitorLabel(model, 12, 0), "#012  abc");
+  EXPECT_EQ(csGetParamLabel(model, 1003, 0), "#1003 Ext o5(rpm)");
+  EXPECT_EQ(csGetMonitorLabel(model, 1003, 1), "#1003 Ext o5(mm/s)");
 
-  vInstallExtMonitorLookup();
+  vInstallExtMonitorLookup(model);
+  services::driveGlobals().wDriveKindValue = 1;  // the second formula
   std::string seen;
   services::setParamEvaluator([&seen](const std::string& expression, std::string& evaluated) {
     seen = expression;
@@ -133,7 +131,6 @@ TEST(DriveModelLabels, ParameterMonitorAndExtendedRanges) {
   services::setParamEvaluator({});
   services::setExtMonitorLookup({});
   services::driveGlobals().wDriveKindValue = 0;
-  resetDriveModel();
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(services::programFolder() / "RES" / "J6_STD1_PRMDEF.DEF"));
 }
 
-// The loaders without arguments use the program's model, the current family's
-// folder, the current language and the key of the user's settings.
+// The loaders fill the model they are given from the source of the current
+// family and language, with the key of the user's settings.
 TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   tev::testing::TempDir config;
   tev::testing::ScopedEnv configDir("TEV_CONFIG_DIR", config.path().string());
@@ -167,39 +167,38 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   const std::int32_t language = services::appSettings().wLanguage;
   services::driveGlobals().wDriveFamily = 1;
   services::appSettings().wLanguage = 0;
-  resetDriveModel();
+  DriveModel model;
 
-  EXPECT_EQ(wLoadParamCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadMonitorCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadTableNameCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  vLoadParamGroups(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage));
-  EXPECT_EQ(driveModel().groups.wMaxParamGroup, 7);
-  EXPECT_EQ(driveModel().params.udParamCsv[2].csName, "位置ループゲイン");
-  const ParamDef* speedLimit = findDef(driveModel().params.udParamCsv, driveModel().params.wParamCsvCount, 42);
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadMonitorCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadTableNameCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
+  vLoadParamGroups(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage));
+  EXPECT_EQ(model.groups.wMaxParamGroup, 7);
+  EXPECT_EQ(model.params.udParamCsv[2].csName, "位置ループゲイン");
+  const ParamDef* speedLimit = findDef(model.params.udParamCsv, model.params.wParamCsvCount, 42);
   ASSERT_NE(speedLimit, nullptr);
   EXPECT_EQ(speedLimit->csUnit, "mm/s") << "the L6 folder";
   std::vector<std::string> faults;
   auto collect = [&faults](std::string_view, std::string_view text) { faults.emplace_back(text); };
-  EXPECT_EQ(wLoadPrmDefFile(driveModel().params, kData / "RES" / "L6_STD1_PRMDEF.DEF", prmDefKey(), collect), 0);
-  EXPECT_EQ(csGetParamLabel(2), "#002  Kp");
-  EXPECT_EQ(wLoadPrmDefFile(driveModel().params, kData / "RES" / "absent.DEF", prmDefKey(), collect), -1);
+  EXPECT_EQ(wLoadPrmDefFile(model.params, kData / "RES" / "L6_STD1_PRMDEF.DEF", prmDefKey(), collect), 0);
+  EXPECT_EQ(csGetParamLabel(model, 2, 0), "#002  Kp");
+  EXPECT_EQ(wLoadPrmDefFile(model.params, kData / "RES" / "absent.DEF", prmDefKey(), collect), -1);
   EXPECT_EQ(faults.size(), 1u);
 
-  driveModel().vResetParamLists();
-  EXPECT_EQ(driveModel().params.wParamCount, 0);
-  EXPECT_EQ(driveModel().params.wPrmDefCount, 0);
-  EXPECT_EQ(driveModel().groups.wMaxParamGroup, 0);
+  model.vResetParamLists();
+  EXPECT_EQ(model.params.wParamCount, 0);
+  EXPECT_EQ(model.params.wPrmDefCount, 0);
+  EXPECT_EQ(model.groups.wMaxParamGroup, 0);
 
   services::driveGlobals().wDriveFamily = 7;  // no such family: the J6 folder
   EXPECT_EQ(definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage).folder.parent_path().parent_path().filename(), "J6");
   services::setProgramFolder(kData / "XX");
-  EXPECT_EQ(wLoadParamCsv(driveModel(), definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), -1) << "a missing file";
-  EXPECT_EQ(driveModel().params.wParamCsvCount, 0);
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), -1) << "a missing file";
+  EXPECT_EQ(model.params.wParamCsvCount, 0);
 
   services::setProgramFolder({});
   services::driveGlobals().wDriveFamily = family;
   services::appSettings().wLanguage = language;
-  resetDriveModel();
 }
 
 }  // namespace

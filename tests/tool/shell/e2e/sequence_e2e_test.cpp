@@ -122,10 +122,10 @@ TEST_F(SequenceE2E, TheFullSequenceReadsTheDriveUploadsItsListsAndNamesIt) {
   EXPECT_EQ(id.wMotorType, 1);
   EXPECT_EQ(id.wDriveKind, 1);
   EXPECT_FALSE(id.boMotorless);
-  EXPECT_EQ(model::driveModel().io.hInBitCount, 16);
-  EXPECT_EQ(model::driveModel().io.hOutRegCount, 2);
-  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 6);
-  EXPECT_EQ(model::driveModel().monitors.wDriveMonitorCount, 4);
+  EXPECT_EQ(context.driveModel().io.hInBitCount, 16);
+  EXPECT_EQ(context.driveModel().io.hOutRegCount, 2);
+  EXPECT_EQ(context.driveModel().params.wDriveParamCount, 6);
+  EXPECT_EQ(context.driveModel().monitors.wDriveMonitorCount, 4);
   EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
   EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [TevJ6]");
   EXPECT_EQ(windows->variantLoads, 1);

@@ -73,7 +73,6 @@ class SimulatorTest : public ::testing::Test {
     services::msgTexts().clear();
     services::wLoadLangCsv();
     services::wLoadMsgCsv();
-    model::resetDriveModel();
     context.resetShellGlobals();
     context.router.clear();
     context.registers = LinkRegisters{};
@@ -101,7 +100,6 @@ class SimulatorTest : public ::testing::Test {
     services::setProgramFolder({});
     services::langTexts().clear();
     services::msgTexts().clear();
-    model::resetDriveModel();
     services::appSettings() = savedSettings_;
   }
 

@@ -51,8 +51,8 @@ TEST_F(MainWindowTest, TheDefinitionFilesLoadInTheirOrderFromTheSampleData) {
                                              "Command Files",   "Alarm Files",   "LIO in Files",     "LIO out Files",
                                              "Reg in Files",    "Reg out Files", "Table name Files"};
   EXPECT_EQ(order, expected);
-  EXPECT_GT(model::driveModel().params.wParamCsvCount, 0);
-  EXPECT_GT(model::driveModel().monitors.wMonitorCsvCount, 0);
+  EXPECT_GT(context.driveModel().params.wParamCsvCount, 0);
+  EXPECT_GT(context.driveModel().monitors.wMonitorCsvCount, 0);
   EXPECT_TRUE(host.messages.empty());
 }
 

@@ -226,8 +226,8 @@ TEST_F(SequenceTest, MissingIOBitCountsGetTheirDefaults) {
     }
     sequence.start();
     EXPECT_EQ(sequence.state(), row.readFails ? State::Inactive : State::Waiting);
-    EXPECT_EQ(model::driveModel().io.hInBitCount, row.wantIn);
-    EXPECT_EQ(model::driveModel().io.hOutBitCount, row.wantOut);
+    EXPECT_EQ(context.driveModel().io.hInBitCount, row.wantIn);
+    EXPECT_EQ(context.driveModel().io.hOutBitCount, row.wantOut);
     sequence.abort();
   }
 }

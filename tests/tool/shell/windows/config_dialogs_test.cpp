@@ -178,7 +178,7 @@ TEST_F(ConfigDialogsTest, MotorlessOpenedOnAMotorlessDriveOnlyShowsItsState) {
 }
 
 TEST_F(ConfigDialogsTest, MotorlessLoadOutsideTheRangeBecomes0WhenTheFocusLeaves) {
-  model::ParamList& params = model::driveModel().params;
+  model::ParamList& params = shell->driveModel().params;
   params.udParams[0].wNo = 0;
   params.udParams[0].wMin = 0;
   params.udParams[0].wMax = 300;
@@ -271,7 +271,7 @@ TEST_F(DrvTypeDialogTest, OffersTheSixVariantsWithFixedTextsAndPreselectsTheChos
 }
 
 TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
-  model::driveModel().params.wDriveParamCount = 5;
+  shell->driveModel().params.wDriveParamCount = 5;
   DrvTypeDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optDrvType", 5)->click();
   childOf<QPushButton>(&dialog, "cmdOk")->click();
@@ -279,8 +279,8 @@ TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
   EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
   EXPECT_EQ(shell->driveInterface, 2);
   EXPECT_EQ(shell->paramDefName, "L6_PDP1_PRMDEF.DEF");
-  EXPECT_GT(model::driveModel().params.wPrmDefCount, 50);
-  EXPECT_EQ(model::driveModel().params.wDriveParamCount, 0);
+  EXPECT_GT(shell->driveModel().params.wPrmDefCount, 50);
+  EXPECT_EQ(shell->driveModel().params.wDriveParamCount, 0);
 }
 
 TEST_F(DrvTypeDialogTest, CancelChangesNothing) {
@@ -290,7 +290,7 @@ TEST_F(DrvTypeDialogTest, CancelChangesNothing) {
   EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
   EXPECT_EQ(shell->driveInterface, -1);
   EXPECT_EQ(shell->paramDefName, "");
-  EXPECT_EQ(model::driveModel().params.wPrmDefCount, 0);
+  EXPECT_EQ(shell->driveModel().params.wPrmDefCount, 0);
 }
 
 }  // namespace

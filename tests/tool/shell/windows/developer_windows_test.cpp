@@ -30,7 +30,7 @@ TEST_F(DeveloperWindowsTest, ListingReadWithoutADefinitionFileShowsTheHeadersOnl
 }
 
 TEST_F(DeveloperWindowsTest, ListingReadTwiceGivesTheSameRows) {
-  model::ParamList& params = model::driveModel().params;
+  model::ParamList& params = shell->driveModel().params;
   params.udPrmDefs[0].wNo = 1;
   params.udPrmDefs[1].wNo = 2;
   params.wPrmDefCount = 2;

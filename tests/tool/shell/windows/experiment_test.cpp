@@ -16,8 +16,8 @@ namespace {
 class ExperimentTest : public WindowsTest {
  protected:
   // Working-list record `at`.
-  static model::ParamDef& def(std::int32_t at, std::int32_t no, const char* name) {
-    model::ParamDef& d = model::driveModel().params.udParams[static_cast<std::size_t>(at)];
+  model::ParamDef& def(std::int32_t at, std::int32_t no, const char* name) {
+    model::ParamDef& d = shell->driveModel().params.udParams[static_cast<std::size_t>(at)];
     d.wNo = no;
     d.csName = name;
     return d;
@@ -28,13 +28,13 @@ TEST_F(ExperimentTest, TheWorkingListAndItsMissingNumbers) {
   def(0, 0, "Zero");
   def(1, 2, "Two");
   def(2, 7, "Seven");
-  model::driveModel().params.wParamCount = 3;
-  EXPECT_EQ(workingListLines(model::driveModel().params), "0:0->Zero\r\n1:2->Two\r\n2:7->Seven\r\n");
-  EXPECT_EQ(missingNumberLines(model::driveModel().params), "DataMax=3\r\n1\r\n");
+  shell->driveModel().params.wParamCount = 3;
+  EXPECT_EQ(workingListLines(shell->driveModel().params), "0:0->Zero\r\n1:2->Two\r\n2:7->Seven\r\n");
+  EXPECT_EQ(missingNumberLines(shell->driveModel().params), "DataMax=3\r\n1\r\n");
 }
 
 TEST_F(ExperimentTest, ViewerFlagsListANumberOncePerTableThatFlagsIt) {
-  model::ValueTables& values = model::driveModel().values;
+  model::ValueTables& values = shell->driveModel().values;
   std::array<model::ParamValue, model::kValueSlots> viewer{};
   values.udParamValues[3].boViewer = 255;
   viewer[3].boViewer = 255;
@@ -53,19 +53,19 @@ TEST_F(ExperimentTest, OutOfRangeValuesGetTheirDefaultBack) {
   model::ParamDef& free = def(1, 3, "Free");
   free.wMin = 0;
   free.wMax = 10;
-  model::driveModel().params.wParamCount = 2;
-  model::ValueTables& values = model::driveModel().values;
+  shell->driveModel().params.wParamCount = 2;
+  model::ValueTables& values = shell->driveModel().values;
   values.udParamValues[2].wValue = 5000;
   values.udParamValues[3].wValue = 99;  // no range flag: left alone
-  EXPECT_EQ(repairOutOfRangeValues(model::driveModel().params, values), "[2]5000--->30(KP\r\n");
+  EXPECT_EQ(repairOutOfRangeValues(shell->driveModel().params, values), "[2]5000--->30(KP\r\n");
   EXPECT_EQ(values.udParamValues[2].wValue, 30);
   EXPECT_EQ(values.udParamValues[3].wValue, 99);
-  EXPECT_EQ(repairOutOfRangeValues(model::driveModel().params, values), "") << "nothing left to repair";
+  EXPECT_EQ(repairOutOfRangeValues(shell->driveModel().params, values), "") << "nothing left to repair";
 }
 
 TEST_F(ExperimentTest, TheWindowWritesItsListingsIntoItsTextBox) {
   def(0, 0, "Zero");
-  model::driveModel().params.wParamCount = 1;
+  shell->driveModel().params.wParamCount = 1;
   ExperimentWindow* window = new ExperimentWindow(*shell, nullptr);
   EXPECT_EQ(window->combo()->count(), 0);
   window->findChild<QPushButton*>("CommandButton1")->click();

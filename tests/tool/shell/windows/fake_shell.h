@@ -117,10 +117,12 @@ class FakeShell : public ShellAccess {
   void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
   void setOptionsChanged() override { calls.push_back("setOptionsChanged"); }
   datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
-  // The settings, drive globals and model the test's services read too.
+  // The settings and drive globals the test's services read too; a data
+  // model of its own.
   services::AppSettings& settings() override { return services::appSettings(); }
   services::DriveGlobals& drive() override { return services::driveGlobals(); }
-  model::DriveModel& driveModel() override { return model::driveModel(); }
+  model::DriveModel& driveModel() override { return model; }
+  model::DriveModel model;
   datafile::ViewerTables& viewerTables() override { return viewer; }
   datafile::ViewerTables viewer;
 

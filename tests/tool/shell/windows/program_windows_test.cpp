@@ -124,7 +124,7 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   EXPECT_EQ(services::driveGlobals().szParamDefName, "L6_PDP1_PRMDEF.DEF");
   EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
   EXPECT_EQ(services::driveGlobals().wDriveInterface, 2);
-  EXPECT_GT(model::driveModel().params.wPrmDefCount, 50) << "the variant's definitions are loaded";
+  EXPECT_GT(context.driveModel().params.wPrmDefCount, 50) << "the variant's definitions are loaded";
   EXPECT_TRUE(w.model().view().controls[C::cmdSetParam].enabled) << "a variant is chosen: the setting rule allows it";
   EXPECT_FALSE(w.controlVisible(C::cmdSetIO)) << "PROFIBUS-DP has no I/O assignment";
 

@@ -41,7 +41,6 @@ class WindowsTest : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    model::resetDriveModel();
     shell = std::make_shared<FakeShell>();
     ui::setMenuHost(&host);
     services::appSettings().wLanguage = 1;
@@ -52,7 +51,6 @@ class WindowsTest : public services::QtServices {
       if (window->isVisible()) window->hide();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    model::resetDriveModel();
     QtServices::TearDown();
   }
 
