@@ -151,9 +151,8 @@ TEST_F(LanguageTables, FamilyMessageOrderByLanguage) {
       {5, kLanguageTraditionalChinese, "Table name Files", "T24[ Table name Files]"},
   };
   for (const Case& c : cases) {
-    driveGlobals().wDriveFamily = c.family;
     appSettings().wLanguage = c.language;
-    EXPECT_EQ(csGetFamilyMsg(c.name), c.message);
+    EXPECT_EQ(csGetFamilyMsg(c.name, c.family), c.message);
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include "tests/tool/services/comma_locale.h"
 #include "tests/tool/services/recording_reader.h"
-#include "tool/services/common/drive_globals.h"
 #include "tool/services/eval/expression.h"
 #include "tool/services/eval/token_subst.h"
 
@@ -169,7 +168,6 @@ class ExtMonitorOnDrive : public ::testing::Test {
   void TearDown() override {
     setExtMonitorLookup({});
     setParamReader(before_);
-    driveGlobals().wDriveKindValue = 0;
   }
 
   std::string formula = "1";
@@ -181,7 +179,7 @@ class ExtMonitorOnDrive : public ::testing::Test {
 TEST_F(ExtMonitorOnDrive, ParamTokenNotAnExtendedMonitor) {
   std::int32_t number = 0;
   ASSERT_EQ(wGetParamTokenNo("#0300", number), 300);
-  EXPECT_EQ(csEvalExtMonitor(number), "#300:Parameter not found.");
+  EXPECT_EQ(csEvalExtMonitor(number, 0), "#300:Parameter not found.");
   EXPECT_TRUE(reader_->reads.empty());
 }
 
@@ -201,32 +199,30 @@ TEST_F(ExtMonitorOnDrive, ValueFormat) {
   for (const Case& c : cases) {
     reader_->params = {{305, c.driveValue}};
     formula = c.formula;
-    EXPECT_EQ(csEvalExtMonitor(1002), c.line) << c.formula;
+    EXPECT_EQ(csEvalExtMonitor(1002, 0), c.line) << c.formula;
   }
 }
 
 TEST_F(ExtMonitorOnDrive, SecondFormulaWhenTheDriveKindIsNotZero) {
   reader_->params = {{305, 10}};
   formula2 = "3";
-  driveGlobals().wDriveKindValue = 1;
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=30.0");
-  driveGlobals().wDriveKindValue = 0;
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=10.0");
+  EXPECT_EQ(csEvalExtMonitor(1002, 1), "#1002(Load)=30.0");
+  EXPECT_EQ(csEvalExtMonitor(1002, 0), "#1002(Load)=10.0");
 }
 
 TEST_F(ExtMonitorOnDrive, FailuresShowError) {
   // The read of the sub-number fails (busy channel).
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=error");
+  EXPECT_EQ(csEvalExtMonitor(1002, 0), "#1002(Load)=error");
   EXPECT_EQ(reader_->reads, std::vector<std::string>{"#305"});
   // A token in the formula fails.
   reader_->params = {{305, 10}};
   formula = "#6";
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=error");
+  EXPECT_EQ(csEvalExtMonitor(1002, 0), "#1002(Load)=error");
   // The formula cannot be evaluated.
   formula = "1/0";
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=error");
+  EXPECT_EQ(csEvalExtMonitor(1002, 0), "#1002(Load)=error");
   formula = "";
-  EXPECT_EQ(csEvalExtMonitor(1002), "#1002(Load)=error");
+  EXPECT_EQ(csEvalExtMonitor(1002, 0), "#1002(Load)=error");
 }
 
 TEST(DefaultNumberFormat, SeparatorIsAnArgument) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tool/services/common/drive_globals.h"
 
 namespace tev::services {
 namespace {
@@ -132,16 +131,14 @@ TEST_F(ExtMonitorLine, FailedEvaluationShowsError) {
   EXPECT_EQ(csEvalExtMonitor(1000, lookup, {}, 0), "#1000(Speed)=error");
 }
 
-TEST_F(ExtMonitorLine, InstalledSourcesAndDriveGlobals) {
+TEST_F(ExtMonitorLine, InstalledSources) {
   setExtMonitorLookup(lookup);
   setParamEvaluator(evaluator);
-  driveGlobals().wDriveKindValue = 3;
-  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=12.5");
-  driveGlobals().wDriveKindValue = 0;
+  EXPECT_EQ(csEvalExtMonitor(1000, 3), "#1000(Speed)=12.5");
   setParamEvaluator({});
-  EXPECT_EQ(csEvalExtMonitor(1000), "#1000(Speed)=error");  // dEvalParam without a reader: the read fails
+  EXPECT_EQ(csEvalExtMonitor(1000, 0), "#1000(Speed)=error");  // dEvalParam without a reader: the read fails
   setExtMonitorLookup({});
-  EXPECT_EQ(csEvalExtMonitor(1000), "#1000:Parameter not found.");
+  EXPECT_EQ(csEvalExtMonitor(1000, 0), "#1000:Parameter not found.");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "#300*0.2");
 }

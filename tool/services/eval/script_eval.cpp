@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/codepage/utf.h"
-#include "tool/services/common/drive_globals.h"
 #include "tool/services/eval/digit_run.h"
 #include "tool/services/eval/expression.h"
 #include "tool/services/eval/param_eval.h"
@@ -72,8 +71,8 @@ void setParamEvaluator(ParamEvaluator evaluator) {
   evaluatorSlot() = evaluator ? std::move(evaluator) : programEvaluator();
 }
 
-std::string csEvalExtMonitor(std::int32_t number) {
-  return csEvalExtMonitor(number, lookupSlot(), evaluatorSlot(), driveGlobals().wDriveKindValue);
+std::string csEvalExtMonitor(std::int32_t number, std::int32_t driveKindValue) {
+  return csEvalExtMonitor(number, lookupSlot(), evaluatorSlot(), driveKindValue);
 }
 
 std::string csEvalExtMonitor(std::int32_t number, const ExtMonitorLookup& lookup, const ParamEvaluator& evaluator,

@@ -61,8 +61,9 @@ void setParamEvaluator(ParamEvaluator evaluator);
 //                                       formula evaluated by the param evaluator;
 //   "#1234(name)=error"                 when a read or the evaluation failed.
 // Without a lookup every number is "not found"; without an evaluator (explicit
-// form) every evaluation fails.
-std::string csEvalExtMonitor(std::int32_t number);
+// form) every evaluation fails. A `driveKindValue` other than 0 takes the
+// monitor's second formula.
+std::string csEvalExtMonitor(std::int32_t number, std::int32_t driveKindValue);
 // The same with explicit sources, for callers and tests that hold their own.
 std::string csEvalExtMonitor(std::int32_t number, const ExtMonitorLookup& lookup, const ParamEvaluator& evaluator,
                              std::int32_t driveKindValue);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/services/text/text_file.h"
@@ -88,8 +87,8 @@ std::string familyMessage(std::string_view name, std::int32_t family, std::int32
   return language == kLanguageJapanese ? marked + message : message + marked;
 }
 
-std::string csGetFamilyMsg(std::string_view name) {
-  return familyMessage(name, driveGlobals().wDriveFamily, currentLanguage());
+std::string csGetFamilyMsg(std::string_view name, std::int32_t family) {
+  return familyMessage(name, family, currentLanguage());
 }
 
 std::string csSplitAccel(std::string_view caption, std::string& accelerator) {

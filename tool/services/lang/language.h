@@ -62,10 +62,10 @@ std::string csGetMsgTextIn(std::int32_t language, std::int32_t id);
 // otherwise.
 std::string windowTitleText(std::int32_t id);
 
-// The message of a definition file group that failed to load, with the family
-// tag of DriveGlobals::wDriveFamily: "[LVI Parameter Files]" for family 1; in
+// The message of a definition file group that failed to load, with the tag of
+// drive family `family`: "[LVI Parameter Files]" for family 1; in
 // Japanese the tagged name comes first, in the other languages message 24 does.
-std::string csGetFamilyMsg(std::string_view name);
+std::string csGetFamilyMsg(std::string_view name, std::int32_t family);
 std::string familyMessage(std::string_view name, std::int32_t family, std::int32_t language);
 
 // The caption without its "&" marks; `accelerator` gets the character after the

@@ -41,7 +41,7 @@ bool loadDefinitionsAtStart(const std::vector<DefinitionStep>& steps, const Show
   for (;;) {
     const DefinitionStep* failed = firstFailure(steps, family);
     if (!failed) return true;
-    show(services::csGetFamilyMsg(failed->group));
+    show(services::csGetFamilyMsg(failed->group, family));
     if (failed->group == kExtMonitorGroup) return false;
     if (family != -1 && family != 0) {
       family = -1;
@@ -58,7 +58,7 @@ bool reloadFamilyDefinitions(const std::vector<DefinitionStep>& steps, const Sho
                              std::int32_t family) {
   const DefinitionStep* failed = firstFailure(steps, family);
   if (!failed) return true;
-  show(services::csGetFamilyMsg(failed->group == kTableNameGroup ? std::string(kPhase6TableNameGroup) : failed->group));
+  show(services::csGetFamilyMsg(failed->group == kTableNameGroup ? std::string(kPhase6TableNameGroup) : failed->group, family));
   return false;
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tool/services/common/drive_globals.h"
 #include "tool/services/eval/script_eval.h"
 #include "tool/services/model/drive_model.h"
 
@@ -118,19 +117,17 @@ TEST(DriveModelLabels, ParameterMonitorAndExtendedRanges) {
   EXPECT_EQ(csGetMonitorLabel(model, 1003, 1), "#1003 Ext o5(mm/s)");
 
   vInstallExtMonitorLookup(model);
-  services::driveGlobals().wDriveKindValue = 1;  // the second formula
   std::string seen;
   services::setParamEvaluator([&seen](const std::string& expression, std::string& evaluated) {
     seen = expression;
     evaluated = expression;
     return services::EvalParamResult{2.5, false};
   });
-  EXPECT_EQ(services::csEvalExtMonitor(1003), "#1003(Ext o5)=2.5");
+  EXPECT_EQ(services::csEvalExtMonitor(1003, 1), "#1003(Ext o5)=2.5");
   EXPECT_EQ(seen, "#5*#5*3");
-  EXPECT_EQ(services::csEvalExtMonitor(1004), "#1004:Parameter not found.");
+  EXPECT_EQ(services::csEvalExtMonitor(1004, 1), "#1004:Parameter not found.");
   services::setParamEvaluator({});
   services::setExtMonitorLookup({});
-  services::driveGlobals().wDriveKindValue = 0;
 }
 
 }  // namespace

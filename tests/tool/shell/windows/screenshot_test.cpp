@@ -71,8 +71,7 @@ TEST_F(ScreenshotTest, MessageBox) {
 
 TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
   services::appSettings().wLanguage = services::kLanguageJapanese;
-  services::driveGlobals().wDriveFamily = 0;
-  const QString message = services::uiText(services::csGetFamilyMsg("Parameter Files"));
+  const QString message = services::uiText(services::csGetFamilyMsg("Parameter Files", 0));
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 16, message, nullptr);
   auto* label = box.findChild<QLabel*>("lblMsg");
   EXPECT_EQ(shoot(box, "frmMsgBox_definitions_ja"), QSize(4170 / 15, 1245 / 15));
@@ -83,7 +82,6 @@ TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
   const QRectF ink = text.inkRect();
   EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
       << message.toStdString() << ": glyphs from " << ink.top() << " to " << ink.bottom();
-  services::driveGlobals().wDriveFamily = -1;
 }
 
 TEST_F(ScreenshotTest, ProgressWindow) {
