@@ -124,18 +124,18 @@ struct Oscillo {
   // Restarts the thinning and redraw counters and the positions.
   void vResetScopeCounters();
 
-  // The settings files in the family data folder's \DAT\: 0, or -1 when the
+  // The settings files in the data folder's \DAT\ of drive family `family`: 0, or -1 when the
   // file is missing, cannot be read or cannot be written. A failed read leaves
   // the records as they were. `report` (when given) says what the texts cost
   // or what the reader found.
-  std::int32_t wSaveWaveSet(SettingsWrite* report = nullptr) const;
-  std::int32_t wSaveTriggerSet() const;
+  std::int32_t wSaveWaveSet(std::int32_t family, SettingsWrite* report = nullptr) const;
+  std::int32_t wSaveTriggerSet(std::int32_t family) const;
   // The five records are emptied, then read; a file that ends early still
   // counts as read and leaves the rest empty.
-  std::int32_t wLoadWaveSet(SettingsRead* report = nullptr);
+  std::int32_t wLoadWaveSet(std::int32_t family, SettingsRead* report = nullptr);
   // A file that ends early still counts as read; the fields past its end take
   // their defaults.
-  std::int32_t wLoadTriggerSet(SettingsRead* report = nullptr);
+  std::int32_t wLoadTriggerSet(std::int32_t family, SettingsRead* report = nullptr);
 };
 
 }  // namespace tev::scope

@@ -28,7 +28,7 @@ std::filesystem::path adjustPresetPath(const std::filesystem::path& datFolder);
 std::size_t presetTitleVariant(std::int32_t wLanguage);
 
 // Rebuilds `udScopePresets` and `wScopePresetMax` from the CLIST files in
-// `datFolder` (the caller's csDataPath("\DAT\")): each file present is read for
+// `datFolder` (the caller's scopeSettingsFolder(family)): each file present is read for
 // its titles alone and listed with the title of the UI language `wLanguage`,
 // also when the read fails (with the title parsed before the failure). No live
 // setting changes; the loaded copy is left empty.

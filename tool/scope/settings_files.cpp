@@ -9,7 +9,7 @@
 
 namespace tev::scope {
 
-std::filesystem::path scopeSettingsFolder() { return services::csDataPath("\\DAT\\"); }
+std::filesystem::path scopeSettingsFolder(std::int32_t family) { return services::dataPath(family, "\\DAT\\"); }
 
 std::optional<std::string> readSettingsFile(const std::filesystem::path& path, std::size_t limit) {
   if (services::boFileMissing(path)) return std::nullopt;

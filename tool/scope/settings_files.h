@@ -15,8 +15,8 @@ namespace tev::scope {
 inline constexpr std::string_view kWaveSetFileName = "WAVESET.DAT";
 inline constexpr std::string_view kTriggerSetFileName = "TRIGGER.DAT";
 
-// The family data folder's \DAT\ of the current drive family.
-std::filesystem::path scopeSettingsFolder();
+// The data folder's \DAT\ of drive family `family`.
+std::filesystem::path scopeSettingsFolder(std::int32_t family);
 
 // The first `limit` bytes of a file (all of it when shorter); nullopt when the
 // file is missing (a folder counts as missing) or cannot be read.

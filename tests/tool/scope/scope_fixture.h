@@ -12,21 +12,21 @@
 #include "tests/support/temp_dir.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/settings_files.h"
-#include "tool/services/common/drive_globals.h"
 #include "tool/services/text/app_paths.h"
 
 namespace tev::scope::testing {
 
 class ScopeFiles : public ::testing::Test {
  protected:
+  // The drive family the files are read and written for.
+  static constexpr std::int32_t kFamily = 0;
+
   void SetUp() override {
     services::setProgramFolder(folder.path());
-    services::driveGlobals().wDriveFamily = 0;
     codepage::setAnsiCodePage(codepage::CodePage::ShiftJis);
   }
   void TearDown() override {
     services::setProgramFolder({});
-    services::driveGlobals().wDriveFamily = -1;
     codepage::setAnsiCodePage(codepage::CodePage::ShiftJis);
   }
 

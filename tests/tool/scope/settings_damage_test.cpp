@@ -238,7 +238,7 @@ TEST_F(ScopeFiles, DamagedFilesAreReadAsFarAsTheyGo) {
     if (c.bytes) writeFixture(path, *c.bytes);
     makeStale(*scope);
     SettingsRead read;
-    const std::int32_t result = c.file == File::WaveSet ? scope->wLoadWaveSet(&read) : scope->wLoadTriggerSet(&read);
+    const std::int32_t result = c.file == File::WaveSet ? scope->wLoadWaveSet(kFamily, &read) : scope->wLoadTriggerSet(kFamily, &read);
     EXPECT_EQ(result, c.result);
     c.check(*scope, read);
   }
@@ -248,8 +248,8 @@ TEST_F(ScopeFiles, AFolderInThePlaceOfASettingsFileIsMissing) {
   std::filesystem::create_directories(waveSetPath());
   std::filesystem::create_directories(triggerSetPath());
   makeStale(*scope);
-  EXPECT_EQ(scope->wLoadWaveSet(), -1);
-  EXPECT_EQ(scope->wLoadTriggerSet(), -1);
+  EXPECT_EQ(scope->wLoadWaveSet(kFamily), -1);
+  EXPECT_EQ(scope->wLoadTriggerSet(kFamily), -1);
   expectStale(*scope);
 }
 

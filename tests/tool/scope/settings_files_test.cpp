@@ -80,8 +80,8 @@ TEST(ScopeSettingsImage, DoublesAreLittleEndianIeee) {
 TEST_F(ScopeFiles, TheDefaultsAreWrittenByteForByteAndReadBack) {
   scope->vDefaultScopeChannels();
   scope->vDefaultScopeTrigger();
-  ASSERT_EQ(scope->wSaveWaveSet(), 0);
-  ASSERT_EQ(scope->wSaveTriggerSet(), 0);
+  ASSERT_EQ(scope->wSaveWaveSet(kFamily), 0);
+  ASSERT_EQ(scope->wSaveTriggerSet(kFamily), 0);
   const std::string waveSet = readFile(waveSetPath());
   const std::string triggerSet = readFile(triggerSetPath());
   EXPECT_EQ(waveSet.size(), 540u) << "five records of 108 bytes";
@@ -95,14 +95,14 @@ TEST_F(ScopeFiles, TheDefaultsAreWrittenByteForByteAndReadBack) {
   writeFixture(waveSetPath(), defaultWaveSetImage());
   writeFixture(triggerSetPath(), defaultTriggerSetImage());
   SettingsRead read;
-  ASSERT_EQ(fresh->wLoadWaveSet(&read), 0);
+  ASSERT_EQ(fresh->wLoadWaveSet(kFamily, &read), 0);
   EXPECT_FALSE(read.endedEarly);
   EXPECT_EQ(read.wholeRecords, 5u);
   for (std::size_t i = 0; i < kScopeChannels; ++i) {
     SCOPED_TRACE(i);
     expectSameChannel(fresh->udScopeChannels[i], scope->udScopeChannels[i]);
   }
-  ASSERT_EQ(fresh->wLoadTriggerSet(&read), 0);
+  ASSERT_EQ(fresh->wLoadTriggerSet(kFamily, &read), 0);
   EXPECT_FALSE(read.endedEarly);
   EXPECT_EQ(fresh->udScopeTrigger, scope->udScopeTrigger);
 }
@@ -127,7 +127,7 @@ TEST_F(ScopeFiles, AConvertedChannelWithJapaneseTextsSurvivesAWriteAndARead) {
   ch.udConvert.dMultiplier = 0.0073242187500000;
   ch.udConvert.csEvalData = "1500*60/8192";
   SettingsWrite written;
-  ASSERT_EQ(scope->wSaveWaveSet(&written), 0);
+  ASSERT_EQ(scope->wSaveWaveSet(kFamily, &written), 0);
   EXPECT_EQ(written.unmappable, 0u);
   EXPECT_EQ(written.cutTexts, 0u);
 
@@ -138,7 +138,7 @@ TEST_F(ScopeFiles, AConvertedChannelWithJapaneseTextsSurvivesAWriteAndARead) {
 
   auto fresh = std::make_unique<Oscillo>();
   SettingsRead read;
-  ASSERT_EQ(fresh->wLoadWaveSet(&read), 0);
+  ASSERT_EQ(fresh->wLoadWaveSet(kFamily, &read), 0);
   EXPECT_EQ(read.invalidText, 0u);
   EXPECT_EQ(read.wholeRecords, 5u);
   for (std::size_t i = 0; i < kScopeChannels; ++i) {
@@ -150,9 +150,9 @@ TEST_F(ScopeFiles, AConvertedChannelWithJapaneseTextsSurvivesAWriteAndARead) {
 TEST_F(ScopeFiles, TextsTheCodePageCannotHoldAreWrittenAsQuestionMarksAndCounted) {
   scope->udScopeChannels[0].udConvert.csName = "A\xF0\x9F\x98\x80" "B";  // an emoji between two letters
   SettingsWrite written;
-  ASSERT_EQ(scope->wSaveWaveSet(&written), 0);
+  ASSERT_EQ(scope->wSaveWaveSet(kFamily, &written), 0);
   EXPECT_EQ(written.unmappable, 1u);
-  ASSERT_EQ(scope->wLoadWaveSet(), 0);
+  ASSERT_EQ(scope->wLoadWaveSet(kFamily), 0);
   EXPECT_EQ(scope->udScopeChannels[0].udConvert.csName, "A?B");
 }
 
@@ -164,10 +164,10 @@ TEST_F(ScopeFiles, ATextLongerThanItsCountCanHoldIsCutAtACharacter) {
   for (int i = 0; i < 40000; ++i) longText += "速";
   scope->udScopeChannels[4].udConvert.csMemo = longText;
   SettingsWrite written;
-  ASSERT_EQ(scope->wSaveWaveSet(&written), 0);
+  ASSERT_EQ(scope->wSaveWaveSet(kFamily, &written), 0);
   EXPECT_EQ(written.cutTexts, 1u);
   SettingsRead read;
-  ASSERT_EQ(scope->wLoadWaveSet(&read), 0);
+  ASSERT_EQ(scope->wLoadWaveSet(kFamily, &read), 0);
   EXPECT_EQ(read.wholeRecords, 5u) << "the records after the long text are intact";
   EXPECT_EQ(read.invalidText, 0u) << "no character is split";
   EXPECT_EQ(scope->udScopeChannels[4].udConvert.csMemo, longText.substr(0, 1 + 32767 * 3));
@@ -177,19 +177,19 @@ TEST_F(ScopeFiles, TriggerSetIsWrittenAs82Bytes) {
   scope->vDefaultScopeTrigger();
   scope->udScopeTrigger.wTimeDiv = 5000;
   scope->udScopeTrigger.dTrigLevel = -3.5;
-  ASSERT_EQ(scope->wSaveTriggerSet(), 0);
+  ASSERT_EQ(scope->wSaveTriggerSet(kFamily), 0);
   EXPECT_EQ(std::filesystem::file_size(triggerSetPath()), 82u);
   const ScopeTriggerSetting saved = scope->udScopeTrigger;
   scope->vDefaultScopeTrigger();
-  ASSERT_EQ(scope->wLoadTriggerSet(), 0);
+  ASSERT_EQ(scope->wLoadTriggerSet(kFamily), 0);
   EXPECT_EQ(scope->udScopeTrigger, saved);
 }
 
 TEST_F(ScopeFiles, AMissingDatFolderIsCreated) {
   ASSERT_FALSE(std::filesystem::exists(folder / "J6"));
   scope->vDefaultScopeChannels();
-  ASSERT_EQ(scope->wSaveWaveSet(), 0);
-  ASSERT_EQ(scope->wSaveTriggerSet(), 0);
+  ASSERT_EQ(scope->wSaveWaveSet(kFamily), 0);
+  ASSERT_EQ(scope->wSaveTriggerSet(kFamily), 0);
   EXPECT_TRUE(std::filesystem::is_directory(datFolder()));
   EXPECT_EQ(std::filesystem::file_size(waveSetPath()), 540u);
   EXPECT_EQ(std::filesystem::file_size(triggerSetPath()), 82u);
@@ -215,8 +215,8 @@ TEST_F(ScopeFiles, ASaveThatCannotBeWrittenReturnsMinusOneAndKeepsTheOldFile) {
     writeFixture(waveSetPath(), "old wave settings");
     writeFixture(triggerSetPath(), "old trigger settings");
     atomicfile::ScopedFault fault([&](Stage stage, const std::filesystem::path&) { return stage != c.failing; });
-    EXPECT_EQ(scope->wSaveWaveSet(), -1);
-    EXPECT_EQ(scope->wSaveTriggerSet(), -1);
+    EXPECT_EQ(scope->wSaveWaveSet(kFamily), -1);
+    EXPECT_EQ(scope->wSaveTriggerSet(kFamily), -1);
     EXPECT_EQ(readFile(waveSetPath()), "old wave settings");
     EXPECT_EQ(readFile(triggerSetPath()), "old trigger settings");
   }
@@ -227,20 +227,20 @@ TEST_F(ScopeFiles, ASaveThatCannotBeWrittenReturnsMinusOneAndKeepsTheOldFile) {
 TEST_F(ScopeFiles, ASaveOverAFolderOrIntoAFileReturnsMinusOne) {
   // A folder stands where WAVESET.DAT would be.
   std::filesystem::create_directories(waveSetPath());
-  EXPECT_EQ(scope->wSaveWaveSet(), -1);
+  EXPECT_EQ(scope->wSaveWaveSet(kFamily), -1);
   EXPECT_TRUE(std::filesystem::is_directory(waveSetPath()));
   // A file stands where the \DAT\ folder would be.
   std::filesystem::remove_all(datFolder());
   writeFixture(datFolder(), "not a folder");
-  EXPECT_EQ(scope->wSaveTriggerSet(), -1);
+  EXPECT_EQ(scope->wSaveTriggerSet(kFamily), -1);
   EXPECT_EQ(readFile(datFolder()), "not a folder");
 }
 
 TEST_F(ScopeFiles, WithoutWaveSetTheLoadingPanelStartsFromTheDefaults) {
   // The acquisition panel's load: read the files, take the defaults of a record
   // whose file is missing.
-  if (scope->wLoadWaveSet() == -1) scope->vDefaultScopeChannels();
-  if (scope->wLoadTriggerSet() == -1) scope->vDefaultScopeTrigger();
+  if (scope->wLoadWaveSet(kFamily) == -1) scope->vDefaultScopeChannels();
+  if (scope->wLoadTriggerSet(kFamily) == -1) scope->vDefaultScopeTrigger();
   const std::int32_t sources[] = {340, 342, 370, 371};
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);

@@ -8,7 +8,6 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/text_tables_fixture.h"
-#include "tool/services/common/drive_globals.h"
 
 namespace tev::services {
 namespace {
@@ -24,10 +23,6 @@ class AppPaths : public TextTablesTest {
     TextTablesTest::SetUp();
     setProgramFolder(folder.path());
   }
-  void TearDown() override {
-    driveGlobals().wDriveFamily = -1;
-    TextTablesTest::TearDown();
-  }
   std::string base() const { return folder.path().string(); }
   TempDir folder;
 };
@@ -38,8 +33,7 @@ TEST_F(AppPaths, DataPathByFamily) {
     const char* folder;
   };
   for (Case c : {Case{-1, "/J6"}, Case{0, "/J6"}, Case{1, "/L6"}, Case{2, "/N6"}, Case{7, "/J6"}}) {
-    driveGlobals().wDriveFamily = c.family;
-    EXPECT_EQ(csDataPath("\\DAT\\"), base() + c.folder + "/DAT/") << c.family;
+    EXPECT_EQ(dataPath(c.family, "\\DAT\\"), base() + c.folder + "/DAT/") << c.family;
   }
 }
 

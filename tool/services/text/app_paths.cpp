@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "tool/services/common/drive_globals.h"
-
 namespace tev::services {
 namespace {
 
@@ -72,8 +70,6 @@ std::string nativeSubPath(std::string_view subPath) {
 std::string dataPath(std::int32_t family, std::string_view subPath) {
   return folderText(programFolder()) + nativeSubPath(familyFolder(family)) + nativeSubPath(subPath);
 }
-
-std::string csDataPath(std::string_view subPath) { return dataPath(driveGlobals().wDriveFamily, subPath); }
 
 std::string csMakeAppPath(std::string_view subPath) { return folderText(programFolder()) + nativeSubPath(subPath); }
 

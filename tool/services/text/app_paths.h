@@ -26,11 +26,9 @@ void setProgramFolder(std::filesystem::path folder);
 // "\L6" for 1, "\N6" for 2.
 std::string_view familyFolder(std::int32_t family);
 
-// Program folder, family data folder of `family`, sub-path: csDataPath for
+// Program folder, family data folder of `family`, sub-path: the data path for
 // family 1 and "\DAT\" is "<program folder>/L6/DAT/".
 std::string dataPath(std::int32_t family, std::string_view subPath);
-// The same for the current drive family (DriveGlobals::wDriveFamily).
-std::string csDataPath(std::string_view subPath);
 
 // Program folder followed by the sub-path ("\RES\"). Its callers only read
 // from that folder, so a missing folder is not created: the reads find no file.
