@@ -1,6 +1,7 @@
 #include "tool/ui/chart/chart_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -13,6 +14,12 @@ constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
 
 std::optional<double> valueOf(double stored) {
   return std::isnan(stored) ? std::nullopt : std::optional<double>(stored);
+}
+
+// The stored value is what is being written: both empty, or the same bits.
+bool same(double stored, double written) {
+  return std::bit_cast<std::uint64_t>(stored) == std::bit_cast<std::uint64_t>(written) ||
+         (std::isnan(stored) && std::isnan(written));
 }
 
 }  // namespace
@@ -46,17 +53,12 @@ void ChartData::reset(int seriesCount, int pointCount, XValues xValues) {
   notify();
 }
 
-void ChartData::checkSeries(int series) const {
-  if (series < 0 || series >= seriesCount()) {
-    throw std::out_of_range("chart series " + std::to_string(series) + " of " + std::to_string(seriesCount()));
-  }
+void ChartData::throwBadSeries(int series) const {
+  throw std::out_of_range("chart series " + std::to_string(series) + " of " + std::to_string(seriesCount()));
 }
 
-void ChartData::checkPoint(int series, int point) const {
-  checkSeries(series);
-  if (point < 0 || point >= pointCount_) {
-    throw std::out_of_range("chart point " + std::to_string(point) + " of " + std::to_string(pointCount_));
-  }
+void ChartData::throwBadPoint(int point) const {
+  throw std::out_of_range("chart point " + std::to_string(point) + " of " + std::to_string(pointCount_));
 }
 
 double ChartData::rawX(int series, int point) const {
@@ -85,13 +87,17 @@ void ChartData::setPoint(int series, int point, double x, double y) {
 void ChartData::writeX(int series, int point, double x) {
   checkPoint(series, point);
   if (xValues_ == XValues::Shared) {
-    sharedX_[static_cast<std::size_t>(point)] = x;
+    double& stored = sharedX_[static_cast<std::size_t>(point)];
+    if (same(stored, x)) return;
+    stored = x;
     for (int s = 0; s < seriesCount(); ++s) {
       if (inRange(series_[static_cast<std::size_t>(s)], point)) pointsChanged(s);
     }
   } else {
     Series& s = series_[static_cast<std::size_t>(series)];
-    s.x[static_cast<std::size_t>(point)] = x;
+    double& stored = s.x[static_cast<std::size_t>(point)];
+    if (same(stored, x)) return;
+    stored = x;
     if (inRange(s, point)) pointsChanged(series);
   }
 }
@@ -99,8 +105,10 @@ void ChartData::writeX(int series, int point, double x) {
 void ChartData::writeY(int series, int point, double y) {
   checkPoint(series, point);
   Series& s = series_[static_cast<std::size_t>(series)];
-  s.y[static_cast<std::size_t>(point)] = y;
   if (!std::isnan(y)) s.lastWritten = std::max(s.lastWritten, point);
+  double& stored = s.y[static_cast<std::size_t>(point)];
+  if (same(stored, y)) return;
+  stored = y;
   if (inRange(s, point)) pointsChanged(series);
 }
 
@@ -112,6 +120,17 @@ std::optional<double> ChartData::x(int series, int point) const {
 std::optional<double> ChartData::y(int series, int point) const {
   checkPoint(series, point);
   return valueOf(series_[static_cast<std::size_t>(series)].y[static_cast<std::size_t>(point)]);
+}
+
+std::span<const double> ChartData::xData(int series) const {
+  checkSeries(series);
+  return xValues_ == XValues::Shared ? std::span<const double>(sharedX_)
+                                     : std::span<const double>(series_[static_cast<std::size_t>(series)].x);
+}
+
+std::span<const double> ChartData::yData(int series) const {
+  checkSeries(series);
+  return series_[static_cast<std::size_t>(series)].y;
 }
 
 bool ChartData::drawable(int series, int point) const {
@@ -241,8 +260,8 @@ void ChartData::pointsChanged(int series) {
 
 void ChartData::styleChanged(int series) { pending_.series[static_cast<std::size_t>(series)].style = true; }
 
-void ChartData::notify() {
-  if (batchDepth_ > 0 || !pending_.any()) return;
+void ChartData::notifyPending() {
+  if (!pending_.any()) return;
   beginBatch();
   endBatch();
 }

@@ -12,10 +12,12 @@
 //
 // Listeners hear of each change at once, or of all changes together at the
 // end of a batch (beginBatch .. endBatch), so that writing a whole frame costs
-// one repaint.
+// one repaint. Writing a value that a point holds already changes nothing, so
+// a series written again with the same values is not drawn anew.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace tev::ui::chart {
@@ -86,6 +88,10 @@ class ChartData {
   // Both values of the point are written and neither holds the hole value;
   // such a point is drawn while its series shows it.
   bool drawable(int series, int point) const;
+  // All stored X or Y values of a series, one per point, NaN where a value is
+  // empty: for reading a whole series at once without a check per point.
+  std::span<const double> xData(int series) const;
+  std::span<const double> yData(int series) const;
 
   // The points a series shows, first to last; last < first shows none. Both
   // are kept within 0 .. pointCount - 1.
@@ -136,14 +142,25 @@ class ChartData {
 
   void writeX(int series, int point, double x);
   void writeY(int series, int point, double y);
-  void checkSeries(int series) const;
-  void checkPoint(int series, int point) const;
+  void checkSeries(int series) const {
+    if (static_cast<std::size_t>(series) >= series_.size()) throwBadSeries(series);
+  }
+  void checkPoint(int series, int point) const {
+    checkSeries(series);
+    if (point < 0 || point >= pointCount_) throwBadPoint(point);
+  }
+  [[noreturn]] void throwBadSeries(int series) const;
+  [[noreturn]] void throwBadPoint(int point) const;
   double rawX(int series, int point) const;
   bool isHole(double value) const;
   bool inRange(const Series& s, int point) const { return point >= s.first && point <= s.last; }
   void pointsChanged(int series);
   void styleChanged(int series);
-  void notify();
+  // Tells the listeners of pending changes, outside a batch.
+  void notify() {
+    if (batchDepth_ == 0) notifyPending();
+  }
+  void notifyPending();
 
   int pointCount_ = 0;
   XValues xValues_ = XValues::Shared;

@@ -118,8 +118,9 @@ class ChartView : public QWidget, private ChartDataListener {
   // The chart drawn into an image of `size` device-independent pixels.
   QImage toImage(QSize size, qreal devicePixelRatio = 1.0) const;
 
-  // Counters, for tests and benchmarks: whole replots, repaints of the
-  // overlays alone, series drawn anew from their data, and appends of new points.
+  // Counters, for tests and benchmarks: replots (everything, or the traces
+  // alone after a change of the data), repaints of the overlays alone, series
+  // drawn anew from their data, and appends of new points.
   std::uint64_t replotCount() const { return replots_; }
   std::uint64_t overlayRepaintCount() const { return overlayRepaints_; }
   std::uint64_t seriesBuildCount() const { return seriesBuilds_; }
@@ -143,6 +144,13 @@ class ChartView : public QWidget, private ChartDataListener {
   void rebuildAll();
   void applyAxes();
   void applyLayout();
+  // What a redraw draws again: the overlay lines, the traces, or everything
+  // (axes, geometry or the data set drawn changed).
+  static constexpr unsigned kOverlays = 1;
+  static constexpr unsigned kTraces = 2;
+  static constexpr unsigned kWhole = 4;
+  // Draws `parts` and what is pending now, or after the data set's batch.
+  void draw(unsigned parts);
   void replot();
   void repaintOverlays();
   OverlayLine& overlayAt(int id);
@@ -155,7 +163,7 @@ class ChartView : public QWidget, private ChartDataListener {
   int yDivisions_ = 10;
   QSize fixedPlotSize_;
   std::vector<OverlayLine> overlays_;
-  bool replotPending_ = false;
+  unsigned pending_ = kWhole;  // parts waiting to be drawn
   std::uint64_t replots_ = 0;
   std::uint64_t overlayRepaints_ = 0;
   std::uint64_t seriesBuilds_ = 0;
