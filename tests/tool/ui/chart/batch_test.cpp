@@ -86,5 +86,27 @@ TEST_F(Batch, MovingAnOverlayRepaintsItAloneWithoutDrawingTheTraces) {
   EXPECT_GT(countColor(image, QColor(204, 0, 0), chart.plotArea()), 0) << "the traces are still shown";
 }
 
+TEST_F(Batch, AnOverlayMovedInsideABatchOfWritesShowsAtItsNewPlaceAfterTheBatch) {
+  ShownChart shown;
+  ChartView& chart = *shown.chart;
+  chart.data().beginBatch();
+  writeFrame(chart.data());
+  chart.data().endBatch();
+  const QColor cursor(255, 0, 255);
+  const int id = chart.addOverlay({.position = 100.0, .color = cursor});
+  QCoreApplication::processEvents();
+
+  // A sweep step: new samples and the cursor moved in one batch.
+  chart.data().beginBatch();
+  for (int point = 0; point < kPoints; ++point) chart.data().setY(0, point, 4e9);
+  chart.moveOverlay(id, 200.0);
+  chart.data().endBatch();
+  QCoreApplication::processEvents();
+
+  const QImage image = shown.window.grab(chart.geometry()).toImage();
+  EXPECT_NEAR(meanColumn(image, cursor), 200.0, 0.5) << "the overlay stands at its new place, and only there";
+  EXPECT_GT(countColor(image, QColor(204, 0, 0), chart.plotArea()), 0) << "the traces are still shown";
+}
+
 }  // namespace
 }  // namespace tev::ui::chart
