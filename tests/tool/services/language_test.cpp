@@ -71,7 +71,6 @@ class LanguageTables : public TextTablesTest {
   }
   void TearDown() override {
     TextTablesTest::TearDown();
-    driveGlobals().wDriveFamily = -1;
   }
   void writeRes(const char* name, std::string_view utf8) {
     std::filesystem::create_directories(folder / "RES");

@@ -167,13 +167,13 @@ TEST_F(Wrappers, ACallTheControlDoesNotImplementIsAFailure) {
 }
 
 TEST_F(Wrappers, TheBaseStringIsKeptAsTheDrivesNameWhateverTheOutcome) {
-  services::driveGlobals().csDriveName = "old";
+  context.drive.csDriveName = "old";
   amp->answers(amp::kGetBaseString, 0, "TEV-J6-0100-STD1-C");
   EXPECT_EQ(context.wrappers.csAmpGetBaseString(0), "TEV-J6-0100-STD1-C");
-  EXPECT_EQ(services::driveGlobals().csDriveName, "TEV-J6-0100-STD1-C");
+  EXPECT_EQ(context.drive.csDriveName, "TEV-J6-0100-STD1-C");
   amp->answers(amp::kGetBaseString, amp::RET_TIMEOUT, "");
   EXPECT_EQ(context.wrappers.csAmpGetBaseString(0), "");
-  EXPECT_EQ(services::driveGlobals().csDriveName, "");
+  EXPECT_EQ(context.drive.csDriveName, "");
 }
 
 struct MotorlessCase {
@@ -191,18 +191,18 @@ TEST_F(Wrappers, MotorlessStateFromReferMotorless) {
       {"failed read keeps the state", amp::RET_NG, 0, 0, 0, true, true, 3},
   };
   for (const auto& c : cases) {
-    services::driveGlobals().boMotorless = true;
-    services::driveGlobals().boMotorlessNoPower = true;
-    services::driveGlobals().wMotorlessLoad = 3;
+    context.drive.boMotorless = true;
+    context.drive.boMotorlessNoPower = true;
+    context.drive.wMotorlessLoad = 3;
     amp->answers(amp::kReferMotorless, c.ret, "", [c](std::span<Variant> args) {
       FakeAmp::out(args, 1, Variant(c.motorless));
       FakeAmp::out(args, 2, Variant(c.power));
       FakeAmp::out(args, 3, Variant(c.param));
     });
     EXPECT_EQ(context.wrappers.GetMotorless(0), c.ret) << c.name;
-    EXPECT_EQ(services::driveGlobals().boMotorless, c.boMotorless) << c.name;
-    EXPECT_EQ(services::driveGlobals().boMotorlessNoPower, c.boNoPower) << c.name;
-    EXPECT_EQ(services::driveGlobals().wMotorlessLoad, c.load) << c.name;
+    EXPECT_EQ(context.drive.boMotorless, c.boMotorless) << c.name;
+    EXPECT_EQ(context.drive.boMotorlessNoPower, c.boNoPower) << c.name;
+    EXPECT_EQ(context.drive.wMotorlessLoad, c.load) << c.name;
   }
 }
 

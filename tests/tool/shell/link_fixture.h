@@ -85,7 +85,7 @@ class LinkTest : public ::testing::Test {
     context.router.clear();
     context.registers = LinkRegisters{};
     context.connection = ConnectionState{};
-    services::driveGlobals() = services::DriveGlobals{};
+    context.drive = services::DriveGlobals{};
     context.menuSlots = MenuSlots{};
     setPumpingWait([this](std::chrono::milliseconds ms) {
       waits.push_back(static_cast<int>(ms.count()));

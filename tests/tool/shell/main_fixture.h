@@ -66,7 +66,9 @@ class FakeMainHost : public MainHost {
   void showConnectionError(const std::string& text) override { errorWindows.push_back(text); }
   void showMessage(const std::string& text) override { messages.push_back(text); }
   void closeSplash() override { log.push_back("closeSplash"); }
-  void loadVariantFile() override { log.push_back("vLoadDefFile " + std::to_string(services::driveGlobals().wDriveFamily)); }
+  // The drive globals whose family the variant file load logs.
+  const services::DriveGlobals* drive = nullptr;
+  void loadVariantFile() override { log.push_back("vLoadDefFile " + std::to_string(drive->wDriveFamily)); }
   void stopAction() override { log.push_back("StopAction"); }
   void rebootForm() override { ++reboots; }
   void unloadOtherWindows() override { log.push_back("unloadOthers"); }
@@ -99,7 +101,7 @@ class MainModelTest : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     env_ = std::make_unique<tev::testing::ScopedEnv>("TEV_CONFIG_DIR", config_.path().string());
-    savedGlobals_ = services::driveGlobals();
+    host.drive = &context.drive;
     services::langTexts().clear();
     services::msgTexts().clear();
     services::langTexts().loadRecords(
@@ -116,7 +118,6 @@ class MainModelTest : public LinkTest {
     scriptLine();
   }
   void TearDown() override {
-    services::driveGlobals() = savedGlobals_;
     services::langTexts().clear();
     services::msgTexts().clear();
     LinkTest::TearDown();
@@ -177,7 +178,6 @@ class MainModelTest : public LinkTest {
  private:
   tev::testing::TempDir config_;
   std::unique_ptr<tev::testing::ScopedEnv> env_;
-  services::DriveGlobals savedGlobals_;
 };
 
 inline void MainModelTest::scriptLine() {

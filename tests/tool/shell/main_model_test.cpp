@@ -35,7 +35,7 @@ TEST_F(MainModelTest, WithoutASavedPortTheProgramOpensInOfflineWork) {
 TEST_F(MainModelTest, OfflineWorkOnAChosenVariantNamesItsFamilyInTheTitle) {
   MainModel& m = start();
   ASSERT_TRUE(context.connection.boChActive && !context.connection.boPortOpen);
-  services::driveGlobals().wDriveFamily = 1;  // the drive-type dialog chose an L6 variant
+  context.drive.wDriveFamily = 1;  // the drive-type dialog chose an L6 variant
   m.Activate();
   EXPECT_EQ(m.view().title, "TevH6 Support Tool - [TevL6]");
 }
@@ -131,8 +131,8 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_FALSE(m.boBusy());
   EXPECT_TRUE(context.connection.boChActive);
   EXPECT_TRUE(context.connection.boPortOpen);
-  const services::DriveGlobals& d = services::driveGlobals();
-  const services::DriveGlobals& g = services::driveGlobals();
+  const services::DriveGlobals& d = context.drive;
+  const services::DriveGlobals& g = context.drive;
   EXPECT_EQ(g.csDriveId, "TEVJ6A");
   EXPECT_EQ(g.csDriveVer, "1.02");
   EXPECT_EQ(g.csRomSum, "3FA0");
@@ -140,12 +140,12 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_EQ(d.csDriveName, "TEV-J6-0100-STD1-C");
   EXPECT_EQ(g.csAdjustString, "ADJ-0001");
   EXPECT_EQ(g.csSerialNo, "SN-000123");
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, 0);
+  EXPECT_EQ(context.drive.wDriveFamily, 0);
   EXPECT_EQ(d.wDriveInterface, 1);
   EXPECT_EQ(d.wMotorType, 1);
   EXPECT_EQ(d.wDriveKind, 1);
   EXPECT_EQ(services::appSettings().wKindSetting, 1);
-  EXPECT_EQ(services::driveGlobals().wDriveKindValue, 1);
+  EXPECT_EQ(context.drive.wDriveKindValue, 1);
   EXPECT_FALSE(d.boMotorless);
   const auto& io = context.driveModel().io;
   EXPECT_EQ(io.hInBitCount, 16);
@@ -341,7 +341,7 @@ TEST_F(Sequence, StopEndsTheConnectionAndClearsTheRegisters) {
   EXPECT_FALSE(context.connection.boChActive);
   EXPECT_TRUE(context.connection.boPortOpen);
   EXPECT_EQ(context.registers.wStatusReg1, 0);
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+  EXPECT_EQ(context.drive.wDriveFamily, -1);
   EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
   EXPECT_TRUE(logged(host, "unloadOthers"));
 }
@@ -473,7 +473,7 @@ TEST_F(VanishingDrive, StopEndsTheConnectionThatAFailedReinitialisationLeftWitho
   expectControlsOf(m.view(), context.connection, LinkState::PortOpen, false, "stopped");
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "unloadOthers"), unloadsBefore + 1);
   EXPECT_EQ(services::appSettings().wActiveCh, 0);
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+  EXPECT_EQ(context.drive.wDriveFamily, -1);
 }
 
 TEST_F(VanishingDrive, CloseAfterAFailedReinitialisationEndsInOfflineWork) {
@@ -515,7 +515,7 @@ TEST_F(VanishingDrive, AChannelThatRefusesToCloseWhileTheLinkServesItStaysConnec
   m.cmdChOpeClick();
   expectControlsOf(m.view(), context.connection, LinkState::Connected, false, "the channel did not close");
   EXPECT_TRUE(logged(host, "unloadOthers")) << "the other windows are unloaded as on a successful stop";
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+  EXPECT_EQ(context.drive.wDriveFamily, -1);
 }
 
 TEST_F(MainModelTest, AFamilyFileThatFailsInPhase6EndsTheProgramAfterItsMessage) {
@@ -523,7 +523,7 @@ TEST_F(MainModelTest, AFamilyFileThatFailsInPhase6EndsTheProgramAfterItsMessage)
   MainModel& m = start();
   openPort();
   steps = {{"Parameter Files", [] { return 0; }},
-           {"Command Files", [] { return services::driveGlobals().wDriveFamily == 1 ? -1 : 0; }}};
+           {"Command Files", [this] { return context.drive.wDriveFamily == 1 ? -1 : 0; }}};
   m.cmdChOpeClick();
   EXPECT_EQ(m.sequence().state(), State::Fatal);
   EXPECT_TRUE(host.ended);
@@ -535,7 +535,7 @@ TEST_F(MainModelTest, ATableNameFileFailingInPhase6IsNamedDataFiles) {
   line.drives = {{0, "TEV-L6-0200-STD1-C"}};
   MainModel& m = start();
   openPort();
-  steps = {{"Table name Files", [] { return services::driveGlobals().wDriveFamily == 1 ? -1 : 0; }}};
+  steps = {{"Table name Files", [this] { return context.drive.wDriveFamily == 1 ? -1 : 0; }}};
   m.cmdChOpeClick();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Data Files"), std::string::npos) << host.messages[0];
@@ -593,7 +593,7 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
   };
   for (const auto& c : cases) {
     services::appSettings().wLanguage = c.language;
-    services::driveGlobals().wDriveFamily = c.family;
+    context.drive.wDriveFamily = c.family;
     std::vector<std::string> order;
     steps = {
         {"Parameter Files", [&] { order.push_back("PARAM"); return 0; }},
@@ -613,7 +613,7 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
       EXPECT_NE(fresh.messages[i].find(c.messages[i]), std::string::npos) << c.name << ": " << fresh.messages[i];
     }
     EXPECT_EQ(services::appSettings().wLanguage, c.finalLanguage) << c.name;
-    EXPECT_EQ(services::driveGlobals().wDriveFamily, c.finalFamily) << c.name;
+    EXPECT_EQ(context.drive.wDriveFamily, c.finalFamily) << c.name;
     EXPECT_EQ(order.front(), "PARAM") << c.name;
   }
 }

@@ -44,10 +44,4 @@ struct DriveGlobals {
   std::string szParamDefName;
 };
 
-// The copy of the program context while one is bound (bindDriveGlobals), else
-// a built-in one.
-DriveGlobals& driveGlobals();
-// Binds `globals` and gives the one bound before (null: the built-in copy).
-DriveGlobals* bindDriveGlobals(DriveGlobals* globals);
-
 }  // namespace tev::services

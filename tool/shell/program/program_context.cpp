@@ -10,7 +10,6 @@ ProgramContext* gBound = nullptr;
 ProgramContext::ProgramContext()
     : previous_(gBound),
       previousSettings_(services::bindAppSettings(&settings)),
-      previousDrive_(services::bindDriveGlobals(&drive)),
       previousTexts_(services::bindTextTables(&texts)) {
   gBound = this;
 }
@@ -21,7 +20,6 @@ ProgramContext::~ProgramContext() {
   services::bindTextTables(previousTexts_);
   // The start-up installs the extended-monitor lookup on this context's model.
   services::setExtMonitorLookup({});
-  services::bindDriveGlobals(previousDrive_);
   services::bindAppSettings(previousSettings_);
 }
 

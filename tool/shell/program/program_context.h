@@ -7,7 +7,7 @@
 // (a reference to `settings`, `drive`, `model` ...), never the whole context.
 //
 // While a context lives it is bound: the state's former free accessors
-// (services::appSettings(), driveGlobals() ...) reach its fields, for
+// (services::appSettings() ...) reach its fields, for
 // the code that is not yet handed the context. Contexts nest: the one made
 // last is bound until it ends. UI thread only.
 
@@ -104,7 +104,6 @@ class ProgramContext {
   // What was bound before this context, put back when it ends.
   ProgramContext* previous_ = nullptr;
   services::AppSettings* previousSettings_ = nullptr;
-  services::DriveGlobals* previousDrive_ = nullptr;
   services::TextTables* previousTexts_ = nullptr;
 };
 

@@ -163,16 +163,15 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   tev::testing::TempDir config;
   tev::testing::ScopedEnv configDir("TEV_CONFIG_DIR", config.path().string());
   services::setProgramFolder(kData);
-  const std::int32_t family = services::driveGlobals().wDriveFamily;
   const std::int32_t language = services::appSettings().wLanguage;
-  services::driveGlobals().wDriveFamily = 1;
+  std::int32_t family = 1;
   services::appSettings().wLanguage = 0;
   DriveModel model;
 
-  EXPECT_EQ(wLoadParamCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadMonitorCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadTableNameCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), 0);
-  vLoadParamGroups(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage));
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadMonitorCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
+  EXPECT_EQ(wLoadTableNameCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
+  vLoadParamGroups(model, definitionSource(family, services::appSettings().wLanguage));
   EXPECT_EQ(model.groups.wMaxParamGroup, 7);
   EXPECT_EQ(model.params.udParamCsv[2].csName, "位置ループゲイン");
   const ParamDef* speedLimit = findDef(model.params.udParamCsv, model.params.wParamCsvCount, 42);
@@ -190,14 +189,13 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   EXPECT_EQ(model.params.wPrmDefCount, 0);
   EXPECT_EQ(model.groups.wMaxParamGroup, 0);
 
-  services::driveGlobals().wDriveFamily = 7;  // no such family: the J6 folder
-  EXPECT_EQ(definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage).folder.parent_path().parent_path().filename(), "J6");
+  family = 7;  // no such family: the J6 folder
+  EXPECT_EQ(definitionSource(family, services::appSettings().wLanguage).folder.parent_path().parent_path().filename(), "J6");
   services::setProgramFolder(kData / "XX");
-  EXPECT_EQ(wLoadParamCsv(model, definitionSource(services::driveGlobals().wDriveFamily, services::appSettings().wLanguage)), -1) << "a missing file";
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, services::appSettings().wLanguage)), -1) << "a missing file";
   EXPECT_EQ(model.params.wParamCsvCount, 0);
 
   services::setProgramFolder({});
-  services::driveGlobals().wDriveFamily = family;
   services::appSettings().wLanguage = language;
 }
 

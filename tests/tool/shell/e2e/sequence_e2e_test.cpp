@@ -109,8 +109,8 @@ TEST_F(SequenceE2E, TheFullSequenceReadsTheDriveUploadsItsListsAndNamesIt) {
   MainWindow& w = startWindow();
   openPort();
   ASSERT_EQ(connect(), State::Connected);
-  const services::DriveGlobals& id = services::driveGlobals();
-  const services::DriveGlobals& g = services::driveGlobals();
+  const services::DriveGlobals& id = context.drive;
+  const services::DriveGlobals& g = context.drive;
   EXPECT_EQ(g.csDriveId, "TEVJ6A");
   EXPECT_EQ(g.csDriveVer, "1.02");
   EXPECT_EQ(g.csRomSum, "3FA0");
@@ -181,7 +181,7 @@ TEST_F(SequenceE2E, AFamilyWhoseCommandFileIsMissingEndsTheProgramInPhase6AfterI
   EXPECT_TRUE(w.programEnded());
   ASSERT_EQ(messages->messages.size(), 1u);
   EXPECT_NE(messages->messages[0].find("Command Files"), std::string::npos) << messages->messages[0];
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
+  EXPECT_EQ(context.drive.wDriveFamily, 1);
 }
 
 TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBringsItBack) {

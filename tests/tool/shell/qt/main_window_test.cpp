@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAn
 }
 
 TEST_F(MainWindowTest, TheKeyChordShowsTheListingButtonAndTheDriveTypeDialogRebuildsTheList) {
-  registerDialog("frmDrvType", [] { services::driveGlobals().szParamDefName = "J6_STD1_PRMDEF.DEF"; });
+  registerDialog("frmDrvType", [this] { context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF"; });
   registerDialog("frmListing", {});
   MainWindow& w = startWindow();
   bool chord = true;

@@ -52,7 +52,7 @@ class AboutDriveTextTest : public services::TextTablesTest {
     services::msgTexts().loadRecords("1,J1,Port closed.,C1,T1\r\n3,J3,No channel.,C3,T3\r\n");
   }
   void TearDown() override {
-    services::driveGlobals() = {};
+    shell.drive() = {};
     TextTablesTest::TearDown();
   }
   FakeShell shell;
@@ -73,10 +73,10 @@ TEST_F(AboutDriveTextTest, ADriveOnlineShowsTheHeaderOfTheDataFiles) {
   shell.chActive = true;
   shell.dataDrive.portOpen = true;
   shell.dataDrive.family = 1;
-  services::driveGlobals().csDriveId = "6A01";
-  services::driveGlobals().csDriveVer = "2.10";
-  services::driveGlobals().csSerialNo = "SN123";
-  services::driveGlobals().csBaseString = "BASE-L6";
+  shell.drive().csDriveId = "6A01";
+  shell.drive().csDriveVer = "2.10";
+  shell.drive().csSerialNo = "SN123";
+  shell.drive().csBaseString = "BASE-L6";
   const std::string text = codepage::toUtf8(aboutDriveText(shell));
   EXPECT_EQ(text.rfind("-- Tev09 series --\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("TevL6"), std::string::npos) << text;

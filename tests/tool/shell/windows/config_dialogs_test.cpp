@@ -25,11 +25,11 @@ class ConfigDialogsTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    services::driveGlobals().wDriveFamily = -1;
+    shell->drive().wDriveFamily = -1;
   }
   void TearDown() override {
     services::setMessageBoxPresenter(nullptr);
-    services::driveGlobals().wDriveFamily = -1;
+    shell->drive().wDriveFamily = -1;
     WindowsTest::TearDown();
   }
   static bool lampOn(QWidget& window, const char* name, int index) {
@@ -83,7 +83,7 @@ TEST_F(ConfigDialogsTest, OptionsLampsShowWhatIsKnownOfTheDrive) {
     }
   }
   // Offline work on "TevL6 Profibus-DP".
-  services::driveGlobals().wDriveFamily = 1;
+  shell->drive().wDriveFamily = 1;
   shell->driveInterface = 2;
   shell->motorType = 0;
   shell->driveKind = 1;
@@ -276,7 +276,7 @@ TEST_F(DrvTypeDialogTest, OkChoosesTheVariantFileAndInterface) {
   childOf<QRadioButton>(&dialog, "optDrvType", 5)->click();
   childOf<QPushButton>(&dialog, "cmdOk")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
+  EXPECT_EQ(shell->drive().wDriveFamily, 1);
   EXPECT_EQ(shell->driveInterface, 2);
   EXPECT_EQ(shell->paramDefName, "L6_PDP1_PRMDEF.DEF");
   EXPECT_GT(shell->driveModel().params.wPrmDefCount, 50);
@@ -287,7 +287,7 @@ TEST_F(DrvTypeDialogTest, CancelChangesNothing) {
   DrvTypeDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optDrvType", 2)->click();
   childOf<QPushButton>(&dialog, "cmdCancel")->click();
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, -1);
+  EXPECT_EQ(shell->drive().wDriveFamily, -1);
   EXPECT_EQ(shell->driveInterface, -1);
   EXPECT_EQ(shell->paramDefName, "");
   EXPECT_EQ(shell->driveModel().params.wPrmDefCount, 0);

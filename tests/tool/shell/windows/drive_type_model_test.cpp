@@ -20,10 +20,10 @@ class DriveTypeModelTest : public services::TextTablesTest {
   void SetUp() override {
     TextTablesTest::SetUp();
     services::setProgramFolder(kData);
-    services::driveGlobals().wDriveFamily = -1;
+    shell.drive().wDriveFamily = -1;
   }
   void TearDown() override {
-    services::driveGlobals().wDriveFamily = -1;
+    shell.drive().wDriveFamily = -1;
     TextTablesTest::TearDown();
   }
   // The variant list's entry of `no`, or null.
@@ -67,7 +67,7 @@ TEST_F(DriveTypeModelTest, OkSetsFamilyAndInterfaceLoadsTheRowsFileAndKeepsItsNa
     params.wDriveParamCount = 12;
     applyDriveVariant(c.row, shell, params);
     EXPECT_EQ(params.wDriveParamCount, 0) << "the drive's list is emptied";
-    EXPECT_EQ(services::driveGlobals().wDriveFamily, c.family);
+    EXPECT_EQ(shell.drive().wDriveFamily, c.family);
     EXPECT_EQ(shell.driveInterface, c.interface);
     EXPECT_EQ(shell.paramDefName, c.file);
     EXPECT_GT(params.wPrmDefCount, 50);
@@ -93,7 +93,7 @@ TEST_F(DriveTypeModelTest, AMissingFileStillTakesTheChosenValues) {
   services::setProgramFolder(empty.path());
   applyDriveVariant(2, shell, params);
   EXPECT_EQ(params.wPrmDefCount, 0);
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, 0);
+  EXPECT_EQ(shell.drive().wDriveFamily, 0);
   EXPECT_EQ(shell.driveInterface, 3);
   EXPECT_EQ(shell.paramDefName, "J6_ML2_PRMDEF.DEF");
 }
@@ -106,7 +106,7 @@ TEST_F(DriveTypeModelTest, LoadDefFileLoadsTheFamilysStandardFileAndChangesNothi
   for (const Case& c : {Case{0, "J6_STD1_PRMDEF.DEF"}, Case{1, "L6_STD1_PRMDEF.DEF"}, Case{2, "J6_STD1_PRMDEF.DEF"},
                         Case{-1, "J6_STD1_PRMDEF.DEF"}}) {
     EXPECT_EQ(standardVariantFile(c.family), c.file);
-    services::driveGlobals().wDriveFamily = c.family;
+    shell.drive().wDriveFamily = c.family;
     params.wPrmDefCount = 0;
     params.wDriveParamCount = 7;
     shell.paramDefName = "kept";

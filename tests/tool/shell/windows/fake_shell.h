@@ -117,12 +117,13 @@ class FakeShell : public ShellAccess {
   void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
   void setOptionsChanged() override { calls.push_back("setOptionsChanged"); }
   datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
-  // The settings and drive globals the test's services read too; a data
+  // The settings the test's services read too; drive globals and a data
   // model of its own.
   services::AppSettings& settings() override { return services::appSettings(); }
-  services::DriveGlobals& drive() override { return services::driveGlobals(); }
+  services::DriveGlobals& drive() override { return driveGlobals; }
   model::DriveModel& driveModel() override { return model; }
   model::DriveModel model;
+  services::DriveGlobals driveGlobals;
   datafile::ViewerTables& viewerTables() override { return viewer; }
   datafile::ViewerTables viewer;
 

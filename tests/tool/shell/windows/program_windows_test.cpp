@@ -121,9 +121,9 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
-  EXPECT_EQ(services::driveGlobals().szParamDefName, "L6_PDP1_PRMDEF.DEF");
-  EXPECT_EQ(services::driveGlobals().wDriveFamily, 1);
-  EXPECT_EQ(services::driveGlobals().wDriveInterface, 2);
+  EXPECT_EQ(context.drive.szParamDefName, "L6_PDP1_PRMDEF.DEF");
+  EXPECT_EQ(context.drive.wDriveFamily, 1);
+  EXPECT_EQ(context.drive.wDriveInterface, 2);
   EXPECT_GT(context.driveModel().params.wPrmDefCount, 50) << "the variant's definitions are loaded";
   EXPECT_TRUE(w.model().view().controls[C::cmdSetParam].enabled) << "a variant is chosen: the setting rule allows it";
   EXPECT_FALSE(w.controlVisible(C::cmdSetIO)) << "PROFIBUS-DP has no I/O assignment";
@@ -136,7 +136,7 @@ TEST_F(ProgramWindowsTest, TheDriveTypeChordShowsTheListingButtonAndTheDialogCho
   });
   w.toolAction("DrvType")->trigger();
   EXPECT_TRUE(w.controls().find("cmdTest2")->isVisible());
-  EXPECT_EQ(services::driveGlobals().szParamDefName, "L6_PDP1_PRMDEF.DEF");
+  EXPECT_EQ(context.drive.szParamDefName, "L6_PDP1_PRMDEF.DEF");
 
   // The listing button opens the listing window.
   w.controls().get<QPushButton>("cmdTest2")->click();
@@ -187,7 +187,7 @@ TEST_F(ProgramWindowsTest, TheModeButtonShowsTheMotorlessDialogThenRereadsTheMot
   w.controls().get<QPushButton>("cmdMode")->click();
   EXPECT_FALSE(locked) << "the state read at connection: a motor";
   EXPECT_GE(amp->count(amp::kReferMotorless), 1) << "RedrawMotorStatus after the dialog";
-  EXPECT_TRUE(services::driveGlobals().boMotorless) << "the state read again";
+  EXPECT_TRUE(context.drive.boMotorless) << "the state read again";
 }
 
 TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAlarms) {

@@ -101,7 +101,7 @@ TEST_F(DialogsE2E, TheMotorlessDialogSwitchesTheDriveToMotorlessOperation) {
 
   // The main window reads the state again; the dialog then only shows it.
   w.model().RedrawMotorStatus();
-  EXPECT_TRUE(services::driveGlobals().boMotorless);
+  EXPECT_TRUE(context.drive.boMotorless);
   windows::ConfigMotorDialog again(*context.shellAccess, &w);
   EXPECT_TRUE(again.model().locked());
   EXPECT_TRUE(childOf<QRadioButton>(&again, "optPower", 1)->isChecked());

@@ -93,7 +93,7 @@ TEST_F(VersionWindowE2E, ConnectedItShowsEveryIdentityLineTheSequenceRead) {
   ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 15000));
   ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
 
-  EXPECT_EQ(services::driveGlobals().csDriveName, base) << "the main window names the drive by its base string";
+  EXPECT_EQ(context.drive.csDriveName, base) << "the main window names the drive by its base string";
   EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text().toStdString(), base);
 
   const std::string text = withoutCr(openVersionWindow(w, "frmAbout_connected"));
