@@ -1,10 +1,11 @@
 #pragma once
-// The program context: the one object that owns the program-wide state of
-// the tool, the module state of the main window and of the services. The
-// program's entry makes it before the main window and hands it on; the main
-// window and every tool window take it in their constructor; a test makes its
-// own. Headless models and the Qt-free services take only the part they use
-// (a reference to `settings`, `drive`, `model` ...), never the whole context.
+// The program context: the one object that owns the state the whole tool
+// shares (settings, the drive's identity and state, connection flags, the
+// drive model, the link wrappers, the common windows). The program's entry
+// makes it before the main window and hands it on; the main window and every
+// tool window take it in their constructor; a test makes its own. Code
+// without widgets is handed the one field it works on (`settings`, `drive`,
+// the model ...), so it can be tested without a context.
 //
 // While a context lives it is bound: the state's former free accessors
 // (services::appSettings() ...) reach its fields, for
