@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/qt_bench_run.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/plot_pipeline.h"
 #include "tool/scope/sample_carrier.h"
@@ -139,12 +140,7 @@ BENCHMARK(BM_RecordPipelineOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!tev::bench::runQtBenchmarks(argc, argv)) return 1;
   std::printf("\nTime per record against the %.0f ms record period (target below %.1f):\n", kRecordPeriodMs, kTarget);
   for (const auto& [name, ms] : results()) {
     const double ratio = ms / kRecordPeriodMs;

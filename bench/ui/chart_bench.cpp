@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/qt_bench_run.h"
 #include "tool/ui/chart/chart_view.h"
 
 namespace {
@@ -86,6 +87,17 @@ ChartView* showScopeChart(QWidget& window) {
   return chart;
 }
 
+// The rolling scope's layout, set once: 34 series of 300 points over X 1..300
+// with -1.0 as the hole value, all in one colour.
+void layOutScopeFrame(ChartData& data, Rgb color) {
+  data.beginBatch();
+  data.reset(34, 300);
+  data.setHoleValue(-1.0);
+  for (int point = 0; point < 300; ++point) data.setX(0, point, point + 1);
+  for (int series = 0; series < 34; ++series) data.setColor(series, color);
+  data.endBatch();
+}
+
 double scopeWave(int series, int point, int frame) {
   const double wave = std::sin(0.05 * (point + frame) + series);
   return (point + frame) % 97 == 0 ? -1.0 : 1.4e8 * series + 5e7 * (1.0 + wave);
@@ -118,12 +130,7 @@ void BM_ScopeRoll34x300(benchmark::State& state) {
   QWidget window;
   ChartView* chart = showScopeChart(window);
   ChartData& data = chart->data();
-  data.beginBatch();
-  data.reset(34, 300);
-  data.setHoleValue(-1.0);
-  for (int point = 0; point < 300; ++point) data.setX(0, point, point + 1);
-  for (int series = 0; series < 34; ++series) data.setColor(series, Rgb{204, 0, 0});
-  data.endBatch();
+  layOutScopeFrame(data, Rgb{204, 0, 0});
   timeReplots(state, *chart, "scope rolling, 34 series x 300 points", [&](int frame) {
     data.beginBatch();
     for (int series = 0; series < 34; ++series) {
@@ -141,12 +148,7 @@ void BM_ScopeDigitalRoll34x300(benchmark::State& state) {
   QWidget window;
   ChartView* chart = showScopeChart(window);
   ChartData& data = chart->data();
-  data.beginBatch();
-  data.reset(34, 300);
-  data.setHoleValue(-1.0);
-  for (int point = 0; point < 300; ++point) data.setX(0, point, point + 1);
-  for (int series = 0; series < 34; ++series) data.setColor(series, Rgb{0, 0, 255});
-  data.endBatch();
+  layOutScopeFrame(data, Rgb{0, 0, 255});
   std::vector<std::uint32_t> words(300);
   timeReplots(state, *chart, "scope rolling, 32 digital + 2 analog", [&](int frame) {
     std::rotate(words.begin(), words.begin() + 1, words.end());
@@ -199,12 +201,7 @@ BENCHMARK(BM_BodeRedraw3x1000Log)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!tev::bench::runQtBenchmarks(argc, argv)) return 1;
   std::printf("\nReplot time against the %.0f ms target (one frame at 60 Hz):\n", kTargetMs);
   for (const auto& [name, figures] : results()) {
     const double ms = figures.update + figures.repaint;
