@@ -49,7 +49,7 @@ TEST_F(CalcE2E, ParameterAndBaseParameterFromTheDrive) {
     d.state().params.base[12] = drivesim::NumberedValue{.value = -21};
     d.markChanged();
   });
-  vInstallParamReader();
+  vInstallParamReader(context);
 
   EXPECT_EQ(terminal::csCalcLine("#5+k12", "."), "[#5+k12]\r\n#5=321\r\nk12=-21\r\n321+-21=300");
 
@@ -62,7 +62,7 @@ TEST_F(CalcE2E, ParameterAndBaseParameterFromTheDrive) {
 
 TEST_F(CalcE2E, ANumberTheDriveRefusesIsAnError) {
   ASSERT_NO_FATAL_FAILURE(connect());
-  vInstallParamReader();
+  vInstallParamReader(context);
   EXPECT_EQ(terminal::csCalcLine("#5000+1", "."), "[#5000+1]\r\n#5000-->error\r\n");
   std::string data = "stale";
   EXPECT_TRUE(services::dEvalParam("#5000+1", data).failed);

@@ -21,7 +21,7 @@ StartupReport loadStartupState(ProgramContext& context) {
   context.driveModel().vResetParamLists();
   context.driveModel().vResetMonitorLists();
   model::vInstallExtMonitorLookup(context.driveModel());
-  vInstallParamReader();
+  vInstallParamReader(context);
   if (defaultLanguage == services::kLanguageEnglish && context.settings.wLanguage != 1) {
     context.settings.wLanguage = services::kLanguageEnglish;
   }

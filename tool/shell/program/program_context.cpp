@@ -1,29 +1,23 @@
 #include "tool/shell/program/program_context.h"
 
+#include "tool/services/eval/param_reader.h"
 #include "tool/services/eval/script_eval.h"
 
 namespace tev::shell {
-namespace {
-ProgramContext* gBound = nullptr;
-}  // namespace
 
 ProgramContext::ProgramContext()
-    : previous_(gBound),
-      previousSettings_(services::bindAppSettings(&settings)),
-      previousTexts_(services::bindTextTables(&texts)) {
-  gBound = this;
-}
+    : previousSettings_(services::bindAppSettings(&settings)),
+      previousTexts_(services::bindTextTables(&texts)) {}
 
 ProgramContext::~ProgramContext() {
   amp_->disconnectEvents();
-  gBound = previous_;
   services::bindTextTables(previousTexts_);
-  // The start-up installs the extended-monitor lookup on this context's model.
+  // The start-up installs the extended-monitor lookup on this context's model
+  // and the parameter reader on its wrappers.
   services::setExtMonitorLookup({});
+  services::setParamReader(nullptr);
   services::bindAppSettings(previousSettings_);
 }
-
-ProgramContext* ProgramContext::bound() { return gBound; }
 
 void ProgramContext::resetShellGlobals() {
   for (auto& rect : settings.udWindowRects) rect = {};

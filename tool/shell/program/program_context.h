@@ -94,16 +94,12 @@ class ProgramContext {
   // menu slots free, every window rectangle zero.
   void resetShellGlobals();
 
-  // The context bound now, or null.
-  static ProgramContext* bound();
-
  private:
   std::unique_ptr<AmpProxy> amp_ = std::make_unique<AmpProxy>();
   std::unique_ptr<model::DriveModel> model_ = std::make_unique<model::DriveModel>();
   std::unique_ptr<datafile::ViewerTables> viewerTables_ = std::make_unique<datafile::ViewerTables>();
 
   // What was bound before this context, put back when it ends.
-  ProgramContext* previous_ = nullptr;
   services::AppSettings* previousSettings_ = nullptr;
   services::TextTables* previousTexts_ = nullptr;
 };
