@@ -1,0 +1,566 @@
+// The acquisition controller's state machine with a scripted link, timers
+// fired by hand and a plot window that records what it is handed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/tool/scope/panel_fakes.h"
+#include "tests/tool/scope/scope_fixture.h"
+#include "tool/scope/scope_acquisition.h"
+
+namespace tev::scope::testing {
+namespace {
+
+class AcquisitionTest : public ScopeFiles {
+ protected:
+  void SetUp() override {
+    ScopeFiles::SetUp();
+    makeDatFolder();
+    panel = std::make_unique<ScopePanelModel>(
+        *scope, ScopePanelModel::Env{.connection = [] { return PanelConnection{true, true}; },
+                                     .family = [] { return kFamily; }});
+    panel->setPlot(&plot);
+    ScopeAcquisition::Env env;
+    env.stopOthers = [this] { ++stopOthers; };
+    env.pumpEvents = [] {};
+    env.findExtMonitor = [](std::int32_t no) -> std::optional<model::ExtMonitorDef> {
+      if (no != 1302) return std::nullopt;
+      model::ExtMonitorDef def;
+      def.wNo = 1302;
+      def.wSubNo = 356;
+      def.csFormula = "#k1";
+      def.csFormula2 = "#k2";
+      return def;
+    };
+    env.evaluate = [this](const std::string& formula, std::string& evalData) {
+      evaluated.push_back(formula);
+      evalData = "evaluated " + formula;
+      return multiplier;
+    };
+    env.driveKindValue = [] { return 0; };
+    env.stopAbandoned = [this](StopKind kind) { abandoned.push_back(kind); };
+    acq = std::make_unique<ScopeAcquisition>(*panel, link, timers, std::move(env));
+  }
+
+  // The plot completes the triggered screen with the row numbered `no`.
+  void frameDoneAt(std::int32_t no) {
+    plot.onRow = [this, no](std::int32_t n) {
+      if (n == no) scope->boScopeFrameDone = kFlagOn;
+    };
+  }
+
+  // Channels `on` (analog, shown) and the trigger record; the panel loads them.
+  void setUp(std::vector<std::size_t> on, std::int32_t mode, std::int32_t timeDiv) {
+    scope->vDefaultScopeChannels();
+    scope->vDefaultScopeTrigger();
+    for (std::size_t i : on) {
+      scope->udScopeChannels[i].boOn = kFlagOn;
+      scope->udScopeChannels[i].boDisplay = kFlagOn;
+    }
+    scope->udScopeTrigger.wTrigMode = mode;
+    scope->udScopeTrigger.wTimeDiv = timeDiv;
+    scope->udScopeTrigger.wTrigCh = static_cast<std::int32_t>(on.empty() ? 0 : on.front());
+    ASSERT_EQ(scope->wSaveWaveSet(kFamily), 0);
+    ASSERT_EQ(scope->wSaveTriggerSet(kFamily), 0);
+    panel->load();
+    acq->panelLoaded();
+  }
+
+  void row(std::int32_t count, std::int16_t final = 0, std::int32_t command = kRealtimeCommand,
+           std::int16_t number = 0) {
+    ui::DriveAnswer a;
+    a.wComNo = command;
+    a.hD1 = number;
+    a.wD1 = count * 10;
+    a.wD2 = count * 20;
+    a.wD3 = count * 30;
+    a.wD4 = count * 40;
+    acq->RecvCycle(count, final, a);
+  }
+  void record(std::int16_t number, std::int16_t final = 0) { row(number, final, kCaptureCommand, number); }
+  void fire(AcqTimer timer) { acq->timerFired(timer); }
+
+  std::vector<std::string> linkNames() const {
+    std::vector<std::string> names;
+    for (const LinkCall& c : link.calls) names.push_back(c.name);
+    return names;
+  }
+
+  RecordingPlot plot;
+  ManualTimers timers;
+  ScriptedLink link;
+  std::unique_ptr<ScopePanelModel> panel;
+  std::unique_ptr<ScopeAcquisition> acq;
+  int stopOthers = 0;
+  std::vector<std::string> evaluated;
+  services::EvalParamResult multiplier{2.0, false};
+  std::vector<StopKind> abandoned;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(AcquisitionTest, RealtimeAutoStreamsUntilStop) {
+  setUp({0, 2}, 0, 100);
+  acq->cmdActionClick();
+  EXPECT_EQ(stopOthers, 1);
+  EXPECT_EQ(acq->state(), AcqState::RtStreaming);
+  EXPECT_TRUE(acq->running());
+  ASSERT_NE(link.last("RealtimeStart"), nullptr);
+  EXPECT_EQ(link.last("RealtimeStart")->args, (std::vector<std::int32_t>{340, 320, 370, 320}));
+  EXPECT_TRUE(panel->controls().actionStop);
+  EXPECT_TRUE(panel->controls().lampGreen);
+  EXPECT_TRUE(panel->controls().actionEnabled);
+  EXPECT_EQ(scope->boScopeFirstSweep, kFlagOn);
+  for (std::int32_t i = 1; i <= 5; ++i) row(i);
+  ASSERT_EQ(plot.rows.size(), 5U);
+  EXPECT_EQ(plot.rows[4], (std::array<std::int32_t, 5>{5, 50, 100, 150, 200}));
+  acq->cmdActionClick();
+  EXPECT_EQ(linkNames(), (Names{"RealtimeStart", "RealtimeStop"}));
+  EXPECT_EQ(acq->state(), AcqState::Idle);
+  EXPECT_FALSE(panel->controls().actionStop);
+  EXPECT_FALSE(panel->controls().lampGreen);
+  row(6);
+  EXPECT_EQ(plot.rows.size(), 5U);
+}
+
+TEST_F(AcquisitionTest, CaptureCycleByMode) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    int rearmMs;  // -1: the run ends
+  };
+  const Case cases[] = {{"auto", 0, 1}, {"normal", 1, 500}, {"single", 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.calls.clear();
+    plot.rows.clear();
+    setUp({0, 1}, c.mode, 10);
+    scope->udScopeTrigger.wTrigPosi = 6;
+    acq->cmdActionClick();
+    ASSERT_EQ(acq->state(), AcqState::CapArming);
+    EXPECT_EQ(timers.interval(AcqTimer::LogStart), 1);
+    EXPECT_EQ(link.last("CaptureSetCh")->args, (std::vector<std::int32_t>{340, 342, 320, 320, 0}));
+    fire(AcqTimer::LogStart);
+    EXPECT_EQ(link.last("CaptureLogStart")->args,
+              (std::vector<std::int32_t>{101, c.mode == 0 ? 0 : 61, 10}));
+    EXPECT_EQ(acq->state(), AcqState::CapLogging);
+    EXPECT_TRUE(panel->controls().lampGreen);
+    link.statusAnswers = {1, 2};
+    fire(AcqTimer::Status);
+    EXPECT_EQ(timers.interval(AcqTimer::Status), 100);
+    EXPECT_EQ(link.count("CaptureStart"), 0);
+    fire(AcqTimer::Status);
+    EXPECT_EQ(link.count("CaptureStart"), 1);
+    EXPECT_EQ(acq->state(), AcqState::CapUpload);
+    EXPECT_FALSE(panel->controls().lampGreen);
+    for (std::int16_t n = 1; n <= 101; ++n) record(n);
+    EXPECT_EQ(plot.rows.size(), 101U);
+    record(102, 1);  // the closing record is not plotted
+    EXPECT_EQ(plot.rows.size(), 101U);
+    if (c.rearmMs < 0) {
+      EXPECT_EQ(acq->state(), AcqState::Idle);
+      EXPECT_FALSE(acq->running());
+    } else {
+      EXPECT_EQ(acq->state(), AcqState::CapArming);
+      EXPECT_EQ(timers.interval(AcqTimer::LogStart), c.rearmMs);
+      acq->cmdActionClick();  // STOP while arming sends nothing
+      EXPECT_EQ(link.count("CaptureLogStop"), 0);
+      EXPECT_FALSE(timers.armed(AcqTimer::LogStart));
+    }
+  }
+}
+
+TEST_F(AcquisitionTest, CaptureRecordsThatRepeatOrComeOutOfOrderArePlottedOnce) {
+  setUp({0}, 0, 5);
+  acq->cmdActionClick();
+  fire(AcqTimer::LogStart);
+  fire(AcqTimer::Status);
+  for (std::int16_t n : {1, 2, 2, 3, 1, 5, 4, 6}) record(n);
+  std::vector<std::int32_t> numbers;
+  for (const auto& r : plot.rows) numbers.push_back(r[0]);
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3, 5, 6}));
+}
+
+TEST_F(AcquisitionTest, StopDuringAnUploadSendsNothingAndIgnoresTheRest) {
+  setUp({0}, 0, 5);
+  acq->cmdActionClick();
+  fire(AcqTimer::LogStart);
+  fire(AcqTimer::Status);
+  record(1);
+  const auto sent = link.calls.size();
+  acq->cmdActionClick();
+  EXPECT_EQ(link.calls.size(), sent);
+  record(2);
+  record(3, 1);
+  EXPECT_EQ(plot.rows.size(), 1U);
+  EXPECT_FALSE(timers.armed(AcqTimer::LogStart));
+}
+
+TEST_F(AcquisitionTest, StopWhileTheDriveLogsAbortsTheLogAndRetriesARefusal) {
+  setUp({0}, 1, 5);
+  acq->cmdActionClick();
+  fire(AcqTimer::LogStart);
+  link.answer("CaptureLogStop", {-1, 5});
+  acq->cmdActionClick();
+  EXPECT_EQ(acq->state(), AcqState::Idle);
+  EXPECT_EQ(timers.interval(AcqTimer::LogStop), 100);
+  fire(AcqTimer::LogStop);
+  EXPECT_EQ(timers.interval(AcqTimer::LogStop), 100);
+  fire(AcqTimer::LogStop);
+  EXPECT_EQ(link.count("CaptureLogStop"), 3);
+  EXPECT_FALSE(timers.armed(AcqTimer::LogStop));
+  EXPECT_FALSE(acq->stopPending(StopKind::CaptureLog));
+}
+
+TEST_F(AcquisitionTest, RealtimeSingleEndsAfterTheFirstTriggeredScreenAndKeepsIt) {
+  setUp({0}, 2, 200);
+  acq->cmdActionClick();
+  EXPECT_EQ(scope->boScopeSoftTrigger, kFlagOn);
+  EXPECT_EQ(scope->wScopeTriggerSlot, scope->udScopeTrigger.wTrigPosi * 10 + 1);
+  frameDoneAt(2);
+  row(1);
+  row(2);
+  EXPECT_EQ(link.count("RealtimeStop"), 1);
+  EXPECT_EQ(acq->state(), AcqState::Idle);
+  EXPECT_FALSE(acq->running());
+  row(3);
+  EXPECT_EQ(plot.rows.size(), 2U);
+  EXPECT_EQ(plot.count("ResetGraph"), 2);  // the load's and START's only
+}
+
+TEST_F(AcquisitionTest, RealtimeNormalStopsWaitsAndRestartsWithAnEmptiedBuffer) {
+  setUp({0, 2}, 1, 500);
+  acq->cmdActionClick();
+  frameDoneAt(2);
+  row(1);
+  scope->udScopeAcqBuf.channels[0].raw[5] = 99;
+  scope->udScopeAcqBuf.channels[0].empty[5] = 0;
+  row(2);
+  EXPECT_EQ(acq->state(), AcqState::RtRestartWait);
+  EXPECT_EQ(timers.interval(AcqTimer::CapStart), 1000);
+  EXPECT_FALSE(panel->controls().lampGreen);
+  EXPECT_TRUE(acq->running());
+  row(3, 1);  // the stopped stream's last record redraws
+  EXPECT_EQ(plot.count("RedrawGraph"), 1);
+  EXPECT_EQ(plot.rows.size(), 2U);
+  const int evaluationsBefore = static_cast<int>(evaluated.size());
+  fire(AcqTimer::CapStart);
+  EXPECT_EQ(link.last("RealtimeStart")->args, (std::vector<std::int32_t>{340, 0, 370, 0}));
+  EXPECT_EQ(scope->boScopeFrameDone, kFlagOff);
+  EXPECT_EQ(scope->udScopeAcqBuf.channels[0].empty[5], kFlagOn);
+  EXPECT_EQ(acq->state(), AcqState::RtStreaming);
+  EXPECT_TRUE(panel->controls().lampGreen);
+  EXPECT_EQ(static_cast<int>(evaluated.size()), evaluationsBefore);  // no converted channel
+  row(4);
+  EXPECT_EQ(plot.rows.size(), 3U);
+}
+
+TEST_F(AcquisitionTest, CaptureRunWaitsWhileThePlotIsHiddenOrUnloading) {
+  for (bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hidden" : "unloading");
+    link.calls.clear();
+    setUp({0}, 0, 10);
+    acq->cmdActionClick();
+    (hidden ? plot.visible : plot.unloading) = hidden ? false : true;
+    fire(AcqTimer::LogStart);
+    EXPECT_EQ(link.count("CaptureLogStart"), 0);
+    EXPECT_TRUE(timers.armed(AcqTimer::LogStart));
+    plot.visible = true;
+    plot.unloading = false;
+    fire(AcqTimer::LogStart);
+    EXPECT_EQ(link.count("CaptureLogStart"), 1);
+    (hidden ? plot.visible : plot.unloading) = hidden ? false : true;
+    fire(AcqTimer::Status);
+    EXPECT_EQ(link.count("CaptureLogStatus"), 0);
+    plot.visible = true;
+    plot.unloading = false;
+    fire(AcqTimer::Status);
+    EXPECT_EQ(link.count("CaptureStart"), 1);
+    acq->cmdActionClick();
+  }
+}
+
+TEST_F(AcquisitionTest, LoggerStopByTimeBase) {
+  struct Case {
+    const char* name;
+    std::int32_t timeDiv;
+    bool mode;
+    bool runningBefore;
+    bool runningAfter;
+    bool actionEnabled;
+  };
+  const Case cases[] = {
+      {"100 ms/div: nothing", 100, false, true, true, true},
+      {"10 ms/div stops and disables", 10, false, true, false, false},
+      {"10 ms/div enables again", 10, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setUp({0}, 0, c.timeDiv);
+    if (c.runningBefore) acq->cmdActionClick();
+    ASSERT_EQ(acq->running(), c.runningBefore);
+    if (c.mode) panel->setActionEnabled(false);
+    acq->LoggerStop(c.mode);
+    EXPECT_EQ(acq->running(), c.runningAfter);
+    EXPECT_EQ(panel->controls().actionEnabled, c.actionEnabled);
+    if (acq->running()) acq->cmdActionClick();
+  }
+}
+
+TEST_F(AcquisitionTest, StreamRecordsEndTheRun) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    std::int16_t final;
+    bool stopSent;
+  };
+  const Case cases[] = {
+      {"abort", 0, -1, true},
+      {"abort in normal", 1, -1, true},
+      {"final in auto", 0, 1, true},
+      {"final in normal keeps waiting", 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.calls.clear();
+    setUp({0}, c.mode, 100);
+    acq->cmdActionClick();
+    row(1, c.final);
+    EXPECT_EQ(link.count("RealtimeStop"), c.stopSent ? 1 : 0);
+    EXPECT_EQ(acq->running(), !c.stopSent);
+    if (acq->running()) acq->cmdActionClick();
+  }
+}
+
+TEST_F(AcquisitionTest, AnErrorAnswerEndsTheRunWithoutAStop) {
+  for (std::int32_t command : {kRealtimeCommand, kCaptureCommand}) {
+    link.calls.clear();
+    setUp({0}, 0, command == kRealtimeCommand ? 100 : 10);
+    acq->cmdActionClick();
+    acq->RecvError(0x1201);  // another command's error changes nothing
+    EXPECT_TRUE(acq->running());
+    acq->RecvError(command);
+    EXPECT_FALSE(acq->running());
+    EXPECT_EQ(link.count("RealtimeStop") + link.count("CaptureLogStop") + link.count("CaptureStop"), 0);
+  }
+}
+
+TEST_F(AcquisitionTest, CaptureLevelsRoundHalvesToEvenAndConvertedLevelsAreDividedFirst) {
+  struct Case {
+    const char* name;
+    double level;
+    std::int32_t source;  // 1302 is a converted channel
+    double multiplier;
+    std::int32_t sent;
+  };
+  const Case cases[] = {
+      {"2.5", 2.5, 340, 1.0, 2},
+      {"3.5", 3.5, 340, 1.0, 4},
+      {"-2.5", -2.5, 340, 1.0, -2},
+      {"converted 10 / 4", 10.0, 1302, 4.0, 2},
+      {"converted 14 / 4", 14.0, 1302, 4.0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.calls.clear();
+    setUp({0}, 1, 10);
+    scope->udScopeChannels[0].wSource = c.source;
+    scope->udScopeTrigger.dTrigLevel = c.level;
+    multiplier = {c.multiplier, false};
+    acq->cmdActionClick();
+    ASSERT_NE(link.last("CaptureSetTrigger"), nullptr);
+    EXPECT_EQ(link.last("CaptureSetTrigger")->args[4], c.sent);
+    EXPECT_EQ(link.last("CaptureSetCh")->args[0], c.source == 1302 ? 356 : c.source);
+    acq->cmdActionClick();
+  }
+}
+
+TEST_F(AcquisitionTest, AStartThatCannotSendItsLevelSendsNothing) {
+  struct Case {
+    const char* name;
+    std::int32_t source;
+    services::EvalParamResult multiplier;
+    double level;
+    std::int32_t timeDiv;
+  };
+  const Case cases[] = {
+      {"multiplier 0", 1302, {0.0, false}, 5.0, 10},
+      {"failed evaluation, capture", 1302, {0.0, true}, 5.0, 10},
+      {"failed evaluation, realtime", 1302, {0.0, true}, 5.0, 100},
+      {"level above 32 bits", 340, {1.0, false}, 1e12, 10},
+      {"level not a number", 340, {1.0, false}, std::numeric_limits<double>::quiet_NaN(), 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.calls.clear();
+    setUp({0}, 1, c.timeDiv);
+    scope->udScopeChannels[0].wSource = c.source;
+    scope->udScopeTrigger.dTrigLevel = c.level;
+    multiplier = c.multiplier;
+    acq->cmdActionClick();
+    EXPECT_TRUE(link.calls.empty());
+    EXPECT_FALSE(acq->running());
+    EXPECT_EQ(acq->state(), AcqState::Idle);
+    EXPECT_TRUE(panel->controls().actionEnabled);
+  }
+}
+
+TEST_F(AcquisitionTest, ExtendedMonitorGoesOutAsItsSubNumberAndIsEvaluatedAtEachStartAndRestart) {
+  setUp({0, 1}, 1, 200);
+  scope->udScopeChannels[1].wSource = 1302;
+  multiplier = {3.0, false};
+  acq->cmdActionClick();
+  EXPECT_EQ(link.last("RealtimeStart")->args, (std::vector<std::int32_t>{340, 356, 320, 320}));
+  EXPECT_EQ(evaluated, (std::vector<std::string>{"#k1"}));
+  EXPECT_EQ(scope->udScopeChannels[1].boConverted, kFlagOn);
+  EXPECT_EQ(scope->udScopeChannels[1].udConvert.dMultiplier, 3.0);
+  EXPECT_EQ(scope->udScopeChannels[1].udConvert.csEvalData, "evaluated #k1");
+  frameDoneAt(1);
+  multiplier = {5.0, false};
+  row(1);
+  fire(AcqTimer::CapStart);
+  EXPECT_EQ(evaluated.size(), 2U);
+  EXPECT_EQ(scope->udScopeChannels[1].udConvert.dMultiplier, 5.0);
+  // A restart whose evaluation fails ends the run and sends no start.
+  frameDoneAt(2);
+  row(2);
+  multiplier = {0.0, true};
+  fire(AcqTimer::CapStart);
+  EXPECT_EQ(link.count("RealtimeStart"), 2);
+  EXPECT_FALSE(acq->running());
+}
+
+TEST_F(AcquisitionTest, RefusedRealtimeStopIsRetriedUntilTaken) {
+  setUp({0}, 0, 100);
+  acq->cmdActionClick();
+  link.answer("RealtimeStop", {7, -1, -4, 0});
+  acq->cmdActionClick();
+  EXPECT_FALSE(acq->running());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(timers.interval(AcqTimer::CapStop), 100) << i;
+    fire(AcqTimer::CapStop);
+  }
+  EXPECT_EQ(link.count("RealtimeStop"), 4);
+  EXPECT_FALSE(timers.armed(AcqTimer::CapStop));
+  EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+  EXPECT_TRUE(abandoned.empty());
+}
+
+TEST_F(AcquisitionTest, StopRetryEndsWhenTheStreamHasEnded) {
+  for (std::int16_t final : {std::int16_t{1}, std::int16_t{-1}}) {
+    link.calls.clear();
+    setUp({0}, 0, 100);
+    acq->cmdActionClick();
+    link.answer("RealtimeStop", {7});
+    acq->cmdActionClick();
+    ASSERT_TRUE(acq->stopPending(StopKind::Realtime));
+    row(9, final);
+    EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+    EXPECT_FALSE(timers.armed(AcqTimer::CapStop));
+    EXPECT_TRUE(plot.rows.empty());
+  }
+}
+
+TEST_F(AcquisitionTest, StopRefusedByTheDriveIsGivenUpAfterTenTries) {
+  setUp({0}, 0, 100);
+  acq->cmdActionClick();
+  // Busy and time-out do not count; ten refusals do.
+  link.answer("RealtimeStop", {5, -1, -4, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+  acq->cmdActionClick();
+  int fired = 0;
+  while (timers.armed(AcqTimer::CapStop) && fired < 50) {
+    fire(AcqTimer::CapStop);
+    ++fired;
+  }
+  EXPECT_EQ(link.count("RealtimeStop"), 12);
+  EXPECT_EQ(abandoned, (std::vector<StopKind>{StopKind::Realtime}));
+  EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+}
+
+TEST_F(AcquisitionTest, ThePendingStopOutlivesThePanel) {
+  setUp({0}, 0, 100);
+  acq->cmdActionClick();
+  link.answer("RealtimeStop", {5});
+  acq->panelUnloaded();  // a run still on is stopped as the panel closes
+  EXPECT_EQ(link.count("RealtimeStop"), 1);
+  EXPECT_EQ(panel->boClosing, kFlagOn);
+  ASSERT_TRUE(timers.armed(AcqTimer::CapStop));
+  fire(AcqTimer::CapStop);
+  EXPECT_EQ(link.count("RealtimeStop"), 2);
+  EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+  // Records for a closed panel are not plotted, and no button works.
+  row(1);
+  acq->cmdActionClick();
+  EXPECT_TRUE(plot.rows.empty());
+  EXPECT_EQ(link.count("RealtimeStart"), 1);
+}
+
+TEST_F(AcquisitionTest, RowsAndTicksWhileAWrapperWaitsStartNothingTwiceAndPlotNothingAfterStop) {
+  setUp({0}, 0, 10);
+  // While CaptureSetCh waits, a tick of the log timer and a record arrive.
+  link.during["CaptureSetCh"] = [this] {
+    timers.arm(AcqTimer::LogStart, 1);
+    fire(AcqTimer::LogStart);
+    record(1);
+    acq->cmdActionClick();  // StopAction while starting
+  };
+  acq->cmdActionClick();
+  EXPECT_EQ(link.count("CaptureLogStart"), 0);
+  EXPECT_EQ(link.count("CaptureSetCh"), 1);
+  EXPECT_TRUE(plot.rows.empty());
+  fire(AcqTimer::LogStart);
+  EXPECT_EQ(link.count("CaptureLogStart"), 1);
+  // While STOP's stop waits, a record arrives: it is not plotted.
+  setUp({0}, 0, 100);
+  link.calls.clear();
+  acq->cmdActionClick();
+  link.during["RealtimeStop"] = [this] { row(5); };
+  acq->cmdActionClick();
+  EXPECT_TRUE(plot.rows.empty());
+  // STOP pressed while the status poll waits: no upload starts.
+  setUp({0}, 0, 10);
+  acq->cmdActionClick();
+  fire(AcqTimer::LogStart);
+  link.during["CaptureLogStatus"] = [this] { acq->cmdActionClick(); };
+  fire(AcqTimer::Status);
+  EXPECT_EQ(link.count("CaptureStart"), 0);
+  EXPECT_FALSE(acq->running());
+  EXPECT_FALSE(timers.armed(AcqTimer::Status));
+}
+
+TEST_F(AcquisitionTest, AnErrorWhileTheStartWaitsEndsTheStart) {
+  setUp({0}, 0, 100);
+  link.during["RealtimeStart"] = [this] { acq->RecvError(kRealtimeCommand); };
+  acq->cmdActionClick();
+  EXPECT_FALSE(acq->running());
+  EXPECT_EQ(link.count("RealtimeStop"), 0);
+}
+
+TEST_F(AcquisitionTest, AFailedStartStepLeavesNothingRunning) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::int32_t timeDiv;
+  };
+  const Case cases[] = {{"CaptureSetCh", "CaptureSetCh", 10},
+                        {"CaptureSetTrigger", "CaptureSetTrigger", 10},
+                        {"RealtimeStart", "RealtimeStart", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link.calls.clear();
+    setUp({0}, 0, c.timeDiv);
+    link.answer(c.command, {-4});
+    acq->cmdActionClick();
+    EXPECT_FALSE(acq->running());
+    EXPECT_EQ(link.calls.back().name, c.command);
+    EXPECT_TRUE(panel->controls().actionEnabled);
+    EXPECT_FALSE(timers.armed(AcqTimer::LogStart));
+  }
+}
+
+}  // namespace
+}  // namespace tev::scope::testing

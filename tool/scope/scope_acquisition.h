@@ -1,0 +1,196 @@
+#pragma once
+// The oscilloscope's acquisition controller: the logic behind the panel's
+// START/STOP button (cmdAction). A time base of 100 ms/div or more streams
+// rows in realtime (the plot window thins them and runs the software
+// trigger); a shorter one has the drive capture 101 rows with its own trigger,
+// polls the capture's state and uploads the rows. AUTO, NORMAL and SINGLE
+// decide what follows a screen.
+//
+// A state machine written as a table (kTransitions in the .cpp): each row
+// names the state, the input it takes there and the step that runs; an input
+// with no row in the current state is ignored. The stop retries
+// (RealtimeStop, CaptureLogStop, CaptureStop) are kept apart from the run:
+// they go on after a run has ended and after the panel has closed, end when
+// the stream they are meant to stop has ended, and give up after ten refusals
+// by the drive (busy and the wrappers' time-out are retried every 100 ms).
+//
+// No widget: the drive is reached through ScopeLink, the five one-shot timers
+// through AcqTimers, the plot through PanelPlotView and the panel's controls
+// through ScopePanelModel. UI thread only; the link calls may let window
+// events run, and every step checks the state again after such a call.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tool/scope/oscillo.h"
+#include "tool/scope/scope_panel_model.h"
+#include "tool/services/eval/script_eval.h"
+#include "tool/services/model/model_types.h"
+#include "tool/ui/drive_receiver.h"
+
+namespace tev::scope {
+
+// Command codes of the stream records.
+inline constexpr std::int32_t kRealtimeCommand = 0x1000;
+inline constexpr std::int32_t kCaptureCommand = 0x1100;
+// Source sent for a channel that is off: at START, and at a NORMAL restart.
+inline constexpr std::int32_t kOffSourceAtStart = 320;
+inline constexpr std::int32_t kOffSourceAtRestart = 0;
+// A stop refused by the drive this many times is given up.
+inline constexpr int kStopRefusalLimit = 10;
+// Link results that are not the drive's refusal.
+inline constexpr std::int32_t kLinkBusy = -1;
+inline constexpr std::int32_t kLinkTimeout = -4;
+
+// The drive commands of the oscilloscope, on the channel in use. Results are
+// the wrappers' (0 success, -1 busy, -4 time-out, else the drive's code). The
+// two starts make the panel the receiver of their records.
+class ScopeLink {
+ public:
+  virtual ~ScopeLink() = default;
+  virtual std::int32_t realtimeStart(const std::array<std::int32_t, 4>& sources) = 0;
+  virtual std::int32_t realtimeStop() = 0;
+  virtual std::int32_t captureSetCh(const std::array<std::int32_t, 4>& sources, std::int32_t chMode) = 0;
+  virtual std::int32_t captureSetTrigger(std::int16_t mode, std::int16_t channel, std::int16_t edge,
+                                         std::int16_t style, std::int32_t level) = 0;
+  virtual std::int32_t captureLogStart(std::int32_t count, std::int32_t preTrigger, std::int32_t interval) = 0;
+  virtual std::int32_t captureLogStatus(std::int16_t& status) = 0;
+  virtual std::int32_t captureStart() = 0;
+  virtual std::int32_t captureLogStop() = 0;
+  virtual std::int32_t captureStop() = 0;
+};
+
+// The panel's five timers. Each is one shot: armed with an interval, it fires
+// until disarmed; the controller disarms it before it acts.
+enum class AcqTimer { LogStart, Status, LogStop, CapStop, CapStart };
+inline constexpr std::size_t kAcqTimerCount = 5;
+
+class AcqTimers {
+ public:
+  virtual ~AcqTimers() = default;
+  virtual void arm(AcqTimer timer, int intervalMs) = 0;
+  virtual void disarm(AcqTimer timer) = 0;
+  virtual bool armed(AcqTimer timer) const = 0;
+};
+
+enum class AcqState {
+  Idle,           // no run; START shown
+  Starting,       // START's steps run
+  Stopping,       // STOP's steps run
+  RtStreaming,    // realtime rows arrive
+  RtStopping,     // a triggered screen is complete; its stream is being stopped
+  RtRestartWait,  // NORMAL: stopped, waiting to restart
+  CapArming,      // capture: waiting to start the drive's log
+  CapLogging,     // capture: the drive logs, its state is polled
+  CapUpload,      // capture: the rows are uploaded
+};
+
+enum class AcqInput { Button, TimLogStart, TimStatus, TimCapStart, RtRecord, CapRecord, Error };
+
+// The stops that are retried.
+enum class StopKind { Realtime, CaptureLog, Capture };
+
+class ScopeAcquisition {
+ public:
+  struct Env {
+    std::function<void()> stopOthers;        // the main window's StopAction
+    std::function<void()> pumpEvents;        // lets pending window events run
+    std::function<void()> closeDialogs;      // EASY SETTING, FILE & PRINT and MEASURE unloaded
+    std::function<void()> waveChangeEnable;  // the wave setting dialog's enables, when it is shown
+    // The extended monitor of that number, or nothing.
+    std::function<std::optional<model::ExtMonitorDef>(std::int32_t)> findExtMonitor;
+    // dEvalParam: the value, or a failed mark.
+    std::function<services::EvalParamResult(const std::string&, std::string&)> evaluate;
+    std::function<std::int32_t()> driveKindValue;
+    // A stop was refused so often that it is given up.
+    std::function<void(StopKind)> stopAbandoned;
+  };
+
+  ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
+
+  // cmdAction's click: START while idle, STOP while a run is on.
+  void cmdActionClick();
+  // SetParam: the capture arguments and the plot pacing from the trigger record.
+  void SetParam();
+  // The operation window's test move: false stops a capture run and disables
+  // START, true enables it; nothing at 100 ms/div or more.
+  void LoggerStop(bool boMode);
+  void timerFired(AcqTimer timer);
+  void RecvCycle(std::int32_t wCount, std::int16_t hFinal, const ui::DriveAnswer& answer);
+  void RecvError(std::int32_t wComNo);
+  // The panel loads again: a new run may start; pending stops go on.
+  void panelLoaded();
+  // The panel unloads: a run still on is stopped, the stream handlers and the
+  // run's timers become inert; the stop retries go on.
+  void panelUnloaded();
+
+  AcqState state() const { return state_; }
+  bool running() const { return panel_.scope().boScopeRun != 0; }
+  bool stopPending(StopKind kind) const { return pending(kind).active; }
+  int stopRefusals(StopKind kind) const { return pending(kind).refusals; }
+  // The sources sent by the last START or restart.
+  const std::array<std::int32_t, 4>& lastSources() const { return sources_; }
+
+ private:
+  struct Pending {
+    bool active = false;
+    int refusals = 0;
+  };
+  struct Row;
+  static const Row kTransitions[];
+
+  void dispatch(AcqInput input);
+  void setRun(AcqState state);
+
+  // Steps, one per table row.
+  void start();
+  void stop();
+  void logStart();
+  void pollStatus();
+  void restart();
+  void realtimeRecord();
+  void realtimeRecordWhileStopping();
+  void captureRecord();
+  void errorEndsRun();
+
+  bool closing() const { return panel_.boClosing != 0; }
+  bool plotReady() const;
+  void plotRow(std::int32_t no);
+  std::array<std::int32_t, 4> sourcesOf(std::int32_t offSource) const;
+  void vResolveExtSources(std::array<std::int32_t, 4>& sources);
+  bool vEvalMultipliers();
+  // The capture trigger level as sent, or nothing when it cannot be sent.
+  std::optional<std::int32_t> captureLevel() const;
+  void vBeginAction();
+  void vEndAction();
+  void showSampling(bool sampling);
+  // The realtime stop of a complete triggered screen, or of its retry, was taken.
+  void triggeredStopDone();
+
+  Pending& pending(StopKind kind);
+  const Pending& pending(StopKind kind) const;
+  // Sends the stop; a refusal arms its retry. True when the drive took it.
+  bool sendStop(StopKind kind);
+  void retryRealtimeStop();
+  void retryCaptureStops();
+  void streamEnded(StopKind kind);
+
+  ScopePanelModel& panel_;
+  ScopeLink& link_;
+  AcqTimers& timers_;
+  Env env_;
+  AcqState state_ = AcqState::Idle;
+  // The record being handled.
+  std::int32_t recCount_ = 0;
+  std::int16_t recFinal_ = 0;
+  const ui::DriveAnswer* rec_ = nullptr;
+  std::int32_t wLastCapNo = 0;
+  bool startError_ = false;  // an error answer came while START's wrapper waited
+  std::array<std::int32_t, 4> sources_{};
+  std::array<Pending, 3> pending_{};
+};
+
+}  // namespace tev::scope
