@@ -32,6 +32,7 @@ struct MenuSlots {
   std::int32_t wSlotDsp = 0;   // 1 frmOscilloB, 2 frmMonParam, 3 frmMonIO, 4 frmMonAxis, 5 frmMonAlarm, 6 frmFFT, 7 frmFRA, 8 blocked
   std::int32_t wSlotMnt = 0;   // 1 frmViewParam, 2 frmViewTable, 3 frmViewIO, 4 frmViewBackup, 6 blocked
   std::int32_t wSlotTools = 0; // 1 while the servo wizard is open
+  bool boSvWezOpen = false;    // the servo wizard is loaded: the scope then loads CLIST_ADJUST.CSV
 };
 
 inline constexpr std::int32_t kBlockedOpe = 3;
