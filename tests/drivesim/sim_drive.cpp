@@ -1,5 +1,6 @@
 #include "tests/drivesim/sim_drive.h"
 
+#include "tests/drivesim/sim_editor.h"
 #include "tests/drivesim/sim_errors.h"
 
 #include <climits>
@@ -34,6 +35,7 @@ void SimDrive::loadPreset(const DrivePreset& preset) {
   installMotionHandlers(*this);
   installStreamHandlers(*this);
   installMaintenanceHandlers(*this);
+  installEditorHandlers(*this);
   state_.load(preset);
   syncStatus();
 }
@@ -57,6 +59,11 @@ bool SimDrive::endStream(std::optional<std::uint16_t> code) {
 
 void SimDrive::setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler) {
   handlers_[code] = std::move(handler);
+}
+
+std::shared_ptr<RequestHandler> SimDrive::handler(std::uint16_t code) const {
+  const auto found = handlers_.find(code);
+  return found == handlers_.end() ? nullptr : found->second;
 }
 
 void SimDrive::setDefaultHandler(std::shared_ptr<RequestHandler> handler) { defaultHandler_ = std::move(handler); }

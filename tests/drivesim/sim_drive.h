@@ -81,6 +81,8 @@ class SimDrive {
   // of the request's data area.
   void setHandler(std::uint16_t code, std::shared_ptr<RequestHandler> handler);
   void setDefaultHandler(std::shared_ptr<RequestHandler> handler);
+  // The handler of `code` (null when it has none of its own).
+  std::shared_ptr<RequestHandler> handler(std::uint16_t code) const;
 
   Faults& faults() { return faults_; }
   link::StatusRegisters& registers() { return state_.regs; }

@@ -85,6 +85,7 @@ void ParamStore::registerAll() {
 void ParamStore::powerUp() {
   for (ParamEntry& e : entries_) e.value = e.stored;
   protectedOpen = false;
+  t0Ms = 10;  // the drive starts at its default link cycle
 }
 
 void ParamStore::factoryReset() {

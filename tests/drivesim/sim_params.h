@@ -7,6 +7,7 @@
 // link-setting commands live in sim_params.cpp.
 
 #include "tests/drivesim/drive_set.h"
+#include "tests/drivesim/sim_editor.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,7 @@ class ParamStore {
   std::int32_t valueOr(int no, std::int32_t fallback) const;
 
   void registerAll();   // working memory into non-volatile memory
-  void powerUp();       // non-volatile memory into working memory, protected mode off
+  void powerUp();       // non-volatile memory into working memory, protected mode off, T0 10 ms
   void factoryReset();  // both to the defaults
 
   bool protectedOpen = false;  // the protected-parameter mode (status register 1 bit 4)
@@ -69,6 +70,7 @@ class ParamStore {
   bool sendEnabled = true;   // SendEnable / SendDisable
   std::array<std::int32_t, 4> conditionWords{};  // GetDrvCondition
   std::int32_t allResetGuard = 0x5AA5;            // the guard number AllReset must carry
+  ParamRefusals refusals;                         // the editor tests' refusals (sim_editor.h)
 
  private:
   std::vector<ParamEntry> entries_;

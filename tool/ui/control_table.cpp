@@ -6,6 +6,7 @@ QString kindName(ControlKind kind) {
   switch (kind) {
     case ControlKind::Label: return QStringLiteral("Label");
     case ControlKind::CommandButton: return QStringLiteral("CommandButton");
+    case ControlKind::ToggleButton: return QStringLiteral("ToggleButton");
     case ControlKind::OptionButton: return QStringLiteral("OptionButton");
     case ControlKind::CheckBox: return QStringLiteral("CheckBox");
     case ControlKind::TextBox: return QStringLiteral("TextBox");
@@ -17,6 +18,8 @@ QString kindName(ControlKind kind) {
     case ControlKind::ProgressBar: return QStringLiteral("ProgressBar");
     case ControlKind::Line: return QStringLiteral("Line");
     case ControlKind::Chart: return QStringLiteral("Chart");
+    case ControlKind::TabStrip: return QStringLiteral("TabStrip");
+    case ControlKind::Slider: return QStringLiteral("Slider");
   }
   return QStringLiteral("Label");
 }

@@ -25,6 +25,7 @@ namespace tev::ui {
 enum class ControlKind {
   Label,         // QLabel
   CommandButton, // QPushButton
+  ToggleButton,  // QPushButton that stays down until clicked again
   OptionButton,  // QRadioButton
   CheckBox,      // QCheckBox
   TextBox,       // QLineEdit
@@ -36,6 +37,8 @@ enum class ControlKind {
   ProgressBar,   // QProgressBar
   Line,          // QFrame drawn as a line
   Chart,         // chart::ChartView, the chart control (tool/ui/chart/)
+  TabStrip,      // QTabBar; the window adds its tabs (setTabTextIds for their text ids)
+  Slider,        // QSlider, horizontal when wider than high
 };
 
 // The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).

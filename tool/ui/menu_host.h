@@ -72,4 +72,12 @@ class ModeCheckWindow {
   virtual void CheckMode() = 0;
 };
 
+// The parameter editor's re-read of its servo page (RefreshServoData), which
+// the operation window calls by the editor's name when a tuning move ended.
+class ServoDataWindow {
+ public:
+  virtual ~ServoDataWindow() = default;
+  virtual void RefreshServoData() = 0;
+};
+
 }  // namespace tev::ui

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
 
 #include "tool/services/qt/controls.h"
 #include "tool/services/qt/localize.h"
@@ -31,6 +33,11 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       return label;
     }
     case ControlKind::CommandButton: return new QPushButton(caption, parent);
+    case ControlKind::ToggleButton: {
+      auto toggle = new QPushButton(caption, parent);
+      toggle->setCheckable(true);
+      return toggle;
+    }
     case ControlKind::OptionButton: return new QRadioButton(caption, parent);
     case ControlKind::CheckBox: return new QCheckBox(caption, parent);
     case ControlKind::TextBox: return new QLineEdit(caption, parent);
@@ -59,6 +66,17 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       return line;
     }
     case ControlKind::Chart: return new chart::ChartView(parent);
+    case ControlKind::TabStrip: {
+      auto tabs = new QTabBar(parent);
+      tabs->setExpanding(false);
+      tabs->setDrawBase(true);
+      return tabs;
+    }
+    case ControlKind::Slider: {
+      auto slider = new QSlider(spec.height > spec.width ? Qt::Vertical : Qt::Horizontal, parent);
+      slider->setTickPosition(QSlider::TicksBelow);
+      return slider;
+    }
   }
   return new QWidget(parent);
 }

@@ -70,6 +70,7 @@ inline constexpr DispId kSecretParam = control::dispid::SecretParam;
 inline constexpr DispId kCMR = control::dispid::CMR;
 inline constexpr DispId kPSDR = control::dispid::PSDR;
 inline constexpr DispId kBPR = control::dispid::BPR;
+inline constexpr DispId kGetDrvCondition = control::dispid::GetDrvCondition;
 inline constexpr DispId kGetErrorHisDirect = control::dispid::GetErrorHisDirect;
 inline constexpr DispId kRealtimeStop = control::dispid::RealtimeStop;
 inline constexpr DispId kCaptureStop = control::dispid::CaptureStop;

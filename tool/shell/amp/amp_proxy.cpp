@@ -259,6 +259,13 @@ std::string AmpProxy::BPR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpNo
                           std::int32_t& hpExp, ErrorTail& tail) {
   return sync(tail, [&](auto... out) { return client_.BPR(hCh, wNo, &wpNo, &wpData, &hpExp, out...); });
 }
+std::string AmpProxy::GetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0,
+                                      std::int32_t& wpSts1, std::int32_t& wpSts2, std::int32_t& wpSts3,
+                                      ErrorTail& tail) {
+  return sync(tail, [&](auto... out) {
+    return client_.GetDrvCondition(hCh, wOpt, &wpSts0, &wpSts1, &wpSts2, &wpSts3, out...);
+  });
+}
 std::string AmpProxy::CMR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpNo, std::int32_t& wpData,
                           std::int32_t& hpExp, ErrorTail& tail) {
   return sync(tail, [&](auto... out) { return client_.CMR(hCh, wNo, &wpNo, &wpData, &hpExp, out...); });

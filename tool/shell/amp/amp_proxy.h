@@ -132,6 +132,8 @@ class AmpProxy {
   std::string PSDR(std::int32_t hCh, ErrorTail& tail);
   std::string BPR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpNo, std::int32_t& wpData, std::int32_t& hpExp,
                   ErrorTail& tail);
+  std::string GetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0, std::int32_t& wpSts1,
+                              std::int32_t& wpSts2, std::int32_t& wpSts3, ErrorTail& tail);
   std::string CMR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpNo, std::int32_t& wpData, std::int32_t& hpExp,
                   ErrorTail& tail);
   std::string RealtimeStop(std::int32_t hCh, ErrorTail& tail);

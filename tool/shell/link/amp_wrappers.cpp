@@ -128,6 +128,11 @@ std::string LinkWrappers::csAmpResetHold(std::int32_t hCh, std::int32_t& hpRetCo
                     [&](ErrorTail& t) { return context_.cAmp().ResetHold(hCh, t); });
 }
 
+std::string LinkWrappers::csAmpRegistParam(std::int32_t hCh, std::int32_t& hpRetCode) {
+  return promptCall(hCh, hpRetCode, After::Refresh, hCh,
+                    [&](ErrorTail& t) { return context_.cAmp().RegistParam(hCh, t); });
+}
+
 std::string LinkWrappers::csAmpResetServo(std::int32_t hCh, std::int32_t& hpRetCode) {
   return promptCall(hCh, hpRetCode, After::Refresh, hCh,
                     [&](ErrorTail& t) { return context_.cAmp().ResetServo(hCh, t); });

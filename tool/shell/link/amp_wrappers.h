@@ -92,6 +92,8 @@ class LinkWrappers {
   // hpRetCode.
   std::string csAmpResetHold(std::int32_t hCh, std::int32_t& hpRetCode);   // refresh
   std::string csAmpResetServo(std::int32_t hCh, std::int32_t& hpRetCode);  // refresh
+  // RegistParam with the drive's prompt text, for a caller that reports a refusal.
+  std::string csAmpRegistParam(std::int32_t hCh, std::int32_t& hpRetCode);  // refresh
   std::string csAmpSetParam(std::int32_t hCh, std::int32_t wNo, std::int32_t wData, std::int32_t boNoOpt,
                             std::int32_t boDataMode, std::int32_t boDataOpt, std::int32_t& hpRetCode);
   std::string csAmpSetIOAssign(std::int32_t hCh, std::int32_t boIO, std::int32_t boMode, std::int16_t hAssign,

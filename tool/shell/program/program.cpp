@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "tool/params/install_windows.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
@@ -42,6 +43,7 @@ int runProgram(int argc, char** argv) {
   // every tool window are handed it.
   ProgramContext context;
   installProgramCommonWindows(context);
+  params::installParamsWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;

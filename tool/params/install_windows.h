@@ -1,0 +1,19 @@
+#pragma once
+// Registers the parameter editor in the main window's window catalog, with
+// the program context it works on. Called once at program start.
+
+#include <QWidget>
+
+#include "tool/params/set_param_window.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/program_context.h"
+
+namespace tev::params {
+
+inline void installParamsWindows(shell::ProgramContext& context) {
+  shell::registerWindow("frmSetParam", [&context](QWidget* owner) -> QWidget* {
+    return new SetParamWindow(context, owner, WindowOpener{&shell::windowAvailable, &shell::createWindow});
+  });
+}
+
+}  // namespace tev::params

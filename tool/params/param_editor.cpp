@@ -1,0 +1,470 @@
+#include "tool/params/param_editor.h"
+
+#include <algorithm>
+
+#include "tool/params/write_select.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/shell/link/restart_hold.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::params {
+namespace {
+
+constexpr std::size_t kLogNameWidth = 15;
+
+// The number of characters (code points) of UTF-8 text up to byte `end`.
+bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// `text` cut or padded with blanks to `width` characters.
+std::string fitted(std::string_view text, std::size_t width) {
+  std::string out;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (isLeadByte(text[i])) {
+      if (chars == width) break;
+      ++chars;
+    }
+    out += text[i];
+  }
+  out.append(width - chars, ' ');
+  return out;
+}
+
+}  // namespace
+
+std::string writeLogHead(std::int32_t number, std::string_view name) {
+  std::string no = std::to_string(number);
+  if (no.size() < 3) no.insert(0, 3 - no.size(), ' ');
+  return "#" + no + "  " + fitted(name, kLogNameWidth) + "    ";
+}
+
+ParamEditor::ParamEditor(EditorParts parts, EditorView& view, bool online)
+    : parts_(parts), view_(view), online_(online) {}
+
+void ParamEditor::setPage(std::int32_t n, EditorPage* page) {
+  if (n >= 1 && n <= kPageCount) pages_[static_cast<std::size_t>(n)] = page;
+}
+
+EditorPage* ParamEditor::page(std::int32_t n) const {
+  return n >= 1 && n <= kPageCount ? pages_[static_cast<std::size_t>(n)] : nullptr;
+}
+
+void ParamEditor::load() {
+  view_.showWorkButtons(online_);
+  state_.boUpdating = model::kFlagOn;
+  state_.boWriting = 0;
+  state_.boSliderBusy = 0;
+  state_.boReading = 0;
+  state_.boKeepEdits = false;
+  state_.boPageRead.fill(0);
+  state_.boPageEdited.fill(0);
+  state_.wPageNo = 0;
+  vDiscardEdits();
+  for (std::int32_t n = 1; n <= kPageCount; ++n) {
+    if (EditorPage* p = page(n)) p->load();
+  }
+  for (std::int32_t n = 1; n <= kPageCount; ++n) view_.showFrame(n, false);
+  state_.wPageNo = kPageServo;
+  view_.showFrame(kPageServo, true);
+  view_.selectTab(kPageServo - 1);
+  PageParamTable& table = state_.wPageParamTable;
+  table.vFillRegisterColumn();
+  table.vFillMonitorColumn();
+  table.vFillFilterColumn();
+  table.vFillServoColumn();
+  if (online_) {
+    if (EditorPage* p = page(kPageServo)) p->redraw();
+  }
+  state_.boUpdating = 0;
+  state_.boFirstActivate = model::kFlagOn;
+}
+
+void ParamEditor::activate() {
+  if (state_.boFirstActivate) {
+    state_.boFirstActivate = 0;
+    vReadPageParams();
+    state_.setRead(state_.wPageNo);
+  }
+  if (state_.boWriting) {
+    if (view_.writeShown()) {
+      view_.focusWrite();
+    } else {
+      view_.enableControls(true);
+      vEnableRegistButtons();
+      state_.boWriting = 0;
+      // A write that did not start leaves the edits to be written.
+      if (!state_.boKeepEdits) vDiscardEdits();
+      state_.boKeepEdits = false;
+      redrawPage();
+    }
+  }
+  if (state_.boReading) {
+    if (view_.progressShown()) {
+      view_.focusProgress();
+    } else {
+      state_.boReading = 0;
+    }
+  }
+  if (online_) {
+    view_.setReadCaption();
+  } else if (!view_.setLoaded()) {
+    view_.lockUntilLoaded();
+  }
+}
+
+bool ParamEditor::queryUnload() {
+  if (!state_.boReading) return true;
+  activate();
+  return false;
+}
+
+void ParamEditor::tabChanged(std::int32_t index) {
+  if (state_.boUpdating) return;
+  if (index < 0 || state_.wPageNo == 0) return;
+  const std::int32_t next = index + 1;
+  if (next == state_.wPageNo || next > kPageCount) return;
+  if (state_.boReading || state_.boWriting) {
+    // The controls are locked while the drive is read or written.
+    view_.selectTab(state_.wPageNo - 1);
+    return;
+  }
+  const std::int32_t current = state_.wPageNo;
+  if (online_) {
+    const bool asks = current == kPageRegister || current == kPageList || current == kPageMonitor;
+    if (asks && state_.edited(current)) {
+      if (view_.ask(kMsgLeavePage, kAskYesNo) != kAnswerYes) {
+        view_.selectTab(current - 1);
+        return;
+      }
+      state_.setEdited(current, false);
+      vDiscardEdits();
+    }
+  } else if (!view_.setLoaded()) {
+    return;
+  }
+  view_.showFrame(next, true);
+  view_.showFrame(current, false);
+  state_.wPageNo = next;
+  vClearWriteSelect(values());
+  EditorPage* p = page(next);
+  PageParamTable& table = state_.wPageParamTable;
+  switch (next) {
+    case kPageList:
+      if (p) p->show();
+      return;
+    case kPageRegister:
+      if (p) p->show();
+      table.vFillRegisterColumn();
+      vSelectRegisterParams(values());
+      break;
+    case kPageServo:
+      if (p) p->show();
+      table.vFillServoColumn();
+      vSelectServoFirstGroup(values());
+      break;
+    case kPageFilter:
+      if (p) p->show();
+      table.vFillFilterColumn();
+      vSelectFilterParams(values());
+      break;
+    case kPageMonitor:
+      if (p) p->show();
+      table.vFillMonitorColumn();
+      vSelectMonitorParams(values());
+      break;
+    default: return;
+  }
+  readOnce(next);
+  if (EditorPage* shownPage = page(next)) shownPage->shown();
+}
+
+void ParamEditor::readOnce(std::int32_t n) {
+  if (state_.read(n)) return;
+  vReadPageParams();
+  state_.setRead(n);
+}
+
+void ParamEditor::registClick(std::int32_t index) {
+  bool started = false;
+  switch (index) {
+    case kPageRegister: {
+      const model::ParamValue* a = values().value(kMachineParamA);
+      const model::ParamValue* b = values().value(kMachineParamB);
+      const bool machine = (a && a->boChanged) || (b && b->boChanged);
+      if (machine && view_.isRebootForm()) {
+        if (view_.ask(kMsgCloseDriveWindows, kAskYesNo) != kAnswerYes) return;
+        view_.rebootForm();
+      }
+      started = vWriteMachineParams();
+      break;
+    }
+    case kPageServo:
+      vSelectServoFirstGroup(values());
+      started = vWriteChangedParams();
+      if (started) {
+        state_.setEdited(kPageServo, false);
+        view_.startServoRedraw();
+      }
+      return;
+    case kServoSecondGroup:
+      vSelectServoSecondGroup(values());
+      started = vWriteChangedParams();
+      break;
+    case kPageList:
+    case kPageFilter:
+    case kPageMonitor: started = vWriteChangedParams(); break;
+    default: return;
+  }
+  if (started) state_.setEdited(index, false);
+}
+
+void ParamEditor::closeClick() {
+  if (state_.edited(kServoSecondGroup) || state_.edited(kPageServo) || state_.edited(kPageFilter)) {
+    if (view_.ask(kMsgStoreParams, kAskYesNo) == kAnswerYes) {
+      view_.enableControls(false);
+      bool stored = false;
+      if (online_) {
+        std::int32_t rc = shell::amp::RET_NG;
+        const std::string prompt = parts_.wrappers.csAmpRegistParam(channel(), rc);
+        stored = rc == shell::amp::RET_OK;
+        if (!stored) view_.reportRegistFailure(prompt);
+      } else {
+        stored = save_ && save_();
+      }
+      if (!stored) {
+        // The window stays, usable again, with its edits.
+        view_.enableControls(true);
+        vEnableRegistButtons();
+        return;
+      }
+    }
+  }
+  view_.unload();
+}
+
+void ParamEditor::cmdParamClick() {
+  state_.boWriting = 0;
+  vReadPageParams();
+}
+
+void ParamEditor::RefreshServoData() {
+  if (view_.editorVisible() && state_.wPageNo == kPageServo) vReadPageParams();
+}
+
+bool ParamEditor::boGetDrvCondition(std::int32_t option, std::int32_t& word0, std::int32_t& word1,
+                                    std::int32_t& word2, std::int32_t& word3) {
+  if (parts_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
+  shell::ErrorTail tail;
+  (void)parts_.amp.GetDrvCondition(channel(), option, word0, word1, word2, word3, tail);
+  return tail.ret == shell::amp::RET_OK;
+}
+
+bool ParamEditor::boGetBaseParam(std::int32_t number, std::int32_t& value) {
+  if (parts_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
+  shell::ErrorTail tail;
+  std::int32_t numberOut = 0;
+  std::int32_t form = 0;
+  (void)parts_.amp.BPR(channel(), number, numberOut, value, form, tail);
+  return tail.ret == shell::amp::RET_OK;
+}
+
+void ParamEditor::changeGroup(std::int32_t group) {
+  if (group < 0 || group >= model::kGroupSlots) return;
+  state_.wParamGroupNo = group;
+  const model::ParamGroup& g = parts_.model.groups.udParamGroups[static_cast<std::size_t>(group)];
+  const std::size_t count = static_cast<std::size_t>(std::clamp(g.wNoCount, 0, model::kDefSlots));
+  state_.wPageParamTable.vClearPageColumn(kPageList);
+  state_.wPageParamTable.vFillGroupColumn(std::span<const std::int32_t>(g.wNos.data(), count));
+  vSelectGroupParams(values(), g);
+  vReadPageParams();
+}
+
+void ParamEditor::vReadPageParams() {
+  if (!view_.editorVisible()) return;
+  state_.boReading = model::kFlagOn;
+  state_.boSecretOpened = 0;
+  shell::LinkWrappers& link = parts_.wrappers;
+  const std::int32_t ch = channel();
+  if (online_) {
+    (void)link.GetStatusReg1(ch);
+    if ((parts_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
+      if (link.wAmpSecretParam(ch, 1) != shell::amp::RET_OK) {
+        state_.boReading = 0;
+        return;
+      }
+      state_.boSecretOpened = model::kFlagOn;
+    }
+    if (!boGetBaseParam(22, state_.wBaseParam22)) state_.wBaseParam22 = 0;
+    std::int32_t word0 = 0;
+    std::int32_t word2 = 0;
+    std::int32_t word3 = 0;
+    if (!boGetDrvCondition(0, word0, state_.wDrvCondition1, word2, word3)) state_.wDrvCondition1 = 0;
+  }
+  const std::int32_t page = state_.wPageNo;
+  const std::int32_t n = state_.wPageParamTable.count(page);
+  if (online_) {
+    view_.enableControls(false);
+    view_.progressStart(n);
+    view_.changeMousePointer(ui::kPointerHourglass);
+    for (std::int32_t row = 0; row < n; ++row) {
+      const std::int32_t number = state_.wPageParamTable.at(row, page);
+      std::int16_t count = 0;
+      std::int32_t format = 0;
+      std::int32_t read = 0;
+      // Only a value the drive gave is stored: a failed read leaves the
+      // entry, and the rows after it, as they were.
+      if (link.wAmpGetParam(ch, number, 0, count, format, read) != shell::amp::RET_OK) break;
+      if (model::ParamValue* v = values().valueFor(number)) {
+        v->wValue = read;
+        v->wEditValue = read;
+      }
+      view_.progressStep();
+    }
+    state_.boReading = 0;
+    view_.progressEnd();
+    view_.changeMousePointer(ui::kPointerDefault);
+    view_.focusEditor();
+    if (state_.boSecretOpened) {
+      (void)link.wAmpSecretParam(ch, 0);
+      state_.boSecretOpened = 0;
+    }
+    view_.enableControls(true);
+  } else {
+    state_.boReading = 0;
+    for (std::int32_t row = 0; row < n; ++row) {
+      if (model::ParamValue* v = values().valueFor(state_.wPageParamTable.at(row, page))) v->wEditValue = v->wValue;
+    }
+  }
+  vEnableRegistButtons();
+  vDiscardEdits();
+  redrawPage();
+}
+
+void ParamEditor::redrawPage() {
+  if (EditorPage* p = page(state_.wPageNo)) p->redraw();
+}
+
+void ParamEditor::vEnableRegistButtons() { view_.enableRegistButtons(registButtonsEnabled(state_)); }
+
+void ParamEditor::vDiscardEdits() { params::vDiscardEdits(state_, values()); }
+
+void ParamEditor::writeStart(std::int32_t maximum) {
+  view_.enableControls(false);
+  state_.boWriting = model::kFlagOn;
+  state_.boKeepEdits = false;
+  log_.clear();
+  view_.writeStart(maximum);
+  services::pumpEvents();
+}
+
+bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
+  switchedOn = false;
+  if ((status & kSecretOpenBit) != 0) return true;
+  if (parts_.wrappers.wAmpSecretParam(channel(), 1) != shell::amp::RET_OK) return false;
+  switchedOn = true;
+  return true;
+}
+
+void ParamEditor::closeProtected(bool switchedOn) {
+  if (!switchedOn) return;
+  if (parts_.wrappers.wAmpSecretParam(channel(), 0) != shell::amp::RET_OK) {
+    view_.writeLabel(std::string(kLabelNg));
+    view_.writeFailed();
+  }
+}
+
+bool ParamEditor::writeNotStarted() {
+  view_.writeLabel(std::string(kLabelNg));
+  view_.writeFailed();
+  state_.boKeepEdits = true;
+  view_.writeEnd();
+  return false;
+}
+
+bool ParamEditor::writeEntry(const model::ParamDef& def, model::ParamValue& value) {
+  const std::string head = writeLogHead(def.wNo, def.csName);
+  log_ += head;
+  view_.writeLog(head);
+  std::int32_t rc = shell::amp::RET_NG;
+  const std::string prompt = parts_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
+  const bool ok = rc == shell::amp::RET_OK;
+  if (ok) {
+    value.wValue = value.wEditValue;
+  } else {
+    view_.writeFailed();
+  }
+  const std::string tail = (ok ? std::string("OK") : prompt) + "\r\n";
+  log_ += tail;
+  view_.writeLog(tail);
+  return ok;
+}
+
+bool ParamEditor::vWriteMachineParams() {
+  model::ParamList& params = parts_.model.params;
+  writeStart(params.wParamCount + 2);
+  std::int16_t count = 0;
+  std::int32_t format = 0;
+  std::int32_t status = 0;
+  if (parts_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
+  bool switchedOn = false;
+  if (!openProtected(status, switchedOn)) return writeNotStarted();
+  view_.writeLabel(std::string(kLabelMachineWrite));
+  services::pumpEvents();
+  bool restart = false;
+  const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < entries; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    model::ParamValue* value = values().valueFor(def.wNo);
+    if (value && value->boChanged) {
+      (void)writeEntry(def, *value);
+      if (def.wNo == kMachineParamA || def.wNo == kMachineParamB) restart = true;
+    }
+    view_.writeStep();
+    services::pumpEvents();
+  }
+  view_.writeStep();
+  if (restart) {
+    const std::string rebooting(kLabelRebooting);
+    view_.writeLabel(rebooting);
+    services::pumpEvents();
+    const shell::RestartOutcome outcome = shell::restartWithHold(
+        parts_.wrappers, channel(), parts_.settings.wCommT0, [this] { (void)view_.ask(kMsgRestart, kAskOk); });
+    if (!shell::restartSucceeded(outcome)) {
+      view_.writeLabel(rebooting + "NG");
+      view_.writeFailed();
+      // The protected mode goes off on this path too, as on every other.
+      if (switchedOn) (void)parts_.wrappers.wAmpSecretParam(channel(), 0);
+      view_.writeEnd();
+      return true;
+    }
+    view_.writeLabel(rebooting + "OK");
+  }
+  view_.writeStep();
+  closeProtected(switchedOn);
+  view_.writeEnd();
+  return true;
+}
+
+bool ParamEditor::vWriteChangedParams() {
+  model::ParamList& params = parts_.model.params;
+  writeStart(params.wParamCount + 1);
+  (void)parts_.wrappers.GetStatusReg1(channel());
+  bool switchedOn = false;
+  if (!openProtected(parts_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
+  view_.writeLabel(std::string(kLabelPageWrite));
+  services::pumpEvents();
+  const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < entries; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    model::ParamValue* value = values().valueFor(def.wNo);
+    if (value && value->boSelected && value->boChanged) (void)writeEntry(def, *value);
+    view_.writeStep();
+    services::pumpEvents();
+  }
+  services::pumpEvents();
+  closeProtected(switchedOn);
+  view_.writeEnd();
+  return true;
+}
+
+}  // namespace tev::params

@@ -1,0 +1,147 @@
+#pragma once
+// The parameter editor's behaviour without widgets (frmSetParam): loading,
+// activation, page switching, the Regist buttons, discarding edits, closing,
+// the page read of the drive's parameters with the two condition words, and
+// the two writes with their log and the drive's restart. The window
+// (set_param_window.h) is a thin view over it; the pages plug in through
+// EditorPage.
+//
+// Reads and writes run through the synchronous link wrappers, which let
+// pending window events run after each call: clicks, activations and close
+// requests may arrive between the steps and follow the flags of EditorState
+// (boReading refuses the close and focuses the progress window, boWriting
+// focuses the write-progress window, boUpdating silences the handlers).
+// UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tool/params/editor_state.h"
+#include "tool/params/editor_view.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/link/amp_wrappers.h"
+#include "tool/shell/link/link_globals.h"
+
+namespace tev::params {
+
+// The messages the editor asks.
+inline constexpr std::int32_t kMsgLeavePage = 15;
+inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
+inline constexpr std::int32_t kMsgRestart = 22;
+inline constexpr std::int32_t kMsgStoreParams = 26;
+// Yes and No with the question icon; OK alone.
+inline constexpr std::int32_t kAskYesNo = 36;
+inline constexpr std::int32_t kAskOk = 0;
+inline constexpr std::int32_t kAnswerYes = 6;
+
+// Bit of status word 1 that is set while the protected parameters are open.
+inline constexpr std::int32_t kSecretOpenBit = 0x10;
+// Drive value of status word 1.
+inline constexpr std::int32_t kStatusWord1No = 320;
+// The machine parameters whose write restarts the drive.
+inline constexpr std::int32_t kMachineParamA = 110;
+inline constexpr std::int32_t kMachineParamB = 119;
+
+// The labels of the write-progress window.
+inline constexpr std::string_view kLabelMachineWrite = "Machine-Parameter Setting...";
+inline constexpr std::string_view kLabelPageWrite = "Parameter Setting...";
+inline constexpr std::string_view kLabelRebooting = "Rebooting...";
+inline constexpr std::string_view kLabelNg = "NG";
+
+// The parts of the program the editor works on (the program context's).
+struct EditorParts {
+  shell::LinkWrappers& wrappers;
+  shell::AmpProxy& amp;
+  shell::LinkRegisters& registers;
+  const services::AppSettings& settings;
+  model::DriveModel& model;
+};
+
+// The beginning of a write's log line: "#", the number right-aligned in
+// three places, two blanks, `name` cut or padded with blanks to 15
+// characters, four blanks.
+std::string writeLogHead(std::int32_t number, std::string_view name);
+
+class ParamEditor {
+ public:
+  // `online`: a port was open when the window loaded; it does not change
+  // while the window is open.
+  ParamEditor(EditorParts parts, EditorView& view, bool online);
+  ParamEditor(const ParamEditor&) = delete;
+  ParamEditor& operator=(const ParamEditor&) = delete;
+
+  EditorState& state() { return state_; }
+  const EditorState& state() const { return state_; }
+  bool online() const { return online_; }
+  model::ValueTables& values() { return parts_.model.values; }
+
+  // Plugs page n (1..5) into the frame; null: the page is not built.
+  void setPage(std::int32_t n, EditorPage* page);
+  EditorPage* page(std::int32_t n) const;
+  // The Save command of offline work: true when the set was saved.
+  void setSaveCommand(std::function<bool()> save) { save_ = std::move(save); }
+
+  // The window's load, after the controls were built.
+  void load();
+  // Every activation of the window, the first included.
+  void activate();
+  // The window is asked to unload: false refuses (a page read runs).
+  bool queryUnload();
+
+  // Handlers of the frame's controls.
+  void tabChanged(std::int32_t index);
+  void registClick(std::int32_t index);
+  void closeClick();
+  void cmdParamClick();
+
+  // Public operations of the window.
+  void RefreshServoData();
+  bool boGetDrvCondition(std::int32_t option, std::int32_t& word0, std::int32_t& word1, std::int32_t& word2,
+                         std::int32_t& word3);
+  bool boGetBaseParam(std::int32_t number, std::int32_t& value);
+
+  // The list page's group change: column 2 holds the group, its numbers are
+  // flagged for the write, and the page is read.
+  void changeGroup(std::int32_t group);
+
+  void vReadPageParams();
+  // The writes: false when the write did not start (the protected mode could
+  // not be switched on).
+  bool vWriteMachineParams();
+  bool vWriteChangedParams();
+  void vEnableRegistButtons();
+  void vDiscardEdits();
+
+  // The log of the last write, as written (lines end with CR LF).
+  const std::string& writeLogText() const { return log_; }
+
+ private:
+  std::int32_t channel() const { return parts_.settings.wActiveCh; }
+  void readOnce(std::int32_t page);
+  void redrawPage();
+  // Writes one changed entry with its log line; true when the drive took it.
+  bool writeEntry(const model::ParamDef& def, model::ParamValue& value);
+  // Common start of both writes.
+  void writeStart(std::int32_t maximum);
+  // Switches the protected mode on when status word `status` says it is off:
+  // false when that was refused; `switchedOn` tells whether it was switched.
+  bool openProtected(std::int32_t status, bool& switchedOn);
+  void closeProtected(bool switchedOn);
+  // Ends a write that could not start: "NG", the window left open.
+  bool writeNotStarted();
+
+  EditorParts parts_;
+  EditorView& view_;
+  const bool online_;
+  EditorState state_;
+  std::array<EditorPage*, kPageColumns> pages_{};
+  std::function<bool()> save_;
+  std::string log_;
+};
+
+}  // namespace tev::params

@@ -1,0 +1,32 @@
+#pragma once
+// The restart of the drive after a write of machine parameters (the
+// parameter editor, the I/O assignment, the restore and transfer windows all
+// use this one step):
+//   1. the user acknowledges the restart (message 22, OK only, over the
+//      writing window): `acknowledge` shows it and returns when it closed;
+//   2. ResetHold (csAmpResetHold);
+//   3. it took: the drive's link cycle is put back to the program's T0
+//      (wAmpSetT0 with wCommT0; the drive restarts at its default), OK;
+//   4. it was refused with a prompt text: ResetError (wAmpResetError); OK
+//      when that takes, NG otherwise;
+//   5. it was refused with an empty prompt text (or the channel was busy): NG.
+
+#include <cstdint>
+#include <functional>
+
+namespace tev::shell {
+
+class LinkWrappers;
+
+enum class RestartOutcome {
+  Restarted,    // ResetHold took; T0 set again
+  ErrorReset,   // ResetHold refused with a prompt; ResetError took
+  Failed,       // "NG"
+};
+
+RestartOutcome restartWithHold(LinkWrappers& wrappers, std::int32_t hCh, std::int32_t wCommT0,
+                               const std::function<void()>& acknowledge);
+
+inline bool restartSucceeded(RestartOutcome outcome) { return outcome != RestartOutcome::Failed; }
+
+}  // namespace tev::shell
