@@ -1,0 +1,388 @@
+// The plot window's model with a small test panel and dialogs: the
+// cycle-time lock, the enable rules, Calibration, the marker drag, loading a
+// condition file, the wizard's preset, the close button and the unload.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tool/scope/plot_settings.h"
+#include "tests/tool/scope/plot_window_fixture.h"
+#include "tool/scope/cond_file.h"
+#include "tool/scope/math_channel.h"
+#include "tool/scope/plot_window_model.h"
+#include "tool/scope/scope_presets.h"
+#include "tool/scope/settings_files.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
+
+namespace tev::scope::testing {
+namespace {
+
+class RecordingView : public PlotWindowView {
+ public:
+  explicit RecordingView(Calls& calls) : calls_(calls) {}
+  PlotWindowModel* model = nullptr;
+  bool visible = true;
+  struct Message {
+    std::string text;
+    std::string title;
+  };
+  std::vector<Message> messages;
+
+  void showState() override {}
+  bool formVisible() const override { return visible; }
+  std::int32_t showMessage(const std::string& text, std::int32_t, const std::string& title) override {
+    calls_.push_back("message");
+    messages.push_back({text, title});
+    return 1;
+  }
+  void unloadForm() override {
+    calls_.push_back("unloadForm");
+    if (model) model->Unload();
+  }
+
+ private:
+  Calls& calls_;
+};
+
+class PlotWindowModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services::setProgramFolder(folder.path());
+    const std::filesystem::path res = std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "RES";
+    ASSERT_EQ(services::loadTextTableFile(context.texts.msg, res / "MSG.CSV"), -1);
+    ASSERT_EQ(services::loadTextTableFile(context.texts.lang, res / "LANG.CSV"), -1);
+    context.settings.wLanguage = services::kLanguageEnglish;
+    context.drive.wDriveFamily = 0;
+    clearScope(scope);
+  }
+  void TearDown() override {
+    model.reset();
+    services::setProgramFolder({});
+  }
+
+  // The window loaded and activated once.
+  PlotWindowModel& open() {
+    model = std::make_unique<PlotWindowModel>(
+        scope, PlotWindowContext{context.connection, context.menuSlots, context.settings, context.drive,
+                                 context.driveModel()},
+        dialogs, view);
+    view.model = model.get();
+    model->setClock([] { return std::string("2026/12/14 17:30"); });
+    model->Load();
+    model->Activate();
+    return *model;
+  }
+  void connectedAt(std::int32_t cycle) {
+    context.connection.boPortOpen = true;
+    context.connection.boChActive = true;
+    context.settings.wCommT0 = cycle;
+  }
+  bool called(const std::string& name) const {
+    return std::find(calls.begin(), calls.end(), name) != calls.end();
+  }
+  std::filesystem::path datFolder() const { return scopeSettingsFolder(0); }
+  CondFileContext fileContext() { return CondFileContext{.monitors = context.driveModel().monitors}; }
+
+  tev::testing::TempDir folder;
+  shell::ProgramContext context;
+  std::unique_ptr<Oscillo> owned = std::make_unique<Oscillo>();
+  Oscillo& scope = *owned;
+  Calls calls;
+  TestDialogs dialogs{scope, calls};
+  RecordingView view{calls};
+  std::unique_ptr<PlotWindowModel> model;
+};
+
+TEST_F(PlotWindowModelTest, CycleTimeLock) {
+  const std::string message18 = services::csGetMsgText(kMsgCycleLock);
+  ASSERT_FALSE(message18.empty());
+  struct Row {
+    const char* name;
+    bool portOpen, chActive;
+    std::int32_t cycle;
+    bool locked;
+  };
+  const std::vector<Row> rows = {
+      {"port closed", false, true, 20, false},
+      {"not connected", true, false, 20, false},
+      {"cycle 10 ms", true, true, 10, false},
+      {"cycle 20 ms", true, true, 20, true},
+      {"cycle 50 ms", true, true, 50, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    calls.clear();
+    view.messages.clear();
+    showAnalog(scope, 0, 1000, 5);
+    context.connection.boPortOpen = r.portOpen;
+    context.connection.boChActive = r.chActive;
+    context.settings.wCommT0 = r.cycle;
+    PlotWindowModel& m = open();
+    EXPECT_EQ(m.boUnload(), r.locked);
+    EXPECT_EQ(view.messages.size(), r.locked ? 1u : 0u);
+    if (r.locked) {
+      EXPECT_EQ(view.messages[0].text, message18);
+      EXPECT_EQ(view.messages[0].title, "") << "the default title";
+    }
+    EXPECT_EQ(called("panel.LockWindow"), r.locked);
+    const PlotEnables& e = m.enables();
+    EXPECT_EQ(e.cbFilePrint, !r.locked);
+    EXPECT_EQ(e.cbCalibration, !r.locked);
+    EXPECT_EQ(e.cbMeasure, !r.locked);
+    // Still locked after the acquisition stops and after the main window's
+    // next check; message 18 only once.
+    dialogs.panelWindow.pressAction();
+    dialogs.panelWindow.pressAction();
+    m.CheckMode();
+    m.ChangeEnable();
+    EXPECT_EQ(m.enables().cbFilePrint, !r.locked);
+    EXPECT_EQ(m.enables().cbCalibration, !r.locked);
+    EXPECT_EQ(m.enables().cbMeasure, !r.locked);
+    EXPECT_FALSE(r.locked && m.enables().cbEasySetting);
+    EXPECT_EQ(view.messages.size(), r.locked ? 1u : 0u);
+    m.Unload();
+    EXPECT_FALSE(m.boUnload()) << "the unload clears the lock";
+  }
+}
+
+TEST_F(PlotWindowModelTest, EnableRules) {
+  struct Row {
+    bool portOpen, running, shown;
+    bool filePrint, calibration, measure, easy, cursor;
+  };
+  const std::vector<Row> rows = {
+      {false, false, true, true, true, true, false, true},
+      {true, false, true, true, true, true, true, true},
+      {true, true, true, false, false, false, false, false},
+      {true, false, false, true, false, false, true, true},
+      {false, false, false, true, false, false, false, true},
+      {false, true, false, false, false, false, false, false},
+  };
+  PlotWindowModel& m = open();
+  for (const Row& r : rows) {
+    clearScope(scope);
+    if (r.shown) showAnalog(scope, 2, 10, 5);
+    context.connection.boPortOpen = r.portOpen;
+    scope.boScopeRun = r.running ? kFlagOn : 0;
+    m.ChangeEnable();
+    const PlotEnables& e = m.enables();
+    const std::string row = std::to_string(r.portOpen) + std::to_string(r.running) + std::to_string(r.shown);
+    EXPECT_EQ(e.cbFilePrint, r.filePrint) << row;
+    EXPECT_EQ(e.cbCalibration, r.calibration) << row;
+    EXPECT_EQ(e.cbMeasure, r.measure) << row;
+    EXPECT_EQ(e.cbEasySetting, r.easy) << row;
+    EXPECT_EQ(e.cursorControls, r.cursor) << row;
+  }
+  // A dialog that does not exist yet keeps its button disabled.
+  dialogs.availableDialogs = {ScopeDialog::Wave};
+  context.connection.boPortOpen = true;
+  scope.boScopeRun = 0;
+  showAnalog(scope, 2, 10, 5);
+  m.ChangeEnable();
+  EXPECT_FALSE(m.enables().cbFilePrint);
+  EXPECT_FALSE(m.enables().cbMeasure);
+  EXPECT_FALSE(m.enables().cbEasySetting);
+  EXPECT_TRUE(m.enables().cbCalibration);
+}
+
+TEST_F(PlotWindowModelTest, CalibrationScalesFromThePeaks) {
+  ScopeChannelSetting& ch1 = showAnalog(scope, 0, 1, 5);
+  ScopeChannelSetting& ch2 = showDigital(scope, 1, 3, {{0, 0}});
+  ch2.dUnitDiv = 7;
+  scope.udScopeChannels[kMathChannel].dUnitDiv = 50;  // MATH not in use
+  for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 0, s, static_cast<std::int32_t>(s) * 10 - 500);
+  putSample(scope, 0, 40, -3000);
+  PlotWindowModel& m = open();
+  dialogs.shown[ScopeDialog::Wave] = true;
+  calls.clear();
+  m.cbCalibrationClick();
+  EXPECT_EQ(ch1.dUnitDiv, 2000) << "peak 3000: the first scale at or above 1500";
+  EXPECT_EQ(ch2.dUnitDiv, 7) << "digital keeps its UNIT/DIV";
+  EXPECT_EQ(scope.udScopeChannels[kMathChannel].dUnitDiv, 0.001);
+  EXPECT_EQ(calls, (Calls{"unload Wave", "panel.WaveSet", "panel.SetUnit"}));
+
+  // MATH from the raw operand values: CH1 1000 + CH2 500 (OFFSET 700 left out).
+  clearScope(scope);
+  showAnalog(scope, 0, 1, 5);
+  showAnalog(scope, 1, 1, 5, 700);
+  showMath(scope, 0, kMathAdd, 1, 1, 5);
+  for (std::size_t s = 0; s < kScreenSlots; ++s) {
+    putSample(scope, 0, s, 1000);
+    putSample(scope, 1, s, 500);
+  }
+  m.cbCalibrationClick();
+  EXPECT_EQ(scope.udScopeChannels[kMathChannel].dUnitDiv, 1000);
+  EXPECT_EQ(scope.udScopeChannels[0].dUnitDiv, 500);
+  EXPECT_EQ(scope.udScopeChannels[1].dUnitDiv, 500);
+  const auto peaks = m.vGetChannelPeaks();
+  EXPECT_EQ(peaks[kMathChannel], 1500);
+  EXPECT_EQ(peaks[2], 0.0) << "an unused channel's empty slots hold raw 0";
+}
+
+TEST_F(PlotWindowModelTest, MarkerDragSetsTheNearestDivisionWhileStopped) {
+  showAnalog(scope, 1, 1000, 4);
+  PlotWindowModel& m = open();
+  const PlotGeometry& g = m.geometry();
+  ASSERT_EQ(m.markers().hozTop[1], wPositionToTop(g, 1, 4));
+  struct Row {
+    const char* name;
+    bool running;
+    double dy;
+    std::int32_t position;
+  };
+  const std::vector<Row> rows = {
+      {"two divisions down", false, 1000, 6},
+      {"far above", false, -9000, 0},
+      {"far below", false, 9000, 10},
+      {"a little up", false, -200, 10},
+      {"running springs back", true, -2000, 10},
+  };
+  for (const Row& r : rows) {
+    const std::int32_t before = scope.udScopeChannels[1].wPosition;
+    scope.boScopeRun = r.running ? kFlagOn : 0;
+    m.markerMouseDown(1, 3000);
+    m.markerMouseMove(1, 3000 + r.dy / 2);
+    m.markerMouseMove(1, 3000 + r.dy);
+    ASSERT_TRUE(m.dragging());
+    EXPECT_EQ(*m.markers().hozTop[1], wPositionToTop(g, 1, static_cast<std::int16_t>(before)) + r.dy) << r.name;
+    m.markerMouseUp(1);
+    EXPECT_EQ(scope.udScopeChannels[1].wPosition, r.position) << r.name;
+    EXPECT_EQ(m.markers().hozTop[1], wPositionToTop(g, 1, static_cast<std::int16_t>(r.position))) << r.name;
+  }
+  EXPECT_EQ(calls.back(), "panel.boSetCmbPos 1 6") << "the drop asks for the division it was dropped on";
+}
+
+TEST_F(PlotWindowModelTest, AnUnreadableFileLeavesTheSettingsAndShowsMessage6) {
+  showAnalog(scope, 0, 1000, 5);
+  for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 0, s, 100);
+  PlotWindowModel& m = open();
+  m.RedrawGraph();
+  ASSERT_TRUE(m.chart().drawable(0, 30));
+  const ScopeTriggerSetting trigger = scope.udScopeTrigger;
+  const ScopeDisplayBuffer shown = scope.udScopeShownBuf;
+  m.vLoadOscWav(folder.path() / "missing.cnd");
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, services::csGetMsgText(kMsgFileUnreadable));
+  EXPECT_EQ(view.messages[0].title, services::windowTitleText(kPlotCaptionId));
+  EXPECT_FALSE(view.messages[0].title.empty());
+  EXPECT_EQ(scope.udScopeTrigger, trigger);
+  EXPECT_EQ(scope.udScopeChannels[0].dUnitDiv, 1000);
+  EXPECT_EQ(scope.udScopeChannels[0].boOn, kFlagOn);
+  EXPECT_TRUE(scope.udScopeShownBuf == shown);
+  EXPECT_FALSE(m.chart().drawable(0, 30)) << "the reader reset the chart";
+}
+
+TEST_F(PlotWindowModelTest, AFileWithDataIsAppliedWithItsMemo) {
+  // The file: CH2 and MATH shown, TIME/DIV 20, samples in every slot.
+  showAnalog(scope, 1, 500, 3);
+  showAnalog(scope, 0, 10, 7);
+  showMath(scope, 0, kMathSubtract, 1, 100, 5);
+  scope.udScopeTrigger.wTimeDiv = 20;
+  for (std::size_t s = 0; s < kScreenSlots; ++s) {
+    putSample(scope, 0, s, 5);
+    putSample(scope, 1, s, static_cast<std::int32_t>(s));
+  }
+  scope.udScopeSaveBuf = scope.udScopeShownBuf;
+  const std::filesystem::path file = folder.path() / "wave.cnd";
+  ASSERT_EQ(wWriteScopeCondFile(scope, fileContext(), file, "title", "first line\nsecond", true), 0);
+  clearScope(scope);
+
+  context.settings.wLanguage = services::kLanguageJapanese;
+  PlotWindowModel& m = open();
+  m.vLoadOscWav(file);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(scope.udScopeTrigger.wTimeDiv, 20);
+  EXPECT_EQ(scope.udScopeChannels[1].dUnitDiv, 500);
+  EXPECT_EQ(scope.udScopeShownBuf.channels[1].raw[42], 42);
+  EXPECT_EQ(m.txtComment(), "first line\r\nsecond\r\n") << "the memo of the UI language";
+  EXPECT_EQ(m.info().txtName[kMathChannel], "CH1 - CH2");
+  for (int series : {0, 8, 32}) EXPECT_TRUE(m.chart().shown(series)) << series;
+  EXPECT_FALSE(m.chart().shown(16)) << "CH3 is not shown";
+  EXPECT_TRUE(m.chart().drawable(8, 30)) << "CH2 drawn";
+  EXPECT_TRUE(m.chart().drawable(32, 30)) << "MATH drawn";
+
+  // In English the file's only memo (Japanese) is not the UI language's.
+  context.settings.wLanguage = services::kLanguageEnglish;
+  m.vLoadOscWav(file);
+  EXPECT_EQ(m.txtComment(), "");
+}
+
+TEST_F(PlotWindowModelTest, TheWizardsPresetAppliesItsSettingsNotItsData) {
+  showAnalog(scope, 2, 50, 6);
+  scope.udScopeTrigger.wTimeDiv = 200;
+  for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 2, s, 77);
+  scope.udScopeSaveBuf = scope.udScopeShownBuf;
+  std::filesystem::create_directories(datFolder());
+  ASSERT_EQ(wWriteScopeCondFile(scope, fileContext(), adjustPresetPath(datFolder()), "adjust", "", true), 0);
+
+  for (bool wizard : {false, true}) {
+    SCOPED_TRACE(wizard);
+    clearScope(scope);
+    context.menuSlots.boSvWezOpen = wizard;
+    open();
+    EXPECT_EQ(scope.udScopeTrigger.wTimeDiv, wizard ? 200 : 100);
+    EXPECT_EQ(scope.udScopeChannels[2].boDisplay, wizard ? kFlagOn : 0);
+    EXPECT_EQ(scope.udScopeShownBuf.channels[2].empty[10], kFlagOn) << "no data";
+    model->Activate();  // only the first activation loads it
+    model->Unload();
+  }
+}
+
+TEST_F(PlotWindowModelTest, CloseStopsARunningAcquisitionFirst) {
+  struct Row {
+    bool running;
+    Calls calls;
+  };
+  const std::vector<Row> rows = {
+      {true,
+       {"panel.cmdAction stop", "unloadForm", "unload Ch", "unload Wave", "unload Easy", "unload Mea", "unloadPanel"}},
+      {false, {"unloadForm", "unload Ch", "unload Wave", "unload Easy", "unload Mea", "unloadPanel"}},
+  };
+  for (const Row& r : rows) {
+    PlotWindowModel& m = open();
+    scope.boScopeRun = r.running ? kFlagOn : 0;
+    calls.clear();
+    m.cbCloseClick();
+    EXPECT_EQ(calls, r.calls);
+    EXPECT_EQ(scope.boScopeRun, 0);
+    EXPECT_FALSE(m.loaded());
+  }
+}
+
+TEST_F(PlotWindowModelTest, UnloadWritesTriggerDatAndReleasesTheCarrier) {
+  PlotWindowModel& m = open();
+  ASSERT_NE(m.evGraph(), nullptr);
+  EXPECT_TRUE(dialogs.panelWindow.loaded);
+  scope.udScopeTrigger.wCursor1 = 77;
+  m.Unload();
+  EXPECT_EQ(m.evGraph(), nullptr);
+  EXPECT_FALSE(dialogs.panelWindow.loaded);
+  ASSERT_TRUE(std::filesystem::exists(datFolder() / kTriggerSetFileName));
+  Oscillo reread;
+  ASSERT_EQ(reread.wLoadTriggerSet(0), 0);
+  EXPECT_EQ(reread.udScopeTrigger.wCursor1, 77);
+}
+
+TEST_F(PlotWindowModelTest, SamplesThroughTheCarrierReachTheChart) {
+  showAnalog(scope, 0, 100, 5);
+  PlotWindowModel& m = open();
+  scope.boScopeSweep = kFlagOn;
+  scope.wScopeThinning = 1;
+  scope.wScopeRedrawEvery = 10;
+  scope.wScopeRedrawCount = 1;
+  scope.wScopeAcqPos = 0;
+  scope.wScopeScreenPos = 0;
+  for (std::int32_t n = 1; n <= 100; ++n) m.evGraph()->SetDataEvent(n, 200, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(m.chart().y(0, 30).value_or(-9), 3.5e9) << "raw 200 two divisions above the middle";
+  EXPECT_EQ(m.info().lblDate, "2026/12/14 17:30");
+}
+
+}  // namespace
+}  // namespace tev::scope::testing
