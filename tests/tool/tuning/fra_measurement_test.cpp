@@ -1,0 +1,492 @@
+// The measurement's model driven as the window and the router drive it: the
+// stream rules with records fed as drive answers, START and STOP, the
+// amplitude boxes, and the sweep preparation with its timed #8 steps on a
+// fake clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/tool/tuning/fake_fra_link.h"
+#include "tool/services/lang/language.h"
+#include "tool/tuning/deflection_text.h"
+#include "tool/tuning/fra_measurement.h"
+
+namespace tev::tuning {
+namespace {
+
+using namespace testing;
+
+class FraMeasurementTest : public ::testing::Test {
+ protected:
+  void make(FraForm form, DeflectionCalc calc = fixedDeflection(0.001f)) {
+    m = std::make_unique<FraMeasurement>(form, link, view, drawing, std::move(calc));
+    drawing.attach(m->data());
+  }
+  // START, with any #8 steps run to their end.
+  void startSweep() {
+    m->cmdAction_Click();
+    link->advance(5s);
+    ASSERT_TRUE(m->boAction());
+  }
+  void feed(const ui::DriveAnswer& a, std::int16_t final = 0) { m->RecvCycle(0, 1, 0, final, a); }
+  // The full window with the test frequency 10 in use and #8 at 40.
+  void makeWithTestFrequency() {
+    make(FraForm::Full);
+    m->cbPosFreq1 = true;
+    m->txtPosFreq1 = "10";
+  }
+  int liveCalls() const {
+    int n = 0;
+    for (const auto& c : drawing.calls) n += c.live;
+    return n;
+  }
+
+  std::shared_ptr<FakeFraLink> link = std::make_shared<FakeFraLink>();
+  FakeFraView view;
+  FakeDrawing drawing;
+  std::unique_ptr<FraMeasurement> m;
+};
+
+TEST_F(FraMeasurementTest, RepeatedAndFirstZeroFrequenciesAreDropped) {
+  make(FraForm::Full);
+  startSweep();
+  feed(pointAnswer(0));
+  EXPECT_EQ(m->data().wFraCount, 0) << "a first wRawF of 0 equals wLastRawF after the clearing";
+  feed(pointAnswer(10 << 16));
+  feed(pointAnswer(10 << 16));
+  EXPECT_EQ(m->data().wFraCount, 1);
+  feed(pointAnswer(11 << 16));
+  EXPECT_EQ(m->data().wFraCount, 2);
+  EXPECT_EQ(m->data().wDrawnCount, 2);
+  EXPECT_EQ(m->data()[1].dF, 11.0);
+  EXPECT_EQ(liveCalls(), 4) << "each stored point is drawn live on both charts";
+}
+
+TEST_F(FraMeasurementTest, TheFinalRecordAddsNoPointComputesInFullAndStepsPositionLoopBack) {
+  makeWithTestFrequency();
+  startSweep();
+  EXPECT_EQ(link->params[8], 10);
+  feed(pointAnswer(10 << 16));
+  drawing.calls.clear();
+  feed(pointAnswer(99 << 16, 65536, 0, 65536, 0), 1);
+  EXPECT_EQ(m->data().wFraCount, 1);
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(m->actionCaptionId(), kTextStart);
+  ASSERT_EQ(drawing.calls.size(), 2u);
+  EXPECT_FALSE(drawing.calls[0].live);
+  EXPECT_FALSE(m->actionEnabled()) << "START waits for the steps back";
+  link->advance(2s);
+  EXPECT_EQ(link->params[8], 40);
+  EXPECT_EQ(link->writtenValues(), (std::vector<std::int32_t>{30, 23, 17, 13, 10, 13, 17, 23, 30, 40}));
+  EXPECT_TRUE(m->actionEnabled());
+}
+
+TEST_F(FraMeasurementTest, AnAbortedStreamRunsStop) {
+  make(FraForm::Full);
+  startSweep();
+  feed(pointAnswer(0), -1);
+  EXPECT_EQ(link->stops, 1);
+  EXPECT_FALSE(m->boAction());
+}
+
+TEST_F(FraMeasurementTest, RecordsOfAnotherCommandWhileIdleOrClosingAreIgnored) {
+  make(FraForm::Full);
+  feed(pointAnswer(10 << 16));
+  EXPECT_EQ(m->data().wFraCount, 0) << "idle";
+  startSweep();
+  feed(pointAnswer(10 << 16, 1, 0, 1, 0, 4096));
+  EXPECT_EQ(m->data().wFraCount, 0) << "another command";
+  link->stopResult = -4;
+  m->unload();
+  EXPECT_TRUE(m->boAction()) << "the refused STOP of the unload";
+  feed(pointAnswer(12 << 16));
+  feed(pointAnswer(12 << 16), 1);
+  EXPECT_EQ(m->data().wFraCount, 0) << "closing";
+  EXPECT_TRUE(m->boAction());
+}
+
+TEST_F(FraMeasurementTest, APointArrivingWhileDrawingIsDrawnByTheNextPoint) {
+  make(FraForm::Full);
+  startSweep();
+  feed(pointAnswer(10 << 16, 3 << 16, -3 << 16, -1 << 16, 0));
+  drawing.calls.clear();
+  drawing.drawing = true;
+  feed(pointAnswer(11 << 16, 3 << 16, -3 << 16, -1 << 16, 0));
+  EXPECT_TRUE(drawing.calls.empty());
+  EXPECT_EQ(m->data().wFraCount, 2);
+  EXPECT_EQ(m->data().wDrawnCount, 1);
+  EXPECT_EQ(m->data()[1].dMag, 0) << "stored, not computed";
+  drawing.drawing = false;
+  feed(pointAnswer(12 << 16, 3 << 16, -3 << 16, -1 << 16, 0));
+  ASSERT_EQ(drawing.calls.size(), 2u);
+  EXPECT_TRUE(drawing.calls[0].live);
+  EXPECT_EQ(drawing.calls[0].drawnCount, 1) << "the live drawing starts at the point left behind";
+  EXPECT_EQ(drawing.calls[0].fraCount, 3);
+  EXPECT_NEAR(m->data()[1].dMag, -12.552725051, 1e-6);
+  EXPECT_EQ(m->data().wDrawnCount, 3);
+}
+
+TEST_F(FraMeasurementTest, ThePlainWindowDrawsEveryPointAtOnce) {
+  make(FraForm::Plain);
+  startSweep();
+  drawing.drawing = true;
+  feed(pointAnswer(10 << 16));
+  EXPECT_EQ(liveCalls(), 2);
+  EXPECT_EQ(m->data().wDrawnCount, 1);
+}
+
+TEST_F(FraMeasurementTest, ARefusedStopStaysRunning) {
+  make(FraForm::Full);
+  startSweep();
+  link->stopResult = -4;
+  m->cmdAction_Click();
+  EXPECT_TRUE(m->boAction());
+  EXPECT_TRUE(m->actionEnabled()) << "cmdAction can be pressed again";
+  EXPECT_EQ(m->actionCaptionId(), kTextStop);
+  link->stopResult = 0;
+  m->cmdAction_Click();
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(link->stops, 2);
+}
+
+TEST_F(FraMeasurementTest, AnErrorOfTheSweepGoesIdleAlsoWhenIdle) {
+  makeWithTestFrequency();
+  startSweep();
+  feed(pointAnswer(10 << 16));
+  m->RecvError(0, 1, kFraCommand, 0, 1, 2, "");
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(m->data().wFraCount, 1) << "the points stay";
+  link->advance(2s);
+  EXPECT_EQ(link->params[8], 40);
+  const int changes = view.changes;
+  m->RecvError(0, 1, 4096, 0, 1, 2, "");
+  EXPECT_EQ(view.changes, changes) << "another command's error";
+  link->params[8] = 10;  // as if moved again: the idle transition steps it back
+  m->RecvError(0, 1, kFraCommand, 0, 1, 2, "");
+  EXPECT_GT(view.changes, changes);
+  EXPECT_FALSE(m->boAction());
+  link->advance(2s);
+  EXPECT_EQ(link->params[8], 40);
+}
+
+TEST_F(FraMeasurementTest, ThePointAfterTheThousandthIsIgnoredAndTheSweepStopped) {
+  make(FraForm::Full);
+  startSweep();
+  for (int i = 1; i <= kFraRecords; ++i) feed(pointAnswer(i << 8));
+  EXPECT_EQ(m->data().wFraCount, kFraRecords);
+  EXPECT_EQ(link->stops, 0);
+  EXPECT_TRUE(m->boAction());
+  feed(pointAnswer((kFraRecords + 1) << 8));
+  EXPECT_EQ(m->data().wFraCount, kFraRecords);
+  EXPECT_EQ(m->data()[kFraRecords - 1].wRawF, kFraRecords << 8);
+  EXPECT_EQ(link->stops, 1);
+  EXPECT_FALSE(m->boAction());
+}
+
+TEST_F(FraMeasurementTest, StartRunsTheStepsInOrderAndStopsTheOtherMonitors) {
+  make(FraForm::Full);
+  m->cmdAction_Click();
+  EXPECT_EQ(link->statusReads, 1);
+  ASSERT_EQ(view.messages.size(), 1u) << "the deflection question";
+  EXPECT_EQ(view.messages[0].buttons, kButtonsOkCancel);
+  EXPECT_EQ(view.messages[0].title, "FFT");
+  EXPECT_EQ(link->stopActions, 1);
+  EXPECT_EQ(link->starts, 1);
+  EXPECT_EQ(link->receiver, m.get());
+  EXPECT_TRUE(m->boAction());
+  EXPECT_EQ(m->actionCaptionId(), kTextStop);
+  EXPECT_FALSE(m->filterSimEnabled());
+  ASSERT_GE(drawing.calls.size(), 2u);
+  EXPECT_FALSE(drawing.calls[0].live) << "the charts are emptied";
+}
+
+TEST_F(FraMeasurementTest, ServoOffShowsMessage31AndSendsNothing) {
+  make(FraForm::Full);
+  link->status = 0;
+  m->cmdAction_Click();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, services::csGetMsgText(kMsgServoOff));
+  EXPECT_EQ(view.messages[0].title, "");
+  EXPECT_EQ(link->starts, 0);
+  EXPECT_TRUE(link->writes.empty());
+  EXPECT_FALSE(m->boAction());
+  EXPECT_TRUE(m->actionEnabled());
+}
+
+TEST_F(FraMeasurementTest, ThePlainWindowAsksNothingAndLeavesThePositionLoopAlone) {
+  make(FraForm::Plain);
+  link->status = 0;
+  m->cbPosFreq1 = true;
+  m->txtPosFreq1 = "10";
+  m->cmdAction_Click();
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(link->statusReads, 0);
+  EXPECT_EQ(link->starts, 1);
+  EXPECT_TRUE(link->writes.empty());
+  feed(pointAnswer(5 << 16), 1);
+  link->advance(2s);
+  EXPECT_TRUE(link->writes.empty());
+}
+
+TEST_F(FraMeasurementTest, CancelSendsNothingAndKeepsThePoints) {
+  make(FraForm::Full);
+  startSweep();
+  feed(pointAnswer(10 << 16));
+  feed(pointAnswer(0), 1);
+  view.answer = 2;
+  m->cbPosFreq1 = true;
+  m->cmdAction_Click();
+  EXPECT_EQ(link->starts, 1);
+  EXPECT_TRUE(link->writes.empty());
+  EXPECT_EQ(m->data().wFraCount, 1);
+  EXPECT_EQ(m->data()[0].dF, 10.0);
+}
+
+TEST_F(FraMeasurementTest, TheSweepStartsAfterTheLastStepWithPausesBetweenTheWrites) {
+  makeWithTestFrequency();
+  m->cmdAction_Click();
+  EXPECT_TRUE(m->preparing());
+  EXPECT_FALSE(m->actionEnabled()) << "START stays disabled during the steps";
+  EXPECT_TRUE(m->actionRunning()) << "StopAction stops a start in preparation";
+  link->advance(999ms);
+  EXPECT_EQ(link->starts, 0);
+  link->advance(1ms);
+  EXPECT_EQ(link->starts, 1);
+  EXPECT_EQ(m->wSavedPosFreq, 40);
+  EXPECT_EQ(link->writtenValues(), (std::vector<std::int32_t>{30, 23, 17, 13, 10}));
+  for (std::size_t i = 1; i < link->writes.size(); ++i) {
+    EXPECT_GE(link->writes[i].at - link->writes[i - 1].at, kPosFreqPause);
+  }
+  EXPECT_TRUE(m->actionEnabled());
+}
+
+TEST_F(FraMeasurementTest, StopDuringTheForwardStepsStartsNoSweepAndStepsBack) {
+  makeWithTestFrequency();
+  m->cmdAction_Click();
+  link->advance(450ms);
+  EXPECT_EQ(link->writtenValues(), (std::vector<std::int32_t>{30, 23, 17}));
+  m->cmdAction_Click();
+  EXPECT_FALSE(m->preparing());
+  link->advance(5s);
+  EXPECT_EQ(link->starts, 0);
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(link->params[8], 40);
+  EXPECT_TRUE(m->actionEnabled());
+}
+
+TEST_F(FraMeasurementTest, ARefusedWriteDuringTheForwardStepsStartsNoSweepAndStepsBack) {
+  makeWithTestFrequency();
+  link->refusedWrites = {17};
+  m->cmdAction_Click();
+  link->advance(5s);
+  EXPECT_EQ(link->starts, 0);
+  EXPECT_EQ(link->params[8], 40);
+}
+
+TEST_F(FraMeasurementTest, ARefusedStartStepsThePositionLoopBack) {
+  makeWithTestFrequency();
+  link->startResult = -1;
+  m->cmdAction_Click();
+  link->advance(1s);
+  EXPECT_EQ(link->starts, 1);
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(view.messages.size(), 1u) << "no message beyond the question";
+  link->advance(2s);
+  EXPECT_EQ(link->writtenValues(), (std::vector<std::int32_t>{30, 23, 17, 13, 10, 13, 17, 23, 30, 40}))
+      << "moved for the sweep, then back";
+}
+
+TEST_F(FraMeasurementTest, ClosingDuringTheStepBackEndsWithTheSavedValue) {
+  makeWithTestFrequency();
+  startSweep();
+  feed(pointAnswer(0), 1);
+  link->advance(250ms);
+  EXPECT_EQ(link->writtenValues().size(), 7u);
+  m->unload();
+  EXPECT_EQ(link->params[8], 40);
+  const std::size_t written = link->writes.size();
+  link->advance(5s);
+  EXPECT_EQ(link->writes.size(), written) << "nothing written twice";
+}
+
+TEST_F(FraMeasurementTest, TheStepBackOutlivesTheWindow) {
+  makeWithTestFrequency();
+  startSweep();
+  feed(pointAnswer(0), 1);
+  link->advance(250ms);
+  m.reset();
+  link->advance(5s);
+  EXPECT_EQ(link->params[8], 40);
+}
+
+TEST_F(FraMeasurementTest, ClosingDuringTheForwardStepsStepsBackBeforeItReturns) {
+  makeWithTestFrequency();
+  m->cmdAction_Click();
+  link->advance(450ms);
+  m->unload();
+  EXPECT_EQ(link->params[8], 40);
+  link->advance(5s);
+  EXPECT_EQ(link->starts, 0);
+}
+
+TEST_F(FraMeasurementTest, EqualEndsWriteFiveTimesAndNoPositiveEndWritesNothing) {
+  struct Case {
+    const char* name;
+    std::int32_t current;
+    const char* test;
+    std::vector<std::int32_t> writes;
+  };
+  const Case cases[] = {
+      {"equal ends", 40, "40", {40, 40, 40, 40, 40}},
+      {"test value 0", 40, "0", {}},
+      {"negative test value", 40, "-20", {}},
+      {"negative #8", -40, "10", {}},
+      {"test value abc uses 2", 40, "abc", {22, 12, 7, 4, 2}},
+      {"test value beyond 32 bits uses 2", 40, "3000000000", {22, 12, 7, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    link = std::make_shared<FakeFraLink>();
+    link->params[8] = c.current;
+    make(FraForm::Full);
+    m->cbPosFreq1 = true;
+    m->txtPosFreq1 = c.test;
+    m->cmdAction_Click();
+    link->advance(1500ms);
+    EXPECT_EQ(link->writtenValues(), c.writes) << c.name;
+    EXPECT_EQ(link->starts, 1) << c.name;
+  }
+}
+
+TEST_F(FraMeasurementTest, TheEstimateReadsTheDriveAndTheBoxes) {
+  DeflectionInput seen{};
+  make(FraForm::Full, [&seen](const DeflectionInput& in, std::string&) {
+    seen = in;
+    return std::optional<float>(0.005f);
+  });
+  link->kind = 1;
+  m->txtData = {"2500.5 volts", "abc"};
+  m->cbPosFreq1 = true;
+  m->txtPosFreq1 = "abc";
+  const std::optional<float> x = m->fCalcDeflection();
+  ASSERT_TRUE(x);
+  EXPECT_EQ(*x, 0.01f);
+  EXPECT_EQ(seen.fLoadInartia, 0.5f);
+  EXPECT_EQ(seen.fSelfInartia, 0.02f) << "linear motor: / 1000";
+  EXPECT_EQ(seen.fFRAAmp_at1Hz, 2500.5f) << "the box text, not the stored amplitude";
+  EXPECT_EQ(seen.fFRAAmp_at1kHz, 0.0f);
+  EXPECT_EQ(seen.fPosFreq, 2.0f) << "the test value abc counts as 2";
+  EXPECT_EQ(seen.fVelFreq, 30.0f);
+  EXPECT_EQ(seen.fTorq, 3.0f);
+  EXPECT_EQ(view.log, deflectionLogBlock(0.01f, seen));
+  link->kind = 0;
+  m->fCalcDeflection();
+  EXPECT_EQ(seen.fSelfInartia, 0.002f) << "rotary motor: / 10000";
+}
+
+TEST_F(FraMeasurementTest, AFailedReadShowsNoEstimateButStillAsks) {
+  struct Case {
+    const char* name;
+    std::set<std::int32_t> params;
+    std::set<std::int32_t> base;
+  };
+  const Case cases[] = {
+      {"#0", {0}, {}}, {"#8", {8}, {}}, {"#2", {2}, {}}, {"base 111", {}, {111}}, {"base 112", {}, {112}},
+  };
+  for (const Case& c : cases) {
+    for (std::int32_t kind : {0, 1}) {
+      link = std::make_shared<FakeFraLink>();
+      link->failingReads = c.params;
+      link->failingBaseReads = c.base;
+      link->kind = kind;
+      view = FakeFraView{};
+      make(FraForm::Full);
+      EXPECT_EQ(m->wConfirmDeflection(), kAnswerOk) << c.name;
+      ASSERT_EQ(view.messages.size(), 1u) << c.name;
+      EXPECT_EQ(view.messages[0].text, services::csGetMsgText(kMsgDeflectionBefore) + "---" +
+                                           services::csGetMsgText(kMsgDeflectionAfter))
+          << c.name;
+      EXPECT_TRUE(view.log.empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(FraMeasurementTest, AMissingLibrarySaysSoAndTheQuestionShowsNoEstimate) {
+  make(FraForm::Full, [](const DeflectionInput&, std::string& error) {
+    error = "The filter library /x/libTEVH6_AutoFilter.so cannot be loaded";
+    return std::optional<float>();
+  });
+  m->wConfirmDeflection();
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_EQ(view.messages[0].text, "The filter library /x/libTEVH6_AutoFilter.so cannot be loaded");
+  EXPECT_NE(view.messages[1].text.find("---"), std::string::npos);
+}
+
+TEST_F(FraMeasurementTest, TheDeflectionTestButtonLogsTheBlockAndTheThreeTexts) {
+  make(FraForm::Full, fixedDeflection(0.35f));
+  m->deflectionTest();
+  EXPECT_NE(view.log.find("---vCalcFRADeflection()=Return = "), std::string::npos);
+  EXPECT_NE(view.log.find(deflectionTestLines(0.7f)), std::string::npos);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, deflectionQuestion(0.7f, 0));
+}
+
+TEST_F(FraMeasurementTest, AmplitudeBoxes) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool busy;
+    std::int32_t value;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"no number gives 0", "abc", false, 0, false},
+      {"2.5 rounds to the even 2", "2.5", false, 2, false},
+      {"3.5 rounds to the even 4", "3.5", false, 4, false},
+      {"leading number", "1500 Hz", false, 1500, false},
+      {"negative accepted", "-5", false, -5, false},
+      {"beyond 32 bits puts the old value back", "3000000000", false, 3000, true},
+      {"below 32 bits puts the old value back", "-2147483649", false, 3000, true},
+      {"lowest 32-bit value", "-2147483648", false, -2147483647 - 1, false},
+      {"while the axis buttons are busy nothing changes", "77", true, 3000, false},
+  };
+  for (const Case& c : cases) {
+    make(FraForm::Full);
+    m->txtData[0] = c.text;
+    const AmplitudeEntry entry = m->txtDataLostFocus(0, c.busy);
+    EXPECT_EQ(m->wFraAmp1Hz, c.value) << c.name;
+    EXPECT_EQ(entry.keepFocus, c.restored) << c.name;
+    EXPECT_EQ(m->txtData[0], c.restored ? "3000" : c.text) << c.name;
+  }
+  make(FraForm::Plain);
+  m->txtData[1] = "12";
+  m->txtDataLostFocus(1, false);
+  EXPECT_EQ(m->wFraAmp1kHz, 12);
+  EXPECT_EQ(m->wFraAmp1Hz, kDefaultAmp1Hz);
+}
+
+TEST_F(FraMeasurementTest, TheEnablesFollowTheStateAndTheCount) {
+  make(FraForm::Full);
+  const auto find = [this](std::string_view name) {
+    for (const ControlEnable& e : m->enables())
+      if (e.control == name) return std::optional<bool>(e.enabled);
+    return std::optional<bool>();
+  };
+  EXPECT_EQ(find("cmdFile"), false);
+  EXPECT_EQ(find("cmdUpdate"), false);
+  EXPECT_EQ(find("cmdFilterRegist"), false);
+  EXPECT_EQ(find(kAxisButtons), true);
+  startSweep();
+  EXPECT_EQ(find(kAxisButtons), false);
+  EXPECT_EQ(find("txtData"), false);
+  EXPECT_EQ(find("tbSetting"), false);
+  EXPECT_EQ(find("cmdUpdate"), std::nullopt) << "unchanged while running";
+  feed(pointAnswer(3 << 16));
+  feed(pointAnswer(0), 1);
+  EXPECT_EQ(find("cmdFile"), true);
+  EXPECT_EQ(find("cmdAutoFilter"), true);
+  EXPECT_EQ(find("cmdFilterRegist"), std::nullopt) << "unchanged when idle with points";
+  EXPECT_EQ(vEnableFraControls(FraForm::Plain, false, 1).size(), 3u);
+}
+
+}  // namespace
+}  // namespace tev::tuning

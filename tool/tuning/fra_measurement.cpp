@@ -1,0 +1,279 @@
+#include "tool/tuning/fra_measurement.h"
+
+#include "tool/services/lang/language.h"
+#include "tool/services/util/number_text.h"
+#include "tool/tuning/autofilter_binding.h"
+#include "tool/tuning/deflection_text.h"
+#include "tool/tuning/fra_calc.h"
+
+namespace tev::tuning {
+namespace {
+
+constexpr std::int16_t kFinalRecord = 1;
+constexpr std::int16_t kAbortedStream = -1;
+constexpr std::uint8_t kRunning = 255;
+
+// Parameters and base parameters of the deflection estimate.
+constexpr std::int32_t kLoadInertiaParam = 0;
+constexpr std::int32_t kVelFreqParam = 2;
+constexpr std::int32_t kRatedTorqueBase = 111;
+constexpr std::int32_t kMotorInertiaBase = 112;
+
+}  // namespace
+
+DeflectionCalc programDeflection() {
+  return [](const DeflectionInput& input, std::string& error) {
+    AutofilterBinding& library = AutofilterBinding::program();
+    std::optional<float> out = library.vCalcFRADeflection(input);
+    if (!out) error = library.lastError();
+    return out;
+  };
+}
+
+FraMeasurement::FraMeasurement(FraForm form, std::shared_ptr<FraLink> link, FraView& view, FraDrawing& drawing,
+                               DeflectionCalc deflection)
+    : form_(form), link_(std::move(link)), view_(view), drawing_(drawing), deflection_(std::move(deflection)) {
+  showAmplitudes();
+  applyEnables();
+}
+
+FraMeasurement::~FraMeasurement() { *alive_ = false; }
+
+bool FraMeasurement::actionEnabled() const { return actionEnabled_ && !stepsRunning(); }
+bool FraMeasurement::preparing() const { return forward_ && forward_->running(); }
+bool FraMeasurement::stepsRunning() const { return preparing() || (back_ && back_->running()); }
+
+std::function<void(PosFreqSteps::Outcome)> FraMeasurement::guarded(std::function<void(PosFreqSteps::Outcome)> fn) {
+  return [alive = std::weak_ptr<bool>(alive_), fn = std::move(fn)](PosFreqSteps::Outcome outcome) {
+    const auto flag = alive.lock();
+    if (flag && *flag) fn(outcome);
+  };
+}
+
+void FraMeasurement::applyEnables() { enables_ = vEnableFraControls(form_, boAction_ != 0, data_.wFraCount); }
+
+void FraMeasurement::drawBoth(bool live) {
+  drawing_.vDrawMeasuredWave(0, live);
+  drawing_.vDrawMeasuredWave(1, live);
+}
+
+void FraMeasurement::cmdAction_Click() {
+  if (preparing()) {
+    // STOP during the forward steps: no sweep, #8 goes back.
+    forward_->cancel();
+    return;
+  }
+  if (!actionEnabled()) return;
+  if (boAction_) {
+    stop();
+  } else {
+    start();
+  }
+}
+
+void FraMeasurement::start() {
+  actionEnabled_ = false;
+  changed();
+  link_->pumpEvents();
+  if (form_ == FraForm::Plain) {
+    requestSweep(false);
+    return;
+  }
+  const std::int32_t status = link_->statusReg1();
+  if ((status & kServoOnBit) == 0) {
+    view_.showMessage(services::csGetMsgText(kMsgServoOff), kButtonsOk, "");
+    actionEnabled_ = true;
+    changed();
+    return;
+  }
+  if (wConfirmDeflection() != kAnswerOk) {
+    actionEnabled_ = true;
+    changed();
+    return;
+  }
+  // vMovePosFreq(True): the test value, in steps; the sweep follows them.
+  if (!cbPosFreq1) {
+    requestSweep(false);
+    return;
+  }
+  link_->getParam(kPosFreqParam, wSavedPosFreq);
+  std::vector<std::int32_t> values = posFreqStepValues(wSavedPosFreq, testValue(), kPosFreqSteps);
+  const bool moves = !values.empty();
+  forward_ = PosFreqSteps::start(link_, std::move(values), true,
+                                 guarded([this, moves](PosFreqSteps::Outcome o) { forwardDone(o, moves); }));
+  changed();
+}
+
+void FraMeasurement::forwardDone(PosFreqSteps::Outcome outcome, bool moved) {
+  if (outcome == PosFreqSteps::Outcome::Completed && !boClosing_) {
+    requestSweep(moved);
+    return;
+  }
+  // Stopped or refused before the sweep: #8 goes back, no sweep.
+  forward_.reset();
+  if (moved || outcome == PosFreqSteps::Outcome::Refused) vMovePosFreqBack();
+  actionEnabled_ = true;
+  changed();
+}
+
+void FraMeasurement::requestSweep(bool moved) {
+  forward_.reset();
+  data_.vClearFraData();
+  drawBoth(false);
+  link_->stopAction();
+  const std::int32_t result = link_->fftLogStart(*this, wFraAmp1Hz, wFraAmp1kHz);
+  if (result == 0) {
+    vBeginFraAction();
+  } else if (moved && link_->portOpen()) {
+    // A refused START does not leave #8 at the test value.
+    vMovePosFreqBack();
+  }
+  actionEnabled_ = true;
+  applyEnables();
+  changed();
+}
+
+void FraMeasurement::stop() {
+  actionEnabled_ = false;
+  changed();
+  link_->pumpEvents();
+  if (link_->fftLogStop() == 0) vEndFraAction(0);
+  actionEnabled_ = true;
+  changed();
+}
+
+void FraMeasurement::vBeginFraAction() {
+  if (form_ == FraForm::Full && view_.wizardVisible()) view_.setWizardEnabled(false);
+  boAction_ = kRunning;
+  applyEnables();
+  if (form_ == FraForm::Full) filterSimEnabled_ = false;
+  changed();
+}
+
+void FraMeasurement::vEndFraAction(std::uint8_t action) {
+  if (form_ == FraForm::Full && link_->portOpen()) vMovePosFreqBack();
+  boAction_ = action;
+  applyEnables();
+  if (form_ == FraForm::Full) {
+    filterSimEnabled_ = true;
+    if (view_.wizardVisible()) view_.setWizardEnabled(true);
+  }
+  changed();
+}
+
+void FraMeasurement::vMovePosFreqBack() {
+  if (form_ != FraForm::Full || !cbPosFreq1) return;
+  if (back_ && back_->running()) return;  // already on its way to wSavedPosFreq
+  std::int32_t current = 0;
+  link_->getParam(kPosFreqParam, current);
+  back_ = PosFreqSteps::start(link_, posFreqStepValues(current, wSavedPosFreq, kPosFreqSteps), false,
+                              guarded([this](PosFreqSteps::Outcome) { changed(); }));
+}
+
+void FraMeasurement::unload() {
+  boClosing_ = true;
+  if (preparing()) forward_->cancel();
+  if (boAction_) stop();
+  if (back_) back_->finish();
+}
+
+AmplitudeEntry FraMeasurement::txtDataLostFocus(int index, bool boAxisBusy) {
+  std::int32_t& amplitude = index == 0 ? wFraAmp1Hz : wFraAmp1kHz;
+  std::string& text = txtData[static_cast<std::size_t>(index == 0 ? 0 : 1)];
+  const AmplitudeEntry entry = checkAmplitude(text, amplitude, boAxisBusy);
+  amplitude = entry.value;
+  if (entry.restoreText) {
+    text = *entry.restoreText;
+    changed();
+  }
+  return entry;
+}
+
+void FraMeasurement::showAmplitudes() {
+  txtData[0] = std::to_string(wFraAmp1Hz);
+  txtData[1] = std::to_string(wFraAmp1kHz);
+  changed();
+}
+
+std::optional<float> FraMeasurement::fCalcDeflection() {
+  std::int32_t load = 0;
+  if (link_->getParam(kLoadInertiaParam, load) != 0) return std::nullopt;
+  std::int32_t posFreq = 0;
+  if (cbPosFreq1) {
+    posFreq = testValue();
+  } else if (link_->getParam(kPosFreqParam, posFreq) != 0) {
+    return std::nullopt;
+  }
+  std::int32_t velFreq = 0, torque = 0, inertia = 0;
+  if (link_->getParam(kVelFreqParam, velFreq) != 0) return std::nullopt;
+  if (link_->readBaseParam(kRatedTorqueBase, torque) != 0) return std::nullopt;
+  if (link_->readBaseParam(kMotorInertiaBase, inertia) != 0) return std::nullopt;
+
+  DeflectionInput in{};
+  in.fLoadInartia = static_cast<float>(load) / 1000.0f;
+  in.fSelfInartia = static_cast<float>(inertia) / (link_->driveKindValue() != 0 ? 1000.0f : 10000.0f);
+  in.fFRAAmp_at1Hz = static_cast<float>(services::leadingNumber(txtData[0]));
+  in.fFRAAmp_at1kHz = static_cast<float>(services::leadingNumber(txtData[1]));
+  in.fPosFreq = static_cast<float>(posFreq);
+  in.fVelFreq = static_cast<float>(velFreq);
+  in.fTorq = static_cast<float>(torque) / 10.0f;
+  std::string error;
+  const std::optional<float> out = deflection_ ? deflection_(in, error) : std::nullopt;
+  if (!out) {
+    if (!error.empty()) view_.showMessage(error, kButtonsOk, caption);
+    return std::nullopt;
+  }
+  const float result = 2.0f * *out;
+  view_.appendLog(deflectionLogBlock(result, in));
+  // The library marks inputs it cannot estimate with a negative result.
+  if (result < 0) return std::nullopt;
+  return result;
+}
+
+std::int32_t FraMeasurement::wConfirmDeflection() {
+  const std::optional<float> x = fCalcDeflection();
+  return view_.showMessage(deflectionQuestion(x, link_->driveKindValue()), kButtonsOkCancel, caption);
+}
+
+void FraMeasurement::deflectionTest() {
+  const std::optional<float> x = fCalcDeflection();
+  view_.appendLog(deflectionTestLines(x));
+  view_.showMessage(deflectionQuestion(x, link_->driveKindValue()), kButtonsOkCancel, caption);
+}
+
+void FraMeasurement::RecvData(std::int32_t, std::int32_t, const ui::DriveAnswer&) {}
+
+void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
+                               const ui::DriveAnswer& answer) {
+  if (boClosing_ || answer.wComNo != kFraCommand || !boAction_) return;
+  if (hFinal == kAbortedStream) {
+    stop();
+    return;
+  }
+  if (hFinal == kFinalRecord) {
+    vCalcFraPoints(data_, false);
+    drawBoth(false);
+    vEndFraAction(0);
+    return;
+  }
+  if (answer.wD1 == data_.wLastRawF) return;
+  if (data_.full()) {
+    // A sweep longer than the buffer: the first 1000 points stay, the sweep
+    // stops.
+    stop();
+    return;
+  }
+  data_.storePoint(answer.wD1, answer.wD2, answer.wD3, answer.wD4, answer.wD5);
+  if (form_ == FraForm::Full && drawing_.boDrawing()) return;
+  vCalcFraPoints(data_, true);
+  drawBoth(true);
+  data_.wDrawnCount = data_.wFraCount;
+}
+
+void FraMeasurement::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
+                               std::int16_t, const std::string&) {
+  if (wComNo != kFraCommand) return;
+  vEndFraAction(0);
+}
+
+}  // namespace tev::tuning

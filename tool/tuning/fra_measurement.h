@@ -1,0 +1,187 @@
+#pragma once
+// The frequency-response measurement that both frequency-response windows
+// host (frmFRA, the full window, and frmFFT, the plain one), with no widget in
+// it: the point buffer, START and STOP, the sweep's stream, the running and
+// idle states with their control enables, the amplitude boxes, and before a
+// sweep of the full window the servo check, the deflection question and the
+// move of the position-loop frequency (#8) to its test value.
+//
+//   idle --START--> [servo on? question OK?] --#8 steps--> sweep requested
+//        --accepted--> running --final record / STOP accepted / RecvError--> idle
+//
+// The #8 steps run as a timed sequence (pos_freq_steps.h) during which
+// cmdAction stays disabled; the sweep is requested after the last step.
+// STOP (or StopAction, or the close) during the forward steps, or a refused
+// write among them, starts no sweep and steps #8 back. Every transition to
+// idle steps #8 back while the port is open, and so does a refused START that
+// moved it.
+//
+// The model is the receiver of the sweep's stream (the window hands it the
+// router's calls). UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autofilter/autofilter.h"
+#include "tool/tuning/fra_amplitude.h"
+#include "tool/tuning/fra_enables.h"
+#include "tool/tuning/fra_link.h"
+#include "tool/tuning/fra_record.h"
+#include "tool/tuning/pos_freq_steps.h"
+#include "tool/ui/drive_receiver.h"
+
+namespace tev::tuning {
+
+// Message-box buttons and answers (Windows codes).
+inline constexpr std::int32_t kButtonsOk = 0;
+inline constexpr std::int32_t kButtonsOkCancel = 1;
+inline constexpr std::int32_t kAnswerOk = 1;
+// Message of a START with the servo off.
+inline constexpr std::int32_t kMsgServoOff = 31;
+// cmdAction's captions.
+inline constexpr std::int32_t kTextStart = 5506;
+inline constexpr std::int32_t kTextStop = 5507;
+// The amplitudes at load.
+inline constexpr std::int32_t kDefaultAmp1Hz = 3000;
+inline constexpr std::int32_t kDefaultAmp1kHz = 1000;
+
+// What the measurement asks of its window.
+class FraView {
+ public:
+  virtual ~FraView() = default;
+  // The program's message box; an empty title shows the program title.
+  virtual std::int32_t showMessage(const std::string& text, std::int32_t buttons, const std::string& title) = 0;
+  // Appends to the log box txtFilterMsg.
+  virtual void appendLog(const std::string& text) = 0;
+  // The caption, enables or box texts changed.
+  virtual void stateChanged() {}
+  // The servo tuning wizard's window: whether it is visible, and its enable.
+  virtual bool wizardVisible() const { return false; }
+  virtual void setWizardEnabled(bool) {}
+};
+
+// The drawing of the measured series (the Bode plot).
+class FraDrawing {
+ public:
+  virtual bool boDrawing() const = 0;
+  // Chart 0 the magnitude, 1 the phase; live appends the new points.
+  virtual void vDrawMeasuredWave(int chart, bool boLive) = 0;
+
+ protected:
+  ~FraDrawing() = default;
+};
+
+// The deflection estimate of the filter library: the library's output, or
+// none with `error` saying why.
+using DeflectionCalc = std::function<std::optional<float>(const DeflectionInput& input, std::string& error)>;
+// The estimate through the program's binding of the filter library.
+DeflectionCalc programDeflection();
+
+class FraMeasurement : public ui::DriveReceiver {
+ public:
+  FraMeasurement(FraForm form, std::shared_ptr<FraLink> link, FraView& view, FraDrawing& drawing,
+                 DeflectionCalc deflection = programDeflection());
+  ~FraMeasurement() override;
+
+  FraForm form() const { return form_; }
+  FraData& data() { return data_; }
+  const FraData& data() const { return data_; }
+
+  // --- state ---
+  bool boAction() const { return boAction_ != 0; }
+  bool boClosing() const { return boClosing_; }
+  std::int32_t wFraAmp1Hz = kDefaultAmp1Hz;
+  std::int32_t wFraAmp1kHz = kDefaultAmp1kHz;
+  std::int32_t wSavedPosFreq = 0;
+  // The window's boxes as the user left them: txtData(0..1), cbPosFreq1 and
+  // txtPosFreq1. vDispAxisText and a refused amplitude write into txtData.
+  std::array<std::string, 2> txtData{};
+  bool cbPosFreq1 = false;
+  std::string txtPosFreq1;
+  // The window's caption, the title of its questions.
+  std::string caption = "FFT";
+
+  // --- what the window shows ---
+  std::int32_t actionCaptionId() const { return boAction_ ? kTextStop : kTextStart; }
+  // cmdAction: disabled during its own handler and while #8 steps.
+  bool actionEnabled() const;
+  bool filterSimEnabled() const { return filterSimEnabled_; }
+  const std::vector<ControlEnable>& enables() const { return enables_; }
+  // The forward #8 steps before a sweep run.
+  bool preparing() const;
+  // Any #8 steps of this measurement run (forward or back).
+  bool stepsRunning() const;
+  // StopAction's test: a sweep runs or is being prepared.
+  bool actionRunning() const { return boAction() || preparing(); }
+
+  // --- procedures ---
+  // The load's state: idle, default amplitudes, empty buffer.
+  void vClearFraData() { data_.vClearFraData(); }
+  // START when idle, STOP when running; during the forward steps it cancels
+  // the start.
+  void cmdAction_Click();
+  void vBeginFraAction();
+  void vEndFraAction(std::uint8_t action);
+  // The amplitude box `index` lost the focus; the window writes back the text
+  // and the focus the entry says.
+  AmplitudeEntry txtDataLostFocus(int index, bool boAxisBusy);
+  // Writes the two amplitudes into txtData (part of vDispAxisText).
+  void showAmplitudes();
+  // Twice the library's estimate, with its log block; none when a read failed
+  // or the library could not tell.
+  std::optional<float> fCalcDeflection();
+  std::int32_t wConfirmDeflection();
+  // The deflection test button (CommandButton2).
+  void deflectionTest();
+  // The test value of txtPosFreq1.
+  std::int32_t testValue() const { return testValueOf(txtPosFreq1); }
+  // vMovePosFreq(False): #8 back to wSavedPosFreq, as a timed sequence.
+  void vMovePosFreqBack();
+  // The window unloads: boClosing, STOP of a running sweep, and any #8 steps
+  // finished before it returns.
+  void unload();
+
+  // --- the receiver ---
+  void RecvData(std::int32_t hCh, std::int32_t hKeyCode, const ui::DriveAnswer& answer) override;
+  void RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                 const ui::DriveAnswer& answer) override;
+  void RecvError(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wComNo, std::int16_t hTop,
+                 std::int16_t hMainCode, std::int16_t hSubCode, const std::string& strPrompt) override;
+  bool receiverVisible() const override { return visible_; }
+  void setReceiverVisible(bool visible) { visible_ = visible; }
+
+ private:
+  void start();
+  void stop();
+  // The forward steps ended.
+  void forwardDone(PosFreqSteps::Outcome outcome, bool moved);
+  void requestSweep(bool moved);
+  void applyEnables();
+  void changed() { view_.stateChanged(); }
+  void drawBoth(bool live);
+  // Runs `fn` later only while this measurement lives.
+  std::function<void(PosFreqSteps::Outcome)> guarded(std::function<void(PosFreqSteps::Outcome)> fn);
+
+  FraForm form_;
+  std::shared_ptr<FraLink> link_;
+  FraView& view_;
+  FraDrawing& drawing_;
+  DeflectionCalc deflection_;
+  FraData data_;
+  std::uint8_t boAction_ = 0;
+  bool boClosing_ = false;
+  bool actionEnabled_ = true;
+  bool filterSimEnabled_ = true;
+  bool visible_ = true;
+  std::vector<ControlEnable> enables_;
+  std::shared_ptr<PosFreqSteps> forward_;
+  std::shared_ptr<PosFreqSteps> back_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tev::tuning

@@ -1,0 +1,76 @@
+#include "tool/tuning/program_fra_link.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "tool/services/eval/wait_ms.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::tuning {
+
+std::int32_t ProgramFraLink::channel() const { return context_.settings.wActiveCh; }
+
+bool ProgramFraLink::portOpen() const { return context_.connection.boPortOpen; }
+
+std::int32_t ProgramFraLink::driveKindValue() const { return context_.drive.wDriveKindValue; }
+
+std::int32_t ProgramFraLink::statusReg1() {
+  context_.wrappers.GetStatusReg1(channel());
+  return context_.registers.wStatusReg1;
+}
+
+std::int32_t ProgramFraLink::fftLogStart(ui::DriveReceiver& receiver, std::int32_t amp1Hz, std::int32_t amp1kHz) {
+  return context_.wrappers.wAmpFFTLogStart(receiver, channel(), amp1Hz, amp1kHz);
+}
+
+std::int32_t ProgramFraLink::fftLogStop() {
+  std::int32_t result = -1;
+  context_.wrappers.csAmpFFTLogStop(channel(), result);
+  return result;
+}
+
+std::int32_t ProgramFraLink::getParam(std::int32_t no, std::int32_t& value) {
+  std::int16_t count = 0;
+  std::int32_t format = 0;
+  std::int32_t read = 0;
+  const std::int32_t result = context_.wrappers.wAmpGetParam(channel(), no, 0, count, format, read);
+  if (result == 0) {
+    value = read;
+    if (model::ParamValue* entry = context_.driveModel().values.valueFor(no)) entry->wValue = read;
+  }
+  return result;
+}
+
+std::int32_t ProgramFraLink::readBaseParam(std::int32_t no, std::int32_t& value) {
+  std::int32_t format = 0;
+  std::int32_t read = 0;
+  const std::int32_t result = context_.wrappers.wAmpBPR(channel(), no, read, format);
+  if (result == 0) value = read;
+  return result;
+}
+
+std::int32_t ProgramFraLink::setParam(std::int32_t no, std::int32_t value) {
+  std::int32_t result = -1;
+  context_.wrappers.csAmpSetParam(channel(), no, value, 1, 0, 0, result);
+  return result;
+}
+
+void ProgramFraLink::stopAction() {
+  if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
+}
+
+void ProgramFraLink::pumpEvents() { services::pumpEvents(); }
+
+void ProgramFraLink::after(std::chrono::milliseconds delay, std::function<void()> step) {
+  QTimer::singleShot(delay, QCoreApplication::instance(), std::move(step));
+}
+
+void ProgramFraLink::wait(std::chrono::milliseconds time) { shell::waitPumping(time); }
+
+std::shared_ptr<FraLink> makeProgramFraLink(shell::ProgramContext& context) {
+  return std::make_shared<ProgramFraLink>(context);
+}
+
+}  // namespace tev::tuning
