@@ -57,6 +57,15 @@ class ActionWindow {
   virtual void pressAction() = 0;
 };
 
+// A window whose capture runs stop while the drive runs a test move of its
+// own (the oscilloscope panel's LoggerStop): false stops a run and disables
+// its start, true enables the start again.
+class LoggerStopWindow {
+ public:
+  virtual ~LoggerStopWindow() = default;
+  virtual void LoggerStop(bool boMode) = 0;
+};
+
 // The axis monitor's redraw after every status read (RedrawData).
 class StatusWindow {
  public:

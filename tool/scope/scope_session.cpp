@@ -1,0 +1,184 @@
+#include "tool/scope/scope_session.h"
+
+#include <QString>
+
+#include "tool/scope/scope_panel_window.h"
+#include "tool/services/eval/param_eval.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::scope {
+
+namespace {
+
+// The message when a stop of the oscilloscope's stream is given up, and its
+// text for a message table that lacks it.
+constexpr std::int32_t kMsgStopAbandoned = 37;
+constexpr char kStopAbandonedFallback[] =
+    "The drive did not stop the oscilloscope's recording. Reconnect the drive before recording again.";
+
+}  // namespace
+
+// ---- link ----------------------------------------------------------------
+
+std::int32_t WrapperScopeLink::channel() const { return context_.settings.wActiveCh; }
+
+std::int32_t WrapperScopeLink::realtimeStart(const std::array<std::int32_t, 4>& s) {
+  if (receiver_ == nullptr) return kLinkBusy;
+  return context_.wrappers.wAmpRealtimeStart(*receiver_, channel(), s[0], s[1], s[2], s[3]);
+}
+
+std::int32_t WrapperScopeLink::realtimeStop() {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpRealtimeStop(channel(), result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureSetCh(channel(), s[0], s[1], s[2], s[3], chMode, result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureSetTrigger(std::int16_t mode, std::int16_t ch, std::int16_t edge,
+                                                 std::int16_t style, std::int32_t level) {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureSetTrigger(channel(), mode, ch, edge, style, level, result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureLogStart(std::int32_t count, std::int32_t preTrigger, std::int32_t interval) {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureLogStart(channel(), count, preTrigger, interval, result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureLogStatus(std::int16_t& status) {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureLogStatus(channel(), status, result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureStart() {
+  if (receiver_ == nullptr) return kLinkBusy;
+  return context_.wrappers.wAmpCaptureStart(*receiver_, channel());
+}
+
+std::int32_t WrapperScopeLink::captureLogStop() {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureLogStop(channel(), result);
+  return result;
+}
+
+std::int32_t WrapperScopeLink::captureStop() {
+  std::int32_t result = kLinkBusy;
+  context_.wrappers.csAmpCaptureStop(channel(), result);
+  return result;
+}
+
+// ---- timers --------------------------------------------------------------
+
+QtAcqTimers::QtAcqTimers(std::function<void(AcqTimer)> fired) {
+  for (std::size_t i = 0; i < kAcqTimerCount; ++i) {
+    timers_[i] = std::make_unique<QTimer>();
+    const auto timer = static_cast<AcqTimer>(i);
+    QObject::connect(timers_[i].get(), &QTimer::timeout, [fired, timer] { fired(timer); });
+  }
+}
+
+void QtAcqTimers::arm(AcqTimer timer, int intervalMs) { timers_[static_cast<std::size_t>(timer)]->start(intervalMs); }
+
+void QtAcqTimers::disarm(AcqTimer timer) { timers_[static_cast<std::size_t>(timer)]->stop(); }
+
+bool QtAcqTimers::armed(AcqTimer timer) const { return timers_[static_cast<std::size_t>(timer)]->isActive(); }
+
+// ---- plot ----------------------------------------------------------------
+
+const cOscillo& FormPlotView::evGraph() const {
+  const cOscillo* carrier = form_ != nullptr ? form_->evGraph() : nullptr;
+  return carrier != nullptr ? *carrier : none_;
+}
+
+// ---- session -------------------------------------------------------------
+
+ScopeSession::ScopeSession(shell::ProgramContext& context)
+    : context_(context),
+      panel_(*scope_, ScopePanelModel::Env{.connection =
+                                               [&context] {
+                                                 return PanelConnection{context.connection.boPortOpen != 0,
+                                                                        context.connection.boChActive != 0};
+                                               },
+                                           .family = [&context] { return context.drive.wDriveFamily; }}),
+      link_(context),
+      timers_([this](AcqTimer t) { timerFired(t); }),
+      acq_(panel_, link_, timers_, acquisitionEnv()) {
+  panel_.setPlot(&plot_);
+}
+
+ScopeSession::~ScopeSession() {
+  if (window_) delete window_.data();
+}
+
+ScopePanelWindow* ScopeSession::panelWindow() const { return window_.data(); }
+
+ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
+  ScopeAcquisition::Env env;
+  env.stopOthers = [] {
+    if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
+  };
+  env.pumpEvents = [] { services::pumpEvents(); };
+  env.findExtMonitor = [this](std::int32_t no) -> std::optional<model::ExtMonitorDef> {
+    const auto& monitors = context_.driveModel().monitors;
+    const std::int32_t k = monitors.wFindExtMonitor(no);
+    if (k < 0 || k >= static_cast<std::int32_t>(monitors.udExtMonitors.size())) return std::nullopt;
+    return monitors.udExtMonitors[static_cast<std::size_t>(k)];
+  };
+  env.evaluate = [](const std::string& formula, std::string& evalData) {
+    return services::dEvalParam(formula, evalData);
+  };
+  env.driveKindValue = [this] { return context_.drive.wDriveKindValue; };
+  env.stopAbandoned = [](StopKind) {
+    std::string text = services::csGetMsgText(kMsgStopAbandoned);
+    if (text.empty()) text = kStopAbandonedFallback;
+    services::wShowMessage(QString::fromStdString(text), services::kMbOk, QString(), nullptr);
+  };
+  return env;
+}
+
+void ScopeSession::timerFired(AcqTimer timer) {
+  acq_.timerFired(timer);
+  refreshPanel();
+}
+
+void ScopeSession::refreshPanel() {
+  if (window_) window_->showControls();
+}
+
+ScopePlotPanel* ScopeSession::showPanel(ScopePlotForm& plot) {
+  plot_.setForm(&plot);
+  if (!window_) {
+    QWidget* owner = ui::WindowList::instance().find("frmOscilloB");
+    window_ = new ScopePanelWindow(*this, owner);
+  }
+  window_->show();
+  window_->raise();
+  return window_.data();
+}
+
+ScopePlotPanel* ScopeSession::panel() { return window_.data(); }
+
+void ScopeSession::unloadPanel() {
+  if (window_) window_->close();
+  plot_.setForm(nullptr);
+}
+
+void ScopeSession::panelWindowClosing() {
+  acq_.panelUnloaded();
+  link_.setReceiver(nullptr);
+}
+
+}  // namespace tev::scope
