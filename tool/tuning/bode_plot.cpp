@@ -30,9 +30,17 @@ class Flag {
   bool& flag_;
 };
 
+// The records of a plot that has none yet.
+const FraData& noRecords() {
+  static const FraData empty;
+  return empty;
+}
+
 }  // namespace
 
-BodePlot::BodePlot(BodeForm form, const FraData& data) : form_(form), data_(data) {
+BodePlot::BodePlot(BodeForm form) : BodePlot(form, noRecords()) {}
+
+BodePlot::BodePlot(BodeForm form, const FraData& data) : form_(form), data_(&data) {
   for (int c : {kMagChart, kPhaseChart}) {
     chart(c).reset(seriesCount(), 0);
     applyStyles(c);
@@ -78,19 +86,19 @@ void BodePlot::vDrawMeasuredWave(int c, bool boLive) {
   int k = 0;
   int end = kFraRecords;
   if (boLive) {
-    from = data_.wDrawnCount;
-    end = data_.wFraCount;
+    from = data_->wDrawnCount;
+    end = data_->wFraCount;
     k = out.lastWrittenPoint(kMeasuredSeries) + 1;
   } else {
     out.reset(seriesCount(), kFraRecords);
     applyStyles(c);
     applyAxes(c);
   }
-  end = data_.walkEnd(from, end);
+  end = data_->walkEnd(from, end);
   const auto min = static_cast<double>(ranges_.wFreqMin);
   const auto max = static_cast<double>(ranges_.wFreqMax);
   for (int i = from; i < end && k < out.pointCount(); ++i) {
-    const FraRecord& r = data_[i];
+    const FraRecord& r = (*data_)[i];
     if (r.dF < min || r.dF > max) continue;
     out.setPoint(kMeasuredSeries, k++, r.dF, c == kMagChart ? r.dMag : r.dPhase);
   }
@@ -185,9 +193,9 @@ double BodePlot::dCursorFreq(float x, double width) const {
 }
 
 bool BodePlot::vGetBodeAtFreq(float freq, double& mag, double& phase) const {
-  const int end = data_.walkEnd(0, data_.wFraCount);
+  const int end = data_->walkEnd(0, data_->wFraCount);
   for (int i = 0; i < end; ++i) {
-    const FraRecord& r = data_[i];
+    const FraRecord& r = (*data_)[i];
     if (static_cast<float>(r.dF) > freq) {
       mag = r.dMag;
       phase = r.dPhase;

@@ -65,6 +65,10 @@ class BodeAxesSink {
 class BodePlot : public FraDrawing {
  public:
   BodePlot(BodeForm form, const FraData& data);
+  // A plot whose measured records are set later (setData): the measurement
+  // that owns them is made after the plot it draws on.
+  explicit BodePlot(BodeForm form);
+  void setData(const FraData& data) { data_ = &data; }
   BodePlot(const BodePlot&) = delete;
   BodePlot& operator=(const BodePlot&) = delete;
 
@@ -136,7 +140,7 @@ class BodePlot : public FraDrawing {
   }
 
   BodeForm form_;
-  const FraData& data_;
+  const FraData* data_;
   BodeRanges ranges_;
   BodeRangeTexts texts_;
   bool boAxisBusy_ = false;
