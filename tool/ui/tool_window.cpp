@@ -17,8 +17,9 @@ MenuHost* gMenuHost = nullptr;
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
 
-ToolWindow::ToolWindow(const WindowSpec& spec, ToolWindowOptions options, QWidget* owner)
-    : QWidget(owner, Qt::Window), options_(options) {
+ToolWindow::ToolWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+                       QWidget* owner)
+    : QWidget(owner, Qt::Window), settings_(settings), options_(options) {
   if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
   controls_ = buildWindow(*this, spec);
   WindowList::instance().add(this);
@@ -45,7 +46,7 @@ void ToolWindow::runFirstActivation() {
 void ToolWindow::showEvent(QShowEvent* event) {
   if (!placed_ && !event->spontaneous()) {
     placed_ = true;
-    if (options_.placementSlot >= 0) services::vRestoreWindowRect(this, options_.placementSlot);
+    if (options_.placementSlot >= 0) services::vRestoreWindowRect(this, settings_.udWindowRects, options_.placementSlot);
     // A window shown where nothing activates it (no window manager, or one
     // that keeps the focus elsewhere) still runs its first activation, so the
     // main menu it locked is unlocked again.
@@ -62,7 +63,7 @@ void ToolWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   unloading();
-  if (options_.placementSlot >= 0) services::vSaveWindowRect(this, options_.placementSlot);
+  if (options_.placementSlot >= 0) services::vSaveWindowRect(this, settings_.udWindowRects, options_.placementSlot);
   WindowList::instance().remove(this);
   event->accept();
   MenuHost* host = menuHost();

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "tool/services/config/app_settings.h"
 #include "tool/ui/control_table.h"
 #include "tool/ui/drive_receiver.h"
 #include "tool/ui/menu_host.h"
@@ -35,11 +36,15 @@ struct ToolWindowOptions {
 class ToolWindow : public QWidget, public DriveReceiver {
   Q_OBJECT
  public:
-  ToolWindow(const WindowSpec& spec, ToolWindowOptions options, QWidget* owner = nullptr);
+  // `settings` holds the window-rectangle slots; it outlives the window (the
+  // program context's).
+  ToolWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+             QWidget* owner = nullptr);
   ~ToolWindow() override;
 
   const ControlMap& controls() const { return controls_; }
   const ToolWindowOptions& options() const { return options_; }
+  services::AppSettings& settings() const { return settings_; }
   bool firstActivationDone() const { return activated_; }
   // The first activation's work, once: UnlockMenu for a menu window, then the
   // window's firstActivate(). Runs at the first WindowActivate, or right after
@@ -63,6 +68,7 @@ class ToolWindow : public QWidget, public DriveReceiver {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  services::AppSettings& settings_;
   ToolWindowOptions options_;
   ControlMap controls_;
   bool placed_ = false;

@@ -44,7 +44,7 @@ class FilterGraphWindowTest : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    services::appSettings().wLanguage = services::kLanguageEnglish;
+    settings.wLanguage = services::kLanguageEnglish;
   }
   void TearDown() override {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -91,11 +91,11 @@ TEST_F(FilterGraphWindowTest, BothChartsAreDrawnForEveryResponse) {
 TEST_F(FilterGraphWindowTest, CaptionInEveryLanguage) {
   for (std::int32_t id = 4705; id <= 4711; ++id) {
     const std::string n = std::to_string(id);
-    texts(n + ",ja" + n + ",en" + n + ",zh" + n + ",tw" + n + "\r\n");
+    loadTexts(n + ",ja" + n + ",en" + n + ",zh" + n + ",tw" + n + "\r\n");
   }
   const char* expected[] = {"ja", "en", "en", "tw"};  // simplified Chinese shows English
   for (std::int32_t language = 0; language <= 3; ++language) {
-    services::appSettings().wLanguage = language;
+    settings.wLanguage = language;
     for (std::int32_t hMode = 0; hMode <= 6; ++hMode) {
       FilterGraphWindow window(nullptr);
       EXPECT_EQ(window.windowTitle(), "") << "no caption before the first activation";
@@ -218,21 +218,21 @@ TEST_F(FilterGraphWindowTest, AModalFixedDialogWithoutControlBoxCentredOnItsOwne
     EXPECT_TRUE(window->isVisible()) << "Esc does not close it";
     window->controls().get<QPushButton>("cmdClose")->click();
   });
-  texts("4711,ja,en4711,zh,tw\r\n");
+  loadTexts("4711,ja,en4711,zh,tw\r\n");
   showFilterGraph(&owner, allFilters(kTotalColumn));
   EXPECT_TRUE(seen);
 }
 
 TEST_F(FilterGraphWindowTest, Screenshot) {
   services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-  ASSERT_EQ(services::wLoadLangCsv(), -1);
+  ASSERT_EQ(services::wLoadLangCsv(texts.lang), -1);
   std::filesystem::create_directories(kShots);
   const std::pair<std::int32_t, const char*> shots[] = {
       {services::kLanguageEnglish, "frmSetParamGraph"},
       {services::kLanguageJapanese, "frmSetParamGraph_ja"},
   };
   for (const auto& [language, name] : shots) {
-    services::appSettings().wLanguage = language;
+    settings.wLanguage = language;
     FilterGraphWindow window(nullptr);
     window.inputs() = allFilters(language == services::kLanguageEnglish ? kTotalColumn : kNotch1Column);
     open(window);

@@ -60,8 +60,8 @@ TEST_F(AppPaths, AMissingDataFolderIsReportedOnceWithTheFolderSearched) {
 TEST_F(AppPaths, LanguageTablesOfAMissingFolderCreateNothingAndNameTheFolder) {
   std::vector<std::string> lines;
   setDataFolderReport([&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(wLoadLangCsv(), 0);
-  EXPECT_EQ(wLoadMsgCsv(), 0);
+  EXPECT_EQ(wLoadLangCsv(texts.lang), 0);
+  EXPECT_EQ(wLoadMsgCsv(texts.msg), 0);
   setDataFolderReport({});
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   ASSERT_EQ(lines.size(), 1u);
@@ -74,8 +74,8 @@ TEST_F(AppPaths, LanguageTablesThatArePresentReportNothing) {
   writeFixture(folder / "RES" / "MSG.CSV", "1,J,E,C,T\r\n");
   std::vector<std::string> lines;
   setDataFolderReport([&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(wLoadLangCsv(), -1);
-  EXPECT_EQ(wLoadMsgCsv(), -1);
+  EXPECT_EQ(wLoadLangCsv(texts.lang), -1);
+  EXPECT_EQ(wLoadMsgCsv(texts.msg), -1);
   setDataFolderReport({});
   EXPECT_TRUE(lines.empty());
 }

@@ -100,36 +100,32 @@ TEST(Settings, GeneralValueFunctions) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override { saved = appSettings(); }
-  void TearDown() override {
-    appSettings() = saved;
-    setProgramFolder({});
-  }
+  void TearDown() override { setProgramFolder({}); }
   TempDir folder;
   ScopedEnv config{"TEV_CONFIG_DIR", folder.path().string()};
   ScopedEnv locale{"LC_ALL", "ja_JP.UTF-8"};
-  AppSettings saved;
+  AppSettings settings;
 };
 
 TEST_F(SettingsFile, MissingFileGivesDefaultsWithTheLocaleLanguage) {
-  appSettings().wCommT0 = 99;
-  EXPECT_TRUE(vLoadSettings());
-  EXPECT_EQ(appSettings().wCommT0, 10);
-  EXPECT_EQ(appSettings().wLanguage, 0);
+  settings.wCommT0 = 99;
+  EXPECT_TRUE(vLoadSettings(settings));
+  EXPECT_EQ(settings.wCommT0, 10);
+  EXPECT_EQ(settings.wLanguage, 0);
 }
 
 TEST_F(SettingsFile, SaveKeepsTheRestOfTheFileAndLoadReadsItBack) {
   settings::Store user(settings::userFile());
   user.setString("Ports", "COM3", "/dev/ttyUSB0");
   ASSERT_TRUE(user.save());
-  appSettings().wComPort = 3;
-  appSettings().udWindowRects[0] = {1200, 900, 9000, 6000};
+  settings.wComPort = 3;
+  settings.udWindowRects[0] = {1200, 900, 9000, 6000};
   std::string error;
-  ASSERT_TRUE(vSaveSettings(&error)) << error;
-  appSettings() = AppSettings{};
-  ASSERT_TRUE(vLoadSettings());
-  EXPECT_EQ(appSettings().wComPort, 3);
-  EXPECT_EQ(appSettings().udWindowRects[0], (WindowRect{1200, 900, 9000, 6000}));
+  ASSERT_TRUE(vSaveSettings(settings, &error)) << error;
+  settings = AppSettings{};
+  ASSERT_TRUE(vLoadSettings(settings));
+  EXPECT_EQ(settings.wComPort, 3);
+  EXPECT_EQ(settings.udWindowRects[0], (WindowRect{1200, 900, 9000, 6000}));
   settings::Store after(settings::userFile());
   ASSERT_TRUE(after.load());
   EXPECT_EQ(after.getString("Ports", "COM3"), "/dev/ttyUSB0");
@@ -138,15 +134,15 @@ TEST_F(SettingsFile, SaveKeepsTheRestOfTheFileAndLoadReadsItBack) {
 TEST_F(SettingsFile, DamagedFileGivesDefaultsAndADiagnostic) {
   writeFixture(settings::userFile(), "[Software\\TevH6 Support Tool]\n\"T0\"=dword:zz\n");
   std::string diagnostic;
-  EXPECT_FALSE(vLoadSettings(&diagnostic));
+  EXPECT_FALSE(vLoadSettings(settings, &diagnostic));
   EXPECT_FALSE(diagnostic.empty());
-  EXPECT_EQ(appSettings().wCommT0, 10);
+  EXPECT_EQ(settings.wCommT0, 10);
 }
 
 TEST_F(SettingsFile, SaveFailureIsReported) {
   std::filesystem::create_directories(settings::userFile());  // a folder where the file should be
   std::string error;
-  EXPECT_FALSE(vSaveSettings(&error));
+  EXPECT_FALSE(vSaveSettings(settings, &error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -154,7 +150,7 @@ TEST_F(SettingsFile, DataFolderValueSetsTheProgramFolder) {
   settings::Store user(settings::userFile());
   user.setString(kSettingsKey, kDataFolderValue, (folder / "data").string());
   ASSERT_TRUE(user.save());
-  vLoadSettings();
+  vLoadSettings(settings);
   EXPECT_EQ(programFolder(), folder / "data");
 }
 

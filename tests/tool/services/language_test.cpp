@@ -81,8 +81,8 @@ class LanguageTables : public TextTablesTest {
 
 // A reader makes no folder: a missing RES folder stays missing.
 TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateNoFolder) {
-  EXPECT_EQ(wLoadLangCsv(), 0);
-  EXPECT_EQ(wLoadMsgCsv(), 0);
+  EXPECT_EQ(wLoadLangCsv(texts.lang), 0);
+  EXPECT_EQ(wLoadMsgCsv(texts.msg), 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "RES"));
   EXPECT_EQ(csGetLangText(9904), "");
 }
@@ -90,14 +90,14 @@ TEST_F(LanguageTables, MissingFilesLoadNothingAndCreateNoFolder) {
 TEST_F(LanguageTables, Utf16FilesLoadInEveryLanguage) {
   writeRes("LANG.CSV", "9904,ツール,Support Tool,支持工具,支援工具\r\n1150,キャンセル,Cancel,取消,取消\r\n");
   writeRes("MSG.CSV", "24,ファイルエラー,File error ,文件错误,檔案錯誤\r\n");
-  EXPECT_EQ(wLoadLangCsv(), -1);
-  EXPECT_EQ(wLoadMsgCsv(), -1);
-  appSettings().wLanguage = kLanguageJapanese;
+  EXPECT_EQ(wLoadLangCsv(texts.lang), -1);
+  EXPECT_EQ(wLoadMsgCsv(texts.msg), -1);
+  settings.wLanguage = kLanguageJapanese;
   EXPECT_EQ(csGetLangText(9904), "ツール");
-  appSettings().wLanguage = kLanguageEnglish;
+  settings.wLanguage = kLanguageEnglish;
   EXPECT_EQ(csGetLangText(1150), "Cancel");
   EXPECT_EQ(csGetMsgText(24), "File error ");
-  appSettings().wLanguage = kLanguageTraditionalChinese;
+  settings.wLanguage = kLanguageTraditionalChinese;
   EXPECT_EQ(csGetLangText(9904), "支援工具");
   EXPECT_EQ(csGetLangTextIn(kLanguageSimplifiedChinese, 9904), "支持工具");
   EXPECT_EQ(csGetLangText(10000), "");
@@ -108,8 +108,8 @@ TEST_F(LanguageTables, EmptyOrUnreadableFilesCountAsMissing) {
   std::filesystem::create_directories(folder / "RES");
   writeFixture(folder / "RES" / "LANG.CSV", "");
   std::filesystem::create_directory(folder / "RES" / "MSG.CSV");
-  EXPECT_EQ(wLoadLangCsv(), 0);
-  EXPECT_EQ(wLoadMsgCsv(), 0);
+  EXPECT_EQ(wLoadLangCsv(texts.lang), 0);
+  EXPECT_EQ(wLoadMsgCsv(texts.msg), 0);
 }
 
 TEST_F(LanguageTables, EucFileIsRefusedAndLoadsNothing) {
@@ -117,25 +117,25 @@ TEST_F(LanguageTables, EucFileIsRefusedAndLoadsNothing) {
   setSystemMessageHandler([&](std::string_view, std::string_view) { ++refusals; });
   std::filesystem::create_directories(folder / "RES");
   writeFixture(folder / "RES" / "LANG.CSV", "1,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC,\xC6\xFC\xCB\xDC\r\n");
-  EXPECT_EQ(wLoadLangCsv(), -1);
+  EXPECT_EQ(wLoadLangCsv(texts.lang), -1);
   setSystemMessageHandler({});
   EXPECT_EQ(refusals, 1);
   EXPECT_EQ(csGetLangTextIn(1, 1), "");
 }
 
 TEST_F(LanguageTables, TitleIsEnglishForBothChineseLanguages) {
-  langTexts().loadRecords("4000,J,English,Simplified,Traditional\r\n");
+  texts.lang.loadRecords("4000,J,English,Simplified,Traditional\r\n");
   const std::vector<std::pair<std::int32_t, const char*>> cases{
       {kLanguageJapanese, "J"}, {kLanguageEnglish, "English"}, {kLanguageSimplifiedChinese, "English"},
       {kLanguageTraditionalChinese, "English"}};
   for (const auto& [language, title] : cases) {
-    appSettings().wLanguage = language;
+    settings.wLanguage = language;
     EXPECT_EQ(windowTitleText(4000), title) << language;
   }
 }
 
 TEST_F(LanguageTables, FamilyMessageOrderByLanguage) {
-  msgTexts().loadRecords("24,ファイルを読めません,Cannot read the file ,C24,T24\r\n");
+  texts.msg.loadRecords("24,ファイルを読めません,Cannot read the file ,C24,T24\r\n");
   struct Case {
     std::int32_t family;
     std::int32_t language;
@@ -150,37 +150,35 @@ TEST_F(LanguageTables, FamilyMessageOrderByLanguage) {
       {5, kLanguageTraditionalChinese, "Table name Files", "T24[ Table name Files]"},
   };
   for (const Case& c : cases) {
-    appSettings().wLanguage = c.language;
+    settings.wLanguage = c.language;
     EXPECT_EQ(csGetFamilyMsg(c.name, c.family), c.message);
   }
 }
 
 TEST_F(LanguageTables, FontsFollowTextsAndLanguage) {
-  langTexts().loadRecords(
+  texts.lang.loadRecords(
       "9996,LJ,List Font,LC,LT\r\n9997,10,9,11,11\r\n9998,WJ,Window Font,WC,WT\r\n9999,9,8.25,x,9\r\n");
-  appSettings().wLanguage = kLanguageEnglish;
+  settings.wLanguage = kLanguageEnglish;
   FontSpec window = windowFontSpec();
   EXPECT_EQ(window.name, "Window Font");
   EXPECT_DOUBLE_EQ(window.pointSize, 8.25);
   EXPECT_EQ(window.charset, 0);
-  appSettings().wLanguage = kLanguageSimplifiedChinese;
+  settings.wLanguage = kLanguageSimplifiedChinese;
   FontSpec list = listFontSpec();
   EXPECT_EQ(list.name, "LC");
   EXPECT_DOUBLE_EQ(list.pointSize, 11);
   EXPECT_EQ(list.charset, 134);
   EXPECT_DOUBLE_EQ(windowFontSpec().pointSize, 0);  // "x" holds no number
-  appSettings().wLanguage = kLanguageJapanese;
+  settings.wLanguage = kLanguageJapanese;
   EXPECT_EQ(listFontSpec().charset, 128);
   EXPECT_EQ(fontCharset(kLanguageTraditionalChinese), 134);
   EXPECT_EQ(fontCharset(9), 0);
 }
 
-TEST(InitLanguage, SetsJapanese) {
-  AppSettings saved = appSettings();
-  appSettings().wLanguage = 3;
-  vInitLanguage();
+TEST_F(TextTablesTest, InitLanguageSetsJapanese) {
+  settings.wLanguage = 3;
+  vInitLanguage(settings.wLanguage);
   EXPECT_EQ(currentLanguage(), kLanguageJapanese);
-  appSettings() = saved;
 }
 
 struct AccelCase {

@@ -42,14 +42,14 @@ TEST_F(SampleTables, EveryLineIsARecord) {
 }
 
 TEST_F(SampleTables, ReservedTextsInEveryLanguage) {
-  ASSERT_EQ(wLoadLangCsv(), -1);
-  ASSERT_EQ(wLoadMsgCsv(), -1);
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
   for (std::int32_t language = 0; language < kLanguageCount; ++language) {
     for (std::int32_t id : {1150, 1151, 1160, 1161, 9904, 9930, 9931, 9932, 9996, 9997, 9998, 9999}) {
       EXPECT_FALSE(csGetLangTextIn(language, id).empty()) << id << " in language " << language;
     }
     EXPECT_FALSE(csGetMsgTextIn(language, kMsgFileError).empty()) << language;
-    appSettings().wLanguage = language;
+    settings.wLanguage = language;
     EXPECT_GT(windowFontSpec().pointSize, 0) << language;
     EXPECT_GT(listFontSpec().pointSize, 0) << language;
   }
@@ -63,8 +63,8 @@ TEST_F(SampleTables, ReservedTextsInEveryLanguage) {
 // The analog-monitor scale texts carry the "$$$" the value replaces; the drive
 // data files' load report label and their messages exist in every language.
 TEST_F(SampleTables, ScaleAndDataFileTextsInEveryLanguage) {
-  ASSERT_EQ(wLoadLangCsv(), -1);
-  ASSERT_EQ(wLoadMsgCsv(), -1);
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
   for (std::int32_t language = 0; language < kLanguageCount; ++language) {
     for (std::int32_t id : {4510, 4511, 4512, 4513}) {
       EXPECT_NE(csGetLangTextIn(language, id).find("$$$"), std::string::npos) << id << " in language " << language;
@@ -77,7 +77,7 @@ TEST_F(SampleTables, ScaleAndDataFileTextsInEveryLanguage) {
 }
 
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {
-  ASSERT_EQ(wLoadMsgCsv(), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
   EXPECT_EQ(familyMessage("Monitor Files", 1, kLanguageEnglish), "Cannot read the definition files [LVI Monitor Files]");
   EXPECT_EQ(familyMessage("Monitor Files", 0, kLanguageJapanese), "[JVI Monitor Files]の読み込みに失敗しました。");
 }

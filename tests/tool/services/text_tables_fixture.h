@@ -1,6 +1,8 @@
 #pragma once
-// A fixture for tests that change the program's settings or text tables: both
-// start empty (default settings kept) and are put back afterwards.
+// A fixture for tests of the settings and the text lookups: its own settings
+// and text tables, bound for the text lookups while the test runs (the
+// language is `settings.wLanguage`), and the program folder put back
+// afterwards.
 
 #include <gtest/gtest.h>
 
@@ -13,19 +15,19 @@ namespace tev::services {
 class TextTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = appSettings();
-    langTexts().clear();
-    msgTexts().clear();
+    texts.language = &settings.wLanguage;
+    previous_ = bindTextTables(&texts);
   }
   void TearDown() override {
-    appSettings() = saved_;
-    langTexts().clear();
-    msgTexts().clear();
+    bindTextTables(previous_);
     setProgramFolder({});
   }
 
+  AppSettings settings;
+  TextTables texts;
+
  private:
-  AppSettings saved_;
+  TextTables* previous_ = nullptr;
 };
 
 }  // namespace tev::services

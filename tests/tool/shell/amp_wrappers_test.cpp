@@ -89,7 +89,7 @@ TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
 }
 
 TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
-  services::appSettings().wActiveCh = 2;
+  context.settings.wActiveCh = 2;
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{77})); });
   std::int16_t count = 0;
   std::int32_t exp = 0, data = 0;
@@ -338,7 +338,7 @@ TEST_F(Wrappers, IOAssignNarrowsTheLogicalPlaceTo16Bits) {
 }
 
 TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
-  services::appSettings().wActiveCh = 4;
+  context.settings.wActiveCh = 4;
   amp->answers(amp::kGetIOLogic, 0, "", [](std::span<Variant> args) {
     FakeAmp::out(args, 2, Variant(std::int32_t{0x0F}));
     FakeAmp::out(args, 3, Variant(std::int32_t{0xF0}));
@@ -357,7 +357,7 @@ TEST_F(Wrappers, TheDataModelReadsTheIOSettingsOnTheChannelInUse) {
 }
 
 TEST_F(Wrappers, TheDataFileWritersReadTheDriveThroughTheWrappers) {
-  services::appSettings().wActiveCh = 2;
+  context.settings.wActiveCh = 2;
   context.connection.boPortOpen = true;
   amp->answers(amp::kGetBaseString, 0, "TEV-L6-0200-STD1-C");
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{0x11})); });

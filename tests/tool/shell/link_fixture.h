@@ -79,7 +79,6 @@ class LinkTest : public ::testing::Test {
   ProgramContext context;
 
   void SetUp() override {
-    savedSettings_ = services::appSettings();
     amp = std::make_shared<FakeAmp>();
     context.attachAmp(amp);
     context.router.clear();
@@ -100,7 +99,6 @@ class LinkTest : public ::testing::Test {
     context.router.clear();
     context.attachAmp(nullptr);
     context.statusRedraw = nullptr;
-    services::appSettings() = savedSettings_;
   }
   // The channel answers busy `times` times, then free.
   void busyFor(int times) {
@@ -119,7 +117,6 @@ class LinkTest : public ::testing::Test {
   int pumps = 0;
 
  private:
-  services::AppSettings savedSettings_;
 };
 
 }  // namespace tev::shell::testing

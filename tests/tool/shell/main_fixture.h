@@ -102,24 +102,24 @@ class MainModelTest : public LinkTest {
     LinkTest::SetUp();
     env_ = std::make_unique<tev::testing::ScopedEnv>("TEV_CONFIG_DIR", config_.path().string());
     host.drive = &context.drive;
-    services::langTexts().clear();
-    services::msgTexts().clear();
-    services::langTexts().loadRecords(
+    context.texts.lang.clear();
+    context.texts.msg.clear();
+    context.texts.lang.loadRecords(
         "9904,支援ツール,TevH6 Support Tool,,\r\n9930,J6,TevJ6,,\r\n9931,L6,TevL6,,\r\n9932,N6,TevN6,,\r\n");
-    services::msgTexts().loadRecords("24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n");
-    services::appSettings().wLanguage = 1;
-    services::appSettings().wComPort = 0;
-    services::appSettings().wActiveCh = 0;
-    services::appSettings().wConnectMode = 1;
-    services::appSettings().wCommT0 = 10;
+    context.texts.msg.loadRecords("24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n");
+    context.settings.wLanguage = 1;
+    context.settings.wComPort = 0;
+    context.settings.wActiveCh = 0;
+    context.settings.wConnectMode = 1;
+    context.settings.wCommT0 = 10;
     context.connection.boFeatureTools = true;
     context.connection.boFeatureFRA = true;
     now = std::chrono::steady_clock::time_point{};
     scriptLine();
   }
   void TearDown() override {
-    services::langTexts().clear();
-    services::msgTexts().clear();
+    context.texts.lang.clear();
+    context.texts.msg.clear();
     LinkTest::TearDown();
   }
 

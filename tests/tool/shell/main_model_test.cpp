@@ -41,7 +41,7 @@ TEST_F(MainModelTest, OfflineWorkOnAChosenVariantNamesItsFamilyInTheTitle) {
 }
 
 TEST_F(MainModelTest, AMultiDropScanListsExactlyTheDrivesFound) {
-  services::appSettings().wConnectMode = 0;
+  context.settings.wConnectMode = 0;
   line.drives = {{2, "TEV-J6-0100-STD1-C"}, {5, "TEV-L6-0200-STD3-P"}};
   MainModel& m = start();
   openPort();
@@ -76,7 +76,7 @@ TEST_F(MainModelTest, SingleDriveModeProbesChannelZeroOnly) {
 }
 
 TEST_F(MainModelTest, SeveralDrivesModeWithOneDriveLeavesBothOptionsAndTheListOffWhileOneDriveIsChosen) {
-  services::appSettings().wConnectMode = 0;
+  context.settings.wConnectMode = 0;
   line.drives = {{4, "TEV-J6-0100-STD1-C"}};
   MainModel& m = start();
   openPort();
@@ -96,11 +96,11 @@ TEST_F(MainModelTest, APortWithoutDriveFallsBackToOfflineWork) {
   EXPECT_FALSE(context.connection.boPortOpen);
   EXPECT_TRUE(context.connection.boChActive);
   EXPECT_FALSE(m.view().optPortOn);
-  EXPECT_EQ(services::appSettings().wComPort, 0);
+  EXPECT_EQ(context.settings.wComPort, 0);
 }
 
 TEST_F(MainModelTest, ASavedPortWithoutDriveAlsoEndsInOfflineWorkAtStart) {
-  services::appSettings().wComPort = 3;
+  context.settings.wComPort = 3;
   MainModel& m = start();
   EXPECT_FALSE(context.connection.boPortOpen);
   EXPECT_TRUE(context.connection.boChActive) << "offline work, also when the port fails during the first activation";
@@ -144,7 +144,7 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_EQ(d.wDriveInterface, 1);
   EXPECT_EQ(d.wMotorType, 1);
   EXPECT_EQ(d.wDriveKind, 1);
-  EXPECT_EQ(services::appSettings().wKindSetting, 1);
+  EXPECT_EQ(context.settings.wKindSetting, 1);
   EXPECT_EQ(context.drive.wDriveKindValue, 1);
   EXPECT_FALSE(d.boMotorless);
   const auto& io = context.driveModel().io;
@@ -309,13 +309,13 @@ TEST_F(Sequence, RecordsThatArriveWhileTheStartStillRunsAreTakenAndTheRunGoesOn)
 }
 
 TEST_F(Sequence, SeveralDrivesShowTheConnectedChannelInTheSecondLabel) {
-  services::appSettings().wConnectMode = 0;
+  context.settings.wConnectMode = 0;
   line.drives = {{2, "TEV-J6-0100-STD1-C"}, {3, "TEV-L6-0200-STD3-P"}};
   MainModel& m = start();
   openPort();
   m.cmbChClick(1);
   m.cmdChOpeClick();
-  EXPECT_EQ(services::appSettings().wActiveCh, 3);
+  EXPECT_EQ(context.settings.wActiveCh, 3);
   deliverUploads();
   EXPECT_EQ(m.view().lblDriver2, "CH2:TEV-L6-0200-STD3-P");
   EXPECT_EQ(m.view().lblDriver, "");
@@ -472,7 +472,7 @@ TEST_F(VanishingDrive, StopEndsTheConnectionThatAFailedReinitialisationLeftWitho
   m.cmdChOpeClick();
   expectControlsOf(m.view(), context.connection, LinkState::PortOpen, false, "stopped");
   EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "unloadOthers"), unloadsBefore + 1);
-  EXPECT_EQ(services::appSettings().wActiveCh, 0);
+  EXPECT_EQ(context.settings.wActiveCh, 0);
   EXPECT_EQ(context.drive.wDriveFamily, -1);
 }
 
@@ -494,7 +494,7 @@ TEST_F(VanishingDrive, APortThatTheSequenceCannotOpenAgainGoesBackToOfflineWork)
   m.cmdChOpeClick();
   EXPECT_EQ(m.sequence().state(), State::Inactive);
   expectControlsOf(m.view(), context.connection, LinkState::Offline, false, "the port did not open again");
-  EXPECT_EQ(services::appSettings().wComPort, 0);
+  EXPECT_EQ(context.settings.wComPort, 0);
   EXPECT_EQ(m.view().portIndex, 0) << "the port list shows the former port";
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.errorWindows.empty());
@@ -553,7 +553,7 @@ TEST_F(MainModelTest, AClosePostponedForQueuedEventsWaitsThenShutsDownAndSavesTh
   line.eventQueue = 0;
   EXPECT_TRUE(m.QuitTimerTick());
   EXPECT_FALSE(host.quitTimer);
-  services::appSettings().udWindowRects[0] = {150, 300, 6000, 4500};
+  context.settings.udWindowRects[0] = {150, 300, 6000, 4500};
   EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
   EXPECT_TRUE(logged(host, "saveRect"));
   EXPECT_GE(amp->count(amp::kClosePort), 1);
@@ -592,14 +592,14 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
        {"Monitor Files", "Monitor Files"}, 0, -1},
   };
   for (const auto& c : cases) {
-    services::appSettings().wLanguage = c.language;
+    context.settings.wLanguage = c.language;
     context.drive.wDriveFamily = c.family;
     std::vector<std::string> order;
     steps = {
         {"Parameter Files", [&] { order.push_back("PARAM"); return 0; }},
         {"Monitor Files", [&, c] {
            order.push_back("MON");
-           const std::int32_t lang = services::appSettings().wLanguage;
+           const std::int32_t lang = context.settings.wLanguage;
            return c.monFailsUntilLanguage >= 0 && lang == c.monFailsUntilLanguage ? 0 : -1;
          }},
         {"ExtMonitor Files", [&, c] { order.push_back("ADDMON"); return c.extFails ? -1 : 0; }},
@@ -612,7 +612,7 @@ TEST_F(MainModelTest, StartUpDefinitionFilesAndTheirFallbacks) {
     for (std::size_t i = 0; i < c.messages.size(); ++i) {
       EXPECT_NE(fresh.messages[i].find(c.messages[i]), std::string::npos) << c.name << ": " << fresh.messages[i];
     }
-    EXPECT_EQ(services::appSettings().wLanguage, c.finalLanguage) << c.name;
+    EXPECT_EQ(context.settings.wLanguage, c.finalLanguage) << c.name;
     EXPECT_EQ(context.drive.wDriveFamily, c.finalFamily) << c.name;
     EXPECT_EQ(order.front(), "PARAM") << c.name;
   }

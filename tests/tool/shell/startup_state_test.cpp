@@ -29,11 +29,11 @@ class StartupState : public ::testing::Test {
   // Each test's own program state.
   ProgramContext context;
 
-  void SetUp() override { saved_ = services::appSettings(); }
+  void SetUp() override { saved_ = context.settings; }
   void TearDown() override {
-    services::appSettings() = saved_;
-    services::langTexts().clear();
-    services::msgTexts().clear();
+    context.settings = saved_;
+    context.texts.lang.clear();
+    context.texts.msg.clear();
     services::setProgramFolder({});
   }
   tev::testing::TempDir config;
@@ -59,7 +59,7 @@ TEST_F(StartupState, TheLanguageFromTheCountryAndTheSettings) {
     ASSERT_TRUE(store.save());
     const StartupReport report = loadStartupState(context);
     EXPECT_TRUE(report.settingsRead) << c.name;
-    EXPECT_EQ(services::appSettings().wLanguage, c.expected) << c.name;
+    EXPECT_EQ(context.settings.wLanguage, c.expected) << c.name;
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(StartupState, ADamagedSettingsFileGivesTheDefaultsAndSaysSo) {
   const StartupReport report = loadStartupState(context);
   EXPECT_FALSE(report.settingsRead);
   EXPECT_FALSE(report.settingsDiagnostic.empty());
-  EXPECT_EQ(services::appSettings().wCommT0, 10);
+  EXPECT_EQ(context.settings.wCommT0, 10);
 }
 
 }  // namespace

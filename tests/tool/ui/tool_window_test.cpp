@@ -80,7 +80,7 @@ class ToolWindowTest : public QtServices {
 };
 
 TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
-  Monitor window(kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false});
+  Monitor window(settings, kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false});
   window.show();
   activate(&window);
   activate(&window);
@@ -91,7 +91,7 @@ TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
 }
 
 TEST_F(ToolWindowTest, AWindowThatNothingActivatesStillRunsItsFirstActivationAfterItIsShown) {
-  Monitor window(kSpec, {.group = MenuGroup::Mnt, .deleteOnClose = false});
+  Monitor window(settings, kSpec, {.group = MenuGroup::Mnt, .deleteOnClose = false});
   window.show();
   EXPECT_EQ(window.firstActivations, 0) << "not inside show()";
   QApplication::processEvents();
@@ -123,7 +123,7 @@ TEST_F(ToolWindowTest, AWindowClosedWhileTheMenuIsUnlockedSkipsItsOwnFirstActiva
    protected:
     void firstActivate() override { ++hookRuns; }
   };
-  QPointer<Counting> window = new Counting(kSpec, {.group = MenuGroup::Ope});
+  QPointer<Counting> window = new Counting(settings, kSpec, {.group = MenuGroup::Ope});
   window->show();
   activate(window);
   EXPECT_TRUE(window.isNull()) << "the window is gone";
@@ -132,7 +132,7 @@ TEST_F(ToolWindowTest, AWindowClosedWhileTheMenuIsUnlockedSkipsItsOwnFirstActiva
 }
 
 TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
-  Monitor window(kSpec, {.deleteOnClose = false});
+  Monitor window(settings, kSpec, {.deleteOnClose = false});
   window.show();
   activate(&window);
   window.close();
@@ -141,7 +141,7 @@ TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
 }
 
 TEST_F(ToolWindowTest, UnloadFreesTheSlotAndHandsTheFocusBackAfterLeavingTheList) {
-  Monitor window(kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
   window.show();
   EXPECT_TRUE(WindowList::instance().contains(&window));
   ASSERT_TRUE(window.close());
@@ -153,7 +153,7 @@ TEST_F(ToolWindowTest, UnloadFreesTheSlotAndHandsTheFocusBackAfterLeavingTheList
 }
 
 TEST_F(ToolWindowTest, ARefusedCloseKeepsTheWindowLoaded) {
-  Monitor window(kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
   window.show();
   window.allowClose = false;
   EXPECT_FALSE(window.close());
@@ -164,9 +164,9 @@ TEST_F(ToolWindowTest, ARefusedCloseKeepsTheWindowLoaded) {
 }
 
 TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
-  auto& slot = services::appSettings().udWindowRects[static_cast<std::size_t>(WindowSlot::IOMon)];
+  auto& slot = settings.udWindowRects[static_cast<std::size_t>(WindowSlot::IOMon)];
   slot = {60 * 15, 45 * 15, 400 * 15, 300 * 15};
-  Monitor window(kSpec, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
+  Monitor window(settings, kSpec, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
   window.show();
   // Placed once the window is on the screen and its frame is known.
   QElapsedTimer waited;
@@ -183,7 +183,7 @@ TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
 }
 
 TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
-  QPointer<Monitor> window = new Monitor(kSpec, {});
+  QPointer<Monitor> window = new Monitor(settings, kSpec, {});
   const ReceiverRef ref = window->ref();
   window->show();
   EXPECT_TRUE(ref.get()->receiverVisible());
@@ -195,9 +195,9 @@ TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
 }
 
 TEST_F(ToolWindowTest, WindowsAreListedInLoadOrderAndFoundByName) {
-  Monitor first(kSpec, {.deleteOnClose = false});
+  Monitor first(settings, kSpec, {.deleteOnClose = false});
   const WindowSpec otherSpec = {.name = "frmTerm", .width = 1500, .height = 1500, .title = "Terminal"};
-  Monitor second(otherSpec, {.deleteOnClose = false});
+  Monitor second(settings, otherSpec, {.deleteOnClose = false});
   const auto windows = WindowList::instance().windows();
   ASSERT_GE(windows.size(), 2u);
   EXPECT_EQ(windows[windows.size() - 2], &first);

@@ -47,9 +47,9 @@ class WindowBuilder : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    texts("1100,ポート,Port,,\r\n1106,1台,&Single,,\r\n1107,複数,&Multi,,\r\n1115,進捗,Progress,,\r\n"
+    loadTexts("1100,ポート,Port,,\r\n1106,1台,&Single,,\r\n1107,複数,&Multi,,\r\n1115,進捗,Progress,,\r\n"
           "1151,OK,O&K,,\r\n1152,了解,Accept,,\r\n");
-    services::appSettings().wLanguage = services::kLanguageEnglish;
+    settings.wLanguage = services::kLanguageEnglish;
   }
 };
 
@@ -81,7 +81,7 @@ TEST_F(WindowBuilder, CaptionsTitleAndToolTipsComeFromTheTextIds) {
 TEST_F(WindowBuilder, TheLocaliserFindsTheTextIdsAgainInAnotherLanguage) {
   QWidget window;
   const ControlMap map = buildWindow(window, kWindow);
-  services::appSettings().wLanguage = services::kLanguageJapanese;
+  settings.wLanguage = services::kLanguageJapanese;
   services::vLocalizeForm(&window);
   EXPECT_EQ(window.windowTitle(), "進捗");
   EXPECT_EQ(map.get<QRadioButton>("optCh", 1)->text(), "複数");

@@ -48,17 +48,6 @@ bool validSlot(std::int32_t slot) { return slot >= 0 && slot < static_cast<std::
 
 }  // namespace
 
-namespace {
-AppSettings* gBoundSettings = nullptr;
-}  // namespace
-
-AppSettings& appSettings() {
-  static AppSettings builtIn;
-  return gBoundSettings ? *gBoundSettings : builtIn;
-}
-
-AppSettings* bindAppSettings(AppSettings* settings) { return std::exchange(gBoundSettings, settings); }
-
 bool boRegWriteValue(settings::Store& store, std::string_view keyPath, std::string_view subKey,
                      std::string_view valueName, std::int32_t type, const settings::Value& value) {
   bool isString = std::holds_alternative<std::string>(value);
@@ -119,25 +108,25 @@ void writeSettings(settings::Store& store, const AppSettings& settings) {
   }
 }
 
-bool vLoadSettings(std::string* diagnostic) {
+bool vLoadSettings(AppSettings& settings, std::string* diagnostic) {
   settings::Store store(settings::userFile());
   // A missing file leaves every value at its default; a damaged one keeps the
   // values of the lines that could be read.
   bool loaded = store.load();
   if (!loaded && diagnostic) *diagnostic = store.lastError();
-  readSettings(store, wGetLocaleLanguage(), appSettings());
+  readSettings(store, wGetLocaleLanguage(), settings);
   std::string folder = std::get<std::string>(
       varRegReadValue(store, kSettingsKey, {}, kDataFolderValue, kRegSz, std::string()));
   if (!folder.empty()) setProgramFolder(folder);
   return loaded;
 }
 
-bool vSaveSettings(std::string* error) {
+bool vSaveSettings(const AppSettings& settings, std::string* error) {
   settings::Store store(settings::userFile());
   // Keep what else the file holds (port mappings and the like). A damaged file
   // keeps what could be read; the store copies it aside before replacing it.
   store.load();
-  writeSettings(store, appSettings());
+  writeSettings(store, settings);
   bool ok = store.save();
   if (!ok && error) *error = store.lastError();
   return ok;

@@ -31,16 +31,8 @@ struct AppSettings {
   std::int32_t wLastComNo = 0;      // "ComNo"
   std::int32_t wLastOpeTable = 10;  // "OpeTable"
   std::int32_t wKindSetting = -1;   // "Kind": drive kind, set at connection
-  std::array<WindowRect, kWindowSlotCount> udWindowRects{};
+  WindowRects udWindowRects{};
 };
-
-// The program's one copy, owned by the program context (UI thread only). The
-// context binds its copy while it lives; callers that are not yet handed the
-// context reach it here.
-AppSettings& appSettings();
-// Binds `settings` as appSettings() and gives the one bound before (null:
-// the built-in copy).
-AppSettings* bindAppSettings(AppSettings* settings);
 
 // Registry-style value types of the two general functions.
 inline constexpr std::int32_t kRegSz = 1;
@@ -70,14 +62,14 @@ void vRegReadWindowRect(const settings::Store& store, std::int32_t slot, std::st
 void vRegWriteWindowRect(settings::Store& store, std::int32_t slot, std::string_view keyPath,
                          std::string_view name, const AppSettings& settings);
 
-// Start-up: reads the user's settings file into appSettings(), the Language
+// Start-up: reads the user's settings file into `settings`, the Language
 // default taken from the system's country. A "DataFolder" value sets the
 // program folder. A missing or damaged file gives the defaults; a damaged one
 // also gives false and the store's diagnostic in `diagnostic`.
-bool vLoadSettings(std::string* diagnostic = nullptr);
-// End: writes appSettings() into the user's settings file, keeping whatever
+bool vLoadSettings(AppSettings& settings, std::string* diagnostic = nullptr);
+// End: writes `settings` into the user's settings file, keeping whatever
 // else the file holds. False (and the reason in `error`) when the file could not
 // be written; the caller may ignore it.
-bool vSaveSettings(std::string* error = nullptr);
+bool vSaveSettings(const AppSettings& settings, std::string* error = nullptr);
 
 }  // namespace tev::services

@@ -22,6 +22,7 @@ struct WindowRect {
 };
 
 inline constexpr std::size_t kWindowSlotCount = 25;
+using WindowRects = std::array<WindowRect, kWindowSlotCount>;
 
 // The slots; each is stored under a sub-key of the same name. Slots 2
 // (TermDebug) and 5 (OscilloA) belong to no window and are carried through

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "tool/services/config/app_settings.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/services/text/text_file.h"
 #include "tool/services/util/number_text.h"
@@ -40,19 +39,23 @@ std::size_t utf8Length(unsigned char lead) {
 namespace {
 TextTables* gBound = nullptr;
 
-TextTables& boundTables() {
-  static TextTables builtIn;
-  return gBound ? *gBound : builtIn;
+const TextTables& boundTables() {
+  static const TextTables none;
+  return gBound ? *gBound : none;
 }
+
+const TextTable& langTexts() { return boundTables().lang; }
+const TextTable& msgTexts() { return boundTables().msg; }
 }  // namespace
 
-TextTable& langTexts() { return boundTables().lang; }
-TextTable& msgTexts() { return boundTables().msg; }
 TextTables* bindTextTables(TextTables* tables) { return std::exchange(gBound, tables); }
 
-std::int32_t currentLanguage() { return appSettings().wLanguage; }
+std::int32_t currentLanguage() {
+  const std::int32_t* language = boundTables().language;
+  return language ? *language : kLanguageEnglish;
+}
 
-void vInitLanguage() { appSettings().wLanguage = kLanguageJapanese; }
+void vInitLanguage(std::int32_t& language) { language = kLanguageJapanese; }
 
 std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& file) {
   if (boFileMissing(file)) return 0;
@@ -64,8 +67,8 @@ std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& fi
   return -1;
 }
 
-std::int32_t wLoadLangCsv() { return loadFromRes(langTexts(), "LANG.CSV"); }
-std::int32_t wLoadMsgCsv() { return loadFromRes(msgTexts(), "MSG.CSV"); }
+std::int32_t wLoadLangCsv(TextTable& table) { return loadFromRes(table, "LANG.CSV"); }
+std::int32_t wLoadMsgCsv(TextTable& table) { return loadFromRes(table, "MSG.CSV"); }
 
 std::string csGetLangText(std::int32_t id) { return langTexts().text(currentLanguage(), id); }
 std::string csGetLangTextIn(std::int32_t language, std::int32_t id) { return langTexts().text(language, id); }

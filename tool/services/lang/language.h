@@ -25,30 +25,33 @@ inline constexpr std::int32_t kTextWindowFontSize = 9999;
 // Reserved id of the message table: the text of the file-error message.
 inline constexpr std::int32_t kMsgFileError = 24;
 
-// The two text tables: the program context's while they are bound
-// (bindTextTables), else built-in ones.
-TextTable& langTexts();  // ids 0..9999
-TextTable& msgTexts();   // ids 0..200
+// The two text tables and the language their lookups use. The program
+// context owns the program's and binds them while it lives (its settings'
+// wLanguage is the language); the text lookups below read the bound ones,
+// because texts are asked for everywhere, also by code that has no window.
 struct TextTables {
-  TextTable lang{kLastLangTextId};
-  TextTable msg{kLastMsgTextId};
+  TextTable lang{kLastLangTextId};  // ids 0..9999
+  TextTable msg{kLastMsgTextId};    // ids 0..200
+  // The language (AppSettings::wLanguage of the owner); null: English.
+  const std::int32_t* language = nullptr;
 };
-// Binds `tables` (null: the built-in ones); gives the ones bound before.
+// Binds `tables` (null: none; the lookups then give "" in English); gives the
+// ones bound before.
 TextTables* bindTextTables(TextTables* tables);
 
-// The current language (AppSettings::wLanguage).
+// The language of the bound tables.
 std::int32_t currentLanguage();
 
 // Sets the language to 0; the global reset calls it before the settings are read.
-void vInitLanguage();
+void vInitLanguage(std::int32_t& language);
 
-// Loads "<program folder>/RES/LANG.CSV": -1 when the file was read, 0 when it is
-// missing (the folder searched is reported once, see vReportDataFolder; no
-// folder is created). A file that exists but cannot be read, or is empty,
-// counts as missing (0, table unchanged).
-std::int32_t wLoadLangCsv();
+// Loads "<program folder>/RES/LANG.CSV" into `table`: -1 when the file was
+// read, 0 when it is missing (the folder searched is reported once, see
+// vReportDataFolder; no folder is created). A file that exists but cannot be
+// read, or is empty, counts as missing (0, table unchanged).
+std::int32_t wLoadLangCsv(TextTable& table);
 // The same for MSG.CSV and the message table.
-std::int32_t wLoadMsgCsv();
+std::int32_t wLoadMsgCsv(TextTable& table);
 // The loader behind both, for an explicit file.
 std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& file);
 

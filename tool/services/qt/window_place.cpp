@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "tool/services/config/app_settings.h"
 
 namespace tev::services {
 namespace {
@@ -39,14 +38,14 @@ PixelRect clientRect(const QWidget& window) {
   return PixelRect{client.x(), client.y(), client.width(), client.height()};
 }
 
-void placeNow(QWidget& window, std::int32_t slot, const FrameMargins& frame) {
+void placeNow(QWidget& window, const WindowRect& slot, const FrameMargins& frame) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect desktop = screen->geometry();
   const PixelRect current = clientRect(window);
   const bool sizable = window.minimumSize() != window.maximumSize();
   const PixelRect placed =
-      placeClientArea(appSettings().udWindowRects[static_cast<std::size_t>(slot)], current, frame, sizable,
+      placeClientArea(slot, current, frame, sizable,
                       desktop.x() + desktop.width(), desktop.y() + desktop.height());
   if (placed != current) window.setGeometry(placed.x, placed.y, placed.width, placed.height);
 }
@@ -58,7 +57,7 @@ constexpr const char* kPendingName = "tevPendingPlacement";
 // after which the margins are known. One per window; a newer one replaces it.
 class PendingPlacement : public QObject {
  public:
-  PendingPlacement(QWidget& window, std::int32_t slot) : QObject(&window), window_(&window), slot_(slot) {
+  PendingPlacement(QWidget& window, const WindowRect& slot) : QObject(&window), window_(&window), slot_(slot) {
     setObjectName(QLatin1String(kPendingName));
     window.installEventFilter(this);
     watchPlatformWindow();
@@ -103,7 +102,8 @@ class PendingPlacement : public QObject {
 
   QPointer<QWidget> window_;
   QPointer<QWindow> platformWindow_;
-  std::int32_t slot_;
+  // The slot is read when the window is placed, not when it is asked for.
+  const WindowRect& slot_;
   bool scheduled_ = false;
 };
 
@@ -124,20 +124,21 @@ TwipsGeometry windowTwips(const QWidget* window) {
   return TwipsGeometry{frame.left, frame.top, frame.width, frame.height};
 }
 
-void vSaveWindowRect(QWidget* window, std::int32_t slot) {
+void vSaveWindowRect(QWidget* window, WindowRects& rects, std::int32_t slot) {
   if (!window || !usableSlot(slot)) return;
-  appSettings().udWindowRects[static_cast<std::size_t>(slot)] =
+  rects[static_cast<std::size_t>(slot)] =
       takeFrameRect(window->isMinimized(), window->isMaximized(), clientRect(*window),
                     knownMargins(*window).value_or(lastSeenMargins(*window)));
 }
 
-void vRestoreWindowRect(QWidget* window, std::int32_t slot) {
+void vRestoreWindowRect(QWidget* window, const WindowRects& rects, std::int32_t slot) {
   if (!window || !usableSlot(slot)) return;
+  const WindowRect& rect = rects[static_cast<std::size_t>(slot)];
   delete window->findChild<QObject*>(QLatin1String(kPendingName), Qt::FindDirectChildrenOnly);
   if (const std::optional<FrameMargins> frame = knownMargins(*window)) {
-    placeNow(*window, slot, *frame);
+    placeNow(*window, rect, *frame);
   } else {
-    new PendingPlacement(*window, slot);
+    new PendingPlacement(*window, rect);
   }
 }
 

@@ -20,19 +20,22 @@ class QWidget;
 
 namespace tev::services {
 
+// The slots are the settings' (AppSettings::udWindowRects).
+//
 // Takes the window's rectangle into the slot: zeros while it is minimised or
 // maximised. Slot 16 and numbers outside 0..24 are ignored.
-void vSaveWindowRect(QWidget* window, std::int32_t slot);
+void vSaveWindowRect(QWidget* window, WindowRects& rects, std::int32_t slot);
 // Places the window by its slot, keeping it on the primary screen
 // (placeClientArea()); at once when its frame is known, else at its first
-// exposure. A window is sizable unless its minimum and maximum sizes are equal.
-void vRestoreWindowRect(QWidget* window, std::int32_t slot);
+// exposure, reading the slot then (`rects` must outlive the window).
+// A window is sizable unless its minimum and maximum sizes are equal.
+void vRestoreWindowRect(QWidget* window, const WindowRects& rects, std::int32_t slot);
 
-inline void vSaveWindowRect(QWidget* window, WindowSlot slot) {
-  vSaveWindowRect(window, static_cast<std::int32_t>(slot));
+inline void vSaveWindowRect(QWidget* window, WindowRects& rects, WindowSlot slot) {
+  vSaveWindowRect(window, rects, static_cast<std::int32_t>(slot));
 }
-inline void vRestoreWindowRect(QWidget* window, WindowSlot slot) {
-  vRestoreWindowRect(window, static_cast<std::int32_t>(slot));
+inline void vRestoreWindowRect(QWidget* window, const WindowRects& rects, WindowSlot slot) {
+  vRestoreWindowRect(window, rects, static_cast<std::int32_t>(slot));
 }
 
 // The frame margins of a window, or nothing while they are not known yet.

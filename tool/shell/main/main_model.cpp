@@ -194,7 +194,7 @@ CloseDecision MainModel::QueryUnload() {
   }
   sequence_.vInitReset();
   host_.unloadOtherWindows();
-  services::vSaveSettings();
+  services::vSaveSettings(context_.settings);
   waitPumping(std::chrono::milliseconds(500));
   services::vCloseTimer();
   closing_ = true;

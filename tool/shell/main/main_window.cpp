@@ -162,7 +162,7 @@ MainWindow* objMainForm() { return gMainWindow; }
 void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
 
 MainWindow::MainWindow(ProgramContext& context, Setup setup)
-    : ui::ToolWindow(mainWindowSpec(), {.placementSlot = -1, .deleteOnClose = false}),
+    : ui::ToolWindow(context.settings, mainWindowSpec(), {.placementSlot = -1, .deleteOnClose = false}),
       context_(context),
       model_(*this, context, std::move(setup.model)) {
   gMainWindow = this;
@@ -417,8 +417,8 @@ void MainWindow::focusMain() {
   activateWindow();
 }
 
-void MainWindow::saveWindowRect() { services::vSaveWindowRect(this, services::WindowSlot::Main); }
-void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, services::WindowSlot::Main); }
+void MainWindow::saveWindowRect() { services::vSaveWindowRect(this, context_.settings.udWindowRects, services::WindowSlot::Main); }
+void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, context_.settings.udWindowRects, services::WindowSlot::Main); }
 
 // ---- the common windows ----
 

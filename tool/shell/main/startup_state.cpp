@@ -11,13 +11,13 @@ namespace tev::shell {
 
 StartupReport loadStartupState(ProgramContext& context) {
   StartupReport report;
-  services::vInitLanguage();
+  services::vInitLanguage(context.settings.wLanguage);
   context.resetShellGlobals();
   const std::int32_t defaultLanguage = services::wGetLocaleLanguage();
   report.defaultLanguage = defaultLanguage;
-  report.settingsRead = services::vLoadSettings(&report.settingsDiagnostic);
-  services::wLoadLangCsv();
-  services::wLoadMsgCsv();
+  report.settingsRead = services::vLoadSettings(context.settings, &report.settingsDiagnostic);
+  services::wLoadLangCsv(context.texts.lang);
+  services::wLoadMsgCsv(context.texts.msg);
   context.driveModel().vResetParamLists();
   context.driveModel().vResetMonitorLists();
   model::vInstallExtMonitorLookup(context.driveModel());

@@ -6,8 +6,9 @@
 namespace tev::shell {
 
 ProgramContext::ProgramContext()
-    : previousSettings_(services::bindAppSettings(&settings)),
-      previousTexts_(services::bindTextTables(&texts)) {}
+    : previousTexts_(services::bindTextTables(&texts)) {
+  texts.language = &settings.wLanguage;
+}
 
 ProgramContext::~ProgramContext() {
   amp_->disconnectEvents();
@@ -16,7 +17,6 @@ ProgramContext::~ProgramContext() {
   // and the parameter reader on its wrappers.
   services::setExtMonitorLookup({});
   services::setParamReader(nullptr);
-  services::bindAppSettings(previousSettings_);
 }
 
 void ProgramContext::resetShellGlobals() {

@@ -7,10 +7,9 @@
 // without widgets is handed the one field it works on (`settings`, `drive`,
 // the model ...), so it can be tested without a context.
 //
-// While a context lives it is bound: the state's former free accessors
-// (services::appSettings() ...) reach its fields, for
-// the code that is not yet handed the context. Contexts nest: the one made
-// last is bound until it ends. UI thread only.
+// While a context lives its text tables are bound: the text lookups
+// (csGetLangText ...) read them, in the language of its settings. Contexts
+// nest: the one made last is bound until it ends. UI thread only.
 
 #include <functional>
 #include <memory>
@@ -60,7 +59,7 @@ class ProgramContext {
   AnswerRouter router{*this};
   // The link wrappers: how every window reaches the drive.
   LinkWrappers wrappers{*this};
-  // The language tables.
+  // The language tables; their language is `settings.wLanguage`.
   services::TextTables texts;
 
   // The drive's definitions and the tables read from it.
@@ -100,7 +99,6 @@ class ProgramContext {
   std::unique_ptr<datafile::ViewerTables> viewerTables_ = std::make_unique<datafile::ViewerTables>();
 
   // What was bound before this context, put back when it ends.
-  services::AppSettings* previousSettings_ = nullptr;
   services::TextTables* previousTexts_ = nullptr;
 };
 

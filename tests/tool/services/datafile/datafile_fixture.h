@@ -81,21 +81,18 @@ inline std::string u8(std::u16string_view utf16) { return codepage::toUtf8(utf16
 
 // A model of family J6 from the sample set, English texts, drive variant
 // STD1 merged (its parameters 120 and 121 are not public), English language
-// tables loaded; the program's settings and tables are put back afterwards.
+// tables loaded and bound for the text lookups while the test runs.
 class DataFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSettings_ = services::appSettings();
-    services::appSettings().wLanguage = 1;
-    services::loadTextTableFile(services::langTexts(), kSampleData / "RES" / "LANG.CSV");
-    services::loadTextTableFile(services::msgTexts(), kSampleData / "RES" / "MSG.CSV");
+    settings.wLanguage = 1;
+    texts.language = &settings.wLanguage;
+    previousTexts_ = services::bindTextTables(&texts);
+    services::loadTextTableFile(texts.lang, kSampleData / "RES" / "LANG.CSV");
+    services::loadTextTableFile(texts.msg, kSampleData / "RES" / "MSG.CSV");
     loadFamily("J6", "J6_STD1_PRMDEF.DEF");
   }
-  void TearDown() override {
-    services::appSettings() = savedSettings_;
-    services::langTexts().clear();
-    services::msgTexts().clear();
-  }
+  void TearDown() override { services::bindTextTables(previousTexts_); }
 
   void loadFamily(const std::string& family, const std::string& variant) {
     model = std::make_unique<model::DriveModel>();
@@ -193,9 +190,11 @@ class DataFileTest : public ::testing::Test {
   FakeDrive drive;
   FakeUi ui;
   FixedClock clock;
+  services::AppSettings settings;
+  services::TextTables texts;
 
  private:
-  services::AppSettings savedSettings_;
+  services::TextTables* previousTexts_ = nullptr;
 };
 
 }  // namespace tev::datafile::testing

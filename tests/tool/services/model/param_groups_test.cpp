@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tool/services/text_tables_fixture.h"
+
 #include "tool/services/lang/language.h"
 #include "tool/services/model/analog_scale.h"
 
@@ -75,11 +77,16 @@ TEST(AnalogScale, ValuesAndTexts) {
   EXPECT_EQ(analogScaleTextId(8), 4513);
 }
 
-TEST(AnalogScale, UsesTheTextOfTheCurrentLanguage) {
-  services::langTexts().set(services::currentLanguage(), 4510, "FS $$$A");
+class AnalogScaleTexts : public services::TextTablesTest {};
+
+TEST_F(AnalogScaleTexts, UsesTheTextOfTheCurrentLanguage) {
+  texts.lang.set(services::kLanguageJapanese, 4510, "FS $$$A");
+  texts.lang.set(services::kLanguageEnglish, 4510, "Full $$$V");
+  settings.wLanguage = services::kLanguageJapanese;
   EXPECT_EQ(csGetAnalogScaleText(1, 8, 1), "FS  400.000 A");
   EXPECT_EQ(csGetAnalogScaleText(0, 8, 1), "");
-  services::langTexts().set(services::currentLanguage(), 4510, "");
+  settings.wLanguage = services::kLanguageEnglish;
+  EXPECT_EQ(csGetAnalogScaleText(1, 8, 1), "Full  400.000 V");
 }
 
 }  // namespace

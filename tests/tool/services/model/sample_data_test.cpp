@@ -151,7 +151,7 @@ TEST(SampleData, VariantFilesLoadAndMergeWithTheFamilyDefinitions) {
 TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
   if (std::getenv("TEV_DATA_DIR")) GTEST_SKIP() << "TEV_DATA_DIR names another folder";
   services::setProgramFolder({});
-  DefinitionSource source = definitionSource(1, services::appSettings().wLanguage);
+  DefinitionSource source = definitionSource(1, services::AppSettings{}.wLanguage);
   EXPECT_TRUE(std::filesystem::exists(source.folder / "E_PARAM.CSV")) << source.folder;
   EXPECT_EQ(source.folder.parent_path().parent_path().filename(), "L6");
   EXPECT_TRUE(std::filesystem::exists(services::programFolder() / "RES" / "J6_STD1_PRMDEF.DEF"));
@@ -163,15 +163,14 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   tev::testing::TempDir config;
   tev::testing::ScopedEnv configDir("TEV_CONFIG_DIR", config.path().string());
   services::setProgramFolder(kData);
-  const std::int32_t language = services::appSettings().wLanguage;
+  const std::int32_t language = 0;
   std::int32_t family = 1;
-  services::appSettings().wLanguage = 0;
   DriveModel model;
 
-  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadMonitorCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
-  EXPECT_EQ(wLoadTableNameCsv(model, definitionSource(family, services::appSettings().wLanguage)), 0);
-  vLoadParamGroups(model, definitionSource(family, services::appSettings().wLanguage));
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, language)), 0);
+  EXPECT_EQ(wLoadMonitorCsv(model, definitionSource(family, language)), 0);
+  EXPECT_EQ(wLoadTableNameCsv(model, definitionSource(family, language)), 0);
+  vLoadParamGroups(model, definitionSource(family, language));
   EXPECT_EQ(model.groups.wMaxParamGroup, 7);
   EXPECT_EQ(model.params.udParamCsv[2].csName, "位置ループゲイン");
   const ParamDef* speedLimit = findDef(model.params.udParamCsv, model.params.wParamCsvCount, 42);
@@ -190,13 +189,12 @@ TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {
   EXPECT_EQ(model.groups.wMaxParamGroup, 0);
 
   family = 7;  // no such family: the J6 folder
-  EXPECT_EQ(definitionSource(family, services::appSettings().wLanguage).folder.parent_path().parent_path().filename(), "J6");
+  EXPECT_EQ(definitionSource(family, language).folder.parent_path().parent_path().filename(), "J6");
   services::setProgramFolder(kData / "XX");
-  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, services::appSettings().wLanguage)), -1) << "a missing file";
+  EXPECT_EQ(wLoadParamCsv(model, definitionSource(family, language)), -1) << "a missing file";
   EXPECT_EQ(model.params.wParamCsvCount, 0);
 
   services::setProgramFolder({});
-  services::appSettings().wLanguage = language;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Localize : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    texts("0,J0,Zero text,C0,T0\r\n"
+    loadTexts("0,J0,Zero text,C0,T0\r\n"
           "4000,窓,Window Title,窗口,視窗\r\n"
           "1151,&OK,&OK,确定(&O),確定(&O)\r\n"
           "1160,はい(&Y),&Yes,是(&Y),是(&Y)\r\n"
@@ -42,7 +42,7 @@ class Localize : public QtServices {
           "1900,<b>x</b>,<b>markup</b>,<b>x</b>,<b>x</b>\r\n"
           "9996,LJ,DejaVu Sans Mono,LC,LT\r\n9997,13,13,13,13\r\n"
           "9998,WJ,DejaVu Serif,WC,WT\r\n9999,11,11,11,11\r\n");
-    appSettings().wLanguage = 1;
+    settings.wLanguage = 1;
 
     window.setProperty(kTagProperty, 4000);
     window.setWindowTitle("Designed title");
@@ -138,12 +138,12 @@ TEST_F(Localize, WindowFontGoesToTextKindsOnly) {
 }
 
 TEST_F(Localize, ChineseTitleIsEnglishAndControlsChinese) {
-  appSettings().wLanguage = 2;
+  settings.wLanguage = 2;
   vLocalizeForm(&window);
   EXPECT_EQ(window.windowTitle(), "Window Title");
   EXPECT_EQ(ok->text(), "确定(&O)");
   EXPECT_EQ(group->title(), "组");
-  appSettings().wLanguage = 0;
+  settings.wLanguage = 0;
   vLocalizeForm(&window);
   EXPECT_EQ(window.windowTitle(), "窓");
   EXPECT_EQ(check->text(), "はい(&Y)");

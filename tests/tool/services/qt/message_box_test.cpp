@@ -28,9 +28,9 @@ class MessageBox : public QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    texts("9904,ツール,TevH6 Support Tool,工具,工具\r\n1151,OK,OK,OK,OK\r\n1150,Cancel,Cancel,Cancel,Cancel\r\n"
+    loadTexts("9904,ツール,TevH6 Support Tool,工具,工具\r\n1151,OK,OK,OK,OK\r\n1150,Cancel,Cancel,Cancel,Cancel\r\n"
           "1160,Yes,Yes,Yes,Yes\r\n1161,No,No,No,No\r\n");
-    appSettings().wLanguage = 1;
+    settings.wLanguage = 1;
   }
   void TearDown() override {
     setMessageBoxPresenter({});

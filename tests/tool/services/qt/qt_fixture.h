@@ -20,7 +20,7 @@ class QtServices : public TextTablesTest {
       new QApplication(argc, argv);
     }
   }
-  static void texts(std::string_view records) { langTexts().loadRecords(records); }
+  void loadTexts(std::string_view records) { texts.lang.loadRecords(records); }
   // Makes `control` a named control of `window`.
   template <typename Widget>
   static Widget* addControl(QWidget& window, Widget* control, const char* name) {

@@ -24,7 +24,7 @@ class WindowPlace : public QtServices {
     setFrameMarginsSource({});
     QtServices::TearDown();
   }
-  WindowRect& slot(WindowSlot s) { return appSettings().udWindowRects[static_cast<std::size_t>(s)]; }
+  WindowRect& slot(WindowSlot s) { return settings.udWindowRects[static_cast<std::size_t>(s)]; }
   // Shows the window and waits until the platform has put it on the screen,
   // so that its frame is known.
   static void showExposed(QWidget& w) {
@@ -38,7 +38,7 @@ class WindowPlace : public QtServices {
 
 TEST_F(WindowPlace, SaveTakesTheFrameInTwips) {
   showExposed(window);
-  vSaveWindowRect(&window, WindowSlot::Term);
+  vSaveWindowRect(&window, settings.udWindowRects, WindowSlot::Term);
   const QRect frame = window.frameGeometry();
   EXPECT_EQ(slot(WindowSlot::Term),
             (WindowRect{frame.x() * 15, frame.y() * 15, frame.width() * 15, frame.height() * 15}));
@@ -48,22 +48,22 @@ TEST_F(WindowPlace, MaximisedWindowIsSavedAsZeros) {
   slot(WindowSlot::SetParam) = {1, 2, 3, 4};
   window.showMaximized();
   ASSERT_TRUE(window.isMaximized());
-  vSaveWindowRect(&window, WindowSlot::SetParam);
+  vSaveWindowRect(&window, settings.udWindowRects, WindowSlot::SetParam);
   EXPECT_TRUE(slot(WindowSlot::SetParam).isEmpty());
 }
 
 TEST_F(WindowPlace, UnusedSlotIsIgnored) {
-  appSettings().udWindowRects[16] = {};
+  settings.udWindowRects[16] = {};
   window.show();
-  vSaveWindowRect(&window, 16);
-  vSaveWindowRect(&window, 99);
-  EXPECT_TRUE(appSettings().udWindowRects[16].isEmpty());
+  vSaveWindowRect(&window, settings.udWindowRects, 16);
+  vSaveWindowRect(&window, settings.udWindowRects, 99);
+  EXPECT_TRUE(settings.udWindowRects[16].isEmpty());
 }
 
 TEST_F(WindowPlace, RestoreMovesAndEnlarges) {
   showExposed(window);
   slot(WindowSlot::Backup) = {100 * 15, 80 * 15, 400 * 15, 250 * 15};
-  vRestoreWindowRect(&window, WindowSlot::Backup);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::Backup);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 80));
   EXPECT_EQ(window.frameGeometry().size(), QSize(400, 250));
 }
@@ -73,7 +73,7 @@ TEST_F(WindowPlace, WindowOffTheDesktopIsBroughtBack) {
   const int right = desktop.x() + desktop.width();
   const int bottom = desktop.y() + desktop.height();
   slot(WindowSlot::IOMon) = {(right - 50) * 15, bottom * 15, 0, 0};
-  vRestoreWindowRect(&window, WindowSlot::IOMon);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::IOMon);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(0, 0));
 }
 
@@ -81,7 +81,7 @@ TEST_F(WindowPlace, FixedSizeWindowKeepsItsSize) {
   window.setFixedSize(300, 200);
   showExposed(window);
   slot(WindowSlot::OpeOpe) = {60 * 15, 50 * 15, 600 * 15, 500 * 15};
-  vRestoreWindowRect(&window, WindowSlot::OpeOpe);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::OpeOpe);
   EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(60, 50));
   EXPECT_EQ(window.size(), QSize(300, 200));
 }
@@ -90,7 +90,7 @@ TEST_F(WindowPlace, EmptySlotLeavesTheDesign) {
   showExposed(window);
   slot(WindowSlot::FFT) = {};
   const QRect before = window.frameGeometry();
-  vRestoreWindowRect(&window, WindowSlot::FFT);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::FFT);
   EXPECT_EQ(window.frameGeometry(), before);
 }
 
@@ -127,9 +127,9 @@ class FrameRoundTrip : public WindowPlace, public ::testing::WithParamInterface<
       w.setFixedSize(c.shown.size());
     }
     showExposed(w);
-    vRestoreWindowRect(&w, s);
+    vRestoreWindowRect(&w, settings.udWindowRects, s);
     const QRect placed = notionalFrame(w);
-    vSaveWindowRect(&w, s);
+    vSaveWindowRect(&w, settings.udWindowRects, s);
     return placed;
   }
 };
@@ -164,7 +164,7 @@ TEST_F(WindowPlace, TouchingTheBottomEdgePutsTheFrameAtTopZero) {
   // Saved where a window manager had put it: its frame's bottom on the
   // desktop's bottom edge.
   slot(WindowSlot::Main) = {709 * 15, (bottom - 321) * 15, 402 * 15, 321 * 15};
-  vRestoreWindowRect(&window, WindowSlot::Main);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::Main);
   EXPECT_EQ(notionalFrame(window).topLeft(), QPoint(709, 0));
   EXPECT_EQ(window.geometry().topLeft(), QPoint(710, 20)) << "the client area lies below the title bar";
 }
@@ -180,7 +180,7 @@ TEST_F(WindowPlace, PlacementWaitsUntilTheFrameIsKnown) {
   slot(WindowSlot::ParamView) = {200 * 15, 150 * 15, 0, 0};
   window.show();
   ASSERT_FALSE(platformFrameMargins(window)) << "not exposed yet";
-  vRestoreWindowRect(&window, WindowSlot::ParamView);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::ParamView);
   EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 30)) << "nothing moved yet";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(QTest::qWaitFor([&] { return notionalFrame(window).topLeft() == QPoint(200, 150); }))
@@ -198,8 +198,8 @@ TEST_F(WindowPlace, ANewerPlacementReplacesOneThatWaits) {
   slot(WindowSlot::ParamView) = {200 * 15, 150 * 15, 0, 0};
   slot(WindowSlot::TableView) = {250 * 15, 160 * 15, 0, 0};
   window.show();
-  vRestoreWindowRect(&window, WindowSlot::ParamView);
-  vRestoreWindowRect(&window, WindowSlot::TableView);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::ParamView);
+  vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::TableView);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == QPoint(250, 160); }));
   QCoreApplication::processEvents();
@@ -212,12 +212,12 @@ TEST_F(WindowPlace, PlatformFrameRoundTrip) {
   window.setFixedSize(300, 200);
   window.move(123, 77);
   showExposed(window);
-  vSaveWindowRect(&window, WindowSlot::TermMon);
+  vSaveWindowRect(&window, settings.udWindowRects, WindowSlot::TermMon);
   const QRect saved = window.frameGeometry();
   QWidget next;
   next.setFixedSize(300, 200);
   showExposed(next);
-  vRestoreWindowRect(&next, WindowSlot::TermMon);
+  vRestoreWindowRect(&next, settings.udWindowRects, WindowSlot::TermMon);
   EXPECT_EQ(next.frameGeometry(), saved);
 }
 

@@ -33,7 +33,7 @@ class LineWindow : public ui::ToolWindow {
   };
 
   LineWindow(ProgramContext& context, const char* name, ui::MenuGroup group, bool readsAnswers, QWidget* owner)
-      : ui::ToolWindow(ui::WindowSpec{.name = name, .width = 3000, .height = 1500, .title = name}, {.group = group},
+      : ui::ToolWindow(context.settings, ui::WindowSpec{.name = name, .width = 3000, .height = 1500, .title = name}, {.group = group},
                        owner),
         context_(context),
         readsAnswers_(readsAnswers) {}
@@ -79,7 +79,7 @@ class RawRequestE2E : public SimulatorTest {
 
   void SetUp() override {
     SimulatorTest::SetUp();
-    services::appSettings().wConnectMode = 0;
+    context.settings.wConnectMode = 0;
     registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
       return new LineWindow(context, "frmTerm", ui::MenuGroup::Ope, true, owner);
     });
@@ -106,7 +106,7 @@ class RawRequestE2E : public SimulatorTest {
     w.model().cmdChOpeClick();
     EXPECT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
     EXPECT_EQ(w.model().sequence().state(), State::Connected);
-    EXPECT_EQ(services::appSettings().wActiveCh, kTermCh);
+    EXPECT_EQ(context.settings.wActiveCh, kTermCh);
     w.pressButton(MainControl::cmdOpeTerm);
     auto* terminal = dynamic_cast<LineWindow*>(ui::WindowList::instance().find("frmTerm"));
     other = std::make_unique<LineWindow>(context, "frmOther", ui::MenuGroup::None, false, nullptr);

@@ -79,7 +79,7 @@ class SequenceE2E : public SimulatorTest {
 };
 
 TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
-  services::appSettings().wConnectMode = 0;
+  context.settings.wConnectMode = 0;
   startLine({1, 4});
   ScriptedDrive second(*line, 1, DriveScript{.base = "TEV-J6-0100-STD1-C"});
   ScriptedDrive fifth(*line, 4, DriveScript{.base = "TEV-L6-0200-STD3-P"});
@@ -186,8 +186,8 @@ TEST_F(SequenceE2E, AFamilyWhoseCommandFileIsMissingEndsTheProgramInPhase6AfterI
 
 TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBringsItBack) {
   singleDrive();
-  registerWindow("frmTerm", [](QWidget* owner) -> QWidget* {
-    return new ui::ToolWindow(ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
+  registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
+    return new ui::ToolWindow(context.settings, ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
                               {.group = ui::MenuGroup::Ope}, owner);
   });
   MainWindow& w = startWindow();
@@ -199,7 +199,7 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   ASSERT_TRUE(terminal->isVisible());
   ASSERT_FALSE(context.connection.boReinitNeeded) << "the link still works when the drive falls silent";
   line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
-  context.wrappers.GetStatusReg1(services::appSettings().wActiveCh);  // taken, never answered: the link fails
+  context.wrappers.GetStatusReg1(context.settings.wActiveCh);  // taken, never answered: the link fails
   ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000));
   EXPECT_TRUE(terminal.isNull() || !terminal->isVisible()) << "drive-bound windows are closed";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
@@ -210,7 +210,7 @@ TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBrings
   w.controls().get<QPushButton>("cmdInit")->click();
   EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
-  EXPECT_EQ(context.wrappers.GetStatusReg1(services::appSettings().wActiveCh), 0) << "the link works again";
+  EXPECT_EQ(context.wrappers.GetStatusReg1(context.settings.wActiveCh), 0) << "the link works again";
 }
 
 }  // namespace

@@ -64,29 +64,28 @@ class SimulatorTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    savedSettings_ = services::appSettings();
     services::installQtServiceHooks();
     installEventLoopWait();
     services::setMessageBoxPresenter(messages);
     services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    services::langTexts().clear();
-    services::msgTexts().clear();
-    services::wLoadLangCsv();
-    services::wLoadMsgCsv();
+    context.texts.lang.clear();
+    context.texts.msg.clear();
+    services::wLoadLangCsv(context.texts.lang);
+    services::wLoadMsgCsv(context.texts.msg);
     context.resetShellGlobals();
     context.router.clear();
     context.registers = LinkRegisters{};
-    services::appSettings().wLanguage = services::kLanguageEnglish;
-    services::appSettings().wComPort = 0;
-    services::appSettings().wActiveCh = 0;
-    services::appSettings().wConnectMode = 1;
+    context.settings.wLanguage = services::kLanguageEnglish;
+    context.settings.wComPort = 0;
+    context.settings.wActiveCh = 0;
+    context.settings.wConnectMode = 1;
     // The link cycle. The drives answer within a 1 ms tick whatever the
     // cycle; the cycle sets the link's time-outs (10 and 15 cycles), which
     // must stay clear of the stalls a loaded machine puts on the simulator's
     // and the link's threads: with two to three runnable threads per core,
     // 10 and 20 ms cycles failed present drives now and then. A scan waits
     // out each absent channel's time-outs (about 1.6 s at this cycle).
-    services::appSettings().wCommT0 = 50;
+    context.settings.wCommT0 = 50;
     context.connection.boFeatureTools = true;
     context.connection.boFeatureFRA = true;
   }
@@ -98,9 +97,8 @@ class SimulatorTest : public ::testing::Test {
     setPumpingWait({});
     services::setMessageBoxPresenter(nullptr);
     services::setProgramFolder({});
-    services::langTexts().clear();
-    services::msgTexts().clear();
-    services::appSettings() = savedSettings_;
+    context.texts.lang.clear();
+    context.texts.msg.clear();
   }
 
   // Drives at the given addresses; COM3 is the line.
@@ -157,7 +155,6 @@ class SimulatorTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
 
  private:
-  services::AppSettings savedSettings_;
 };
 
 }  // namespace tev::shell::testing

@@ -13,7 +13,7 @@ TEST_F(SimulatorTest, ALineWithoutDriveFallsBackToOfflineWorkAndClosesThePort) {
   EXPECT_FALSE(context.connection.boPortOpen);
   EXPECT_TRUE(context.connection.boChActive) << "back to offline work";
   EXPECT_FALSE(w.model().view().optPortOn);
-  EXPECT_EQ(services::appSettings().wComPort, 0);
+  EXPECT_EQ(context.settings.wComPort, 0);
   EXPECT_EQ(context.cAmp().GetEventQue(), 0) << "no port: the control holds no engine";
   EXPECT_EQ(context.cAmp().OpenCh(0), -1) << "the control's port is closed";
 }

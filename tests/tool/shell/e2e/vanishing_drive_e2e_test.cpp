@@ -221,7 +221,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
         });
         break;
       case Act::Request:
-        EXPECT_NE(context.wrappers.GetStatusReg1(services::appSettings().wActiveCh), 0) << "the request fails";
+        EXPECT_NE(context.wrappers.GetStatusReg1(context.settings.wActiveCh), 0) << "the request fails";
         ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000)) << "the link reports the error";
         break;
       case Act::Stop:

@@ -124,7 +124,7 @@ TEST_P(ChosenPortOverOptions, StaysChosenAfterOK) {
   EXPECT_NE(w.model().view().portToolTip.find("(COM3)"), std::string::npos) << w.model().view().portToolTip;
   EXPECT_EQ(context.connection.boPortOpen, c.portOpenAfter);
   if (c.portOpenAfter) {
-    EXPECT_EQ(services::appSettings().wComPort, 3);
+    EXPECT_EQ(context.settings.wComPort, 3);
   } else {
     // Opening the port now opens the chosen one.
     amp->clearCalls();
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChosenPortOverOptions,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowLists, AMultiDropChannelListShowsItsLongestEntryWhole) {
-  services::appSettings().wConnectMode = 0;
+  context.settings.wConnectMode = 0;
   MainWindow& w = startWindow();
   // A J6 at CH1, an L6 at CH4 and, at CH9, a drive with a base string of the
   // full 23 characters.
@@ -186,7 +186,7 @@ TEST_F(MainWindowLists, TheMainWindowComesBackWhereItsFrameWas) {
   static constexpr services::FrameMargins kFrame{1, 20, 1, 1};
   services::setFrameMarginsSource([](const QWidget&) { return std::optional<services::FrameMargins>(kFrame); });
   const auto frameOf = [](const QWidget& w) { return w.geometry().adjusted(-1, -20, 1, 1); };
-  const auto slot = [] { return services::appSettings().udWindowRects[0]; };
+  const auto slot = [this] { return context.settings.udWindowRects[0]; };
   const int bottom = QGuiApplication::primaryScreen()->geometry().bottom() + 1;
   // The first start: the window manager put it touching the bottom edge.
   {
@@ -229,11 +229,11 @@ TEST_F(MainWindowLists, AToolWindowComesBackWhereItsFrameWas) {
     return kFrame;
   });
   const auto frameOf = [](const QWidget& w) { return w.geometry().adjusted(-1, -20, 1, 1); };
-  services::WindowRect& slot = services::appSettings().udWindowRects[1];
+  services::WindowRect& slot = context.settings.udWindowRects[1];
   slot = {200 * 15, 150 * 15, 202 * 15, 121 * 15};
   const services::WindowRect saved = slot;
   for (int open = 1; open <= 3; ++open) {
-    ui::ToolWindow w(ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
+    ui::ToolWindow w(context.settings, ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
                      {.placementSlot = 1, .deleteOnClose = false});
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, AMissingEnglishMonitorFileIsNamedAndRetriedInJapanese) {
   EXPECT_TRUE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Monitor Files"), std::string::npos) << host.messages[0];
-  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_EQ(context.settings.wLanguage, 0);
   EXPECT_FALSE(host.ended);
 }
 
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, AMissingExtendedMonitorFileEndsTheProgramWithItsMessage) 
   EXPECT_FALSE(m.Load());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("ExtMonitor Files"), std::string::npos) << host.messages[0];
-  EXPECT_EQ(services::appSettings().wLanguage, 1) << "no retry";
+  EXPECT_EQ(context.settings.wLanguage, 1) << "no retry";
 }
 
 TEST_F(MainWindowTest, TheMessagesOfTheWindowGoThroughTheProgramsMessageBox) {
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedRunsTheSameShutDown) {
   w.model().cmbPortClick(0);
   w.model().optPortOnClick();
   ASSERT_TRUE(context.connection.boPortOpen);
-  services::appSettings().wCommT0 = 20;
+  context.settings.wCommT0 = 20;
   w.showMinimized();
   EXPECT_TRUE(w.close());
   EXPECT_FALSE(context.connection.boPortOpen) << "the port is closed";
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, ClosingWhileMinimisedRunsTheSameShutDown) {
 }
 
 TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) {
-  registerDialog("frmConfigOptions", [] {
-    services::appSettings().wLanguage = services::kLanguageJapanese;
+  registerDialog("frmConfigOptions", [this] {
+    context.settings.wLanguage = services::kLanguageJapanese;
     objMainForm()->model().setOptChanged(true);
   });
   MainWindow& w = startWindow();
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) 
   EXPECT_EQ(dialogsShown, 1);
   EXPECT_FALSE(w.model().boOptChanged());
   EXPECT_FALSE(w.model().boFirstActivate()) << "the first activation ran again";
-  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_EQ(context.settings.wLanguage, 0);
   EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く"));
   // The port-close of the new first activation ends the offline work that ran;
   // the start button begins it again.
@@ -315,8 +315,8 @@ TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) 
 }
 
 TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAndScansThePortAgain) {
-  registerDialog("frmConfigOptions", [] {
-    services::appSettings().wLanguage = services::kLanguageJapanese;
+  registerDialog("frmConfigOptions", [this] {
+    context.settings.wLanguage = services::kLanguageJapanese;
     objMainForm()->model().setOptChanged(true);
   });
   MainWindow& w = startWindow();

@@ -38,8 +38,8 @@ class RecordingMessages : public services::MessageBoxPresenter {
 // A tool window of a menu group, standing in for a window of a later subsystem.
 class TestMenuWindow : public ui::ToolWindow {
  public:
-  TestMenuWindow(std::string name, ui::MenuGroup group, QWidget* owner)
-      : ui::ToolWindow(spec(name), {.group = group}, owner), name_(std::move(name)) {}
+  TestMenuWindow(services::AppSettings& settings, std::string name, ui::MenuGroup group, QWidget* owner)
+      : ui::ToolWindow(settings, spec(name), {.group = group}, owner), name_(std::move(name)) {}
   std::vector<std::string> received;
   void RecvData(std::int32_t ch, std::int32_t key, const ui::DriveAnswer&) override {
     received.push_back("data " + std::to_string(ch) + ":" + std::to_string(key));
@@ -62,8 +62,9 @@ class TestMenuWindow : public ui::ToolWindow {
 // are written to `log` ("press frmMonIO", "unload frmMonIO").
 class TestActionWindow : public TestMenuWindow, public ui::ActionWindow {
  public:
-  TestActionWindow(std::string name, ui::MenuGroup group, QWidget* owner, std::vector<std::string>& log)
-      : TestMenuWindow(name, group, owner), actionName_(std::move(name)), log_(log) {}
+  TestActionWindow(services::AppSettings& settings, std::string name, ui::MenuGroup group, QWidget* owner,
+                   std::vector<std::string>& log)
+      : TestMenuWindow(settings, name, group, owner), actionName_(std::move(name)), log_(log) {}
   bool running = false;
   bool actionRunning() const override { return running; }
   void pressAction() override {
@@ -115,8 +116,8 @@ class QtShellTest : public MainModelTest {
     messages = std::make_shared<RecordingMessages>();
     services::setMessageBoxPresenter(messages);
     services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    services::wLoadLangCsv();
-    services::wLoadMsgCsv();
+    services::wLoadLangCsv(context.texts.lang);
+    services::wLoadMsgCsv(context.texts.msg);
   }
   void TearDown() override {
     window.reset();
@@ -153,7 +154,7 @@ class QtShellTest : public MainModelTest {
     registered_.push_back(name);
     registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
       if (onCreate) onCreate();
-      auto w = new TestMenuWindow(name, group, owner);
+      auto w = new TestMenuWindow(context.settings, name, group, owner);
       opened.push_back(w);
       return w;
     });
@@ -163,7 +164,7 @@ class QtShellTest : public MainModelTest {
   void registerActionWindow(const std::string& name, ui::MenuGroup group) {
     registered_.push_back(name);
     registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
-      auto w = new TestActionWindow(name, group, owner, actionLog);
+      auto w = new TestActionWindow(context.settings, name, group, owner, actionLog);
       actions.push_back(w);
       return w;
     });

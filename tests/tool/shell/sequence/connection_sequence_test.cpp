@@ -104,7 +104,7 @@ TEST_F(SequenceTest, EveryRequestGoesToTheChosenChannel) {
   upload(amp::kComParamInfo);
   upload(amp::kComMonitorList);
   ASSERT_EQ(sequence.state(), State::Connected);
-  EXPECT_EQ(services::appSettings().wActiveCh, 3);
+  EXPECT_EQ(context.settings.wActiveCh, 3);
   EXPECT_EQ(tagging->channels(), (std::set<std::int32_t>{3}));
 }
 

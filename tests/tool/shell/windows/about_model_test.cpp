@@ -48,14 +48,14 @@ class AboutDriveTextTest : public services::TextTablesTest {
  protected:
   void SetUp() override {
     TextTablesTest::SetUp();
-    services::appSettings().wLanguage = 1;
-    services::msgTexts().loadRecords("1,J1,Port closed.,C1,T1\r\n3,J3,No channel.,C3,T3\r\n");
+    settings.wLanguage = 1;
+    texts.msg.loadRecords("1,J1,Port closed.,C1,T1\r\n3,J3,No channel.,C3,T3\r\n");
   }
   void TearDown() override {
     shell.drive() = {};
     TextTablesTest::TearDown();
   }
-  FakeShell shell;
+  FakeShell shell{settings};
 };
 
 TEST_F(AboutDriveTextTest, OfflineWorkShowsMessage1) {

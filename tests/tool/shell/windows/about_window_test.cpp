@@ -16,11 +16,11 @@ class AboutWindowTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    texts("9900,J,Version,C,T\r\n9902,J,No warranty.,C,T\r\n9904,J,Tool Title,C,T\r\n"
+    loadTexts("9900,J,Version,C,T\r\n9902,J,No warranty.,C,T\r\n9904,J,Tool Title,C,T\r\n"
           "9910,J,own@example.com,C,T\r\n9911,J,https://own.example.com/,C,T\r\n9912,J,Own notice,C,T\r\n"
           "9913,J,+00 1,C,T\r\n9920,J,partner@example.org,C,T\r\n9921,J,http://partner.example.org/x,C,T\r\n"
           "9922,J,Partner notice,C,T\r\n9923,J,+00 2,C,T\r\n");
-    services::msgTexts().loadRecords("1,J,Port closed.,C,T\r\n3,J,No channel.,C,T\r\n");
+    texts.msg.loadRecords("1,J,Port closed.,C,T\r\n3,J,No channel.,C,T\r\n");
     AboutWindow::setUrlOpener([this](const QUrl& url) {
       opened.push_back(url.toString().toStdString());
       return true;
@@ -41,7 +41,7 @@ class AboutWindowTest : public WindowsTest {
 };
 
 TEST_F(AboutWindowTest, TheOwnBrandShowsItsPictureContactsAndTheVersion) {
-  services::appSettings().wCorp = 0;
+  settings.wCorp = 0;
   AboutWindow window(*shell, nullptr);
   EXPECT_EQ(window.windowTitle(), "Version");
   EXPECT_EQ(label(window, "lblTitle"), "Tool Title");
@@ -58,7 +58,7 @@ TEST_F(AboutWindowTest, TheOwnBrandShowsItsPictureContactsAndTheVersion) {
 }
 
 TEST_F(AboutWindowTest, ThePartnerBrandShowsItsPictureAndTexts9920To9923) {
-  services::appSettings().wCorp = 1;
+  settings.wCorp = 1;
   AboutWindow window(*shell, nullptr);
   EXPECT_FALSE(shown(window, "picBrand0"));
   EXPECT_TRUE(shown(window, "picBrand1"));
@@ -69,7 +69,7 @@ TEST_F(AboutWindowTest, ThePartnerBrandShowsItsPictureAndTexts9920To9923) {
 }
 
 TEST_F(AboutWindowTest, ANeutralWindowShowsTitleVersionDriveBoxAndOkInAShorterWindow) {
-  services::appSettings().wCorp = 2;
+  settings.wCorp = 2;
   AboutWindow window(*shell, nullptr);
   for (const char* name : {"lbMail", "lbHP", "lbCopy1", "lbCopy2", "lblSupport", "lbTel", "txtDisclaimer",
                            "picBrand0", "picBrand1"}) {
@@ -114,7 +114,7 @@ TEST_F(AboutWindowTest, TheContactLabelsOpenTheMailAndWebAddresses) {
 }
 
 TEST_F(AboutWindowTest, ContactTextsThatAreNoAddressOpenNothing) {
-  texts("9910,J,\"/bin/sh -c reboot\",C,T\r\n9911,J,file:///etc/passwd,C,T\r\n");
+  loadTexts("9910,J,\"/bin/sh -c reboot\",C,T\r\n9911,J,file:///etc/passwd,C,T\r\n");
   AboutWindow window(*shell, nullptr);
   window.show();
   click(window.findChild<QLabel*>("lbMail"));

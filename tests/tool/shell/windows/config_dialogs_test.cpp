@@ -41,8 +41,8 @@ class ConfigDialogsTest : public WindowsTest {
 
 TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsTheChange) {
   tev::testing::ScopedEnv locale("LC_ALL", "ja_JP.UTF-8");
-  services::appSettings().wLanguage = 1;
-  services::appSettings().wConnectMode = 1;
+  settings.wLanguage = 1;
+  settings.wConnectMode = 1;
   ConfigOptionsDialog dialog(*shell, nullptr);
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optLang", 1)->isChecked());
   EXPECT_TRUE(childOf<QRadioButton>(&dialog, "optConnect", 0)->isChecked());
@@ -52,19 +52,19 @@ TEST_F(ConfigDialogsTest, OptionsOkWritesTheLanguageAndConnectionModeAndReportsT
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(dialog.boOptChanged());
   EXPECT_EQ(shell->calls, std::vector<std::string>{"setOptionsChanged"}) << "the main window reloads";
-  EXPECT_EQ(services::appSettings().wLanguage, 0);
-  EXPECT_EQ(services::appSettings().wConnectMode, 0);
+  EXPECT_EQ(settings.wLanguage, 0);
+  EXPECT_EQ(settings.wConnectMode, 0);
 }
 
 TEST_F(ConfigDialogsTest, OptionsCancelWritesNothing) {
   tev::testing::ScopedEnv locale("LC_ALL", "zh_TW.UTF-8");
-  services::appSettings().wLanguage = 1;
+  settings.wLanguage = 1;
   ConfigOptionsDialog dialog(*shell, nullptr);
   childOf<QRadioButton>(&dialog, "optLang", 3)->click();
   childOf<QPushButton>(&dialog, "cmdCancel")->click();
   EXPECT_FALSE(dialog.boOptChanged());
   EXPECT_TRUE(shell->calls.empty());
-  EXPECT_EQ(services::appSettings().wLanguage, 1);
+  EXPECT_EQ(settings.wLanguage, 1);
 }
 
 TEST_F(ConfigDialogsTest, OptionsOutsideJapanAndChinaKeepTheLanguageFixed) {
@@ -101,7 +101,7 @@ TEST_F(ConfigDialogsTest, OptionsCycleButtonClosesDriveWindowsAndOpensTheCycleDi
   shell->portOpen = true;
   shell->chActive = true;
   shell->driveT0 = 20;
-  services::appSettings().wActiveCh = 2;
+  settings.wActiveCh = 2;
   ConfigOptionsDialog dialog(*shell, nullptr);
   auto* button = childOf<QPushButton>(&dialog, "cmdChConfig");
   ASSERT_TRUE(button->isEnabled());
@@ -122,8 +122,8 @@ TEST_F(ConfigDialogsTest, OptionsCycleButtonClosesDriveWindowsAndOpensTheCycleDi
 TEST_F(ConfigDialogsTest, CycleOkChangesTheCycleInTheControlTheDriveAndTheSetting) {
   shell->portOpen = true;
   shell->chActive = true;
-  services::appSettings().wCommT0 = 10;
-  services::appSettings().wActiveCh = 1;
+  settings.wCommT0 = 10;
+  settings.wActiveCh = 1;
   ConfigCycleDialog dialog(*shell, nullptr, 10);
   auto* list = dialog.findChild<QComboBox*>("cmbCycle");
   ASSERT_EQ(list->count(), 3);
@@ -134,7 +134,7 @@ TEST_F(ConfigDialogsTest, CycleOkChangesTheCycleInTheControlTheDriveAndTheSettin
   list->setCurrentIndex(2);
   dialog.findChild<QPushButton*>("cmdOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(services::appSettings().wCommT0, 50);
+  EXPECT_EQ(settings.wCommT0, 50);
   EXPECT_EQ(dialog.findChild<QLabel*>("lblSet")->text(), "Setting...OK");
   EXPECT_EQ(shell->calls, (std::vector<std::string>{"CycleTime 50", "SetT0 1 50", "GetT0 1"}));
 }
@@ -143,7 +143,7 @@ TEST_F(ConfigDialogsTest, CycleRefusedStaysOpenWithNgAndItsControlsUsable) {
   shell->portOpen = true;
   shell->chActive = true;
   shell->setT0Rc = -1;
-  services::appSettings().wCommT0 = 10;
+  settings.wCommT0 = 10;
   ConfigCycleDialog dialog(*shell, nullptr, 10);
   dialog.show();
   dialog.findChild<QComboBox*>("cmbCycle")->setCurrentIndex(1);
@@ -152,7 +152,7 @@ TEST_F(ConfigDialogsTest, CycleRefusedStaysOpenWithNgAndItsControlsUsable) {
   EXPECT_EQ(dialog.findChild<QLabel*>("lblSet")->text(), "Setting...NG");
   EXPECT_TRUE(dialog.findChild<QPushButton*>("cmdOK")->isEnabled());
   EXPECT_TRUE(dialog.findChild<QComboBox*>("cmbCycle")->isEnabled());
-  EXPECT_EQ(services::appSettings().wCommT0, 10);
+  EXPECT_EQ(settings.wCommT0, 10);
 }
 
 TEST_F(ConfigDialogsTest, CycleWithAnUnknownT0PreselectsNothing) {
@@ -205,7 +205,7 @@ TEST_F(ConfigDialogsTest, MotorlessLoadOutsideTheRangeBecomes0WhenTheFocusLeaves
 }
 
 TEST_F(ConfigDialogsTest, MotorlessWithTheServoOnShowsMessage20AndSendsNothing) {
-  services::msgTexts().loadRecords("20,J,Servo on.,C,T\r\n");
+  texts.msg.loadRecords("20,J,Servo on.,C,T\r\n");
   services::setMessageBoxPresenter(std::make_shared<MsgBoxPresenter>());
   shell->statusReg1OnRead = kStatusServoOn;
   ConfigMotorDialog dialog(*shell, nullptr);
@@ -223,7 +223,7 @@ TEST_F(ConfigDialogsTest, MotorlessWithTheServoOnShowsMessage20AndSendsNothing) 
 }
 
 TEST_F(ConfigDialogsTest, MotorlessChangeWaits2000MsThenResetsTheErrorAndCloses) {
-  services::appSettings().wActiveCh = 3;
+  settings.wActiveCh = 3;
   ConfigMotorDialog dialog(*shell, nullptr);
   dialog.show();
   childOf<QRadioButton>(&dialog, "optMotor", 1)->click();

@@ -12,12 +12,12 @@ class ConnectionErrorModelTest : public services::TextTablesTest {
  protected:
   void SetUp() override {
     TextTablesTest::SetUp();
-    services::appSettings().wLanguage = 1;
-    services::appSettings().wActiveCh = 3;
-    services::msgTexts().loadRecords("19,J19,Not ready.,C19,T19\r\n");
+    settings.wLanguage = 1;
+    settings.wActiveCh = 3;
+    texts.msg.loadRecords("19,J19,Not ready.,C19,T19\r\n");
     shell.statusReg1 = kStatusReady;
   }
-  FakeShell shell;
+  FakeShell shell{settings};
 };
 
 TEST(AlarmLine, HoldsTheLastTwoDigitsOfTheMainCodeAndTheLastDigitOfTheSubCode) {

@@ -14,8 +14,8 @@ class ConnectionErrorWindowTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    texts("1162,J,The connection failed.,C,T\r\n");
-    services::msgTexts().loadRecords("19,J,Not ready.,C,T\r\n");
+    loadTexts("1162,J,The connection failed.,C,T\r\n");
+    texts.msg.loadRecords("19,J,Not ready.,C,T\r\n");
     main.setObjectName("frmMain");
     port = new QPushButton("Port", &main);
     port->setObjectName("cmdPort");
@@ -28,7 +28,7 @@ class ConnectionErrorWindowTest : public WindowsTest {
 TEST_F(ConnectionErrorWindowTest, ShowsTheErrorTextMessage19AndTheAlarmsWhileTheMainWindowIsLocked) {
   shell->statusReg1 = 0;
   shell->alarms = {{.mainCode = 5, .subCode = 12, .prompt = "Overcurrent"}};
-  services::appSettings().wActiveCh = 4;
+  settings.wActiveCh = 4;
   QString shown;
   bool mainLocked = false;
   QString heading;

@@ -12,12 +12,12 @@ class CycleModelTest : public services::TextTablesTest {
  protected:
   void SetUp() override {
     TextTablesTest::SetUp();
-    services::appSettings().wCommT0 = 10;
-    services::appSettings().wActiveCh = 1;
+    settings.wCommT0 = 10;
+    settings.wActiveCh = 1;
     shell.portOpen = true;
     shell.chActive = true;
   }
-  FakeShell shell;
+  FakeShell shell{settings};
 };
 
 TEST_F(CycleModelTest, PreselectsTheEntryOfT0OrNone) {
@@ -50,7 +50,7 @@ TEST_F(CycleModelTest, ASuccessfulChangeSetsTheControlTheDriveAndTheReadBackValu
   EXPECT_EQ(shownBeforeTheCall, "Setting...");
   EXPECT_EQ(model.lblSet(), "Setting...OK");
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"CycleTime 50", "SetT0 1 50", "GetT0 1"}));
-  EXPECT_EQ(services::appSettings().wCommT0, 50);
+  EXPECT_EQ(settings.wCommT0, 50);
   EXPECT_EQ(model.progressMax(), 1);
   EXPECT_EQ(model.progressValue(), 1);
 }
@@ -71,7 +71,7 @@ TEST_F(CycleModelTest, TheDrivesReadBackValueBecomesWCommT0) {
   CycleModel model(drive, 10);
   model.select(1);
   EXPECT_EQ(model.ok(), CycleModel::Outcome::Close);
-  EXPECT_EQ(services::appSettings().wCommT0, 10);
+  EXPECT_EQ(settings.wCommT0, 10);
 }
 
 TEST_F(CycleModelTest, ARefusedChangeStaysOpenWithNgAndKeepsWCommT0) {
@@ -81,20 +81,20 @@ TEST_F(CycleModelTest, ARefusedChangeStaysOpenWithNgAndKeepsWCommT0) {
   EXPECT_EQ(model.ok(), CycleModel::Outcome::StayOpen);
   EXPECT_EQ(model.lblSet(), "Setting...NG");
   EXPECT_TRUE(model.controlsEnabled());
-  EXPECT_EQ(services::appSettings().wCommT0, 10);
+  EXPECT_EQ(settings.wCommT0, 10);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"CycleTime 20", "SetT0 1 20"}));
 }
 
 TEST_F(CycleModelTest, WithoutADriveOnlineOkStoresTheCycleAndSetsTheControl) {
   for (auto [port, channel] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
-    FakeShell offline;
+    FakeShell offline{settings};
     offline.portOpen = port;
     offline.chActive = channel;
-    services::appSettings().wCommT0 = 10;
+    settings.wCommT0 = 10;
     CycleModel model(offline, 10);
     model.select(1);
     EXPECT_EQ(model.ok(), CycleModel::Outcome::Close);
-    EXPECT_EQ(services::appSettings().wCommT0, 20);
+    EXPECT_EQ(settings.wCommT0, 20);
     EXPECT_EQ(offline.calls, std::vector<std::string>{"CycleTime 20"});
   }
 }
@@ -104,7 +104,7 @@ TEST_F(CycleModelTest, OkWithNothingSelectedDoesNothing) {
   EXPECT_EQ(model.ok(), CycleModel::Outcome::StayOpen);
   EXPECT_TRUE(model.controlsEnabled());
   EXPECT_TRUE(shell.calls.empty());
-  EXPECT_EQ(services::appSettings().wCommT0, 10);
+  EXPECT_EQ(settings.wCommT0, 10);
 }
 
 }  // namespace

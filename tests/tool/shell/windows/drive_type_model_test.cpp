@@ -32,7 +32,7 @@ class DriveTypeModelTest : public services::TextTablesTest {
   }
   tev::testing::TempDir config;
   tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", config.path().string()};
-  FakeShell shell;
+  FakeShell shell{settings};
   model::ValueTables values;
   model::ParamList params{values};
 };

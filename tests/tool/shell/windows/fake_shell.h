@@ -37,6 +37,8 @@ class FakeDataFileDrive : public datafile::DriveAccess {
 
 class FakeShell : public ShellAccess {
  public:
+  FakeShell() = default;
+  explicit FakeShell(services::AppSettings& settings) : settingsRef(&settings) {}
   // State.
   bool portOpen = false;
   bool chActive = false;
@@ -117,9 +119,11 @@ class FakeShell : public ShellAccess {
   void refreshMainWindow() override { calls.push_back("refreshMainWindow"); }
   void setOptionsChanged() override { calls.push_back("setOptionsChanged"); }
   datafile::DriveAccess& dataFileDrive() override { return dataDrive; }
-  // The settings the test's services read too; drive globals and a data
-  // model of its own.
-  services::AppSettings& settings() override { return services::appSettings(); }
+  // The test's settings (those its text lookups read) when it hands them,
+  // else settings of its own; drive globals and a data model of its own.
+  services::AppSettings& settings() override { return settingsRef ? *settingsRef : ownSettings; }
+  services::AppSettings* settingsRef = nullptr;
+  services::AppSettings ownSettings;
   services::DriveGlobals& drive() override { return driveGlobals; }
   model::DriveModel& driveModel() override { return model; }
   model::DriveModel model;

@@ -13,7 +13,7 @@ class MotorlessModelTest : public services::TextTablesTest {
  protected:
   void SetUp() override {
     TextTablesTest::SetUp();
-    services::appSettings().wActiveCh = 2;
+    settings.wActiveCh = 2;
   }
   // Parameter 0 in the working list with a range and a unit.
   void defineLoadParam(std::int32_t low, std::int32_t high, std::uint8_t range = 255) {
@@ -26,7 +26,7 @@ class MotorlessModelTest : public services::TextTablesTest {
     def.csUnit = "%";
     params.wParamCount = 1;
   }
-  FakeShell shell;
+  FakeShell shell{settings};
   model::ValueTables values;
   model::ParamList params{values};
 };

@@ -13,7 +13,7 @@ class MsgBoxWindowTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    texts("1150,Annuler,Cancel,C,T\r\n1151,D'accord,OK,C,T\r\n1160,&Oui,&Yes,C,T\r\n1161,&Non,&No,C,T\r\n"
+    loadTexts("1150,Annuler,Cancel,C,T\r\n1151,D'accord,OK,C,T\r\n1160,&Oui,&Yes,C,T\r\n1161,&Non,&No,C,T\r\n"
           "9904,Titre,Tool Title,C,T\r\n");
     services::setMessageBoxPresenter(presenter);
   }

@@ -153,7 +153,7 @@ TEST_F(ProgramWindowsTest, TheOptionsDialogReloadsTheMainWindowInTheChosenLangua
     childOf<QPushButton>(dialog, "cmdOK")->click();
   });
   w.toolAction("Option")->trigger();
-  EXPECT_EQ(services::appSettings().wLanguage, 0);
+  EXPECT_EQ(context.settings.wLanguage, 0);
   EXPECT_FALSE(w.model().boOptChanged()) << "cleared after the reload";
   EXPECT_EQ(w.controls().get<QRadioButton>("optPortOn")->text(), QString::fromUtf8("開く"));
 }

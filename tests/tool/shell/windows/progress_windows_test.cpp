@@ -16,7 +16,7 @@ class ProgressWindowsTest : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    texts("1113,J-connect,Connecting,C-connect,T-connect\r\n"
+    loadTexts("1113,J-connect,Connecting,C-connect,T-connect\r\n"
           "1114,J-read,Reading,C-read,T-read\r\n"
           "1115,J-write,Writing,C-write,T-write\r\n");
   }
@@ -28,7 +28,7 @@ TEST_F(ProgressWindowsTest, TheProgressWindowsCaptionIsEnglishInTheChineseLangua
     const char* caption;
   };
   for (const Case& c : {Case{0, "J-read"}, Case{1, "Reading"}, Case{2, "Reading"}, Case{3, "Reading"}}) {
-    services::appSettings().wLanguage = c.language;
+    settings.wLanguage = c.language;
     MainStatusWindow window(nullptr);
     window.SetCaption(1114);
     EXPECT_EQ(window.windowTitle(), c.caption) << c.language;
@@ -36,7 +36,7 @@ TEST_F(ProgressWindowsTest, TheProgressWindowsCaptionIsEnglishInTheChineseLangua
 }
 
 TEST_F(ProgressWindowsTest, TheProgressWindowStartsWithCaption1113AndHasTheDrawnSize) {
-  services::appSettings().wLanguage = 0;
+  settings.wLanguage = 0;
   MainStatusWindow window(nullptr);
   EXPECT_EQ(window.windowTitle(), "J-connect");
   EXPECT_EQ(window.size(), ui::twipsSize(4680, 465));
@@ -68,7 +68,7 @@ TEST_F(ProgressWindowsTest, TheProgressBarCountsFractionalSteps) {
 
 TEST_F(ProgressWindowsTest, AWritesCaptionIsEnglishText1115InEveryLanguage) {
   for (std::int32_t language : {0, 1, 2, 3}) {
-    services::appSettings().wLanguage = language;
+    settings.wLanguage = language;
     ViewStatusWindow window(nullptr, false);
     window.setWriteCaption();
     EXPECT_EQ(window.windowTitle(), "Writing") << language;
@@ -114,7 +114,7 @@ TEST_F(ProgressWindowsTest, AfterAFailedStepEnableOkShowsOkAndTheWindowStaysOpen
 }
 
 TEST_F(ProgressWindowsTest, TheFileReportShowsText5400InAWindow3000TwipsHighWithOk) {
-  texts("5400,J-remarks,Remarks:,C,T\r\n");
+  loadTexts("5400,J-remarks,Remarks:,C,T\r\n");
   ViewStatusLoadReport report(nullptr);
   report.showLoadStatus();
   ViewStatusWindow* window = report.window();

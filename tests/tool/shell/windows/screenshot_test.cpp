@@ -37,8 +37,8 @@ class ScreenshotTest : public WindowsTest {
     WindowsTest::SetUp();
     // The sample data set's texts, as the program shows them.
     services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    ASSERT_EQ(services::wLoadLangCsv(), -1);
-    ASSERT_EQ(services::wLoadMsgCsv(), -1);
+    ASSERT_EQ(services::wLoadLangCsv(texts.lang), -1);
+    ASSERT_EQ(services::wLoadMsgCsv(texts.msg), -1);
     std::filesystem::create_directories(kShots);
   }
   // Renders `window` into <name>.png; the image's size.
@@ -70,7 +70,7 @@ TEST_F(ScreenshotTest, MessageBox) {
 }
 
 TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
-  services::appSettings().wLanguage = services::kLanguageJapanese;
+  settings.wLanguage = services::kLanguageJapanese;
   const QString message = services::uiText(services::csGetFamilyMsg("Parameter Files", 0));
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 16, message, nullptr);
   auto* label = box.findChild<QLabel*>("lblMsg");
@@ -138,7 +138,7 @@ TEST_F(ScreenshotTest, SettingsDialogs) {
 
 TEST_F(ScreenshotTest, VersionWindows) {
   for (std::int32_t corp : {0, 1, 2}) {
-    services::appSettings().wCorp = corp;
+    settings.wCorp = corp;
     AboutWindow about(*shell, nullptr);
     EXPECT_FALSE(shoot(about, "frmAbout_corp" + std::to_string(corp)).isEmpty());
   }

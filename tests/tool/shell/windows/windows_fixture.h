@@ -41,9 +41,9 @@ class WindowsTest : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    shell = std::make_shared<FakeShell>();
+    shell = std::make_shared<FakeShell>(settings);
     ui::setMenuHost(&host);
-    services::appSettings().wLanguage = 1;
+    settings.wLanguage = 1;
   }
   void TearDown() override {
     ui::setMenuHost(nullptr);

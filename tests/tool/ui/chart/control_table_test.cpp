@@ -34,8 +34,8 @@ class ChartInControlTable : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
-    texts("4712,ゲイン,Gain,,\r\n");
-    services::appSettings().wLanguage = services::kLanguageEnglish;
+    loadTexts("4712,ゲイン,Gain,,\r\n");
+    settings.wLanguage = services::kLanguageEnglish;
   }
   ChartData model_;  // a window model's data set, outliving the window's widgets
 };

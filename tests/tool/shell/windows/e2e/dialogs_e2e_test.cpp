@@ -54,7 +54,7 @@ TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
   ASSERT_EQ(drive([](drivesim::DriveState& s) { return s.params.t0Ms; }), 50) << "the sequence set the program's T0";
   bool first = true;
   for (std::int32_t t0 : {50, 20, 10, 50}) {
-    windows::ConfigCycleDialog dialog(*context.shellAccess, &w, services::appSettings().wCommT0);
+    windows::ConfigCycleDialog dialog(*context.shellAccess, &w, context.settings.wCommT0);
     dialog.show();
     auto* list = dialog.findChild<QComboBox*>("cmbCycle");
     list->setCurrentIndex(list->findData(t0));
@@ -63,7 +63,7 @@ TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
     first = false;
     EXPECT_FALSE(dialog.isVisible()) << t0;
     EXPECT_EQ(drive([](drivesim::DriveState& s) { return s.params.t0Ms; }), t0);
-    EXPECT_EQ(services::appSettings().wCommT0, t0) << "read back from the drive";
+    EXPECT_EQ(context.settings.wCommT0, t0) << "read back from the drive";
     EXPECT_EQ(cycleTime(), t0) << "the link control paces its polling by it";
   }
 }
