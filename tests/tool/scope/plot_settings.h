@@ -52,13 +52,13 @@ inline ScopeChannelSetting& showAnalog(Oscillo& scope, std::size_t c, double uni
 }
 
 inline ScopeChannelSetting& showDigital(Oscillo& scope, std::size_t c, std::int32_t position,
-                                        std::initializer_list<std::pair<std::size_t, std::int32_t>> slots) {
+                                        std::initializer_list<std::pair<std::size_t, std::int32_t>> bitSlots) {
   ScopeChannelSetting& ch = scope.udScopeChannels[c];
   ch.boOn = ch.boDisplay = ch.boDigital = kFlagOn;
   ch.wPosition = position;
   ch.boBitOn.fill(0);
   ch.wBitNo.fill(0);
-  for (const auto& [slot, bit] : slots) {
+  for (const auto& [slot, bit] : bitSlots) {
     ch.boBitOn[slot] = kFlagOn;
     ch.wBitNo[slot] = bit;
   }

@@ -4,6 +4,7 @@
 // choice that an acquisition keeps, START/STOP, the lock) and every call to
 // the panel or the dialogs is recorded in order.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -86,10 +87,13 @@ class TestDialogs : public ScopeDialogs {
                                             ScopeDialog::Wave, ScopeDialog::Channel};
   std::map<ScopeDialog, bool> shown;
   bool panelOnLoad = true;  // the plot window's load shows the panel
+  // What the panel's load does besides (the real one reads its settings files).
+  std::function<void()> onPanelLoad;
 
   ScopePlotPanel* showPanel(ScopePlotForm& plot) override {
     calls_.push_back("showPanel");
     if (!panelOnLoad) return nullptr;
+    if (onPanelLoad) onPanelLoad();
     panelWindow.loaded = panelWindow.visible = true;
     panelWindow.plot = &plot;
     return &panelWindow;
