@@ -366,7 +366,10 @@ void OscilloPlotWindow::connectControls() {
           [this] { model_->cbCalibrationClick(); });
   connect(c.get<QPushButton>("cmdCurrsor"), &QPushButton::clicked, this, [this] { model_->cmdCurrsorClick(); });
   for (int i = 0; i < 2; ++i) {
-    connect(c.get<QRadioButton>("optType", i), &QRadioButton::clicked, this, [this, i] { model_->optTypeClick(i); });
+    // Chosen by the user: a click on the option already chosen changes nothing.
+    connect(c.get<QRadioButton>("optType", i), &QRadioButton::toggled, this, [this, i](bool chosen) {
+      if (chosen) model_->optTypeClick(i);
+    });
   }
   for (int i = 0; i < 3; ++i) {
     connect(c.get<QPushButton>("tgbCursor", i), &QPushButton::clicked, this,

@@ -271,6 +271,11 @@ TEST_F(PlotWindowTest, CursorLinesStandAtTheCursorsAndTheMouseMovesThem) {
   EXPECT_EQ(box("txtCursor", 0), "1000.0");
   EXPECT_EQ(box("txtCursor", 1), "3000.0");
   save(w.grab().toImage(), "scope_plot_value_cursors.png");
+  // A click on the option already chosen changes nothing.
+  QTest::mouseClick(control<QPushButton>("tgbCursor", 0), Qt::LeftButton);
+  QTest::mouseClick(control<QRadioButton>("optType", 1), Qt::LeftButton);
+  EXPECT_EQ(scope.udScopeTrigger.wCursorType, 1);
+  EXPECT_TRUE(control<QPushButton>("tgbCursor", 0)->isChecked());
 
   // Off: everything hidden.
   QTest::mouseClick(control<QPushButton>("cmdCurrsor"), Qt::LeftButton);
