@@ -20,6 +20,7 @@ QString kindName(ControlKind kind) {
     case ControlKind::Chart: return QStringLiteral("Chart");
     case ControlKind::TabStrip: return QStringLiteral("TabStrip");
     case ControlKind::Slider: return QStringLiteral("Slider");
+    case ControlKind::Grid: return QStringLiteral("Grid");
   }
   return QStringLiteral("Label");
 }

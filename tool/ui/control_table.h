@@ -39,6 +39,7 @@ enum class ControlKind {
   Chart,         // chart::ChartView, the chart control (tool/ui/chart/)
   TabStrip,      // QTabBar; the window adds its tabs (setTabTextIds for their text ids)
   Slider,        // QSlider, horizontal when wider than high
+  Grid,          // RecordGrid (grid/record_grid.h), a grid over records
 };
 
 // The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).

@@ -17,6 +17,7 @@
 #include "tool/services/qt/controls.h"
 #include "tool/services/qt/localize.h"
 #include "tool/ui/chart/chart_view.h"
+#include "tool/ui/grid/record_grid.h"
 #include "tool/ui/twips.h"
 
 namespace tev::ui {
@@ -77,6 +78,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       slider->setTickPosition(QSlider::TicksBelow);
       return slider;
     }
+    case ControlKind::Grid: return new RecordGrid(parent);
   }
   return new QWidget(parent);
 }

@@ -21,6 +21,7 @@
 #include "tool/shell/windows/model/experiment_model.h"
 #include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/ui/box_text_buffer.h"
 #include "tool/ui/file_filter.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/twips.h"
@@ -53,22 +54,6 @@ ExperimentWindow::WindowOpener& windowOpener() {
   static ExperimentWindow::WindowOpener opener;
   return opener;
 }
-
-// The text box as the data file reader's text buffer.
-class BoxBuffer : public datafile::TextBuffer {
- public:
-  explicit BoxBuffer(ui::RichTextBox* box) : box_(box) {}
-  std::u16string text() const override {
-    const QString text = box_ ? box_->text() : QString();
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-  }
-  void setText(std::u16string_view text) override {
-    if (box_) box_->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-  }
-
- private:
-  ui::RichTextBox* box_;
-};
 
 }  // namespace
 
@@ -159,7 +144,7 @@ void ExperimentWindow::loadDefinitionFile(const std::filesystem::path& path) {
 }
 
 void ExperimentWindow::loadDataFile(const std::filesystem::path& path) {
-  BoxBuffer buffer(box_.get());
+  ui::BoxTextBuffer buffer(box_.get());
   ViewStatusLoadReport report(this);
   datafile::DataFileReader reader(access_.dataFileContext(report));
   if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, path) != 0) showReadFailure();

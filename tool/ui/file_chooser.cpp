@@ -1,0 +1,43 @@
+#include "tool/ui/file_chooser.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "tool/ui/file_filter.h"
+
+namespace tev::ui {
+namespace {
+
+FileChooser* chosen = nullptr;
+
+// The proposed name in the folder; a proposed path keeps its own folder.
+QString startPath(const std::string& folder, const std::string& proposed) {
+  const QString name = QString::fromStdString(proposed);
+  if (name.isEmpty()) return QString::fromStdString(folder);
+  const QFileInfo info(name);
+  if (info.isAbsolute()) return name;
+  return QString::fromStdString(folder) + name;
+}
+
+}  // namespace
+
+std::string DialogFileChooser::openFile(QWidget* owner, const std::string& folder, std::string_view filter,
+                                        const std::string& proposed) {
+  return QFileDialog::getOpenFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter)).toStdString();
+}
+
+std::string DialogFileChooser::saveFile(QWidget* owner, const std::string& folder, std::string_view filter,
+                                        const std::string& proposed) {
+  return QFileDialog::getSaveFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter), nullptr,
+                                      QFileDialog::DontConfirmOverwrite)
+      .toStdString();
+}
+
+FileChooser& fileChooser() {
+  static DialogFileChooser dialogs;
+  return chosen ? *chosen : dialogs;
+}
+
+void setFileChooser(FileChooser* chooser) { chosen = chooser; }
+
+}  // namespace tev::ui

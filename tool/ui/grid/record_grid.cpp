@@ -1,0 +1,115 @@
+#include "tool/ui/grid/record_grid.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "tool/ui/twips.h"
+
+namespace tev::ui {
+
+std::vector<std::int32_t> columnTwips(std::int32_t gridWidth, const std::vector<double>& fractions) {
+  std::vector<std::int32_t> widths;
+  widths.reserve(fractions.size());
+  for (double f : fractions) widths.push_back(static_cast<std::int32_t>(std::lround(f * gridWidth)));
+  return widths;
+}
+
+RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->setVisible(false);
+  verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setWordWrap(false);
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit rowClicked(index.row() + 1);
+  });
+}
+
+void RecordGrid::setRecords(RecordGridModel* model) {
+  records_ = model;
+  setModel(model);
+  applyWidths();
+}
+
+void RecordGrid::setColumnFractions(const std::vector<double>& fractions) {
+  fractions_ = fractions;
+  applyWidths();
+}
+
+void RecordGrid::setFixedFirstColumn(bool fixed) {
+  fixedFirst_ = fixed;
+  // The fixed column looks like the header and takes no selection colour.
+  setStyleSheet(fixed ? QStringLiteral("QTableView::item:first { background: palette(button); color: palette(button-text); }")
+                      : QString());
+}
+
+void RecordGrid::applyWidths() {
+  if (!model()) return;
+  const std::vector<std::int32_t> widths = columnTwips(pixelsToTwips(width()), fractions_);
+  for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < model()->columnCount(); ++i) {
+    setColumnWidth(static_cast<int>(i), twipsToPixels(widths[i]));
+  }
+}
+
+void RecordGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  applyWidths();
+}
+
+int RecordGrid::Rows() const { return (model() ? model()->rowCount() : 0) + 1; }
+
+int RecordGrid::Row() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() + 1 : 0;
+}
+
+void RecordGrid::setRow(int row) {
+  if (!model() || row < 1 || row >= Rows()) return;
+  const int column = std::max(0, Col());
+  setCurrentIndex(model()->index(row - 1, column));
+  selectRow(row - 1);
+}
+
+int RecordGrid::Col() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.column() : 0;
+}
+
+void RecordGrid::setCol(int column) {
+  if (!model() || column < 0 || column >= model()->columnCount() || Row() < 1) return;
+  selectionModel()->setCurrentIndex(model()->index(Row() - 1, column), QItemSelectionModel::NoUpdate);
+}
+
+int RecordGrid::TopRow() const {
+  if (!model() || model()->rowCount() == 0) return 1;
+  const int top = rowAt(0);
+  return std::clamp(top < 0 ? 0 : top, 0, model()->rowCount() - 1) + 1;
+}
+
+void RecordGrid::setTopRow(int row) {
+  if (!model() || model()->rowCount() == 0) return;
+  const int r = std::clamp(row, 1, Rows() - 1);
+  verticalScrollBar()->setValue(r - 1);
+}
+
+void RecordGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (reselecting_ || !selectionModel()) return;
+  // One row stays selected: the selection row follows the current row.
+  const int row = Row();
+  if (row < 1) return;
+  if (!selectionModel()->isRowSelected(row - 1, {})) {
+    reselecting_ = true;
+    selectRow(row - 1);
+    reselecting_ = false;
+  }
+  emit rowSelected(Row());
+}
+
+}  // namespace tev::ui

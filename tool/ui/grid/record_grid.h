@@ -1,0 +1,62 @@
+#pragma once
+// The grid control over RecordGridModel: a QTableView with a header row
+// (grid row 0; the records are rows 1 ..), read-only cells, whole-row
+// selection that keeps exactly one row selected, the current row and
+// column, the first visible row and the row count as the grid control gives
+// them (TopRow, Rows), column widths as fractions of the grid's width in
+// whole twips, and an optional fixed (grey) first column.
+
+#include <QTableView>
+#include <vector>
+
+#include "tool/ui/grid/record_grid_model.h"
+
+namespace tev::ui {
+
+// Column widths in twips: each fraction of `gridWidth` rounded to whole twips.
+std::vector<std::int32_t> columnTwips(std::int32_t gridWidth, const std::vector<double>& fractions);
+
+class RecordGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit RecordGrid(QWidget* parent = nullptr);
+
+  void setRecords(RecordGridModel* model);
+  RecordGridModel* records() const { return records_; }
+
+  // Widths of the columns as fractions of the grid's width (twips).
+  void setColumnFractions(const std::vector<double>& fractions);
+  void setFixedFirstColumn(bool fixed);
+  bool fixedFirstColumn() const { return fixedFirst_; }
+
+  // Grid rows: the header and one per record.
+  int Rows() const;
+  // Current row (1 .. Rows - 1; 0 without a record) and column.
+  int Row() const;
+  void setRow(int row);
+  int Col() const;
+  void setCol(int column);
+  // First visible record row, kept within 1 and Rows - 1.
+  int TopRow() const;
+  void setTopRow(int row);
+
+ signals:
+  // The user clicked grid row `row`.
+  void rowClicked(int row);
+  // The selected row changed (it is the current row).
+  void rowSelected(int row);
+
+ protected:
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void applyWidths();
+
+  RecordGridModel* records_ = nullptr;
+  std::vector<double> fractions_;
+  bool fixedFirst_ = false;
+  bool reselecting_ = false;
+};
+
+}  // namespace tev::ui
