@@ -38,6 +38,7 @@ class ScopePanelWindow final : public ui::ToolWindow,
 
   // The model's state into the widgets.
   void showControls();
+  ScopeSession& session() { return session_; }
 
   // ScopePlotPanel.
   bool boLoadedAndVisible() const override { return isVisible(); }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tool/params/install_windows.h"
+#include "tool/scope/scope_install.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
@@ -43,6 +44,7 @@ int runProgram(int argc, char** argv) {
   // every tool window are handed it.
   ProgramContext context;
   installProgramCommonWindows(context);
+  scope::installScopeWindows(context);
   params::installParamsWindows(context);
 
   context.connection.boFeatureTools = true;

@@ -1,0 +1,404 @@
+// The oscilloscope against the simulated drive, through the main window's
+// oscilloscope button, the real link control at the 10 ms cycle the plot
+// window requires, the link wrappers and the answer router: realtime and
+// capture runs, the sources and trigger levels sent, refused and ended
+// stops, the mended faults (nothing sent for a level that cannot be sent),
+// StopAction, and a screenshot of the plot window recording a sine.
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "link/frame/frame.h"
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/handlers.h"
+#include "tests/drivesim/sim_scope_stops.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/scope/scope_install.h"
+#include "tool/scope/scope_panel_window.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/link/link_param_reader.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using scope::AcqState;
+using scope::kFlagOn;
+using scope::ScopePanelWindow;
+using State = ConnectionSequence::State;
+
+constexpr std::uint16_t kRealtimeStart = 0x1000;
+constexpr std::uint16_t kLinkStop = 0x0101;
+constexpr std::uint16_t kCaptureSetCh = 0x1105;
+constexpr std::uint16_t kCaptureSetTrigger = 0x1106;
+constexpr std::uint16_t kCaptureLogStart = 0x1101;
+constexpr std::uint16_t kCaptureLogStop = 0x1103;
+constexpr std::uint16_t kCaptureStart = 0x1100;
+// Monitors the simulated drive answers, whose waveforms the tests set.
+constexpr int kSpeedMonitor = 340;
+constexpr int kTorqueMonitor = 342;
+constexpr int kConvertedMonitor = 1302;  // 100/4096 in the sample data set
+
+// A loaded machine stretches the link's cycle: waits are generous.
+constexpr int kWaitMs = 20000;
+
+class ScopeE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    // The scope's settings files are written into a copy of the data set.
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(data.path());
+    // The oscilloscope runs only at the 10 ms cycle.
+    context.settings.wCommT0 = 10;
+    vInstallParamReader(context);
+    scope::installScopeWindows(context);
+  }
+  void TearDown() override {
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unregisterWindow("frmOscilloB");
+    services::setParamReader(nullptr);
+    SimulatorTest::TearDown();
+  }
+
+  // WAVESET.DAT and TRIGGER.DAT of the J6 family, as the panel loads them.
+  void prepare(const std::function<void(scope::Oscillo&)>& edit) {
+    auto files = std::make_unique<scope::Oscillo>();
+    files->vDefaultScopeChannels();
+    files->vDefaultScopeTrigger();
+    edit(*files);
+    ASSERT_EQ(files->wSaveWaveSet(0), 0);
+    ASSERT_EQ(files->wSaveTriggerSet(0), 0);
+  }
+  static void show(scope::Oscillo& s, std::size_t i, std::int32_t source) {
+    s.udScopeChannels[i].boOn = kFlagOn;
+    s.udScopeChannels[i].boDisplay = kFlagOn;
+    s.udScopeChannels[i].wSource = source;
+  }
+
+  // A J6 drive whose two monitors follow the waveforms given.
+  void connect(std::function<std::int32_t(double)> speed = {}, std::function<std::int32_t(double)> torque = {}) {
+    startLine([&](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      drivesim::SimDrive& d = l.driveLocked(0);
+      if (speed) d.state().waveforms[kSpeedMonitor] = speed;
+      if (torque) d.state().waveforms[kTorqueMonitor] = torque;
+    });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+  }
+
+  // The oscilloscope button: the plot window with its panel.
+  ScopePanelWindow& openScope() {
+    window->pressButton(MainControl::cmdDspOscillo);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
+    auto* panel = dynamic_cast<ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
+    EXPECT_NE(panel, nullptr);
+    EXPECT_TRUE(ui::WindowList::instance().isShown("frmOscilloB"));
+    return *panel;
+  }
+
+  template <class Fn>
+  auto sim(Fn fn) {
+    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  int mark() {
+    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
+  }
+  // The requests of `code` the drive took since `since` (a mark).
+  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
+    return sim([&](drivesim::SimDrive& d) {
+      const auto& log = d.requestLog();
+      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
+      std::vector<drivesim::Request> out;
+      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
+        const link::RequestHeader h = link::readRequestHeader(log[i]);
+        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
+      }
+      return out;
+    });
+  }
+  std::size_t countSince(int since, std::uint16_t code) { return sentSince(since, code).size(); }
+  bool streaming() {
+    return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
+  }
+  static std::vector<int> sources(const drivesim::Request& r) { return {r.h(0), r.h(1), r.h(2), r.h(3)}; }
+
+  // Samples held in the acquisition buffer's slots of channel `ch`.
+  static int samplesOf(const scope::Oscillo& s, std::size_t ch) {
+    int n = 0;
+    for (std::size_t i = 0; i < scope::kScopeSlots; ++i) n += s.udScopeAcqBuf.channels[ch].empty[i] == 0 ? 1 : 0;
+    return n;
+  }
+
+  tev::testing::TempDir data;
+};
+
+TEST_F(ScopeE2E, TheButtonOpensThePlotWindowWithThePanelAndAnAutoRealtimeRunRecords) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  ASSERT_EQ(session.panelModel().boLock, 0) << "the 10 ms cycle does not lock the panel";
+  const int since = mark();
+  panel.pressAction();
+  ASSERT_TRUE(session.acquisition().running());
+  const auto starts = sentSince(since, kRealtimeStart);
+  ASSERT_EQ(starts.size(), 1U);
+  EXPECT_EQ(sources(starts[0]), (std::vector<int>{kSpeedMonitor, 320, 320, 320})) << "off channels send 320";
+  ASSERT_TRUE(waitFor([&] { return samplesOf(session.scope(), 0) >= 20; }, kWaitMs));
+  panel.pressAction();
+  EXPECT_FALSE(session.acquisition().running());
+  EXPECT_EQ(countSince(since, kLinkStop), 1U);
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 200;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 3); });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) > 0; }, kWaitMs));
+  panel.pressAction();
+  EXPECT_FALSE(panel.session().acquisition().running()) << "the run ends on the screen at once";
+  EXPECT_TRUE(waitFor([&] { return sim([&](drivesim::SimDrive&) { return stops->asked(); }) >= 4; }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_FALSE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
+  QTest::qWait(300);
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 4) << "no stop after the one taken";
+}
+
+TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  sim([](drivesim::SimDrive& d) { d.faults().streams[0x1000].refuse = true; });
+  const int since = mark();
+  panel.pressAction();
+  EXPECT_TRUE(waitFor([&] { return !panel.session().acquisition().running(); }, kWaitMs));
+  EXPECT_EQ(countSince(since, kLinkStop), 0U);
+  EXPECT_TRUE(panel.session().panelModel().controls().actionEnabled);
+}
+
+TEST_F(ScopeE2E, AutoCaptureOfASquareWaveUploadsPlotsAndArmsTheNextCapture) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 10;
+  });
+  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  const int since = mark();
+  panel.pressAction();
+  const auto setCh = sentSince(since, kCaptureSetCh);
+  ASSERT_EQ(setCh.size(), 1U);
+  EXPECT_EQ(sources(setCh[0]), (std::vector<int>{kSpeedMonitor, 320, 320, 320}));
+  // Uploaded and plotted: both levels of the square wave are in the buffer.
+  ASSERT_TRUE(waitFor([&] { return countSince(since, kCaptureStart) >= 1 && samplesOf(session.scope(), 0) >= 100; },
+                      kWaitMs));
+  bool high = false;
+  bool low = false;
+  for (std::size_t i = 0; i < scope::kScreenSlots; ++i) {
+    const std::int32_t v = session.scope().udScopeAcqBuf.channels[0].raw[i];
+    high = high || v == 1000;
+    low = low || v == -1000;
+  }
+  EXPECT_TRUE(high && low);
+  const auto logStarts = sentSince(since, kCaptureLogStart);
+  ASSERT_FALSE(logStarts.empty());
+  EXPECT_EQ(logStarts[0].h(0), 101);
+  EXPECT_EQ(logStarts[0].h(1), 0);
+  EXPECT_EQ(logStarts[0].h(2), 10);
+  // The next capture is armed and started.
+  EXPECT_TRUE(waitFor([&] { return countSince(since, kCaptureStart) >= 2; }, kWaitMs));
+  panel.pressAction();
+  EXPECT_FALSE(session.acquisition().running());
+}
+
+TEST_F(ScopeE2E, StopDuringAnUploadSendsNothing) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 2;
+    s.udScopeTrigger.wTrigCh = 0;
+    s.udScopeTrigger.dTrigLevel = 0;
+    s.udScopeTrigger.wTimeDiv = 5;
+  });
+  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return session.acquisition().state() == AcqState::CapUpload; }, kWaitMs));
+  const int since = mark();
+  panel.pressAction();
+  EXPECT_FALSE(session.acquisition().running());
+  QTest::qWait(500);
+  EXPECT_EQ(countSince(since, kLinkStop) + countSince(since, kCaptureLogStop), 0U);
+}
+
+TEST_F(ScopeE2E, CaptureLevelsGoOutRoundedAndAConvertedLevelDividedFirst) {
+  struct Case {
+    const char* name;
+    int source;
+    double level;
+    std::int32_t sent;
+  };
+  const Case cases[] = {
+      {"2.5", kSpeedMonitor, 2.5, 2},
+      {"3.5", kSpeedMonitor, 3.5, 4},
+      {"converted 2.5 / (100 / 4096)", kConvertedMonitor, 2.5, 102},
+  };
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare([&](scope::Oscillo& s) {
+      show(s, 0, c.source);
+      s.udScopeTrigger.wTrigMode = 1;
+      s.udScopeTrigger.wTrigCh = 0;
+      s.udScopeTrigger.wTrigStyle = 1;
+      s.udScopeTrigger.dTrigLevel = c.level;
+      s.udScopeTrigger.wTimeDiv = 10;
+    });
+    ScopePanelWindow& panel = openScope();
+    const int since = mark();
+    panel.pressAction();
+    const auto triggers = sentSince(since, kCaptureSetTrigger);
+    ASSERT_EQ(triggers.size(), 1U);
+    EXPECT_EQ(triggers[0].w(0), c.sent);
+    const auto setCh = sentSince(since, kCaptureSetCh);
+    ASSERT_EQ(setCh.size(), 1U);
+    if (c.source == kConvertedMonitor) {
+      const auto& monitors = context.driveModel().monitors;
+      const std::int32_t k = monitors.wFindExtMonitor(kConvertedMonitor);
+      ASSERT_GE(k, 0);
+      EXPECT_EQ(setCh[0].h(0), monitors.udExtMonitors[static_cast<std::size_t>(k)].wSubNo)
+          << "an extended monitor goes out as its sub-number";
+      EXPECT_DOUBLE_EQ(panel.session().scope().udScopeChannels[0].udConvert.dMultiplier, 100.0 / 4096.0);
+    }
+    panel.pressAction();
+    ui::WindowList::instance().find("frmOscilloB")->close();
+    ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  }
+}
+
+TEST_F(ScopeE2E, ATriggerLevelThatCannotBeSentSendsNoCaptureRequest) {
+  struct Case {
+    const char* name;
+    const char* formula;
+  };
+  const Case cases[] = {{"multiplier 0", "0"}, {"failed evaluation", "1/"}};
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& monitors = context.driveModel().monitors;
+    const std::int32_t k = monitors.wFindExtMonitor(kConvertedMonitor);
+    ASSERT_GE(k, 0);
+    monitors.udExtMonitors[static_cast<std::size_t>(k)].csFormula = c.formula;
+    prepare([](scope::Oscillo& s) {
+      show(s, 0, kConvertedMonitor);
+      s.udScopeTrigger.wTrigMode = 1;
+      s.udScopeTrigger.wTrigCh = 0;
+      s.udScopeTrigger.dTrigLevel = 5;
+      s.udScopeTrigger.wTimeDiv = 10;
+    });
+    ScopePanelWindow& panel = openScope();
+    const int since = mark();
+    panel.pressAction();
+    EXPECT_FALSE(panel.session().acquisition().running());
+    QTest::qWait(200);
+    EXPECT_EQ(countSince(since, kCaptureSetCh) + countSince(since, kCaptureSetTrigger), 0U);
+    ui::WindowList::instance().find("frmOscilloB")->close();
+    ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  }
+}
+
+TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStream) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1); });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  ui::WindowList::instance().find("frmOscilloB")->close();
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs)) << "the pending stop outlives the windows";
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 2);
+  // A later START runs.
+  ScopePanelWindow& again = openScope();
+  const int since = mark();
+  again.pressAction();
+  EXPECT_TRUE(again.session().acquisition().running());
+  EXPECT_EQ(countSince(since, kRealtimeStart), 1U);
+  EXPECT_TRUE(waitFor([&] { return samplesOf(again.session().scope(), 0) > 0; }, kWaitMs));
+  again.pressAction();
+}
+
+TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  panel.pressAction();
+  ASSERT_TRUE(panel.session().acquisition().running());
+  EXPECT_TRUE(window->model().boClosing() == false);
+  window->StopAction();
+  EXPECT_FALSE(panel.session().acquisition().running());
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+TEST_F(ScopeE2E, ThePlotWindowRecordingASineIsRendered) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    show(s, 1, kTorqueMonitor);
+    s.udScopeChannels[0].dUnitDiv = 500;
+    s.udScopeChannels[1].dUnitDiv = 500;
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect([](double ms) { return static_cast<std::int32_t>(1500 * std::sin(ms / 12.0)); },
+          [](double ms) { return static_cast<std::int32_t>(800 * std::cos(ms / 5.0)); });
+  ScopePanelWindow& panel = openScope();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) >= 100; }, kWaitMs));
+  QWidget* plot = ui::WindowList::instance().find("frmOscilloB");
+  const std::filesystem::path shots = TEV_SCREENSHOT_DIR;
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(plot->grab().save(QString::fromStdString((shots / "oscillo_recording_sine.png").string())));
+  EXPECT_TRUE(panel.grab().save(QString::fromStdString((shots / "oscillo_panel_recording.png").string())));
+  panel.pressAction();
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
