@@ -1,0 +1,167 @@
+#pragma once
+// The filter tools of the full frequency-response window, without widgets:
+// the raw curve (the plant with the drive's present filters taken out), the
+// simulation of the panel's filter values, the automatic proposal, the
+// hidden key chords that open the auto-filter settings dialog instead, and
+// the registration of the panel's filters in the drive.
+//
+// The input curve is built for each call from the measured records: N points
+// up to the first record of frequency 0 (at most 1000), as floats; the plot's
+// wBodeLastIndex becomes N - 1 and the library always gets the count N. The
+// library writes into a scratch curve; only a call that succeeds changes the
+// plot's udSimPoints or udRawPoints, so a failure leaves every curve as it
+// was.
+//
+// Registration writes the enabled filters, #98, then #1 with the drive's
+// non-volatile store ("Auto") or #2, and stops at the first refused write:
+// the store is then skipped, the parameters are read back, message 11 is
+// shown and the measurement is kept. After a registration that went through
+// the measurement is discarded, since it no longer matches the drive.
+// UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "autofilter/autofilter.h"
+#include "tool/shell/windows/model/key_state.h"
+#include "tool/tuning/bode_plot.h"
+#include "tool/tuning/filter_panel.h"
+#include "tool/tuning/fra_record.h"
+
+namespace tev::tuning {
+
+class AutofilterBinding;
+
+// The three library calls the tools make.
+class FilterLibrary {
+ public:
+  virtual ~FilterLibrary() = default;
+  virtual std::int32_t wCalcRawBodeData(const FilterSet& now, const BodePoint* in, std::int32_t count,
+                                        BodePoint* out) = 0;
+  virtual std::int32_t wAdjustPrameter(const FilterSet& now, const FilterSet& next, const BodePoint* in,
+                                       std::int32_t count, BodePoint* out) = 0;
+  virtual std::int32_t wExecAutoFilter(const FilterSet& now, FilterSet& rec, const AutoFilterSettings& settings,
+                                       const BodePoint* in, BodePoint* out, std::int32_t count) = 0;
+};
+
+// The calls through a binding of the filter library (the program's by default).
+class BoundFilterLibrary : public FilterLibrary {
+ public:
+  explicit BoundFilterLibrary(AutofilterBinding& binding) : binding_(binding) {}
+  BoundFilterLibrary();
+  std::int32_t wCalcRawBodeData(const FilterSet& now, const BodePoint* in, std::int32_t count,
+                                BodePoint* out) override;
+  std::int32_t wAdjustPrameter(const FilterSet& now, const FilterSet& next, const BodePoint* in, std::int32_t count,
+                               BodePoint* out) override;
+  std::int32_t wExecAutoFilter(const FilterSet& now, FilterSet& rec, const AutoFilterSettings& settings,
+                               const BodePoint* in, BodePoint* out, std::int32_t count) override;
+
+ private:
+  AutofilterBinding& binding_;
+};
+
+// What the tools ask of their window.
+class FilterToolsView {
+ public:
+  virtual ~FilterToolsView() = default;
+  // The platform's plain message box: OK only, the application's title.
+  virtual void plainMessage(const std::string& text) = 0;
+  // The program's message box.
+  virtual std::int32_t showMessage(const std::string& text, std::int32_t buttons, const std::string& title) = 0;
+  // Appends to the filter log txtFilterMsg.
+  virtual void appendLog(const std::string& text) = 0;
+  // frmServoConfig.ShowModal over the window: its wModalResult.
+  virtual std::int32_t showServoConfig() = 0;
+  // Enables, boxes or curves changed.
+  virtual void stateChanged() {}
+};
+
+// The servo tuning wizard as the registration sees it.
+class FftParamWizard {
+ public:
+  virtual bool wizardVisible() const = 0;
+  // Sets the wizard's boUpdateFFT_Param.
+  virtual void setBoUpdateFFT_Param() = 0;
+
+ protected:
+  ~FftParamWizard() = default;
+};
+
+// Texts and messages.
+inline constexpr std::string_view kErrRaw = "Err! Raw";
+inline constexpr std::string_view kErrApplied = "Err! Applied";
+inline constexpr std::int32_t kMsgAutoFilterFailed = 28;
+inline constexpr std::int32_t kMsgRegistFailed = 11;
+
+// udServoRigidTable: servo rigidity level and its velocity-loop frequency.
+struct ServoRigidEntry {
+  std::int32_t level;
+  std::int32_t hz;
+};
+inline constexpr std::array<ServoRigidEntry, 17> udServoRigidTable{{
+    {-3, 10}, {-2, 12}, {-1, 15}, {0, 20}, {1, 30}, {2, 40}, {3, 50}, {4, 60}, {5, 70},
+    {6, 80}, {7, 90}, {8, 100}, {9, 110}, {10, 120}, {11, 130}, {12, 140}, {13, 150},
+}};
+// The rigidity level for the velocity-loop frequency `v` (#2).
+std::int32_t servoRigidLevel(std::int32_t v);
+
+class FilterTools {
+ public:
+  FilterTools(FilterPanel& panel, FraData& data, BodePlot& plot, FilterLibrary& library,
+              windows::KeySource& keys, FilterToolsView& view);
+
+  // The settings of the automatic choice; the defaults at the window's load.
+  AutoFilterSettings udAutoFilterSettings = TEVH6_AUTOFILTER_DEFAULT_SETTINGS;
+  // The user's decimal separator, for the log.
+  std::string decimalSeparator = ".";
+  // The window's caption: the title of message 28.
+  std::string caption = "FFT";
+  // The wizard while it exists (null otherwise).
+  FftParamWizard* wizard = nullptr;
+
+  // --- the buttons ---
+  bool cmdAutoFilterEnabled = false;
+  bool cmdUpdateEnabled = false;
+  bool cmdFilterRegistEnabled = false;
+  bool cmdFileEnabled = false;
+
+  // --- procedures ---
+  // The input curve's point count N (also sets the plot's wBodeLastIndex).
+  std::int32_t buildInput();
+  const std::vector<BodePoint>& input() const { return input_; }
+  void vCalcRawWave();
+  void vSimulateFilter();
+  void vRunAutoFilter();
+  // The buttons' clicks with their key chords.
+  void cmdAutoFilterClick();
+  void cmdUpdateClick();
+  void vEditAutoFilterSettings();
+  // The registration; true when every write (and the store) went through.
+  bool vRegistFilter();
+  // #1 from #2, written; true when the write and the store went through.
+  // `wroteRigidity` tells whether the write of #1 went through.
+  bool vRegistServoRigid(bool& wroteRigidity);
+
+  // Called after the measurement was discarded, so that the window's other
+  // parts (the measurement's enables) follow.
+  std::function<void()> onMeasurementDiscarded;
+
+ private:
+  void log(std::string_view header, const FilterSet& set);
+  bool write(std::int32_t no);
+  void changed() { view_.stateChanged(); }
+
+  FilterPanel& panel_;
+  FraData& data_;
+  BodePlot& plot_;
+  FilterLibrary& library_;
+  windows::KeySource& keys_;
+  FilterToolsView& view_;
+  std::vector<BodePoint> input_ = std::vector<BodePoint>(kFraRecords);
+  std::vector<BodePoint> scratch_ = std::vector<BodePoint>(kFraRecords);
+};
+
+}  // namespace tev::tuning
