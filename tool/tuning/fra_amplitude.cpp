@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tool/services/util/number_text.h"
+#include "tool/tuning/filter_numbers.h"
 
 namespace tev::tuning {
 namespace {
@@ -13,14 +14,6 @@ constexpr double kMax32 = 2147483647.0;
 bool fits32(double value) { return value >= kMin32 && value <= kMax32; }
 
 }  // namespace
-
-double roundHalfEven(double value) {
-  const double floor = std::floor(value);
-  const double rest = value - floor;
-  if (rest < 0.5) return floor;
-  if (rest > 0.5) return floor + 1;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
 
 AmplitudeEntry checkAmplitude(std::string_view text, std::int32_t stored, bool boAxisBusy) {
   AmplitudeEntry entry;

@@ -24,9 +24,6 @@ struct AmplitudeEntry {
 
 AmplitudeEntry checkAmplitude(std::string_view text, std::int32_t stored, bool boAxisBusy);
 
-// `value` rounded to the nearest integer, halves to the even one.
-double roundHalfEven(double value);
-
 // The test value of txtPosFreq1: the whole text as a decimal number, rounded
 // halves to even; a text that is not a number, or whose number does not fit
 // 32 bits, gives 2.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tool/services/util/value_utils.h"
-#include "tool/tuning/fra_amplitude.h"
+#include "tool/tuning/filter_numbers.h"
 
 namespace tev::tuning {
 namespace {
