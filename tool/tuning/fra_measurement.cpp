@@ -121,8 +121,11 @@ void FraMeasurement::requestSweep(bool moved) {
   data_.vClearFraData();
   drawBoth(false);
   link_->stopAction();
+  starting_ = true;
+  endedWhileStarting_ = false;
   const std::int32_t result = link_->fftLogStart(*this, wFraAmp1Hz, wFraAmp1kHz);
-  if (result == 0) {
+  starting_ = false;
+  if (result == 0 && !endedWhileStarting_) {
     vBeginFraAction();
   } else if (moved && link_->portOpen()) {
     // A refused START does not leave #8 at the test value.
@@ -151,6 +154,7 @@ void FraMeasurement::vBeginFraAction() {
 }
 
 void FraMeasurement::vEndFraAction(std::uint8_t action) {
+  if (starting_) endedWhileStarting_ = true;
   if (form_ == FraForm::Full && link_->portOpen()) vMovePosFreqBack();
   boAction_ = action;
   applyEnables();
@@ -245,7 +249,7 @@ void FraMeasurement::RecvData(std::int32_t, std::int32_t, const ui::DriveAnswer&
 
 void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
                                const ui::DriveAnswer& answer) {
-  if (boClosing_ || answer.wComNo != kFraCommand || !boAction_) return;
+  if (boClosing_ || answer.wComNo != kFraCommand || (!boAction_ && !starting_)) return;
   if (hFinal == kAbortedStream) {
     stop();
     return;

@@ -17,7 +17,10 @@
 // moved it.
 //
 // The model is the receiver of the sweep's stream (the window hands it the
-// router's calls). UI thread only.
+// router's calls). Records that arrive while the sweep's request is still
+// being made (the wrapper lets events run before it returns) are taken as
+// points of the running sweep, so that the first points are not lost. UI
+// thread only.
 
 #include <array>
 #include <cstdint>
@@ -175,6 +178,10 @@ class FraMeasurement : public ui::DriveReceiver {
   FraData data_;
   std::uint8_t boAction_ = 0;
   bool boClosing_ = false;
+  // The sweep's request is being made: the wrapper lets events run before it
+  // returns, and the first records may arrive then.
+  bool starting_ = false;
+  bool endedWhileStarting_ = false;
   bool actionEnabled_ = true;
   bool filterSimEnabled_ = true;
   bool visible_ = true;

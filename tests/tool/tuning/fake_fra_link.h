@@ -54,9 +54,12 @@ class FakeFraLink : public FraLink {
     ++statusReads;
     return status;
   }
+  // Runs while the start request waits, as the events the wrapper lets run.
+  std::function<void(ui::DriveReceiver&)> duringStart;
   std::int32_t fftLogStart(ui::DriveReceiver& r, std::int32_t, std::int32_t) override {
     ++starts;
     if (startResult == 0) receiver = &r;
+    if (duringStart) duringStart(r);
     return startResult;
   }
   std::int32_t fftLogStop() override {

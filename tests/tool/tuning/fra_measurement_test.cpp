@@ -105,6 +105,29 @@ TEST_F(FraMeasurementTest, RecordsOfAnotherCommandWhileIdleOrClosingAreIgnored) 
   EXPECT_TRUE(m->boAction());
 }
 
+TEST_F(FraMeasurementTest, PointsArrivingBeforeTheStartRequestReturnsAreKept) {
+  make(FraForm::Full);
+  link->duringStart = [](ui::DriveReceiver& r) {
+    r.RecvCycle(0, 1, 0, 0, pointAnswer(10 << 16));
+    r.RecvCycle(0, 1, 1, 0, pointAnswer(11 << 16));
+  };
+  startSweep();
+  EXPECT_EQ(m->data().wFraCount, 2);
+  EXPECT_EQ(m->data()[0].dF, 10.0);
+}
+
+TEST_F(FraMeasurementTest, ASweepThatEndsBeforeTheStartRequestReturnsLeavesTheWindowIdle) {
+  make(FraForm::Full);
+  link->duringStart = [](ui::DriveReceiver& r) {
+    r.RecvCycle(0, 1, 0, 0, pointAnswer(10 << 16));
+    r.RecvCycle(0, 1, 1, 1, pointAnswer(0));
+  };
+  m->cmdAction_Click();
+  EXPECT_EQ(m->data().wFraCount, 1);
+  EXPECT_FALSE(m->boAction());
+  EXPECT_EQ(m->actionCaptionId(), kTextStart);
+}
+
 TEST_F(FraMeasurementTest, APointArrivingWhileDrawingIsDrawnByTheNextPoint) {
   make(FraForm::Full);
   startSweep();
