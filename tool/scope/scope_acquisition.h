@@ -41,9 +41,13 @@ inline constexpr std::int32_t kOffSourceAtStart = 320;
 inline constexpr std::int32_t kOffSourceAtRestart = 0;
 // A stop refused by the drive this many times is given up.
 inline constexpr int kStopRefusalLimit = 10;
-// Link results that are not the drive's refusal.
+// Link results that are not the drive's refusal: the channel was busy, or
+// the wrappers' wait for it ran out.
 inline constexpr std::int32_t kLinkBusy = -1;
 inline constexpr std::int32_t kLinkTimeout = -4;
+// What a link gives for a stop the drive refused where its own code would
+// read like busy (the control's RET_NG once the channel was free).
+inline constexpr std::int32_t kLinkRefused = -1000;
 
 // The drive commands of the oscilloscope, on the channel in use. Results are
 // the wrappers' (0 success, -1 busy, -4 time-out, else the drive's code). The

@@ -32,10 +32,19 @@ std::int32_t WrapperScopeLink::realtimeStart(const std::array<std::int32_t, 4>& 
   return context_.wrappers.wAmpRealtimeStart(*receiver_, channel(), s[0], s[1], s[2], s[3]);
 }
 
+namespace {
+
+// RET_NG from a stop whose channel was free is the drive's refusal, not busy.
+std::int32_t refusalOf(std::int32_t result) { return result == shell::amp::RET_NG ? kLinkRefused : result; }
+
+}  // namespace
+
 std::int32_t WrapperScopeLink::realtimeStop() {
+  // The wrapper answers a busy channel with the same code as a refusal: ask first.
+  if (context_.cAmp().GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return kLinkBusy;
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpRealtimeStop(channel(), result);
-  return result;
+  return refusalOf(result);
 }
 
 std::int32_t WrapperScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
@@ -68,16 +77,18 @@ std::int32_t WrapperScopeLink::captureStart() {
   return context_.wrappers.wAmpCaptureStart(*receiver_, channel());
 }
 
+// These two wait for a free channel (-4 when it stays busy), so that their
+// RET_NG is the drive's refusal.
 std::int32_t WrapperScopeLink::captureLogStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureLogStop(channel(), result);
-  return result;
+  return refusalOf(result);
 }
 
 std::int32_t WrapperScopeLink::captureStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureStop(channel(), result);
-  return result;
+  return refusalOf(result);
 }
 
 // ---- timers --------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <filesystem>
@@ -187,6 +188,73 @@ TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
   EXPECT_FALSE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
   QTest::qWait(300);
   EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 4) << "no stop after the one taken";
+}
+
+TEST_F(ScopeE2E, AStopTheDriveRefusesTenTimesIsGivenUpWithAMessage) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages->messages.front(),
+            "The drive did not stop the oscilloscope's recording. Reconnect the drive before recording again.");
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), scope::kStopRefusalLimit);
+  EXPECT_FALSE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
+  QTest::qWait(300);
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), scope::kStopRefusalLimit) << "no more tries";
+}
+
+TEST_F(ScopeE2E, AStopRetryEndsWhenTheStreamHasEnded) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 0;
+    s.udScopeTrigger.wTimeDiv = 100;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  panel.pressAction();
+  ASSERT_TRUE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
+  // The drive ends the stream by itself: its last record ends the retry.
+  sim([](drivesim::SimDrive& d) { return d.endStream(0x1000); });
+  EXPECT_TRUE(waitFor([&] { return !panel.session().acquisition().stopPending(scope::StopKind::Realtime); }, kWaitMs));
+  const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });
+  EXPECT_LT(asked, scope::kStopRefusalLimit);
+  QTest::qWait(400);
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), asked) << "no stop once the stream ended";
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
+  // An abort reaches the panel in the real link only with a channel failure,
+  // which closes the drive-bound windows first: the record is handed to the
+  // panel window directly.
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 1;
+    s.udScopeTrigger.wTrigCh = 0;
+    s.udScopeTrigger.wTimeDiv = 500;
+  });
+  connect();
+  ScopePanelWindow& panel = openScope();
+  panel.pressAction();
+  ASSERT_TRUE(panel.session().acquisition().running());
+  const int since = mark();
+  ui::DriveAnswer abort;
+  abort.wComNo = scope::kRealtimeCommand;
+  panel.RecvCycle(context.settings.wActiveCh, 1, 5, -1, abort);
+  EXPECT_FALSE(panel.session().acquisition().running());
+  EXPECT_EQ(countSince(since, kLinkStop), 1U);
+  EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
 }
 
 TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
