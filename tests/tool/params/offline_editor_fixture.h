@@ -1,0 +1,189 @@
+#pragma once
+// The parameter editor in offline work on the offscreen platform: a program
+// context of the test's own with the J6 sample definitions, the groups and a
+// drive-variant file (ranges and defaults), the editor made as the program
+// makes it, a file chooser and a message box that answer from the test, and
+// the set files the tests load.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tool/params/editor_pages.h"
+#include "tool/params/param_files.h"
+#include "tool/params/set_param_window.h"
+#include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/prm_def_file.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/qt_hooks.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/ui/file_chooser.h"
+
+namespace tev::params::testing {
+
+// Answers the dialogs in order; "" cancels. Records what it was offered.
+class ScriptedChooser : public ui::FileChooser {
+ public:
+  std::deque<std::string> answers;
+  struct Offer {
+    std::string folder;
+    std::string filter;
+    std::string proposed;
+    bool save = false;
+  };
+  std::vector<Offer> offers;
+  std::string openFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
+    return answer({folder, std::string(filter), proposed, false});
+  }
+  std::string saveFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
+    return answer({folder, std::string(filter), proposed, true});
+  }
+
+ private:
+  std::string answer(Offer offer) {
+    offers.push_back(std::move(offer));
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+class Messages : public services::MessageBoxPresenter {
+ public:
+  struct Asked {
+    std::string message;
+    std::int32_t buttons = 0;
+    std::string title;
+  };
+  std::vector<Asked> asked;
+  std::deque<std::int32_t> answers;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
+    if (!answers.empty()) {
+      const std::int32_t a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
+  }
+  bool saw(std::int32_t id) const {
+    const std::string text = services::csGetMsgText(id);
+    for (const Asked& a : asked) {
+      if (a.message.rfind(text, 0) == 0) return true;
+    }
+    return false;
+  }
+};
+
+inline const std::filesystem::path kSampleData = TEV_SAMPLE_DATA_DIR;
+
+class OfflineEditorTest : public ::testing::Test {
+ protected:
+  shell::ProgramContext context;
+  ScriptedChooser chooser;
+  std::shared_ptr<Messages> presenter = std::make_shared<Messages>();
+  Messages& messages = *presenter;
+  tev::testing::TempDir dir;
+  QPointer<SetParamWindow> editor;
+
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "params_page_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    services::installQtServiceHooks();
+    services::setProgramFolder(kSampleData);
+    services::setMessageBoxPresenter(presenter);
+    ui::setFileChooser(&chooser);
+    context.texts.lang.clear();
+    context.texts.msg.clear();
+    services::wLoadLangCsv(context.texts.lang);
+    services::wLoadMsgCsv(context.texts.msg);
+    context.resetShellGlobals();
+    context.settings.wLanguage = services::kLanguageEnglish;
+    context.drive.wDriveFamily = 0;
+    model::DriveModel& m = context.driveModel();
+    const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
+    ASSERT_EQ(model::wLoadParamCsv(m, source), 0);
+    model::vLoadParamGroups(m, source);
+    ASSERT_EQ(model::wLoadPrmDefFile(m.params, kSampleData / "RES" / "J6_STD1_PRMDEF.DEF", model::kDefaultPrmDefKey), 0);
+  }
+
+  void TearDown() override {
+    delete editor.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setFileChooser(nullptr);
+    services::setMessageBoxPresenter(nullptr);
+    services::setProgramFolder({});
+  }
+
+  void openEditor() {
+    editor = makeSetParamWindow(context, nullptr);
+    editor->show();
+    activate();
+  }
+  void activate() { QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate)); }
+  ParamEditor& model() { return editor->editor(); }
+  EditorState& state() { return model().state(); }
+  ParamFiles& files() { return *paramFilesOf(*editor); }
+  model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
+
+  // A parameter file of the value table's values after `values` are set,
+  // without the lines of the `dropped` numbers.
+  std::filesystem::path writeSet(const std::string& name, const std::vector<std::pair<int, std::int32_t>>& values = {},
+                                 const std::vector<int>& dropped = {}) {
+    for (const auto& [no, v] : values) value(no).wValue = v;
+    datafile::StringTextBuffer buffer;
+    datafile::OfflineDrive drive;
+    datafile::DataFileUi ui;
+    datafile::SystemClock clock;
+    datafile::DataFileWriter writer({context.driveModel(), context.viewerTables(), context.drive, drive, ui, clock});
+    writer.vWriteBackupHeader(buffer);
+    writer.vWriteBackupDate(buffer);
+    writer.vWriteParamSection(buffer);
+    std::u16string text = buffer.text();
+    for (int no : dropped) {
+      // A parameter line holds " | #" and the number right-aligned in three places.
+      std::string digits = std::to_string(no);
+      digits.insert(0, 3 - std::min<std::size_t>(3, digits.size()), ' ');
+      const std::u16string mark = u" | #" + std::u16string(digits.begin(), digits.end()) + u"=";
+      const std::size_t at = text.find(mark);
+      if (at == std::u16string::npos) continue;
+      const std::size_t start = text.rfind(u"\r\n", at);
+      const std::size_t end = text.find(u"\r\n", at);
+      text.erase(start, end - start);
+    }
+    buffer.setText(text);
+    const std::filesystem::path path = dir.path() / name;
+    EXPECT_EQ(datafile::wSaveBackupText(buffer, path), 0);
+    return path;
+  }
+
+  void shoot(const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    const QImage picture = editor->grab().toImage();
+    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+  }
+};
+
+}  // namespace tev::params::testing

@@ -1,0 +1,293 @@
+// The editor's parameter files in offline work, on the offscreen platform:
+// drops, save names, the overwrite question, a failed save, loads that fail
+// or report, a set saved and loaded back, and the offline close that saves.
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QUrl>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tests/tool/params/offline_editor_fixture.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+
+namespace tev::params::testing {
+namespace {
+
+class ParamFilesTest : public OfflineEditorTest {
+ protected:
+  // The editor with a set loaded.
+  void openLoaded() {
+    const std::filesystem::path set = writeSet("loaded.prm");
+    openEditor();
+    ASSERT_TRUE(files().vLoadParamFile(set.string()));
+    closeReport();
+    messages.asked.clear();
+  }
+  void closeReport() {
+    if (windows::ViewStatusWindow* w = files().loadReport().window(); w && w->isVisible()) w->cmdOK()->click();
+  }
+  QPushButton* button(const char* name) { return editor->controls().get<QPushButton>(name); }
+  bool saveEnabled() { return button("cmdSave")->isEnabled(); }
+  std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST(ParamFileNames, SavedNamesAndDrops) {
+  struct Save {
+    const char* chosen;
+    const char* saved;
+  };
+  for (const Save s : {Save{"set.PRM", "set.PRM"}, Save{"set.prm", "set.prm"}, Save{"set.txt", "set.txt.prm"},
+                       Save{"set", "set.prm"}, Save{"a.Prm", "a.Prm"}}) {
+    EXPECT_EQ(savedFileName(s.chosen), s.saved) << s.chosen;
+  }
+  struct Drop {
+    const char* name;
+    std::vector<std::string> files;
+    std::string taken;
+  };
+  const Drop drops[] = {
+      {"the first .prm of several", {"a.txt", "b.PRM", "c.prm"}, "b.PRM"},
+      {"a backup counts", {"x.csv", "y.WHA"}, "y.WHA"},
+      {"no parameter or backup file", {"a.txt", "b.tbl", "prm"}, ""},
+      {"nothing dropped", {}, ""},
+  };
+  for (const Drop& d : drops) EXPECT_EQ(droppedParamFile(d.files), d.taken) << d.name;
+}
+
+TEST_F(ParamFilesTest, ADropLoadsOnlyTheFirstParameterFile) {
+  const std::filesystem::path first = writeSet("first.prm", {{2, 41}});
+  const std::filesystem::path second = writeSet("second.prm", {{2, 42}});
+  value(2).wValue = 0;
+  openEditor();
+  ASSERT_FALSE(saveEnabled());
+  // A drop without a parameter or backup file does nothing.
+  const std::filesystem::path text = dir.path() / "notes.txt";
+  std::ofstream(text) << "text";
+  EXPECT_FALSE(files().dropFiles({text.string()}));
+  EXPECT_FALSE(saveEnabled());
+  EXPECT_TRUE(state().csParamFileName.empty());
+  // Through the window's drop event: the second file of the list is taken.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(text.string())),
+                QUrl::fromLocalFile(QString::fromStdString(first.string())),
+                QUrl::fromLocalFile(QString::fromStdString(second.string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(files().eventFilter(editor, &enter));
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_TRUE(files().eventFilter(editor, &drop));
+  closeReport();
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(state().csParamFileName, first.string());
+  EXPECT_EQ(value(2).wValue, 41);
+  EXPECT_TRUE(saveEnabled());
+}
+
+TEST_F(ParamFilesTest, OnlineNoDropIsTaken) {
+  const std::filesystem::path set = writeSet("set.prm");
+  context.connection.boPortOpen = true;
+  editor = makeSetParamWindow(context, nullptr);
+  EXPECT_FALSE(files().dropFiles({set.string()}));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  (void)files().eventFilter(editor, &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  (void)files().eventFilter(editor, &drop);
+  EXPECT_FALSE(drop.isAccepted());
+  EXPECT_TRUE(state().csParamFileName.empty());
+  context.connection.boPortOpen = false;
+}
+
+TEST_F(ParamFilesTest, SaveNamesTheFileAndTellsIt) {
+  openLoaded();
+  struct Case {
+    const char* chosen;
+    const char* written;
+  };
+  for (const Case c : {Case{"set.PRM", "set.PRM"}, Case{"set.txt", "set.txt.prm"}, Case{"plain", "plain.prm"}}) {
+    messages.asked.clear();
+    chooser.answers = {(dir.path() / c.chosen).string()};
+    EXPECT_TRUE(files().saveCommand()) << c.chosen;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / c.written)) << c.chosen;
+    EXPECT_EQ(state().csParamFileName, (dir.path() / c.written).string()) << c.chosen;
+    EXPECT_TRUE(messages.saw(kMsgSaved)) << c.chosen;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "set.PRM.prm"));
+  const ScriptedChooser::Offer& offer = chooser.offers.back();
+  EXPECT_TRUE(offer.save);
+  EXPECT_EQ(offer.filter, services::csGetLangText(kTextSaveFilter));
+  EXPECT_EQ(offer.folder, services::dataPath(0, "\\PARAM\\"));
+  EXPECT_EQ(offer.proposed, (dir.path() / "set.txt.prm").string());
+}
+
+TEST_F(ParamFilesTest, AnExistingFileIsAskedAfterTheDialogAndNoKeepsIt) {
+  openLoaded();
+  const std::filesystem::path target = dir.path() / "old.prm";
+  std::ofstream(target) << "old";
+  const std::string before = state().csParamFileName;
+  chooser.answers = {target.string()};
+  messages.answers = {services::kIdNo};
+  EXPECT_FALSE(files().saveCommand());
+  ASSERT_EQ(chooser.offers.size(), 1U);
+  ASSERT_EQ(messages.asked.size(), 1U);
+  EXPECT_TRUE(messages.saw(kMsgOverwrite));
+  EXPECT_EQ(messages.asked[0].buttons, services::kMbYesNo);
+  EXPECT_EQ(readAll(target), "old");
+  EXPECT_EQ(state().csParamFileName, before);
+  // Yes writes it.
+  chooser.answers = {target.string()};
+  messages.answers = {services::kIdYes};
+  EXPECT_TRUE(files().saveCommand());
+  EXPECT_NE(readAll(target), "old");
+}
+
+TEST_F(ParamFilesTest, ACancelledDialogChangesNothing) {
+  openLoaded();
+  const std::string before = state().csParamFileName;
+  chooser.answers = {""};
+  EXPECT_FALSE(files().saveCommand());
+  chooser.answers = {""};
+  files().loadCommand();
+  EXPECT_TRUE(messages.asked.empty());
+  EXPECT_EQ(state().csParamFileName, before);
+  EXPECT_TRUE(saveEnabled());
+}
+
+TEST_F(ParamFilesTest, AFailedSaveTellsWhyAndKeepsTheOldFile) {
+  openLoaded();
+  const std::filesystem::path target = dir.path() / "kept.prm";
+  std::ofstream(target) << "old";
+  struct Case {
+    const char* name;
+    bool folderInPlace;
+  };
+  for (const Case c : {Case{"the write refused", false}, Case{"a folder in the file's place", true}}) {
+    messages.asked.clear();
+    std::filesystem::path path = target;
+    std::unique_ptr<atomicfile::ScopedFault> fault;
+    if (c.folderInPlace) {
+      path = dir.path() / "folder.prm";
+      std::filesystem::create_directories(path);
+    } else {
+      fault = std::make_unique<atomicfile::ScopedFault>(
+          [](atomicfile::Stage stage, const std::filesystem::path&) { return stage != atomicfile::Stage::Rename; });
+    }
+    chooser.answers = {path.string()};
+    messages.answers = {services::kIdYes, services::kIdOk};
+    EXPECT_FALSE(files().saveCommand()) << c.name;
+    ASSERT_FALSE(messages.asked.empty()) << c.name;
+    const std::string told = messages.asked.back().message;
+    const std::string failed = services::csGetMsgText(kMsgSaveFailed);
+    EXPECT_EQ(told.rfind(failed, 0), 0U) << c.name << ": " << told;
+    EXPECT_GT(told.size(), failed.size() + 1) << c.name << ": the reason follows";
+    EXPECT_FALSE(messages.saw(kMsgSaved)) << c.name;
+    EXPECT_NE(state().csParamFileName, path.string()) << c.name;
+  }
+  EXPECT_EQ(readAll(target), "old");
+}
+
+TEST_F(ParamFilesTest, AFileWithoutTheSeriesTagLeavesTheWindowLocked) {
+  const std::filesystem::path bad = dir.path() / "bad.prm";
+  std::ofstream(bad) << "not a drive file\r\n";
+  openEditor();
+  chooser.answers = {bad.string()};
+  files().loadCommand();
+  EXPECT_TRUE(messages.saw(kMsgLoadFailed));
+  EXPECT_EQ(messages.asked.back().title, editor->windowTitle().toStdString());
+  activate();
+  EXPECT_FALSE(saveEnabled());
+  EXPECT_TRUE(button("cmdLoad")->isEnabled());
+  EXPECT_TRUE(button("cmdClose")->isEnabled());
+  EXPECT_FALSE(editor->tabStrip()->isEnabled());
+  EXPECT_TRUE(state().csParamFileName.empty());
+  const ScriptedChooser::Offer& offer = chooser.offers.back();
+  EXPECT_FALSE(offer.save);
+  EXPECT_EQ(offer.filter, services::csGetLangText(kTextOpenFilter));
+}
+
+TEST_F(ParamFilesTest, TheLoadReportListsReplacedAndMissingValuesAndWaits) {
+  std::int32_t lo = 0;
+  std::int32_t hi = 0;
+  ASSERT_TRUE(context.driveModel().params.boGetParamRange(2, lo, hi));
+  ASSERT_NE(lo, hi);
+  const std::filesystem::path set = writeSet("report.prm", {{2, hi + 5}}, {5, 7});
+  openEditor();
+  ASSERT_TRUE(files().vLoadParamFile(set.string()));
+  windows::ViewStatusWindow* report = files().loadReport().window();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->isVisible()) << "the report waits for OK";
+  EXPECT_TRUE(report->cmdOK()->isEnabled());
+  const std::string text = report->txtDownload()->toPlainText().toStdString();
+  EXPECT_NE(text.find("[2]" + std::to_string(hi + 5) + "--->"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing= 5("), std::string::npos) << text;
+  EXPECT_NE(text.find("Nothing= 7("), std::string::npos) << text;
+  EXPECT_EQ(text.find("Nothing= 2("), std::string::npos) << text;
+  report->cmdOK()->click();
+  EXPECT_TRUE(saveEnabled());
+}
+
+TEST_F(ParamFilesTest, ASavedSetLoadsBackToTheSameValues) {
+  openLoaded();
+  value(2).wValue = 33;
+  value(20).wValue = 1234;
+  value(98).wValue = 0x40000;
+  std::array<std::int32_t, model::kValueSlots> saved{};
+  for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = context.driveModel().values.udParamValues[i].wValue;
+  chooser.answers = {(dir.path() / "round").string()};
+  ASSERT_TRUE(files().saveCommand());
+  for (int no : {2, 20, 98}) value(no).wValue = 0;
+  ASSERT_TRUE(files().vLoadParamFile((dir.path() / "round.prm").string()));
+  closeReport();
+  for (const model::ParamDef& def : std::span(context.driveModel().params.udParams.data(),
+                                               static_cast<std::size_t>(context.driveModel().params.wParamCount))) {
+    if (def.wNo >= 300) continue;
+    EXPECT_EQ(value(def.wNo).wValue, saved[static_cast<std::size_t>(def.wNo)]) << "#" << def.wNo;
+  }
+}
+
+TEST_F(ParamFilesTest, TheOfflineCloseSavesOrStaysOpen) {
+  struct Case {
+    const char* name;
+    std::string chosen;
+    bool fault;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the dialog cancelled", "", false, false},
+      {"the save failed", "fails.prm", true, false},
+      {"the set saved", "closed.prm", false, true},
+  };
+  for (const Case& c : cases) {
+    openLoaded();
+    state().setEdited(kPageFilter, true);
+    chooser.answers = {c.chosen.empty() ? std::string() : (dir.path() / c.chosen).string()};
+    std::unique_ptr<atomicfile::ScopedFault> fault;
+    if (c.fault) fault = std::make_unique<atomicfile::ScopedFault>([](atomicfile::Stage, const std::filesystem::path&) { return false; });
+    button("cmdClose")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messages.saw(kMsgStoreParams)) << c.name;
+    if (c.closes) {
+      EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << c.name;
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / c.chosen)) << c.name;
+    } else {
+      ASSERT_FALSE(editor.isNull()) << c.name;
+      EXPECT_TRUE(editor->isVisible()) << c.name;
+      EXPECT_TRUE(state().edited(kPageFilter)) << c.name << ": the edits stay";
+      EXPECT_TRUE(saveEnabled()) << c.name;
+      EXPECT_TRUE(button("cmdLoad")->isEnabled()) << c.name;
+      EXPECT_TRUE(editor->tabStrip()->isEnabled()) << c.name;
+    }
+    delete editor.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace
+}  // namespace tev::params::testing

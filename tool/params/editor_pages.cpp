@@ -1,0 +1,24 @@
+#include "tool/params/editor_pages.h"
+
+#include "tool/params/list_page.h"
+#include "tool/params/param_files.h"
+
+namespace tev::params {
+
+PageMakers editorPages() {
+  PageMakers makers;
+  makers[kPageList] = [](SetParamWindow& window, QWidget* frame) -> std::unique_ptr<EditorPage> {
+    return std::make_unique<ListPage>(window, frame);
+  };
+  return makers;
+}
+
+SetParamWindow* makeSetParamWindow(shell::ProgramContext& context, QWidget* owner, WindowOpener opener) {
+  auto* window = new SetParamWindow(context, owner, std::move(opener), editorPages());
+  new ParamFiles(*window);  // a child of the window
+  return window;
+}
+
+ParamFiles* paramFilesOf(SetParamWindow& window) { return window.findChild<ParamFiles*>(QString(), Qt::FindDirectChildrenOnly); }
+
+}  // namespace tev::params
