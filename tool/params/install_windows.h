@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "tool/params/set_param_window.h"
+#include "tool/params/editor_pages.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 
@@ -12,7 +12,7 @@ namespace tev::params {
 
 inline void installParamsWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmSetParam", [&context](QWidget* owner) -> QWidget* {
-    return new SetParamWindow(context, owner, WindowOpener{&shell::windowAvailable, &shell::createWindow});
+    return makeSetParamWindow(context, owner, WindowOpener{&shell::windowAvailable, &shell::createWindow});
   });
 }
 
