@@ -85,6 +85,11 @@ struct Oscillo {
   std::uint8_t boScopeApplying = 0;  // a condition file's settings are being applied
   std::uint8_t boScopeRun = 0;       // an acquisition runs
 
+  // The digital channel dialog's exchange buffers: its caller fills them with
+  // a channel's eight display bits, its OK writes the user's choice back.
+  std::array<std::uint8_t, kBitSlots> boDigitalBitOn{};
+  std::array<std::int32_t, kBitSlots> wDigitalBitNo{};
+
   // The plot pipeline's points: dScopePoints[series - 1][point].
   std::array<ScopePointSeries, kScopeSeries> dScopePoints{};
   ScopePointSeries& seriesPoints(std::size_t series) { return dScopePoints.at(series - 1); }
