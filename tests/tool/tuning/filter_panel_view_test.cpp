@@ -1,0 +1,188 @@
+// The filter panel's widget and the auto-filter settings dialog on the
+// offscreen platform: the boxes and check boxes follow the model and hand
+// the user's edits back, "Auto" shows the rigidity, the dialog's OK, Cancel,
+// close and a box that is not a number; screenshots of both under the build
+// folder (screenshots/).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/tool/tuning/filter_fakes.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/tuning/filter_panel_view.h"
+#include "tool/tuning/servo_config_dialog.h"
+
+namespace tev::tuning {
+namespace {
+
+const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
+
+void saveShot(QWidget& widget, const char* file) {
+  std::filesystem::create_directories(kShots);
+  EXPECT_TRUE(widget.grab().save(QString::fromStdString((kShots / file).string())));
+}
+
+bool same(const AutoFilterSettings& a, const AutoFilterSettings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class FilterPanelViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "tuning_filter_view_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+  void SetUp() override {
+    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+    context.settings.wLanguage = services::kLanguageEnglish;
+    services::wLoadLangCsv(context.texts.lang);
+    services::wLoadMsgCsv(context.texts.msg);
+    udServoConfig = defaultAutoFilterSettings();
+  }
+  void TearDown() override { services::setProgramFolder({}); }
+
+  shell::ProgramContext context;
+  model::ValueTables values;
+  testing::FakeFilterLink link;
+  testing::RecordingBusy busy;
+  FilterPanel panel{values, link, busy};
+};
+
+TEST_F(FilterPanelViewTest, ThePanelShowsTheTableAndHandsEditsBack) {
+  for (auto [no, v] : {std::pair{20, 600}, {21, 150}, {22, 1200}, {23, 80}, {24, 100}, {25, 1000}, {27, 900},
+                       {2, 45}, {98, 0x00270000}, {1, 6}}) {
+    panel.setValue(no, v);
+  }
+  FilterPanelView view(panel);
+  panel.vParamTableToText();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const ui::ControlMap& c = view.controls();
+  for (int k = 0; k < kFilterCount; ++k) EXPECT_TRUE(c.get<QCheckBox>("cbFilter", k)->isChecked()) << k;
+  EXPECT_EQ(c.get<QCheckBox>("cbFilter", 0)->text(), QString::fromStdString(services::csGetLangText(4705)));
+  EXPECT_EQ(c.get<QLineEdit>("txtPrm", 0)->text(), "600");
+  EXPECT_EQ(c.get<QLineEdit>("txtPrm", 7)->text(), "45");
+  EXPECT_FALSE(c.get<QLineEdit>("txtPrm", 8)->isVisible()) << "#98 is hidden";
+  EXPECT_FALSE(c.get<QLineEdit>("txtServoRigid")->isVisible());
+  EXPECT_EQ(c.get<QPushButton>("cmdUpdate")->text(), QString::fromStdString(services::csGetLangText(kTextUpdate)));
+
+  QTest::mouseClick(c.get<QCheckBox>("cbFilter", 1), Qt::LeftButton);
+  EXPECT_FALSE(panel.cbFilter(1));
+  EXPECT_FALSE(c.get<QLineEdit>("txtPrm", 2)->isEnabled());
+  EXPECT_FALSE(c.get<QLineEdit>("txtPrm", 3)->isEnabled());
+
+  QLineEdit* notch = c.get<QLineEdit>("txtPrm", 0);
+  notch->selectAll();
+  QTest::keyClicks(notch, "2000");
+  EXPECT_EQ(panel.txtPrm[0], "2000");
+  panel.vGetBoxFilterSet();
+  EXPECT_EQ(notch->text(), "1500") << "the clamped value is shown";
+
+  QTest::mouseClick(c.get<QCheckBox>("cbServoRigidAuto"), Qt::LeftButton);
+  EXPECT_TRUE(panel.cbServoRigidAuto());
+  EXPECT_TRUE(c.get<QLabel>("lbServoRigid")->isVisible());
+  EXPECT_TRUE(c.get<QLineEdit>("txtServoRigid")->isVisible());
+  EXPECT_EQ(c.get<QLineEdit>("txtServoRigid")->text(), "6");
+
+  int updates = 0;
+  view.onUpdate = [&] { ++updates; };
+  QTest::mouseClick(c.get<QPushButton>("cmdUpdate"), Qt::LeftButton);
+  EXPECT_EQ(updates, 1);
+  saveShot(view, "filter_panel.png");
+
+  panel.setValue(98, 0);
+  panel.vParamTableToText();
+  for (int k = 0; k < kFilterCount; ++k) EXPECT_FALSE(c.get<QCheckBox>("cbFilter", k)->isChecked()) << k;
+  for (int box = 0; box <= 6; ++box) EXPECT_FALSE(c.get<QLineEdit>("txtPrm", box)->isEnabled()) << box;
+  saveShot(view, "filter_panel_all_off.png");
+}
+
+class ServoConfigDialogTest : public FilterPanelViewTest {
+ protected:
+  QLineEdit* box(ServoConfigDialog& d, int i) { return d.controls().get<QLineEdit>("TextBox1", i); }
+  void type(ServoConfigDialog& d, int i, const char* text) {
+    box(d, i)->selectAll();
+    QTest::keyClicks(box(d, i), text);
+  }
+};
+
+TEST_F(ServoConfigDialogTest, OkTakesTheBoxesRoundedAndTheFlags) {
+  ServoConfigDialog dialog(nullptr, 0);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.windowTitle(), "ServoConfig");
+  EXPECT_EQ(box(dialog, 0)->text(), "15");
+  EXPECT_EQ(box(dialog, 4)->text(), "1000");
+  saveShot(dialog, "servo_config.png");
+  type(dialog, 0, "15.5");
+  type(dialog, 1, "14.5");
+  type(dialog, 6, "12.25");
+  QTest::mouseClick(dialog.controls().get<QCheckBox>("CheckBox1", 0), Qt::LeftButton);
+  QTest::mouseClick(dialog.controls().get<QPushButton>("CommandButton1"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.model().wModalResult, kModalOk);
+  EXPECT_EQ(udServoConfig.wMA_Factor, 16);
+  EXPECT_EQ(udServoConfig.wMA_Factor_atFindNotch, 14);
+  EXPECT_EQ(udServoConfig.fTargetGainMargin, 12.25f);
+  EXPECT_EQ(udServoConfig.boIsEnableLagComp, 0);
+  EXPECT_EQ(udServoConfig.boIsEnableOptimizeVelFreq, -1);
+}
+
+TEST_F(ServoConfigDialogTest, ABoxThatIsNotANumberKeepsTheDialogOpenWithItsTextSelected) {
+  ServoConfigDialog dialog(nullptr, 0);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  type(dialog, 0, "3");
+  type(dialog, 3, "abc");
+  QTest::mouseClick(dialog.controls().get<QPushButton>("CommandButton1"), Qt::LeftButton);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(same(udServoConfig, defaultAutoFilterSettings())) << "nothing copied";
+  EXPECT_EQ(box(dialog, 3)->selectedText(), "abc");
+  EXPECT_TRUE(box(dialog, 3)->hasFocus() || QApplication::focusWidget() == box(dialog, 3));
+  saveShot(dialog, "servo_config_not_a_number.png");
+  QTest::mouseClick(dialog.controls().get<QPushButton>("CommandButton2"), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.model().wModalResult, kModalCancel);
+  EXPECT_TRUE(same(udServoConfig, defaultAutoFilterSettings()));
+}
+
+TEST_F(ServoConfigDialogTest, TheWindowsEditThroughTheModalDialog) {
+  struct Row {
+    const char* name;
+    const char* button;  // null: the dialog is closed
+    std::int32_t wMA_Factor;
+  };
+  const Row rows[] = {{"OK", "CommandButton1", 4}, {"Cancel", "CommandButton2", 9}, {"closed", nullptr, 9}};
+  for (const Row& row : rows) {
+    AutoFilterSettings window = defaultAutoFilterSettings();
+    window.wMA_Factor = 9;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<ServoConfigDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(box(*dialog, 0)->text(), "9") << row.name;
+      type(*dialog, 0, "4");
+      if (row.button) {
+        QTest::mouseClick(dialog->controls().get<QPushButton>(row.button), Qt::LeftButton);
+      } else {
+        dialog->close();
+      }
+    });
+    vEditAutoFilterSettings(window, [] { return showServoConfig(nullptr, 0); });
+    EXPECT_EQ(window.wMA_Factor, row.wMA_Factor) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace tev::tuning
