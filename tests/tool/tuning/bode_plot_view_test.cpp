@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,10 @@
 #include <filesystem>
 #include <numbers>
 
+#include "tests/tool/services/text_tables_fixture.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/tuning/bode_plot_view.h"
 #include "tool/ui/chart/chart_view.h"
 
@@ -38,8 +43,16 @@ int countColor(const QImage& image, QRgb color, QRect area) {
 }
 QRgb rgbOf(ui::chart::Rgb c) { return qRgb(c.red, c.green, c.blue); }
 
-class BodePlotViewTest : public ::testing::Test {
+class BodePlotViewTest : public services::TextTablesTest {
  protected:
+  // The sample data set's texts, in English.
+  void SetUp() override {
+    TextTablesTest::SetUp();
+    settings.wLanguage = services::kLanguageEnglish;
+    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+    services::wLoadLangCsv(texts.lang);
+  }
+
   static void SetUpTestSuite() {
     if (!QApplication::instance()) {
       static int argc = 1;
@@ -181,6 +194,8 @@ TEST_F(BodePlotViewTest, ScreenshotsOfBothForms) {
   ASSERT_NO_FATAL_FAILURE(show(view));
   QTest::mouseClick(view.controls().get<QCheckBox>("chkCursor"), Qt::LeftButton);
   pressAt(view, kMagChart, view.chartView(kMagChart)->width() * 7 / 10);
+  EXPECT_EQ(view.controls().get<QLabel>("Label1")->text(), QString::fromStdString(services::csGetLangText(5501)));
+  EXPECT_FALSE(view.controls().get<QLabel>("Label1")->text().isEmpty()) << "the title from the texts";
   const QImage picture = view.grab().toImage();
   for (int chart : {kMagChart, kPhaseChart}) {
     const ChartView* c = view.chartView(chart);
