@@ -2,11 +2,13 @@
 
 #include "tool/params/list_page.h"
 #include "tool/params/param_files.h"
+#include "tool/params/register_page.h"
 
 namespace tev::params {
 
 PageMakers editorPages() {
   PageMakers makers;
+  makers[kPageRegister] = &makeRegisterPage;
   makers[kPageList] = [](SetParamWindow& window, QWidget* frame) -> std::unique_ptr<EditorPage> {
     return std::make_unique<ListPage>(window, frame);
   };
