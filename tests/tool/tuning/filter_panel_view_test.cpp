@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,7 +21,12 @@
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/program/program_context.h"
+#include "tests/autofilter/synthetic_bode.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/tuning/autofilter_binding.h"
+#include "tool/tuning/bode_plot_view.h"
 #include "tool/tuning/filter_panel_view.h"
+#include "tool/tuning/filter_tools_view.h"
 #include "tool/tuning/servo_config_dialog.h"
 
 namespace tev::tuning {
@@ -182,6 +190,78 @@ TEST_F(ServoConfigDialogTest, TheWindowsEditThroughTheModalDialog) {
     vEditAutoFilterSettings(window, [] { return showServoConfig(nullptr, 0); });
     EXPECT_EQ(window.wMA_Factor, row.wMA_Factor) << row.name;
   }
+}
+
+class RecordedMessages : public services::MessageBoxPresenter {
+ public:
+  std::vector<QString> messages;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    messages.push_back(request.message);
+    return services::kIdOk;
+  }
+};
+
+TEST_F(FilterPanelViewTest, TheWindowsSideOfTheToolsLogsAsksAndOpensTheDialog) {
+  QPlainTextEdit log;
+  WindowFilterToolsView side(nullptr, &log, 0);
+  side.appendLog("--[Now filter]--\r\nNot1=-1[Hz]\r\n");
+  side.appendLog("Q  1=1\r\n");
+  EXPECT_EQ(log.toPlainText(), "--[Now filter]--\nNot1=-1[Hz]\nQ  1=1\n");
+
+  auto messages = std::make_shared<RecordedMessages>();
+  services::setMessageBoxPresenter(messages);
+  EXPECT_EQ(side.showMessage("message 28", 0, "FFT"), services::kIdOk);
+  services::setMessageBoxPresenter(nullptr);
+  EXPECT_EQ(messages->messages, (std::vector<QString>{"message 28"}));
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<ServoConfigDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->controls().get<QPushButton>("CommandButton1"), Qt::LeftButton);
+  });
+  EXPECT_EQ(side.showServoConfig(), kModalOk);
+
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(userDecimalSeparator(), ",");
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(userDecimalSeparator(), ".");
+  QLocale::setDefault(QLocale::system());
+}
+
+// The panel beside the Bode plot after a proposal on a loop with a
+// resonance at 600 Hz: the measured curve, the raw curve and the proposal.
+TEST_F(FilterPanelViewTest, AProposalBesideTheBodePlot) {
+  panel.boParamFileLoaded = true;
+  link.open = false;
+  panel.setValue(2, 50);
+  panel.vParamTableToText();
+  FraData data;
+  autofilter::testing::VelocityLoopModel loop;
+  loop.resonances = {{600, 30, 0.02}};
+  testing::fillRecords(data, autofilter::testing::velocityLoopBode(loop, 300, 10, 3000));
+  BodePlot plot(BodeForm::Full, data);
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* plotView = new BodePlotView(plot);
+  auto* panelView = new FilterPanelView(panel);
+  layout->addWidget(plotView);
+  layout->addWidget(panelView, 0, Qt::AlignTop);
+  plot.vDrawMeasuredWave(kMagChart, false);
+  plot.vDrawMeasuredWave(kPhaseChart, false);
+  BoundFilterLibrary library(AutofilterBinding::program());
+  windows::NoKeys keys;
+  testing::RecordingToolsView side;
+  FilterTools tools(panel, data, plot, library, keys, side);
+  panelView->onUpdate = [&] { tools.cmdUpdateClick(); };
+  tools.vCalcRawWave();
+  tools.cmdAutoFilterClick();
+  ASSERT_TRUE(side.messages.empty());
+  EXPECT_TRUE(panel.cbFilter(0));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(panelView->controls().get<QCheckBox>("cbFilter", 0)->isChecked());
+  EXPECT_EQ(plot.chart(kMagChart).lastWrittenPoint(kSimSeries), 299);
+  saveShot(window, "filter_proposal.png");
 }
 
 }  // namespace
