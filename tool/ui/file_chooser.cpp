@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "tool/ui/file_filter.h"
 
@@ -31,6 +33,12 @@ std::string DialogFileChooser::saveFile(QWidget* owner, const std::string& folde
   return QFileDialog::getSaveFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter), nullptr,
                                       QFileDialog::DontConfirmOverwrite)
       .toStdString();
+}
+
+bool FileChooser::choosePrinter(QWidget* owner, QPrinter& printer) {
+  QPrintDialog dialog(&printer, owner);
+  dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+  return dialog.exec() == QDialog::Accepted;
 }
 
 FileChooser& fileChooser() {

@@ -1,5 +1,6 @@
 #pragma once
-// The open and save dialogs of the tool's windows behind one small interface:
+// The open, save and printer dialogs of the tool's windows behind one small
+// interface:
 // a starting folder, a filter as the language tables write it ("Parameter
 // files (*.prm)|*.prm", turned into a Qt filter by qtFileFilter) and a
 // proposed name. The program uses the Qt file dialog; tests set a chooser of
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QPrinter;
 class QWidget;
 
 namespace tev::ui {
@@ -20,6 +22,10 @@ class FileChooser {
                                const std::string& proposed) = 0;
   virtual std::string saveFile(QWidget* owner, const std::string& folder, std::string_view filter,
                                const std::string& proposed) = 0;
+  // The printer dialog over `printer`: true when the user chose to print (the
+  // printer then holds the choice), false when cancelled. The Qt printer
+  // dialog unless a chooser answers it.
+  virtual bool choosePrinter(QWidget* owner, QPrinter& printer);
 };
 
 // The Qt file dialogs (the save dialog does not ask about an existing file:
