@@ -132,6 +132,14 @@ class ScopeAcquisition {
   void panelUnloaded();
 
   AcqState state() const { return state_; }
+  // The run's flags as the states hold them: the realtime stream is being
+  // stopped (rows are no longer plotted); the drive logs a capture; STOP sends
+  // CaptureStop (an upload's stop still pending).
+  bool boStop() const {
+    return state_ == AcqState::Stopping || state_ == AcqState::RtStopping || state_ == AcqState::RtRestartWait;
+  }
+  bool boLogStop() const { return state_ == AcqState::CapLogging; }
+  bool boCapStop() const { return pending(StopKind::Capture).active; }
   bool running() const { return panel_.scope().boScopeRun != 0; }
   bool stopPending(StopKind kind) const { return pending(kind).active; }
   int stopRefusals(StopKind kind) const { return pending(kind).refusals; }

@@ -182,6 +182,9 @@ ScopePanelWindow::ScopePanelWindow(ScopeSession& session, QWidget* owner)
                      owner),
       session_(session) {
   setObjectName(QStringLiteral("frmOscilloC"));
+  // A fixed border with a title and no control box: the panel closes with
+  // the plot window.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   const ui::ControlMap& c = controls();
   // The headings on their colours, the column labels bold and centred; all bordered.
   const char* headings[] = {"#FF8080", "#FFC080", "#80FF80"};

@@ -142,6 +142,10 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
   };
   env.pumpEvents = [] { services::pumpEvents(); };
+  env.closeDialogs = [this] {
+    for (ScopeDialog dialog : {ScopeDialog::Easy, ScopeDialog::File, ScopeDialog::Measure})
+      if (visible(dialog)) unload(dialog);
+  };
   env.findExtMonitor = [this](std::int32_t no) -> std::optional<model::ExtMonitorDef> {
     const auto& monitors = context_.driveModel().monitors;
     const std::int32_t k = monitors.wFindExtMonitor(no);

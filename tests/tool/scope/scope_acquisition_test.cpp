@@ -148,6 +148,7 @@ TEST_F(AcquisitionTest, CaptureCycleByMode) {
     EXPECT_EQ(link.last("CaptureLogStart")->args,
               (std::vector<std::int32_t>{101, c.mode == 0 ? 0 : 61, 10}));
     EXPECT_EQ(acq->state(), AcqState::CapLogging);
+    EXPECT_TRUE(acq->boLogStop());
     EXPECT_TRUE(panel->controls().lampGreen);
     link.statusAnswers = {1, 2};
     fire(AcqTimer::Status);
@@ -241,6 +242,7 @@ TEST_F(AcquisitionTest, RealtimeNormalStopsWaitsAndRestartsWithAnEmptiedBuffer) 
   scope->udScopeAcqBuf.channels[0].empty[5] = 0;
   row(2);
   EXPECT_EQ(acq->state(), AcqState::RtRestartWait);
+  EXPECT_TRUE(acq->boStop());
   EXPECT_EQ(timers.interval(AcqTimer::CapStart), 1000);
   EXPECT_FALSE(panel->controls().lampGreen);
   EXPECT_TRUE(acq->running());

@@ -135,6 +135,10 @@ TEST_F(PanelWindowTest, OpensWithThePlotWindowAndShowsThePreparedSettings) {
   EXPECT_TRUE(control<QPushButton>(panel, "cmdAction")->isEnabled());
   EXPECT_EQ(control<QPushButton>(panel, "cmdAction")->text(), "START");
   EXPECT_FALSE(control<QPushButton>(panel, "cmdWave")->isEnabled());  // its dialog is not built yet
+  // No control box, no maximise or minimise.
+  EXPECT_FALSE(panel.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(panel.windowFlags() & Qt::WindowMinMaxButtonsHint);
+  EXPECT_EQ(panel.parentWidget(), plot) << "owned by the plot window";
   save(panel, "oscillo_panel_analog.png");
   save(*plot, "oscillo_plot_with_panel.png");
 }
