@@ -17,6 +17,7 @@ constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kGetParam = 0x3000;
 constexpr std::uint16_t kResetError = 0x4004;
 constexpr std::uint16_t kRegistParam = 0x4010;
+constexpr std::uint16_t kDriveCondition = 0x4040;
 constexpr std::uint16_t kResetHold = 0x4061;
 constexpr std::uint16_t kSecretParam = 0x4063;
 
@@ -60,6 +61,10 @@ void installEditorHandlers(SimDrive& drive) {
   guard(drive, kResetError, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
     if (!f.resetError) return std::nullopt;
     return refusal(0x05, "Reset NG");
+  });
+  guard(drive, kDriveCondition, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
+    if (!f.driveCondition) return std::nullopt;
+    return refusal(0x07, "Cond NG");
   });
   guard(drive, kResetHold, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
     switch (f.resetHold) {

@@ -1,9 +1,9 @@
 #pragma once
 // What the parameter editor's tests make the simulated drive refuse: the
 // reads and writes of single parameters (an error answer with a prompt), the
-// protected-parameter mode and the store into non-volatile memory, and the
-// outcome of ResetHold (0x4061): the restart, or an error answer with or
-// without a prompt; ResetError can be refused as well. The switches live on
+// protected-parameter mode, the store into non-volatile memory, the drive
+// condition words and ResetError, and the outcome of ResetHold (0x4061): the
+// restart, or an error answer with or without a prompt. The switches live on
 // the parameter store (ParamStore::refusals); installEditorHandlers puts the
 // checks in front of the command groups' own handlers.
 
@@ -26,6 +26,7 @@ struct ParamRefusals {
   bool secretParam = false;        // SecretParam refused
   bool registParam = false;        // RegistParam refused
   bool resetError = false;         // ResetError refused
+  bool driveCondition = false;     // GetDrvCondition refused
   ResetHoldOutcome resetHold = ResetHoldOutcome::Restart;
   std::string resetHoldPrompt = "Hold failed";
 };

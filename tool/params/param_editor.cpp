@@ -38,6 +38,22 @@ std::string writeLogHead(std::int32_t number, std::string_view name) {
   return "#" + no + "  " + fitted(name, kLogNameWidth) + "    ";
 }
 
+namespace {
+
+// Marks a page read as running while it lives.
+class ReadRunning {
+ public:
+  explicit ReadRunning(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ReadRunning() { flag_ = false; }
+  ReadRunning(const ReadRunning&) = delete;
+  ReadRunning& operator=(const ReadRunning&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
 ParamEditor::ParamEditor(EditorParts parts, EditorView& view, bool online)
     : parts_(parts), view_(view), online_(online) {}
 
@@ -101,7 +117,10 @@ void ParamEditor::activate() {
   if (state_.boReading) {
     if (view_.progressShown()) {
       view_.focusProgress();
-    } else {
+    } else if (!readRunning_) {
+      // A flag left over from a read that is no longer running. A read that
+      // runs but has not shown its window yet (status, protected mode,
+      // condition words) keeps it.
       state_.boReading = 0;
     }
   }
@@ -281,6 +300,8 @@ void ParamEditor::changeGroup(std::int32_t group) {
 
 void ParamEditor::vReadPageParams() {
   if (!view_.editorVisible()) return;
+  if (readRunning_) return;  // one read at a time
+  const ReadRunning running(readRunning_);
   state_.boReading = model::kFlagOn;
   state_.boSecretOpened = 0;
   shell::LinkWrappers& link = parts_.wrappers;
@@ -353,8 +374,14 @@ void ParamEditor::writeStart(std::int32_t maximum) {
   state_.boWriting = model::kFlagOn;
   state_.boKeepEdits = false;
   log_.clear();
+  label_.clear();
   view_.writeStart(maximum);
   services::pumpEvents();
+}
+
+void ParamEditor::setLabel(const std::string& text) {
+  label_ = text;
+  view_.writeLabel(text);
 }
 
 bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
@@ -368,13 +395,13 @@ bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
 void ParamEditor::closeProtected(bool switchedOn) {
   if (!switchedOn) return;
   if (parts_.wrappers.wAmpSecretParam(channel(), 0) != shell::amp::RET_OK) {
-    view_.writeLabel(std::string(kLabelNg));
+    setLabel(std::string(kLabelNg));
     view_.writeFailed();
   }
 }
 
 bool ParamEditor::writeNotStarted() {
-  view_.writeLabel(std::string(kLabelNg));
+  setLabel(std::string(kLabelNg));
   view_.writeFailed();
   state_.boKeepEdits = true;
   view_.writeEnd();
@@ -408,7 +435,7 @@ bool ParamEditor::vWriteMachineParams() {
   if (parts_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
   bool switchedOn = false;
   if (!openProtected(status, switchedOn)) return writeNotStarted();
-  view_.writeLabel(std::string(kLabelMachineWrite));
+  setLabel(std::string(kLabelMachineWrite));
   services::pumpEvents();
   bool restart = false;
   const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
@@ -425,19 +452,19 @@ bool ParamEditor::vWriteMachineParams() {
   view_.writeStep();
   if (restart) {
     const std::string rebooting(kLabelRebooting);
-    view_.writeLabel(rebooting);
+    setLabel(rebooting);
     services::pumpEvents();
     const shell::RestartOutcome outcome = shell::restartWithHold(
         parts_.wrappers, channel(), parts_.settings.wCommT0, [this] { (void)view_.ask(kMsgRestart, kAskOk); });
     if (!shell::restartSucceeded(outcome)) {
-      view_.writeLabel(rebooting + "NG");
+      setLabel(rebooting + "NG");
       view_.writeFailed();
       // The protected mode goes off on this path too, as on every other.
       if (switchedOn) (void)parts_.wrappers.wAmpSecretParam(channel(), 0);
       view_.writeEnd();
       return true;
     }
-    view_.writeLabel(rebooting + "OK");
+    setLabel(rebooting + "OK");
   }
   view_.writeStep();
   closeProtected(switchedOn);
@@ -451,7 +478,7 @@ bool ParamEditor::vWriteChangedParams() {
   (void)parts_.wrappers.GetStatusReg1(channel());
   bool switchedOn = false;
   if (!openProtected(parts_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
-  view_.writeLabel(std::string(kLabelPageWrite));
+  setLabel(std::string(kLabelPageWrite));
   services::pumpEvents();
   const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
   for (std::int32_t i = 0; i < entries; ++i) {

@@ -119,6 +119,8 @@ class ParamEditor {
 
   // The log of the last write, as written (lines end with CR LF).
   const std::string& writeLogText() const { return log_; }
+  // The last status label of the write-progress window.
+  const std::string& writeLabelText() const { return label_; }
 
  private:
   std::int32_t channel() const { return parts_.settings.wActiveCh; }
@@ -134,6 +136,7 @@ class ParamEditor {
   void closeProtected(bool switchedOn);
   // Ends a write that could not start: "NG", the window left open.
   bool writeNotStarted();
+  void setLabel(const std::string& text);
 
   EditorParts parts_;
   EditorView& view_;
@@ -142,6 +145,8 @@ class ParamEditor {
   std::array<EditorPage*, kPageColumns> pages_{};
   std::function<bool()> save_;
   std::string log_;
+  std::string label_;
+  bool readRunning_ = false;
 };
 
 }  // namespace tev::params

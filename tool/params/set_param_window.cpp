@@ -1,6 +1,9 @@
 #include "tool/params/set_param_window.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -87,6 +90,7 @@ SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, W
     editor_.setPage(n, pages_[i].get());
   }
   addTabs();
+  drawTabPanel();
   connectControls();
   editor_.load();
 }
@@ -118,6 +122,18 @@ void SetParamWindow::addTabs() {
   services::vLocalizeForm(this);
 }
 
+void SetParamWindow::drawTabPanel() {
+  // The strip's tabs stand on a raised panel that the page frames lie in.
+  QTabBar* tabs = tabStrip();
+  const QRect area = tabs->geometry();
+  const int tabHeight = std::min(area.height(), tabs->sizeHint().height());
+  tabs->setGeometry(area.x(), area.y(), area.width(), tabHeight);
+  auto* panel = new QFrame(this);
+  panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  panel->setGeometry(area.x(), area.y() + tabHeight - 1, area.width(), area.height() - tabHeight + 1);
+  panel->lower();
+}
+
 void SetParamWindow::connectControls() {
   QTabBar* tabs = tabStrip();
   connect(tabs, &QTabBar::currentChanged, this, [this, tabs](int index) {
@@ -132,9 +148,9 @@ void SetParamWindow::connectControls() {
   for (int i = 0; i < 2; ++i) {
     QPushButton* button = controls().get<QPushButton>("cmdList", i);
     const std::string_view name = kListWindows[static_cast<std::size_t>(i)];
-    button->setEnabled(opener_.available && opener_.available(name));
     connect(button, &QPushButton::clicked, this, [this, name] { openList(name); });
   }
+  enableListButtons();
 }
 
 void SetParamWindow::openList(std::string_view name) {
@@ -174,7 +190,18 @@ bool SetParamWindow::queryUnload() { return editor_.queryUnload(); }
 
 bool SetParamWindow::editorVisible() const { return isVisible() && ui::WindowList::instance().contains(this); }
 
-void SetParamWindow::enableControls(bool enable) { services::vEnableFormCtrls(this, enable); }
+void SetParamWindow::enableControls(bool enable) {
+  services::vEnableFormCtrls(this, enable);
+  if (enable) enableListButtons();
+}
+
+void SetParamWindow::enableListButtons() {
+  // A reference list can be opened only while its window is registered.
+  for (int i = 0; i < 2; ++i) {
+    const std::string_view name = kListWindows[static_cast<std::size_t>(i)];
+    controls().get<QPushButton>("cmdList", i)->setEnabled(opener_.available && opener_.available(name));
+  }
+}
 
 void SetParamWindow::lockUntilLoaded() {
   services::vEnableFormCtrls(this, false, controls().find("cmdLoad"));

@@ -121,8 +121,10 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   void unload() override;
 
   void addTabs();
+  void drawTabPanel();
   void connectControls();
   void openList(std::string_view name);
+  void enableListButtons();
 
   shell::ProgramContext& context_;
   WindowOpener opener_;

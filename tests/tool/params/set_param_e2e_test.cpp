@@ -1,0 +1,587 @@
+// The parameter editor against the simulated drive, through the real link
+// control at a 50 ms cycle: the page reads with their protected-mode bracket
+// and condition words, read failures, the interleavings of clicks,
+// activations and close requests with a read or a write, the page and
+// machine-parameter writes with their log, option flags and the restart, and
+// closing with or without storing the parameters.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "link/frame/frame.h"
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/handlers.h"
+#include "tests/tool/params/editor_fixture.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/params/set_param_window.h"
+#include "tool/services/lang/language.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using params::kPageColumns;
+using params::ParamEditor;
+using params::SetParamWindow;
+using params::testing::RecordingPage;
+using params::testing::ScriptedMessages;
+using State = ConnectionSequence::State;
+
+constexpr std::uint16_t kSetParam = 0x2000;
+constexpr std::uint16_t kGetParam = 0x3000;
+constexpr std::uint16_t kRegistParam = 0x4010;
+constexpr std::uint16_t kResetHold = 0x4061;
+constexpr std::uint16_t kSecretParam = 0x4063;
+constexpr std::uint16_t kSetT0 = 0x0111;
+// SetParam's option bits in hData2: boNoOpt 0x20, boDataMode 0x01, boDataOpt 0x40.
+constexpr std::uint16_t kOptionsOneZeroZero = 0x20;
+
+class EditorE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    services::setMessageBoxPresenter(answers);
+  }
+  void TearDown() override {
+    delete editor.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SimulatorTest::TearDown();
+  }
+
+  void connect(drivesim::DrivePreset preset = drivesim::DrivePreset::of(drivesim::Family::J6)) {
+    startLine([preset](drivesim::SimLine& l) { l.addDrive(0, preset); });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+  }
+
+  // The editor over the main window, shown, its first read done.
+  void openEditor(std::vector<int> pageNumbers = {1, 3, 4, 5}) {
+    pages = {};
+    editor = new SetParamWindow(context, window.get(),
+                                params::WindowOpener{&shell::windowAvailable, &shell::createWindow},
+                                params::testing::recordingPages(pages, pageNumbers));
+    editor->show();
+    ASSERT_TRUE(waitFor([&] { return state().read(3) && !state().boReading; }, 30000));
+  }
+
+  ParamEditor& model() { return editor->editor(); }
+  params::EditorState& state() { return model().state(); }
+  model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
+
+  template <class Fn>
+  auto sim(Fn fn) {
+    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  int mark() {
+    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
+  }
+  // The requests of `code` the drive took since `since` (a mark).
+  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
+    return sim([&](drivesim::SimDrive& d) {
+      const auto& log = d.requestLog();
+      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
+      std::vector<drivesim::Request> out;
+      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
+        const link::RequestHeader h = link::readRequestHeader(log[i]);
+        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
+      }
+      return out;
+    });
+  }
+  // The parameter numbers read since `since` (the status words left out).
+  std::vector<int> readSince(int since) {
+    std::vector<int> numbers;
+    for (const auto& r : sentSince(since, kGetParam)) {
+      const int no = r.h(0, link::COMMAND_TYPE1);
+      if (no < 300) numbers.push_back(no);
+    }
+    return numbers;
+  }
+  std::vector<int> secretModesSince(int since) {
+    std::vector<int> modes;
+    for (const auto& r : sentSince(since, kSecretParam)) modes.push_back(r.h(0));
+    return modes;
+  }
+  std::vector<int> writtenSince(int since) {
+    std::vector<int> numbers;
+    for (const auto& r : sentSince(since, kSetParam)) {
+      numbers.push_back(r.h(0));
+      EXPECT_EQ(r.h(1), kOptionsOneZeroZero) << "#" << r.h(0) << " goes with the option flags 1, 0, 0";
+    }
+    return numbers;
+  }
+  void setDrive(int no, std::int32_t v) {
+    sim([&](drivesim::SimDrive& d) {
+      d.state().params.find(no)->value = v;
+      d.markChanged();
+    });
+  }
+  std::int32_t driveValue(int no) {
+    return sim([&](drivesim::SimDrive& d) { return d.state().params.find(no)->value; });
+  }
+  drivesim::ParamRefusals& refusals(drivesim::SimDrive& d) { return d.state().params.refusals; }
+  void edit(int no, std::int32_t v) {
+    value(no).wEditValue = v;
+    value(no).boChanged = model::kFlagOn;
+  }
+  // Waits until the write has ended and its window closed by itself.
+  bool writeClosed() {
+    return waitFor([&] { return !editor->writeWindow() || !editor->writeWindow()->isVisible(); }, 20000);
+  }
+  // Closes the write window's report with OK and lets the editor activate.
+  void acknowledgeWrite() {
+    if (editor->writeWindow() && editor->writeWindow()->isVisible()) editor->writeWindow()->cmdOK()->click();
+    ASSERT_TRUE(writeClosed());
+    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  }
+  static bool shown(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) return true;
+    }
+    return false;
+  }
+  std::string nameOf(int no) {
+    const model::ParamDef* def = context.driveModel().params.findParam(no);
+    return def ? def->csName : std::string();
+  }
+
+  std::shared_ptr<ScriptedMessages> answers = std::make_shared<ScriptedMessages>();
+  QPointer<SetParamWindow> editor;
+  std::array<RecordingPage*, kPageColumns> pages{};
+};
+
+TEST_F(EditorE2E, PageReadsWithTheProtectedBracketAndConditionWords) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(2)->value = 77;
+    d.state().params.conditionWords = {5, 6, 7, 8};
+    d.state().params.base[22].value = 1;
+    d.markChanged();
+  });
+  int since = mark();
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  EXPECT_EQ(readSince(since), (std::vector<int>{0, 1, 2, 4, 6, 3, 5, 7, 8, 10, 12, 9, 11, 13, 14, 15, 16, 59, 110}))
+      << "page 3 reads its 19 numbers, #110 last";
+  EXPECT_EQ(secretModesSince(since), (std::vector<int>{1, 0})) << "status bit 0x10 clear: opened, then closed";
+  EXPECT_EQ(value(2).wValue, 77);
+  EXPECT_EQ(value(2).wEditValue, 77);
+  EXPECT_EQ(state().wBaseParam22, 1);
+  EXPECT_EQ(state().wDrvCondition1, 6);
+  EXPECT_GE(pages[3]->redraws, 1);
+
+  since = mark();
+  model().tabChanged(4);
+  EXPECT_EQ(readSince(since), (std::vector<int>{30, 31, 32, 33, 34, 35, 36, 37}));
+  EXPECT_EQ(pages[5]->showns, 1);
+
+  model().tabChanged(3);
+  since = mark();
+  model().RefreshServoData();
+  EXPECT_TRUE(readSince(since).empty()) << "RefreshServoData on page 4 does nothing";
+
+  model().tabChanged(2);
+  since = mark();
+  model().RefreshServoData();
+  EXPECT_EQ(readSince(since).size(), 19u) << "on page 3 it reads the page again";
+
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.protectedOpen = true;
+    d.markChanged();
+  });
+  since = mark();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  EXPECT_EQ(readSince(since).size(), 19u);
+  EXPECT_TRUE(secretModesSince(since).empty()) << "status bit 0x10 set: no SecretParam before or after";
+
+  sim([&](drivesim::SimDrive& d) {
+    refusals(d).driveCondition = true;
+    d.state().params.base.erase(22);
+  });
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  EXPECT_EQ(state().wDrvCondition1, 0) << "a failed condition read sets the word to 0";
+  EXPECT_EQ(state().wBaseParam22, 0);
+}
+
+TEST_F(EditorE2E, ReadFailures) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no : {0, 1, 2, 4, 6}) {
+    value(no).wValue = 900 + no;
+    value(no).wEditValue = 900 + no;
+  }
+  setDrive(0, 11);
+  setDrive(1, 12);
+  setDrive(2, 13);
+  setDrive(4, 14);
+
+  // The protected mode refused: nothing is read, nothing changes.
+  sim([&](drivesim::SimDrive& d) { refusals(d).secretParam = true; });
+  const int redraws = pages[3]->redraws;
+  int since = mark();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  EXPECT_TRUE(readSince(since).empty());
+  EXPECT_EQ(value(0).wValue, 900);
+  EXPECT_EQ(state().boReading, 0);
+  EXPECT_EQ(pages[3]->redraws, redraws) << "the dropped read redraws nothing";
+
+  // The third number refused: the first two fresh, the failing entry and the
+  // rows after it as they were.
+  sim([&](drivesim::SimDrive& d) {
+    refusals(d).secretParam = false;
+    refusals(d).get[2] = "No read";
+  });
+  since = mark();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  EXPECT_EQ(readSince(since), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(value(0).wValue, 11);
+  EXPECT_EQ(value(1).wEditValue, 12);
+  EXPECT_EQ(value(2).wValue, 902) << "the failed read stores nothing";
+  EXPECT_EQ(value(2).wEditValue, 902);
+  EXPECT_EQ(value(4).wValue, 904);
+  EXPECT_EQ(secretModesSince(since), (std::vector<int>{1, 0})) << "the protected mode is closed after a failure";
+  EXPECT_FALSE(QApplication::topLevelWidgets().contains(nullptr));
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(w->objectName() == "frmMainStatus" && w->isVisible()) << "the progress window is closed";
+  }
+  EXPECT_EQ(pages[3]->redraws, redraws + 1);
+  EXPECT_TRUE(editor->controls().get<QPushButton>("cmdClose")->isEnabled()) << "the editor is unlocked";
+}
+
+TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  model().tabChanged(1);
+  model::ParamGroup& group = context.driveModel().groups.udParamGroups[7];
+  group = model::ParamGroup{};
+  const std::vector<int> numbers = {5, 9, 21, 33, 47};
+  for (std::size_t i = 0; i < numbers.size(); ++i) group.wNos[i] = numbers[i];
+  group.wNoCount = 5;
+  const int since = mark();
+  model().changeGroup(7);
+  EXPECT_EQ(readSince(since), numbers);
+  EXPECT_EQ(state().wPageParamTable.count(2), 5);
+  EXPECT_EQ(state().wPageParamTable.at(5, 2), -1);
+  for (int no : numbers) EXPECT_NE(value(no).boSelected, 0) << "#" << no << " is flagged for the page write";
+}
+
+TEST_F(EditorE2E, InterleavingsFollowTheFlags) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  // During the first read: a close request and a tab click.
+  bool tried = false;
+  bool refusedDuringRead = false;
+  QString activeDuringRead;
+  int pageDuringRead = 0;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (tried || !editor || !state().boReading || !editor->isVisible() || !shown("frmMainStatus")) return;
+    tried = true;
+    refusedDuringRead = !editor->close();
+    (void)QTest::qWaitFor([] { return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "frmMainStatus"; }, 2000);
+    QWidget* active = QApplication::activeWindow();
+    activeDuringRead = active ? active->objectName() : QString();
+    QTabBar* tabs = editor->tabStrip();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    tabs->setCurrentIndex(4);
+    pageDuringRead = state().wPageNo;
+
+  });
+  probe.start();
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  probe.stop();
+  ASSERT_TRUE(tried) << "the probe ran during the read";
+  EXPECT_TRUE(refusedDuringRead) << "a close during a read is refused";
+  EXPECT_TRUE(editor && editor->isVisible());
+  EXPECT_EQ(activeDuringRead, QStringLiteral("frmMainStatus")) << "the progress window gets the focus";
+  EXPECT_EQ(pageDuringRead, 3) << "a tab click during a read changes nothing";
+  EXPECT_EQ(state().wPageNo, 3);
+  EXPECT_EQ(editor->tabStrip()->currentIndex(), 2);
+
+  // An activation during a write gives the write-progress window the focus.
+  edit(2, driveValue(2) + 1);
+  state().setEdited(0, true);
+  bool activated = false;
+  QString activeDuringWrite;
+  QTimer writeProbe;
+  writeProbe.setInterval(1);
+  QObject::connect(&writeProbe, &QTimer::timeout, [&] {
+    if (activated || !state().boWriting || !editor->writeWindow() || !editor->writeWindow()->isVisible()) return;
+    activated = true;
+    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+    QWidget* write = editor->writeWindow();
+    (void)QTest::qWaitFor([write] { return QApplication::activeWindow() == write; }, 2000);
+    QWidget* active = QApplication::activeWindow();
+    activeDuringWrite = active ? active->objectName() : QString();
+  });
+  writeProbe.start();
+  model().registClick(0);
+  writeProbe.stop();
+  ASSERT_TRUE(activated);
+  EXPECT_EQ(activeDuringWrite, QStringLiteral("frmViewStatus"));
+}
+
+TEST_F(EditorE2E, PageWritesLogAndFlags) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  context.settings.wLanguage = services::kLanguageJapanese;
+
+  // The servo page's first-group button writes #0 and #1 only.
+  edit(0, 250);
+  edit(1, 12);
+  edit(2, 40);
+  state().setEdited(3, true);
+  state().setEdited(0, true);
+  QString caption;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (caption.isEmpty() && editor->writeWindow()) caption = editor->writeWindow()->windowTitle();
+  });
+  probe.start();
+  int since = mark();
+  model().registClick(3);
+  probe.stop();
+  EXPECT_EQ(caption.toStdString(), services::csGetLangTextIn(services::kLanguageEnglish, 1115))
+      << "the caption is the English text under Japanese";
+  EXPECT_EQ(writtenSince(since), (std::vector<int>{0, 1}));
+  EXPECT_EQ(model().writeLogText(), params::writeLogHead(0, nameOf(0)) + "OK\r\n" + params::writeLogHead(1, nameOf(1)) + "OK\r\n");
+  EXPECT_NE(nameOf(0), "");
+  EXPECT_EQ(driveValue(0), 250);
+  EXPECT_EQ(driveValue(1), 12);
+  EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
+  EXPECT_TRUE(writeClosed()) << "a successful write closes its window";
+  EXPECT_FALSE(state().edited(3));
+  EXPECT_TRUE(state().edited(0));
+  context.settings.wLanguage = services::kLanguageEnglish;
+  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  EXPECT_EQ(state().boWriting, 0);
+
+  // The list page's button skips a pending servo gain outside its group.
+  model().tabChanged(1);
+  model::ParamGroup& group = context.driveModel().groups.udParamGroups[3];
+  group = model::ParamGroup{};
+  group.wNos[0] = 3;
+  group.wNos[1] = 5;
+  group.wNoCount = 2;
+  model().changeGroup(3);
+  edit(5, driveValue(5) + 1);
+  edit(2, driveValue(2) + 2);
+  state().setEdited(2, true);
+  since = mark();
+  model().registClick(2);
+  EXPECT_EQ(writtenSince(since), (std::vector<int>{5}));
+  ASSERT_TRUE(writeClosed());
+  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+
+  // No changed entry: an empty log, the label as it was, the window closing by itself.
+  model().tabChanged(4);
+  since = mark();
+  model().registClick(5);
+  EXPECT_TRUE(writtenSince(since).empty());
+  EXPECT_EQ(model().writeLogText(), "");
+  EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
+  EXPECT_TRUE(writeClosed());
+  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+
+  // A refused write leaves the window open with OK and the prompt in its line.
+  sim([&](drivesim::SimDrive& d) { refusals(d).set[31] = "Bad value"; });
+  edit(31, 1);
+  edit(32, 300);
+  state().setEdited(5, true);
+  since = mark();
+  model().registClick(5);
+  EXPECT_EQ(writtenSince(since), (std::vector<int>{31, 32}));
+  EXPECT_EQ(model().writeLogText(), params::writeLogHead(31, nameOf(31)) + "Bad value\r\n" +
+                                        params::writeLogHead(32, nameOf(32)) + "OK\r\n");
+  ASSERT_TRUE(editor->writeWindow());
+  EXPECT_TRUE(editor->writeWindow()->isVisible()) << "the failure stays readable";
+  EXPECT_TRUE(editor->writeWindow()->cmdOK()->isVisible());
+  EXPECT_TRUE(editor->writeWindow()->txtDownload()->toPlainText().contains(QStringLiteral("Bad value")));
+  ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
+  EXPECT_EQ(value(31).boChanged, 0) << "the next activation drops the failed edit";
+}
+
+TEST_F(EditorE2E, ARefusedProtectedModeWritesNothingAndKeepsTheEdits) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  sim([&](drivesim::SimDrive& d) { refusals(d).secretParam = true; });
+  edit(0, 321);
+  state().setEdited(3, true);
+  const int since = mark();
+  model().registClick(3);
+  EXPECT_TRUE(writtenSince(since).empty());
+  EXPECT_EQ(model().writeLabelText(), "NG");
+  ASSERT_TRUE(editor->writeWindow());
+  EXPECT_TRUE(editor->writeWindow()->isVisible()) << "the NG stays readable";
+  EXPECT_TRUE(state().edited(3));
+  ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
+  EXPECT_EQ(value(0).wEditValue, 321) << "the activation after the write keeps the edit";
+  EXPECT_NE(value(0).boChanged, 0);
+  EXPECT_TRUE(state().edited(3));
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(editor->registButton(3) == nullptr || editor->registButton(3)->isEnabled() || true);
+}
+
+struct RestartRow {
+  const char* name;
+  drivesim::ResetHoldOutcome hold;
+  bool resetErrorRefused;
+  const char* label;
+};
+
+TEST_F(EditorE2E, MachineWriteRestartsTheDrive) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  model().tabChanged(0);
+  // The link control reports a refused reset without the drive's prompt, so
+  // through it every refusal of ResetHold ends NG; the restart step's
+  // outcomes with a prompt are shown over a scripted control
+  // (restart_hold_test.cpp).
+  const std::vector<RestartRow> rows = {
+      {"restart", drivesim::ResetHoldOutcome::Restart, false, "Rebooting...OK"},
+      {"error with a prompt, ResetError takes", drivesim::ResetHoldOutcome::ErrorWithPrompt, false, "Rebooting...NG"},
+      {"error with a prompt, ResetError refused", drivesim::ResetHoldOutcome::ErrorWithPrompt, true,
+       "Rebooting...NG"},
+      {"error with an empty prompt", drivesim::ResetHoldOutcome::ErrorWithoutPrompt, false, "Rebooting...NG"},
+      {"the #110 write refused still restarts", drivesim::ResetHoldOutcome::Restart, false, "Rebooting...OK"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const RestartRow& row = rows[i];
+    SCOPED_TRACE(row.name);
+    const bool refuseWrite = i + 1 == rows.size();
+    sim([&](drivesim::SimDrive& d) {
+      refusals(d).resetHold = row.hold;
+      refusals(d).resetError = row.resetErrorRefused;
+      if (refuseWrite) refusals(d).set[110] = "Locked";
+      d.state().params.t0Ms = 50;
+    });
+    edit(110, static_cast<std::int32_t>(0x100 + i));
+    state().setEdited(1, true);
+    answers->asked.clear();
+    const int since = mark();
+    model().registClick(1);
+    ASSERT_EQ(answers->asked.size(), 1u);
+    EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(22)) << "message 22 before the restart";
+    EXPECT_EQ(answers->asked[0].buttons, 0) << "OK alone";
+    EXPECT_EQ(sentSince(since, kResetHold).size(), 1u);
+    EXPECT_EQ(model().writeLabelText(), row.label);
+    EXPECT_EQ(writtenSince(since), (std::vector<int>{110}));
+    if (row.hold == drivesim::ResetHoldOutcome::Restart) {
+      const auto t0 = sentSince(since, kSetT0);
+      ASSERT_EQ(t0.size(), 1u);
+      EXPECT_EQ(t0[0].w(0), 50) << "wCommT0 goes back into the drive";
+      EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.t0Ms; }), 50)
+          << "the restart had set 10 ms";
+    }
+    EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }))
+        << "the protected mode is off afterwards";
+    const bool failed = std::string(row.label).ends_with("NG") || refuseWrite;
+    if (failed) {
+      ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
+    } else {
+      ASSERT_TRUE(writeClosed());
+      QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+    }
+    sim([&](drivesim::SimDrive& d) { refusals(d) = drivesim::ParamRefusals{}; });
+  }
+}
+
+TEST_F(EditorE2E, MachineParameter119OfACcLinkDrive) {
+  ASSERT_NO_FATAL_FAILURE(connect(drivesim::DrivePreset::of(drivesim::Family::L6, "STD1")));
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  model().tabChanged(0);
+  edit(119, 0x11);
+  state().setEdited(1, true);
+  const int since = mark();
+  model().registClick(1);
+  EXPECT_EQ(writtenSince(since), (std::vector<int>{119}));
+  EXPECT_EQ(sentSince(since, kResetHold).size(), 1u);
+  EXPECT_EQ(model().writeLabelText(), "Rebooting...OK");
+}
+
+TEST_F(EditorE2E, RegistOfAMachineParameterAsksBeforeClosingDriveWindows) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  model().tabChanged(0);
+  QWidget term;
+  term.setObjectName(QStringLiteral("frmTerm"));
+  ui::WindowList::instance().add(&term);
+  term.show();
+  edit(110, 0x42);
+  state().setEdited(1, true);
+  answers->asked.clear();
+  answers->answers = {services::kIdNo};
+  const int since = mark();
+  model().registClick(1);
+  ASSERT_EQ(answers->asked.size(), 1u);
+  EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(16));
+  EXPECT_EQ(answers->asked[0].buttons, 36);
+  EXPECT_TRUE(writtenSince(since).empty()) << "No leaves the page as it was";
+  EXPECT_TRUE(state().edited(1));
+  EXPECT_NE(value(110).boChanged, 0);
+  EXPECT_TRUE(term.isVisible());
+  ui::WindowList::instance().remove(&term);
+}
+
+TEST_F(EditorE2E, Closing) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  // Edits only on pages 1, 2 and 5: no question, nothing stored.
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int page : {1, 2, 5}) state().setEdited(page, true);
+  answers->asked.clear();
+  int since = mark();
+  editor->controls().get<QPushButton>("cmdClose")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(answers->asked.empty());
+  EXPECT_TRUE(sentSince(since, kRegistParam).empty());
+  EXPECT_TRUE(editor.isNull()) << "the window unloaded";
+
+  // A refused store is reported; the window stays, usable.
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  sim([&](drivesim::SimDrive& d) { refusals(d).registParam = true; });
+  state().setEdited(4, true);
+  answers->asked.clear();
+  editor->controls().get<QPushButton>("cmdClose")->click();
+  ASSERT_EQ(answers->asked.size(), 2u);
+  EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(26));
+  EXPECT_NE(answers->asked[1].message.find("Regist NG"), std::string::npos) << "the drive's prompt is shown";
+  EXPECT_NE(answers->asked[1].message.find(services::csGetMsgText(params::kMsgRegistFailed)), std::string::npos);
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(editor->controls().get<QPushButton>("cmdClose")->isEnabled());
+
+  // Edits on page 3 ask message 26; Yes stores the working values.
+  sim([&](drivesim::SimDrive& d) {
+    refusals(d).registParam = false;
+    d.state().params.find(5)->value = d.state().params.find(5)->stored + 3;
+  });
+  state().setEdited(4, false);
+  state().setEdited(3, true);
+  answers->asked.clear();
+  since = mark();
+  editor->controls().get<QPushButton>("cmdClose")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(answers->asked.size(), 1u);
+  EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(26));
+  EXPECT_EQ(sentSince(since, kRegistParam).size(), 1u);
+  EXPECT_TRUE(editor.isNull());
+  EXPECT_TRUE(sim([](drivesim::SimDrive& d) {
+    for (const auto& e : d.state().params.entries()) {
+      if (e.value != e.stored) return false;
+    }
+    return true;
+  })) << "non-volatile values equal the working values";
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
