@@ -1,6 +1,7 @@
 #include "tests/drivesim/sim_drive.h"
 
 #include "tests/drivesim/sim_editor.h"
+#include "tests/drivesim/sim_servo.h"
 #include "tests/drivesim/sim_errors.h"
 
 #include <climits>
@@ -36,6 +37,7 @@ void SimDrive::loadPreset(const DrivePreset& preset) {
   installStreamHandlers(*this);
   installMaintenanceHandlers(*this);
   installEditorHandlers(*this);
+  installServoHandlers(*this);
   state_.load(preset);
   syncStatus();
 }

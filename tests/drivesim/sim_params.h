@@ -8,6 +8,7 @@
 
 #include "tests/drivesim/drive_set.h"
 #include "tests/drivesim/sim_editor.h"
+#include "tests/drivesim/sim_servo.h"
 
 #include <array>
 #include <cstdint>
@@ -71,6 +72,7 @@ class ParamStore {
   std::array<std::int32_t, 4> conditionWords{};  // GetDrvCondition
   std::int32_t allResetGuard = 0x5AA5;            // the guard number AllReset must carry
   ParamRefusals refusals;                         // the editor tests' refusals (sim_editor.h)
+  ServoBehaviour servo;                           // the servo gains' recomputation (sim_servo.h)
 
  private:
   std::vector<ParamEntry> entries_;

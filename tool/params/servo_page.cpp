@@ -1,0 +1,192 @@
+#include "tool/params/servo_page.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <vector>
+
+#include "tool/params/set_param_window.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/qt/localize.h"
+#include "tool/shell/program/program_context.h"
+
+namespace tev::params {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+constexpr std::int32_t kLine = 330;
+constexpr std::int32_t kButton = 330;
+
+struct Place {
+  std::int32_t left;  // of the name box within the frame
+  std::int32_t top;
+  std::int32_t nameWidth;
+};
+
+// Where each row stands in its frame.
+Place placeOf(std::int32_t row) {
+  constexpr std::int32_t kLeft = 120;
+  constexpr std::int32_t kRight = 4560;
+  constexpr std::int32_t kWide = 3300;
+  constexpr std::int32_t kNarrow = 2400;
+  if (row <= 1) return {kLeft, 300 + row * 360, kWide};
+  if (row == 17) return {kLeft, 300, kWide};
+  if (row >= 14) return {kLeft, 300 + (row - 14) * 360, kWide};
+  const std::int32_t inFrame = (row - 2) % 6;
+  return {inFrame < 3 ? kLeft : kRight, 300 + (inFrame % 3) * 360, kNarrow};
+}
+
+const std::vector<ControlSpec>& controlTable() {
+  static const std::vector<ControlSpec> table = [] {
+    std::vector<ControlSpec> t;
+    t.push_back({.name = "cmdLimitter", .kind = ControlKind::CommandButton, .left = 5940, .top = 0, .width = 1455, .height = 375, .textId = 4601});
+    t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 0, .width = 1455, .height = 375, .textId = 4083, .index = kServoRegistFirst});
+    t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 1440, .width = 1455, .height = 375, .textId = 4083, .index = kServoRegistSecond});
+    constexpr std::array<std::int32_t, kServoFrames> kTops = {420, 1860, 3300, 4740, 6180};
+    constexpr std::array<std::int32_t, kServoFrames> kHeights = {1020, 1380, 1380, 1380, 720};
+    constexpr std::array<std::int32_t, kServoFrames> kCaptions = {0, 4602, 4603, 4604, 0};
+    for (std::int32_t k = 0; k < kServoFrames; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      t.push_back({.name = "fSrv", .kind = ControlKind::Frame, .left = 0, .top = kTops[i], .width = 9015,
+                   .height = kHeights[i], .textId = kCaptions[i], .index = k});
+    }
+    for (std::int32_t row = 0; row < kServoRows; ++row) {
+      const Place p = placeOf(row);
+      const std::int32_t dataLeft = p.left + p.nameWidth + 60;
+      t.push_back({.name = "txtSrvName", .kind = ControlKind::TextBox, .left = p.left, .top = p.top, .width = p.nameWidth, .height = 300, .index = row});
+      t.push_back({.name = "txtSrvData", .kind = ControlKind::TextBox, .left = dataLeft, .top = p.top, .width = 900, .height = 300, .index = row});
+      if (row >= 1) {
+        t.push_back({.name = "cmdSrvMs", .kind = ControlKind::CommandButton, .left = dataLeft + 960, .top = p.top - 15, .width = kButton, .height = kLine, .index = row, .caption = "-"});
+        t.push_back({.name = "cmdSrvPs", .kind = ControlKind::CommandButton, .left = dataLeft + 1320, .top = p.top - 15, .width = kButton, .height = kLine, .index = row, .caption = "+"});
+      }
+    }
+    t.push_back({.name = "slSrvData", .kind = ControlKind::Slider, .left = 6000, .top = 645, .width = 2900, .height = 330, .index = kServoSliderRow});
+    return t;
+  }();
+  return table;
+}
+
+EditorParts partsOf(shell::ProgramContext& context) {
+  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+}
+
+}  // namespace
+
+ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
+    : window_(window),
+      body_(new QWidget(frame)),
+      controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamServo", .width = 9075, .height = 7275, .controls = controlTable()},
+                                ui::BuildOptions{.localize = true})),
+      model_(window.editor(), partsOf(window.context()), *this) {
+  // The rows lie in their frames (places in the table are the frame's): the
+  // builder places a control in a frame by name only, so each row's controls
+  // move into their member of the frame array fSrv here.
+  for (std::int32_t row = 0; row < kServoRows; ++row) {
+    QWidget* box = this->frame(servoFrameOf(row));
+    for (QWidget* w : {static_cast<QWidget*>(nameBox(row)), static_cast<QWidget*>(valueBox(row)),
+                       static_cast<QWidget*>(minusButton(row)), static_cast<QWidget*>(plusButton(row))}) {
+      if (!w) continue;
+      const QRect place = w->geometry();
+      w->setParent(box);
+      w->setGeometry(place);
+      w->show();
+    }
+  }
+  {
+    QWidget* box = this->frame(0);
+    const QRect place = slider()->geometry();
+    slider()->setParent(box);
+    slider()->setGeometry(place);
+    slider()->show();
+  }
+  window.addRegistButton(kServoRegistFirst, controls_.get<QPushButton>("cmdRegist", kServoRegistFirst));
+  window.addRegistButton(kServoRegistSecond, controls_.get<QPushButton>("cmdRegist", kServoRegistSecond));
+  limiterButton()->setVisible(window.editor().online());
+  for (std::int32_t row = 0; row < kServoRows; ++row) {
+    nameBox(row)->setReadOnly(true);
+    valueBox(row)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    valueBox(row)->installEventFilter(this);
+    connect(valueBox(row), &QLineEdit::returnPressed, this,
+            [this, row] { model_.enter(row, valueBox(row)->text().toStdString()); });
+    if (QPushButton* ms = minusButton(row)) connect(ms, &QPushButton::clicked, this, [this, row] { model_.step(row, -1); });
+    if (QPushButton* ps = plusButton(row)) connect(ps, &QPushButton::clicked, this, [this, row] { model_.step(row, 1); });
+  }
+  connect(slider(), &QSlider::valueChanged, this, [this](int v) { model_.slider(v); });
+  connect(limiterButton(), &QPushButton::clicked, this, [this] { model_.limiter(); });
+  connect(&window.servoRedrawTimer(), &QTimer::timeout, this, [this] {
+    if (!model_.redrawTimer()) window_.servoRedrawTimer().start();  // skipped its turn: fire again
+  });
+}
+
+QLineEdit* ServoPage::nameBox(int row) const { return controls_.get<QLineEdit>("txtSrvName", row); }
+QLineEdit* ServoPage::valueBox(int row) const { return controls_.get<QLineEdit>("txtSrvData", row); }
+QPushButton* ServoPage::minusButton(int row) const { return qobject_cast<QPushButton*>(controls_.find("cmdSrvMs", row)); }
+QPushButton* ServoPage::plusButton(int row) const { return qobject_cast<QPushButton*>(controls_.find("cmdSrvPs", row)); }
+QSlider* ServoPage::slider() const { return controls_.get<QSlider>("slSrvData", kServoSliderRow); }
+QPushButton* ServoPage::limiterButton() const { return controls_.get<QPushButton>("cmdLimitter"); }
+QWidget* ServoPage::frame(int k) const { return controls_.find("fSrv", k); }
+
+bool ServoPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    for (std::int32_t row = 0; row < kServoRows; ++row) {
+      if (watched == valueBox(row)) model_.leave(row);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool ServoPage::setLoaded() const {
+  const QPushButton* save = window_.controls().get<QPushButton>("cmdSave");
+  return save && save->isEnabled();
+}
+
+void ServoPage::showRow(std::int32_t row, const std::string& label, const std::string& data, const std::string& tip) {
+  nameBox(row)->setText(services::uiText(label));
+  nameBox(row)->setToolTip(services::uiText(label));
+  nameBox(row)->setCursorPosition(0);
+  valueBox(row)->setText(QString::fromStdString(data));
+  valueBox(row)->setToolTip(services::uiText(tip));
+}
+
+void ServoPage::setRowText(std::int32_t row, const std::string& data) { valueBox(row)->setText(QString::fromStdString(data)); }
+
+void ServoPage::setSlider(std::int32_t value) {
+  // A value outside the bounds puts the slider at the nearer end.
+  slider()->setValue(std::clamp(value, slider()->minimum(), slider()->maximum()));
+}
+
+void ServoPage::setSliderRange(std::int32_t lo, std::int32_t hi) {
+  const QSignalBlocker quiet(slider());
+  slider()->setRange(lo, hi);
+  slider()->setSingleStep(1);
+  slider()->setPageStep(1);
+  slider()->setTickInterval(1);
+  slider()->setTickPosition(QSlider::NoTicks);
+}
+
+void ServoPage::applyEnables(const ServoEnables& enables) {
+  for (std::int32_t k = 0; k < kServoFrames; ++k) frame(k)->setEnabled(enables.frames[static_cast<std::size_t>(k)]);
+  for (std::int32_t row = 0; row < kServoRows; ++row) {
+    const bool on = enables.rows[static_cast<std::size_t>(row)];
+    nameBox(row)->setEnabled(on);
+    valueBox(row)->setEnabled(on);
+    if (QPushButton* ms = minusButton(row)) ms->setEnabled(on);
+    if (QPushButton* ps = plusButton(row)) ps->setEnabled(on);
+  }
+}
+
+void ServoPage::startRedraw() {
+  // A start while the re-read is pending keeps it pending.
+  if (!window_.servoRedrawTimer().isActive()) window_.servoRedrawTimer().start();
+}
+
+void ServoPage::enableLimiter(bool enable) { limiterButton()->setEnabled(enable); }
+
+void ServoPage::pump() { services::pumpEvents(); }
+
+}  // namespace tev::params
