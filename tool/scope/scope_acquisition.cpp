@@ -451,14 +451,17 @@ const ScopeAcquisition::Pending& ScopeAcquisition::pending(StopKind kind) const 
 
 bool ScopeAcquisition::sendStop(StopKind kind) {
   Pending& p = pending(kind);
-  if (!p.active) p.refusals = 0;
+  if (!p.active) p = Pending{.active = true, .refusals = 0};
   std::int32_t result = 0;
   switch (kind) {
     case StopKind::Realtime: result = link_.realtimeStop(); break;
     case StopKind::CaptureLog: result = link_.captureLogStop(); break;
     case StopKind::Capture: result = link_.captureStop(); break;
   }
-  Pending& after = pending(kind);  // the wrapper may have let a final record end it
+  Pending& after = pending(kind);
+  // The stream's last record came while the wrapper let events run: there is
+  // nothing left to stop, whatever the answer.
+  if (!after.active) return result == 0;
   if (result == 0) {
     after = Pending{};
     return true;
@@ -469,7 +472,6 @@ bool ScopeAcquisition::sendStop(StopKind kind) {
     if (env_.stopAbandoned) env_.stopAbandoned(kind);
     return false;
   }
-  after.active = true;
   timers_.arm(kind == StopKind::Realtime ? AcqTimer::CapStop : AcqTimer::LogStop, kRetryMs);
   return false;
 }

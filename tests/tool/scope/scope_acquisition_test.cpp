@@ -467,6 +467,34 @@ TEST_F(AcquisitionTest, StopRetryEndsWhenTheStreamHasEnded) {
   }
 }
 
+TEST_F(AcquisitionTest, AStreamThatEndsWhileItsStopWaitsIsNotStoppedAgain) {
+  setUp({0}, 0, 100);
+  acq->cmdActionClick();
+  link.answer("RealtimeStop", {7, 7});
+  acq->cmdActionClick();
+  ASSERT_TRUE(timers.armed(AcqTimer::CapStop));
+  // The retry's wrapper lets the stream's last record in, then the drive refuses.
+  link.during["RealtimeStop"] = [this] { row(9, 1); };
+  fire(AcqTimer::CapStop);
+  EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+  EXPECT_FALSE(timers.armed(AcqTimer::CapStop));
+  EXPECT_EQ(link.count("RealtimeStop"), 2);
+}
+
+TEST_F(AcquisitionTest, ATriggeredStreamThatEndsWhileItsStopWaitsRestartsOnce) {
+  setUp({0}, 1, 200);
+  acq->cmdActionClick();
+  frameDoneAt(2);
+  link.answer("RealtimeStop", {7});
+  link.during["RealtimeStop"] = [this] { row(3, 1); };
+  row(1);
+  row(2);
+  EXPECT_EQ(acq->state(), AcqState::RtRestartWait);
+  EXPECT_FALSE(timers.armed(AcqTimer::CapStop));
+  EXPECT_EQ(timers.interval(AcqTimer::CapStart), 1000);
+  EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+}
+
 TEST_F(AcquisitionTest, StopRefusedByTheDriveIsGivenUpAfterTenTries) {
   setUp({0}, 0, 100);
   acq->cmdActionClick();

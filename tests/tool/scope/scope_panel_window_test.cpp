@@ -134,7 +134,8 @@ TEST_F(PanelWindowTest, OpensWithThePlotWindowAndShowsThePreparedSettings) {
   EXPECT_EQ(control<QLineEdit>(panel, "txtTriggerLevel")->text(), "1900.0");
   EXPECT_TRUE(control<QPushButton>(panel, "cmdAction")->isEnabled());
   EXPECT_EQ(control<QPushButton>(panel, "cmdAction")->text(), "START");
-  EXPECT_FALSE(control<QPushButton>(panel, "cmdWave")->isEnabled());  // its dialog is not built yet
+  // WAVE SETTING is usable once its dialog exists in the build.
+  EXPECT_EQ(control<QPushButton>(panel, "cmdWave")->isEnabled(), session->available(ScopeDialog::Wave));
   // No control box, no maximise or minimise.
   EXPECT_FALSE(panel.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(panel.windowFlags() & Qt::WindowMinMaxButtonsHint);
