@@ -13,4 +13,10 @@ namespace tev::services {
 
 std::string strSingle(float value);
 
+// A double as the program's data files write it: up to 15 significant digits,
+// no blank before it, otherwise the same form, with the exponent form when
+// the decimal exponent is below -4 or above 14 ("1E-05", "1.5E+15", ".5",
+// "-.25"). A value that is not finite gives "NaN", "Infinity" or "-Infinity".
+std::string strDouble(double value);
+
 }  // namespace tev::services
