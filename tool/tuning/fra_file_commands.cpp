@@ -1,0 +1,43 @@
+#include "tool/tuning/fra_file_commands.h"
+
+#include "tool/services/lang/language.h"
+#include "tool/tuning/fra_csv.h"
+
+namespace tev::tuning {
+namespace {
+
+constexpr std::int32_t kButtonsOkOnly = 0;
+
+// Message 8, with the file's name on a second line when `name` is given; true
+// when the answer is Yes.
+bool overwriteAgreed(FraFileUi& ui, const std::string& name) {
+  std::string text = services::csGetMsgText(kMsgOverwrite);
+  if (!name.empty()) text += "\n" + name;
+  return ui.showMessage(text, kButtonsYesNo) == kAnswerYes;
+}
+
+}  // namespace
+
+void fraSaveCommand(FraForm form, const FraData& data, FraFileUi& ui, const std::string& folder) {
+  const std::string chosen = ui.chooseSave(folder, services::csGetLangText(kTextCsvFilter));
+  if (chosen.empty()) return;
+  const std::string path = csvSaveName(chosen);
+  const bool full = form == FraForm::Full;
+  if (ui.fileExists(path) && !overwriteAgreed(ui, full ? fileNameOf(path) : std::string())) return;
+  const bool written = SaveFile(data, path) == 0;
+  ui.showMessage(services::csGetMsgText(written ? kMsgWritten : kMsgWriteFailed), kButtonsOkOnly);
+  if (!full) return;
+  // The window's picture beside the file, whether or not the file was written.
+  const std::string bitmap = csvBitmapPath(path);
+  if (ui.fileExists(bitmap) && !overwriteAgreed(ui, fileNameOf(bitmap))) return;
+  ui.saveWindowBitmap(bitmap);
+}
+
+bool fraOpenCommand(FraData& data, FraFileUi& ui, const std::string& folder) {
+  const std::string chosen = ui.chooseOpen(folder, services::csGetLangText(kTextCsvFilter));
+  if (chosen.empty()) return false;
+  if (!boLoadFraCsv(data, chosen)) ui.showMessage(services::csGetMsgText(kMsgReadFailed), kButtonsOkOnly);
+  return true;
+}
+
+}  // namespace tev::tuning
