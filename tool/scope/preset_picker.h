@@ -65,6 +65,8 @@ class PresetPicker {
   // The tool tip of the list: the text of the selected entry.
   const std::string& listTip() const { return tip_; }
   bool loaded() const { return boLoaded_ != 0; }
+  // The first activation has run.
+  bool activated() const { return !first_; }
   std::int32_t previewed() const { return previewed_; }
   const PresetPreview& preview() const { return preview_; }
 

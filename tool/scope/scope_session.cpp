@@ -128,9 +128,20 @@ ScopeSession::ScopeSession(shell::ProgramContext& context)
       timers_([this](AcqTimer t) { timerFired(t); }),
       acq_(panel_, link_, timers_, acquisitionEnv()) {
   panel_.setPlot(&plot_);
+  setDialogHost(ScopeDialog::Easy, makePresetDialogHost(dialogEnv()));
+  setDialogHost(ScopeDialog::File, makeFilePrintDialogHost(dialogEnv()));
+  setDialogHost(ScopeDialog::Measure, makeMeasureDialogHost(dialogEnv()));
+}
+
+ScopeDialogEnv ScopeSession::dialogEnv() {
+  return ScopeDialogEnv{.context = context_,
+                        .scope = *scope_,
+                        .plot = [this] { return plot_.form(); },
+                        .panel = [this] { return panel(); }};
 }
 
 ScopeSession::~ScopeSession() {
+  for (auto& dialog : dialogs_) dialog.reset();
   if (window_) delete window_.data();
 }
 

@@ -15,6 +15,7 @@
 
 #include "tool/scope/oscillo.h"
 #include "tool/scope/plot_window_links.h"
+#include "tool/scope/scope_dialog_host.h"
 #include "tool/scope/scope_acquisition.h"
 #include "tool/scope/scope_panel_model.h"
 
@@ -98,14 +99,25 @@ class ScopeSession final : public ScopeDialogs {
   // The plot window the panel was shown beside (null: none).
   ScopePlotForm* plotForm() const { return plot_.form(); }
 
-  // ScopeDialogs: the panel window; the other dialogs are not built yet.
+  // ScopeDialogs: the panel window, and the dialogs that have a host.
   ScopePlotPanel* showPanel(ScopePlotForm& plot) override;
   ScopePlotPanel* panel() override;
   void unloadPanel() override;
-  bool available(ScopeDialog) const override { return false; }
-  bool visible(ScopeDialog) const override { return false; }
-  void show(ScopeDialog, ScopePlotForm&) override {}
-  void unload(ScopeDialog) override {}
+  bool available(ScopeDialog dialog) const override { return host(dialog) != nullptr; }
+  bool visible(ScopeDialog dialog) const override { return host(dialog) && host(dialog)->visible(); }
+  void show(ScopeDialog dialog, ScopePlotForm& plot) override {
+    if (ScopeDialogHost* h = host(dialog)) h->show(plot);
+  }
+  void unload(ScopeDialog dialog) override {
+    if (ScopeDialogHost* h = host(dialog)) h->unload();
+  }
+  // The host of a dialog (null: the dialog does not exist in this build).
+  ScopeDialogHost* host(ScopeDialog dialog) const { return dialogs_[static_cast<std::size_t>(dialog)].get(); }
+  void setDialogHost(ScopeDialog dialog, std::unique_ptr<ScopeDialogHost> host) {
+    dialogs_[static_cast<std::size_t>(dialog)] = std::move(host);
+  }
+  // What the dialogs see of the program and of the scope windows.
+  ScopeDialogEnv dialogEnv();
 
   // The panel window tells its end.
   void panelWindowClosing();
@@ -124,6 +136,8 @@ class ScopeSession final : public ScopeDialogs {
   QtAcqTimers timers_;
   ScopeAcquisition acq_;
   QPointer<ScopePanelWindow> window_;
+  // The dialogs' hosts, indexed by ScopeDialog.
+  std::array<std::unique_ptr<ScopeDialogHost>, 5> dialogs_;
 };
 
 }  // namespace tev::scope
