@@ -242,6 +242,34 @@ class TraceGraph : public QCPGraph {
     drawLinePlot(painter, lines_.points);
   }
 
+ public:
+  // Draws the points from data index `start` on, joined to the one before,
+  // over what the buffer holds, as the layer draws a line (the library's
+  // line points for that range). False when the graph draws more than a line
+  // (symbols, fills, selections, vector output): the caller then draws the
+  // layer anew.
+  bool drawAppended(QCPPainter* painter, int start) {
+    if (!realVisibility()) return true;
+    const QCPAxis* keys = keyAxis();
+    if (!keys || !valueAxis() || keys->orientation() != Qt::Horizontal || keys->rangeReversed() ||
+        lineStyle() != lsLine || !scatterStyle().isNone() || brush().style() != Qt::NoBrush || !selection().isEmpty() ||
+        painter->modes().testFlag(QCPPainter::pmVectorized)) {
+      return false;
+    }
+    const int from = std::max(start - 1, 0);
+    if (dataCount() - from < 2) return true;  // one point alone draws no line
+    QVector<QPointF> lines;
+    getLines(&lines, QCPDataRange(from, dataCount()));
+    painter->save();
+    painter->setClipRect(clipRect().translated(0, -1));
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(pen());
+    painter->setBrush(Qt::NoBrush);
+    drawLinePlot(painter, lines);
+    painter->restore();
+    return true;
+  }
+
  private:
   // The graph is a plain line that the library would draw point by point;
   // `begin` .. `end` are then the points it would draw.
@@ -440,8 +468,20 @@ struct ChartView::Plot {
   std::vector<TraceGraph*> graphs;
   OverlayPainter* overlays = nullptr;  // owned by the plot widget
   std::vector<Entry> points;           // a series' points while they are collected
+  // Per graph: the data index from which points were appended since the
+  // traces were last drawn (-1: none), for drawing those points alone.
+  std::vector<int> appendStarts;
   bool tickLabels = false;
 };
+
+namespace {
+
+// The traces layer's paint buffer, which the library keeps to itself.
+struct LayerBuffer : QCPLayer {
+  static constexpr auto kMember = &LayerBuffer::mPaintBuffer;
+};
+
+}  // namespace
 
 ChartView::ChartView(QWidget* parent)
     : QWidget(parent), own_(std::make_unique<ChartData>()), plot_(std::make_unique<Plot>()) {
@@ -543,7 +583,36 @@ void ChartView::chartDataChanged(const ChartData& data, const ChartChanges& chan
   } else {
     applyChanges(changes);
   }
-  draw(changes.any() ? kTraces : 0u);
+  draw(!changes.any() ? 0u : appendsOnly(changes) ? kAppends : kTraces);
+}
+
+bool ChartView::appendsOnly(const ChartChanges& changes) const {
+  if (changes.layout) return false;
+  for (const SeriesChange& c : changes.series) {
+    if (c.points || c.style) return false;
+  }
+  for (int start : plot_->appendStarts) {
+    if (start == kRedrawAll) return false;
+  }
+  return true;
+}
+
+bool ChartView::drawAppends() {
+  PlotWidget* widget = plot_->widget;
+  const QSharedPointer<QCPAbstractPaintBuffer> buffer = (plot_->traces->*LayerBuffer::kMember).toStrongRef();
+  if (!buffer || !widget->buffersReady()) return false;
+  std::unique_ptr<QCPPainter> painter(buffer->startPainting());
+  bool drawnAlone = painter && painter->isActive();
+  const auto& starts = plot_->appendStarts;
+  for (std::size_t s = 0; drawnAlone && s < starts.size() && s < plot_->graphs.size(); ++s) {
+    if (starts[s] >= 0) drawnAlone = plot_->graphs[s]->drawAppended(painter.get(), starts[s]);
+  }
+  painter.reset();
+  buffer->donePainting();
+  if (!drawnAlone) return false;
+  widget->update();
+  ++appendDraws_;
+  return true;
 }
 
 void ChartView::applyChanges(const ChartChanges& changes) {
@@ -567,8 +636,15 @@ void ChartView::applyChanges(const ChartChanges& changes) {
       bool inGap = !drawn.isEmpty() && std::isnan((drawn.constEnd() - 1)->value);
       bool sorted = true;
       collectPoints(data, s, change.appendFrom, data.lastPoint(s), points, lastKey, inGap, sorted);
+      const int start = drawn.size();
       graph->data()->add(graphData(points), sorted);
       ++appends_;
+      auto& starts = plot_->appendStarts;
+      starts.resize(plot_->graphs.size(), -1);
+      int& from = starts[static_cast<std::size_t>(s)];
+      // Points that do not follow the drawn ones in key order have the
+      // whole layer drawn anew.
+      if (from != kRedrawAll) from = sorted ? (from >= 0 ? std::min(from, start) : start) : kRedrawAll;
     }
     if (change.style) {
       const Rgb color = data.color(s);
@@ -741,14 +817,17 @@ void ChartView::draw(unsigned parts) {
   const unsigned drawn = std::exchange(pending_, 0u);
   // The buffers are drawn now (so that a grab shows them); the widget repaints
   // with the next update.
+  const bool appendsAlone = (drawn & kAppends) && !(drawn & (kWhole | kTraces));
   if ((drawn & kWhole) || !widget->buffersReady()) {
+    plot_->appendStarts.clear();
     widget->replot(QCustomPlot::rpQueuedRefresh);  // counted by afterReplot
     return;
   }
-  if (drawn & kTraces) {
+  if ((drawn & kTraces) || (appendsAlone && !drawAppends())) {
     plot_->traces->replot();
     ++replots_;
   }
+  plot_->appendStarts.clear();
   if (drawn & kOverlays) {
     widget->layer(kOverlayLayer)->replot();
     ++overlayRepaints_;

@@ -125,6 +125,8 @@ class ChartView : public QWidget, private ChartDataListener {
   std::uint64_t overlayRepaintCount() const { return overlayRepaints_; }
   std::uint64_t seriesBuildCount() const { return seriesBuilds_; }
   std::uint64_t appendCount() const { return appends_; }
+  // Draws of appended points alone over the traces already drawn.
+  std::uint64_t appendDrawCount() const { return appendDraws_; }
 
  signals:
   void mousePressed(const tev::ui::chart::ChartMouse& event);
@@ -149,6 +151,13 @@ class ChartView : public QWidget, private ChartDataListener {
   static constexpr unsigned kOverlays = 1;
   static constexpr unsigned kTraces = 2;
   static constexpr unsigned kWhole = 4;
+  // Only points appended after the drawn ones: they alone are drawn over the
+  // traces' buffer (the rest of the traces stays as drawn).
+  static constexpr unsigned kAppends = 8;
+  static constexpr int kRedrawAll = -2;
+  bool appendsOnly(const ChartChanges& changes) const;
+  // Draws the appended points alone; false when the traces must be drawn anew.
+  bool drawAppends();
   // Draws `parts` and what is pending now, or after the data set's batch.
   void draw(unsigned parts);
   void replot();
@@ -168,6 +177,7 @@ class ChartView : public QWidget, private ChartDataListener {
   std::uint64_t overlayRepaints_ = 0;
   std::uint64_t seriesBuilds_ = 0;
   std::uint64_t appends_ = 0;
+  std::uint64_t appendDraws_ = 0;
   std::unique_ptr<Plot> plot_;
 };
 
