@@ -170,6 +170,38 @@ TEST_F(ScopeE2E, TheButtonOpensThePlotWindowWithThePanelAndAnAutoRealtimeRunReco
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
 }
 
+TEST_F(ScopeE2E, NormalRealtimeStopsOnATriggeredScreenAndRestartsWithZeroForOffChannels) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    show(s, 1, kConvertedMonitor);
+    s.udScopeTrigger.wTrigMode = 1;
+    s.udScopeTrigger.wTrigCh = 0;
+    s.udScopeTrigger.wTrigStyle = 1;
+    s.udScopeTrigger.wTrigEdge = 1;
+    s.udScopeTrigger.dTrigLevel = 0;
+    s.udScopeTrigger.wTrigPosi = 4;
+    s.udScopeTrigger.wTimeDiv = 200;
+  });
+  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  ScopePanelWindow& panel = openScope();
+  const auto& monitors = context.driveModel().monitors;
+  const std::int32_t k = monitors.wFindExtMonitor(kConvertedMonitor);
+  ASSERT_GE(k, 0);
+  const int sub = monitors.udExtMonitors[static_cast<std::size_t>(k)].wSubNo;
+  const int since = mark();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return countSince(since, kRealtimeStart) >= 2; }, kWaitMs)) << "restarted";
+  const auto starts = sentSince(since, kRealtimeStart);
+  EXPECT_EQ(sources(starts[0]), (std::vector<int>{kSpeedMonitor, sub, 320, 320}));
+  EXPECT_EQ(sources(starts[1]), (std::vector<int>{kSpeedMonitor, sub, 0, 0})) << "0 for off channels at a restart";
+  EXPECT_GE(countSince(since, kLinkStop), 1U) << "the triggered screen stopped the stream";
+  EXPECT_TRUE(panel.session().acquisition().running());
+  EXPECT_DOUBLE_EQ(panel.session().scope().udScopeChannels[1].udConvert.dMultiplier, 100.0 / 4096.0);
+  panel.pressAction();
+  EXPECT_FALSE(panel.session().acquisition().running());
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
 TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
   prepare([](scope::Oscillo& s) {
     show(s, 0, kSpeedMonitor);
