@@ -457,5 +457,30 @@ TEST_F(PagesE2E, TheRoadOfOneParameterChange) {
   EXPECT_TRUE(window->controlEnabled(MainControl::cmdSetParam)) << "the main menu is unlocked";
 }
 
+TEST_F(PagesE2E, TheSetGroupButtonOfflineWithAVariantChosen) {
+  unregisterWindow("frmSetParam");
+  startLine({0});
+  MainWindow& w = startWindow();
+  ASSERT_FALSE(context.connection.boPortOpen);
+  context.drive.szParamDefName = "J6_STD1_PRMDEF";
+  w.model().ChangeMenu();
+  EXPECT_FALSE(w.controlEnabled(MainControl::cmdSetParam)) << "no editor registered";
+  installParamsWindows(context);
+  w.model().ChangeMenu();
+  EXPECT_TRUE(w.controlEnabled(MainControl::cmdSetParam));
+  context.drive.szParamDefName.clear();
+  w.model().ChangeMenu();
+  EXPECT_FALSE(w.controlEnabled(MainControl::cmdSetParam)) << "offline without a variant";
+  context.drive.szParamDefName = "J6_STD1_PRMDEF";
+  w.model().ChangeMenu();
+  w.pressButton(MainControl::cmdSetParam);
+  editor = qobject_cast<SetParamWindow*>(ui::WindowList::instance().find("frmSetParam"));
+  ASSERT_TRUE(editor);
+  activate();
+  EXPECT_EQ(state().wPageNo, kPageServo);
+  EXPECT_TRUE(editor->controls().get<QPushButton>("cmdLoad")->isEnabled());
+  EXPECT_FALSE(editor->controls().get<QPushButton>("cmdSave")->isEnabled()) << "locked until a set is loaded";
+}
+
 }  // namespace
 }  // namespace tev::shell::testing
