@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "tool/scope/scope_panel_window.h"
+#include "tool/scope/wave_dialogs.h"
 #include "tool/services/eval/param_eval.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
@@ -131,6 +132,9 @@ ScopeSession::ScopeSession(shell::ProgramContext& context)
   setDialogHost(ScopeDialog::Easy, makePresetDialogHost(dialogEnv()));
   setDialogHost(ScopeDialog::File, makeFilePrintDialogHost(dialogEnv()));
   setDialogHost(ScopeDialog::Measure, makeMeasureDialogHost(dialogEnv()));
+  WaveDialogHosts waves = makeWaveDialogHosts(dialogEnv());
+  setDialogHost(ScopeDialog::Wave, std::move(waves.wave));
+  setDialogHost(ScopeDialog::Channel, std::move(waves.channel));
 }
 
 ScopeDialogEnv ScopeSession::dialogEnv() {
@@ -157,6 +161,7 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     for (ScopeDialog dialog : {ScopeDialog::Easy, ScopeDialog::File, ScopeDialog::Measure})
       if (visible(dialog)) unload(dialog);
   };
+  env.waveChangeEnable = [this] { waveDialogChangeEnable(host(ScopeDialog::Wave)); };
   env.findExtMonitor = [this](std::int32_t no) -> std::optional<model::ExtMonitorDef> {
     const auto& monitors = context_.driveModel().monitors;
     const std::int32_t k = monitors.wFindExtMonitor(no);
