@@ -2,6 +2,7 @@
 
 #include "tests/drivesim/sim_editor.h"
 #include "tests/drivesim/sim_servo.h"
+#include "tests/drivesim/sim_store_option.h"
 #include "tests/drivesim/sim_errors.h"
 
 #include <climits>
@@ -38,6 +39,7 @@ void SimDrive::loadPreset(const DrivePreset& preset) {
   installMaintenanceHandlers(*this);
   installEditorHandlers(*this);
   installServoHandlers(*this);
+  installStoreOptionHandler(*this);
   state_.load(preset);
   syncStatus();
 }
