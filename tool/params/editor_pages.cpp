@@ -2,6 +2,7 @@
 
 #include "tool/params/filter_page.h"
 #include "tool/params/list_page.h"
+#include "tool/params/monitor_page.h"
 #include "tool/params/param_files.h"
 #include "tool/params/servo_page.h"
 #include "tool/params/register_page.h"
@@ -20,6 +21,7 @@ PageMakers editorPages() {
   makers[kPageFilter] = [](SetParamWindow& window, QWidget* frame) -> std::unique_ptr<EditorPage> {
     return std::make_unique<FilterPage>(window, frame);
   };
+  makers[kPageMonitor] = &makeMonitorPage;
   return makers;
 }
 

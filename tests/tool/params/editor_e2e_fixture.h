@@ -1,0 +1,167 @@
+#pragma once
+// The parameter editor against the drive simulator through the real link
+// control: the main window connected to one simulated drive, the editor over
+// it, and the drive's requests since a mark.
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "link/frame/frame.h"
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/handlers.h"
+#include "tests/tool/params/editor_fixture.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/params/set_param_window.h"
+#include "tool/services/lang/language.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+
+using params::kPageColumns;
+using params::ParamEditor;
+using params::SetParamWindow;
+using params::testing::RecordingPage;
+using params::testing::ScriptedMessages;
+
+constexpr std::uint16_t kSetParam = 0x2000;
+constexpr std::uint16_t kGetParam = 0x3000;
+constexpr std::uint16_t kRegistParam = 0x4010;
+constexpr std::uint16_t kResetHold = 0x4061;
+constexpr std::uint16_t kSecretParam = 0x4063;
+constexpr std::uint16_t kSetT0 = 0x0111;
+// SetParam's option bits in hData2: boNoOpt 0x20, boDataMode 0x01, boDataOpt 0x40.
+constexpr std::uint16_t kOptionsOneZeroZero = 0x20;
+
+class EditorE2E : public SimulatorTest {
+ public:
+  using State = ConnectionSequence::State;
+
+
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    services::setMessageBoxPresenter(answers);
+  }
+  void TearDown() override {
+    delete editor.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SimulatorTest::TearDown();
+  }
+
+  void connect(drivesim::DrivePreset preset = drivesim::DrivePreset::of(drivesim::Family::J6)) {
+    startLine([preset](drivesim::SimLine& l) { l.addDrive(0, preset); });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+  }
+
+  // The editor over the main window, shown, its first read done.
+  void openEditor(std::vector<int> pageNumbers = {1, 3, 4, 5}) {
+    pages = {};
+    openEditorWith(params::testing::recordingPages(pages, pageNumbers));
+  }
+  void openEditorWith(params::PageMakers makers) {
+    editor = new SetParamWindow(context, window.get(),
+                                params::WindowOpener{&shell::windowAvailable, &shell::createWindow},
+                                std::move(makers));
+    editor->show();
+    ASSERT_TRUE(waitFor([&] { return state().read(3) && !state().boReading; }, 30000));
+  }
+
+  ParamEditor& model() { return editor->editor(); }
+  params::EditorState& state() { return model().state(); }
+  model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
+
+  template <class Fn>
+  auto sim(Fn fn) {
+    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  int mark() {
+    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
+  }
+  // The requests of `code` the drive took since `since` (a mark).
+  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
+    return sim([&](drivesim::SimDrive& d) {
+      const auto& log = d.requestLog();
+      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
+      std::vector<drivesim::Request> out;
+      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
+        const link::RequestHeader h = link::readRequestHeader(log[i]);
+        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
+      }
+      return out;
+    });
+  }
+  // The parameter numbers read since `since` (the status words left out).
+  std::vector<int> readSince(int since) {
+    std::vector<int> numbers;
+    for (const auto& r : sentSince(since, kGetParam)) {
+      const int no = r.h(0, link::COMMAND_TYPE1);
+      if (no < 300) numbers.push_back(no);
+    }
+    return numbers;
+  }
+  std::vector<int> secretModesSince(int since) {
+    std::vector<int> modes;
+    for (const auto& r : sentSince(since, kSecretParam)) modes.push_back(r.h(0));
+    return modes;
+  }
+  std::vector<int> writtenSince(int since) {
+    std::vector<int> numbers;
+    for (const auto& r : sentSince(since, kSetParam)) {
+      numbers.push_back(r.h(0));
+      EXPECT_EQ(r.h(1), kOptionsOneZeroZero) << "#" << r.h(0) << " goes with the option flags 1, 0, 0";
+    }
+    return numbers;
+  }
+  void setDrive(int no, std::int32_t v) {
+    sim([&](drivesim::SimDrive& d) {
+      d.state().params.find(no)->value = v;
+      d.markChanged();
+    });
+  }
+  std::int32_t driveValue(int no) {
+    return sim([&](drivesim::SimDrive& d) { return d.state().params.find(no)->value; });
+  }
+  drivesim::ParamRefusals& refusals(drivesim::SimDrive& d) { return d.state().params.refusals; }
+  void edit(int no, std::int32_t v) {
+    value(no).wEditValue = v;
+    value(no).boChanged = model::kFlagOn;
+  }
+  // Waits until the write has ended and its window closed by itself.
+  bool writeClosed() {
+    return waitFor([&] { return !editor->writeWindow() || !editor->writeWindow()->isVisible(); }, 20000);
+  }
+  // Closes the write window's report with OK and lets the editor activate.
+  void acknowledgeWrite() {
+    if (editor->writeWindow() && editor->writeWindow()->isVisible()) editor->writeWindow()->cmdOK()->click();
+    ASSERT_TRUE(writeClosed());
+    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  }
+  static bool shown(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) return true;
+    }
+    return false;
+  }
+  std::string nameOf(int no) {
+    const model::ParamDef* def = context.driveModel().params.findParam(no);
+    return def ? def->csName : std::string();
+  }
+
+  std::shared_ptr<ScriptedMessages> answers = std::make_shared<ScriptedMessages>();
+  QPointer<SetParamWindow> editor;
+  std::array<RecordingPage*, kPageColumns> pages{};
+};
+
+}  // namespace tev::shell::testing
