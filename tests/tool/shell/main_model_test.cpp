@@ -227,6 +227,23 @@ TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
   EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\n");
 }
 
+TEST_F(Sequence, WorkThatOutlivesItsWindowEndsBeforeTheChannelAndPortCloseAtShutDown) {
+  MainModel& m = connectToChannel0();
+  deliverUploads(3, 2);
+  ASSERT_EQ(m.sequence().state(), State::Connected);
+  ASSERT_TRUE(context.connection.boChActive);
+  std::vector<std::string> order;
+  const auto closes = [this] {
+    return std::to_string(amp->count(amp::kCloseCh)) + " " + std::to_string(amp->count(amp::kClosePort));
+  };
+  const std::string before = closes();
+  context.beforeLinkClose.push_back([&] { order.push_back("first " + closes()); });
+  context.beforeLinkClose.push_back([&] { order.push_back("second " + closes()); });
+  EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed);
+  EXPECT_EQ(order, (std::vector<std::string>{"first " + before, "second " + before}));
+  EXPECT_NE(closes(), before) << "the channel and the port are closed afterwards";
+}
+
 TEST_F(Sequence, AMotorlessReadFailureEndsQuietlyWithTheChannelClosed) {
   amp->answers(amp::kReferMotorless, amp::RET_TIMEOUT);
   MainModel& m = connectToChannel0();

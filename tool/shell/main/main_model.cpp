@@ -186,6 +186,7 @@ CloseDecision MainModel::QueryUnload() {
     return CloseDecision::Postpone;
   }
   host_.saveWindowRect();
+  for (const auto& finish : context_.beforeLinkClose) finish();
   if (context_.connection.boChActive) ChannelOnOff(true);
   services::pumpEvents();
   if (context_.connection.boPortOpen) {

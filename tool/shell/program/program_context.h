@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/automation/dispatch.h"
 #include "tool/services/common/drive_globals.h"
@@ -71,6 +72,11 @@ class ProgramContext {
   AmpProxy& cAmp() { return *amp_; }
   // Makes `control` the program's link control (null: none).
   void attachAmp(std::shared_ptr<automation::IDispatch> control);
+
+  // Work that must end while the link is still open when the program shuts
+  // down (a subsystem's drive writes that outlive their window); run in order
+  // before the main window closes the channel and the port.
+  std::vector<std::function<void()>> beforeLinkClose;
 
   // The axis monitor's redraw after every status read; the main window sets it.
   std::function<void()> statusRedraw;
