@@ -1,0 +1,163 @@
+// The oscilloscope's dialogs and test window through the main window against
+// the simulated drive at the 10 ms cycle: the oscilloscope button with the
+// Esc, left Ctrl and Shift chord (a scripted key source) opens the test
+// window without taking the display slot and brings it to the front on a
+// second chord, without the chord it opens the plot window; and an
+// acquisition's start closes the open FILE & PRINT, MEASURE and EASY SETTING
+// dialogs.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/scope/osc_test_window.h"
+#include "tool/scope/plot_window.h"
+#include "tool/scope/scope_install.h"
+#include "tool/scope/scope_panel_window.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/link/link_param_reader.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/windows/model/key_state.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using scope::kFlagOn;
+using scope::ScopeDialog;
+using scope::ScopePanelWindow;
+using State = ConnectionSequence::State;
+
+constexpr int kWaitMs = 20000;
+constexpr int kSpeedMonitor = 340;
+
+// Esc, left Ctrl and Shift, held or not as the test says.
+class HeldKeys : public windows::KeySource {
+ public:
+  bool held = false;
+  windows::KeyState query(windows::Key) override { return {held, false}; }
+};
+
+class ScopeDialogsE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(data.path());
+    context.settings.wCommT0 = 10;
+    vInstallParamReader(context);
+    scope::installScopeWindows(context);
+    setKeyChordProbe([this] { return windows::drvTypeChord(*keys, [] { QCoreApplication::processEvents(); }); });
+  }
+  void TearDown() override {
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setKeyChordProbe({});
+    unregisterWindow("frmOscilloB");
+    unregisterWindow("frmOscEasy");
+    services::setParamReader(nullptr);
+    SimulatorTest::TearDown();
+  }
+
+  void prepare() {
+    auto files = std::make_unique<scope::Oscillo>();
+    files->vDefaultScopeChannels();
+    files->vDefaultScopeTrigger();
+    files->udScopeChannels[0].boOn = files->udScopeChannels[0].boDisplay = kFlagOn;
+    files->udScopeChannels[0].wSource = kSpeedMonitor;
+    files->udScopeTrigger.wTrigMode = 0;
+    files->udScopeTrigger.wTimeDiv = 100;
+    ASSERT_EQ(files->wSaveWaveSet(0), 0);
+    ASSERT_EQ(files->wSaveTriggerSet(0), 0);
+  }
+  void connect() {
+    startLine([&](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+  }
+  static int shownCount(const char* name) {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) count += (w->objectName() == name && w->isVisible()) ? 1 : 0;
+    return count;
+  }
+  ScopePanelWindow& openScope() {
+    window->pressButton(MainControl::cmdDspOscillo);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
+    auto* panel = dynamic_cast<ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
+    EXPECT_NE(panel, nullptr);
+    return *panel;
+  }
+  static QPushButton* plotButton(const char* name) {
+    auto* plot = dynamic_cast<scope::OscilloPlotWindow*>(ui::WindowList::instance().find("frmOscilloB"));
+    return plot ? plot->controls().get<QPushButton>(name) : nullptr;
+  }
+
+  std::shared_ptr<HeldKeys> keys = std::make_shared<HeldKeys>();
+  tev::testing::TempDir data;
+};
+
+TEST_F(ScopeDialogsE2E, TheChordOpensTheTestWindowWithoutTheDisplaySlot) {
+  connect();
+  keys->held = true;
+  window->pressButton(MainControl::cmdDspOscillo);
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscEasy"); }, kWaitMs));
+  auto* easy = dynamic_cast<scope::OscTestWindow*>(ui::WindowList::instance().find("frmOscEasy"));
+  ASSERT_NE(easy, nullptr);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+  EXPECT_FALSE(ui::WindowList::instance().isShown("frmOscilloB"));
+
+  // A second chord brings the same window to the front.
+  window->activateWindow();
+  QCoreApplication::processEvents();
+  window->pressButton(MainControl::cmdDspOscillo);
+  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == easy; }, kWaitMs));
+  EXPECT_EQ(shownCount("frmOscEasy"), 1);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+
+  // Without the chord the button opens the plot window.
+  keys->held = false;
+  window->pressButton(MainControl::cmdDspOscillo);
+  EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 1);
+  EXPECT_EQ(shownCount("frmOscEasy"), 1);
+}
+
+TEST_F(ScopeDialogsE2E, AnAcquisitionStartClosesTheOpenDialogs) {
+  prepare();
+  connect();
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  ASSERT_TRUE(waitFor([] { return plotButton("cbFilePrint") && plotButton("cbFilePrint")->isEnabled(); }, kWaitMs));
+  plotButton("cbFilePrint")->click();
+  plotButton("cbMeasure")->click();
+  ASSERT_TRUE(session.visible(ScopeDialog::File));
+  ASSERT_TRUE(session.visible(ScopeDialog::Measure));
+  panel.pressAction();
+  ASSERT_TRUE(session.acquisition().running());
+  EXPECT_FALSE(session.visible(ScopeDialog::File));
+  EXPECT_FALSE(session.visible(ScopeDialog::Measure));
+  EXPECT_FALSE(plotButton("cbFilePrint")->isEnabled()) << "no file and print while recording";
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+
+  ASSERT_TRUE(waitFor([] { return plotButton("cbEasySetting")->isEnabled(); }, kWaitMs));
+  plotButton("cbEasySetting")->click();
+  ASSERT_TRUE(session.visible(ScopeDialog::Easy));
+  panel.pressAction();
+  ASSERT_TRUE(session.acquisition().running());
+  EXPECT_FALSE(session.visible(ScopeDialog::Easy));
+  panel.pressAction();
+  EXPECT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
