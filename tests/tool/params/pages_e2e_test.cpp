@@ -75,6 +75,7 @@ class PagesE2E : public SimulatorTest {
 
   void connect(const std::vector<std::pair<int, std::int32_t>>& values = {}) {
     startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+    line->withDrive(0, [](drivesim::SimDrive& d) { d.state().params.servo.recompute = true; });
     for (const auto& [no, v] : values) setDrive(no, v);
     MainWindow& w = startWindow();
     openPort();
