@@ -76,9 +76,11 @@ void WaveDialogs::show(ScopeDialog dialog) {
 void WaveDialogs::showDigital() {
   if (digitalWindow_) return;  // open already: it is modal
   QWidget* owner = waveWindow_ ? static_cast<QWidget*>(waveWindow_.data()) : plotWindowWidget();
-  DigitalChannelWindow window(digital_, owner);
-  digitalWindow_ = &window;
-  window.exec();
+  // On the heap: an owner that closes while the dialog runs takes it along.
+  QPointer<DigitalChannelWindow> window = new DigitalChannelWindow(digital_, owner);
+  digitalWindow_ = window;
+  window->exec();
+  delete window.data();
   digitalWindow_ = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -173,8 +174,11 @@ void WaveSettingWindow::fillLists() {
 template <class F>
 void WaveSettingWindow::act(F step) {
   if (showing_) return;
+  // ASSIGN runs the digital dialog's own event loop, in which the plot
+  // window may unload this dialog.
+  const QPointer<WaveSettingWindow> alive(this);
   step();
-  showControls();
+  if (alive) showControls();
 }
 
 void WaveSettingWindow::connectControls() {

@@ -363,5 +363,26 @@ TEST_F(WaveWindowTest, ThePlotWindowsUnloadClosesWaveSetting) {
   EXPECT_FALSE(session->visible(ScopeDialog::Wave));
 }
 
+TEST_F(WaveWindowTest, ThePlotWindowsUnloadDuringAssignClosesBothDialogs) {
+  prepare([](Oscillo& s) {
+    analog(s, 0, 2);
+    s.udScopeChannels[0].boDigital = kFlagOn;
+  });
+  QPointer<WaveSettingWindow> wave = &openWave();
+  whenDigitalShows([this](DigitalChannelWindow& dialog) {
+    EXPECT_TRUE(session->visible(ScopeDialog::Channel));
+    control<QCheckBox>(dialog, "chkBit", 4)->click();
+    plot->close();
+  });
+  control<QPushButton>(*wave, "cmdAssign", 0)->click();
+  ASSERT_TRUE(digitalSeen);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(wave.isNull());
+  EXPECT_EQ(ui::WindowList::instance().find("frmOscilloCh"), nullptr);
+  EXPECT_FALSE(session->visible(ScopeDialog::Channel));
+  EXPECT_EQ(session->scope().udScopeChannels[0].boBitOn[4], 0) << "the closed dialog returned nothing";
+}
+
 }  // namespace
 }  // namespace tev::scope
