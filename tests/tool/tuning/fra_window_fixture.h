@@ -1,0 +1,168 @@
+#pragma once
+// The frequency-response windows on the offscreen platform without a drive:
+// a program context of the test's own with the J6 sample definitions, a file
+// chooser and a message box that answer from the test, a scripted key
+// source, sweeps of the simulated plant as CSV files, and screenshots under
+// the build folder (screenshots/).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/drivesim/sim_plant.h"
+#include "tests/support/temp_dir.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/prm_def_file.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/qt_hooks.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/shell/windows/model/key_state.h"
+#include "tool/tuning/fra_calc.h"
+#include "tool/tuning/fra_csv.h"
+#include "tool/ui/file_chooser.h"
+
+namespace tev::tuning::testing {
+
+// Answers the dialogs in order; "" cancels. Records the filters offered.
+class ScriptedChooser : public ui::FileChooser {
+ public:
+  std::deque<std::string> answers;
+  std::vector<std::string> filters;
+  std::vector<std::string> folders;
+  std::string openFile(QWidget*, const std::string& folder, std::string_view filter, const std::string&) override {
+    return answer(folder, filter);
+  }
+  std::string saveFile(QWidget*, const std::string& folder, std::string_view filter, const std::string&) override {
+    return answer(folder, filter);
+  }
+
+ private:
+  std::string answer(const std::string& folder, std::string_view filter) {
+    folders.push_back(folder);
+    filters.emplace_back(filter);
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+class Messages : public services::MessageBoxPresenter {
+ public:
+  struct Asked {
+    std::string message;
+    std::int32_t buttons = 0;
+    std::string title;
+  };
+  std::vector<Asked> asked;
+  std::deque<std::int32_t> answers;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
+    if (!answers.empty()) {
+      const std::int32_t a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
+  }
+  // The messages' ids in order (by their texts).
+  std::vector<int> ids() const {
+    std::vector<int> out;
+    for (const Asked& a : asked) {
+      int found = -1;
+      for (int id : {6, 7, 8, 9, 28, 29, 31, 36}) {
+        const std::string text = services::csGetMsgText(id);
+        if (!text.empty() && a.message.rfind(text, 0) == 0) found = id;
+      }
+      out.push_back(found);
+    }
+    return out;
+  }
+};
+
+class ScriptedKeys : public windows::KeySource {
+ public:
+  std::map<windows::Key, bool> down;
+  windows::KeyState query(windows::Key key) override { return {down[key], false}; }
+};
+
+inline const std::filesystem::path kSampleData = TEV_SAMPLE_DATA_DIR;
+
+class FraWindowTest : public ::testing::Test {
+ protected:
+  shell::ProgramContext context;
+  ScriptedChooser chooser;
+  std::shared_ptr<Messages> presenter = std::make_shared<Messages>();
+  Messages& messages = *presenter;
+  std::shared_ptr<ScriptedKeys> keys = std::make_shared<ScriptedKeys>();
+  tev::testing::TempDir dir;
+
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "tuning_window_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);
+    }
+  }
+
+  void SetUp() override {
+    services::installQtServiceHooks();
+    services::setProgramFolder(kSampleData);
+    services::setMessageBoxPresenter(presenter);
+    ui::setFileChooser(&chooser);
+    context.texts.lang.clear();
+    context.texts.msg.clear();
+    services::wLoadLangCsv(context.texts.lang);
+    services::wLoadMsgCsv(context.texts.msg);
+    context.resetShellGlobals();
+    context.settings.wLanguage = services::kLanguageEnglish;
+    context.drive.wDriveFamily = 0;
+    context.keySource = keys;
+    model::DriveModel& m = context.driveModel();
+    const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
+    ASSERT_EQ(model::wLoadParamCsv(m, source), 0);
+    model::vLoadParamGroups(m, source);
+    ASSERT_EQ(model::wLoadPrmDefFile(m.params, kSampleData / "RES" / "J6_STD1_PRMDEF.DEF", model::kDefaultPrmDefKey), 0);
+  }
+
+  void TearDown() override {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setFileChooser(nullptr);
+    services::setMessageBoxPresenter(nullptr);
+    services::setProgramFolder({});
+  }
+
+  // A sweep of the simulated plant with the drive's default loop, as a CSV file.
+  std::filesystem::path writeSweep(const std::string& name, int points = 150) {
+    drivesim::PlantSettings plant;
+    plant.points = points;
+    FraData data;
+    for (const drivesim::SweepPoint& p : drivesim::sweep(drivesim::LoopSettings{}, plant, 3000, 1000)) {
+      data.storePoint(drivesim::toFixed16(p.hz), drivesim::toFixed16(p.reference.real()),
+                      drivesim::toFixed16(p.reference.imag()), drivesim::toFixed16(p.test.real()),
+                      drivesim::toFixed16(p.test.imag()));
+    }
+    vCalcFraPoints(data, false);
+    const std::filesystem::path path = dir / name;
+    EXPECT_EQ(SaveFile(data, path), 0);
+    return path;
+  }
+
+  void shoot(QWidget& window, const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
+    ASSERT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
+  }
+};
+
+}  // namespace tev::tuning::testing

@@ -1,0 +1,461 @@
+#include "tool/tuning/fra_window.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGroupBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/datafile/data_file_reader.h"
+#include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/window_place.h"
+#include "tool/shell/link/link_data_file_drive.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/tuning/fra_csv.h"
+#include "tool/tuning/program_filter_link.h"
+#include "tool/ui/file_chooser.h"
+#include "tool/ui/twips.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::tuning {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+// The regions of the design (twips): charts 0 - 6900, the command column
+// 6960 - 9255, the filter simulator 9360 - 12015, the log area 12120 - 14535.
+constexpr std::int32_t kColumn = 7080;
+constexpr std::int32_t kColumnWidth = 2055;
+constexpr std::int32_t kSimLeft = 9360;
+constexpr std::int32_t kLogLeft = 12120;
+constexpr std::int32_t kPlotWidth = 6900;
+// The two frames frmMeasurement(0) and (1) at one place.
+constexpr std::int32_t kFrameLeft = 6960;
+constexpr std::int32_t kFrameTop = 600;
+
+// The controls of each frame (placed by the table in window twips; the
+// window moves them into their frame).
+struct FrameMember {
+  std::string_view name;
+  int index;
+  int frame;
+};
+constexpr FrameMember kFrameMembers[] = {
+    {"lblData", 0, 0}, {"txtData", 0, 0}, {"lblData", 1, 0},      {"txtData", 1, 0},
+    {"cmdAction", -1, 0}, {"cmdFile", -1, 0}, {"cmdParamLoad", -1, 1}, {"cmdParamSave", -1, 1},
+};
+
+constexpr ControlSpec button(std::string_view name, std::int32_t top, std::int32_t textId) {
+  return {.name = name, .kind = ControlKind::CommandButton, .left = kColumn, .top = top, .width = kColumnWidth,
+          .height = 390, .textId = textId};
+}
+
+constexpr ControlSpec kControls[] = {
+    button("cmdClose", 120, kTextClose),
+    {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
+     .index = 0},
+    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop, .width = kColumnWidth,
+     .height = 255, .textId = kTextAmp1Hz, .index = 0},
+    {.name = "txtData", .kind = ControlKind::TextBox, .left = kFrameLeft + 120, .top = kFrameTop + 270, .width = 1200,
+     .height = 315, .index = 0},
+    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop + 660, .width = kColumnWidth,
+     .height = 255, .textId = kTextAmp1kHz, .index = 1},
+    {.name = "txtData", .kind = ControlKind::TextBox, .left = kFrameLeft + 120, .top = kFrameTop + 930, .width = 1200,
+     .height = 315, .index = 1},
+    {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 1380,
+     .width = kColumnWidth, .height = 450, .textId = kTextStart},
+    {.name = "cmdFile", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 1890,
+     .width = kColumnWidth, .height = 390, .textId = kTextSaveCsv},
+    {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
+     .index = 1},
+    {.name = "cmdParamLoad", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 120,
+     .width = kColumnWidth, .height = 390, .textId = kTextParamLoad},
+    {.name = "cmdParamSave", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 600,
+     .width = kColumnWidth, .height = 390, .textId = kTextParamSave},
+    button("cmdLoad", 2940, kTextCsvLoad),
+    button("cmdAutoFilter", 3420, kTextAutoFilter),
+    button("cmdFilterRegist", 3900, kTextFilterRegist),
+    {.name = "tbSetting", .kind = ControlKind::ToggleButton, .left = kColumn, .top = 4380, .width = kColumnWidth,
+     .height = 390, .textId = kTextSetting},
+    // The test frequency of the position loop, below the filter panel.
+    {.name = "cbPosFreq1", .kind = ControlKind::CheckBox, .left = kSimLeft + 60, .top = 6180, .width = 1500,
+     .height = 285, .caption = "#8 PosFreq"},
+    {.name = "txtPosFreq1", .kind = ControlKind::TextBox, .left = kSimLeft + 1620, .top = 6165, .width = 900,
+     .height = 300},
+    {.name = "lbPosFreq1Up", .kind = ControlKind::Label, .left = kSimLeft + 60, .top = 6525, .width = 2600,
+     .height = 255, .caption = "It changes while testing. "},
+    // The log area.
+    {.name = "cmdLogClr", .kind = ControlKind::CommandButton, .left = kLogLeft, .top = 120, .width = 780,
+     .height = 390, .caption = "Clear"},
+    {.name = "CommandButton1", .kind = ControlKind::CommandButton, .left = kLogLeft + 810, .top = 120, .width = 780,
+     .height = 390, .caption = "Raw"},
+    {.name = "CommandButton2", .kind = ControlKind::CommandButton, .left = kLogLeft + 1620, .top = 120,
+     .width = 795, .height = 390, .caption = "Deflect"},
+    {.name = "txtFilterMsg", .kind = ControlKind::MultiLineText, .left = kLogLeft, .top = 600, .width = 2415,
+     .height = 5895},
+};
+
+constexpr ui::WindowSpec kSpec = {.name = "frmFRA",
+                                  .width = kFraDesignWidth,
+                                  .height = kFraDesignHeight,
+                                  .controls = kControls,
+                                  .title = "FFT"};
+
+ui::ToolWindowOptions fraOptions() {
+  ui::ToolWindowOptions options;
+  options.placementSlot = static_cast<std::int32_t>(services::WindowSlot::FFT);
+  // The window holds the display slot, but unlocks the menu and hands the
+  // focus back itself: the wizard, while visible, keeps both.
+  options.group = ui::MenuGroup::None;
+  return options;
+}
+
+// "name(index)" split into its name and index (-1 without one).
+std::pair<std::string_view, int> controlName(std::string_view text) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) return {text, -1};
+  return {text.substr(0, open), std::stoi(std::string(text.substr(open + 1)))};
+}
+
+}  // namespace
+
+// The filter tools' window side with the window's own hook for their changes.
+class FraWindow::ToolsView : public FilterToolsView {
+ public:
+  ToolsView(QWidget* window, QPlainTextEdit* log, std::int32_t wCorp, std::function<void()> changed)
+      : inner_(window, log, wCorp), changed_(std::move(changed)) {}
+  void plainMessage(const std::string& text) override { inner_.plainMessage(text); }
+  std::int32_t showMessage(const std::string& text, std::int32_t buttons, const std::string& title) override {
+    return inner_.showMessage(text, buttons, title);
+  }
+  void appendLog(const std::string& text) override { inner_.appendLog(text); }
+  std::int32_t showServoConfig() override { return inner_.showServoConfig(); }
+  void stateChanged() override { changed_(); }
+
+ private:
+  WindowFilterToolsView inner_;
+  std::function<void()> changed_;
+};
+
+FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
+    : FraWindowBase(context, kSpec, fraOptions(), FraForm::Full, owner) {
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  const ui::ControlMap& c = controls();
+  // The plot's cursor column goes to the command column and its View frame
+  // to the filter simulator; the plot keeps the charts.
+  const ui::ControlMap& p = plotView_->controls();
+  const auto place = [this](QWidget* w, std::int32_t left, std::int32_t top) {
+    w->setParent(this);
+    w->move(ui::twipsToPixels(left), ui::twipsToPixels(top));
+    w->show();
+  };
+  place(p.find("chkCursor"), kColumn, 4920);
+  place(p.find("txtCursolView"), 6990, 5220);
+  p.find("txtCursolView")->hide();
+  place(p.find("fraView"), kSimLeft, 4980);
+  plotView_->resize(ui::twipsToPixels(kPlotWidth), plotView_->height());
+
+  // The filter panel and its tools.
+  filterLink_ = std::make_unique<ProgramFilterLink>(context);
+  busy_ = std::make_unique<ProgramFilterBusy>(context, this, this);
+  panel_ = std::make_unique<FilterPanel>(context.driveModel().values, *filterLink_, *busy_);
+  panelView_ = new FilterPanelView(*panel_, this);
+  panelView_->move(ui::twipsToPixels(kSimLeft), ui::twipsToPixels(60));
+  panelView_->show();
+  toolsView_ = std::make_unique<ToolsView>(this, c.get<QPlainTextEdit>("txtFilterMsg"), context.settings.wCorp,
+                                           [this] { showToolEnables(); });
+  library_ = std::make_unique<BoundFilterLibrary>();
+  windows::KeySource& keys = context.keySource ? *context.keySource : static_cast<windows::KeySource&>(noKeys_);
+  tools_ = std::make_unique<FilterTools>(*panel_, measurement_->data(), plot_, *library_, keys, *toolsView_);
+  tools_->decimalSeparator = userDecimalSeparator();
+  tools_->caption = caption();
+  tools_->onMeasurementDiscarded = [this] {
+    enableKey_ = -1;
+    showState();
+  };
+  panel_->onChanged = [this] {
+    panelView_->refresh();
+    if (!online_) {
+      for (const char* name : {"lbServoRigid", "txtServoRigid"}) panelView_->controls().find(name)->hide();
+    }
+  };
+  drive_ = std::make_unique<shell::LinkDataFileDrive>(context);
+  report_ = std::make_unique<windows::ViewStatusLoadReport>(this);
+
+  connectControls();
+  // The load: state, buffer and texts (the base), the filter state read again
+  // before its next use, the layout, the width and the drops.
+  panel_->boReadFilterParam = 1;
+  panel_->boParamFileLoaded = false;
+  setUpMeasurement();
+  vSetFraLayout(context.connection.boPortOpen);
+  setWidthTwips(kFraNormalWidth);
+  wNormalWidth = widthTwips();
+  setAcceptDrops(true);
+  installEventFilter(this);
+  for (const char* name : {"cmdFilterRegist", "cmdAutoFilter", "cmdParamSave"}) c.find(name)->setEnabled(false);
+  panelView_->controls().find("cmdUpdate")->setEnabled(false);
+  tools_->cmdAutoFilterEnabled = false;
+  tools_->cmdUpdateEnabled = false;
+  tools_->cmdFilterRegistEnabled = false;
+  for (const FrameMember& m : kFrameMembers) {
+    QWidget* member = c.find(m.name, m.index);
+    QWidget* frame = c.find("frmMeasurement", m.frame);
+    const QPoint at = member->pos() - frame->pos();
+    member->setParent(frame);
+    member->move(at);
+    member->show();
+  }
+  for (int i = 0; i < 2; ++i) {
+    auto* frame = c.get<QGroupBox>("frmMeasurement", i);
+    frame->setFlat(true);
+    frame->setTitle(QString());
+    frame->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
+  }
+}
+
+FraWindow::~FraWindow() {
+  if (panel_) panel_->onChanged = nullptr;
+}
+
+void FraWindow::connectControls() {
+  const ui::ControlMap& c = controls();
+  const auto onClick = [this, &c](const char* name, std::function<void()> fn) {
+    connect(c.get<QPushButton>(name), &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+  };
+  onClick("cmdLoad", [this] { cmdLoadClick(); });
+  onClick("cmdParamLoad", [this] { cmdParamLoadClick(); });
+  onClick("cmdParamSave", [this] { cmdParamSaveClick(); });
+  onClick("cmdAutoFilter", [this] { tools_->cmdAutoFilterClick(); });
+  onClick("cmdFilterRegist", [this] {
+    tools_->wizard = dynamic_cast<FftParamWizard*>(wizard());
+    tools_->vRegistFilter();
+  });
+  onClick("cmdLogClr", [this] { log()->clear(); });
+  onClick("CommandButton1", [this] { tools_->vCalcRawWave(); });
+  onClick("CommandButton2", [this] { measurement_->deflectionTest(); });
+  connect(c.get<QPushButton>("tbSetting"), &QPushButton::toggled, this, [this](bool on) { tbSettingToggled(on); });
+  panelView_->onUpdate = [this] { tools_->cmdUpdateClick(); };
+  connect(c.get<QCheckBox>("cbPosFreq1"), &QCheckBox::toggled, this, [this](bool on) { measurement_->cbPosFreq1 = on; });
+  connect(c.get<QLineEdit>("txtPosFreq1"), &QLineEdit::textEdited, this,
+          [this](const QString& text) { measurement_->txtPosFreq1 = text.toStdString(); });
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+}
+
+QPlainTextEdit* FraWindow::log() const { return controls().get<QPlainTextEdit>("txtFilterMsg"); }
+
+std::int32_t FraWindow::widthTwips() const { return ui::pixelsToTwips(width()); }
+
+void FraWindow::setWidthTwips(std::int32_t twips) { setFixedSize(ui::twipsToPixels(twips), height()); }
+
+void FraWindow::vSetFraLayout(bool boOnline) {
+  online_ = boOnline;
+  for (const FraLayoutRow& row : fraLayoutTable()) {
+    const auto [name, index] = controlName(row.control);
+    QWidget* w = controls().find(name, index);
+    if (!w) w = panelView_->controls().find(name, index);
+    if (!w) w = plotView_->controls().find(name, index);
+    if (!w) continue;
+    const bool designed = !w->isHidden();
+    w->setVisible(layoutShows(row, boOnline, designed));
+  }
+  if (!boOnline) {
+    controls().find("cmdLoad")->setEnabled(true);
+    controls().find("cmdParamLoad")->setEnabled(true);
+  }
+}
+
+void FraWindow::tbSettingToggled(bool pressed) {
+  if (!pressed) {
+    setWidthTwips(wNormalWidth);
+    return;
+  }
+  if (panel_->boReadFilterParam) panel_->vReadFilterParams();
+  windows::KeySource& keys = context_.keySource ? *context_.keySource : static_cast<windows::KeySource&>(noKeys_);
+  setWidthTwips(settingWidth(keys, [] { services::pumpEvents(); }));
+}
+
+QWidget* FraWindow::wizard() const { return ui::WindowList::instance().find(kWizardWindow); }
+
+bool FraWindow::wizardVisible() const { return ui::WindowList::instance().isShown(kWizardWindow); }
+
+void FraWindow::setWizardEnabled(bool enabled) {
+  if (QWidget* w = wizard()) w->setEnabled(enabled);
+}
+
+void FraWindow::appendLog(const std::string& text) { toolsView_->appendLog(text); }
+
+void FraWindow::showState() {
+  FraWindowBase::showState();
+  if (!measurement_ || !panelView_) return;
+  panelView_->setEnabled(measurement_->filterSimEnabled());
+  const ui::ControlMap& c = controls();
+  c.find("cbPosFreq1")->setEnabled(!measurement_->actionRunning());
+  c.find("txtPosFreq1")->setEnabled(!measurement_->actionRunning());
+}
+
+void FraWindow::applyEnable(std::string_view control, bool enabled) {
+  if (!tools_) return;
+  if (control == "cmdAutoFilter") tools_->cmdAutoFilterEnabled = enabled;
+  if (control == "cmdFilterRegist") tools_->cmdFilterRegistEnabled = enabled;
+  if (control == "cmdFile") tools_->cmdFileEnabled = enabled;
+  if (control == "cmdUpdate") {
+    tools_->cmdUpdateEnabled = enabled;
+    panelView_->controls().find("cmdUpdate")->setEnabled(enabled);
+  }
+}
+
+void FraWindow::showToolEnables() {
+  const ui::ControlMap& c = controls();
+  c.find("cmdAutoFilter")->setEnabled(tools_->cmdAutoFilterEnabled);
+  c.find("cmdFilterRegist")->setEnabled(tools_->cmdFilterRegistEnabled);
+  panelView_->controls().find("cmdUpdate")->setEnabled(tools_->cmdUpdateEnabled);
+}
+
+void FraWindow::firstActivate() {
+  FraWindowBase::firstActivate();
+  if (wizardVisible()) return;
+  if (ui::MenuHost* host = ui::menuHost()) host->UnlockMenu(this);
+}
+
+void FraWindow::unloading() {
+  FraWindowBase::unloading();
+  services::vSaveWindowRect(this, context_.settings.udWindowRects, static_cast<std::int32_t>(services::WindowSlot::FFT));
+  ui::WindowList::instance().remove(this);
+  if (ui::MenuHost* host = ui::menuHost()) {
+    host->releaseSlot(ui::MenuGroup::Dsp);
+    if (QWidget* w = wizardVisible() ? wizard() : nullptr) {
+      w->activateWindow();
+      w->setFocus();
+    } else {
+      host->SetFocusForms(this);
+    }
+  }
+  plot_.vClearSimWave();
+}
+
+datafile::DataFileContext FraWindow::fileContext() {
+  return {context_.driveModel(), context_.viewerTables(), context_.drive, *drive_, *report_, clock_};
+}
+
+void FraWindow::tell(std::int32_t message, bool programTitle) {
+  services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk,
+                         programTitle ? QString() : windowTitle(), this);
+}
+
+void FraWindow::afterCsvLoaded() {
+  drawBothInFull();
+  plot_.vClearSimWave();
+  tools_->vCalcRawWave();
+}
+
+void FraWindow::cmdLoadClick() {
+  if (!fraOpenCommand(measurement_->data(), *this, parameterFolder())) return;
+  afterCsvLoaded();
+}
+
+void FraWindow::dropFiles(const std::vector<std::string>& files) {
+  const DropPlan plan = classifyDrop(files);
+  if (plan.refused) {
+    tell(kMsgBadDrop, plan.programTitle);
+    return;
+  }
+  if (!plan.paramFile.empty()) vLoadParamFile(plan.paramFile);
+  if (plan.csvFile.empty()) return;
+  // A file read while a sweep runs would mix its points with the sweep's.
+  if (measurement_->boAction()) return;
+  if (!boLoadFraCsv(measurement_->data(), plan.csvFile)) {
+    tell(kMsgReadFailed);
+    // Nothing of the file stays: the charts and the enables show the empty buffer.
+    drawBothInFull();
+    enableKey_ = -1;
+    showState();
+    return;
+  }
+  afterCsvLoaded();
+}
+
+void FraWindow::cmdParamLoadClick() {
+  const std::string path =
+      ui::fileChooser().openFile(this, parameterFolder(), services::csGetLangText(kTextParamOpenFilter), "");
+  if (path.empty()) return;
+  vLoadParamFile(path);
+}
+
+bool FraWindow::vLoadParamFile(const std::string& path) {
+  datafile::DataFileReader reader(fileContext());
+  if (reader.wLoadBackupText(datafile::kLoadChecked, txtView_, std::filesystem::path(path)) != 0) {
+    tell(kMsgReadFailed);
+    return false;
+  }
+  panel_->boParamFileLoaded = true;
+  controls().find("cmdParamSave")->setEnabled(true);
+  panel_->vParamTableToText();
+  tools_->vCalcRawWave();
+  return true;
+}
+
+void FraWindow::cmdParamSaveClick() {
+  const std::string chosen =
+      ui::fileChooser().saveFile(this, parameterFolder(), services::csGetLangText(kTextParamSaveFilter), "");
+  if (chosen.empty()) return;
+  const std::string path = lowerTail4(chosen) == ".prm" ? chosen : chosen + ".prm";
+  if (fileExists(path) &&
+      showMessage(services::csGetMsgText(kMsgOverwrite), kButtonsYesNo) != kAnswerYes) {
+    return;
+  }
+  panel_->vTextToParamTable();
+  txtView_.setText(std::u16string());
+  datafile::DataFileWriter writer(fileContext());
+  writer.vWriteBackupHeader(txtView_);
+  writer.vWriteBackupDate(txtView_);
+  if (context_.drive.wDriveFamily == -1) {
+    writer.vWriteFilterParamSection(txtView_);
+  } else {
+    writer.vWriteParamSection(txtView_);
+  }
+  const bool written = datafile::wSaveBackupText(txtView_, std::filesystem::path(path)) == 0;
+  tell(written ? kMsgWritten : kMsgWriteFailed);
+  panel_->vParamTableToText();
+}
+
+bool FraWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasUrls()) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<std::string> files;
+        for (const QUrl& url : drop->mimeData()->urls()) files.push_back(url.toLocalFile().toStdString());
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        dropFiles(files);
+        return true;
+      }
+      default: break;
+    }
+  }
+  return FraWindowBase::eventFilter(watched, event);
+}
+
+}  // namespace tev::tuning

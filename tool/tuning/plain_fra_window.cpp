@@ -1,0 +1,54 @@
+#include "tool/tuning/plain_fra_window.h"
+
+#include "tool/services/config/window_rect.h"
+#include "tool/ui/twips.h"
+
+namespace tev::tuning {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+// The column right of the charts.
+constexpr std::int32_t kLeft = 7200;
+constexpr std::int32_t kWidth = 1800;
+
+constexpr ControlSpec kControls[] = {
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kLeft, .top = 360, .width = kWidth,
+     .height = 420, .textId = kTextClose},
+    {.name = "lblData", .kind = ControlKind::Label, .left = kLeft, .top = 1200, .width = kWidth, .height = 255,
+     .textId = kTextAmp1Hz, .index = 0},
+    {.name = "txtData", .kind = ControlKind::TextBox, .left = kLeft, .top = 1470, .width = 1200, .height = 315,
+     .index = 0},
+    {.name = "lblData", .kind = ControlKind::Label, .left = kLeft, .top = 1920, .width = kWidth, .height = 255,
+     .textId = kTextAmp1kHz, .index = 1},
+    {.name = "txtData", .kind = ControlKind::TextBox, .left = kLeft, .top = 2190, .width = 1200, .height = 315,
+     .index = 1},
+    {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = kLeft, .top = 2880, .width = kWidth,
+     .height = 495, .textId = kTextStart},
+    {.name = "cmdFile", .kind = ControlKind::CommandButton, .left = kLeft, .top = 3600, .width = kWidth,
+     .height = 495, .textId = kTextSaveCsv},
+};
+
+constexpr ui::WindowSpec kSpec = {
+    .name = "frmFFT", .titleTextId = kTextPlainCaption, .width = 9420, .height = 7140, .controls = kControls};
+
+ui::ToolWindowOptions plainOptions() {
+  ui::ToolWindowOptions options;
+  options.placementSlot = static_cast<std::int32_t>(services::WindowSlot::FFT);
+  options.group = ui::MenuGroup::Dsp;
+  return options;
+}
+
+}  // namespace
+
+PlainFraWindow::PlainFraWindow(shell::ProgramContext& context, QWidget* owner)
+    : FraWindowBase(context, kSpec, plainOptions(), FraForm::Plain, owner) {
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  // Centred on its owner; a saved place in slot 24 moves it when it is shown.
+  if (owner) move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+  setUpMeasurement();
+}
+
+}  // namespace tev::tuning
