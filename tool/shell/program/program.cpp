@@ -20,6 +20,7 @@
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/program/single_instance.h"
 #include "tool/shell/state/shell_globals.h"
+#include "tool/tuning/tuning_install.h"
 
 namespace tev::shell {
 
@@ -46,6 +47,7 @@ int runProgram(int argc, char** argv) {
   installProgramCommonWindows(context);
   scope::installScopeWindows(context);
   params::installParamsWindows(context);
+  tuning::installTuningWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;
