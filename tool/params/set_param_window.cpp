@@ -163,7 +163,8 @@ void SetParamWindow::addRegistButton(std::int32_t index, QPushButton* button) {
   if (index < 0 || index >= kPageColumns) return;
   regist_[static_cast<std::size_t>(index)] = button;
   connect(button, &QPushButton::clicked, this, [this, index] { editor_.registClick(index); });
-  button->setVisible(button->isVisible() && editor_.online());
+  // Offline the pages have no Regist buttons.
+  if (!editor_.online()) button->setVisible(false);
   enableRegistButtons(registButtonsEnabled(editor_.state()));
 }
 

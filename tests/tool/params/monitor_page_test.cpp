@@ -94,6 +94,7 @@ TEST_F(MonitorPageTest, FirstShownReadsTheEightNumbers) {
   EXPECT_EQ(value(36).wEditValue, 1036);
   EXPECT_EQ(page->summary(3)->text(), QStringLiteral("#036:0000040C"));
   EXPECT_TRUE(window->tabStrip()->isTabEnabled(4));
+  EXPECT_TRUE(window->registButton(5)->isVisible()) << "online the page has its Regist button";
 }
 
 TEST_F(MonitorPageTest, TheOutputsCases) {
@@ -207,6 +208,7 @@ TEST_F(MonitorPageTest, ScaleLabelsOfTheFirstOutputOffline) {
   EXPECT_TRUE(page->scaleLabel(1, 1)->text().isEmpty()) << "offline the ratio is 0";
   EXPECT_TRUE(page->scaleLabel(1, 2)->text().isEmpty());
   EXPECT_TRUE(amp->calls().empty());
+  EXPECT_FALSE(window->registButton(5)->isVisible()) << "offline there is nothing to write to";
 }
 
 TEST_F(MonitorPageTest, ScaleLabelsFollowTheSourceKind) {
