@@ -132,10 +132,7 @@ RegisterPage::RegisterPage(SetParamWindow& window, QWidget* frame)
     hex->setPalette(palette);
   }
   connectControls();
-  QPushButton* regist = registButton();
-  window_.addRegistButton(kRegistIndex, regist);
-  // The button shows online only (the frame hides it offline at its load).
-  regist->setVisible(window_.editor().online());
+  window_.addRegistButton(kRegistIndex, registButton());
   page_->show();
 }
 
