@@ -345,11 +345,11 @@ TEST_F(WaveWindowTest, WhileRecordingCancelReadsCloseAndOkIsHidden) {
   EXPECT_FALSE(control<QPushButton>(*wave, "cmdCh", 0)->isEnabled());
   EXPECT_FALSE(control<QComboBox>(*wave, "cmbSource", 0)->isEnabled());
   EXPECT_TRUE(control<QComboBox>(*wave, "cmbUnit", 0)->isEnabled());
+  save(*wave, "oscillo_wave_setting_running.png");
   // The acquisition's stop calls ChangeEnable: the channel buttons come back.
   session->scope().boScopeRun = kFlagOff;
   waveDialogChangeEnable(session->host(ScopeDialog::Wave));
   EXPECT_TRUE(control<QPushButton>(*wave, "cmdCh", 0)->isEnabled());
-  save(*wave, "oscillo_wave_setting_running.png");
 }
 
 TEST_F(WaveWindowTest, ThePlotWindowsUnloadClosesWaveSetting) {
