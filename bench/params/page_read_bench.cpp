@@ -23,6 +23,7 @@
 #include "platform/settings/store.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_line.h"
+#include "tests/tool/params/null_editor_view.h"
 #include "tool/params/param_editor.h"
 #include "tool/shell/program/program_context.h"
 
@@ -30,46 +31,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using tev::params::EditorView;
 
 constexpr std::int32_t kPort = 3;
 constexpr std::int32_t kT0Ms = 10;
 constexpr int kGroupSize = 100;
-
-// A window that shows nothing: the read's own work is what is timed.
-class QuietView : public EditorView {
- public:
-  bool editorVisible() const override { return true; }
-  void enableControls(bool) override {}
-  void lockUntilLoaded() override {}
-  bool setLoaded() const override { return true; }
-  void focusEditor() override {}
-  void changeMousePointer(std::int16_t) override {}
-  void showWorkButtons(bool) override {}
-  void setReadCaption() override {}
-  void showFrame(std::int32_t, bool) override {}
-  void selectTab(std::int32_t) override {}
-  void enableRegistButtons(const std::array<bool, tev::params::kPageColumns>&) override {}
-  void startServoRedraw() override {}
-  void progressStart(std::int32_t) override {}
-  void progressStep() override {}
-  void progressEnd() override {}
-  bool progressShown() const override { return false; }
-  void focusProgress() override {}
-  void writeStart(std::int32_t) override {}
-  void writeLabel(const std::string&) override {}
-  void writeLog(const std::string&) override {}
-  void writeStep() override {}
-  void writeFailed() override {}
-  void writeEnd() override {}
-  bool writeShown() const override { return false; }
-  void focusWrite() override {}
-  bool isRebootForm() override { return false; }
-  void rebootForm() override {}
-  std::int32_t ask(std::int32_t, std::int32_t) override { return 0; }
-  void reportRegistFailure(const std::string&) override {}
-  void unload() override {}
-};
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -144,7 +109,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < numbers.size(); ++i) group.wNos[i] = numbers[i];
   group.wNoCount = static_cast<std::int32_t>(numbers.size());
 
-  QuietView view;
+  tev::params::testing::NullEditorView view;
   tev::params::ParamEditor editor(
       tev::params::EditorParts{context.wrappers, amp, context.registers, context.settings, context.driveModel()}, view,
       true);
