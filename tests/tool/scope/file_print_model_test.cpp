@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tev::scope {
 namespace {
 
@@ -14,6 +16,8 @@ struct NameCase {
   const char* cnd;
   const char* bmpBase;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class FileNames : public ::testing::TestWithParam<NameCase> {};
 

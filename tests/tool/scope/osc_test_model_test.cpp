@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tev::scope {
 namespace {
 
@@ -43,6 +45,8 @@ struct ResizeCase {
   OscTestSize window;
   OscTestSize picture;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 class OscTestResize : public ::testing::TestWithParam<ResizeCase> {};
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -223,6 +225,8 @@ struct SaveCase {
   bool bmpWritten;
   std::vector<std::string> messages;  // "8 name" for a question, "7" or "9"
 };
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class FileSaveTable : public ScopeDialogsTest, public ::testing::WithParamInterface<SaveCase> {};
 
@@ -480,6 +484,8 @@ struct FitCase {
   QRect page;
   QRect placed;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintFit : public ::testing::TestWithParam<FitCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 
@@ -33,6 +35,8 @@ struct RangeCase {
   const char* timeFrom;
   const char* timeTo;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class MeasureRangeTest : public ::testing::TestWithParam<RangeCase> {};
 
