@@ -280,7 +280,11 @@ void FraWindow::tbSettingToggled(bool pressed) {
     setWidthTwips(wNormalWidth);
     return;
   }
-  if (panel_->boReadFilterParam) panel_->vReadFilterParams();
+  // The filter values are read again when due, but not over a proposal or
+  // simulation that waits in the boxes for its registration: the reading
+  // would put the drive's values back, and the registration would then write
+  // those instead of the curve on the charts.
+  if (panel_->boReadFilterParam && !tools_->cmdFilterRegistEnabled) panel_->vReadFilterParams();
   windows::KeySource& keys = context_.keySource ? *context_.keySource : static_cast<windows::KeySource&>(noKeys_);
   setWidthTwips(settingWidth(keys, [] { services::pumpEvents(); }));
 }

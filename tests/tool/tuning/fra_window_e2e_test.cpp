@@ -1,0 +1,313 @@
+// The frequency-response windows through the main window against the drive
+// simulator over a pseudo-terminal: the menu button opens the window; START
+// with the servo off (the plain window sends it and the drive refuses it, the
+// full window shows message 31); a live sweep, its save, the stop on close
+// and through StopAction, the slot's saved place; in the full window the
+// deflection question, the position-loop steps, a proposal and registration
+// that lower the resonance of the next sweep, a CSV dropped during a sweep,
+// and the servo tuning wizard's stand-in. Screenshots of finished sweeps.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/sim_plant.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/tuning/fra_csv.h"
+#include "tool/tuning/fra_window.h"
+#include "tool/tuning/plain_fra_window.h"
+#include "tool/tuning/tuning_install.h"
+#include "tool/ui/file_chooser.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::tuning {
+namespace {
+
+using shell::MainControl;
+using shell::testing::SimulatorTest;
+using State = shell::ConnectionSequence::State;
+
+constexpr std::uint16_t kSweepStart = 0x1400;
+constexpr std::uint16_t kSweepStop = 0x1401;
+
+class OneAnswerChooser : public ui::FileChooser {
+ public:
+  std::string answer;
+  std::string openFile(QWidget*, const std::string&, std::string_view, const std::string&) override { return answer; }
+  std::string saveFile(QWidget*, const std::string&, std::string_view, const std::string&) override { return answer; }
+};
+
+// Stands in for the servo tuning wizard's window.
+class WizardStandIn : public QWidget, public FftParamWizard {
+ public:
+  WizardStandIn() {
+    setObjectName(QString::fromUtf8(kWizardWindow.data(), static_cast<qsizetype>(kWizardWindow.size())));
+    ui::WindowList::instance().add(this);
+  }
+  ~WizardStandIn() override { ui::WindowList::instance().remove(this); }
+  bool boUpdateFFT_Param = false;
+  bool wizardVisible() const override { return isVisible(); }
+  void setBoUpdateFFT_Param() override { boUpdateFFT_Param = true; }
+};
+
+class FraWindowE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    installTuningWindows(context);
+    ui::setFileChooser(&chooser);
+  }
+  void TearDown() override {
+    for (const char* name : {"frmFFT", "frmFRA"}) {
+      if (QWidget* w = ui::WindowList::instance().find(name)) w->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setFileChooser(nullptr);
+    shell::unregisterWindow("frmFFT");
+    shell::unregisterWindow("frmFRA");
+    SimulatorTest::TearDown();
+  }
+
+  // One J6 drive, its servo on or off, sweeps of `points` points; connected.
+  void connect(bool servoOn, int points) {
+    startLine([servoOn, points](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.withDrive(0, [servoOn, points](drivesim::SimDrive& d) {
+        d.state().motion.servoOn = servoOn;
+        d.state().streams.plant.points = points;
+        d.markChanged();
+      });
+    });
+    shell::MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
+    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+  }
+  template <class W>
+  W* open(MainControl button, const char* name) {
+    window->pressButton(button);
+    EXPECT_TRUE(waitFor([name] { return ui::WindowList::instance().isShown(name); }));
+    auto* w = dynamic_cast<W*>(ui::WindowList::instance().find(name));
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(waitFor([w] { return w->firstActivationDone(); }));
+    }
+    return w;
+  }
+  template <class Fn>
+  auto sim(Fn fn) {
+    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  int sent(std::uint16_t code) {
+    return sim([code](drivesim::SimDrive& d) {
+      int n = 0;
+      for (const link::Frame& f : d.requestLog()) n += link::readRequestHeader(f).code() == code;
+      return n;
+    });
+  }
+  bool idle(FraWindowBase& w, int ms = 90000) {
+    return waitFor([&] { return !w.measurement().boAction() && !w.measurement().stepsRunning(); }, ms);
+  }
+  void shoot(QWidget& w, const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
+    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
+  }
+  // The highest magnitude of the measured points between 450 and 800 Hz.
+  static double resonancePeak(const FraData& data) {
+    double peak = -1e9;
+    for (int i = 0; i < data.wFraCount; ++i) {
+      if (data[i].dF >= 450 && data[i].dF <= 800) peak = std::max(peak, data[i].dMag);
+    }
+    return peak;
+  }
+  QPushButton* button(FraWindowBase& w, const char* name) { return w.controls().get<QPushButton>(name); }
+
+  OneAnswerChooser chooser;
+  tev::testing::TempDir files;
+};
+
+TEST_F(FraWindowE2E, ThePlainWindowMeasuresSavesAndStops) {
+  context.connection.boFeatureFRA = false;
+  ASSERT_NO_FATAL_FAILURE(connect(false, 60));
+  auto* w = open<PlainFraWindow>(MainControl::cmdDspFFT, "frmFFT");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 6);
+  EXPECT_TRUE(window->findChild<QWidget*>("cmdDspFFT")->isEnabled()) << "the first activation unlocked the menu";
+
+  // START with the servo off: sent; the drive refuses; idle without a message.
+  const std::size_t messagesBefore = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return sent(kSweepStart) == 1; }));
+  ASSERT_TRUE(idle(*w, 10000));
+  EXPECT_EQ(messages->messages.size(), messagesBefore);
+  EXPECT_EQ(button(*w, "cmdAction")->text(), QString::fromStdString(services::csGetLangText(kTextStart)));
+
+  // With the servo on the points are drawn as they come.
+  sim([](drivesim::SimDrive& d) {
+    d.state().motion.servoOn = true;
+    d.markChanged();
+    return 0;
+  });
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(w->measurement().boAction());
+  EXPECT_FALSE(button(*w, "cmdFile")->isEnabled());
+  EXPECT_EQ(button(*w, "cmdAction")->text(), QString::fromStdString(services::csGetLangText(kTextStop)));
+  ASSERT_TRUE(waitFor([&] { return w->plot().chart(kMagChart).lastWrittenPoint(kMeasuredSeries) >= 5; }));
+  EXPECT_TRUE(w->measurement().boAction()) << "drawn while the sweep runs";
+  ASSERT_TRUE(idle(*w));
+  EXPECT_EQ(w->measurement().data().wFraCount, 60);
+  EXPECT_TRUE(button(*w, "cmdFile")->isEnabled());
+  shoot(*w, "frm_fft_sweep.png");
+
+  chooser.answer = (files.path() / "sweep").string();
+  button(*w, "cmdFile")->click();
+  FraData back;
+  ASSERT_TRUE(boLoadFraCsv(back, files.path() / "sweep.csv"));
+  ASSERT_EQ(back.wFraCount, 60);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(fraCsvLine(back[i]), fraCsvLine(w->measurement().data()[i])) << i;
+  }
+  EXPECT_EQ(messages->messages.back(), services::csGetMsgText(kMsgWritten));
+
+  // StopAction stops a running sweep.
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(w->measurement().boAction());
+  window->StopAction();
+  EXPECT_FALSE(w->measurement().boAction());
+  EXPECT_EQ(sent(kSweepStop), 1);
+
+  // Closing during a sweep sends the stop; the place goes to slot 24.
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(w->measurement().boAction());
+  w->move(120, 90);
+  button(*w, "cmdClose")->click();
+  EXPECT_EQ(sent(kSweepStop), 2);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+  const auto& rect = context.settings.udWindowRects[static_cast<std::size_t>(services::WindowSlot::FFT)];
+  EXPECT_GT(rect.width, 0);
+  EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.streamRunning(); }));
+}
+
+TEST_F(FraWindowE2E, TheFullWindowMeasuresProposesRegistersAndMeasuresAgain) {
+  ASSERT_NO_FATAL_FAILURE(connect(false, 150));
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(8)->value = 40;
+    return 0;
+  });
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 7);
+  EXPECT_TRUE(w->online());
+
+  // The servo off: message 31, nothing sent.
+  button(*w, "cmdAction")->click();
+  ASSERT_FALSE(messages->messages.empty());
+  EXPECT_EQ(messages->messages.back(), services::csGetMsgText(kMsgServoOff));
+  EXPECT_EQ(sent(kSweepStart), 0);
+
+  sim([](drivesim::SimDrive& d) {
+    d.state().motion.servoOn = true;
+    d.markChanged();
+    return 0;
+  });
+  // The test frequency of the position loop: #8 steps to 10 and back.
+  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
+  w->controls().get<QLineEdit>("txtPosFreq1")->setText("10");
+  w->measurement().txtPosFreq1 = "10";
+  const std::size_t before = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  EXPECT_EQ(messages->messages.size(), before + 1) << "the deflection question";
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000)) << "the sweep follows the steps";
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), 10);
+  ASSERT_TRUE(idle(*w));
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), 40) << "#8 back";
+  ASSERT_EQ(w->measurement().data().wFraCount, 150);
+  const double firstPeak = resonancePeak(w->measurement().data());
+  EXPECT_TRUE(button(*w, "cmdAutoFilter")->isEnabled());
+  EXPECT_TRUE(button(*w, "cmdFile")->isEnabled());
+
+  // The proposal, then its registration.
+  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(false);
+  button(*w, "cmdAutoFilter")->click();
+  ASSERT_TRUE(button(*w, "cmdFilterRegist")->isEnabled()) << "a proposal was made";
+  EXPECT_NE(w->log()->toPlainText().indexOf("--[Recommend]--"), -1);
+  // Opening the filter simulator shows the proposal; it is not read over.
+  const std::string proposedNotch = w->panel().txtPrm[0];
+  EXPECT_NE(proposedNotch, "1500");
+  w->controls().get<QPushButton>("tbSetting")->click();
+  EXPECT_EQ(w->widthTwips(), kFraSettingWidth);
+  EXPECT_EQ(w->panel().txtPrm[0], proposedNotch);
+  shoot(*w, "frm_fra_proposal.png");
+  w->controls().get<QPushButton>("tbSetting")->click();
+  // The proposed filters with the velocity loop kept as it was, so that the
+  // two sweeps compare at one loop gain.
+  const std::string velocity = std::to_string(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(2, -1); }));
+  w->panelView().controls().get<QLineEdit>("txtPrm", 7)->setText(QString::fromStdString(velocity));
+  w->panel().txtPrm[7] = velocity;
+  button(*w, "cmdFilterRegist")->click();
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(20, -1); }), std::stoi(proposedNotch));
+  EXPECT_EQ(w->measurement().data().wFraCount, 0) << "the measurement is discarded";
+  EXPECT_FALSE(button(*w, "cmdFile")->isEnabled());
+  EXPECT_FALSE(button(*w, "cmdAutoFilter")->isEnabled());
+
+  // The next sweep: the resonance is lower.
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000));
+  ASSERT_TRUE(idle(*w));
+  ASSERT_EQ(w->measurement().data().wFraCount, 150);
+  const double secondPeak = resonancePeak(w->measurement().data());
+  EXPECT_LE(secondPeak, firstPeak - 10.0) << firstPeak << " dB before, " << secondPeak << " dB after";
+
+  shoot(*w, "frm_fra_after_registration.png");
+}
+
+TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClosed) {
+  ASSERT_NO_FATAL_FAILURE(connect(true, 120));
+  FraData file;
+  file.storePoint(65536 * 5, 1 << 16, 0, 1 << 16, 0);
+  ASSERT_EQ(SaveFile(file, files.path() / "other.csv"), 0);
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 3; }, 20000));
+  w->dropFiles({(files.path() / "other.csv").string()});
+  ASSERT_TRUE(idle(*w));
+  EXPECT_EQ(w->measurement().data().wFraCount, 120) << "the sweep's points stay";
+  EXPECT_NE(w->measurement().data()[0].dF, 5.0);
+
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000));
+  const int stops = sent(kSweepStop);
+  w->close();
+  EXPECT_EQ(sent(kSweepStop), stops + 1) << "the close stops the sweep";
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+  EXPECT_FALSE(ui::WindowList::instance().isShown("frmFRA"));
+}
+
+TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {
+  ASSERT_NO_FATAL_FAILURE(connect(true, 60));
+  WizardStandIn wizard;
+  wizard.show();
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(window->findChild<QWidget*>("cmdDspFRA")->isEnabled())
+      << "the main menu stays locked while the wizard is visible";
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000));
+  EXPECT_FALSE(wizard.isEnabled()) << "disabled during the sweep";
+  ASSERT_TRUE(idle(*w));
+  EXPECT_TRUE(wizard.isEnabled()) << "enabled after it";
+  w->close();
+  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &wizard; }, 2000)) << "the wizard gets the focus";
+}
+
+}  // namespace
+}  // namespace tev::tuning
