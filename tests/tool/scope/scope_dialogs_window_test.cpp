@@ -432,6 +432,17 @@ TEST_F(ScopeDialogsTest, AFailedBitmapWriteShowsMessage7KeepsTheOldFileAndTheDia
   EXPECT_EQ(d.model().csLastBmp(), "");
   EXPECT_TRUE(d.isVisible());
 
+  // No picture to take (the plot window is not on the screen): the same.
+  messages->shown.clear();
+  plot->hide();
+  chooser.answers = {param("kept.bmp").string()};
+  d.controls().get<QPushButton>("cmdBitmap")->click();
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[1].text, services::csGetMsgText(7));
+  EXPECT_EQ(readBytes(param("kept.bmp")), "old picture");
+  EXPECT_TRUE(d.isVisible());
+  plot->show();
+
   // A failed picture during Save still writes the condition file, and says 7.
   messages->shown.clear();
   {
