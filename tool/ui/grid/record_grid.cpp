@@ -43,10 +43,7 @@ void RecordGrid::setColumnFractions(const std::vector<double>& fractions) {
 }
 
 void RecordGrid::setFixedFirstColumn(bool fixed) {
-  fixedFirst_ = fixed;
-  // The fixed column looks like the header and takes no selection colour.
-  setStyleSheet(fixed ? QStringLiteral("QTableView::item:first { background: palette(button); color: palette(button-text); }")
-                      : QString());
+  if (records_) records_->setFixedFirstColumn(fixed);
 }
 
 void RecordGrid::applyWidths() {

@@ -27,7 +27,6 @@ class RecordGrid : public QTableView {
   // Widths of the columns as fractions of the grid's width (twips).
   void setColumnFractions(const std::vector<double>& fractions);
   void setFixedFirstColumn(bool fixed);
-  bool fixedFirstColumn() const { return fixedFirst_; }
 
   // Grid rows: the header and one per record.
   int Rows() const;
@@ -55,7 +54,6 @@ class RecordGrid : public QTableView {
 
   RecordGridModel* records_ = nullptr;
   std::vector<double> fractions_;
-  bool fixedFirst_ = false;
   bool reselecting_ = false;
 };
 

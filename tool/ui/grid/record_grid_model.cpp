@@ -1,5 +1,7 @@
 #include "tool/ui/grid/record_grid_model.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <limits>
 
@@ -89,6 +91,11 @@ void RecordGridModel::setAlignments(const std::vector<int>& codes, int headerCod
   if (recordCount() > 0) emit dataChanged(index(0, 0), index(recordCount() - 1, columnCount() - 1));
 }
 
+void RecordGridModel::setFixedFirstColumn(bool fixed) {
+  fixedFirst_ = fixed;
+  if (recordCount() > 0) emit dataChanged(index(0, 0), index(recordCount() - 1, 0));
+}
+
 int RecordGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : recordCount(); }
 
 int RecordGridModel::columnCount(const QModelIndex& parent) const {
@@ -104,6 +111,10 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(alignmentOf(alignments_[static_cast<std::size_t>(index.column())]));
   }
+  if (fixedFirst_ && index.column() == 0) {
+    if (role == Qt::BackgroundRole) return QGuiApplication::palette().button();
+    if (role == Qt::ForegroundRole) return QGuiApplication::palette().buttonText();
+  }
   return {};
 }
 
@@ -115,8 +126,11 @@ QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 Qt::ItemFlags RecordGridModel::flags(const QModelIndex& index) const {
-  // Read-only cells: the window edits through its own box.
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  // Read-only cells: the window edits through its own box. The fixed column
+  // takes no selection colour.
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (fixedFirst_ && index.column() == 0) return Qt::ItemIsEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 }  // namespace tev::ui

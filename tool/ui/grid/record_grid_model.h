@@ -50,6 +50,9 @@ class RecordGridModel : public QAbstractTableModel {
   // Header texts and alignments by column (codes above).
   void setHeaderTexts(const std::vector<QString>& texts);
   void setAlignments(const std::vector<int>& codes, int headerCode);
+  // A fixed first column: drawn like the header, not selectable.
+  void setFixedFirstColumn(bool fixed);
+  bool fixedFirstColumn() const { return fixedFirst_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -65,6 +68,7 @@ class RecordGridModel : public QAbstractTableModel {
   std::vector<QString> headers_;
   std::vector<int> alignments_;
   int headerAlignment_ = kAlignCentre;
+  bool fixedFirst_ = false;
 };
 
 }  // namespace tev::ui

@@ -140,5 +140,22 @@ TEST_F(RecordGridTest, AlignmentCodesAndReadOnlyCells) {
   EXPECT_FALSE(model->flags(model->index(0, 2)) & Qt::ItemIsEditable);
 }
 
+TEST_F(RecordGridTest, AFixedFirstColumnLooksLikeTheHeader) {
+  fill(2);
+  EXPECT_FALSE(model->data(model->index(0, 0), Qt::BackgroundRole).isValid()) << "not fixed by default";
+  EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsSelectable);
+  grid->setFixedFirstColumn(true);
+  EXPECT_TRUE(model->fixedFirstColumn());
+  EXPECT_TRUE(model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(model->data(model->index(0, 1), Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(model->flags(model->index(1, 0)) & Qt::ItemIsSelectable);
+  // The row is still selected as a whole.
+  grid->show();
+  grid->setRow(2);
+  EXPECT_EQ(grid->Row(), 2);
+  ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), 1);
+}
+
 }  // namespace
 }  // namespace tev::ui
