@@ -3,6 +3,8 @@
 // and offline, its widths under the key chord, file drops, the CSV open
 // command and the filter parameter files; screenshots at the three widths.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,9 @@
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
+#include "platform/atomicfile/atomic_file.h"
 #include "tool/ui/twips.h"
+#include "tool/ui/window_bitmap.h"
 
 namespace tev::tuning {
 namespace {
@@ -252,6 +256,52 @@ TEST_F(FullWindowTest, AFailedCsvDropEmptiesTheChartsAndDisablesSave) {
                w.plot().chart(kPhaseChart).firstPoint(kMeasuredSeries));
   EXPECT_FALSE(enabled("cmdFile")) << "nothing to save";
   EXPECT_FALSE(enabled("cmdAutoFilter"));
+}
+
+TEST_F(FullWindowTest, SaveWritesTheFileAndTheWindowsBitmapBesideIt) {
+  FraWindow& w = open(true);
+  w.dropFiles({writeSweep("measured.csv").string()});
+  w.measurement().vEndFraAction(0);
+  ASSERT_TRUE(enabled("cmdFile"));
+  QApplication::clipboard()->setText("the user's clipboard");
+  std::filesystem::create_directories(dir / "Out");
+  chooser.answers = {(dir / "Out" / "Run1.CSV").string()};
+  w.controls().get<QPushButton>("cmdFile")->click();
+  EXPECT_EQ(messages.ids(), std::vector<int>{kMsgWritten});
+  FraData back;
+  ASSERT_TRUE(boLoadFraCsv(back, dir / "Out" / "Run1.CSV"));
+  EXPECT_EQ(back.wFraCount, 150);
+  const QImage picture(QString::fromStdString((dir / "Out" / "run1.bmp").string()), "BMP");
+  ASSERT_FALSE(picture.isNull()) << "a readable Windows bitmap";
+  EXPECT_EQ(picture.size(), w.size() * w.devicePixelRatio());
+  EXPECT_EQ(QApplication::clipboard()->text(), "the user's clipboard") << "the clipboard is left alone";
+
+  // Saving again asks about both files, with their names.
+  messages.asked.clear();
+  chooser.answers = {(dir / "Out" / "Run1.CSV").string()};
+  w.controls().get<QPushButton>("cmdFile")->click();
+  ASSERT_EQ(messages.asked.size(), 3u);
+  EXPECT_EQ(messages.asked[0].message, services::csGetMsgText(kMsgOverwrite) + "\nRun1.CSV");
+  EXPECT_EQ(messages.asked[2].message, services::csGetMsgText(kMsgOverwrite) + "\nrun1.bmp");
+  EXPECT_EQ(messages.asked[0].title, "FFT");
+}
+
+TEST_F(FullWindowTest, AFailedBitmapWriteSaysWhyAndKeepsTheOldFile) {
+  FraWindow& w = open(true);
+  const std::filesystem::path target = dir / "kept.bmp";
+  tev::testing::writeFixture(target, "old picture");
+  ui::BitmapWrite result;
+  {
+    atomicfile::ScopedFault fault([](atomicfile::Stage s, const std::filesystem::path&) {
+      return s != atomicfile::Stage::Write;
+    });
+    result = ui::saveWindowBitmap(w, target);
+  }
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(tev::testing::readFile(target), "old picture");
+  EXPECT_TRUE(ui::saveWindowBitmap(w, target).ok);
+  EXPECT_NE(tev::testing::readFile(target), "old picture");
 }
 
 TEST_F(FullWindowTest, TheOpenCommandReadsOrShowsMessage6) {
