@@ -33,11 +33,13 @@ using ui::ControlKind;
 using ui::ControlSpec;
 
 // The regions of the design (twips): charts 0 - 6900, the command column
-// 6960 - 9255, the filter simulator 9360 - 12015, the log area 12120 - 14535.
+// 6960 - 9135, the filter simulator 9150 - 12150, the log area 12180 - 14595.
 constexpr std::int32_t kColumn = 7080;
 constexpr std::int32_t kColumnWidth = 2055;
-constexpr std::int32_t kSimLeft = 9360;
-constexpr std::int32_t kLogLeft = 12120;
+// The filter panel's frame is 3000 wide: it starts left of 9360 so that its
+// boxes end within the width 12150 that shows it.
+constexpr std::int32_t kSimLeft = 9150;
+constexpr std::int32_t kLogLeft = 12180;
 constexpr std::int32_t kPlotWidth = 6900;
 // The two frames frmMeasurement(0) and (1) at one place.
 constexpr std::int32_t kFrameLeft = 6960;
