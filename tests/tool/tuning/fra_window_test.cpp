@@ -238,6 +238,20 @@ TEST_F(FullWindowTest, DropsAsATable) {
   }
 }
 
+TEST_F(FullWindowTest, TheParameterFileOfADropLoadsBeforeTheCsvFile) {
+  FraWindow& w = open(false);
+  const std::string prm = writeParams("j6.prm").string();
+  const std::filesystem::path bad = dir / "bad.csv";
+  tev::testing::writeFixture(bad, std::string(kCsvHeader1) + "\r\n1,2,3\r\n");
+  // A file of another family asks message 29 as it loads; the CSV file that
+  // follows fails with message 6.
+  context.drive.wDriveFamily = 1;
+  messages.asked.clear();
+  w.dropFiles({bad.string(), prm});
+  EXPECT_EQ(messages.ids(), (std::vector<int>{29, kMsgReadFailed}));
+  EXPECT_TRUE(w.panel().boParamFileLoaded);
+}
+
 TEST_F(FullWindowTest, AFailedCsvDropEmptiesTheChartsAndDisablesSave) {
   FraWindow& w = open(true);
   w.dropFiles({writeSweep("good.csv").string()});
