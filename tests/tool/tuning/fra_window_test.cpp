@@ -420,6 +420,23 @@ TEST_F(FullWindowTest, ARefusedFileChangesNeitherTheBoxesNorTheTable) {
   EXPECT_FALSE(enabled("cmdParamSave"));
 }
 
+TEST_F(FullWindowTest, AnOutOfRangeValueShowsTheLoadReportWhichWaitsForOk) {
+  FraWindow& w = open(false);
+  std::int32_t lo = 0;
+  std::int32_t hi = 0;
+  ASSERT_TRUE(context.driveModel().params.boGetParamRange(5, lo, hi));
+  const std::filesystem::path set = writeParams("range.prm", {{5, hi + 5}});
+  ASSERT_TRUE(w.vLoadParamFile(set.string()));
+  windows::ViewStatusWindow* report = w.loadReport().window();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->isVisible()) << "the report waits for OK";
+  const std::string text = report->txtDownload()->toPlainText().toStdString();
+  EXPECT_NE(text.find("[5]" + std::to_string(hi + 5) + "--->"), std::string::npos) << text;
+  report->cmdOK()->click();
+  EXPECT_TRUE(w.panel().boParamFileLoaded);
+  EXPECT_TRUE(enabled("cmdParamSave"));
+}
+
 TEST_F(FullWindowTest, ASaveOverAReadOnlyFileGivesMessage7AndKeepsIt) {
   FraWindow& w = open(false);
   const std::filesystem::path target = dir / "locked.prm";
