@@ -227,6 +227,9 @@ FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
 }
 
 FraWindow::~FraWindow() {
+  // The panel's widget goes before the panel it shows.
+  delete panelView_;
+  panelView_ = nullptr;
   if (panel_) panel_->onChanged = nullptr;
 }
 

@@ -36,6 +36,10 @@ FraWindowBase::FraWindowBase(shell::ProgramContext& context, const ui::WindowSpe
 }
 
 FraWindowBase::~FraWindowBase() {
+  // The plot's widget goes before the plot it draws (the widget base would
+  // delete it only after the members).
+  delete plotView_;
+  plotView_ = nullptr;
   // The plot's callbacks point into this window.
   plot_.onDispAxisText = nullptr;
   plot_.onCursorChanged = nullptr;
