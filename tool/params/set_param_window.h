@@ -70,6 +70,10 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   QTabBar* tabStrip() const;
   QWidget* pageFrame(std::int32_t page) const;
   QTimer& servoRedrawTimer() { return timSrvRedraw_; }
+  // A start while the re-read is pending keeps it pending (it is not pushed back).
+  void startServoRedraw() override {
+    if (!timSrvRedraw_.isActive()) timSrvRedraw_.start();
+  }
   ui::RichTextBox* textView() const { return txtView_.get(); }
   windows::ViewStatusWindow* writeWindow() const { return write_; }
 
@@ -100,7 +104,6 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   void showFrame(std::int32_t page, bool shown) override;
   void selectTab(std::int32_t index) override;
   void enableRegistButtons(const std::array<bool, kPageColumns>& enabled) override;
-  void startServoRedraw() override { timSrvRedraw_.start(); }
   void progressStart(std::int32_t maximum) override;
   void progressStep() override;
   void progressEnd() override;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -77,6 +78,22 @@ TEST_F(SetParamWindowTest, PagesWithoutAPageKeepTheirTabDisabled) {
   QTabBar* tabs = window->tabStrip();
   EXPECT_TRUE(tabs->isTabEnabled(2));
   for (int i : {0, 1, 3, 4}) EXPECT_FALSE(tabs->isTabEnabled(i)) << i;
+}
+
+TEST_F(SetParamWindowTest, AServoReReadStartedWhilePendingStaysPending) {
+  window = std::make_unique<SetParamWindow>(context, nullptr, WindowOpener{}, testing::recordingPages(pages, {3}));
+  QTimer& timer = window->servoRedrawTimer();
+  ASSERT_FALSE(timer.isActive());
+  window->startServoRedraw();
+  ASSERT_TRUE(timer.isActive());
+  // Let some of the interval pass, then ask again: the re-read keeps its time.
+  QElapsedTimer passed;
+  passed.start();
+  while (passed.elapsed() < 30) {
+  }
+  window->startServoRedraw();
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_LE(timer.remainingTime(), timer.interval() - 30) << "restarted: the re-read was pushed back";
 }
 
 TEST_F(SetParamWindowTest, ReferenceListsFollowTheCatalog) {
