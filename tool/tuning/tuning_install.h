@@ -2,7 +2,9 @@
 // Registers the frequency-response windows in the main window's window
 // catalog: frmFFT, the plain window, and frmFRA, the full one. The main
 // window shows the button of one of them, as the start-up switch for the full
-// window says. Called once at program start.
+// window says. A move of the position-loop frequency that outlives its window
+// is finished at shut-down while the link is still open. Called once at
+// program start.
 
 #include <QWidget>
 
@@ -10,12 +12,14 @@
 #include "tool/shell/program/program_context.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
+#include "tool/tuning/pos_freq_steps.h"
 
 namespace tev::tuning {
 
 inline void installTuningWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
   shell::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
+  context.beforeLinkClose.push_back([] { PosFreqSteps::finishAll(); });
 }
 
 }  // namespace tev::tuning
