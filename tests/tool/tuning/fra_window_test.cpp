@@ -119,6 +119,20 @@ class FullWindowTest : public FraWindowTest {
   QPointer<FraWindow> window;
 };
 
+TEST_F(FullWindowTest, ThePanelsPlacedInTheWindowShowTheirTexts) {
+  FraWindow& w = open(false);
+  const struct {
+    const char* name;
+    int index;
+    const char* text;
+  } cases[] = {{"cbFilter", 0, "Notch filter 1"}, {"cbFilter", 3, "Feedback filter"}, {"cmdUpdate", -1, "Update"}};
+  for (const auto& c : cases) {
+    auto* button = qobject_cast<QAbstractButton*>(w.panelView().controls().find(c.name, c.index));
+    ASSERT_NE(button, nullptr) << c.name;
+    EXPECT_EQ(button->text().toStdString(), c.text) << c.name << " " << c.index;
+  }
+}
+
 TEST_F(FullWindowTest, OfflineLayout) {
   FraWindow& w = open(false);
   EXPECT_FALSE(w.online());

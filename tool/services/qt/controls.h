@@ -43,7 +43,9 @@ inline constexpr char kToolTipIdProperty[] = "tevToolTipId";
 inline constexpr char kHelpContextIdProperty[] = "tevHelpContextId";
 inline constexpr int kHeaderTextIdRole = Qt::UserRole + 100;
 
-// The named descendant widgets of `window`, in creation order.
+// The named descendant widgets of `window`, in creation order, without the
+// windows it owns and their controls. `window` may also be a part placed
+// inside another window.
 std::vector<QWidget*> windowControls(QWidget* window);
 // The window's menu items (actions with a help context id).
 std::vector<QAction*> windowMenuItems(QWidget* window);

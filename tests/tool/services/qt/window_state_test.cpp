@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
+#include <QCheckBox>
 #include <QPushButton>
 
 #include "qt_fixture.h"
@@ -87,6 +88,17 @@ TEST_F(WindowState, AnOwnedDialogIsNotAControlOfItsOwner) {
   EXPECT_TRUE(ok->isEnabled());
   const std::vector<QWidget*> controls = windowControls(&window);
   EXPECT_EQ(std::count(controls.begin(), controls.end(), dialog), 0);
+  EXPECT_EQ(std::count(controls.begin(), controls.end(), ok), 0);
+}
+
+TEST_F(WindowState, APartPlacedInsideAWindowHasTheControlsOfItsOwn) {
+  auto* part = addControl(window, new QWidget, "frmPart");
+  auto* check = addControl(*part, new QCheckBox, "chkPart");
+  auto* dialog = new QWidget(part, Qt::Dialog);
+  dialog->setObjectName("frmOwned");
+  auto* ok = addControl(*dialog, new QPushButton, "cmdOK");
+  const std::vector<QWidget*> controls = windowControls(part);
+  EXPECT_EQ(controls, std::vector<QWidget*>{check}) << "the part's own control, not the dialog it owns";
   EXPECT_EQ(std::count(controls.begin(), controls.end(), ok), 0);
 }
 
