@@ -19,16 +19,12 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tool/params/editor_pages.h"
 #include "tool/params/param_files.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/datafile/data_file_writer.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/model/definition_files.h"
-#include "tool/services/model/prm_def_file.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/services/qt/qt_hooks.h"
-#include "tool/services/text/app_paths.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/ui/file_chooser.h"
 
@@ -62,24 +58,8 @@ class ScriptedChooser : public ui::FileChooser {
   }
 };
 
-class Messages : public services::MessageBoxPresenter {
+class Messages : public shell::testing::AnsweringMessages {
  public:
-  struct Asked {
-    std::string message;
-    std::int32_t buttons = 0;
-    std::string title;
-  };
-  std::vector<Asked> asked;
-  std::deque<std::int32_t> answers;
-  std::int32_t present(const services::MessageBoxRequest& request) override {
-    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
-    if (!answers.empty()) {
-      const std::int32_t a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
-  }
   bool saw(std::int32_t id) const {
     const std::string text = services::csGetMsgText(id);
     for (const Asked& a : asked) {
@@ -100,40 +80,13 @@ class OfflineEditorTest : public ::testing::Test {
   tev::testing::TempDir dir;
   QPointer<SetParamWindow> editor;
 
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "params_page_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { shell::testing::ensureApplication("params_page_tests"); }
 
-  void SetUp() override {
-    services::installQtServiceHooks();
-    services::setProgramFolder(kSampleData);
-    services::setMessageBoxPresenter(presenter);
-    ui::setFileChooser(&chooser);
-    context.texts.lang.clear();
-    context.texts.msg.clear();
-    services::wLoadLangCsv(context.texts.lang);
-    services::wLoadMsgCsv(context.texts.msg);
-    context.resetShellGlobals();
-    context.settings.wLanguage = services::kLanguageEnglish;
-    context.drive.wDriveFamily = 0;
-    model::DriveModel& m = context.driveModel();
-    const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
-    ASSERT_EQ(model::wLoadParamCsv(m, source), 0);
-    model::vLoadParamGroups(m, source);
-    ASSERT_EQ(model::wLoadPrmDefFile(m.params, kSampleData / "RES" / "J6_STD1_PRMDEF.DEF", model::kDefaultPrmDefKey), 0);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(shell::testing::startOfflineProgram(context, kSampleData, presenter, &chooser)); }
 
   void TearDown() override {
     delete editor.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::setFileChooser(nullptr);
-    services::setMessageBoxPresenter(nullptr);
-    services::setProgramFolder({});
+    shell::testing::stopOfflineProgram();
   }
 
   void openEditor() {

@@ -18,12 +18,8 @@
 
 #include "tests/drivesim/sim_plant.h"
 #include "tests/support/temp_dir.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/model/definition_files.h"
-#include "tool/services/model/prm_def_file.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/services/qt/qt_hooks.h"
-#include "tool/services/text/app_paths.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/tuning/fra_calc.h"
@@ -56,24 +52,8 @@ class ScriptedChooser : public ui::FileChooser {
   }
 };
 
-class Messages : public services::MessageBoxPresenter {
+class Messages : public shell::testing::AnsweringMessages {
  public:
-  struct Asked {
-    std::string message;
-    std::int32_t buttons = 0;
-    std::string title;
-  };
-  std::vector<Asked> asked;
-  std::deque<std::int32_t> answers;
-  std::int32_t present(const services::MessageBoxRequest& request) override {
-    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
-    if (!answers.empty()) {
-      const std::int32_t a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
-  }
   // The messages' ids in order (by their texts).
   std::vector<int> ids() const {
     std::vector<int> out;
@@ -106,41 +86,14 @@ class FraWindowTest : public ::testing::Test {
   std::shared_ptr<ScriptedKeys> keys = std::make_shared<ScriptedKeys>();
   tev::testing::TempDir dir;
 
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "tuning_window_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { shell::testing::ensureApplication("tuning_window_tests"); }
 
   void SetUp() override {
-    services::installQtServiceHooks();
-    services::setProgramFolder(kSampleData);
-    services::setMessageBoxPresenter(presenter);
-    ui::setFileChooser(&chooser);
-    context.texts.lang.clear();
-    context.texts.msg.clear();
-    services::wLoadLangCsv(context.texts.lang);
-    services::wLoadMsgCsv(context.texts.msg);
-    context.resetShellGlobals();
-    context.settings.wLanguage = services::kLanguageEnglish;
-    context.drive.wDriveFamily = 0;
+    ASSERT_NO_FATAL_FAILURE(shell::testing::startOfflineProgram(context, kSampleData, presenter, &chooser));
     context.keySource = keys;
-    model::DriveModel& m = context.driveModel();
-    const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
-    ASSERT_EQ(model::wLoadParamCsv(m, source), 0);
-    model::vLoadParamGroups(m, source);
-    ASSERT_EQ(model::wLoadPrmDefFile(m.params, kSampleData / "RES" / "J6_STD1_PRMDEF.DEF", model::kDefaultPrmDefKey), 0);
   }
 
-  void TearDown() override {
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ui::setFileChooser(nullptr);
-    services::setMessageBoxPresenter(nullptr);
-    services::setProgramFolder({});
-  }
+  void TearDown() override { shell::testing::stopOfflineProgram(); }
 
   // A sweep of the simulated plant with the drive's default loop, as a CSV file.
   std::filesystem::path writeSweep(const std::string& name, int points = 150) {
