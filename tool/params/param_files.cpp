@@ -4,7 +4,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 #include <algorithm>
 #include <cctype>
 
@@ -20,6 +19,7 @@
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/box_text_buffer.h"
+#include "tool/ui/dropped_files.h"
 #include "tool/ui/file_chooser.h"
 
 namespace tev::params {
@@ -149,8 +149,7 @@ bool ParamFiles::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      std::vector<std::string> files;
-      for (const QUrl& url : drop->mimeData()->urls()) files.push_back(url.toLocalFile().toStdString());
+      const std::vector<std::string> files = ui::droppedFiles(*drop);
       if (dropFiles(files)) {
         drop->setDropAction(Qt::CopyAction);
         drop->accept();

@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -22,6 +21,7 @@
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_csv.h"
 #include "tool/tuning/program_filter_link.h"
+#include "tool/ui/dropped_files.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
@@ -454,8 +454,7 @@ bool FraWindow::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        std::vector<std::string> files;
-        for (const QUrl& url : drop->mimeData()->urls()) files.push_back(url.toLocalFile().toStdString());
+        const std::vector<std::string> files = ui::droppedFiles(*drop);
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
         dropFiles(files);
