@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/tool/params/null_editor_view.h"
 #include "tool/params/param_editor.h"
 #include "tool/params/register_codec.h"
 #include "tool/params/register_page_model.h"
@@ -27,44 +28,16 @@ using reg::kSheet120;
 using reg::kSheet38;
 using reg::kSheet39;
 
-// The editor's window, of which the page uses only the Regist buttons.
-class QuietEditorView : public EditorView {
+// The editor's window, of which the page uses only the Regist buttons; it
+// counts their refreshes and answers every question with Yes.
+class QuietEditorView : public testing::NullEditorView {
  public:
-  std::array<bool, kPageColumns> regist{};
   int registRefreshes = 0;
-  bool editorVisible() const override { return true; }
-  void enableControls(bool) override {}
-  void lockUntilLoaded() override {}
-  bool setLoaded() const override { return true; }
-  void focusEditor() override {}
-  void changeMousePointer(std::int16_t) override {}
-  void showWorkButtons(bool) override {}
-  void setReadCaption() override {}
-  void showFrame(std::int32_t, bool) override {}
-  void selectTab(std::int32_t) override {}
   void enableRegistButtons(const std::array<bool, kPageColumns>& enabled) override {
-    regist = enabled;
+    NullEditorView::enableRegistButtons(enabled);
     ++registRefreshes;
   }
-  void startServoRedraw() override {}
-  void progressStart(std::int32_t) override {}
-  void progressStep() override {}
-  void progressEnd() override {}
-  bool progressShown() const override { return false; }
-  void focusProgress() override {}
-  void writeStart(std::int32_t) override {}
-  void writeLabel(const std::string&) override {}
-  void writeLog(const std::string&) override {}
-  void writeStep() override {}
-  void writeFailed() override {}
-  void writeEnd() override {}
-  bool writeShown() const override { return false; }
-  void focusWrite() override {}
-  bool isRebootForm() override { return false; }
-  void rebootForm() override {}
   std::int32_t ask(std::int32_t, std::int32_t) override { return kAnswerYes; }
-  void reportRegistFailure(const std::string&) override {}
-  void unload() override {}
 };
 
 using Place = std::pair<std::int32_t, std::int32_t>;  // sheet, row
