@@ -13,7 +13,7 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/osc_test_window.h"
 #include "tool/scope/plot_window.h"
 #include "tool/scope/scope_install.h"
@@ -32,9 +32,6 @@ using scope::ScopeDialog;
 using scope::ScopePanelWindow;
 using State = ConnectionSequence::State;
 
-constexpr int kWaitMs = 20000;
-constexpr int kSpeedMonitor = 340;
-
 // Esc, left Ctrl and Shift, held or not as the test says.
 class HeldKeys : public windows::KeySource {
  public:
@@ -42,59 +39,33 @@ class HeldKeys : public windows::KeySource {
   windows::KeyState query(windows::Key) override { return {held, false}; }
 };
 
-class ScopeDialogsE2E : public SimulatorTest {
+class ScopeDialogsE2E : public ScopeSimulatorTest {
  protected:
   void SetUp() override {
-    SimulatorTest::SetUp();
-    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    services::setProgramFolder(data.path());
-    context.settings.wCommT0 = 10;
-    vInstallParamReader(context);
-    scope::installScopeWindows(context);
+    ScopeSimulatorTest::SetUp();
     setKeyChordProbe([this] { return windows::drvTypeChord(*keys, [] { QCoreApplication::processEvents(); }); });
   }
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setKeyChordProbe({});
-    unregisterWindow("frmOscilloB");
     unregisterWindow("frmOscEasy");
-    services::setParamReader(nullptr);
-    SimulatorTest::TearDown();
+    ScopeSimulatorTest::TearDown();
   }
 
+  // Channel 1 on the speed monitor, auto trigger, 100 per division.
   void prepare() {
-    auto files = std::make_unique<scope::Oscillo>();
-    files->vDefaultScopeChannels();
-    files->vDefaultScopeTrigger();
-    files->udScopeChannels[0].boOn = files->udScopeChannels[0].boDisplay = kFlagOn;
-    files->udScopeChannels[0].wSource = kSpeedMonitor;
-    files->udScopeTrigger.wTrigMode = 0;
-    files->udScopeTrigger.wTimeDiv = 100;
-    ASSERT_EQ(files->wSaveWaveSet(0), 0);
-    ASSERT_EQ(files->wSaveTriggerSet(0), 0);
-  }
-  void connect() {
-    startLine([&](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    ScopeSimulatorTest::prepare([](scope::Oscillo& files) {
+      files.udScopeChannels[0].boOn = files.udScopeChannels[0].boDisplay = kFlagOn;
+      files.udScopeChannels[0].wSource = kSpeedMonitor;
+      files.udScopeTrigger.wTrigMode = 0;
+      files.udScopeTrigger.wTimeDiv = 100;
+    });
   }
   static int shownCount(const char* name) {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) count += (w->objectName() == name && w->isVisible()) ? 1 : 0;
     return count;
-  }
-  ScopePanelWindow& openScope() {
-    window->pressButton(MainControl::cmdDspOscillo);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
-    auto* panel = dynamic_cast<ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
-    EXPECT_NE(panel, nullptr);
-    return *panel;
   }
   static QPushButton* plotButton(const char* name) {
     auto* plot = dynamic_cast<scope::OscilloPlotWindow*>(ui::WindowList::instance().find("frmOscilloB"));
@@ -102,7 +73,6 @@ class ScopeDialogsE2E : public SimulatorTest {
   }
 
   std::shared_ptr<HeldKeys> keys = std::make_shared<HeldKeys>();
-  tev::testing::TempDir data;
 };
 
 TEST_F(ScopeDialogsE2E, TheChordOpensTheTestWindowWithoutTheDisplaySlot) {

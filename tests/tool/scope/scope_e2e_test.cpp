@@ -18,7 +18,7 @@
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_scope_stops.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/scope_install.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/text/app_paths.h"
@@ -41,83 +41,24 @@ constexpr std::uint16_t kCaptureSetTrigger = 0x1106;
 constexpr std::uint16_t kCaptureLogStart = 0x1101;
 constexpr std::uint16_t kCaptureLogStop = 0x1103;
 constexpr std::uint16_t kCaptureStart = 0x1100;
-// Monitors the simulated drive answers, whose waveforms the tests set.
-constexpr int kSpeedMonitor = 340;
-constexpr int kTorqueMonitor = 342;
+// A monitor converted by a factor in the data set.
 constexpr int kConvertedMonitor = 1302;  // 100/4096 in the sample data set
 
-// A loaded machine stretches the link's cycle: waits are generous.
-constexpr int kWaitMs = 20000;
-
-class ScopeE2E : public SimulatorTest {
+class ScopeE2E : public ScopeSimulatorTest {
  protected:
-  void SetUp() override {
-    SimulatorTest::SetUp();
-    // The scope's settings files are written into a copy of the data set.
-    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    services::setProgramFolder(data.path());
-    // The oscilloscope runs only at the 10 ms cycle.
-    context.settings.wCommT0 = 10;
-    vInstallParamReader(context);
-    scope::installScopeWindows(context);
-  }
-  void TearDown() override {
-    window.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    unregisterWindow("frmOscilloB");
-    services::setParamReader(nullptr);
-    SimulatorTest::TearDown();
-  }
-
-  // WAVESET.DAT and TRIGGER.DAT of the J6 family, as the panel loads them.
-  void prepare(const std::function<void(scope::Oscillo&)>& edit) {
-    auto files = std::make_unique<scope::Oscillo>();
-    files->vDefaultScopeChannels();
-    files->vDefaultScopeTrigger();
-    edit(*files);
-    ASSERT_EQ(files->wSaveWaveSet(0), 0);
-    ASSERT_EQ(files->wSaveTriggerSet(0), 0);
-  }
   static void show(scope::Oscillo& s, std::size_t i, std::int32_t source) {
     s.udScopeChannels[i].boOn = kFlagOn;
     s.udScopeChannels[i].boDisplay = kFlagOn;
     s.udScopeChannels[i].wSource = source;
   }
 
-  // A J6 drive whose two monitors follow the waveforms given.
-  void connect(std::function<std::int32_t(double)> speed = {}, std::function<std::int32_t(double)> torque = {}) {
-    startLine([&](drivesim::SimLine& l) {
-      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
-      drivesim::SimDrive& d = l.driveLocked(0);
-      if (speed) d.state().waveforms[kSpeedMonitor] = speed;
-      if (torque) d.state().waveforms[kTorqueMonitor] = torque;
-    });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
-  }
-
   // The oscilloscope button: the plot window with its panel.
   ScopePanelWindow& openScope() {
-    window->pressButton(MainControl::cmdDspOscillo);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
-    auto* panel = dynamic_cast<ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
-    EXPECT_NE(panel, nullptr);
+    ScopePanelWindow& panel = ScopeSimulatorTest::openScope();
     EXPECT_TRUE(ui::WindowList::instance().isShown("frmOscilloB"));
-    return *panel;
+    return panel;
   }
 
-  template <class Fn>
-  auto sim(Fn fn) {
-    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
-  }
-  int mark() {
-    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
-  }
   // The requests of `code` the drive took since `since` (a mark).
   std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
     return sim([&](drivesim::SimDrive& d) {
@@ -143,8 +84,6 @@ class ScopeE2E : public SimulatorTest {
     for (std::size_t i = 0; i < scope::kScopeSlots; ++i) n += s.udScopeAcqBuf.channels[ch].empty[i] == 0 ? 1 : 0;
     return n;
   }
-
-  tev::testing::TempDir data;
 };
 
 TEST_F(ScopeE2E, TheButtonOpensThePlotWindowWithThePanelAndAnAutoRealtimeRunRecords) {

@@ -20,7 +20,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/digital_channel_window.h"
 #include "tool/scope/scope_install.h"
 #include "tool/scope/scope_panel_window.h"
@@ -39,62 +39,9 @@ using scope::WaveSettingWindow;
 using State = ConnectionSequence::State;
 
 constexpr std::uint16_t kRealtimeStart = 0x1000;
-constexpr int kSpeedMonitor = 340;
-constexpr int kTorqueMonitor = 342;
-// A loaded machine stretches the link's cycle: waits are generous.
-constexpr int kWaitMs = 20000;
 
-class WaveSettingE2E : public SimulatorTest {
+class WaveSettingE2E : public ScopeSimulatorTest {
  protected:
-  void SetUp() override {
-    SimulatorTest::SetUp();
-    // The scope's settings files are written into a copy of the data set.
-    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    services::setProgramFolder(data.path());
-    context.settings.wCommT0 = 10;
-    vInstallParamReader(context);
-    scope::installScopeWindows(context);
-  }
-  void TearDown() override {
-    window.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    unregisterWindow("frmOscilloB");
-    services::setParamReader(nullptr);
-    SimulatorTest::TearDown();
-  }
-
-  void prepare(const std::function<void(scope::Oscillo&)>& edit) {
-    auto files = std::make_unique<scope::Oscillo>();
-    files->vDefaultScopeChannels();
-    files->vDefaultScopeTrigger();
-    edit(*files);
-    ASSERT_EQ(files->wSaveWaveSet(0), 0);
-    ASSERT_EQ(files->wSaveTriggerSet(0), 0);
-  }
-
-  void connect(std::function<std::int32_t(double)> speed, std::function<std::int32_t(double)> torque) {
-    startLine([&](drivesim::SimLine& l) {
-      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
-      drivesim::SimDrive& d = l.driveLocked(0);
-      d.state().waveforms[kSpeedMonitor] = speed;
-      d.state().waveforms[kTorqueMonitor] = torque;
-    });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
-  }
-
-  ScopePanelWindow& openScope() {
-    window->pressButton(MainControl::cmdDspOscillo);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
-    auto* panel = dynamic_cast<ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
-    EXPECT_NE(panel, nullptr);
-    return *panel;
-  }
   static WaveSettingWindow* openWave(ScopePanelWindow& panel) {
     panel.controls().get<QPushButton>("cmdWave")->click();
     QCoreApplication::processEvents();
@@ -105,13 +52,6 @@ class WaveSettingE2E : public SimulatorTest {
     return dialog.controls().get<T>(name, index);
   }
 
-  template <class Fn>
-  auto sim(Fn fn) {
-    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
-  }
-  int mark() {
-    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
-  }
   std::vector<std::vector<int>> startsSince(int since) {
     return sim([&](drivesim::SimDrive& d) {
       const auto& log = d.requestLog();
@@ -126,8 +66,6 @@ class WaveSettingE2E : public SimulatorTest {
       return out;
     });
   }
-
-  tev::testing::TempDir data;
 };
 
 TEST_F(WaveSettingE2E, ADigitalChannelChosenInTheDialogsIsRecordedAndTheRunLocksTheDialog) {
