@@ -77,12 +77,7 @@ class PagesE2E : public SimulatorTest {
     startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
     line->withDrive(0, [](drivesim::SimDrive& d) { d.state().params.servo.recompute = true; });
     for (const auto& [no, v] : values) setDrive(no, v);
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    connectWindow();
   }
   void openEditor() {
     editor = makeSetParamWindow(context, window.get());
@@ -102,25 +97,6 @@ class PagesE2E : public SimulatorTest {
   ServoPage& servo() { return *static_cast<ServoPage*>(editor->editor().page(kPageServo)); }
   FilterPage& filter() { return *static_cast<FilterPage*>(editor->editor().page(kPageFilter)); }
 
-  template <class Fn>
-  auto sim(Fn fn) {
-    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
-  }
-  int mark() {
-    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
-  }
-  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
-    return sim([&](drivesim::SimDrive& d) {
-      const auto& log = d.requestLog();
-      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
-      std::vector<drivesim::Request> out;
-      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
-        const link::RequestHeader h = link::readRequestHeader(log[i]);
-        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
-      }
-      return out;
-    });
-  }
   std::vector<Written> writtenSince(int since) {
     std::vector<Written> out;
     for (const auto& r : sentSince(since, kSetParam)) out.push_back({r.h(0), r.w(0), r.h(1)});

@@ -46,12 +46,7 @@ class RegisterPageE2E : public SimulatorTest {
 
   void connect(drivesim::DrivePreset preset) {
     startLine([preset](drivesim::SimLine& l) { l.addDrive(0, preset); });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    connectWindow();
   }
 
   // The editor with its register page over the main window, on page 1.
@@ -71,25 +66,6 @@ class RegisterPageE2E : public SimulatorTest {
   params::EditorState& state() { return editor->editor().state(); }
   model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
 
-  template <class Fn>
-  auto sim(Fn fn) {
-    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
-  }
-  int mark() {
-    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
-  }
-  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
-    return sim([&](drivesim::SimDrive& d) {
-      const auto& log = d.requestLog();
-      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
-      std::vector<drivesim::Request> out;
-      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
-        const link::RequestHeader h = link::readRequestHeader(log[i]);
-        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
-      }
-      return out;
-    });
-  }
   // Every request since `since` by its command code.
   std::vector<std::uint16_t> codesSince(int since) {
     return sim([&](drivesim::SimDrive& d) {

@@ -70,12 +70,7 @@ class ScopeSimulatorTest : public SimulatorTest {
       if (speed) d.state().waveforms[kSpeedMonitor] = speed;
       if (torque) d.state().waveforms[kTorqueMonitor] = torque;
     });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
-    ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
+    connectWindow();
   }
 
   // The oscilloscope button: the panel of the plot window.
@@ -87,14 +82,6 @@ class ScopeSimulatorTest : public SimulatorTest {
     return *panel;
   }
 
-  template <class Fn>
-  auto sim(Fn fn) {
-    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
-  }
-  // The count of requests the drive took so far, to look at those after it.
-  int mark() {
-    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
-  }
 
   tev::testing::TempDir data;
 };

@@ -59,19 +59,6 @@ class ScopeE2E : public ScopeSimulatorTest {
     return panel;
   }
 
-  // The requests of `code` the drive took since `since` (a mark).
-  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
-    return sim([&](drivesim::SimDrive& d) {
-      const auto& log = d.requestLog();
-      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
-      std::vector<drivesim::Request> out;
-      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
-        const link::RequestHeader h = link::readRequestHeader(log[i]);
-        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
-      }
-      return out;
-    });
-  }
   std::size_t countSince(int since, std::uint16_t code) { return sentSince(since, code).size(); }
   bool streaming() {
     return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });

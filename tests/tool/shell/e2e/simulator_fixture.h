@@ -13,8 +13,11 @@
 #include <QTest>
 #include <chrono>
 #include <memory>
+#include <vector>
 
+#include "link/frame/frame.h"
 #include "platform/settings/store.h"
+#include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_line.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
@@ -138,6 +141,39 @@ class SimulatorTest : public ::testing::Test {
   void openPort() {
     window->model().cmbPortClick(0);
     window->model().optPortOnClick();
+  }
+
+  // The main window connected to the line's drives by its connect button.
+  void connectWindow() {
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
+  }
+
+  // `fn` run on the drive at address 0 under the line's lock.
+  template <class Fn>
+  auto sim(Fn fn) {
+    return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  // The count of requests the drive took so far, to look at those after it.
+  int mark() {
+    return sim([](drivesim::SimDrive& d) { return d.stats().requests; });
+  }
+  // The requests of `code` the drive took since `since` (a mark).
+  std::vector<drivesim::Request> sentSince(int since, std::uint16_t code) {
+    return sim([&](drivesim::SimDrive& d) {
+      const auto& log = d.requestLog();
+      const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - since);
+      std::vector<drivesim::Request> out;
+      for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
+        const link::RequestHeader h = link::readRequestHeader(log[i]);
+        if (h.code() == code) out.push_back(drivesim::Request{h, log[i]});
+      }
+      return out;
+    });
   }
 
   template <class F>
