@@ -30,6 +30,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tool/scope/session_window_fixture.h"
 #include "tests/tool/scope/preset_fixture.h"
 #include "tool/scope/file_print_dialog.h"
 #include "tool/scope/measure_dialog.h"
@@ -48,7 +49,6 @@ namespace tev::scope {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kShots = TEV_SCREENSHOT_DIR;
 
 // The file and printer dialogs, answered by the test.
 class ScriptedChooser : public ui::FileChooser {
@@ -116,26 +116,14 @@ class ScriptedMessages : public services::MessageBoxPresenter {
 
 std::string readBytes(const fs::path& path) { return tev::testing::readFile(path); }
 
-class ScopeDialogsTest : public ::testing::Test {
+class ScopeDialogsTest : public testing::SessionWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "scope_dialogs_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
-    services::setProgramFolder(folder.path());
+    SessionWindowTest::SetUp();
     const fs::path res = fs::path(TEV_SAMPLE_DATA_DIR) / "RES";
     ASSERT_EQ(services::loadTextTableFile(context.texts.msg, res / "MSG.CSV"), -1);
     ASSERT_EQ(services::loadTextTableFile(context.texts.lang, res / "LANG.CSV"), -1);
     context.settings.wLanguage = services::kLanguageEnglish;
-    context.drive.wDriveFamily = 0;
-    context.connection.boPortOpen = true;
-    context.connection.boChActive = true;
-    context.settings.wCommT0 = 10;
     services::setMessageBoxPresenter(messages);
     ui::setFileChooser(&chooser);
     paramFolder = services::dataPath(0, "\\PARAM\\");
@@ -144,37 +132,11 @@ class ScopeDialogsTest : public ::testing::Test {
     session = std::make_unique<ScopeSession>(context);
   }
   void TearDown() override {
-    delete plot;
-    plot = nullptr;
-    session.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SessionWindowTest::TearDown();
     ui::setFileChooser(nullptr);
-    services::setProgramFolder({});
-    services::setMessageBoxPresenter(nullptr);
   }
 
-  // WAVESET.DAT and TRIGGER.DAT as the panel loads them.
-  void prepare(const std::function<void(Oscillo&)>& edit) {
-    Oscillo files;
-    files.vDefaultScopeChannels();
-    files.vDefaultScopeTrigger();
-    edit(files);
-    ASSERT_EQ(files.wSaveWaveSet(0), 0);
-    ASSERT_EQ(files.wSaveTriggerSet(0), 0);
-  }
-  static void analog(Oscillo& s, std::size_t i, std::int32_t position) {
-    s.udScopeChannels[i].boOn = kFlagOn;
-    s.udScopeChannels[i].boDisplay = kFlagOn;
-    s.udScopeChannels[i].wPosition = position;
-  }
-
-  void openPlot() {
-    plot = new OscilloPlotWindow(context, session->scope(), *session, nullptr);
-    plot->setAttribute(Qt::WA_DeleteOnClose, false);
-    plot->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(plot));
-    QCoreApplication::processEvents();
-  }
+  void openPlot() { showPlot(); }
   template <class T>
   T* plotButton(const char* name) const {
     return plot->controls().get<T>(name);
@@ -195,20 +157,10 @@ class ScopeDialogsTest : public ::testing::Test {
     EXPECT_NE(d, nullptr);
     return *d;
   }
-  static void save(QWidget& window, const char* name) {
-    fs::create_directories(kShots);
-    const QImage picture = window.grab().toImage();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromStdString((kShots / name).string())));
-  }
   fs::path param(const std::string& name) const { return fs::path(paramFolder) / name; }
 
   std::shared_ptr<ScriptedMessages> messages = std::make_shared<ScriptedMessages>();
   ScriptedChooser chooser;
-  tev::testing::TempDir folder;
-  shell::ProgramContext context;
-  std::unique_ptr<ScopeSession> session;
-  OscilloPlotWindow* plot = nullptr;
   std::string paramFolder;
 };
 

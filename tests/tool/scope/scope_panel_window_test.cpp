@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tool/scope/session_window_fixture.h"
 #include "tool/scope/plot_window.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/scope/scope_session.h"
@@ -28,8 +29,6 @@
 namespace tev::scope {
 namespace {
 
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-
 class SilentMessages : public services::MessageBoxPresenter {
  public:
   std::int32_t present(const services::MessageBoxRequest&) override {
@@ -39,55 +38,17 @@ class SilentMessages : public services::MessageBoxPresenter {
   int shown = 0;
 };
 
-class PanelWindowTest : public ::testing::Test {
+class PanelWindowTest : public testing::SessionWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "scope_window_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
-    services::setProgramFolder(folder.path());
-    context.drive.wDriveFamily = 0;
-    context.connection.boPortOpen = true;
-    context.connection.boChActive = true;
-    context.settings.wCommT0 = 10;
+    SessionWindowTest::SetUp();
     services::setMessageBoxPresenter(messages);
     session = std::make_unique<ScopeSession>(context);
-  }
-  void TearDown() override {
-    delete plot;
-    plot = nullptr;
-    session.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    services::setProgramFolder({});
-    services::setMessageBoxPresenter(nullptr);
-  }
-
-  // WAVESET.DAT and TRIGGER.DAT as the test prepares them.
-  void prepare(const std::function<void(Oscillo&)>& edit) {
-    Oscillo files;
-    files.vDefaultScopeChannels();
-    files.vDefaultScopeTrigger();
-    edit(files);
-    ASSERT_EQ(files.wSaveWaveSet(0), 0);
-    ASSERT_EQ(files.wSaveTriggerSet(0), 0);
-  }
-  static void analog(Oscillo& s, std::size_t i, std::int32_t position) {
-    s.udScopeChannels[i].boOn = kFlagOn;
-    s.udScopeChannels[i].boDisplay = kFlagOn;
-    s.udScopeChannels[i].wPosition = position;
   }
 
   // The plot window with its panel, shown.
   ScopePanelWindow& open() {
-    plot = new OscilloPlotWindow(context, session->scope(), *session, nullptr);
-    plot->setAttribute(Qt::WA_DeleteOnClose, false);
-    plot->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
+    showPlot();
     ScopePanelWindow* panel = session->panelWindow();
     EXPECT_NE(panel, nullptr);
     QCoreApplication::processEvents();
@@ -97,18 +58,7 @@ class PanelWindowTest : public ::testing::Test {
   static T* control(ScopePanelWindow& panel, const char* name, int index = -1) {
     return panel.controls().get<T>(name, index);
   }
-  static void save(QWidget& window, const char* name) {
-    std::filesystem::create_directories(kShots);
-    const QImage picture = window.grab().toImage();
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromStdString((kShots / name).string())));
-  }
-
   std::shared_ptr<SilentMessages> messages = std::make_shared<SilentMessages>();
-  tev::testing::TempDir folder;
-  shell::ProgramContext context;
-  std::unique_ptr<ScopeSession> session;
-  OscilloPlotWindow* plot = nullptr;
 };
 
 TEST_F(PanelWindowTest, OpensWithThePlotWindowAndShowsThePreparedSettings) {

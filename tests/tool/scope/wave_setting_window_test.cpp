@@ -24,6 +24,7 @@
 #include <set>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tool/scope/session_window_fixture.h"
 #include "tool/scope/digital_channel_window.h"
 #include "tool/scope/plot_pipeline.h"
 #include "tool/scope/plot_window.h"
@@ -41,32 +42,18 @@
 namespace tev::scope {
 namespace {
 
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-
 class SilentMessages : public services::MessageBoxPresenter {
  public:
   std::int32_t present(const services::MessageBoxRequest&) override { return services::kIdOk; }
 };
 
-class WaveWindowTest : public ::testing::Test {
+class WaveWindowTest : public testing::SessionWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "scope_wave_window_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
-    services::setProgramFolder(folder.path());
+    SessionWindowTest::SetUp();
     const std::filesystem::path res = std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "RES";
     ASSERT_EQ(services::loadTextTableFile(context.texts.lang, res / "LANG.CSV"), -1);
     context.settings.wLanguage = services::kLanguageEnglish;
-    context.drive.wDriveFamily = 0;
-    context.connection.boPortOpen = true;
-    context.connection.boChActive = true;
-    context.settings.wCommT0 = 10;
     model::DriveModel& m = context.driveModel();
     const std::pair<std::int32_t, const char*> params[] = {{3, "Speed gain"}, {34, "Torque limit"}};
     for (std::size_t i = 0; i < 2; ++i) {
@@ -84,36 +71,9 @@ class WaveWindowTest : public ::testing::Test {
     services::setMessageBoxPresenter(messages);
     session = std::make_unique<ScopeSession>(context);
   }
-  void TearDown() override {
-    delete plot.data();
-    session.reset();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    services::setProgramFolder({});
-    services::setMessageBoxPresenter(nullptr);
-  }
-
-  // WAVESET.DAT and TRIGGER.DAT as the test prepares them.
-  void prepare(const std::function<void(Oscillo&)>& edit) {
-    Oscillo files;
-    files.vDefaultScopeChannels();
-    files.vDefaultScopeTrigger();
-    edit(files);
-    ASSERT_EQ(files.wSaveWaveSet(0), 0);
-    ASSERT_EQ(files.wSaveTriggerSet(0), 0);
-  }
-  static void analog(Oscillo& s, std::size_t i, std::int32_t position) {
-    ScopeChannelSetting& c = s.udScopeChannels[i];
-    c.boOn = c.boDisplay = kFlagOn;
-    c.wPosition = position;
-  }
-
   // The plot window with its panel, shown.
   ScopePanelWindow& openPlot() {
-    plot = new OscilloPlotWindow(context, session->scope(), *session, nullptr);
-    plot->setAttribute(Qt::WA_DeleteOnClose, false);
-    plot->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(plot));
-    QCoreApplication::processEvents();
+    showPlot();
     return *session->panelWindow();
   }
   // WAVE SETTING through the panel's button.
@@ -131,12 +91,6 @@ class WaveWindowTest : public ::testing::Test {
   template <class T>
   static T* control(windows::CommonDialog& dialog, const char* name, int index = -1) {
     return dialog.controls().get<T>(name, index);
-  }
-  static void save(QWidget& window, const char* name) {
-    std::filesystem::create_directories(kShots);
-    const QImage picture = window.grab().toImage();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromStdString((kShots / name).string())));
   }
   // Pixels of about `color` in the plot area.
   int colourInPlot(QColor color) const {
@@ -166,10 +120,6 @@ class WaveWindowTest : public ::testing::Test {
   }
 
   std::shared_ptr<SilentMessages> messages = std::make_shared<SilentMessages>();
-  tev::testing::TempDir folder;
-  shell::ProgramContext context;
-  std::unique_ptr<ScopeSession> session;
-  QPointer<OscilloPlotWindow> plot;
   bool digitalSeen = false;
 };
 
