@@ -51,6 +51,14 @@ class ScopeE2E : public ScopeSimulatorTest {
     s.udScopeChannels[i].boDisplay = kFlagOn;
     s.udScopeChannels[i].wSource = source;
   }
+  // Channel 1 on the speed monitor, the auto trigger, `timeDiv` per division.
+  void prepareAutoSpeed(std::int32_t timeDiv) {
+    prepare([timeDiv](scope::Oscillo& s) {
+      show(s, 0, kSpeedMonitor);
+      s.udScopeTrigger.wTrigMode = 0;
+      s.udScopeTrigger.wTimeDiv = timeDiv;
+    });
+  }
 
   // The oscilloscope button: the plot window with its panel.
   ScopePanelWindow& openScope() {
@@ -74,11 +82,7 @@ class ScopeE2E : public ScopeSimulatorTest {
 };
 
 TEST_F(ScopeE2E, TheButtonOpensThePlotWindowWithThePanelAndAnAutoRealtimeRunRecords) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
@@ -129,11 +133,7 @@ TEST_F(ScopeE2E, NormalRealtimeStopsOnATriggeredScreenAndRestartsWithZeroForOffC
 }
 
 TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 200;
-  });
+  prepareAutoSpeed(200);
   connect();
   ScopePanelWindow& panel = openScope();
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 3); });
@@ -149,11 +149,7 @@ TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
 }
 
 TEST_F(ScopeE2E, AStopTheDriveRefusesTenTimesIsGivenUpWithAMessage) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
@@ -170,11 +166,7 @@ TEST_F(ScopeE2E, AStopTheDriveRefusesTenTimesIsGivenUpWithAMessage) {
 }
 
 TEST_F(ScopeE2E, AStopRetryEndsWhenTheStreamHasEnded) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
@@ -216,11 +208,7 @@ TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
 }
 
 TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   sim([](drivesim::SimDrive& d) { d.faults().streams[0x1000].refuse = true; });
@@ -232,11 +220,7 @@ TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
 }
 
 TEST_F(ScopeE2E, AutoCaptureOfASquareWaveUploadsPlotsAndArmsTheNextCapture) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 10;
-  });
+  prepareAutoSpeed(10);
   connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
@@ -364,11 +348,7 @@ TEST_F(ScopeE2E, ATriggerLevelThatCannotBeSentSendsNoCaptureRequest) {
 }
 
 TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStream) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1); });
@@ -389,11 +369,7 @@ TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStrea
 }
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 0;
-    s.udScopeTrigger.wTimeDiv = 100;
-  });
+  prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   panel.pressAction();
