@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tests/tool/shell/fake_amp.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tool/params/register_codec.h"
 #include "tool/params/register_page.h"
 #include "tool/params/register_tables.h"
@@ -82,21 +83,9 @@ class YesMessages : public services::MessageBoxPresenter {
 
 class RegisterPageTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "params_register_page_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { shell::testing::ensureApplication("params_register_page_tests"); }
   void SetUp() override {
-    services::installQtServiceHooks();
-    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    services::wLoadLangCsv(context.texts.lang);
-    services::wLoadMsgCsv(context.texts.msg);
-    context.settings.wLanguage = services::kLanguageEnglish;
-    services::setMessageBoxPresenter(messages);
+    shell::testing::startWithEnglishTexts(context, TEV_SAMPLE_DATA_DIR, messages);
     context.commonWindows = std::make_shared<SilentCommonWindows>();
     amp = std::make_shared<FakeAmp>();
     context.attachAmp(amp);

@@ -14,6 +14,7 @@
 
 #include "tests/tool/params/editor_fixture.h"
 #include "tests/tool/shell/fake_amp.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/qt_hooks.h"
@@ -64,21 +65,9 @@ class FakeCommonWindows : public shell::CommonWindows {
 
 class EditorWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "params_window_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { shell::testing::ensureApplication("params_window_tests"); }
   void SetUp() override {
-    services::installQtServiceHooks();
-    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
-    services::wLoadLangCsv(context.texts.lang);
-    services::wLoadMsgCsv(context.texts.msg);
-    context.settings.wLanguage = services::kLanguageEnglish;
-    services::setMessageBoxPresenter(messages);
+    shell::testing::startWithEnglishTexts(context, TEV_SAMPLE_DATA_DIR, messages);
     context.commonWindows = common;
     amp = std::make_shared<FakeAmp>();
     context.attachAmp(amp);

@@ -59,21 +59,28 @@ class AnsweringMessages : public services::MessageBoxPresenter {
   }
 };
 
-// Points the program's folder at `sampleData`, hands the message boxes and the
-// file dialogs to the test, and loads the English texts and the J6 sample
-// definitions into `context`. Call under ASSERT_NO_FATAL_FAILURE.
-inline void startOfflineProgram(ProgramContext& context, const std::filesystem::path& sampleData,
-                                std::shared_ptr<services::MessageBoxPresenter> presenter, ui::FileChooser* chooser) {
+// Points the program's folder at `folder`, hands the message boxes to
+// `presenter` and loads the English texts into `context`.
+inline void startWithEnglishTexts(ProgramContext& context, const std::filesystem::path& folder,
+                                  std::shared_ptr<services::MessageBoxPresenter> presenter) {
   services::installQtServiceHooks();
-  services::setProgramFolder(sampleData);
+  services::setProgramFolder(folder);
   services::setMessageBoxPresenter(std::move(presenter));
-  ui::setFileChooser(chooser);
   context.texts.lang.clear();
   context.texts.msg.clear();
   services::wLoadLangCsv(context.texts.lang);
   services::wLoadMsgCsv(context.texts.msg);
-  context.resetShellGlobals();
   context.settings.wLanguage = services::kLanguageEnglish;
+}
+
+// The English texts as above, the file dialogs handed to `chooser`, and the
+// J6 sample definitions loaded into `context`. Call under
+// ASSERT_NO_FATAL_FAILURE.
+inline void startOfflineProgram(ProgramContext& context, const std::filesystem::path& sampleData,
+                                std::shared_ptr<services::MessageBoxPresenter> presenter, ui::FileChooser* chooser) {
+  startWithEnglishTexts(context, sampleData, std::move(presenter));
+  ui::setFileChooser(chooser);
+  context.resetShellGlobals();
   context.drive.wDriveFamily = 0;
   model::DriveModel& m = context.driveModel();
   const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
