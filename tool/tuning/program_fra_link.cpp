@@ -6,6 +6,7 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/tuning/program_params.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::tuning {
@@ -32,15 +33,7 @@ std::int32_t ProgramFraLink::fftLogStop() {
 }
 
 std::int32_t ProgramFraLink::getParam(std::int32_t no, std::int32_t& value) {
-  std::int16_t count = 0;
-  std::int32_t format = 0;
-  std::int32_t read = 0;
-  const std::int32_t result = context_.wrappers.wAmpGetParam(channel(), no, 0, count, format, read);
-  if (result == 0) {
-    value = read;
-    if (model::ParamValue* entry = context_.driveModel().values.valueFor(no)) entry->wValue = read;
-  }
-  return result;
+  return readProgramParam(context_, channel(), no, value);
 }
 
 std::int32_t ProgramFraLink::readBaseParam(std::int32_t no, std::int32_t& value) {
@@ -52,9 +45,7 @@ std::int32_t ProgramFraLink::readBaseParam(std::int32_t no, std::int32_t& value)
 }
 
 std::int32_t ProgramFraLink::setParam(std::int32_t no, std::int32_t value) {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpSetParam(channel(), no, value, 1, 0, 0, result);
-  return result;
+  return writeProgramParam(context_, channel(), no, value);
 }
 
 void ProgramFraLink::stopAction() {
