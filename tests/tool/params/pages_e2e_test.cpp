@@ -34,7 +34,6 @@ namespace tev::shell::testing {
 namespace {
 
 using namespace params;
-using State = ConnectionSequence::State;
 
 constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kGetParam = 0x3000;

@@ -28,7 +28,6 @@ namespace {
 
 using params::RegisterPage;
 using params::SetParamWindow;
-using State = ConnectionSequence::State;
 namespace reg = params::reg;
 
 constexpr std::uint16_t kSetParam = 0x2000;

@@ -30,7 +30,6 @@ namespace {
 using scope::kFlagOn;
 using scope::ScopeDialog;
 using scope::ScopePanelWindow;
-using State = ConnectionSequence::State;
 
 // Esc, left Ctrl and Shift, held or not as the test says.
 class HeldKeys : public windows::KeySource {

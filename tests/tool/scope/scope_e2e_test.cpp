@@ -32,7 +32,6 @@ namespace {
 using scope::AcqState;
 using scope::kFlagOn;
 using scope::ScopePanelWindow;
-using State = ConnectionSequence::State;
 
 constexpr std::uint16_t kRealtimeStart = 0x1000;
 constexpr std::uint16_t kLinkStop = 0x0101;

@@ -36,7 +36,6 @@ namespace {
 using scope::kFlagOn;
 using scope::ScopePanelWindow;
 using scope::WaveSettingWindow;
-using State = ConnectionSequence::State;
 
 constexpr std::uint16_t kRealtimeStart = 0x1000;
 

@@ -13,7 +13,6 @@
 namespace tev::shell::testing {
 namespace {
 
-using State = ConnectionSequence::State;
 
 class CalcE2E : public SimulatorTest {
  protected:
@@ -25,12 +24,7 @@ class CalcE2E : public SimulatorTest {
   // One J6 drive with state in single-drive mode, connected on channel 0.
   void connect() {
     startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
-    MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    connectWindow(30000);
   }
 };
 

@@ -22,7 +22,6 @@ namespace tev::tuning {
 namespace {
 
 using shell::testing::SimulatorTest;
-using State = shell::ConnectionSequence::State;
 
 class RecordingView : public FraView {
  public:
@@ -77,12 +76,7 @@ class FraSweepE2E : public SimulatorTest {
         d.markChanged();
       });
     });
-    shell::MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    connectWindow(30000);
     measurement = std::make_unique<FraMeasurement>(FraForm::Full, makeProgramFraLink(context), view, plot);
     plot.setData(measurement->data());
   }

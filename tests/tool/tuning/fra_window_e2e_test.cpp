@@ -30,7 +30,6 @@ namespace {
 
 using shell::MainControl;
 using shell::testing::SimulatorTest;
-using State = shell::ConnectionSequence::State;
 
 constexpr std::uint16_t kSweepStart = 0x1400;
 constexpr std::uint16_t kSweepStop = 0x1401;
@@ -83,12 +82,7 @@ class FraWindowE2E : public SimulatorTest {
         d.markChanged();
       });
     });
-    shell::MainWindow& w = startWindow();
-    openPort();
-    ASSERT_TRUE(context.connection.boPortOpen);
-    w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 30000));
-    ASSERT_EQ(w.model().sequence().state(), State::Connected);
+    connectWindow(30000);
   }
   template <class W>
   W* open(MainControl button, const char* name) {

@@ -143,13 +143,14 @@ class SimulatorTest : public ::testing::Test {
     window->model().optPortOnClick();
   }
 
-  // The main window connected to the line's drives by its connect button.
-  void connectWindow() {
+  // The main window connected to the line's drives by its connect button
+  // within `ms`.
+  void connectWindow(int ms = 60000) {
     MainWindow& w = startWindow();
     openPort();
     ASSERT_TRUE(context.connection.boPortOpen);
     w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, ms));
     ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
   }
 
