@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/tool/scope/plot_settings.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/plot_pipeline.h"
 #include "tool/scope/sample_carrier.h"
@@ -108,22 +109,7 @@ class PlotHarness {
   }
 
   // The panel's SetUnit: chart units per signal unit and the zero line.
-  void setUnits() {
-    for (std::size_t c = 0; c < kScopeChannels; ++c) {
-      const ScopeChannelSetting& channel = scope.udScopeChannels[c];
-      double gain = 0.0;
-      double base = 0.0;
-      if (channel.boOn != 0 && channel.boDigital != 0) {
-        gain = 466666688.0;
-        base = 5e8 * (10 - channel.wPosition);
-      } else if (channel.boOn != 0) {
-        gain = channel.dUnitDiv == 0.0 ? 0.0 : 5e9 / (10.0 * channel.dUnitDiv);
-        base = (10 - channel.wPosition) * gain * channel.dUnitDiv;
-      }
-      scope.dScopeGain[c] = gain;
-      scope.dScopeBase[c] = base;
-    }
-  }
+  void setUnits() { setScopeUnits(scope); }
 
   // The pacing the panel's SetParam sets. Roll: the realtime AUTO mode.
   void roll(std::int32_t redrawEvery, std::int32_t thinning = 1) {
