@@ -4,6 +4,9 @@
 // choice that an acquisition keeps, START/STOP, the lock) and every call to
 // the panel or the dialogs is recorded in order.
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,6 +16,9 @@
 #include "tests/tool/scope/plot_settings.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/plot_window_links.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
 
 namespace tev::scope::testing {
 
@@ -121,5 +127,18 @@ class TestDialogs : public ScopeDialogs {
  private:
   Calls& calls_;
 };
+
+// The program folder at `folder`, the English texts of the data set at
+// `sampleData` and a drive of the J6 family in `context`. Call under
+// ASSERT_NO_FATAL_FAILURE.
+inline void startPlotContext(shell::ProgramContext& context, const std::filesystem::path& folder,
+                             const std::filesystem::path& sampleData) {
+  services::setProgramFolder(folder);
+  const std::filesystem::path res = sampleData / "RES";
+  ASSERT_EQ(services::loadTextTableFile(context.texts.msg, res / "MSG.CSV"), -1);
+  ASSERT_EQ(services::loadTextTableFile(context.texts.lang, res / "LANG.CSV"), -1);
+  context.settings.wLanguage = services::kLanguageEnglish;
+  context.drive.wDriveFamily = 0;
+}
 
 }  // namespace tev::scope::testing

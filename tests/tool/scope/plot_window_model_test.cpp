@@ -54,12 +54,7 @@ class RecordingView : public PlotWindowView {
 class PlotWindowModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    services::setProgramFolder(folder.path());
-    const std::filesystem::path res = std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "RES";
-    ASSERT_EQ(services::loadTextTableFile(context.texts.msg, res / "MSG.CSV"), -1);
-    ASSERT_EQ(services::loadTextTableFile(context.texts.lang, res / "LANG.CSV"), -1);
-    context.settings.wLanguage = services::kLanguageEnglish;
-    context.drive.wDriveFamily = 0;
+    ASSERT_NO_FATAL_FAILURE(startPlotContext(context, folder.path(), TEV_SAMPLE_DATA_DIR));
     clearScope(scope);
   }
   void TearDown() override {
