@@ -86,14 +86,15 @@ TEST_F(SetParamWindowTest, AServoReReadStartedWhilePendingStaysPending) {
   ASSERT_FALSE(timer.isActive());
   window->startServoRedraw();
   ASSERT_TRUE(timer.isActive());
-  // Let some of the interval pass, then ask again: the re-read keeps its time.
+  // Let 100 ms of the 250 pass, then ask again: the re-read keeps its time.
+  // (A coarse timer may move its deadline by 5 %, 13 ms here.)
   QElapsedTimer passed;
   passed.start();
-  while (passed.elapsed() < 30) {
+  while (passed.elapsed() < 100) {
   }
   window->startServoRedraw();
   EXPECT_TRUE(timer.isActive());
-  EXPECT_LE(timer.remainingTime(), timer.interval() - 30) << "restarted: the re-read was pushed back";
+  EXPECT_LT(timer.remainingTime(), timer.interval() - 50) << "restarted: the re-read was pushed back";
 }
 
 TEST_F(SetParamWindowTest, ReferenceListsFollowTheCatalog) {
