@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
   tev::params::testing::NullEditorView view;
   tev::params::ParamEditor editor(
-      tev::params::EditorParts{context.wrappers, amp, context.registers, context.settings, context.driveModel()}, view,
+      tev::params::EditorSources{context.wrappers, amp, context.registers, context.settings, context.driveModel()}, view,
       true);
   editor.load();
   editor.state().boFirstActivate = 0;

@@ -71,8 +71,8 @@ const std::vector<ControlSpec>& controlTable() {
   return table;
 }
 
-EditorParts partsOf(shell::ProgramContext& context) {
-  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+EditorSources sourcesOf(shell::ProgramContext& context) {
+  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 void moveInto(QWidget* control, QWidget* frame) {
@@ -91,7 +91,7 @@ FilterPage::FilterPage(SetParamWindow& window, QWidget* frame)
       body_(new QWidget(frame)),
       controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamFilter", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), partsOf(window.context()), *this),
+      model_(window.editor(), sourcesOf(window.context()), *this),
       opener_([](QWidget* owner, const FilterInputs& inputs) { showFilterGraph(owner, inputs); }) {
   // Places in the table are the frames' own: each control moves into its
   // member of the frame array fFilter (the builder places by frame name only).

@@ -44,8 +44,8 @@ FilterEnables filterEnables(std::int32_t p98) {
   return e;
 }
 
-FilterPageModel::FilterPageModel(ParamEditor& editor, EditorParts parts, FilterPageView& view)
-    : edit_(editor, parts), view_(view), enables_(filterEnables(0)) {}
+FilterPageModel::FilterPageModel(ParamEditor& editor, EditorSources sources, FilterPageView& view)
+    : edit_(editor, sources), view_(view), enables_(filterEnables(0)) {}
 
 std::int32_t FilterPageModel::numberOf(std::int32_t row) const {
   return row >= 0 && row < kFilterRows ? kFilterRowNumbers[static_cast<std::size_t>(row)] : -1;

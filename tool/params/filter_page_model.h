@@ -74,7 +74,7 @@ class FilterPageView {
 
 class FilterPageModel {
  public:
-  FilterPageModel(ParamEditor& editor, EditorParts parts, FilterPageView& view);
+  FilterPageModel(ParamEditor& editor, EditorSources sources, FilterPageView& view);
 
   std::int32_t numberOf(std::int32_t row) const;
   const FilterEnables& enables() const { return enables_; }

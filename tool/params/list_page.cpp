@@ -32,8 +32,8 @@ constexpr ControlSpec kControls[] = {
 
 constexpr ui::WindowSpec kPageSpec{.name = "fParamList", .width = 9075, .height = 7275, .controls = kControls};
 
-EditorParts partsOf(shell::ProgramContext& context) {
-  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+EditorSources sourcesOf(shell::ProgramContext& context) {
+  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ ListPage::ListPage(SetParamWindow& window, QWidget* frame)
           {QStringLiteral("No"), ui::FieldType::SmallInt, 0},
           {QStringLiteral("Prompt"), ui::FieldType::Text, 100},
           {QStringLiteral("Data"), ui::FieldType::Text, 20}})),
-      model_(window.editor(), partsOf(window.context()), *this) {
+      model_(window.editor(), sourcesOf(window.context()), *this) {
   valueBox()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   valueBox()->installEventFilter(this);
   grid()->setRecords(records_.get());

@@ -31,11 +31,11 @@ std::vector<GroupRow> vMakeGroupCombo(const model::ParamGroups& groups, std::int
   return rows;
 }
 
-ListPageModel::ListPageModel(ParamEditor& editor, EditorParts parts, ListPageView& view)
-    : editor_(editor), parts_(parts), view_(view) {}
+ListPageModel::ListPageModel(ParamEditor& editor, EditorSources sources, ListPageView& view)
+    : editor_(editor), sources_(sources), view_(view) {}
 
 std::int32_t ListPageModel::editValue(std::int32_t number) const {
-  const model::ParamValue* v = parts_.model.values.value(number);
+  const model::ParamValue* v = sources_.model.values.value(number);
   return v ? v->wEditValue : 0;
 }
 
@@ -51,14 +51,14 @@ void ListPageModel::vMakeParamGrid(std::int32_t group) {
   state.boUpdating = model::kFlagOn;
   records_.clear();
   if (group >= 0 && group < model::kGroupSlots) {
-    const model::ParamGroup& g = parts_.model.groups.udParamGroups[static_cast<std::size_t>(group)];
+    const model::ParamGroup& g = sources_.model.groups.udParamGroups[static_cast<std::size_t>(group)];
     const std::int32_t count = std::clamp(g.wNoCount, 0, model::kDefSlots);
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int32_t n = g.wNos[static_cast<std::size_t>(i)];
-      const model::ParamDef* def = parts_.model.params.findParam(n);
+      const model::ParamDef* def = sources_.model.params.findParam(n);
       if (!def) continue;  // a number without a definition gets no record
       records_.push_back({n, def->csAlias, std::to_string(editValue(n))});
-      if (model::ParamValue* v = parts_.model.values.valueFor(n)) v->boSelected = model::kFlagOn;
+      if (model::ParamValue* v = sources_.model.values.valueFor(n)) v->boSelected = model::kFlagOn;
     }
   }
   view_.showRecords(records_);
@@ -77,7 +77,7 @@ void ListPageModel::loadBox(std::int32_t row) {
   if (row < 1 || row > static_cast<std::int32_t>(records_.size())) return;
   const ListRecord& r = records_[static_cast<std::size_t>(row - 1)];
   editor_.state().wListParamNo = r.no;
-  const model::ParamList& params = parts_.model.params;
+  const model::ParamList& params = sources_.model.params;
   view_.setBox(r.data, params.csGetParamRangeText(r.no) + "  " + params.csGetParamUnitText(r.no));
 }
 
@@ -92,15 +92,15 @@ void ListPageModel::enter(const std::string& typed) {
   const std::int32_t no = state.wListParamNo;
   std::int32_t lo = 0;
   std::int32_t hi = 0;
-  (void)parts_.model.params.boGetParamRange(no, lo, hi);
+  (void)sources_.model.params.boGetParamRange(no, lo, hi);
   const std::int32_t previous = editValue(no);
   const std::string text = services::checkTypedNumber(typed, kDecimal32, kBoxLength, lo, hi, previous);
   view_.setBoxText(text);
   std::int32_t value = previous;
-  if (!parts_.model.params.boCheckParamInput(no, text, previous, value)) return;
+  if (!sources_.model.params.boCheckParamInput(no, text, previous, value)) return;
   if (editor_.online()) {
     std::int32_t rc = shell::amp::RET_NG;
-    (void)parts_.wrappers.csAmpSetParam(parts_.settings.wActiveCh, no, value, 0, 0, 0, rc);
+    (void)sources_.wrappers.csAmpSetParam(sources_.settings.wActiveCh, no, value, 0, 0, 0, rc);
     if (rc != shell::amp::RET_OK) {
       view_.setBoxText(std::to_string(editValue(no)));
       return;
@@ -120,7 +120,7 @@ void ListPageModel::leave() {
 void ListPageModel::vSetListValue(std::int32_t number, std::int32_t value) {
   EditorState& state = editor_.state();
   state.boUpdating = model::kFlagOn;
-  model::ParamValue* v = parts_.model.values.valueFor(number);
+  model::ParamValue* v = sources_.model.values.valueFor(number);
   if (v) {
     v->wEditValue = value;
     if (!editor_.online()) v->wValue = value;

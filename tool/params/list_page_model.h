@@ -60,7 +60,7 @@ class ListPageView {
 
 class ListPageModel {
  public:
-  ListPageModel(ParamEditor& editor, EditorParts parts, ListPageView& view);
+  ListPageModel(ParamEditor& editor, EditorSources sources, ListPageView& view);
 
   const std::vector<ListRecord>& records() const { return records_; }
 
@@ -84,7 +84,7 @@ class ListPageModel {
   std::int32_t editValue(std::int32_t number) const;
 
   ParamEditor& editor_;
-  EditorParts parts_;
+  EditorSources sources_;
   ListPageView& view_;
   std::vector<ListRecord> records_;
 };

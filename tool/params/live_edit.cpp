@@ -12,25 +12,25 @@ constexpr std::int32_t kDecimal32 = 4;
 }  // namespace
 
 model::ParamValue& LiveEdit::entry(std::int32_t no) {
-  if (model::ParamValue* v = parts_.model.values.valueFor(no)) return *v;
+  if (model::ParamValue* v = sources_.model.values.valueFor(no)) return *v;
   scratch_ = {};
   return scratch_;
 }
 
 std::int32_t LiveEdit::edited(std::int32_t no) const {
-  const model::ParamValue* v = parts_.model.values.value(no);
+  const model::ParamValue* v = sources_.model.values.value(no);
   return v ? v->wEditValue : 0;
 }
 
 std::int32_t LiveEdit::value(std::int32_t no) const {
-  const model::ParamValue* v = parts_.model.values.value(no);
+  const model::ParamValue* v = sources_.model.values.value(no);
   return v ? v->wValue : 0;
 }
 
 void LiveEdit::range(std::int32_t no, std::int32_t& lo, std::int32_t& hi) const {
   lo = 0;
   hi = 0;
-  (void)parts_.model.params.boGetParamRange(no, lo, hi);
+  (void)sources_.model.params.boGetParamRange(no, lo, hi);
   if (lo == hi) {
     lo = std::numeric_limits<std::int32_t>::min();
     hi = std::numeric_limits<std::int32_t>::max();
@@ -47,17 +47,17 @@ bool LiveEdit::inRange(std::int32_t no, std::int64_t v) const {
 std::optional<std::int32_t> LiveEdit::check(std::int32_t no, const std::string& typed, std::string& shown) const {
   std::int32_t lo = 0;
   std::int32_t hi = 0;
-  (void)parts_.model.params.boGetParamRange(no, lo, hi);
+  (void)sources_.model.params.boGetParamRange(no, lo, hi);
   const std::int32_t previous = edited(no);
   shown = services::checkTypedNumber(typed, kDecimal32, 0, lo, hi, previous);
   std::int32_t v = previous;
-  if (!parts_.model.params.boCheckParamInput(no, shown, previous, v)) return std::nullopt;
+  if (!sources_.model.params.boCheckParamInput(no, shown, previous, v)) return std::nullopt;
   return v;
 }
 
 bool LiveEdit::write(std::int32_t no, std::int32_t v) {
   std::int32_t rc = shell::amp::RET_NG;
-  (void)parts_.wrappers.csAmpSetParam(parts_.settings.wActiveCh, no, v, 0, 0, 0, rc);
+  (void)sources_.wrappers.csAmpSetParam(sources_.settings.wActiveCh, no, v, 0, 0, 0, rc);
   return rc == shell::amp::RET_OK;
 }
 
@@ -65,21 +65,21 @@ bool LiveEdit::read(std::int32_t no, std::int32_t& out) {
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t got = 0;
-  if (parts_.wrappers.wAmpGetParam(parts_.settings.wActiveCh, no, 0, count, format, got) != shell::amp::RET_OK) {
+  if (sources_.wrappers.wAmpGetParam(sources_.settings.wActiveCh, no, 0, count, format, got) != shell::amp::RET_OK) {
     return false;
   }
   out = got;
   return true;
 }
 
-std::int32_t LiveEdit::adjustLimit() { return parts_.wrappers.wAmpAdjustLimit(parts_.settings.wActiveCh); }
+std::int32_t LiveEdit::adjustLimit() { return sources_.wrappers.wAmpAdjustLimit(sources_.settings.wActiveCh); }
 
 std::string LiveEdit::label(std::int32_t no) const {
-  return model::csGetParamLabel(parts_.model, no, 0);
+  return model::csGetParamLabel(sources_.model, no, 0);
 }
 
 std::string LiveEdit::tip(std::int32_t no) const {
-  return parts_.model.params.csGetParamRangeText(no) + "  " + parts_.model.params.csGetParamUnitText(no);
+  return sources_.model.params.csGetParamRangeText(no) + "  " + sources_.model.params.csGetParamUnitText(no);
 }
 
 }  // namespace tev::params

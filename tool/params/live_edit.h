@@ -15,12 +15,12 @@ namespace tev::params {
 
 class LiveEdit {
  public:
-  LiveEdit(ParamEditor& editor, EditorParts parts) : editor_(editor), parts_(parts) {}
+  LiveEdit(ParamEditor& editor, EditorSources sources) : editor_(editor), sources_(sources) {}
 
   bool online() const { return editor_.online(); }
   EditorState& state() { return editor_.state(); }
   ParamEditor& editor() { return editor_; }
-  const model::ParamList& params() const { return parts_.model.params; }
+  const model::ParamList& params() const { return sources_.model.params; }
 
   // The entry of `no` (a scratch entry for a number outside the table).
   model::ParamValue& entry(std::int32_t no);
@@ -49,7 +49,7 @@ class LiveEdit {
 
  private:
   ParamEditor& editor_;
-  EditorParts parts_;
+  EditorSources sources_;
   model::ParamValue scratch_;
 };
 

@@ -74,8 +74,8 @@ constexpr InFrame kInFrames[] = {
     {"lblMonDetail2", 4, 1},   {"lblMonDetail2", 5, 1},   {"cmbMonDetail3", 0, 2},   {"cmbMonDetail3", 1, 2},
 };
 
-EditorParts partsOf(shell::ProgramContext& context) {
-  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+EditorSources sourcesOf(shell::ProgramContext& context) {
+  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 QString qt(const std::string& text) { return services::uiText(text); }
@@ -87,7 +87,7 @@ MonitorPage::MonitorPage(SetParamWindow& window, QWidget* frame)
       body_(new QWidget(frame)),
       controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamMonitor", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), partsOf(window.context()), window.context().drive, *this) {
+      model_(window.editor(), sourcesOf(window.context()), window.context().drive, *this) {
   // The detail controls lie in their frames: the builder places by name only,
   // so each moves into its member of the frame array fMon here.
   for (const InFrame& in : kInFrames) {

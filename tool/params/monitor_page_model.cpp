@@ -47,9 +47,9 @@ std::string marked(std::int32_t textId) { return "(*) " + services::csGetLangTex
 
 }  // namespace
 
-MonitorPageModel::MonitorPageModel(ParamEditor& editor, EditorParts parts, const services::DriveGlobals& drive,
+MonitorPageModel::MonitorPageModel(ParamEditor& editor, EditorSources sources, const services::DriveGlobals& drive,
                                    MonitorPageView& view)
-    : editor_(editor), parts_(parts), drive_(drive), view_(view) {}
+    : editor_(editor), sources_(sources), drive_(drive), view_(view) {}
 
 model::ListRows MonitorPageModel::monitor1Choices() {
   model::ListRows rows;
@@ -65,9 +65,9 @@ model::ListRows MonitorPageModel::bitChoices() {
 }
 
 model::ListRows MonitorPageModel::sourceRows(std::int32_t select, bool digital) const {
-  const std::int32_t status = parts_.registers.wStatusReg1;
-  model::ListRows rows = model::parameterRows(parts_.model, select, status);
-  model::ListRows monitors = model::monitorRows(parts_.model, select, status);
+  const std::int32_t status = sources_.registers.wStatusReg1;
+  model::ListRows rows = model::parameterRows(sources_.model, select, status);
+  model::ListRows monitors = model::monitorRows(sources_.model, select, status);
   rows.rows.insert(rows.rows.end(), monitors.rows.begin(), monitors.rows.end());
   if (digital) {
     std::erase_if(rows.rows, [](const model::ListRow& row) { return row.number < 0 || row.number > kDigitalSourceMax; });
@@ -79,11 +79,11 @@ model::ListRows MonitorPageModel::sourceRows(std::int32_t select, bool digital) 
 }
 
 model::ParamValue& MonitorPageModel::entry(std::int32_t no) {
-  return parts_.model.values.udParamValues[static_cast<std::size_t>(no)];
+  return sources_.model.values.udParamValues[static_cast<std::size_t>(no)];
 }
 
 std::int32_t MonitorPageModel::edited(std::int32_t no) const {
-  return parts_.model.values.udParamValues[static_cast<std::size_t>(no)].wEditValue;
+  return sources_.model.values.udParamValues[static_cast<std::size_t>(no)].wEditValue;
 }
 
 void MonitorPageModel::store(std::int32_t no, std::int32_t v) {
@@ -107,7 +107,7 @@ std::int32_t MonitorPageModel::ratio() {
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t value = 0;
-  if (parts_.wrappers.wAmpGetParam(parts_.settings.wActiveCh, kRatioMonitorNo, 0, count, format, value) !=
+  if (sources_.wrappers.wAmpGetParam(sources_.settings.wActiveCh, kRatioMonitorNo, 0, count, format, value) !=
       shell::amp::RET_OK) {
     return 0;
   }
@@ -115,7 +115,7 @@ std::int32_t MonitorPageModel::ratio() {
 }
 
 std::string MonitorPageModel::scaleTip(std::int32_t no) const {
-  return parts_.model.params.csGetParamRangeText(no) + "  " + parts_.model.params.csGetParamUnitText(no);
+  return sources_.model.params.csGetParamRangeText(no) + "  " + sources_.model.params.csGetParamUnitText(no);
 }
 
 template <class Work>
@@ -130,8 +130,8 @@ void MonitorPageModel::handle(Work work) {
 void MonitorPageModel::vShowMonitorSummary() {
   const std::int32_t kind = drive_.wDriveKindValue;
   view_.setSummary(0, services::csGetLangText(kTextAnalog1Source + edited(30)), false);
-  view_.setSummary(1, model::csGetParamLabel(parts_.model, edited(32), kind), true);
-  view_.setSummary(2, model::csGetParamLabel(parts_.model, edited(34), kind), true);
+  view_.setSummary(1, model::csGetParamLabel(sources_.model, edited(32), kind), true);
+  view_.setSummary(2, model::csGetParamLabel(sources_.model, edited(34), kind), true);
   view_.setSummary(3, "#036:" + hex8(edited(36)), false);
   view_.setSummary(4, "#037:" + hex8(edited(37)), false);
   view_.setScaleSummary(0, std::to_string(edited(31)));
@@ -175,7 +175,7 @@ std::vector<std::string> MonitorPageModel::scaleLabels(std::int32_t mode) {
   }
   labels = {marked(kTextCurrentHeading), model::csGetAnalogScaleText(1, shift, 0),
             model::csGetAnalogScaleText(2, shift, 0)};
-  const std::int32_t kind = parts_.model.params.wGetAnalogScaleKind(edited(sourceNo_));
+  const std::int32_t kind = sources_.model.params.wGetAnalogScaleKind(edited(sourceNo_));
   if (kind <= 0) {
     labels.insert(labels.end(), {"", "", ""});
     return labels;
@@ -230,7 +230,7 @@ void MonitorPageModel::scaleBoxLeft(std::int32_t which, const std::string& text)
   handle([&] {
     std::int32_t low = 0;
     std::int32_t high = 0;
-    parts_.model.params.boGetParamRange(scaleNo_, low, high);
+    sources_.model.params.boGetParamRange(scaleNo_, low, high);
     const std::int32_t previous = edited(scaleNo_);
     const services::TypedNumberRule rule = services::typedNumberRule(kDecimal32, 0, low, high);
     std::string typed = text;
@@ -239,7 +239,7 @@ void MonitorPageModel::scaleBoxLeft(std::int32_t which, const std::string& text)
       view_.setScaleBoxText(which, typed);
     }
     std::int32_t value = previous;
-    if (parts_.model.params.boCheckParamInput(scaleNo_, typed, previous, value)) {
+    if (sources_.model.params.boCheckParamInput(scaleNo_, typed, previous, value)) {
       store(scaleNo_, value);
       view_.setSlider(which, std::clamp(edited(scaleNo_), kScaleMin, kScaleMax));
     } else {

@@ -64,7 +64,7 @@ class MonitorPageView {
 
 class MonitorPageModel {
  public:
-  MonitorPageModel(ParamEditor& editor, EditorParts parts, const services::DriveGlobals& drive,
+  MonitorPageModel(ParamEditor& editor, EditorSources sources, const services::DriveGlobals& drive,
                    MonitorPageView& view);
 
   std::int32_t wMonSourceNo() const { return sourceNo_; }
@@ -114,7 +114,7 @@ class MonitorPageModel {
   void handle(Work work);
 
   ParamEditor& editor_;
-  EditorParts parts_;
+  EditorSources sources_;
   const services::DriveGlobals& drive_;
   MonitorPageView& view_;
   std::int32_t sourceNo_ = 30;

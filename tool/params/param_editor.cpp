@@ -54,8 +54,8 @@ class ReadRunning {
 
 }  // namespace
 
-ParamEditor::ParamEditor(EditorParts parts, EditorView& view, bool online)
-    : parts_(parts), view_(view), online_(online) {}
+ParamEditor::ParamEditor(EditorSources sources, EditorView& view, bool online)
+    : sources_(sources), view_(view), online_(online) {}
 
 void ParamEditor::setPage(std::int32_t n, EditorPage* page) {
   if (n >= 1 && n <= kPageCount) pages_[static_cast<std::size_t>(n)] = page;
@@ -244,7 +244,7 @@ void ParamEditor::closeClick() {
       bool stored = false;
       if (online_) {
         std::int32_t rc = shell::amp::RET_NG;
-        const std::string prompt = parts_.wrappers.csAmpRegistParam(channel(), rc);
+        const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
         stored = rc == shell::amp::RET_OK;
         if (!stored) view_.reportRegistFailure(prompt);
       } else {
@@ -272,25 +272,25 @@ void ParamEditor::RefreshServoData() {
 
 bool ParamEditor::boGetDrvCondition(std::int32_t option, std::int32_t& word0, std::int32_t& word1,
                                     std::int32_t& word2, std::int32_t& word3) {
-  if (parts_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
+  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
   shell::ErrorTail tail;
-  (void)parts_.amp.GetDrvCondition(channel(), option, word0, word1, word2, word3, tail);
+  (void)sources_.amp.GetDrvCondition(channel(), option, word0, word1, word2, word3, tail);
   return tail.ret == shell::amp::RET_OK;
 }
 
 bool ParamEditor::boGetBaseParam(std::int32_t number, std::int32_t& value) {
-  if (parts_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
+  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
   shell::ErrorTail tail;
   std::int32_t numberOut = 0;
   std::int32_t form = 0;
-  (void)parts_.amp.BPR(channel(), number, numberOut, value, form, tail);
+  (void)sources_.amp.BPR(channel(), number, numberOut, value, form, tail);
   return tail.ret == shell::amp::RET_OK;
 }
 
 void ParamEditor::changeGroup(std::int32_t group) {
   if (group < 0 || group >= model::kGroupSlots) return;
   state_.wParamGroupNo = group;
-  const model::ParamGroup& g = parts_.model.groups.udParamGroups[static_cast<std::size_t>(group)];
+  const model::ParamGroup& g = sources_.model.groups.udParamGroups[static_cast<std::size_t>(group)];
   const std::size_t count = static_cast<std::size_t>(std::clamp(g.wNoCount, 0, model::kDefSlots));
   state_.wPageParamTable.vClearPageColumn(kPageList);
   state_.wPageParamTable.vFillGroupColumn(std::span<const std::int32_t>(g.wNos.data(), count));
@@ -304,11 +304,11 @@ void ParamEditor::vReadPageParams() {
   const ReadRunning running(readRunning_);
   state_.boReading = model::kFlagOn;
   state_.boSecretOpened = 0;
-  shell::LinkWrappers& link = parts_.wrappers;
+  shell::LinkWrappers& link = sources_.wrappers;
   const std::int32_t ch = channel();
   if (online_) {
     (void)link.GetStatusReg1(ch);
-    if ((parts_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
+    if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
       if (link.wAmpSecretParam(ch, 1) != shell::amp::RET_OK) {
         state_.boReading = 0;
         return;
@@ -387,14 +387,14 @@ void ParamEditor::setLabel(const std::string& text) {
 bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
   switchedOn = false;
   if ((status & kSecretOpenBit) != 0) return true;
-  if (parts_.wrappers.wAmpSecretParam(channel(), 1) != shell::amp::RET_OK) return false;
+  if (sources_.wrappers.wAmpSecretParam(channel(), 1) != shell::amp::RET_OK) return false;
   switchedOn = true;
   return true;
 }
 
 void ParamEditor::closeProtected(bool switchedOn) {
   if (!switchedOn) return;
-  if (parts_.wrappers.wAmpSecretParam(channel(), 0) != shell::amp::RET_OK) {
+  if (sources_.wrappers.wAmpSecretParam(channel(), 0) != shell::amp::RET_OK) {
     setLabel(std::string(kLabelNg));
     view_.writeFailed();
   }
@@ -413,7 +413,7 @@ bool ParamEditor::writeEntry(const model::ParamDef& def, model::ParamValue& valu
   log_ += head;
   view_.writeLog(head);
   std::int32_t rc = shell::amp::RET_NG;
-  const std::string prompt = parts_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
+  const std::string prompt = sources_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
   const bool ok = rc == shell::amp::RET_OK;
   if (ok) {
     value.wValue = value.wEditValue;
@@ -427,12 +427,12 @@ bool ParamEditor::writeEntry(const model::ParamDef& def, model::ParamValue& valu
 }
 
 bool ParamEditor::vWriteMachineParams() {
-  model::ParamList& params = parts_.model.params;
+  model::ParamList& params = sources_.model.params;
   writeStart(params.wParamCount + 2);
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t status = 0;
-  if (parts_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
+  if (sources_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
   bool switchedOn = false;
   if (!openProtected(status, switchedOn)) return writeNotStarted();
   setLabel(std::string(kLabelMachineWrite));
@@ -455,12 +455,12 @@ bool ParamEditor::vWriteMachineParams() {
     setLabel(rebooting);
     services::pumpEvents();
     const shell::RestartOutcome outcome = shell::restartWithHold(
-        parts_.wrappers, channel(), parts_.settings.wCommT0, [this] { (void)view_.ask(kMsgRestart, kAskOk); });
+        sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(kMsgRestart, kAskOk); });
     if (!shell::restartSucceeded(outcome)) {
       setLabel(rebooting + "NG");
       view_.writeFailed();
       // The protected mode goes off on this path too, as on every other.
-      if (switchedOn) (void)parts_.wrappers.wAmpSecretParam(channel(), 0);
+      if (switchedOn) (void)sources_.wrappers.wAmpSecretParam(channel(), 0);
       view_.writeEnd();
       return true;
     }
@@ -473,11 +473,11 @@ bool ParamEditor::vWriteMachineParams() {
 }
 
 bool ParamEditor::vWriteChangedParams() {
-  model::ParamList& params = parts_.model.params;
+  model::ParamList& params = sources_.model.params;
   writeStart(params.wParamCount + 1);
-  (void)parts_.wrappers.GetStatusReg1(channel());
+  (void)sources_.wrappers.GetStatusReg1(channel());
   bool switchedOn = false;
-  if (!openProtected(parts_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
+  if (!openProtected(sources_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
   setLabel(std::string(kLabelPageWrite));
   services::pumpEvents();
   const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);

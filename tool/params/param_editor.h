@@ -53,8 +53,8 @@ inline constexpr std::string_view kLabelPageWrite = "Parameter Setting...";
 inline constexpr std::string_view kLabelRebooting = "Rebooting...";
 inline constexpr std::string_view kLabelNg = "NG";
 
-// The parts of the program the editor works on (the program context's).
-struct EditorParts {
+// What the editor works on of the program context.
+struct EditorSources {
   shell::LinkWrappers& wrappers;
   shell::AmpProxy& amp;
   shell::LinkRegisters& registers;
@@ -71,14 +71,14 @@ class ParamEditor {
  public:
   // `online`: a port was open when the window loaded; it does not change
   // while the window is open.
-  ParamEditor(EditorParts parts, EditorView& view, bool online);
+  ParamEditor(EditorSources sources, EditorView& view, bool online);
   ParamEditor(const ParamEditor&) = delete;
   ParamEditor& operator=(const ParamEditor&) = delete;
 
   EditorState& state() { return state_; }
   const EditorState& state() const { return state_; }
   bool online() const { return online_; }
-  model::ValueTables& values() { return parts_.model.values; }
+  model::ValueTables& values() { return sources_.model.values; }
 
   // Plugs page n (1..5) into the frame; null: the page is not built.
   void setPage(std::int32_t n, EditorPage* page);
@@ -123,7 +123,7 @@ class ParamEditor {
   const std::string& writeLabelText() const { return label_; }
 
  private:
-  std::int32_t channel() const { return parts_.settings.wActiveCh; }
+  std::int32_t channel() const { return sources_.settings.wActiveCh; }
   void readOnce(std::int32_t page);
   void redrawPage();
   // Writes one changed entry with its log line; true when the drive took it.
@@ -138,7 +138,7 @@ class ParamEditor {
   bool writeNotStarted();
   void setLabel(const std::string& text);
 
-  EditorParts parts_;
+  EditorSources sources_;
   EditorView& view_;
   const bool online_;
   EditorState state_;

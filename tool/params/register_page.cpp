@@ -110,14 +110,14 @@ const reg::FieldRow& rowOf(std::int32_t sheet, std::int32_t row) {
   return reg::sheet(sheet).rows[static_cast<std::size_t>(row)];
 }
 
-RegisterParts partsOf(shell::ProgramContext& context) {
-  return RegisterParts{context.wrappers, context.registers, context.settings, context.drive};
+RegisterSources sourcesOf(shell::ProgramContext& context) {
+  return RegisterSources{context.wrappers, context.registers, context.settings, context.drive};
 }
 
 }  // namespace
 
 RegisterPage::RegisterPage(SetParamWindow& window, QWidget* frame)
-    : window_(window), page_(new QWidget(frame)), model_(window.editor(), partsOf(window.context()), *this) {
+    : window_(window), page_(new QWidget(frame)), model_(window.editor(), sourcesOf(window.context()), *this) {
   const std::vector<ControlSpec> controls = pageControls();
   controls_ = ui::buildWindow(*page_, ui::WindowSpec{.name = kPageName, .width = kPageWidth, .height = kPageHeight,
                                                      .controls = controls});

@@ -31,8 +31,8 @@ const FieldRow& rowOf(std::int32_t sheet, std::int32_t row) {
 
 }  // namespace
 
-RegisterPageModel::RegisterPageModel(ParamEditor& editor, RegisterParts parts, RegisterView& view)
-    : editor_(editor), parts_(parts), view_(view) {}
+RegisterPageModel::RegisterPageModel(ParamEditor& editor, RegisterSources sources, RegisterView& view)
+    : editor_(editor), sources_(sources), view_(view) {}
 
 std::int32_t RegisterPageModel::word(std::int32_t sheet) const {
   const model::ParamValue* value = editor_.values().value(reg::sheet(sheet).paramNo);
@@ -47,17 +47,17 @@ bool RegisterPageModel::updating() const { return editor_.state().boUpdating != 
 
 bool RegisterPageModel::optionShown(std::int32_t sheet) const {
   switch (sheet) {
-    case reg::kSheet120: return (parts_.registers.wStatusReg1 & kStatusSecretOpen) != 0;
-    case reg::kSheet119: return parts_.drive.wDriveInterface == kInterfaceCcLink;
+    case reg::kSheet120: return (sources_.registers.wStatusReg1 & kStatusSecretOpen) != 0;
+    case reg::kSheet119: return sources_.drive.wDriveInterface == kInterfaceCcLink;
     case reg::kSheet82:
-    case reg::kSheet83: return parts_.drive.wDriveInterface == kInterfaceMechatrolink;
+    case reg::kSheet83: return sources_.drive.wDriveInterface == kInterfaceMechatrolink;
     default: return sheet >= 0 && sheet < reg::kSheetCount;
   }
 }
 
 void RegisterPageModel::vShowRegHex() {
   for (const RegisterSheet& s : reg::sheets()) view_.setHexText(s.index, reg::hexText(s.hexLabel, word(s.index)));
-  if (editor_.online()) (void)parts_.wrappers.GetStatusReg1(parts_.settings.wActiveCh);
+  if (editor_.online()) (void)sources_.wrappers.GetStatusReg1(sources_.settings.wActiveCh);
   for (std::int32_t i = 0; i < reg::kSheetCount; ++i) view_.setOptionVisible(i, optionShown(i));
   editor_.vEnableRegistButtons();
 }
@@ -82,7 +82,7 @@ void RegisterPageModel::vShowRegPage(std::int32_t sheet) {
 }
 
 void RegisterPageModel::sheetSteps(std::int32_t sheet) {
-  const services::DriveGlobals& drive = parts_.drive;
+  const services::DriveGlobals& drive = sources_.drive;
   switch (sheet) {
     case reg::kSheet39: {
       bool shown = true;

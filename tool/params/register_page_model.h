@@ -52,8 +52,8 @@ class RegisterView {
                                      std::int32_t minimum, std::int32_t maximum, std::int32_t previous) = 0;
 };
 
-// The parts of the program the page reads.
-struct RegisterParts {
+// What the page reads of the program.
+struct RegisterSources {
   shell::LinkWrappers& wrappers;
   shell::LinkRegisters& registers;
   const services::AppSettings& settings;
@@ -71,7 +71,7 @@ inline constexpr std::int32_t kNumberSizeCode = 2;
 
 class RegisterPageModel {
  public:
-  RegisterPageModel(ParamEditor& editor, RegisterParts parts, RegisterView& view);
+  RegisterPageModel(ParamEditor& editor, RegisterSources sources, RegisterView& view);
 
   // The register word a sheet shows (the edited value of its parameter).
   std::int32_t word(std::int32_t sheet) const;
@@ -101,7 +101,7 @@ class RegisterPageModel {
   void sheetSteps(std::int32_t sheet);
 
   ParamEditor& editor_;
-  RegisterParts parts_;
+  RegisterSources sources_;
   RegisterView& view_;
 };
 

@@ -71,8 +71,8 @@ const std::vector<ControlSpec>& controlTable() {
   return table;
 }
 
-EditorParts partsOf(shell::ProgramContext& context) {
-  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+EditorSources sourcesOf(shell::ProgramContext& context) {
+  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
       body_(new QWidget(frame)),
       controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamServo", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), partsOf(window.context()), *this) {
+      model_(window.editor(), sourcesOf(window.context()), *this) {
   // The rows lie in their frames (places in the table are the frame's): the
   // builder places a control in a frame by name only, so each row's controls
   // move into their member of the frame array fSrv here.

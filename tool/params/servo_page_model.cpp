@@ -35,8 +35,8 @@ ServoEnables servoEnables(std::int32_t p110) {
 
 std::int32_t servoGroupOf(std::int32_t row) { return row <= 1 ? kServoRegistFirst : kServoRegistSecond; }
 
-ServoPageModel::ServoPageModel(ParamEditor& editor, EditorParts parts, ServoPageView& view)
-    : editor_(editor), edit_(editor, parts), view_(view) {}
+ServoPageModel::ServoPageModel(ParamEditor& editor, EditorSources sources, ServoPageView& view)
+    : editor_(editor), edit_(editor, sources), view_(view) {}
 
 std::int32_t ServoPageModel::numberOf(std::int32_t row) const {
   return row >= 0 && row < kServoRows ? kServoNumbers[static_cast<std::size_t>(row)] : -1;

@@ -61,7 +61,7 @@ class ServoPageView {
 
 class ServoPageModel {
  public:
-  ServoPageModel(ParamEditor& editor, EditorParts parts, ServoPageView& view);
+  ServoPageModel(ParamEditor& editor, EditorSources sources, ServoPageView& view);
 
   std::int32_t numberOf(std::int32_t row) const;
 

@@ -61,8 +61,8 @@ constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32
 constexpr std::array<std::string_view, 2> kListWindows = {"frmTermParam", "frmTermMon"};
 constexpr char kTabNameKey[] = "name";
 
-EditorParts partsOf(shell::ProgramContext& context) {
-  return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+EditorSources sourcesOf(shell::ProgramContext& context) {
+  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, W
     : ui::ToolWindow(context.settings, kSpec, kOptions, owner),
       context_(context),
       opener_(std::move(opener)),
-      editor_(partsOf(context), *this, context.connection.boPortOpen) {
+      editor_(sourcesOf(context), *this, context.connection.boPortOpen) {
   timSrvRedraw_.setInterval(250);
   timSrvRedraw_.setSingleShot(true);
   services::vSetFormIcon(this, context_.settings.wCorp);

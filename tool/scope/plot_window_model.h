@@ -33,7 +33,7 @@
 
 namespace tev::scope {
 
-// The parts of the program's state the window reads.
+// What the window reads of the program's state.
 struct PlotWindowContext {
   const shell::ConnectionState& connection;  // boPortOpen, boChActive
   const shell::MenuSlots& menuSlots;         // boSvWezOpen

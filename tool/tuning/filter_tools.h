@@ -145,8 +145,8 @@ class FilterTools {
   // `wroteRigidity` tells whether the write of #1 went through.
   bool vRegistServoRigid(bool& wroteRigidity);
 
-  // Called after the measurement was discarded, so that the window's other
-  // parts (the measurement's enables) follow.
+  // Called after the measurement was discarded, so that the rest of the
+  // window (the measurement's enables) follows.
   std::function<void()> onMeasurementDiscarded;
 
  private:

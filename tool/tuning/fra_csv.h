@@ -54,7 +54,7 @@ std::string csvSaveName(const std::string& chosen);
 // with its file name in lower case, followed by ".bmp". The folder stays as
 // chosen.
 std::string csvBitmapPath(const std::string& csvPath);
-// The part of a path after its last separator ("/" or "\"), or the whole.
+// The file name of a path: what follows its last separator ("/" or "\"), or the whole path.
 std::string fileNameOf(const std::string& path);
 // The last four characters in lower case.
 std::string lowerTail4(std::string_view name);

@@ -133,7 +133,7 @@ class FraMeasurement : public ui::DriveReceiver {
   // The amplitude box `index` lost the focus; the window writes back the text
   // and the focus the entry says.
   AmplitudeEntry txtDataLostFocus(int index, bool boAxisBusy);
-  // Writes the two amplitudes into txtData (part of vDispAxisText).
+  // Writes the two amplitudes into txtData (one step of vDispAxisText).
   void showAmplitudes();
   // Twice the library's estimate, with its log block; none when a read failed
   // or the library could not tell.

@@ -23,9 +23,9 @@ BodeForm bodeForm(FraForm form) { return form == FraForm::Full ? BodeForm::Full 
 
 }  // namespace
 
-FraWindowBase::FraWindowBase(shell::ProgramContext& context, const ui::WindowSpec& spec,
+FraWindowBase::FraWindowBase(shell::ProgramContext& context, const ui::WindowSpec& layout,
                              ui::ToolWindowOptions options, FraForm form, QWidget* owner)
-    : ui::ToolWindow(context.settings, spec, options, owner), context_(context), plot_(bodeForm(form)) {
+    : ui::ToolWindow(context.settings, layout, options, owner), context_(context), plot_(bodeForm(form)) {
   measurement_ = std::make_unique<FraMeasurement>(form, makeProgramFraLink(context), static_cast<FraView&>(*this),
                                                   plot_);
   plot_.setData(measurement_->data());

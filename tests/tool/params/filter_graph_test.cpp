@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                         24}),
     [](const auto& info) { return info.param.name; });
 
-TEST(FilterGraph, ThePartsPointCountsForTheTwoUpperDecades) {
+TEST(FilterGraph, PointCountsForTheTwoUpperDecades) {
   FilterGraph graph;
   graph.inputs() = allFilters(kTotalColumn);
   graph.firstActivate();

@@ -41,12 +41,12 @@ class RecordingMonitorView : public MonitorPageView {
 class MonitorPageModelTest : public shell::testing::LinkTest {
  protected:
   void make(bool online) {
-    editor = std::make_unique<ParamEditor>(parts(), editorView, online);
+    editor = std::make_unique<ParamEditor>(sources(), editorView, online);
     editor->state().wPageNo = kPageMonitor;
-    page = std::make_unique<MonitorPageModel>(*editor, parts(), context.drive, view);
+    page = std::make_unique<MonitorPageModel>(*editor, sources(), context.drive, view);
   }
-  EditorParts parts() {
-    return EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
+  EditorSources sources() {
+    return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
   }
   model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
   void addMonitor(int no) {

@@ -26,9 +26,9 @@ std::set<int> range(int from, int to) {
   return s;
 }
 
-std::set<int> join(std::initializer_list<std::set<int>> parts) {
+std::set<int> join(std::initializer_list<std::set<int>> sources) {
   std::set<int> s;
-  for (const auto& p : parts) s.insert(p.begin(), p.end());
+  for (const auto& p : sources) s.insert(p.begin(), p.end());
   return s;
 }
 

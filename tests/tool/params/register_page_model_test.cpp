@@ -106,13 +106,13 @@ class RegisterModelTest : public ::testing::Test {
   void make(bool online, std::int32_t language = services::kLanguageEnglish) {
     context.settings.wLanguage = language;
     editor = std::make_unique<ParamEditor>(
-        EditorParts{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()},
+        EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()},
         editorView, online);
     editor->state().wPageNo = kPageRegister;
     view = std::make_unique<RecordingRegisterView>(language);
     view->state = &editor->state();
     page = std::make_unique<RegisterPageModel>(
-        *editor, RegisterParts{context.wrappers, context.registers, context.settings, context.drive}, *view);
+        *editor, RegisterSources{context.wrappers, context.registers, context.settings, context.drive}, *view);
   }
   model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
   void setWord(int no, std::int32_t word) {

@@ -28,8 +28,8 @@ std::vector<QWidget*> windowControls(QWidget* window) {
     const QString name = child->objectName();
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
     // A window the window owns (a dialog shown over it) and its controls are
-    // not the window's controls. A part built inside another window (a panel
-    // placed in it) has the controls of its own that lie in that window.
+    // not the window's controls. A panel built inside another window has the
+    // controls of its own that lie in that window.
     if (child->window() != window->window()) continue;
     controls.push_back(child);
   }

@@ -44,7 +44,7 @@ inline constexpr char kHelpContextIdProperty[] = "tevHelpContextId";
 inline constexpr int kHeaderTextIdRole = Qt::UserRole + 100;
 
 // The named descendant widgets of `window`, in creation order, without the
-// windows it owns and their controls. `window` may also be a part placed
+// windows it owns and their controls. `window` may also be a panel placed
 // inside another window.
 std::vector<QWidget*> windowControls(QWidget* window);
 // The window's menu items (actions with a help context id).

@@ -91,14 +91,14 @@ TEST_F(WindowState, AnOwnedDialogIsNotAControlOfItsOwner) {
   EXPECT_EQ(std::count(controls.begin(), controls.end(), ok), 0);
 }
 
-TEST_F(WindowState, APartPlacedInsideAWindowHasTheControlsOfItsOwn) {
-  auto* part = addControl(window, new QWidget, "frmPart");
-  auto* check = addControl(*part, new QCheckBox, "chkPart");
-  auto* dialog = new QWidget(part, Qt::Dialog);
+TEST_F(WindowState, APanelPlacedInsideAWindowHasTheControlsOfItsOwn) {
+  auto* panel = addControl(window, new QWidget, "frmPanel");
+  auto* check = addControl(*panel, new QCheckBox, "chkPanel");
+  auto* dialog = new QWidget(panel, Qt::Dialog);
   dialog->setObjectName("frmOwned");
   auto* ok = addControl(*dialog, new QPushButton, "cmdOK");
-  const std::vector<QWidget*> controls = windowControls(part);
-  EXPECT_EQ(controls, std::vector<QWidget*>{check}) << "the part's own control, not the dialog it owns";
+  const std::vector<QWidget*> controls = windowControls(panel);
+  EXPECT_EQ(controls, std::vector<QWidget*>{check}) << "the panel's own control, not the dialog it owns";
   EXPECT_EQ(std::count(controls.begin(), controls.end(), ok), 0);
 }
 
