@@ -2,13 +2,9 @@
 
 #include <cmath>
 
+#include "tool/services/util/round_even.h"
+
 namespace tev::params {
-namespace {
-
-// Halves go to the even integer.
-std::int32_t roundEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
-
-}  // namespace
 
 std::int32_t filterFrameOf(std::int32_t row) {
   static constexpr std::array<std::int32_t, kFilterRows> kFrames = {0, 0, 1, 1, 2, 2, 3, 4, 5};
@@ -26,9 +22,9 @@ SliderSteps filterSliderSteps(std::int32_t minimum, std::int32_t maximum) {
   SliderSteps s;
   s.minimum = minimum;
   s.maximum = maximum;
-  s.tick = roundEven(maximum / 10.0);
-  s.small = roundEven(maximum / 20.0);
-  s.large = roundEven(maximum / 10.0);
+  s.tick = services::roundEvenToInt(maximum / 10.0);
+  s.small = services::roundEvenToInt(maximum / 20.0);
+  s.large = services::roundEvenToInt(maximum / 10.0);
   return s;
 }
 

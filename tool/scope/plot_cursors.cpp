@@ -5,6 +5,7 @@
 #include "tool/scope/math_channel.h"
 #include "tool/scope/plot_info.h"
 #include "tool/services/util/number_pattern.h"
+#include "tool/services/util/round_even.h"
 
 namespace tev::scope {
 
@@ -19,8 +20,6 @@ constexpr std::string_view kPatternTime = "#####0.0";
 constexpr std::string_view kPatternHz = "#####0.0##";
 constexpr std::size_t kCutLength = 10;
 
-// Halves to even, as the window's arithmetic rounds.
-std::int32_t roundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 double roundTo(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   return std::nearbyint(value * scale) / scale;
@@ -45,7 +44,7 @@ std::int32_t PlotCursors::zeroRow(std::int32_t ch) const {
   const double base = ch >= 0 && ch < static_cast<std::int32_t>(kScopeChannels)
                           ? scope_.dScopeBase[static_cast<std::size_t>(ch)]
                           : 0.0;
-  return roundEven(kCursorPixels / kChartTop * (kChartTop - base));
+  return services::roundEvenToInt(kCursorPixels / kChartTop * (kChartTop - base));
 }
 
 void PlotCursors::cmdCurrsorClick() {
@@ -174,15 +173,15 @@ void PlotCursors::vChartMouse(std::int32_t button, double plotX, double plotY) {
   if (p < 0.0 || p > n - 1) return;
   switch (t.wCursorType) {
     case 1:
-      t.wCursor1 = roundEven(p);
+      t.wCursor1 = services::roundEvenToInt(p);
       break;
     case 2:
-      t.wCursor2 = roundEven(p);
+      t.wCursor2 = services::roundEvenToInt(p);
       break;
     case 3: {
-      const std::int32_t d = roundEven(p - t.wCursor1);
+      const std::int32_t d = services::roundEvenToInt(p - t.wCursor1);
       if (t.wCursor2 + d < 0 || t.wCursor2 + d > n - 1) return;
-      t.wCursor1 = roundEven(p);
+      t.wCursor1 = services::roundEvenToInt(p);
       t.wCursor2 += d;
       break;
     }

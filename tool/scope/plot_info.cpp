@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "tool/services/util/number_pattern.h"
+#include "tool/services/util/round_even.h"
 
 namespace tev::scope {
 
@@ -18,9 +19,6 @@ constexpr std::string_view kPatternUnit = "#########0.0##";
 constexpr std::string_view kPatternOffset = "0.0#####";
 constexpr std::string_view kPatternValue = "#########0.0#####";
 constexpr std::string_view kNone = "---";
-
-// Halves to even, as the window's arithmetic rounds.
-std::int32_t roundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 
 std::int16_t toInt16(double value) {
   const double rounded = std::nearbyint(value);
@@ -117,7 +115,7 @@ std::int16_t wTopToPosition(const PlotGeometry& g, std::int16_t /*hCh*/, std::in
   if (g.divisionHeight <= 0) return 0;
   const double position =
       (static_cast<double>(wTop) + kHozHeight - kMarkerDropPixels * g.twipsPerPixel - g.chartTop) / g.divisionHeight;
-  return static_cast<std::int16_t>(std::clamp(roundEven(position), 0, 10));
+  return static_cast<std::int16_t>(std::clamp(services::roundEvenToInt(position), 0, 10));
 }
 
 std::optional<std::int32_t> trigBarLeft(const Oscillo& scope, const PlotGeometry& g) {
@@ -126,7 +124,7 @@ std::optional<std::int32_t> trigBarLeft(const Oscillo& scope, const PlotGeometry
     return std::nullopt;
   }
   if (!isOn(scope.udScopeChannels[static_cast<std::size_t>(trig.wTrigCh)].boDisplay)) return std::nullopt;
-  return roundEven(g.chartLeft + kTriggerPixelsPerDivision * trig.wTrigPosi * g.twipsPerPixel);
+  return services::roundEvenToInt(g.chartLeft + kTriggerPixelsPerDivision * trig.wTrigPosi * g.twipsPerPixel);
 }
 
 PlotMarkers plotMarkers(const Oscillo& scope, const PlotGeometry& g) {

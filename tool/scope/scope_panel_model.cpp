@@ -5,6 +5,7 @@
 
 #include "tool/services/util/number_pattern.h"
 #include "tool/services/util/number_text.h"
+#include "tool/services/util/round_even.h"
 
 namespace tev::scope {
 
@@ -21,9 +22,6 @@ struct ScopePanelModel::FirstScope {
 namespace {
 
 bool isOn(std::uint8_t flag) { return flag != 0; }
-
-// Rounds halves to even, as the drive's numbers are rounded everywhere.
-std::int32_t roundEven(double value) { return static_cast<std::int32_t>(std::nearbyint(value)); }
 
 std::string levelText(double level) { return services::formatNumber(level, kLevelPattern); }
 
@@ -301,7 +299,7 @@ void ScopePanelModel::cmbPosiClick(std::int32_t index, std::int32_t data) {
     const std::size_t ch = t.wCursorCh >= 0 && t.wCursorCh < static_cast<std::int32_t>(kScopeChannels)
                                ? static_cast<std::size_t>(t.wCursorCh)
                                : 0;
-    const std::int32_t cursor = roundEven(300.0 / kScreenUnits * (kScreenUnits - scope_.dScopeBase[ch]));
+    const std::int32_t cursor = services::roundEvenToInt(300.0 / kScreenUnits * (kScreenUnits - scope_.dScopeBase[ch]));
     t.wCursor1 = cursor;
     t.wCursor2 = cursor;
   }

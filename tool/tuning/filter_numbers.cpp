@@ -8,14 +8,6 @@
 
 namespace tev::tuning {
 
-double roundHalfEven(double x) {
-  const double lower = std::floor(x);
-  const double fraction = x - lower;
-  if (fraction < 0.5) return lower;
-  if (fraction > 0.5) return lower + 1.0;
-  return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
 std::optional<std::int32_t> textToLong(std::string_view text) {
   const std::optional<double> value = services::parseDecimal(text);
   if (!value || !std::isfinite(*value)) return std::nullopt;

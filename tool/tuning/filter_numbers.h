@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "tool/services/util/round_even.h"
+
 namespace tev::tuning {
 
-// x rounded to the nearest whole number, halves to the even neighbour
-// (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-double roundHalfEven(double x);
+using services::roundHalfEven;
 
 // The box's text as a whole number, rounded with halves to even, or nothing
 // when it is not a number or does not fit a signed 32-bit integer.

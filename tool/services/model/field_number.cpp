@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tool/services/util/number_text.h"
+#include "tool/services/util/round_even.h"
 
 namespace tev::model {
 namespace {
@@ -32,13 +33,11 @@ std::optional<double> wholeFieldValue(std::string_view field) {
   return services::parseDecimal(text);
 }
 
-double roundHalfEven(double value) { return std::nearbyint(value); }  // default rounding mode: to nearest, ties to even
-
 }  // namespace
 
 std::optional<std::int32_t> roundToInt32(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  double rounded = roundHalfEven(value);
+  double rounded = services::roundHalfEven(value);
   if (rounded < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||
       rounded > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
     return std::nullopt;
