@@ -12,8 +12,9 @@
 //   };
 //
 // Coordinates are relative to the control's container: the window's client
-// area, or the frame named in `container`, which must come earlier in the
-// table. Option buttons of one container exclude each other.
+// area, or the frame named in `container` ("fPort", or "fPage(1)" for a member
+// of a frame array), which must come earlier in the table. Option buttons of
+// one container exclude each other.
 
 #include <QString>
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <charconv>
 
 #include "tool/services/qt/controls.h"
 #include "tool/services/qt/localize.h"
@@ -109,6 +110,21 @@ std::string ControlMap::describe(std::string_view name, std::int32_t index) {
   return text;
 }
 
+namespace {
+
+// The container named "fFrame", or a member of a frame array named "fPage(1)".
+QWidget* findContainer(const ControlMap& map, std::string_view container) {
+  const std::size_t open = container.find('(');
+  if (open == std::string_view::npos || container.back() != ')') return map.find(container);
+  const std::string_view digits = container.substr(open + 1, container.size() - open - 2);
+  std::int32_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size()) return nullptr;
+  return map.find(container.substr(0, open), index);
+}
+
+}  // namespace
+
 ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions options) {
   ControlMap map;
   window.setObjectName(toQString(spec.name));
@@ -120,7 +136,7 @@ ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions opt
   for (const ControlSpec& control : spec.controls) {
     QWidget* parent = &window;
     if (!control.container.empty()) {
-      parent = map.find(control.container);
+      parent = findContainer(map, control.container);
       if (!parent) {
         throw std::invalid_argument("control " + std::string(control.name) + " lies in " +
                                     std::string(control.container) + ", which the table does not list before it");

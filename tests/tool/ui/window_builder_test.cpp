@@ -156,6 +156,25 @@ TEST_F(WindowBuilder, BadTablesAreRefused) {
   EXPECT_THROW(buildWindow(b, WindowSpec{.name = "frmB", .controls = twice}), std::invalid_argument);
 }
 
+TEST_F(WindowBuilder, AMemberOfAFrameArrayHoldsControls) {
+  const ControlSpec pages[] = {
+      {.name = "fPage", .kind = ControlKind::Frame, .width = 2000, .height = 1000, .index = 0},
+      {.name = "fPage", .kind = ControlKind::Frame, .width = 2000, .height = 1000, .index = 1},
+      {.name = "cmdA", .kind = ControlKind::CommandButton, .container = "fPage(1)"},
+      {.name = "cmdB", .kind = ControlKind::CommandButton, .container = "fPage(0)"},
+  };
+  QWidget window;
+  const ControlMap map = buildWindow(window, WindowSpec{.name = "frmPages", .controls = pages});
+  EXPECT_EQ(map.find("cmdA")->parentWidget(), map.find("fPage", 1));
+  EXPECT_EQ(map.find("cmdB")->parentWidget(), map.find("fPage", 0));
+  const ControlSpec missing[] = {
+      {.name = "fPage", .kind = ControlKind::Frame, .index = 0},
+      {.name = "cmdA", .kind = ControlKind::CommandButton, .container = "fPage(2)"},
+  };
+  QWidget other;
+  EXPECT_THROW(buildWindow(other, WindowSpec{.name = "frmMissing", .controls = missing}), std::invalid_argument);
+}
+
 TEST_F(WindowBuilder, AWindowWithoutTitleIdKeepsItsFixedTitle) {
   QWidget window;
   buildWindow(window, WindowSpec{.name = "frmPlain", .title = "Plain"});

@@ -1,0 +1,163 @@
+#pragma once
+// Stand-ins around the servo tuning wizard's model: a scripted drive (status
+// words, parameter values and refusals, the requests it was sent), a view that
+// records messages and write-progress steps and closes through the model's
+// close rules, timers that tests fire, and the model wired to them.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/tool/tuning/filter_fakes.h"
+#include "tool/services/model/table_model.h"
+#include "tool/services/model/value_tables.h"
+#include "tool/tuning/wizard_model.h"
+
+namespace tev::tuning::testing {
+
+class ScriptedWizardLink : public WizardLink {
+ public:
+  explicit ScriptedWizardLink(model::ValueTables& values) : values_(values) {}
+
+  std::uint32_t word1 = 0;
+  std::uint32_t word2 = 0;
+  std::map<std::int32_t, std::int32_t> params;
+  std::set<std::int32_t> refuseGet;
+  std::int32_t registResult = 0;
+  std::int32_t tableStartResult = 0;
+  std::int32_t changeModeResult = 0;
+  std::vector<std::int32_t> reads;
+  std::vector<std::pair<std::int32_t, std::int32_t>> writes;
+  std::vector<std::int32_t> modes;
+  int tableStarts = 0;
+  int registers = 0;
+  int statusReads = 0;
+  // Runs at each pump (a click or tick arriving between items).
+  std::function<void()> onPump;
+
+  std::int32_t getParam(std::int32_t no, std::int32_t& value) override {
+    reads.push_back(no);
+    if (refuseGet.count(no)) return -1;
+    value = params[no];
+    if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
+    return 0;
+  }
+  std::int32_t setParam(std::int32_t no, std::int32_t value) override {
+    writes.emplace_back(no, value);
+    params[no] = value;
+    return 0;
+  }
+  std::int32_t changeMode(std::int32_t auth) override {
+    modes.push_back(auth);
+    if (changeModeResult == 0) word1 = auth == kAuthRs ? (word1 | kStatusAuthRs) : (word1 & ~kStatusAuthRs);
+    return changeModeResult;
+  }
+  std::int32_t registParam() override {
+    ++registers;
+    return registResult;
+  }
+  std::int32_t tableStart() override {
+    ++tableStarts;
+    return tableStartResult;
+  }
+  std::int32_t servoControl(bool) override { return 0; }
+  std::int32_t moveStart(std::int16_t) override { return 0; }
+  std::int32_t resetError() override { return 0; }
+  void readStatus1() override { ++statusReads; }
+  void readStatus2() override {}
+  std::uint32_t status1() const override { return word1; }
+  std::uint32_t status2() const override { return word2; }
+  void pumpEvents() override {
+    if (onPump) onPump();
+  }
+
+  // How many times the 20 bound rows were all read.
+  int fullReads() const {
+    int n = 0;
+    for (std::size_t i = 0; i + kBindRows <= reads.size(); ++i) {
+      bool all = true;
+      for (int r = 0; r < kBindRows && all; ++r) all = reads[i + static_cast<std::size_t>(r)] == udParamBind[static_cast<std::size_t>(r)].number;
+      n += all ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  model::ValueTables& values_;
+};
+
+class FiredTimers : public WizardTimers {
+ public:
+  std::set<WizardTimer> on;
+  void start(WizardTimer timer) override { on.insert(timer); }
+  void stop(WizardTimer timer) override { on.erase(timer); }
+  bool running(WizardTimer timer) const override { return on.count(timer) > 0; }
+};
+
+class RecordingWizardView : public WizardView {
+ public:
+  WizardModel* model = nullptr;
+  std::set<std::string> shownWindows;
+  bool visible = true;
+  std::vector<std::int32_t> messages;
+  std::vector<std::string> plain;
+  std::int32_t answer = 6;
+  bool closed = false;
+  int stopActions = 0;
+  std::vector<std::string> writeLabels;
+  std::vector<std::int32_t> writeValues;
+  bool writeFailedMarked = false;
+  bool writeEnded = false;
+  int changes = 0;
+
+  void stateChanged() override { ++changes; }
+  std::int32_t showMessage(std::int32_t id, std::int32_t) override {
+    messages.push_back(id);
+    return answer;
+  }
+  void plainMessage(std::string_view text) override { plain.emplace_back(text); }
+  bool windowShown(std::string_view name) const override { return shownWindows.count(std::string(name)) > 0; }
+  bool wizardShown() const override { return visible && !closed; }
+  void stopAction() override { ++stopActions; }
+  bool closeWindow() override {
+    if (!model->queryUnload()) return false;
+    model->unload();
+    closed = true;
+    return true;
+  }
+  void writeStart(std::int32_t) override {
+    writeLabels.clear();
+    writeValues.clear();
+    writeFailedMarked = false;
+    writeEnded = false;
+  }
+  void writeLabel(const std::string& text) override { writeLabels.push_back(text); }
+  void writeValue(std::int32_t value) override { writeValues.push_back(value); }
+  void writeFailed() override { writeFailedMarked = true; }
+  void writeEnd() override { writeEnded = true; }
+};
+
+// The model over the stand-ins, loaded.
+struct WizardRig {
+  model::ValueTables values;
+  model::TableModel tables;
+  ScriptedWizardLink link{values};
+  RecordingWizardView view;
+  RecordingBusy busy;
+  FiredTimers timers;
+  WizardModel model{values, tables, link, view, busy, timers};
+
+  WizardRig() {
+    view.model = &model;
+    model.load();
+  }
+  // A status poll tick, if the poll runs.
+  bool tick() {
+    if (!timers.running(WizardTimer::Status)) return false;
+    model.timStatusTick();
+    return true;
+  }
+};
+
+}  // namespace tev::tuning::testing

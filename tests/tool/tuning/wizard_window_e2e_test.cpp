@@ -1,0 +1,298 @@
+// The servo tuning wizard through the main window against the drive
+// simulator over a pseudo-terminal, with frmSvWez registered by the test:
+// opening (twice), the blocked groups, the first activation's right question,
+// reads and upload; a refused read row, a partial read with a refused item,
+// the EEPROM write refused and accepted, a refused table upload; the
+// frequency-response window that finds the wizard by its name, keeps it open
+// and makes it reread after a registration. Screenshots of the four pages.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "link/frame/frame.h"
+#include "tests/drivesim/drive_state.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/tuning/fra_window.h"
+#include "tool/tuning/wizard_window.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::tuning {
+namespace {
+
+using shell::MainControl;
+using shell::testing::SimulatorTest;
+
+constexpr std::uint16_t kGetParamCode = 0x3000;
+constexpr std::uint16_t kRegistParamCode = 0x4010;
+constexpr std::uint16_t kTableUploadCode = 0x1202;
+constexpr std::int32_t kNoSuchParam = -99999;
+
+class WizardE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    shell::registerWindow(kWizardWindow, [this](QWidget* owner) -> QWidget* { return new WizardWindow(context, owner); });
+  }
+  void TearDown() override {
+    for (const char* name : {"frmFRA", "frmSvWez"}) {
+      if (QWidget* w = ui::WindowList::instance().find(name)) {
+        w->close();
+        delete w;
+      }
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell::unregisterWindow(kWizardWindow);
+    SimulatorTest::TearDown();
+  }
+
+  // One J6 drive with its sample tables and distinct bound parameters;
+  // connected.
+  void connect() {
+    startLine([](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.withDrive(0, [](drivesim::SimDrive& d) {
+        d.state().tables.loadSample();
+        d.state().params.find(98)->value = 0x10000 | 0x200000;
+        d.markChanged();
+      });
+    });
+    connectWindow(30000);
+  }
+  // The wizard opened by its menu button, its first activation's reads and
+  // upload done.
+  WizardWindow* open() {
+    window->pressButton(MainControl::cmdServoWiz);
+    if (!waitFor([] { return ui::WindowList::instance().isShown(kWizardWindow); })) return nullptr;
+    auto* w = dynamic_cast<WizardWindow*>(ui::WindowList::instance().find(kWizardWindow));
+    if (!w) return nullptr;
+    if (!settled(*w)) return nullptr;
+    return w;
+  }
+  bool settled(WizardWindow& w) {
+    return waitFor([&] { return w.firstActivationDone() && !w.model().reading() && !w.model().uploadRunning(); },
+                   30000);
+  }
+  std::int32_t simValue(int no) {
+    return sim([no](drivesim::SimDrive& d) { return d.state().params.valueOr(no, kNoSuchParam); });
+  }
+  // The GetParam requests of `no` since the mark.
+  int readsOf(int since, int no) {
+    int n = 0;
+    for (const drivesim::Request& r : sentSince(since, kGetParamCode)) n += r.h(0, link::COMMAND_TYPE1) == no;
+    return n;
+  }
+  int count(const std::string& message) {
+    return static_cast<int>(std::count(messages->messages.begin(), messages->messages.end(), message));
+  }
+  void shoot(QWidget& w, const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
+    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
+  }
+  QPushButton* button(WizardWindow& w, const char* name) { return w.controls().get<QPushButton>(name); }
+};
+
+TEST_F(WizardE2E, OpensBlocksTheGroupsReadsUploadsAndClosesThroughTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  const int before = mark();
+  WizardWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(context.menuSlots.wSlotTools, 1);
+  EXPECT_TRUE(context.menuSlots.boSvWezOpen);
+  const shell::MenuSlots& s = context.menuSlots;
+  EXPECT_EQ(std::vector<std::int32_t>({s.wSlotOpe, s.wSlotSet, s.wSlotDsp, s.wSlotMnt}),
+            std::vector<std::int32_t>({3, 4, 8, 6}))
+      << "the four groups are blocked";
+
+  // The right was not on the serial link; the message box answered without
+  // Yes: no right, and still the parameters and the tables.
+  EXPECT_EQ(count(services::csGetMsgText(kMsgTakeRight)), 1);
+  EXPECT_FALSE(w->model().boAuthRS);
+  // The sample drive has no #53: the read stops silently at its row, the last.
+  ASSERT_EQ(simValue(53), kNoSuchParam);
+  for (int row = 0; row < kBindRows - 1; ++row) {
+    EXPECT_EQ(w->box(row)->text().toStdString(), std::to_string(simValue(udParamBind[static_cast<std::size_t>(row)].number)))
+        << "row " << row;
+  }
+  EXPECT_EQ(w->box(kBindRows - 1)->text(), "");
+  EXPECT_TRUE(w->controls().get<QCheckBox>("chkFilter", 0)->isChecked());
+  EXPECT_TRUE(w->controls().get<QCheckBox>("chkFilter", 3)->isChecked());
+  EXPECT_FALSE(w->controls().get<QCheckBox>("chkFilter", 1)->isChecked());
+  EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 1u);
+  const auto entry = sim([](drivesim::SimDrive& d) { return d.state().tables.entries[1]; });
+  EXPECT_EQ(context.driveModel().tables.udTableEntries[1].hReg, entry.reg) << "the tables are uploaded";
+  EXPECT_EQ(context.driveModel().tables.udTableEntries[1].wParam1, entry.param1);
+  EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
+
+  // The button again brings the open wizard to the front.
+  window->activateWindow();
+  window->pressButton(MainControl::cmdServoWiz);
+  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+  int wizards = 0;
+  for (QWidget* any : ui::WindowList::instance().windows()) wizards += any->objectName() == "frmSvWez";
+  EXPECT_EQ(wizards, 1);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 8);
+
+  // The pages, each rendered.
+  shoot(*w, "frm_sv_wez_page0.png");
+  button(*w, "cmdNext")->click();
+  EXPECT_EQ(w->model().wPage, 1);
+  shoot(*w, "frm_sv_wez_page1.png");
+  button(*w, "cmdNext")->click();
+  EXPECT_EQ(button(*w, "cmdNext")->text(), "FINISH");
+  w->controls().get<QCheckBox>("cbFF_Next")->click();
+  EXPECT_EQ(button(*w, "cmdNext")->text(), "NEXT>>");
+  shoot(*w, "frm_sv_wez_page2.png");
+  button(*w, "cmdNext")->click();
+  EXPECT_EQ(w->model().wPage, 3);
+  EXPECT_EQ(button(*w, "cmdNext")->text(), "FINISH");
+  shoot(*w, "frm_sv_wez_page3.png");
+
+  // FINISH closes it and frees the groups.
+  QPointer<WizardWindow> guard(w);
+  button(*w, "cmdNext")->click();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(context.menuSlots.wSlotTools, 0);
+  EXPECT_FALSE(context.menuSlots.boSvWezOpen);
+  EXPECT_EQ(std::vector<std::int32_t>({s.wSlotOpe, s.wSlotSet, s.wSlotDsp, s.wSlotMnt}),
+            std::vector<std::int32_t>({0, 0, 0, 0}));
+}
+
+TEST_F(WizardE2E, ReadsKeepTheirBoxesOnARefusalAndTellAPartialOne) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  WizardWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  const std::vector<QString> first = [&] {
+    std::vector<QString> texts;
+    for (int row = 0; row < kBindRows; ++row) texts.push_back(w->box(row)->text());
+    return texts;
+  }();
+  // New values in the drive; #25 (row 5) refused; #98 with bits 17 and 18.
+  sim([](drivesim::SimDrive& d) {
+    for (const ParamBind& b : udParamBind) {
+      if (drivesim::ParamEntry* p = d.state().params.find(b.number)) p->value += 3;
+    }
+    d.state().params.find(98)->value = 0x20000 | 0x40000;
+    d.state().params.refusals.get[25] = "refused";
+    d.markChanged();
+    return 0;
+  });
+  w->model().vReadAllParams();
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(w->box(row)->text().toStdString(), std::to_string(simValue(udParamBind[static_cast<std::size_t>(row)].number)));
+  }
+  for (int row = 5; row < kBindRows; ++row) EXPECT_EQ(w->box(row)->text(), first[static_cast<std::size_t>(row)]) << row;
+  EXPECT_EQ(count(std::string(kGetParamError)), 0) << "the full read stops silently";
+  const ui::ControlMap& c = w->controls();
+  EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 0)->isChecked());
+  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 1)->isChecked());
+  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 2)->isChecked());
+  EXPECT_TRUE(c.find("txtData", 2)->isEnabled());
+  EXPECT_FALSE(c.find("txtData", 0)->isEnabled());
+  EXPECT_TRUE(c.find("fmSvTop")->isEnabled());
+
+  // A partial read: #8 refused, told once, the others filled.
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.refusals.get.clear();
+    d.state().params.refusals.get[8] = "refused";
+    d.state().params.find(12)->value += 5;
+    return 0;
+  });
+  w->model().vReadFraParams();
+  EXPECT_EQ(count(std::string(kGetParamError)), 1);
+  EXPECT_EQ(w->box(15)->text().toStdString(), std::to_string(simValue(2)));
+  EXPECT_EQ(w->box(17)->text().toStdString(), std::to_string(simValue(12)));
+  EXPECT_EQ(w->box(16)->text(), first[16]) << "#8 shows the value held";
+  EXPECT_TRUE(c.find("fmSvTop")->isEnabled());
+}
+
+TEST_F(WizardE2E, TheEepromWriteShowsItsOutcome) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  WizardWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.refusals.registParam = true;
+    return 0;
+  });
+  const int before = mark();
+  w->model().vWriteEEPROM();
+  ASSERT_NE(w->writeWindow(), nullptr);
+  EXPECT_EQ(w->writeWindow()->lblDownload()->text(), "Writing...NG");
+  EXPECT_TRUE(w->writeWindow()->isVisible()) << "it stays open after NG until the user closes it";
+  EXPECT_FALSE(w->model().boWritten);
+  EXPECT_EQ(sentSince(before, kRegistParamCode).size(), 1u);
+  w->writeWindow()->cmdOK()->click();
+
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.refusals.registParam = false;
+    return 0;
+  });
+  w->model().vWriteEEPROM();
+  ASSERT_NE(w->writeWindow(), nullptr);
+  EXPECT_EQ(w->writeWindow()->lblDownload()->text(), "Writing...OK");
+  EXPECT_EQ(w->writeWindow()->windowTitle().toStdString(), services::csGetLangTextIn(1, 1115));
+  EXPECT_TRUE(w->model().boWritten);
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.registrations; }), 1);
+}
+
+TEST_F(WizardE2E, ARefusedTableUploadLeavesTheWizardUsable) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kTableUploadCode].refuse = true;
+    return 0;
+  });
+  WizardWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->model().boTableReading);
+  EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
+  EXPECT_FALSE(w->model().uploadRunning());
+  EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
+  // The page-1 poll runs on: the upload no longer holds it.
+  button(*w, "cmdNext")->click();
+  w->model().timStatusTick();
+  EXPECT_TRUE(w->timers().running(WizardTimer::Status));
+}
+
+TEST_F(WizardE2E, TheFrequencyWindowFindsTheWizardKeepsItOpenAndMakesItRereadAfterARegistration) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  WizardWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  auto* fra = new FraWindow(context, window.get());
+  fra->show();
+  ASSERT_TRUE(waitFor([&] { return fra->firstActivationDone(); }));
+  EXPECT_EQ(dynamic_cast<FftParamWizard*>(ui::WindowList::instance().find(kWizardWindow)),
+            static_cast<FftParamWizard*>(w))
+      << "the window the frequency-response window finds is the wizard";
+  EXPECT_TRUE(w->wizardVisible());
+
+  // FINISH on page 2 with frmFRA open: message 32, page 2 with FINISH.
+  button(*w, "cmdNext")->click();
+  button(*w, "cmdNext")->click();
+  button(*w, "cmdNext")->click();
+  EXPECT_EQ(messages->messages.back(), services::csGetMsgText(kMsgCloseFra));
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->model().wPage, 2);
+  EXPECT_EQ(button(*w, "cmdNext")->text(), "FINISH");
+
+  // A registration tells the wizard; the next activation rereads, once.
+  w->setBoUpdateFFT_Param();
+  const int before = mark();
+  fra->close();
+  ASSERT_TRUE(waitFor([&] { return readsOf(before, 20) >= 1 && !w->model().reading(); }, 20000));
+  QTest::qWait(100);
+  w->activateWindow();
+  window->activateWindow();
+  w->activateWindow();
+  QTest::qWait(200);
+  EXPECT_EQ(readsOf(before, 20), 1) << "once";
+  EXPECT_EQ(readsOf(before, 53), 1) << "all 20 rows";
+}
+
+}  // namespace
+}  // namespace tev::tuning

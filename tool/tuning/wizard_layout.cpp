@@ -1,0 +1,172 @@
+#include "tool/tuning/wizard_layout.h"
+
+#include "tool/tuning/fra_window.h"
+
+namespace tev::tuning {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+// The page frames within fmSvTop, and the bottom row below them.
+constexpr std::int32_t kPageLeft = 120;
+constexpr std::int32_t kPageTop = 60;
+constexpr std::int32_t kPageWidth = 9480;
+constexpr std::int32_t kPageHeight = 5580;
+constexpr std::int32_t kRowTop = 5790;
+constexpr std::int32_t kButtonW = 1335;
+constexpr std::int32_t kButtonH = 495;
+
+// A parameter row: its label box and its value box.
+constexpr std::int32_t kNameW = 2760;
+constexpr std::int32_t kValueW = 1080;
+constexpr std::int32_t kBoxH = 300;
+
+constexpr std::string_view kGroupNames[] = {"fFilter(0)", "fFilter(1)", "fFilter(2)", "fFilter(3)", "fFilter(4)"};
+
+constexpr ControlSpec page(int index) {
+  return {.name = "fmCategory", .kind = ControlKind::Frame, .left = kPageLeft, .top = kPageTop, .width = kPageWidth,
+          .height = kPageHeight, .index = index, .container = "fmSvTop"};
+}
+// A label box (filled with the parameter's label) and a value box.
+constexpr ControlSpec nameBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
+                              std::string_view container) {
+  return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = kNameW, .height = kBoxH,
+          .index = index, .container = container};
+}
+constexpr ControlSpec valueBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
+                               std::string_view container, bool enabled = true) {
+  return {.name = name, .kind = ControlKind::TextBox, .left = left + kNameW + 60, .top = top, .width = kValueW,
+          .height = kBoxH, .index = index, .container = container, .enabled = enabled};
+}
+constexpr ControlSpec group(int index, std::int32_t left, std::int32_t top, std::int32_t height) {
+  return {.name = "fFilter", .kind = ControlKind::Frame, .left = left, .top = top, .width = 4440, .height = height,
+          .index = index, .container = "frmFilterManual"};
+}
+constexpr ControlSpec check(int index, std::int32_t textId) {
+  return {.name = "chkFilter", .kind = ControlKind::CheckBox, .left = 90, .top = 0, .width = 4200, .height = 285,
+          .textId = textId, .index = index, .container = kGroupNames[index]};
+}
+constexpr ControlSpec pageButton(std::string_view name, std::int32_t top, std::int32_t textId, int index = -1,
+                                 bool enabled = true) {
+  return {.name = name, .kind = ControlKind::CommandButton, .left = 600, .top = top, .width = 2400, .height = 375,
+          .textId = textId, .index = index, .container = "fmCategory(1)", .enabled = enabled};
+}
+
+constexpr ControlSpec kControls[] = {
+    {.name = "fmSvTop", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kWizardWidth, .height = kWizardHeight},
+    page(0),
+    page(1),
+    page(2),
+    page(3),
+    {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = kPageLeft, .top = kRowTop, .width = kButtonW,
+     .height = kButtonH, .container = "fmSvTop", .caption = "Cancel"},
+    {.name = "cmdBack", .kind = ControlKind::CommandButton, .left = 6840, .top = kRowTop, .width = kButtonW,
+     .height = kButtonH, .container = "fmSvTop", .caption = "<<BACK"},
+    {.name = "cmdNext", .kind = ControlKind::CommandButton, .left = 8265, .top = kRowTop, .width = kButtonW,
+     .height = kButtonH, .container = "fmSvTop", .caption = "NEXT>>"},
+
+    // --- page 0: filter start ---
+    {.name = "lbTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
+     .container = "fmCategory(0)", .caption = "INITIALIZE"},
+    {.name = "frmFilterManual", .kind = ControlKind::Frame, .left = 240, .top = 2040, .width = 9000, .height = 3420,
+     .container = "fmCategory(0)", .visible = false},
+    group(0, 0, 300, 1020),
+    group(1, 4560, 300, 1020),
+    group(2, 0, 1380, 1020),
+    group(3, 4560, 1380, 1020),
+    group(4, 0, 2460, 660),
+    check(0, 4705),
+    check(1, 4706),
+    check(2, 4707),
+    check(3, 4708),
+    check(4, 0),
+    nameBox("txtName", 0, 90, 300, "fFilter(0)"),
+    valueBox("txtData", 0, 90, 300, "fFilter(0)", false),
+    nameBox("txtName", 1, 90, 645, "fFilter(0)"),
+    valueBox("txtData", 1, 90, 645, "fFilter(0)", false),
+    nameBox("txtName", 2, 90, 300, "fFilter(1)"),
+    valueBox("txtData", 2, 90, 300, "fFilter(1)", false),
+    nameBox("txtName", 3, 90, 645, "fFilter(1)"),
+    valueBox("txtData", 3, 90, 645, "fFilter(1)", false),
+    nameBox("txtName", 4, 90, 300, "fFilter(2)"),
+    valueBox("txtData", 4, 90, 300, "fFilter(2)", false),
+    nameBox("txtName", 5, 90, 645, "fFilter(2)"),
+    valueBox("txtData", 5, 90, 645, "fFilter(2)", false),
+    nameBox("txtName", 6, 90, 300, "fFilter(3)"),
+    valueBox("txtData", 6, 90, 300, "fFilter(3)", false),
+    nameBox("txtName", 7, 420, 240, "fFilter(4)"),
+    valueBox("txtData", 7, 420, 240, "fFilter(4)", false),
+
+    // --- page 1: auto tuning ---
+    {.name = "Label3", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375, .textId = 3116,
+     .container = "fmCategory(1)"},
+    {.name = "Label4", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300, .textId = 1512,
+     .container = "fmCategory(1)"},
+    pageButton("cmdSirial", 1800, 3124),
+    pageButton("cmdServo", 2280, 3117),
+    pageButton("cmdMoveStart", 2760, 3116),
+    pageButton("cmdWrite", 3240, 1522, -1, false),
+    pageButton("cmdErrorReset", 4440, 3108, 1),
+    {.name = "chkAutoMoreDetails", .kind = ControlKind::CheckBox, .left = 3720, .top = 1800, .width = 3000, .height = 300,
+     .textId = 1518, .container = "fmCategory(1)"},
+    {.name = "frmMoreParam", .kind = ControlKind::Frame, .left = 3720, .top = 2160, .width = 5580, .height = 3300,
+     .container = "fmCategory(1)", .visible = false},
+    {.name = "fraAutoParam", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = 5580, .height = 2040,
+     .container = "frmMoreParam", .caption = "Parameter"},
+    {.name = "fraAutoCheck", .kind = ControlKind::Frame, .left = 0, .top = 2160, .width = 5580, .height = 1080,
+     .container = "frmMoreParam", .caption = "Check"},
+    nameBox("txtParam000", -1, 120, 300, "fraAutoParam"),
+    valueBox("txtPrmValAuto", 2, 120, 300, "fraAutoParam"),
+    nameBox("txtParam001", -1, 120, 645, "fraAutoParam"),
+    valueBox("txtPrmValAuto", 0, 120, 645, "fraAutoParam"),
+    nameBox("txtParam051", -1, 120, 990, "fraAutoParam"),
+    valueBox("txtPrmValAuto", 1, 120, 990, "fraAutoParam"),
+    nameBox("txtParam053", -1, 120, 1335, "fraAutoParam"),
+    valueBox("txtPrmValAuto", 5, 120, 1335, "fraAutoParam"),
+    {.name = "cmdAutoRegist", .kind = ControlKind::CommandButton, .left = 4140, .top = 1560, .width = 1320, .height = 375,
+     .textId = 1523, .container = "fraAutoParam"},
+    nameBox("txtParam002", -1, 120, 300, "fraAutoCheck"),
+    valueBox("txtPrmValAuto", 3, 120, 300, "fraAutoCheck"),
+    nameBox("txtParam008", -1, 120, 645, "fraAutoCheck"),
+    valueBox("txtPrmValAuto", 4, 120, 645, "fraAutoCheck"),
+
+    // --- page 2: frequency response ---
+    {.name = "lbFftTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
+     .container = "fmCategory(2)", .caption = "FFT"},
+    {.name = "frmTechnical", .kind = ControlKind::Frame, .left = 240, .top = 2400, .width = 9000, .height = 1320,
+     .container = "fmCategory(2)", .visible = false},
+    nameBox("txtFraTogether", 0, 120, 120, "frmTechnical"),
+    valueBox("txtFraTogetherVal", 0, 120, 120, "frmTechnical"),
+    nameBox("txtFraTogether", 1, 120, 465, "frmTechnical"),
+    valueBox("txtFraTogetherVal", 1, 120, 465, "frmTechnical"),
+    nameBox("txtFraTogether", 2, 120, 810, "frmTechnical"),
+    valueBox("txtFraTogetherVal", 2, 120, 810, "frmTechnical"),
+    {.name = "cbFF_Next", .kind = ControlKind::CheckBox, .left = 240, .top = 4920, .width = 6000, .height = 300,
+     .textId = 1514, .container = "fmCategory(2)"},
+
+    // --- page 3: feed forward ---
+    {.name = "lbFFTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
+     .container = "fmCategory(3)", .caption = "FEED FORWARD"},
+    {.name = "fraFFParam", .kind = ControlKind::Frame, .left = 240, .top = 960, .width = 9000, .height = 1440,
+     .container = "fmCategory(3)", .caption = "FF Parameter"},
+    nameBox("txtParamMsg", 0, 120, 300, "fraFFParam"),
+    valueBox("txtParamVal", 0, 120, 300, "fraFFParam"),
+    nameBox("txtParamMsg", 1, 120, 645, "fraFFParam"),
+    valueBox("txtParamVal", 1, 120, 645, "fraFFParam"),
+    nameBox("txtParamMsg", 2, 120, 990, "fraFFParam"),
+    valueBox("txtParamVal", 2, 120, 990, "fraFFParam"),
+};
+
+}  // namespace
+
+const ui::WindowSpec& wizardSpec() {
+  static const ui::WindowSpec spec = {.name = kWizardWindow,
+                                      .width = kWizardWidth,
+                                      .height = kWizardHeight,
+                                      .controls = kControls,
+                                      .title = "ServoWizard"};
+  return spec;
+}
+
+}  // namespace tev::tuning

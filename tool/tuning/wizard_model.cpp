@@ -1,0 +1,444 @@
+#include "tool/tuning/wizard_model.h"
+
+#include <cmath>
+
+#include "tool/services/util/number_text.h"
+#include "tool/tuning/filter_numbers.h"
+
+namespace tev::tuning {
+namespace {
+
+constexpr std::int32_t kFilterRegisterParam = 98;
+
+// vPlaceAdvice's table: the first condition that holds places the arrow.
+struct AdvicePlace {
+  std::string_view target;
+  float y;
+};
+constexpr AdvicePlace kAdviceSirial{"cmdSirial", 175};
+constexpr AdvicePlace kAdviceServo{"cmdServo", 655};
+constexpr AdvicePlace kAdviceReset{"cmdErrorReset", 2830};
+constexpr AdvicePlace kAdviceMove{"cmdMoveStart", 1135};
+constexpr AdvicePlace kAdviceWrite{"cmdWrite", 1630};
+
+}  // namespace
+
+std::optional<std::int32_t> boxWholeNumber(std::string_view text) {
+  const std::optional<double> value = services::parseDecimal(text);
+  if (!value || !std::isfinite(*value) || std::trunc(*value) != *value) return std::nullopt;
+  return textToLong(text);
+}
+
+WizardModel::WizardModel(model::ValueTables& values, model::TableModel& tables, WizardLink& link, WizardView& view,
+                         FilterBusyView& busy, WizardTimers& timers)
+    : values_(values), tables_(tables), link_(link), view_(view), busy_(busy), timers_(timers) {}
+
+int WizardModel::rowOf(WizardBox box, int index) {
+  for (int row = 0; row < kBindRows; ++row) {
+    const ParamBind& b = udParamBind[static_cast<std::size_t>(row)];
+    if (b.box == box && b.index == index) return row;
+  }
+  return -1;
+}
+
+void WizardModel::load() {
+  wPage = 0;
+  boAuthRS = false;
+  boRunning = false;
+  boAlarm = false;
+  boCmdError = false;
+  boWritten = false;
+  boRereadParams = false;
+  boPowerMsgShown = true;
+  wAdviceImage = 1;
+  unloaded_ = false;
+  vShowPage();
+  timers_.start(WizardTimer::Status);
+  timers_.start(WizardTimer::Advice);
+}
+
+void WizardModel::firstActivate() {
+  vRefreshAuthority();
+  fmSvTopEnabled = false;
+  changed();
+  if (link_.status1() & kStatusAuthRs) {
+    boAuthRS = true;
+  } else if (view_.showMessage(kMsgTakeRight, kButtonsYesNoQuestion) == kAnswerYesButton) {
+    if (unloaded_) return;
+    if (link_.changeMode(kAuthRs) == 0) boAuthRS = true;
+  }
+  if (unloaded_) return;
+  changed();
+  view_.stopAction();
+  if (unloaded_) return;
+  if (view_.wizardShown()) {
+    vReadAllParams();
+    if (unloaded_) return;
+    vReadTables();
+  }
+}
+
+void WizardModel::activateAgain() {
+  if (!boUpdateFFT_Param || unloaded_) return;
+  boUpdateFFT_Param = false;
+  vReadAllParams();
+}
+
+bool WizardModel::queryUnload() {
+  if (view_.windowShown(kFraWindowName)) {
+    view_.showMessage(kMsgCloseFra, 0);
+    return false;
+  }
+  if (view_.windowShown(kScopeWindowName)) {
+    view_.showMessage(kMsgCloseScope, 0);
+    return false;
+  }
+  // The reads run in this window's handlers: the window stays until the
+  // read has ended.
+  return readDepth_ == 0;
+}
+
+void WizardModel::unload() {
+  unloaded_ = true;
+  timers_.stop(WizardTimer::Status);
+  timers_.stop(WizardTimer::Advice);
+  if (uploadRunning_) {
+    uploadRunning_ = false;
+    busy_.closeProgress();
+    busy_.setPointer(kPointerDefault);
+  }
+  boTableReading = false;
+}
+
+// --- page flow -------------------------------------------------------------------
+
+void WizardModel::vShowPage() {
+  switch (wPage) {
+    case 0:
+      cmdBackShown = false;
+      cmdNextCaption = kCaptionNext;
+      break;
+    case 1:
+      cmdBackShown = true;
+      cmdNextCaption = kCaptionNext;
+      vRefreshAuthority();
+      cmdServoEnabled = boAuthRS;
+      vEnableMoveButtons();
+      vPlaceAdvice();
+      break;
+    case 2: cmdNextCaption = cbFF_Next ? kCaptionNext : kCaptionFinish; break;
+    default: cmdNextCaption = kCaptionFinish; break;
+  }
+  changed();
+}
+
+void WizardModel::cmdNextClick() {
+  if (wPage == 3) {
+    view_.closeWindow();
+    return;
+  }
+  ++wPage;
+  if (wPage == 3 && !cbFF_Next) {
+    wPage = 2;
+    if (view_.closeWindow()) return;
+  }
+  vShowPage();
+}
+
+void WizardModel::cmdBackClick() {
+  if (wPage > 0) --wPage;
+  vShowPage();
+}
+
+void WizardModel::cmdCancelClick() { view_.closeWindow(); }
+
+void WizardModel::cbFFNextClick(bool checked) {
+  cbFF_Next = checked;
+  vShowPage();
+}
+
+void WizardModel::chkFilterClick(int group, bool checked) {
+  chkFilter.at(static_cast<std::size_t>(group)) = checked;
+  const auto& boxes = kGroupBoxes[static_cast<std::size_t>(group)];
+  for (int k = boxes[0]; k < boxes[1]; ++k) dataBoxEnabled[static_cast<std::size_t>(k)] = checked;
+  changed();
+}
+
+void WizardModel::vEnableFilterBoxes() {
+  for (int group = 0; group < kFilterGroups; ++group) {
+    if (chkFilter[static_cast<std::size_t>(group)]) continue;
+    const auto& boxes = kGroupBoxes[static_cast<std::size_t>(group)];
+    for (int k = boxes[0]; k < boxes[1]; ++k) dataBoxEnabled[static_cast<std::size_t>(k)] = false;
+  }
+  changed();
+}
+
+void WizardModel::boxEdited(int row, std::string text) { boxText.at(static_cast<std::size_t>(row)) = std::move(text); }
+
+// --- reads -----------------------------------------------------------------------
+
+void WizardModel::showValue(int row, std::int32_t value) {
+  boxText[static_cast<std::size_t>(row)] = std::to_string(value);
+}
+
+void WizardModel::beginRead(std::int32_t max) {
+  ++readDepth_;
+  fmSvTopEnabled = false;
+  changed();
+  busy_.showProgress(max, kTextReading);
+  busy_.setPointer(kPointerBusy);
+  changed();
+}
+
+void WizardModel::endRead() {
+  busy_.closeProgress();
+  busy_.setPointer(kPointerDefault);
+  busy_.focusWindow();
+  fmSvTopEnabled = true;
+  --readDepth_;
+  changed();
+  if (readDepth_ == 0 && fullReadPending_ && !unloaded_) {
+    fullReadPending_ = false;
+    vReadAllParams();
+  }
+}
+
+void WizardModel::vReadAllParams() {
+  if (unloaded_) return;
+  if (readDepth_ > 0) {
+    fullReadPending_ = true;
+    return;
+  }
+  beginRead(kFullReadMax);
+  for (int row = 0; row < kBindRows && !unloaded_; ++row) {
+    std::int32_t value = 0;
+    if (link_.getParam(udParamBind[static_cast<std::size_t>(row)].number, value) != 0) break;
+    showValue(row, value);
+    busy_.setProgressValue(row);
+    changed();
+    link_.pumpEvents();
+  }
+  std::int32_t filters = 0;
+  if (!unloaded_ && link_.getParam(kFilterRegisterParam, filters) == 0) {
+    for (int group = 0; group < kFilterCount; ++group) {
+      chkFilterClick(group, (filters & kFilterEnableBits[static_cast<std::size_t>(group)]) != 0);
+    }
+  }
+  endRead();
+  boRereadParams = false;
+}
+
+void WizardModel::readPartial(std::span<const int> rows) {
+  if (unloaded_) return;
+  beginRead(static_cast<std::int32_t>(rows.size()));
+  std::int32_t done = 0;
+  for (int row : rows) {
+    if (unloaded_) break;
+    const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
+    std::int32_t value = 0;
+    if (link_.getParam(no, value) != 0) {
+      view_.plainMessage(kGetParamError);
+      value = values_.valueOf(no);
+    }
+    showValue(row, value);
+    busy_.setProgressValue(++done);
+    changed();
+    link_.pumpEvents();
+  }
+  endRead();
+}
+
+// --- the table upload ------------------------------------------------------------
+
+void WizardModel::vReadTables() {
+  if (unloaded_ || uploadRunning_) return;
+  view_.stopAction();
+  if (unloaded_) return;
+  boTableReading = true;
+  // The upload's window is up before the request goes out: the start lets
+  // window events run, and its first records or its refusal may arrive then.
+  uploadRunning_ = true;
+  uploadValue_ = 0;
+  fmSvTopEnabled = false;
+  changed();
+  busy_.showProgress(kTableUploadMax, kTextReading);
+  busy_.setPointer(kPointerBusy);
+  if (unloaded_ || !uploadRunning_) return;
+  if (link_.tableStart() != 0) {
+    // A refused start ends as an upload does, so the page stays usable and
+    // the poll goes on.
+    if (uploadRunning_ && !unloaded_) vEndTableUpload();
+    return;
+  }
+  if (uploadRunning_) vEnableFilterBoxes();
+}
+
+void WizardModel::RecvCycle(std::int32_t, std::int16_t hFinal, const ui::DriveAnswer& answer) {
+  if (answer.wComNo != kTableUploadCommand || unloaded_) return;
+  if (hFinal == -1) {
+    // An aborted stream ends the upload with what arrived.
+    if (uploadRunning_) vEndTableUpload();
+    return;
+  }
+  tables_.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
+  if (!uploadRunning_) return;
+  if (hFinal == 1) {
+    busy_.setProgressValue(kTableUploadMax);
+    link_.pumpEvents();
+    if (unloaded_ || !uploadRunning_) return;
+    vEndTableUpload();
+    return;
+  }
+  uploadValue_ += 1;
+  busy_.setProgressValue(uploadValue_);
+  link_.pumpEvents();
+}
+
+void WizardModel::RecvError(std::int32_t wComNo) {
+  if (wComNo == kTableUploadCommand && uploadRunning_ && !unloaded_) vEndTableUpload();
+}
+
+void WizardModel::vEndTableUpload() {
+  uploadRunning_ = false;
+  busy_.closeProgress();
+  busy_.setPointer(kPointerDefault);
+  busy_.focusWindow();
+  vEnableFilterBoxes();
+  vShowPage();
+  fmSvTopEnabled = true;
+  boTableReading = false;
+  if (!unloaded_) timers_.start(WizardTimer::Status);
+  changed();
+}
+
+// --- status ------------------------------------------------------------------------
+
+void WizardModel::timStatusTick() {
+  timers_.stop(WizardTimer::Status);
+  if (unloaded_) return;
+  link_.readStatus1();
+  link_.readStatus2();
+  if (unloaded_) return;
+  boMainPowerOff = (link_.status2() & kStatus2MainPower) != 0;
+  boServoOn = (link_.status1() & kStatusServoOn) != 0;
+  changed();
+  vCheckStatus();
+  if (unloaded_) return;
+  vEnableFilterBoxes();
+  if (wPage == 1 && !boTableReading) {
+    timers_.start(WizardTimer::Status);
+    cmdServoTextId = boServoOn ? kTextServoOff : kTextServoOn;
+    vEnableMoveButtons();
+    if (unloaded_) return;
+    vPlaceAdvice();
+  }
+  changed();
+}
+
+void WizardModel::vCheckStatus() {
+  const std::uint32_t status = link_.status1();
+  const bool alarm = (status & kStatusAlarm) != 0;
+  if (alarm != boAlarm) {
+    boAlarm = alarm;
+    changed();
+  }
+  const bool running = (status & kStatusRunning) != 0;
+  if (running && !boRunning) {
+    boRunning = true;
+    vEnableMoveButtons();
+    changed();
+  } else if (!running && boRunning) {
+    boRereadParams = true;
+    boRunning = false;
+    vEnableMoveButtons();
+    if (unloaded_) return;
+    cmdWriteEnabled = !boAlarm;
+    changed();
+  }
+  if (boMainPowerOff && !boPowerMsgShown) {
+    boPowerMsgShown = true;
+    view_.showMessage(kMsgMainPower, 0);
+  }
+}
+
+void WizardModel::vRefreshAuthority() {
+  link_.readStatus1();
+  const std::uint32_t status = link_.status1();
+  boAuthRS = (status & kStatusAuthRs) != 0;
+  cmdSirialTextId = boAuthRS ? kTextReleaseRight : kTextTakeRight;
+  boServoOn = (status & kStatusServoOn) != 0;
+  cmdServoTextId = boServoOn ? kTextServoOff : kTextServoOn;
+  changed();
+}
+
+void WizardModel::vEnableMoveButtons() {
+  if (boAuthRS && boServoOn) {
+    if (!boRunning) {
+      if (cmdMoveStartEnabled) return;
+      cmdMoveStartEnabled = true;
+      changed();
+      if (boRereadParams) vReadAllParams();
+    } else {
+      if (!cmdMoveStartEnabled) return;
+      cmdMoveStartEnabled = false;
+      cmdWriteEnabled = false;
+      changed();
+    }
+    return;
+  }
+  cmdMoveStartEnabled = false;
+  cmdWriteEnabled = false;
+  changed();
+}
+
+void WizardModel::vPlaceAdvice() {
+  const AdvicePlace* place = nullptr;
+  if (!boAuthRS) {
+    place = &kAdviceSirial;
+  } else if (!boServoOn) {
+    place = &kAdviceServo;
+  } else if (boAlarm) {
+    place = &kAdviceReset;
+  } else if (!cmdWriteEnabled) {
+    place = &kAdviceMove;
+  } else if (boWritten) {
+    adviceTarget = {};
+    changed();
+    return;
+  } else {
+    place = &kAdviceWrite;
+  }
+  adviceTarget = place->target;
+  fAdviceY = place->y;
+  changed();
+}
+
+void WizardModel::timAdviceTick() {
+  wAdviceImage = wAdviceImage % 3 + 1;
+  changed();
+}
+
+// --- the EEPROM write ------------------------------------------------------------
+
+void WizardModel::vWriteEEPROM() {
+  view_.writeStart(3);
+  link_.pumpEvents();
+  view_.writeLabel(std::string(kWriting));
+  view_.writeValue(1);
+  link_.pumpEvents();
+  if (link_.registParam() != 0) {
+    view_.writeValue(2);
+    view_.writeLabel(std::string(kWriting) + "NG");
+    view_.writeFailed();
+  } else {
+    view_.writeValue(2);
+    view_.writeLabel(std::string(kWriting) + "OK");
+    boWritten = true;
+    view_.writeValue(3);
+    link_.pumpEvents();
+  }
+  view_.writeEnd();
+  changed();
+}
+
+}  // namespace tev::tuning

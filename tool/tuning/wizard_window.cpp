@@ -1,0 +1,247 @@
+#include "tool/tuning/wizard_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tool/services/lang/language.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/tuning/fra_window.h"
+#include "tool/tuning/program_filter_link.h"
+#include "tool/tuning/program_wizard_link.h"
+#include "tool/tuning/wizard_layout.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::tuning {
+namespace {
+
+std::string_view boxName(WizardBox box) {
+  switch (box) {
+    case WizardBox::txtData: return "txtData";
+    case WizardBox::txtPrmValAuto: return "txtPrmValAuto";
+    case WizardBox::txtParamVal: return "txtParamVal";
+    case WizardBox::txtFraTogetherVal: return "txtFraTogetherVal";
+  }
+  return {};
+}
+
+// The label boxes filled with their parameter's label at load.
+struct LabelBox {
+  std::string_view name;
+  int index;
+  std::int32_t number;
+};
+constexpr LabelBox kLabelBoxes[] = {
+    {"txtName", 0, 20},       {"txtName", 1, 21},       {"txtName", 2, 22},       {"txtName", 3, 23},
+    {"txtName", 4, 24},       {"txtName", 5, 25},       {"txtName", 6, 27},       {"txtName", 7, 1},
+    {"txtParam000", -1, 0},   {"txtParam001", -1, 1},   {"txtParam051", -1, 51},  {"txtParam053", -1, 53},
+    {"txtParam002", -1, 2},   {"txtParam008", -1, 8},   {"txtFraTogether", 0, 2}, {"txtFraTogether", 1, 8},
+    {"txtFraTogether", 2, 12}, {"txtParamMsg", 0, 14},  {"txtParamMsg", 1, 15},   {"txtParamMsg", 2, 16},
+};
+
+// A frame without border and title.
+void makeBorderless(QGroupBox* frame) {
+  frame->setFlat(true);
+  frame->setTitle(QString());
+  frame->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: none; margin: 0; padding: 0; }").arg(frame->objectName()));
+}
+
+QString text(std::int32_t id) { return services::uiText(services::csGetLangText(id)); }
+
+}  // namespace
+
+QtWizardTimers::QtWizardTimers(std::function<void(WizardTimer)> fired) {
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    timers_[i] = std::make_unique<QTimer>();
+    const auto timer = static_cast<WizardTimer>(i);
+    timers_[i]->setInterval(timer == WizardTimer::Status ? kStatusIntervalMs : kAdviceIntervalMs);
+    QObject::connect(timers_[i].get(), &QTimer::timeout, [fired, timer] { fired(timer); });
+  }
+}
+
+void QtWizardTimers::start(WizardTimer timer) { timers_[static_cast<std::size_t>(timer)]->start(); }
+
+void QtWizardTimers::stop(WizardTimer timer) { timers_[static_cast<std::size_t>(timer)]->stop(); }
+
+bool QtWizardTimers::running(WizardTimer timer) const { return timers_[static_cast<std::size_t>(timer)]->isActive(); }
+
+WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::ToolWindow(context.settings, wizardSpec(), {.group = ui::MenuGroup::Tools}, owner), context_(context) {
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  timers_ = std::make_unique<QtWizardTimers>([this](WizardTimer timer) {
+    if (!model_) return;
+    if (timer == WizardTimer::Status) {
+      model_->timStatusTick();
+    } else {
+      model_->timAdviceTick();
+    }
+  });
+  link_ = std::make_unique<ProgramWizardLink>(context, *this);
+  busy_ = std::make_unique<ProgramFilterBusy>(context, this, nullptr);
+  model_ = std::make_unique<WizardModel>(context.driveModel().values, context.driveModel().tables, *link_,
+                                         static_cast<WizardView&>(*this), *busy_, *timers_);
+  const ui::ControlMap& c = controls();
+  for (const char* name : {"fmSvTop", "frmFilterManual", "frmMoreParam", "frmTechnical"}) makeBorderless(c.get<QGroupBox>(name));
+  for (QWidget* frame : c.array("fmCategory")) static_cast<QGroupBox*>(frame)->setTitle(QString());
+  for (QWidget* frame : c.array("fFilter")) static_cast<QGroupBox*>(frame)->setTitle(QString());
+  for (QWidget* box : c.array("txtData")) static_cast<QLineEdit*>(box)->setAlignment(Qt::AlignRight);
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  fillLabels();
+  connectControls();
+  // The load.
+  context_.menuSlots.boSvWezOpen = true;
+  model_->load();
+}
+
+WizardWindow::~WizardWindow() {
+  if (model_ && !model_->unloaded()) {
+    model_->unload();
+    context_.menuSlots.boSvWezOpen = false;
+  }
+  // The timers call into the model: they go first.
+  timers_.reset();
+}
+
+void WizardWindow::fillLabels() {
+  const ui::ControlMap& c = controls();
+  for (const LabelBox& l : kLabelBoxes) {
+    auto* box = c.get<QLineEdit>(l.name, l.index);
+    box->setReadOnly(true);
+    box->setText(services::uiText(model::csGetParamLabel(context_.driveModel(), l.number, context_.drive.wDriveKindValue)));
+    box->setCursorPosition(0);
+  }
+}
+
+QLineEdit* WizardWindow::box(int row) const {
+  const ParamBind& b = udParamBind.at(static_cast<std::size_t>(row));
+  return controls().get<QLineEdit>(boxName(b.box), b.index);
+}
+
+void WizardWindow::connectControls() {
+  const ui::ControlMap& c = controls();
+  const auto onClick = [this, &c](const char* name, std::function<void()> fn, int index = -1) {
+    connect(c.get<QPushButton>(name, index), &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+  };
+  onClick("cmdNext", [this] { model_->cmdNextClick(); });
+  onClick("cmdBack", [this] { model_->cmdBackClick(); });
+  onClick("cmdCancel", [this] { model_->cmdCancelClick(); });
+  onClick("cmdWrite", [this] { model_->vWriteEEPROM(); });
+  connect(c.get<QCheckBox>("cbFF_Next"), &QCheckBox::clicked, this, [this](bool on) { model_->cbFFNextClick(on); });
+  for (int group = 0; group < kFilterGroups; ++group) {
+    connect(c.get<QCheckBox>("chkFilter", group), &QCheckBox::clicked, this,
+            [this, group](bool on) { model_->chkFilterClick(group, on); });
+  }
+  for (int row = 0; row < kBindRows; ++row) {
+    connect(box(row), &QLineEdit::textEdited, this,
+            [this, row](const QString& t) { model_->boxEdited(row, t.toStdString()); });
+  }
+}
+
+void WizardWindow::stateChanged() {
+  if (!model_ || showing_) return;
+  showing_ = true;
+  const WizardModel& m = *model_;
+  const ui::ControlMap& c = controls();
+  for (int page = 0; page < kPages; ++page) c.find("fmCategory", page)->setVisible(page == m.wPage);
+  c.find("fmSvTop")->setEnabled(m.fmSvTopEnabled);
+  c.find("cmdBack")->setVisible(m.cmdBackShown);
+  c.get<QPushButton>("cmdNext")->setText(QString::fromStdString(m.cmdNextCaption));
+  for (int row = 0; row < kBindRows; ++row) {
+    QLineEdit* b = box(row);
+    const QString shown = QString::fromStdString(m.boxText[static_cast<std::size_t>(row)]);
+    if (b->text() != shown) b->setText(shown);
+  }
+  for (int group = 0; group < kFilterGroups; ++group) {
+    c.get<QCheckBox>("chkFilter", group)->setChecked(m.chkFilter[static_cast<std::size_t>(group)]);
+  }
+  for (int k = 0; k < kDataBoxes; ++k) c.find("txtData", k)->setEnabled(m.dataBoxEnabled[static_cast<std::size_t>(k)]);
+  c.get<QCheckBox>("cbFF_Next")->setChecked(m.cbFF_Next);
+  c.find("cmdServo")->setEnabled(m.cmdServoEnabled);
+  c.find("cmdMoveStart")->setEnabled(m.cmdMoveStartEnabled);
+  c.find("cmdWrite")->setEnabled(m.cmdWriteEnabled);
+  c.get<QPushButton>("cmdSirial")->setText(text(m.cmdSirialTextId));
+  c.get<QPushButton>("cmdServo")->setText(text(m.cmdServoTextId));
+  showing_ = false;
+}
+
+std::int32_t WizardWindow::showMessage(std::int32_t id, std::int32_t buttons) {
+  return services::wShowMessage(services::uiText(services::csGetMsgText(id)), buttons, QString(), this);
+}
+
+void WizardWindow::plainMessage(std::string_view message) {
+  services::wShowMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), services::kMbOk,
+                         QApplication::applicationName(), this);
+}
+
+bool WizardWindow::windowShown(std::string_view name) const { return ui::WindowList::instance().isShown(name); }
+
+void WizardWindow::stopAction() {
+  if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
+}
+
+void WizardWindow::writeStart(std::int32_t max) {
+  delete write_.data();
+  write_ = new windows::ViewStatusWindow(this, false);
+  write_->pgDownload().setMax(max);
+  write_->pgDownload().setValue(0);
+  write_->show();
+  write_->setWriteCaption();
+}
+
+void WizardWindow::writeLabel(const std::string& label) {
+  if (write_) write_->lblDownload()->setText(services::uiText(label));
+}
+
+void WizardWindow::writeValue(std::int32_t value) {
+  if (write_) write_->pgDownload().setValue(value);
+}
+
+void WizardWindow::writeFailed() {
+  if (write_) write_->MarkFailed();
+}
+
+void WizardWindow::writeEnd() {
+  if (write_) write_->EnableOK();
+}
+
+void WizardWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, std::int16_t hFinal,
+                             const ui::DriveAnswer& answer) {
+  model_->RecvCycle(wCount, hFinal, answer);
+}
+
+void WizardWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
+                             std::int16_t, const std::string&) {
+  model_->RecvError(wComNo);
+}
+
+void WizardWindow::firstActivate() { model_->firstActivate(); }
+
+bool WizardWindow::queryUnload() { return model_->queryUnload(); }
+
+void WizardWindow::unloading() {
+  model_->unload();
+  context_.menuSlots.boSvWezOpen = false;
+}
+
+bool WizardWindow::event(QEvent* event) {
+  const bool again = event->type() == QEvent::WindowActivate && firstActivationDone();
+  const bool handled = ui::ToolWindow::event(event);
+  // A later activation rereads after a filter registration, once the
+  // activation itself has been handled.
+  if (again) {
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) model_->activateAgain();
+    });
+  }
+  return handled;
+}
+
+}  // namespace tev::tuning
