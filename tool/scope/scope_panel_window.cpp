@@ -14,6 +14,7 @@
 #include "tool/scope/scope_session.h"
 #include "tool/services/config/window_rect.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/ui/lamp_pictures.h"
 
 namespace tev::scope {
 
@@ -53,6 +54,8 @@ constexpr ControlSpec mode(std::int32_t index, std::int32_t top, std::string_vie
 }
 
 constexpr std::int32_t kTrigTop = px(334);
+// The trigger lamp's picture, in pixels.
+constexpr int kTriggerLampSize = 20;
 
 constexpr ControlSpec kControls[] = {
     label(0, 0, px(4), px(204), " VERTICAL"),
@@ -162,17 +165,6 @@ QPixmap edgePicture(bool rise) {
   const int back = rise ? 3 : -3;
   painter.drawLine(10, tip, 7, tip + back);
   painter.drawLine(10, tip, 13, tip + back);
-  return picture;
-}
-
-QPixmap lampPicture(bool green) {
-  QPixmap picture(20, 20);
-  picture.fill(Qt::transparent);
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QColor(64, 64, 64));
-  painter.setBrush(green ? QColor(0, 208, 0) : QColor(0, 0, 0));
-  painter.drawEllipse(2, 2, 15, 15);
   return picture;
 }
 
@@ -353,7 +345,7 @@ void ScopePanelWindow::showControls() {
   action->setEnabled(k.actionEnabled);
   // WAVE SETTING opens its dialog once that exists.
   c.get<QPushButton>("cmdWave")->setEnabled(k.waveEnabled && session_.available(ScopeDialog::Wave));
-  c.get<QLabel>("picTrigger")->setPixmap(lampPicture(k.lampGreen));
+  c.get<QLabel>("picTrigger")->setPixmap(ui::runningPicture(k.lampGreen, kTriggerLampSize));
   showing_ = false;
 }
 

@@ -23,8 +23,6 @@ class ScopeSession;
 QPixmap channelPicture(std::int32_t channel, bool on);
 // The edge pictures "Rize" and "Fall".
 QPixmap edgePicture(bool rise);
-// The trigger lamp: "Green" while the drive samples, else "Black".
-QPixmap lampPicture(bool green);
 
 class ScopePanelWindow final : public ui::ToolWindow,
                                public ScopePlotPanel,

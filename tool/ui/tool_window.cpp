@@ -39,7 +39,13 @@ void ToolWindow::runFirstActivation() {
   // UnlockMenu lets window events run; they may close this window.
   const QPointer<ToolWindow> self(this);
   MenuHost* host = menuHost();
-  if (host && (options_.group != MenuGroup::None || options_.unlocksMenu)) host->UnlockMenu(this);
+  const bool unlocks = host && (options_.group != MenuGroup::None || options_.unlocksMenu);
+  if (options_.unlockAfterFirstActivate) {
+    firstActivate();
+    if (self && unlocks && menuHost() == host) host->UnlockMenu(this);
+    return;
+  }
+  if (unlocks) host->UnlockMenu(this);
   if (self) firstActivate();
 }
 

@@ -29,6 +29,10 @@ struct ToolWindowOptions {
   MenuGroup group = MenuGroup::None;
   // Unlock the main menu at the first activation without holding a slot.
   bool unlocksMenu = false;
+  // Unlock the main menu after firstActivate() instead of before it, so that
+  // the main menu stays locked while the window's one-time setup (a drive
+  // read) runs.
+  bool unlockAfterFirstActivate = false;
   // Delete the window when it closes (unload). Off for windows the caller owns.
   bool deleteOnClose = true;
 };
@@ -47,7 +51,8 @@ class ToolWindow : public QWidget, public DriveReceiver {
   services::AppSettings& settings() const { return settings_; }
   bool firstActivationDone() const { return activated_; }
   // The first activation's work, once: UnlockMenu for a menu window, then the
-  // window's firstActivate(). Runs at the first WindowActivate, or right after
+  // window's firstActivate() (the other way round with
+  // unlockAfterFirstActivate). Runs at the first WindowActivate, or right after
   // the first show when nothing activates the window.
   void runFirstActivation();
 
@@ -55,7 +60,7 @@ class ToolWindow : public QWidget, public DriveReceiver {
 
  protected:
   // Runs once, at the window's first activation, after the main menu has been
-  // unlocked.
+  // unlocked (before, with unlockAfterFirstActivate).
   virtual void firstActivate() {}
   // Asked before the window unloads; false refuses the close.
   virtual bool queryUnload() { return true; }

@@ -24,6 +24,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/ui/lamp_pictures.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::scope {
@@ -90,6 +91,18 @@ TEST_F(PanelWindowTest, OpensWithThePlotWindowAndShowsThePreparedSettings) {
   EXPECT_FALSE(panel.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(panel.windowFlags() & Qt::WindowMinMaxButtonsHint);
   EXPECT_EQ(panel.parentWidget(), plot) << "owned by the plot window";
+  // The trigger lamp is the program's one lamp picture: black while the drive
+  // does not sample, the main window's green while it does.
+  const auto lampCentre = [&] {
+    const QImage lamp = control<QLabel>(panel, "picTrigger")->pixmap().toImage();
+    return lamp.pixelColor(lamp.width() / 2, lamp.height() / 2);
+  };
+  EXPECT_EQ(lampCentre(), ui::lampColor(ui::SigImage::Black));
+  session->panelModel().setRunShown(false, true);
+  panel.showControls();
+  EXPECT_EQ(lampCentre(), ui::lampColor(ui::SigImage::Green));
+  session->panelModel().setRunShown(false, false);
+  panel.showControls();
   save(panel, "oscillo_panel_analog.png");
   save(*plot, "oscillo_plot_with_panel.png");
 }

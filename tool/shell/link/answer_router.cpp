@@ -16,7 +16,7 @@ void AnswerRouter::beginIssue(ui::DriveReceiver& window, std::int32_t hCh) {
 
 void AnswerRouter::endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw) {
   if (ret == amp::RET_OK && key >= 0 && key < kRouterKeyCount) {
-    entries_[{hCh, key}] = Entry{issuer_, raw, true};
+    entries_[{hCh, key}] = Entry{issuer_, raw, true, nextSerial_++};
   }
   issuing_ = false;
 }
@@ -29,6 +29,20 @@ ui::DriveReceiver* AnswerRouter::receiverOf(std::int32_t hCh, std::int32_t key) 
 bool AnswerRouter::isRawKey(std::int32_t hCh, std::int32_t key) const {
   const auto found = entries_.find({hCh, key});
   return found != entries_.end() && found->second.raw;
+}
+
+std::optional<RequestId> AnswerRouter::requestOf(const ui::DriveReceiver& window, std::int32_t hCh) const {
+  for (const auto& [where, entry] : entries_) {
+    if (where.first == hCh && entry.inFlight && entry.receiver.get() == &window) {
+      return RequestId{where.first, where.second, entry.serial};
+    }
+  }
+  return std::nullopt;
+}
+
+bool AnswerRouter::inFlight(const RequestId& request) const {
+  const auto found = entries_.find({request.hCh, request.key});
+  return found != entries_.end() && found->second.serial == request.serial && found->second.inFlight;
 }
 
 void AnswerRouter::clear() {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "tool/shell/amp/amp_proxy.h"
@@ -31,6 +32,15 @@
 namespace tev::shell {
 
 class ProgramContext;
+
+// One started request: its channel and key, and the registration's serial
+// number, which tells it from a later request that reuses the key.
+struct RequestId {
+  std::int32_t hCh = 0;
+  std::int32_t key = 0;
+  std::uint64_t serial = 0;
+  friend bool operator==(const RequestId&, const RequestId&) = default;
+};
 
 // The program context owns the program's router (ProgramContext::router); it
 // reads the records through the context's link control.
@@ -53,6 +63,13 @@ class AnswerRouter {
   // The receiver registered for (hCh, key) while it lives, else null.
   ui::DriveReceiver* receiverOf(std::int32_t hCh, std::int32_t key) const;
   bool isRawKey(std::int32_t hCh, std::int32_t key) const;
+  // The request of `window` on `hCh` whose last answer (a stream's final or
+  // abort record) has not arrived yet; none when there is no such request.
+  std::optional<RequestId> requestOf(const ui::DriveReceiver& window, std::int32_t hCh) const;
+  // Whether `request` still awaits its last answer. False once its final or
+  // abort record arrived (also when its receiver has gone), and once a later
+  // request took its key.
+  bool inFlight(const RequestId& request) const;
   // Forgets every registration (program start, tests).
   void clear();
 
@@ -61,6 +78,7 @@ class AnswerRouter {
     ui::ReceiverRef receiver;
     bool raw = false;
     bool inFlight = false;  // its request has not delivered its last answer yet
+    std::uint64_t serial = 0;
   };
   ui::DriveReceiver* choose(std::int32_t hCh, std::int32_t key) const;
   void finished(std::int32_t hCh, std::int32_t key, bool cyclic, std::int16_t hFinal);
@@ -70,6 +88,7 @@ class AnswerRouter {
   bool issuing_ = false;
   ui::ReceiverRef issuer_;
   std::int32_t issuingCh_ = -1;
+  std::uint64_t nextSerial_ = 1;
 };
 
 // Connects the control's answer events straight to the router: DataRecieved

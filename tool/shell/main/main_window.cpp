@@ -36,6 +36,7 @@
 #include "tool/shell/state/shell_globals.h"
 #include "tool/shell/windows/link/link_shell_access.h"
 #include "tool/shell/windows/qt/shell_windows.h"
+#include "tool/ui/lamp_pictures.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell {
@@ -128,18 +129,13 @@ std::int32_t& slotOf(MenuSlots& s, ui::MenuGroup group) {
 }
 
 QPixmap lampPixmap(Lamp lamp, int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QColor color = Qt::black;
-  if (lamp == Lamp::Green) color = QColor(0, 170, 0);
-  if (lamp == Lamp::Yellow) color = QColor(230, 200, 0);
-  if (lamp == Lamp::Red) color = QColor(210, 0, 0);
-  painter.setBrush(color);
-  painter.setPen(Qt::darkGray);
-  painter.drawEllipse(1, 1, size - 2, size - 2);
-  return pixmap;
+  switch (lamp) {
+    case Lamp::Green: return ui::sigPicture(ui::SigImage::Green, size);
+    case Lamp::Yellow: return ui::sigPicture(ui::SigImage::Yellow, size);
+    case Lamp::Red: return ui::sigPicture(ui::SigImage::Red, size);
+    case Lamp::Black: break;
+  }
+  return ui::sigPicture(ui::SigImage::Black, size);
 }
 
 QString qText(const std::string& text) { return services::uiText(text); }

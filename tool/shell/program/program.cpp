@@ -7,6 +7,7 @@
 
 #include "tool/params/install_windows.h"
 #include "tool/scope/scope_install.h"
+#include "tool/terminal/terminal_install.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
@@ -17,6 +18,7 @@
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/main/startup_state.h"
+#include "tool/shell/program/keeper_host.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/program/single_instance.h"
 #include "tool/shell/state/shell_globals.h"
@@ -44,10 +46,13 @@ int runProgram(int argc, char** argv) {
   // The program's state, owned here for the whole run; the main window and
   // every tool window are handed it.
   ProgramContext context;
+  // The stop keeper's timer and message, for the whole run.
+  QtStopKeeperHost keeperHost(context.stopKeeper);
   installProgramCommonWindows(context);
   scope::installScopeWindows(context);
   params::installParamsWindows(context);
   tuning::installTuningWindows(context);
+  terminal::installTerminalWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;

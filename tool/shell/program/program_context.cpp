@@ -8,6 +8,7 @@ namespace tev::shell {
 ProgramContext::ProgramContext()
     : previousTexts_(services::bindTextTables(&texts)) {
   texts.language = &settings.wLanguage;
+  beforeLinkClose.push_back([this] { stopKeeper.lastTry(); });
 }
 
 ProgramContext::~ProgramContext() {

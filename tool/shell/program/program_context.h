@@ -25,6 +25,7 @@
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
+#include "tool/shell/link/stop_keeper.h"
 #include "tool/shell/state/shell_globals.h"
 
 namespace tev::shell {
@@ -60,6 +61,9 @@ class ProgramContext {
   AnswerRouter router{*this};
   // The link wrappers: how every window reaches the drive.
   LinkWrappers wrappers{*this};
+  // Keeps retrying the realtime-stream stops that closing windows could not
+  // make; its last try runs from beforeLinkClose.
+  StopKeeper stopKeeper{*this};
   // The language tables; their language is `settings.wLanguage`.
   services::TextTables texts;
 

@@ -1,0 +1,176 @@
+// The axis monitor opened through the main window's display button against
+// the simulated drive, through the real link control, the wrappers, the
+// answer router and the program's stop keeper with its Qt timer: the stream
+// of the three status words, the lamps following the drive, a failed channel,
+// refused stops at close, StopAction and the redraw after another window's
+// status read.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/sim_scope_stops.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/keeper_host.h"
+#include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/terminal_install.h"
+#include "tool/ui/lamp_pictures.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using terminal::AxisMonitorWindow;
+
+constexpr std::uint16_t kRealtimeStart = 0x1000;
+constexpr std::uint16_t kLinkStop = 0x0101;
+constexpr int kWaitMs = 20000;
+
+class AxisMonitorE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    terminal::installTerminalWindows(context);
+  }
+  void TearDown() override {
+    if (monitor) monitor->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    unregisterWindow("frmMonAxis");
+    keeperHost.reset();
+    SimulatorTest::TearDown();
+  }
+
+  void connect() {
+    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+    connectWindow();
+    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  }
+  // The display group's axis-monitor button, and the monitor after its first activation.
+  AxisMonitorWindow& open() {
+    EXPECT_TRUE(window->model().view().controls[MainControl::cmdDspAxis].enabled);
+    window->pressButton(MainControl::cmdDspAxis);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+    monitor = dynamic_cast<AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
+    EXPECT_NE(monitor, nullptr);
+    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kWaitMs));
+    EXPECT_EQ(context.menuSlots.wSlotDsp, 4);
+    return *monitor;
+  }
+  bool streaming() {
+    return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
+  }
+  std::size_t countSince(int since, std::uint16_t code) { return sentSince(since, code).size(); }
+  void servo(bool on) {
+    sim([on](drivesim::SimDrive& d) {
+      d.state().motion.servoOn = on;
+      d.markChanged();
+      return 0;
+    });
+  }
+  QColor lampCentre(const char* name) {
+    const QImage image = window->findChild<QLabel*>(name)->pixmap().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  }
+
+  std::unique_ptr<QtStopKeeperHost> keeperHost;
+  QPointer<AxisMonitorWindow> monitor;
+};
+
+TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
+  connect();
+  // The main window's lamps are the program's lamp pictures.
+  const ui::SigImage mode1 = window->model().view().mode1 == Lamp::Green ? ui::SigImage::Green : ui::SigImage::Black;
+  EXPECT_EQ(lampCentre("picMode1"), ui::lampColor(mode1));
+
+  AxisMonitorWindow& m = open();
+  EXPECT_TRUE(m.lampLit(1, 14)) << "the first activation read the normal state";
+  EXPECT_FALSE(m.lampLit(1, 9));
+  const int since = mark();
+  m.controls().get<QPushButton>("cmdAction")->click();
+  ASSERT_TRUE(m.actionRunning());
+  const auto starts = sentSince(since, kRealtimeStart);
+  ASSERT_EQ(starts.size(), 1U);
+  const auto& r = starts[0];
+  EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{320, 321, 322, 320}));
+
+  servo(true);
+  EXPECT_TRUE(waitFor([&] { return m.lampLit(1, 9); }, kWaitMs)) << "servo ready follows the stream";
+  servo(false);
+  EXPECT_TRUE(waitFor([&] { return !m.lampLit(1, 9); }, kWaitMs));
+
+  // StopAction presses the monitor's button.
+  window->StopAction();
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_EQ(countSince(since, kLinkStop), 1U);
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+
+  // Another window's status read redraws the stopped monitor.
+  servo(true);
+  QTest::qWait(200);
+  EXPECT_FALSE(m.lampLit(1, 9));
+  context.wrappers.GetStatusRegAll(context.settings.wActiveCh);
+  EXPECT_TRUE(m.lampLit(1, 9));
+}
+
+TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitorWithoutAKeeperMessage) {
+  connect();
+  AxisMonitorWindow& m = open();
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kRealtimeStart].badSumAt = 5;
+    return 0;
+  });
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+  QTest::qWait(300);
+  EXPECT_FALSE(context.stopKeeper.pending());
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorStartsAgain) {
+  connect();
+  AxisMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 2); });
+  const int since = mark();
+  EXPECT_TRUE(m.close()) << "closes although the stop is refused";
+  EXPECT_EQ(countSince(since, kLinkStop), 1U) << "one stop from the window";
+  EXPECT_TRUE(context.stopKeeper.pending());
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 3);
+  EXPECT_TRUE(messages->messages.empty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  AxisMonitorWindow& again = open();
+  again.pressAction();
+  EXPECT_TRUE(again.actionRunning()) << "the stream of the closed window no longer holds the channel";
+  EXPECT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  again.pressAction();
+  EXPECT_FALSE(again.actionRunning());
+}
+
+TEST_F(AxisMonitorE2E, AStopTheDriveAlwaysRefusesEndsTheKeepersRetriesWithAMessage) {
+  connect();
+  AxisMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
+  m.close();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages->messages.front(), services::csGetMsgText(StopKeeper::kMsgStopAbandoned));
+  EXPECT_FALSE(context.stopKeeper.pending());
+  const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });
+  EXPECT_EQ(asked, 1 + StopKeeper::kRefusalLimit) << "the window's stop and ten retries";
+  QTest::qWait(400);
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), asked) << "no more tries";
+}
+
+}  // namespace
+}  // namespace tev::shell::testing

@@ -1,0 +1,256 @@
+// The status register window and the axis monitor on the offscreen platform,
+// over a stand-in link control; screenshots under the build folder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/tool/shell/fake_amp.h"
+#include "tests/tool/shell/offline_program.h"
+#include "tool/services/eval/wait_ms.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/status_register_window.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::terminal {
+namespace {
+
+using shell::testing::FakeAmp;
+namespace amp = shell::amp;
+
+void screenshot(QWidget& window, const std::string& name) {
+  const std::filesystem::path dir = TEV_SCREENSHOT_DIR;
+  std::filesystem::create_directories(dir);
+  const auto file = dir / (name + ".png");
+  ASSERT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
+}
+
+// Records the menu protocol, with how many status words the link had read
+// when the menu was unlocked.
+class RecordingHost : public ui::MenuHost {
+ public:
+  std::function<int()> readsSoFar;
+  std::vector<std::string> calls;
+  void LockMenu() override {}
+  void UnlockMenu(QWidget*) override { calls.push_back("UnlockMenu after " + std::to_string(readsSoFar()) + " reads"); }
+  void SetFocusForms(QWidget*) override { calls.push_back("SetFocusForms"); }
+  void ChangeMousePointer(std::int16_t) override {}
+  void StopAction() override {}
+  void RebootForm() override {}
+  bool IsRebootForm() override { return false; }
+  void ChangeMenu() override {}
+  void RedrawMotorStatus() override {}
+  void releaseSlot(ui::MenuGroup) override { calls.push_back("releaseSlot"); }
+};
+
+// The axis monitor with its stream answered by the test.
+class ScriptedAxisMonitor : public AxisMonitorWindow {
+ public:
+  using AxisMonitorWindow::AxisMonitorWindow;
+  std::int32_t stopResult = 0;
+  int starts = 0;
+  int stops = 0;
+  int kept = 0;
+
+ protected:
+  std::int32_t startStream() override {
+    ++starts;
+    return 0;
+  }
+  std::int32_t stopStream() override {
+    ++stops;
+    return stopResult;
+  }
+  void keepRefusedStop() override { ++kept; }
+};
+
+class StatusWindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shell::testing::ensureApplication("terminal_window_tests"); }
+  void SetUp() override {
+    shell::testing::startWithEnglishTexts(context, TEV_SAMPLE_DATA_DIR, messages);
+    shell::setPumpingWait([](std::chrono::milliseconds) {});
+    host.readsSoFar = [this] { return amp ? amp->count(amp::kGetParam) : 0; };
+    ui::setMenuHost(&host);
+  }
+  void TearDown() override {
+    ui::setMenuHost(nullptr);
+    shell::setPumpingWait({});
+    services::setMessageBoxPresenter(nullptr);
+    services::setProgramFolder({});
+    context.attachAmp(nullptr);
+  }
+  // A link whose drive answers the status values 320, 321 and 322 with `words`.
+  void attachDrive(const StatusWords& words) {
+    amp = std::make_shared<FakeAmp>();
+    context.attachAmp(amp);
+    context.connection.boPortOpen = true;
+    amp->returns(amp::kGetCommandStatus, amp::RET_OK);
+    amp->answers(amp::kGetParam, amp::RET_OK, "", [words](std::span<automation::Variant> args) {
+      const std::int32_t number = FakeAmp::in(args, 1);
+      const std::uint32_t value = number == 320 ? words.reg1 : number == 321 ? words.reg2 : words.reg3;
+      FakeAmp::out(args, 5, automation::Variant(static_cast<std::int32_t>(value)));
+    });
+  }
+  void store(const StatusWords& w) {
+    context.registers.wStatusReg1 = static_cast<std::int32_t>(w.reg1);
+    context.registers.wStatusReg2 = static_cast<std::int32_t>(w.reg2);
+    context.registers.wStatusReg3 = static_cast<std::int32_t>(w.reg3);
+  }
+  static ui::DriveAnswer record(const StatusWords& w) {
+    ui::DriveAnswer a;
+    a.wComNo = ui::MonitorWindow::kRealtimeCommand;
+    a.wD1 = static_cast<std::int32_t>(w.reg1);
+    a.wD2 = static_cast<std::int32_t>(w.reg2);
+    a.wD3 = static_cast<std::int32_t>(w.reg3);
+    a.wD4 = a.wD1;
+    return a;
+  }
+  static QString text(const ui::ToolWindow& w, std::string_view box) {
+    return w.controls().get<QLineEdit>(box)->text();
+  }
+
+  shell::ProgramContext context;
+  std::shared_ptr<shell::testing::AnsweringMessages> messages = std::make_shared<shell::testing::AnsweringMessages>();
+  std::shared_ptr<FakeAmp> amp;
+  RecordingHost host;
+};
+
+TEST_F(StatusWindowsTest, TheRegisterWindowOpensWithoutAConnectionAndShowsTheStoredWords) {
+  StatusRegisterWindow fresh(context);
+  EXPECT_EQ(fresh.shownWords(), StatusWords{}) << "0 before any read";
+  EXPECT_EQ(text(fresh, "txtMainCode"), " 0");
+
+  store({0xC8000001u, 0x8000u, 0x123456u});
+  StatusRegisterWindow w(context);
+  EXPECT_EQ(w.windowTitle(), "STATUS");
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(text(w, "txtMainCode"), " 200");
+  EXPECT_EQ(text(w, "txtCode"), " 18");
+  EXPECT_EQ(text(w, "txtM"), " 52");
+  EXPECT_EQ(text(w, "txtTable"), " 86");
+  EXPECT_TRUE(w.controls().get<QCheckBox>("chkReg1", 14)->isChecked());
+  EXPECT_FALSE(w.controls().get<QCheckBox>("chkReg1", 13)->isChecked());
+  EXPECT_TRUE(w.controls().get<QCheckBox>("chkReg2", 16)->isChecked());
+  EXPECT_FALSE(w.controls().get<QCheckBox>("chkReg2", 8)->isChecked());
+  EXPECT_FALSE(w.controls().get<QWidget>("fReg1")->isEnabled()) << "nothing can be clicked";
+  EXPECT_TRUE(w.controls().get<QLineEdit>("txtM")->isReadOnly());
+  w.show();
+  QApplication::processEvents();
+  screenshot(w, "terminal_status_register");
+}
+
+TEST_F(StatusWindowsTest, TheRegisterWindowReadsAtLoadShowsWithoutRedrawAndFollowsRedrawData) {
+  attachDrive({0x00000201u, 0, 0x00000005u});
+  StatusRegisterWindow w(context);
+  EXPECT_EQ(amp->count(amp::kGetParam), 3) << "GetStatusRegAll at load";
+  EXPECT_EQ(text(w, "txtTable"), " 5");
+  EXPECT_TRUE(w.controls().get<QCheckBox>("chkReg1", 9)->isChecked());
+  w.show();
+  QApplication::processEvents();
+  const int draws = w.redraws();
+  w.hide();
+  store({0, 0, 7});
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.redraws(), draws) << "shown again without a redraw";
+  EXPECT_EQ(text(w, "txtTable"), " 5");
+  w.RedrawData();
+  EXPECT_EQ(text(w, "txtTable"), " 7");
+  EXPECT_FALSE(w.controls().get<QCheckBox>("chkReg1", 9)->isChecked());
+  EXPECT_EQ(amp->count(amp::kGetParam), 3) << "RedrawData reads nothing";
+}
+
+TEST_F(StatusWindowsTest, TheAxisMonitorReadsAtItsFirstActivationBeforeItUnlocksTheMenu) {
+  attachDrive({0x00000200u, 0x40000000u, 0});
+  auto* w = new AxisMonitorWindow(context);
+  EXPECT_EQ(amp->count(amp::kGetParam), 0) << "nothing read before the first activation";
+  w->show();
+  QApplication::processEvents();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w, &activate);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"UnlockMenu after 3 reads"}));
+  EXPECT_TRUE(w->lampLit(1, 9));
+  EXPECT_TRUE(w->lampLit(2, 0));
+  EXPECT_EQ(w->windowTitle(), "Axis Monitor");
+  screenshot(*w, "terminal_axis_monitor");
+  w->close();
+}
+
+TEST_F(StatusWindowsTest, TheAxisMonitorDrawsDecimatedRecordsAndRepaintsOnlyChangedLamps) {
+  ScriptedAxisMonitor w(context);
+  w.show();
+  QApplication::processEvents();
+  w.pressAction();
+  ASSERT_TRUE(w.actionRunning());
+  EXPECT_EQ(w.controls().get<QPushButton>("cmdAction")->text(), "STOP");
+
+  const StatusWords servo{0xC8000200u, 0x00008000u, 0x00123456u};
+  w.RecvCycle(0, 1, 0, 0, record(servo));
+  EXPECT_EQ(w.copies(), servo);
+  EXPECT_EQ(text(w, "txtMainCode"), " 200");
+  EXPECT_EQ(text(w, "txtCode"), " 18");
+  EXPECT_TRUE(w.lampLit(1, 9));
+  EXPECT_TRUE(w.lampLit(2, 16));
+  EXPECT_EQ(w.lampPaints(), 2);
+
+  w.RecvCycle(0, 1, 5, 0, record({}));
+  EXPECT_EQ(w.copies(), servo) << "count 5 is not drawn";
+  w.RecvCycle(0, 1, 10, 0, record(servo));
+  EXPECT_EQ(w.lampPaints(), 2) << "a record with no change repaints no lamp";
+
+  // Bits 1 and 0 of word 1: their lamps change but are hidden.
+  w.RecvCycle(0, 1, 11, 0, record({servo.reg1 | 0x3u, servo.reg2, servo.reg3}));
+  EXPECT_TRUE(w.lampLit(1, 13));
+  EXPECT_TRUE(w.lampLit(1, 14));
+  EXPECT_FALSE(w.controls().get<QLabel>("picReg1", 13)->isVisible());
+  EXPECT_FALSE(w.controls().get<QLabel>("picReg1", 14)->isVisible());
+  EXPECT_FALSE(w.controls().get<QLabel>("lblReg1", 14)->isVisible());
+  screenshot(w, "terminal_axis_monitor_running");
+
+  // While the stream runs its records rule over an outside redraw.
+  store({});
+  w.RedrawData();
+  EXPECT_TRUE(w.lampLit(1, 9));
+
+  // Aborted stream: exactly one stop.
+  w.RecvCycle(0, 1, 12, -1, record(servo));
+  EXPECT_EQ(w.stops, 1);
+  EXPECT_FALSE(w.actionRunning());
+
+  // Stopped: an outside redraw takes the stored words first.
+  w.RedrawData();
+  EXPECT_FALSE(w.lampLit(1, 9));
+  EXPECT_EQ(text(w, "txtMainCode"), " 0");
+  w.close();
+}
+
+TEST_F(StatusWindowsTest, ClosingWhileRunningStopsOnceHandsARefusedStopOverAndThenDrawsNothing) {
+  ScriptedAxisMonitor w(context);
+  w.show();
+  QApplication::processEvents();
+  w.pressAction();
+  w.stopResult = -1;
+  EXPECT_TRUE(w.close());
+  EXPECT_EQ(w.stops, 1);
+  EXPECT_EQ(w.kept, 1);
+  const int draws = w.draws();
+  store({0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+  w.RedrawData();
+  w.RecvCycle(0, 1, 20, 0, record({0xFFFFFFFFu, 0, 0}));
+  EXPECT_EQ(w.draws(), draws) << "nothing is drawn after the close began";
+  EXPECT_EQ(w.stops, 1);
+}
+
+}  // namespace
+}  // namespace tev::terminal

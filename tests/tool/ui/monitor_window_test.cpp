@@ -1,0 +1,180 @@
+#include "tool/ui/monitor_window.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "tests/tool/services/qt/qt_fixture.h"
+#include "tool/ui/lamp_pictures.h"
+
+namespace tev::ui {
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {.name = "picAction", .kind = ControlKind::PictureBox, .left = 150, .top = 150, .width = 300, .height = 300},
+    {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 600, .top = 150, .width = 1200, .height = 375},
+};
+constexpr WindowSpec kSpec = {.name = "frmMonParam", .width = 3000, .height = 1500, .controls = kControls,
+                              .title = "Monitor"};
+
+class NullHost : public MenuHost {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void LockMenu() override {}
+  void UnlockMenu(QWidget*) override { log->push_back("UnlockMenu"); }
+  void SetFocusForms(QWidget*) override { log->push_back("SetFocusForms"); }
+  void ChangeMousePointer(std::int16_t) override {}
+  void StopAction() override {}
+  void RebootForm() override {}
+  bool IsRebootForm() override { return false; }
+  void ChangeMenu() override {}
+  void RedrawMotorStatus() override {}
+  void releaseSlot(MenuGroup) override { log->push_back("releaseSlot"); }
+};
+
+// A monitor whose stream answers with set results and logs what it does.
+class TestMonitor : public MonitorWindow {
+ public:
+  TestMonitor(services::AppSettings& settings, std::vector<std::string>& log)
+      : MonitorWindow(settings, kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false}), log_(log) {}
+  std::int32_t startResult = 0;
+  std::int32_t stopResult = 0;
+  std::vector<std::int32_t> drawn;  // the wD1 of each drawn record
+
+ protected:
+  std::int32_t startStream() override {
+    log_.push_back("start");
+    return startResult;
+  }
+  std::int32_t stopStream() override {
+    log_.push_back("stop");
+    return stopResult;
+  }
+  void keepRefusedStop() override { log_.push_back("keep"); }
+  void drawRecord(const DriveAnswer& answer) override { drawn.push_back(answer.wD1); }
+  void firstActivate() override { log_.push_back("firstActivate"); }
+  void saveOwnFile() override { log_.push_back(closing() ? "save while closing" : "save"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class MonitorWindowTest : public services::QtServices {
+ protected:
+  void SetUp() override {
+    QtServices::SetUp();
+    loadTexts("5511,START,START,,\r\n5512,STOP,STOP,,\r\n");
+    host.log = &log;
+    setMenuHost(&host);
+  }
+  void TearDown() override {
+    setMenuHost(nullptr);
+    QtServices::TearDown();
+  }
+  static DriveAnswer record(std::int32_t value, std::int32_t comNo = MonitorWindow::kRealtimeCommand) {
+    DriveAnswer a;
+    a.wComNo = comNo;
+    a.wD1 = value;
+    return a;
+  }
+  static QColor lampOf(TestMonitor& w) {
+    const QPixmap picture = w.controls().get<QLabel>("picAction")->pixmap();
+    return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2);
+  }
+  std::vector<std::string> log;
+  NullHost host;
+};
+
+TEST_F(MonitorWindowTest, TheButtonStartsAndStopsAndShowsItsCaptionAndLamp) {
+  TestMonitor w(settings, log);
+  auto* button = w.controls().get<QPushButton>("cmdAction");
+  EXPECT_EQ(button->text(), "START");
+  EXPECT_EQ(lampOf(w), lampColor(SigImage::Black));
+  button->click();
+  EXPECT_TRUE(w.actionRunning());
+  EXPECT_EQ(button->text(), "STOP");
+  EXPECT_EQ(lampOf(w), lampColor(SigImage::Green));
+  w.stopResult = -1;
+  button->click();
+  EXPECT_TRUE(w.actionRunning()) << "a refused stop leaves it running";
+  w.stopResult = 0;
+  w.pressAction();
+  EXPECT_FALSE(w.actionRunning());
+  EXPECT_EQ(button->text(), "START");
+  w.startResult = -4;
+  w.pressAction();
+  EXPECT_FALSE(w.actionRunning()) << "a refused start leaves it stopped";
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "stop", "start"}));
+}
+
+TEST_F(MonitorWindowTest, RecordsAtCountsZeroAndTenOnAreDrawnAlsoAfterTheCountWraps) {
+  TestMonitor w(settings, log);
+  w.pressAction();
+  const std::int32_t counts[] = {0, 1, 5, 9, 10, 11, 500, 999, 0, 1, 9, 10, 3};
+  for (std::int32_t count : counts) w.RecvCycle(0, 1, count, 0, record(count));
+  EXPECT_EQ(w.drawn, (std::vector<std::int32_t>{0, 10, 11, 500, 999, 0, 10}));
+  w.RecvCycle(0, 1, 20, 0, record(20, 0x1300));
+  EXPECT_EQ(w.drawn.size(), 7u) << "another command's record is ignored";
+  EXPECT_TRUE(MonitorWindow::recordDrawn(0));
+  EXPECT_FALSE(MonitorWindow::recordDrawn(9));
+}
+
+TEST_F(MonitorWindowTest, AnAbortedStreamSendsExactlyOneStop) {
+  for (const std::int32_t stopResult : {0, -1}) {
+    SCOPED_TRACE(stopResult);
+    log.clear();
+    TestMonitor w(settings, log);
+    w.pressAction();
+    w.stopResult = stopResult;
+    w.RecvCycle(0, 1, 12, 0, record(12));
+    w.RecvCycle(0, 1, 13, -1, record(13));
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(w.drawn, (std::vector<std::int32_t>{12})) << "the abort record itself is not drawn";
+    EXPECT_EQ(w.actionRunning(), stopResult != 0);
+  }
+}
+
+TEST_F(MonitorWindowTest, UnloadStopsOnceHandsARefusedStopOverAndThenIgnoresEverything) {
+  TestMonitor w(settings, log);
+  w.show();
+  QApplication::processEvents();
+  w.pressAction();
+  w.stopResult = -1;
+  log.clear();
+  ASSERT_TRUE(w.close()) << "the window closes whatever the stop returns";
+  EXPECT_TRUE(w.closing());
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "keep", "save while closing", "releaseSlot", "SetFocusForms"}));
+  log.clear();
+  w.RecvCycle(0, 1, 10, 0, record(10));
+  w.RecvCycle(0, 1, 10, -1, record(10));
+  w.pressAction();
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(w.drawn.empty());
+}
+
+TEST_F(MonitorWindowTest, AStoppedMonitorClosesWithoutAStopAndAnAcceptedStopIsNotHandedOver) {
+  TestMonitor stopped(settings, log);
+  stopped.close();
+  EXPECT_EQ(log, (std::vector<std::string>{"save while closing", "releaseSlot", "SetFocusForms"}));
+  log.clear();
+  TestMonitor running(settings, log);
+  running.pressAction();
+  running.close();
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "save while closing", "releaseSlot", "SetFocusForms"}));
+}
+
+TEST_F(MonitorWindowTest, TheMenuIsUnlockedAfterTheOneTimeSetup) {
+  TestMonitor w(settings, log);
+  w.show();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&w, &activate);
+  QApplication::sendEvent(&w, &activate);
+  EXPECT_EQ(log, (std::vector<std::string>{"firstActivate", "UnlockMenu"}));
+  w.close();
+}
+
+}  // namespace
+}  // namespace tev::ui

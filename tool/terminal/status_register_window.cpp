@@ -1,0 +1,60 @@
+#include "tool/terminal/status_register_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/qt/localize.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/terminal/status_layout.h"
+
+namespace tev::terminal {
+namespace {
+
+constexpr auto kControls = statusFieldControls<StatusView::RegisterWindow>();
+constexpr ui::WindowSpec kSpec = {.name = "frmTermST",
+                                  .width = layout::px(layout::kFieldsWidth),
+                                  .height = layout::px(layout::fieldsHeight(StatusView::RegisterWindow)),
+                                  .controls = kControls,
+                                  .title = "STATUS"};
+
+}  // namespace
+
+StatusWords storedStatusWords(const shell::ProgramContext& context) {
+  const auto& r = context.registers;
+  return {static_cast<std::uint32_t>(r.wStatusReg1), static_cast<std::uint32_t>(r.wStatusReg2),
+          static_cast<std::uint32_t>(r.wStatusReg3)};
+}
+
+StatusRegisterWindow::StatusRegisterWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::ToolWindow(context.settings, kSpec,
+                     ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermST)},
+                     owner),
+      context_(context) {
+  setObjectName(QStringLiteral("frmTermST"));
+  // A fixed tool window: a title, no close box, not in the task bar.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  for (const StatusField& f : kStatusFields) {
+    if (f.kind != FieldKind::Number) continue;
+    auto* box = controls().get<QLineEdit>(f.registerWindow.name, f.registerWindow.index);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  context_.wrappers.GetStatusRegAll(context_.settings.wActiveCh);
+  RedrawData();
+}
+
+void StatusRegisterWindow::RedrawData() {
+  shown_ = storedStatusWords(context_);
+  ++redraws_;
+  for (const StatusField& f : kStatusFields) {
+    const std::uint32_t value = fieldValue(f, shown_);
+    if (f.kind == FieldKind::Number) {
+      controls().get<QLineEdit>(f.registerWindow.name)->setText(services::uiText(fieldText(value)));
+    } else {
+      controls().get<QCheckBox>(f.registerWindow.name, f.registerWindow.index)->setChecked(value != 0);
+    }
+  }
+}
+
+}  // namespace tev::terminal

@@ -1,0 +1,45 @@
+#pragma once
+// The status register window frmTermST: the drive's three status words bit by
+// bit, every status bit a check box and every multi-bit field a number, in
+// three disabled frames; it only displays. A fixed tool window titled
+// "STATUS", without a close box and not in the task bar. The terminal opens
+// it, hides and shows it again (showing does not redraw) and redraws it after
+// its normal output lines.
+//
+// Load reads the three words from the drive (GetStatusRegAll on the active
+// channel; a failed read is not reported) and draws them; RedrawData draws
+// the words as last stored (context.registers), reading nothing.
+
+#include <QWidget>
+
+#include "tool/terminal/status_words.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/tool_window.h"
+
+namespace tev::shell {
+class ProgramContext;
+}
+
+namespace tev::terminal {
+
+class StatusRegisterWindow final : public ui::ToolWindow, public ui::StatusWindow {
+  Q_OBJECT
+ public:
+  explicit StatusRegisterWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+
+  void RedrawData() override;
+  // The words the window shows now.
+  const StatusWords& shownWords() const { return shown_; }
+  // How many times the window has drawn its fields.
+  int redraws() const { return redraws_; }
+
+ private:
+  shell::ProgramContext& context_;
+  StatusWords shown_;
+  int redraws_ = 0;
+};
+
+// The words of the program's status registers.
+StatusWords storedStatusWords(const shell::ProgramContext& context);
+
+}  // namespace tev::terminal

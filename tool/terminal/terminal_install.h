@@ -1,0 +1,21 @@
+#pragma once
+// Registers the windows of the terminal folder (tool/terminal/) in the main
+// window's window catalog, each with a factory that passes the program
+// context. Called once at program start, from runProgram. The other windows
+// of this folder (terminal, reference lists, operation panel, alarm,
+// parameter and CC-Link monitors) add their registrations here.
+
+#include <QWidget>
+
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/terminal/axis_monitor_window.h"
+
+namespace tev::terminal {
+
+inline void installTerminalWindows(shell::ProgramContext& context) {
+  shell::registerWindow("frmMonAxis",
+                        [&context](QWidget* owner) -> QWidget* { return new AxisMonitorWindow(context, owner); });
+}
+
+}  // namespace tev::terminal

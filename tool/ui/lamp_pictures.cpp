@@ -1,0 +1,46 @@
+#include "tool/ui/lamp_pictures.h"
+
+#include <QPainter>
+
+namespace tev::ui {
+
+QColor lampColor(SigImage image) {
+  switch (image) {
+    case SigImage::Green: return {0, 170, 0};
+    case SigImage::Yellow: return {230, 200, 0};
+    case SigImage::Red: return {210, 0, 0};
+    case SigImage::Black: break;
+  }
+  return {0, 0, 0};
+}
+
+namespace {
+
+QPixmap circle(const QColor& fill, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(fill);
+  painter.setPen(Qt::darkGray);
+  painter.drawEllipse(1, 1, size - 2, size - 2);
+  return pixmap;
+}
+
+}  // namespace
+
+QPixmap sigPicture(SigImage image, int size) { return circle(lampColor(image), size); }
+
+QPixmap lampPicture(LampImage image, int size) {
+  switch (image) {
+    case LampImage::Green: return sigPicture(SigImage::Green, size);
+    case LampImage::Yellow: return sigPicture(SigImage::Yellow, size);
+    case LampImage::Red: return sigPicture(SigImage::Red, size);
+    case LampImage::Hide: break;
+  }
+  QPixmap empty(size, size);
+  empty.fill(Qt::transparent);
+  return empty;
+}
+
+}  // namespace tev::ui

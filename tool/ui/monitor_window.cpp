@@ -1,0 +1,72 @@
+#include "tool/ui/monitor_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/localize.h"
+#include "tool/ui/lamp_pictures.h"
+
+namespace tev::ui {
+namespace {
+
+ToolWindowOptions monitorOptions(ToolWindowOptions options) {
+  options.unlockAfterFirstActivate = true;
+  return options;
+}
+
+}  // namespace
+
+MonitorWindow::MonitorWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+                             QWidget* owner)
+    : ToolWindow(settings, spec, monitorOptions(options), owner) {
+  cmdAction_ = controls().get<QPushButton>("cmdAction");
+  picAction_ = controls().get<QLabel>("picAction");
+  connect(cmdAction_, &QPushButton::clicked, this, [this] { pressAction(); });
+  showAction();
+}
+
+void MonitorWindow::pressAction() {
+  if (boClosing_) return;
+  clickAction();
+}
+
+void MonitorWindow::clickAction() {
+  if (!boAction_) {
+    if (startStream() != 0) return;
+    boAction_ = true;
+  } else {
+    if (stopStream() != 0) return;
+    boAction_ = false;
+  }
+  showAction();
+}
+
+void MonitorWindow::showAction() {
+  cmdAction_->setText(services::uiText(services::csGetLangText(boAction_ ? kTextStop : kTextStart)));
+  const int size = std::max(1, std::min(picAction_->width(), picAction_->height()));
+  picAction_->setPixmap(runningPicture(boAction_, size));
+}
+
+void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, std::int16_t hFinal,
+                              const DriveAnswer& answer) {
+  if (boClosing_ || answer.wComNo != streamCommand()) return;
+  if (hFinal == -1) {
+    if (boAction_) clickAction();
+    return;
+  }
+  if (!recordDrawn(wCount)) return;
+  drawRecord(answer);
+}
+
+void MonitorWindow::unloading() {
+  boClosing_ = true;
+  if (boAction_) {
+    clickAction();
+    if (boAction_) keepRefusedStop();
+  }
+  saveOwnFile();
+}
+
+}  // namespace tev::ui
