@@ -15,6 +15,7 @@
 
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
+#include "tests/tool/ui/recording_menu_host.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/program/program_context.h"
@@ -37,20 +38,10 @@ void screenshot(QWidget& window, const std::string& name) {
 
 // Records the menu protocol, with how many status words the link had read
 // when the menu was unlocked.
-class RecordingHost : public ui::MenuHost {
+class RecordingHost : public ui::testing::RecordingMenuHost {
  public:
   std::function<int()> readsSoFar;
-  std::vector<std::string> calls;
-  void LockMenu() override {}
   void UnlockMenu(QWidget*) override { calls.push_back("UnlockMenu after " + std::to_string(readsSoFar()) + " reads"); }
-  void SetFocusForms(QWidget*) override { calls.push_back("SetFocusForms"); }
-  void ChangeMousePointer(std::int16_t) override {}
-  void StopAction() override {}
-  void RebootForm() override {}
-  bool IsRebootForm() override { return false; }
-  void ChangeMenu() override {}
-  void RedrawMotorStatus() override {}
-  void releaseSlot(ui::MenuGroup) override { calls.push_back("releaseSlot"); }
 };
 
 // The axis monitor with its stream answered by the test.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/tool/services/qt/qt_fixture.h"
+#include "tests/tool/ui/recording_menu_host.h"
 #include "tool/ui/lamp_pictures.h"
 
 namespace tev::ui {
@@ -19,21 +20,6 @@ constexpr ControlSpec kControls[] = {
 };
 constexpr WindowSpec kSpec = {.name = "frmMonParam", .width = 3000, .height = 1500, .controls = kControls,
                               .title = "Monitor"};
-
-class NullHost : public MenuHost {
- public:
-  std::vector<std::string>* log = nullptr;
-  void LockMenu() override {}
-  void UnlockMenu(QWidget*) override { log->push_back("UnlockMenu"); }
-  void SetFocusForms(QWidget*) override { log->push_back("SetFocusForms"); }
-  void ChangeMousePointer(std::int16_t) override {}
-  void StopAction() override {}
-  void RebootForm() override {}
-  bool IsRebootForm() override { return false; }
-  void ChangeMenu() override {}
-  void RedrawMotorStatus() override {}
-  void releaseSlot(MenuGroup) override { log->push_back("releaseSlot"); }
-};
 
 // A monitor whose stream answers with set results and logs what it does.
 class TestMonitor : public MonitorWindow {
@@ -67,7 +53,6 @@ class MonitorWindowTest : public services::QtServices {
   void SetUp() override {
     QtServices::SetUp();
     loadTexts("5511,START,START,,\r\n5512,STOP,STOP,,\r\n");
-    host.log = &log;
     setMenuHost(&host);
   }
   void TearDown() override {
@@ -84,8 +69,9 @@ class MonitorWindowTest : public services::QtServices {
     const QPixmap picture = w.controls().get<QLabel>("picAction")->pixmap();
     return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2);
   }
-  std::vector<std::string> log;
-  NullHost host;
+  // The window's stream calls and the menu protocol, in order.
+  testing::RecordingMenuHost host;
+  std::vector<std::string>& log = host.calls;
 };
 
 TEST_F(MonitorWindowTest, TheButtonStartsAndStopsAndShowsItsCaptionAndLamp) {
@@ -146,7 +132,7 @@ TEST_F(MonitorWindowTest, UnloadStopsOnceHandsARefusedStopOverAndThenIgnoresEver
   log.clear();
   ASSERT_TRUE(w.close()) << "the window closes whatever the stop returns";
   EXPECT_TRUE(w.closing());
-  EXPECT_EQ(log, (std::vector<std::string>{"stop", "keep", "save while closing", "releaseSlot", "SetFocusForms"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "keep", "save while closing", "releaseSlot 3", "SetFocusForms frmMonParam unlisted"}));
   log.clear();
   w.RecvCycle(0, 1, 10, 0, record(10));
   w.RecvCycle(0, 1, 10, -1, record(10));
@@ -158,12 +144,12 @@ TEST_F(MonitorWindowTest, UnloadStopsOnceHandsARefusedStopOverAndThenIgnoresEver
 TEST_F(MonitorWindowTest, AStoppedMonitorClosesWithoutAStopAndAnAcceptedStopIsNotHandedOver) {
   TestMonitor stopped(settings, log);
   stopped.close();
-  EXPECT_EQ(log, (std::vector<std::string>{"save while closing", "releaseSlot", "SetFocusForms"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"save while closing", "releaseSlot 3", "SetFocusForms frmMonParam unlisted"}));
   log.clear();
   TestMonitor running(settings, log);
   running.pressAction();
   running.close();
-  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "save while closing", "releaseSlot", "SetFocusForms"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop", "save while closing", "releaseSlot 3", "SetFocusForms frmMonParam unlisted"}));
 }
 
 TEST_F(MonitorWindowTest, TheMenuIsUnlockedAfterTheOneTimeSetup) {
@@ -172,7 +158,7 @@ TEST_F(MonitorWindowTest, TheMenuIsUnlockedAfterTheOneTimeSetup) {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&w, &activate);
   QApplication::sendEvent(&w, &activate);
-  EXPECT_EQ(log, (std::vector<std::string>{"firstActivate", "UnlockMenu"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"firstActivate", "UnlockMenu frmMonParam"}));
   w.close();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/tool/services/qt/qt_fixture.h"
+#include "tests/tool/ui/recording_menu_host.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::ui {
@@ -24,24 +25,7 @@ constexpr ControlSpec kControls[] = {
 constexpr WindowSpec kSpec = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
                               .controls = kControls, .title = "I/O"};
 
-// Records the protocol calls a window makes.
-class RecordingHost : public MenuHost {
- public:
-  std::vector<std::string> calls;
-  void LockMenu() override { calls.push_back("LockMenu"); }
-  void UnlockMenu(QWidget* w) override { calls.push_back("UnlockMenu " + w->objectName().toStdString()); }
-  void SetFocusForms(QWidget* w) override {
-    calls.push_back("SetFocusForms " + w->objectName().toStdString() +
-                    (WindowList::instance().contains(w) ? " listed" : " unlisted"));
-  }
-  void ChangeMousePointer(std::int16_t) override {}
-  void StopAction() override {}
-  void RebootForm() override {}
-  bool IsRebootForm() override { return false; }
-  void ChangeMenu() override {}
-  void RedrawMotorStatus() override {}
-  void releaseSlot(MenuGroup group) override { calls.push_back("releaseSlot " + std::to_string(int(group))); }
-};
+using RecordingHost = testing::RecordingMenuHost;
 
 class Monitor : public ToolWindow {
  public:
