@@ -1,11 +1,6 @@
 #include "tool/params/param_files.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPushButton>
-#include <algorithm>
-#include <cctype>
 
 #include "tool/params/set_param_window.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -23,26 +18,12 @@
 #include "tool/ui/file_chooser.h"
 
 namespace tev::params {
-namespace {
-
-std::string lowerTail(const std::string& name) {
-  std::string tail = name.size() >= 4 ? name.substr(name.size() - 4) : name;
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return tail;
-}
-
-}  // namespace
-
 std::string savedFileName(const std::string& chosen) {
-  return lowerTail(chosen) == ".prm" ? chosen : chosen + ".prm";
+  return ui::endsWithLower(chosen, ".prm") ? chosen : chosen + ".prm";
 }
 
 std::string droppedParamFile(const std::vector<std::string>& files) {
-  for (const std::string& f : files) {
-    const std::string tail = lowerTail(f);
-    if (tail == ".prm" || tail == ".wha") return f;
-  }
-  return {};
+  return ui::firstFileEnding(files, {".prm", ".wha"});
 }
 
 ParamFiles::ParamFiles(SetParamWindow& window)
@@ -53,7 +34,8 @@ ParamFiles::ParamFiles(SetParamWindow& window)
   connect(window.controls().get<QPushButton>("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
   connect(window.controls().get<QPushButton>("cmdSave"), &QPushButton::clicked, this, [this] { (void)saveCommand(); });
   window.editor().setSaveCommand([this] { return saveCommand(); });
-  window.installEventFilter(this);
+  new ui::FileDropFilter(
+      &window, [this] { return !window_.editor().online(); }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
 }
 
 ParamFiles::~ParamFiles() = default;
@@ -130,36 +112,6 @@ bool ParamFiles::dropFiles(const std::vector<std::string>& files) {
   if (path.empty()) return false;
   (void)vLoadParamFile(path);
   return true;
-}
-
-bool ParamFiles::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_) return QObject::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDropEvent*>(event);
-      // Copy when a file list is offered (offline only); otherwise nothing.
-      if (!window_.editor().online() && drag->mimeData()->hasUrls()) {
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-      } else {
-        drag->ignore();
-      }
-      return true;
-    }
-    case QEvent::Drop: {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const std::vector<std::string> files = ui::droppedFiles(*drop);
-      if (dropFiles(files)) {
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-      } else {
-        drop->ignore();
-      }
-      return true;
-    }
-    default: return QObject::eventFilter(watched, event);
-  }
 }
 
 }  // namespace tev::params

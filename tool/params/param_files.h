@@ -59,9 +59,6 @@ class ParamFiles : public QObject {
 
   windows::ViewStatusLoadReport& loadReport() { return *report_; }
 
-  // Drags over and drops on the window.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   datafile::DataFileContext fileContext();
   std::string folder() const;

@@ -30,44 +30,9 @@
 
 namespace tev::params::testing {
 
-// Answers the dialogs in order; "" cancels. Records what it was offered.
-class ScriptedChooser : public ui::FileChooser {
- public:
-  std::deque<std::string> answers;
-  struct Offer {
-    std::string folder;
-    std::string filter;
-    std::string proposed;
-    bool save = false;
-  };
-  std::vector<Offer> offers;
-  std::string openFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
-    return answer({folder, std::string(filter), proposed, false});
-  }
-  std::string saveFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
-    return answer({folder, std::string(filter), proposed, true});
-  }
+using shell::testing::ScriptedChooser;
 
- private:
-  std::string answer(Offer offer) {
-    offers.push_back(std::move(offer));
-    if (answers.empty()) return {};
-    std::string a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
-
-class Messages : public shell::testing::AnsweringMessages {
- public:
-  bool saw(std::int32_t id) const {
-    const std::string text = services::csGetMsgText(id);
-    for (const Asked& a : asked) {
-      if (a.message.rfind(text, 0) == 0) return true;
-    }
-    return false;
-  }
-};
+using Messages = shell::testing::AnsweringMessages;
 
 inline const std::filesystem::path kSampleData = TEV_SAMPLE_DATA_DIR;
 

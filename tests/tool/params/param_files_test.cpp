@@ -76,11 +76,11 @@ TEST_F(ParamFilesTest, ADropLoadsOnlyTheFirstParameterFile) {
                 QUrl::fromLocalFile(QString::fromStdString(first.string())),
                 QUrl::fromLocalFile(QString::fromStdString(second.string()))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  EXPECT_TRUE(files().eventFilter(editor, &enter));
+  QApplication::sendEvent(editor, &enter);
   EXPECT_TRUE(enter.isAccepted());
   EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  EXPECT_TRUE(files().eventFilter(editor, &drop));
+  QApplication::sendEvent(editor, &drop);
   closeReport();
   EXPECT_TRUE(drop.isAccepted());
   EXPECT_EQ(state().csParamFileName, first.string());
@@ -96,10 +96,10 @@ TEST_F(ParamFilesTest, OnlineNoDropIsTaken) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string()))});
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  (void)files().eventFilter(editor, &enter);
+  QApplication::sendEvent(editor, &enter);
   EXPECT_FALSE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  (void)files().eventFilter(editor, &drop);
+  QApplication::sendEvent(editor, &drop);
   EXPECT_FALSE(drop.isAccepted());
   EXPECT_TRUE(state().csParamFileName.empty());
   context.connection.boPortOpen = false;

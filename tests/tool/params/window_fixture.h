@@ -19,6 +19,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/qt_hooks.h"
 #include "tool/services/text/app_paths.h"
+#include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/program/program_context.h"
 
@@ -27,41 +28,8 @@ namespace tev::params::testing {
 using shell::testing::FakeAmp;
 namespace amp = shell::amp;
 
-// The progress window as a record of what was asked of it.
-class FakeProgress : public shell::ProgressView {
- public:
-  explicit FakeProgress(int& shownCount) : shownCount_(shownCount) {}
-  void SetCaption(std::int32_t id) override { caption = id; }
-  void setMaximum(double max) override { max_ = max; }
-  void setValue(double value) override { value_ = value; }
-  double value() const override { return value_; }
-  double maximum() const override { return max_; }
-  void setBoGet(bool get) override { boGet = get; }
-  void showOver(QWidget*) override {
-    shown_ = true;
-    ++shownCount_;
-  }
-  bool shown() const override { return shown_; }
-  void focus() override {}
-  void unload() override { shown_ = false; }
-  std::int32_t caption = 0;
-  bool boGet = false;
-
- private:
-  int& shownCount_;
-  double max_ = 0;
-  double value_ = 0;
-  bool shown_ = false;
-};
-
-class FakeCommonWindows : public shell::CommonWindows {
- public:
-  int progressShown = 0;
-  std::unique_ptr<shell::ProgressView> makeProgress() override { return std::make_unique<FakeProgress>(progressShown); }
-  void showConnectionError(const std::string&, QWidget*) override {}
-  QWidget* showSplash(QWidget*) override { return nullptr; }
-  void loadDefFile() override {}
-};
+using shell::testing::FakeCommonWindows;
+using shell::testing::FakeProgress;
 
 class EditorWindowTest : public ::testing::Test {
  protected:

@@ -37,6 +37,34 @@ inline void ensureApplication(const char* programName) {
   new QApplication(argc, argv);
 }
 
+// Answers the dialogs in order; "" cancels. Records what it was offered.
+class ScriptedChooser : public ui::FileChooser {
+ public:
+  std::deque<std::string> answers;
+  struct Offer {
+    std::string folder;
+    std::string filter;
+    std::string proposed;
+    bool save = false;
+  };
+  std::vector<Offer> offers;
+  std::string openFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
+    return answer({folder, std::string(filter), proposed, false});
+  }
+  std::string saveFile(QWidget*, const std::string& folder, std::string_view filter, const std::string& proposed) override {
+    return answer({folder, std::string(filter), proposed, true});
+  }
+
+ private:
+  std::string answer(Offer offer) {
+    offers.push_back(std::move(offer));
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
 // Answers the message boxes with the queued answers, then with Yes or OK;
 // records what it was asked.
 class AnsweringMessages : public services::MessageBoxPresenter {
@@ -56,6 +84,14 @@ class AnsweringMessages : public services::MessageBoxPresenter {
       return a;
     }
     return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
+  }
+  // Whether message `id` was asked (its text starts an asked message).
+  bool saw(std::int32_t id) const {
+    const std::string text = services::csGetMsgText(id);
+    for (const Asked& a : asked) {
+      if (a.message.rfind(text, 0) == 0) return true;
+    }
+    return false;
   }
 };
 

@@ -97,6 +97,17 @@ class Load {
     // whole table.
     if (live_) {
       for (model::ParamValue& entry : stage_.params) entry.boLoaded = model::kFlagOff;
+    } else {
+      // A viewer read starts fresh, so that nothing of an earlier file is
+      // taken for this one's: every parameter keeps its value but carries the
+      // viewer mark ("do not write") until the file lists it; the operation
+      // table and the I/O tables start empty. The family stays when the file
+      // names none.
+      for (model::ParamValue& entry : stage_.params) entry.boViewer = model::kFlagOn;
+      stage_.io = IoTables{};
+      stage_.tableEntries = {};
+      stage_.decodedTable = {};
+      stage_.tableMax = 0;
     }
   }
 

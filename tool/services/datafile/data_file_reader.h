@@ -5,7 +5,10 @@
 // text, without its empty lines, to the buffer.
 //
 // Modes:
-//   0  viewer: values go to the viewer tables; the live tables stay untouched
+//   0  viewer: values go to the viewer tables; the live tables stay untouched.
+//      The read starts fresh: parameters keep their values but carry the
+//      viewer mark unless the file lists them, and the operation table
+//      (wViewTableMax 0) and the I/O tables hold only what the file gives.
 //   1  live, and while no port is open the loaded parameters are checked
 //      against their ranges and the missing ones listed (the load report)
 //   2  live, no check

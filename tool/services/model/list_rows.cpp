@@ -56,13 +56,18 @@ ListRows extMonitorRows(const DriveModel& model, std::int32_t select) {
 }
 
 ListRows tableRows(const DriveModel& model, std::int32_t select, bool boSelect, std::int32_t language) {
-  ListRows out;
   const TableModel& tables = model.tables;
-  for (std::int32_t n = 0; n <= tables.wTableMax && n < kTableSlots; ++n) {
+  return tableRows(tables, tables.udDecodedTable, tables.wTableMax, select, boSelect, language);
+}
+
+ListRows tableRows(const TableModel& names, const std::array<DecodedTableEntry, kTableSlots>& decoded,
+                   std::int32_t max, std::int32_t select, bool boSelect, std::int32_t language) {
+  ListRows out;
+  for (std::int32_t n = 0; n <= max && n < kTableSlots; ++n) {
     char number[16];
     std::snprintf(number, sizeof number, "No.%02d ", static_cast<int>(n));
-    const DecodedTableEntry& entry = tables.udDecodedTable[static_cast<std::size_t>(n)];
-    out.rows.push_back({number + tables.csGetTableTypeName(entry.wType, language), n});
+    const DecodedTableEntry& entry = decoded[static_cast<std::size_t>(n)];
+    out.rows.push_back({number + names.csGetTableTypeName(entry.wType, language), n});
   }
   out.enabled = boSelect;
   if (boSelect) selectNumber(out, select);

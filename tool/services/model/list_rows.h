@@ -41,5 +41,9 @@ ListRows extMonitorRows(const DriveModel& model, std::int32_t select);
 // row of `select` is selected and the list enabled, without it nothing is
 // selected and the list disabled.
 ListRows tableRows(const DriveModel& model, std::int32_t select, bool boSelect, std::int32_t language);
+// The same rows over any copy of the table set: `decoded` entries 0..`max`,
+// named from the type names of `names`.
+ListRows tableRows(const TableModel& names, const std::array<DecodedTableEntry, kTableSlots>& decoded,
+                   std::int32_t max, std::int32_t select, bool boSelect, std::int32_t language);
 
 }  // namespace tev::model

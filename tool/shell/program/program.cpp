@@ -7,6 +7,7 @@
 
 #include "tool/params/install_windows.h"
 #include "tool/scope/scope_install.h"
+#include "tool/tables/install_windows.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
@@ -51,6 +52,7 @@ int runProgram(int argc, char** argv) {
   installProgramCommonWindows(context);
   scope::installScopeWindows(context);
   params::installParamsWindows(context);
+  (void)tables::installTablesWindows(context);
   tuning::installTuningWindows(context);
   terminal::installTerminalWindows(context);
 

@@ -97,16 +97,26 @@ void RecordGrid::setTopRow(int row) {
 
 void RecordGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QTableView::selectionChanged(selected, deselected);
-  if (reselecting_ || !selectionModel()) return;
-  // One row stays selected: the selection row follows the current row.
-  const int row = Row();
-  if (row < 1) return;
-  if (!selectionModel()->isRowSelected(row - 1, {})) {
-    reselecting_ = true;
-    selectRow(row - 1);
-    reselecting_ = false;
-  }
+  if (reselecting_ || !selectionModel() || Row() < 1) return;
+  keepCurrentRowSelected();
   emit rowSelected(Row());
+}
+
+void RecordGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // A drag moves the current row without selecting it.
+  if (keepCurrentRowSelected()) emit rowSelected(Row());
+}
+
+bool RecordGrid::keepCurrentRowSelected() {
+  // One row stays selected: the selection row follows the current row.
+  if (reselecting_ || !selectionModel()) return false;
+  const int row = Row();
+  if (row < 1 || selectionModel()->isRowSelected(row - 1, {})) return false;
+  reselecting_ = true;
+  selectRow(row - 1);
+  reselecting_ = false;
+  return true;
 }
 
 }  // namespace tev::ui

@@ -47,10 +47,13 @@ class RecordGrid : public QTableView {
 
  protected:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void applyWidths();
+  // Selects the current row when it is not; true when it did.
+  bool keepCurrentRowSelected();
 
   RecordGridModel* records_ = nullptr;
   std::vector<double> fractions_;

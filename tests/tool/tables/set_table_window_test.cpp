@@ -1,0 +1,267 @@
+// The operation table window in offline work on the offscreen platform:
+// the empty first opening, New, Open, drops, Save and the file copy, the
+// window's size rules, the wheel and the selection, and MakeTableList2 after
+// the window has closed. Screenshots go to screenshots/ of the build folder.
+
+#include <QListView>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+#include <fstream>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tests/tool/tables/offline_tables_fixture.h"
+#include "tool/services/lang/language.h"
+#include "tool/tables/table_list2.h"
+
+namespace tev::tables::testing {
+namespace {
+
+Words sampleWords(int n) { return Words{n % 2 ? 0x4104 : 0x10, n, 1000 + n}; }
+
+class TableWindowOffline : public OfflineTablesTest {};
+
+TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
+  open();
+  EXPECT_EQ(rows(), 0);
+  for (const char* name : {"cmdEdit", "cmdCopy", "cmdPaste", "cmdDel", "cmdSave"}) {
+    EXPECT_FALSE(enabled(name)) << name;
+  }
+  EXPECT_TRUE(window->button("cmdNew")->isVisible());
+  EXPECT_TRUE(window->button("cmdLoad")->isVisible());
+  EXPECT_TRUE(window->motorOption(1)->isChecked()) << "the table format in use: INC";
+  ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_empty.png"));
+  // ABS selected, then New: the template with INC and the format clear.
+  window->motorOption(0)->click();
+  EXPECT_EQ(context.driveModel().tables.boTableFormat, 1);
+  window->button("cmdNew")->click();
+  EXPECT_TRUE(window->motorOption(1)->isChecked());
+  EXPECT_EQ(context.driveModel().tables.boTableFormat, 0);
+  ASSERT_EQ(rows(), 64);
+  EXPECT_EQ(set.udListTableEntries[0].hReg, static_cast<std::int16_t>(0xC103)) << "bit 15 held as a negative word";
+  EXPECT_EQ(set.udListDecodedTable[0].wType, 3);
+  EXPECT_EQ(cell(0, 1), QStringLiteral("Homing"));
+  EXPECT_EQ(cell(0, 4), QStringLiteral("Enable"));
+  EXPECT_EQ(cell(0, 6), QStringLiteral("1"));
+  EXPECT_EQ(cell(4, 6), QStringLiteral("--"));
+  EXPECT_EQ(grid()->Row(), 1);
+  EXPECT_TRUE(enabled("cmdSave"));
+  EXPECT_FALSE(enabled("cmdCopy")) << "the editing commands are not there yet";
+  EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
+  EXPECT_TRUE(messages->asked.empty());
+  ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));
+}
+
+TEST_F(TableWindowOffline, DropsReadTheFirstTableOrBackupFile) {
+  const auto wha = writeTables("set.wha", 64, sampleWords);
+  const auto first = writeTables("first.tbl", 3, [](int) { return Words{0x11, 0, 0}; });
+  const auto second = writeTables("second.tbl", 5, sampleWords);
+  const auto text = dir.path() / "notes.txt";
+  std::ofstream(text) << "text";
+  open();
+  auto drop = [&](std::vector<std::filesystem::path> files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f.string())));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+    return event.isAccepted();
+  };
+  EXPECT_FALSE(drop({text}));
+  EXPECT_EQ(rows(), 0);
+  EXPECT_TRUE(drop({text, wha}));
+  EXPECT_EQ(set.csTableFile, wha.string());
+  EXPECT_EQ(rows(), 64);
+  EXPECT_TRUE(drop({first, second}));
+  EXPECT_EQ(set.csTableFile, first.string());
+  EXPECT_EQ(rows(), 3) << "a fresh file copy: nothing of the earlier file";
+  EXPECT_EQ(set.udListTableEntries[2].hReg, 0x11);
+  EXPECT_TRUE(messages->asked.empty());
+}
+
+TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
+  const auto own = writeTables("own.tbl", 64, sampleWords);
+  const auto other = writeTables("other.tbl", 4, [](int) { return Words{0x11, 0, 0}; }, 1);
+  open();
+  chooser.answers = {own.string()};
+  window->button("cmdLoad")->click();
+  ASSERT_EQ(rows(), 64);
+  messages->answers = {services::kIdNo};
+  chooser.answers = {other.string()};
+  window->button("cmdLoad")->click();
+  ASSERT_EQ(messages->asked.size(), 2u);
+  EXPECT_TRUE(messages->saw(datafile::kMsgOtherFamily));
+  EXPECT_TRUE(messages->saw(kMsgLoadFailed));
+  EXPECT_EQ(rows(), 64);
+  EXPECT_EQ(set.csTableFile, own.string());
+  EXPECT_EQ(context.viewerTables().wViewTableMax, 63) << "the file copy is left as it was";
+  EXPECT_EQ(chooser.offers.back().proposed, own.string());
+  EXPECT_EQ(chooser.offers.back().filter, services::csGetLangText(kTextOpenFilter));
+  // A cancelled dialog changes nothing.
+  chooser.answers = {""};
+  window->button("cmdLoad")->click();
+  EXPECT_EQ(rows(), 64);
+  EXPECT_TRUE(enabled("cmdLoad"));
+}
+
+TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
+  open();
+  window->button("cmdNew")->click();
+  ASSERT_EQ(rows(), 64);
+  const std::string typed = (dir.path() / "abc").string();
+  chooser.answers = {typed};
+  ASSERT_TRUE(window->files().saveCommand());
+  const auto saved = dir.path() / "abc.tbl";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_TRUE(messages->saw(kMsgSaved));
+  EXPECT_EQ(set.csTableFile, saved.string());
+  EXPECT_EQ(chooser.offers.back().filter, services::csGetLangText(kTextSaveFilter));
+  const datafile::ViewerTables back = readBack(saved);
+  EXPECT_EQ(back.wViewTableMax, 63) << "64 table lines";
+  for (int n = 0; n < 64; ++n) EXPECT_EQ(back.udViewTableEntries[n], set.udListTableEntries[n]) << n;
+  // Typed with the ending in capitals: used as typed.
+  const std::string capitals = (dir.path() / "abc.TBL").string();
+  chooser.answers = {capitals};
+  ASSERT_TRUE(window->files().saveCommand());
+  EXPECT_TRUE(std::filesystem::exists(capitals));
+  EXPECT_FALSE(std::filesystem::exists(capitals + ".tbl"));
+}
+
+TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {
+  open();
+  window->button("cmdNew")->click();
+  const auto path = dir.path() / "keep.tbl";
+  std::ofstream(path) << "old";
+  messages->answers = {services::kIdNo};
+  chooser.answers = {path.string()};
+  EXPECT_FALSE(window->files().saveCommand());
+  EXPECT_TRUE(messages->saw(kMsgOverwrite));
+  EXPECT_FALSE(messages->saw(kMsgSaved));
+  std::ifstream in(path);
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "old") << "No writes nothing";
+  {
+    // The write fails at its rename; the old file stays.
+    const atomicfile::ScopedFault fault([](atomicfile::Stage stage, const std::filesystem::path&) {
+      return stage != atomicfile::Stage::Rename;
+    });
+    chooser.answers = {path.string()};
+    EXPECT_FALSE(window->files().saveCommand());
+  }
+  EXPECT_TRUE(messages->saw(kMsgSaveFailed));
+  std::ifstream again(path);
+  content.assign((std::istreambuf_iterator<char>(again)), {});
+  EXPECT_EQ(content, "old");
+  EXPECT_NE(set.csTableFile, path.string());
+  EXPECT_TRUE(enabled("cmdSave")) << "the controls come back";
+}
+
+TEST_F(TableWindowOffline, ShorterFileAfterLongerShowsOnlyItsRowsAndSavesZerosAfterThem) {
+  const auto full = writeTables("full.tbl", 64, sampleWords);
+  const auto ten = writeTables("ten.tbl", 10, [](int n) { return Words{0x11, n, 7}; });
+  open();
+  chooser.answers = {full.string()};
+  window->button("cmdLoad")->click();
+  ASSERT_EQ(rows(), 64);
+  chooser.answers = {ten.string()};
+  window->button("cmdLoad")->click();
+  ASSERT_EQ(rows(), 10);
+  EXPECT_EQ(cell(9, 0), QStringLiteral("9"));
+  chooser.answers = {(dir.path() / "out.tbl").string()};
+  ASSERT_TRUE(window->files().saveCommand());
+  const datafile::ViewerTables back = readBack(dir.path() / "out.tbl");
+  EXPECT_EQ(back.wViewTableMax, 63);
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(back.udViewTableEntries[n], (Words{0x11, n, 7})) << n;
+  for (int n = 10; n < 64; ++n) EXPECT_EQ(back.udViewTableEntries[n], Words{}) << n;
+  EXPECT_EQ(back.udViewDecodedTable[10].wType, 0);
+}
+
+TEST_F(TableWindowOffline, SizeWheelAndSelection) {
+  open();
+  window->button("cmdNew")->click();
+  const QSize atLoad = window->size();
+  const int gridHeightMargin = atLoad.height() - grid()->height();
+  window->resize(atLoad.width() / 2, atLoad.height() / 2);
+  EXPECT_GE(window->width(), atLoad.width());
+  EXPECT_GE(window->height(), atLoad.height());
+  // Wider and higher: the button column keeps its margin to the right edge
+  // and the grid fills the rest.
+  const int margin = window->width() - window->button("cmdClose")->x();
+  const int gridGap = window->button("cmdClose")->x() - (grid()->x() + grid()->width());
+  window->resize(atLoad.width() + 300, atLoad.height() + 200);
+  QApplication::processEvents();
+  EXPECT_EQ(window->width() - window->button("cmdClose")->x(), margin);
+  EXPECT_EQ(window->width() - window->button("cmdNew")->x(), margin);
+  EXPECT_EQ(window->button("cmdClose")->x() - (grid()->x() + grid()->width()), gridGap);
+  EXPECT_EQ(grid()->height(), window->height() - gridHeightMargin);
+  window->resize(atLoad);
+  QApplication::processEvents();
+
+  auto wheel = [&](int delta) {
+    QWheelEvent event(QPointF(20, 20), grid()->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid()->viewport(), &event);
+  };
+  EXPECT_EQ(grid()->TopRow(), 1);
+  wheel(120);  // away from the user at the first row: nothing
+  EXPECT_EQ(grid()->TopRow(), 1);
+  wheel(-120);  // towards the user: one row down
+  EXPECT_EQ(grid()->TopRow(), 2);
+  wheel(-120);
+  EXPECT_EQ(grid()->TopRow(), 3);
+  wheel(120);
+  EXPECT_EQ(grid()->TopRow(), 2);
+  // With the top row as far down as it goes, the wheel changes nothing.
+  for (int i = 0; i < 80; ++i) wheel(-120);
+  const int bottom = grid()->TopRow();
+  EXPECT_GT(bottom, 2);
+  wheel(-120);
+  EXPECT_EQ(grid()->TopRow(), bottom);
+
+  // A drag over several rows leaves the current row selected, alone.
+  grid()->setTopRow(1);
+  QApplication::processEvents();
+  const QRect first = grid()->visualRect(window->records().index(2, 1));
+  const QRect last = grid()->visualRect(window->records().index(5, 1));
+  QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, first.center());
+  QMouseEvent move(QEvent::MouseMove, QPointF(last.center()), grid()->viewport()->mapToGlobal(QPointF(last.center())),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(grid()->viewport(), &move);
+  QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, last.center());
+  const QModelIndexList selected = grid()->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row() + 1, grid()->Row());
+  EXPECT_EQ(window->currentTableNo(), grid()->Row() - 1);
+}
+
+TEST_F(TableWindowOffline, MakeTableList2ListsTheWindowCopyAfterTheWindowClosed) {
+  open();
+  window->button("cmdNew")->click();
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  QListView list;
+  MakeTableList2(set, context.driveModel().tables, services::kLanguageEnglish, &list, 1, false);
+  ASSERT_EQ(list.model()->rowCount(), 64);
+  EXPECT_EQ(list.model()->index(0, 0).data().toString(), QStringLiteral("No.00 Homing"));
+  EXPECT_EQ(list.model()->index(1, 2).data().toString(), QStringLiteral("1"));
+  EXPECT_FALSE(list.isEnabled());
+  EXPECT_TRUE(list.selectionModel()->selectedIndexes().isEmpty());
+  MakeTableList2(set, context.driveModel().tables, services::kLanguageEnglish, &list, 3, true);
+  EXPECT_TRUE(list.isEnabled());
+  EXPECT_EQ(list.currentIndex().row(), 3);
+  // Opened again: the grid starts empty, the window copy is still there.
+  open();
+  EXPECT_EQ(rows(), 0);
+  EXPECT_EQ(set.wListTableMax, 63);
+  EXPECT_EQ(set.wCopyTableNo, -1);
+}
+
+}  // namespace
+}  // namespace tev::tables::testing

@@ -1,0 +1,306 @@
+// The table list window's behaviour without widgets: the grid's row texts,
+// MakeTableList2's lines, and the drive read's stream of records.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/model/table_model.h"
+#include "tool/tables/table_list_model.h"
+#include "tool/tables/table_rows.h"
+#include "tool/tables/table_set.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::tables {
+namespace {
+
+const FlagTexts kFlags{"Enable", "Disable"};
+
+model::DecodedTableEntry entry(std::int32_t type, bool mfunc, bool mpara, bool coin, bool cont, std::int32_t next) {
+  model::DecodedTableEntry e;
+  e.wType = type;
+  e.boMFunc = mfunc;
+  e.boMPara = mpara;
+  e.boInPosition = coin;
+  e.boContinue = cont;
+  e.wNextTable = next;
+  return e;
+}
+
+TEST(TableRowTexts, EachColumnFromItsField) {
+  struct Case {
+    const char* name;
+    model::DecodedTableEntry entry;
+    std::string typeName;
+    TableRowTexts expected;
+  };
+  const std::string longName = "An operation type whose name runs past thirty-two characters";
+  const Case cases[] = {
+      {"all flags clear", entry(16, false, false, false, false, 0), "Dwell",
+       {7, "Dwell", "Disable", "Disable", "Disable", "Disable", "--"}},
+      {"all flags set, next shown", entry(4, true, true, true, true, 12), "Absolute",
+       {7, "Absolute", "Enable", "Enable", "Enable", "Enable", "12"}},
+      {"continue clear hides the next-table bits", entry(5, true, false, true, false, 63), "Incremental",
+       {7, "Incremental", "Enable", "Disable", "Enable", "Disable", "--"}},
+      {"next table 0 with continue", entry(3, false, false, false, true, 0), "Homing",
+       {7, "Homing", "Disable", "Disable", "Disable", "Enable", "0"}},
+      {"long type name cut to 32", entry(1, false, false, false, false, 0), longName,
+       {7, longName.substr(0, 32), "Disable", "Disable", "Disable", "Disable", "--"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tableRowTexts(7, c.entry, c.typeName, kFlags), c.expected);
+  }
+}
+
+TEST(TableRowTexts, FlagTextsAndNamesAreCutToTheirFields) {
+  const FlagTexts wide{"Enabled!!", "Off"};
+  const TableRowTexts row = tableRowTexts(0, entry(0, true, false, false, true, 5), "x", wide);
+  EXPECT_EQ(row.mfunc, "Enabled");
+  EXPECT_EQ(row.mpara, "Off");
+  // Cut by UTF-16 units; a character outside the basic plane is never split.
+  EXPECT_EQ(cutText("\xe9\x81\x8b\xe8\xbb\xa2", 1), "\xe9\x81\x8b");
+  EXPECT_EQ(cutText("a\xf0\x9f\x98\x80", 2), "a");
+}
+
+class TableNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(names.loadTableNameText("0,None,None,x,x\r\n3,Homing,Homing,x,x\r\n4,Absolute,Absolute,x,x\r\n16,Dwell,Dwell,x,x\r\n"),
+              0);
+  }
+  model::TableModel names;
+};
+
+TEST_F(TableNames, GridRowsCoverTheWindowCopy) {
+  TableSet set;
+  set.wListTableMax = 2;
+  set.udListDecodedTable[0] = entry(3, false, false, true, true, 1);
+  set.udListDecodedTable[1] = entry(4, false, false, false, false, 9);
+  set.udListDecodedTable[2] = entry(16, false, false, false, false, 0);
+  set.udListDecodedTable[3] = entry(4, true, true, true, true, 4);  // beyond wListTableMax
+  const std::vector<TableRowTexts> rows = tableGridRows(set, names, 1, kFlags);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (TableRowTexts{0, "Homing", "Disable", "Disable", "Enable", "Enable", "1"}));
+  EXPECT_EQ(rows[1].next, "--");
+  EXPECT_EQ(rows[2].code, "Dwell");
+}
+
+TEST_F(TableNames, MakeTableList2Lines) {
+  TableSet set;
+  set.wListTableMax = 64;
+  set.udListDecodedTable[64].wType = 16;
+  set.udListDecodedTable[7].wType = 4;
+  // The flag clear: no selection and a disabled list, even for an existing table.
+  model::ListRows rows = set.tableList2Rows(names, 7, false, 1);
+  ASSERT_EQ(rows.rows.size(), 65u);
+  EXPECT_EQ(rows.selected, -1);
+  EXPECT_FALSE(rows.enabled);
+  EXPECT_EQ(rows.rows[7].label, "No.07 Absolute");
+  EXPECT_EQ(rows.rows[64].label, "No.64 Dwell");
+  EXPECT_EQ(rows.rows[64].number, 64);
+  // The flag set: the line of the table selected, the list enabled.
+  rows = set.tableList2Rows(names, 7, true, 1);
+  EXPECT_EQ(rows.selected, 7);
+  EXPECT_TRUE(rows.enabled);
+}
+
+// The window as the model sees it.
+class FakeView : public TableListView {
+ public:
+  std::int32_t startResult = 0;
+  int starts = 0;
+  int stops = 0;
+  bool shown = false;
+  bool boGet = false;
+  std::int32_t caption = 0;
+  std::int32_t value = 0;
+  std::int32_t maxValue = 0;
+  std::int16_t pointer = 0;
+  bool enabled = true;
+  bool rowsEnabled = true;
+  bool newShown = true;
+  std::vector<TableRowTexts> rows;
+  int rebuilds = 0;
+  std::int32_t selected = 0;
+
+  void stopAction() override { ++stops; }
+  std::int32_t startUpload() override {
+    ++starts;
+    return startResult;
+  }
+  void progressStart(std::int32_t captionId, bool get) override {
+    shown = true;
+    boGet = get;
+    caption = captionId;
+    value = 0;
+  }
+  void progressSet(std::int32_t v) override {
+    value = v;
+    maxValue = std::max(maxValue, v);
+  }
+  std::int32_t progressValue() const override { return value; }
+  void progressEnd() override {
+    boGet = false;
+    shown = false;
+  }
+  bool progressShown() const override { return shown; }
+  void focusProgress() override {}
+  void changeMousePointer(std::int16_t p) override { pointer = p; }
+  void focusWindow() override {}
+  void pumpMessages() override {}
+  void showRows(const std::vector<TableRowTexts>& r) override {
+    rows = r;
+    ++rebuilds;
+    selected = r.empty() ? 0 : 1;
+  }
+  void selectRow(std::int32_t row) override { selected = row; }
+  void enableControls(bool enable, bool rows) override {
+    enabled = enable;
+    rowsEnabled = rows;
+  }
+  void showNew(bool s) override { newShown = s; }
+};
+
+class DriveRead : public TableNames {
+ protected:
+  ui::DriveAnswer record(std::int16_t no, std::int16_t reg, std::int16_t p0 = 0, std::int32_t p1 = 0) {
+    ui::DriveAnswer a;
+    a.wComNo = kTableUploadCode;
+    a.hD1 = no;
+    a.hD2 = reg;
+    a.hD3 = p0;
+    a.wD1 = p1;
+    return a;
+  }
+  // The upload of entries 0..63 (type 4 in entry 5, the empty entry elsewhere).
+  void upload() {
+    for (std::int16_t n = 0; n < 64; ++n) {
+      model_.RecvCycle(n == 63 ? 1 : 0, record(n, n == 5 ? 0x4004 : 0x10, 0, n));
+    }
+  }
+
+  TableSet set;
+  datafile::ViewerTables viewer;
+  bool portOpen = true;
+  std::int32_t motorType = 0;
+  std::int32_t language = 1;
+  FakeView view;
+  TableListModel model_{TableSources{set, names, viewer, portOpen, motorType, language}, view};
+};
+
+TEST_F(DriveRead, FirstActivationOnlineReadsAllTables) {
+  model_.load();
+  model_.firstActivate();
+  EXPECT_EQ(view.stops, 1) << "StopAction first";
+  EXPECT_EQ(view.starts, 1);
+  EXPECT_FALSE(view.newShown);
+  EXPECT_TRUE(model_.boReading());
+  EXPECT_TRUE(view.shown);
+  EXPECT_TRUE(view.boGet) << "the progress window refuses its close";
+  EXPECT_EQ(view.caption, kTextReading);
+  EXPECT_EQ(view.pointer, ui::kPointerHourglass);
+  EXPECT_FALSE(view.enabled);
+  EXPECT_FALSE(model_.queryUnload()) << "no close while reading";
+  EXPECT_TRUE(model_.boReading());
+  upload();
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown);
+  EXPECT_EQ(view.maxValue, kUploadEntries);
+  EXPECT_EQ(view.pointer, ui::kPointerDefault);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_TRUE(view.rowsEnabled);
+  ASSERT_EQ(view.rows.size(), 64u);
+  EXPECT_EQ(view.selected, 1);
+  EXPECT_EQ(set.wListTableMax, 63);
+  EXPECT_EQ(set.udListTableEntries[5].hReg, 0x4004);
+  EXPECT_EQ(set.udListDecodedTable[5].wType, 4);
+  EXPECT_EQ(view.rows[5].next, "0") << "entry 5 continues";
+  EXPECT_EQ(view.rows[4].next, "--");
+  EXPECT_TRUE(model_.queryUnload());
+}
+
+TEST_F(DriveRead, AfterAChangeTheChangedRowIsSelected) {
+  model_.load();
+  set.boRedraw = true;
+  set.hTableNo = 12;
+  model_.vReadDriveTables();
+  upload();
+  EXPECT_EQ(view.selected, 13);
+  EXPECT_FALSE(set.boRedraw);
+}
+
+TEST_F(DriveRead, AbortedUploadEndsTheReadAndCopiesNothing) {
+  model_.load();
+  model_.firstActivate();
+  upload();
+  const auto shownBefore = view.rows;
+  const int rebuilds = view.rebuilds;
+  model_.vReadDriveTables();
+  model_.RecvCycle(0, record(0, 0x0011));
+  model_.RecvCycle(-1, record(0, 0));
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown) << "the progress window closes";
+  EXPECT_FALSE(view.boGet);
+  EXPECT_EQ(view.pointer, ui::kPointerDefault);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(view.rebuilds, rebuilds) << "the grid keeps what it showed";
+  EXPECT_EQ(view.rows, shownBefore);
+  EXPECT_EQ(set.udListTableEntries[0].hReg, 0x10) << "the partial upload is not copied";
+  EXPECT_TRUE(model_.queryUnload());
+}
+
+TEST_F(DriveRead, RefusedUploadErrorEndsTheRead) {
+  model_.load();
+  model_.firstActivate();
+  model_.RecvError(0x3000);
+  EXPECT_TRUE(model_.boReading()) << "an error of another command";
+  model_.RecvError(kTableUploadCode);
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_EQ(view.rebuilds, 0);
+}
+
+TEST_F(DriveRead, RecordsOfAnotherCommandAreIgnored) {
+  model_.load();
+  model_.firstActivate();
+  ui::DriveAnswer other = record(3, 0x11);
+  other.wComNo = 0x1201;
+  model_.RecvCycle(1, other);
+  EXPECT_TRUE(model_.boReading());
+  EXPECT_EQ(names.udTableEntries[3].hReg, 0) << "not stored";
+  EXPECT_EQ(view.value, 0);
+  model_.RecvCycle(0, record(3, 0x11));
+  EXPECT_EQ(view.value, 1);
+  EXPECT_EQ(names.udTableEntries[3].hReg, 0x11);
+}
+
+TEST_F(DriveRead, RefusedStartShowsNothingAndTheFirstCloseForgetsIt) {
+  view.startResult = -1;
+  model_.load();
+  model_.firstActivate();
+  EXPECT_EQ(view.starts, 1);
+  EXPECT_FALSE(view.shown) << "no progress window";
+  EXPECT_TRUE(view.enabled) << "the controls keep their state";
+  EXPECT_EQ(view.pointer, 0);
+  EXPECT_TRUE(model_.boReading()) << "stays set until the next activation";
+  EXPECT_FALSE(model_.queryUnload()) << "the first close is refused silently";
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_TRUE(model_.queryUnload());
+}
+
+TEST_F(DriveRead, OfflineFirstActivationShowsNewAndAnEmptyGrid) {
+  portOpen = false;
+  model_.load();
+  model_.firstActivate();
+  EXPECT_EQ(view.starts, 0);
+  EXPECT_TRUE(view.newShown);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_FALSE(view.rowsEnabled) << "no rows: the row buttons and Save stay disabled";
+}
+
+}  // namespace
+}  // namespace tev::tables

@@ -1,0 +1,335 @@
+#include "tool/tables/set_table_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/form_icon.h"
+#include "tool/services/qt/localize.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/tables/table_files.h"
+#include "tool/tables/table_set.h"
+#include "tool/ui/grid/record_grid.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/twips.h"
+
+namespace tev::tables {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+constexpr std::int32_t kButtonLeft = 7440;
+constexpr std::int32_t kButtonWidth = 1455;
+constexpr std::int32_t kButtonHeight = 375;
+
+// clang-format off
+constexpr ControlSpec kControls[] = {
+    {.name = "lstTable", .kind = ControlKind::Grid, .left = 60, .top = 60, .width = 7275, .height = 5835},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
+    {.name = "cmdEdit", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4109, .enabled = false},
+    {.name = "cmdCopy", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1080, .width = kButtonWidth, .height = kButtonHeight, .textId = 4184, .enabled = false},
+    {.name = "cmdPaste", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1560, .width = kButtonWidth, .height = kButtonHeight, .textId = 4186, .enabled = false},
+    {.name = "cmdDel", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2040, .width = kButtonWidth, .height = kButtonHeight, .textId = 4185, .enabled = false},
+    {.name = "cmdNew", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2520, .width = kButtonWidth, .height = kButtonHeight, .textId = 1521},
+    {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 3000, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
+    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 3480, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011, .enabled = false},
+    {.name = "fMotor", .kind = ControlKind::Frame, .left = kButtonLeft, .top = 4080, .width = kButtonWidth, .height = 915},
+    {.name = "lblMotor", .kind = ControlKind::Label, .left = 120, .top = 0, .width = 1215, .height = 255, .textId = 1121, .container = "fMotor"},
+    {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 120, .top = 300, .width = 1215, .height = 255, .index = 0, .container = "fMotor", .caption = "ABS"},
+    {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 120, .top = 600, .width = 1215, .height = 255, .index = 1, .container = "fMotor", .caption = "INC"},
+};
+// clang-format on
+
+constexpr ui::WindowSpec kSpec{.name = "frmSetTable",
+                               .titleTextId = kTextCaption,
+                               .width = 8985,
+                               .height = 5985,
+                               .fixedSize = false,
+                               .controls = kControls};
+
+constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetTable),
+                                         .group = ui::MenuGroup::Set};
+
+// The buttons of the column at the right edge, and the motor frame.
+constexpr const char* kRightColumn[] = {"cmdClose", "cmdEdit", "cmdCopy", "cmdPaste", "cmdDel",
+                                        "cmdNew",   "cmdLoad", "cmdSave", "fMotor"};
+// Buttons that work on rows; Save follows the rows, the others come with the
+// editing commands and the entry editor.
+constexpr const char* kRowButtons[] = {"cmdEdit", "cmdCopy", "cmdPaste", "cmdDel"};
+
+const std::vector<double> kColumnFractions = {0.05, 0.3, 0.1, 0.15, 0.1, 0.1, 0.15};
+const std::vector<int> kCellAlignments = {ui::kAlignRight,  ui::kAlignLeft,   ui::kAlignCentre, ui::kAlignCentre,
+                                          ui::kAlignCentre, ui::kAlignCentre, ui::kAlignRight};
+
+std::vector<ui::GridField> tableFields() {
+  using ui::FieldType;
+  return {{QStringLiteral("No"), FieldType::SmallInt, 0},
+          {QStringLiteral("Code"), FieldType::Text, static_cast<int>(kCodeSize)},
+          {QStringLiteral("Mfunc"), FieldType::Text, static_cast<int>(kFlagSize)},
+          {QStringLiteral("Mpara"), FieldType::Text, static_cast<int>(kFlagSize)},
+          {QStringLiteral("Coin"), FieldType::Text, static_cast<int>(kFlagSize)},
+          {QStringLiteral("Cont"), FieldType::Text, static_cast<int>(kFlagSize)},
+          {QStringLiteral("Next"), FieldType::Text, static_cast<int>(kNextSize)}};
+}
+
+TableSources sourcesOf(shell::ProgramContext& context, TableSet& set) {
+  return TableSources{set,
+                      context.driveModel().tables,
+                      context.viewerTables(),
+                      context.connection.boPortOpen,
+                      context.drive.wMotorType,
+                      context.settings.wLanguage};
+}
+
+}  // namespace
+
+SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QWidget* owner)
+    : ui::ToolWindow(context.settings, kSpec, kOptions, owner),
+      context_(context),
+      set_(set),
+      model_(sourcesOf(context, set), *this),
+      records_(std::make_unique<ui::RecordGridModel>(tableFields())) {
+  services::vSetFormIcon(this, context_.settings.wCorp);
+  // The frame's label stands in for its caption.
+  if (auto* frame = controls().get<QGroupBox>("fMotor")) frame->setTitle(QString());
+  // The sizes at load: the smallest the window may become, and the margins
+  // that keep the button column at the right edge.
+  wMinWidth_ = width();
+  wMinHeight_ = height();
+  setMinimumSize(wMinWidth_, wMinHeight_);
+  wButtonMargin_ = wMinWidth_ - button("cmdClose")->x();
+  wGridHeightMargin_ = wMinHeight_ - grid()->height();
+  model_.load();
+  buildGrid();
+  files_ = std::make_unique<TableFiles>(*this);
+  // Offline the motor option shows the table format in use.
+  if (!model_.online()) motorOption(context_.driveModel().tables.boTableFormat ? 0 : 1)->setChecked(true);
+  for (int i = 0; i < 2; ++i) {
+    connect(motorOption(i), &QRadioButton::clicked, this, [this, i] { motorClicked(i); });
+  }
+  connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  layoutControls();
+  hook_.MouseWheel = [this](std::int16_t iVector) {
+    if (iVector < 0) {
+      WheelPlus();
+    } else {
+      WheelMinus();
+    }
+  };
+  hook_.Initialize(this);
+}
+
+SetTableWindow::~SetTableWindow() {
+  hook_.Terminate();
+  if (progress_) {
+    progress_->setBoGet(false);
+    progress_->unload();
+  }
+}
+
+ui::RecordGrid* SetTableWindow::grid() const { return controls().get<ui::RecordGrid>("lstTable"); }
+
+QPushButton* SetTableWindow::button(const char* name) const { return controls().get<QPushButton>(name); }
+
+QRadioButton* SetTableWindow::motorOption(int index) const { return controls().get<QRadioButton>("optMotor", index); }
+
+void SetTableWindow::buildGrid() {
+  ui::RecordGrid* g = grid();
+  g->setRecords(records_.get());
+  g->setColumnFractions(kColumnFractions);
+  writeHeaders();
+  // The wheel over the grid is the window's: the hook scrolls by one row.
+  g->viewport()->installEventFilter(this);
+}
+
+void SetTableWindow::writeHeaders() {
+  std::vector<QString> headers = {QStringLiteral("No.")};
+  for (std::int32_t id : kHeaderTextIds) headers.push_back(services::uiText(services::csGetLangText(id)));
+  records_->setHeaderTexts(headers);
+  records_->setAlignments(kCellAlignments, ui::kAlignCentre);
+}
+
+std::int32_t SetTableWindow::currentTableNo() const {
+  const int row = grid()->Row();
+  if (row < 1) return -1;
+  return records_->valueAt(row - 1, 0).toInt();
+}
+
+void SetTableWindow::WheelPlus() {
+  ui::RecordGrid* g = grid();
+  if (g->TopRow() < g->Rows() - 1) g->setTopRow(g->TopRow() + 1);
+}
+
+void SetTableWindow::WheelMinus() {
+  ui::RecordGrid* g = grid();
+  if (g->TopRow() > 1) g->setTopRow(g->TopRow() - 1);
+}
+
+void SetTableWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
+                               const ui::DriveAnswer& answer) {
+  model_.RecvCycle(hFinal, answer);
+}
+
+void SetTableWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
+                               std::int16_t, const std::string&) {
+  model_.RecvError(wComNo);
+}
+
+void SetTableWindow::firstActivate() { model_.firstActivate(); }
+
+bool SetTableWindow::event(QEvent* event) {
+  // The first activation runs in the base (firstActivate); every later one here.
+  const bool later = event->type() == QEvent::WindowActivate && firstActivationDone();
+  const bool handled = ui::ToolWindow::event(event);
+  if (later) model_.activate();
+  return handled;
+}
+
+bool SetTableWindow::queryUnload() {
+  hook_.Terminate();
+  if (model_.queryUnload()) return true;
+  hook_.Initialize(this);
+  return false;
+}
+
+void SetTableWindow::unloading() { records_->deleteAll(); }
+
+bool SetTableWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid()->viewport() && event->type() == QEvent::Wheel) {
+    // Handed to the window, where the hook sees it; the grid does not scroll
+    // by itself.
+    QApplication::sendEvent(this, event);
+    return true;
+  }
+  return ui::ToolWindow::eventFilter(watched, event);
+}
+
+void SetTableWindow::resizeEvent(QResizeEvent* event) {
+  ui::ToolWindow::resizeEvent(event);
+  if (boRefilling_ || isMinimized()) return;
+  layoutControls();
+}
+
+void SetTableWindow::layoutControls() {
+  const int w = std::max(width(), wMinWidth_);
+  const int h = std::max(height(), wMinHeight_);
+  const int left = w - wButtonMargin_;
+  for (const char* name : kRightColumn) {
+    if (QWidget* c = controls().find(name)) c->move(left, c->y());
+  }
+  ui::RecordGrid* g = grid();
+  g->resize(std::max(0, left - 2 * g->x()), std::max(0, h - wGridHeightMargin_));
+  // The offline commands are shown only while the port is closed.
+  const bool offline = !model_.online();
+  button("cmdLoad")->setVisible(offline);
+  button("cmdSave")->setVisible(offline);
+  controls().find("fMotor")->setVisible(offline);
+}
+
+void SetTableWindow::motorClicked(int index) {
+  if (model_.online()) return;
+  context_.driveModel().tables.boTableFormat = index == 0 ? 1 : 0;
+}
+
+void SetTableWindow::stopAction() {
+  if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
+}
+
+std::int32_t SetTableWindow::startUpload() {
+  return context_.wrappers.wAmpTableStart(*this, context_.settings.wActiveCh);
+}
+
+void SetTableWindow::progressStart(std::int32_t captionId, bool boGet) {
+  if (!context_.commonWindows) return;
+  if (progress_) progressEnd();
+  progress_ = context_.commonWindows->makeProgress();
+  progress_->setMaximum(kUploadEntries);
+  progress_->setValue(0);
+  progress_->setBoGet(boGet);
+  progress_->showOver(this);
+  progress_->SetCaption(captionId);
+}
+
+void SetTableWindow::progressSet(std::int32_t value) {
+  if (progress_) progress_->setValue(value);
+}
+
+std::int32_t SetTableWindow::progressValue() const {
+  return progress_ ? static_cast<std::int32_t>(progress_->value()) : 0;
+}
+
+void SetTableWindow::progressEnd() {
+  if (!progress_) return;
+  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
+  progress->setBoGet(false);
+  progress->unload();
+}
+
+bool SetTableWindow::progressShown() const { return progress_ && progress_->shown(); }
+
+void SetTableWindow::focusProgress() {
+  if (progress_) progress_->focus();
+}
+
+void SetTableWindow::changeMousePointer(std::int16_t pointer) {
+  if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
+}
+
+void SetTableWindow::focusWindow() {
+  if (!isVisible()) return;
+  raise();
+  activateWindow();
+}
+
+void SetTableWindow::pumpMessages() { QApplication::processEvents(); }
+
+void SetTableWindow::showRows(const std::vector<TableRowTexts>& rows) {
+  boRefilling_ = true;
+  records_->deleteAll();
+  for (const TableRowTexts& r : rows) {
+    records_->addRecord({r.no, services::uiText(r.code), services::uiText(r.mfunc), services::uiText(r.mpara),
+                         services::uiText(r.coin), services::uiText(r.cont), QString::fromStdString(r.next)});
+  }
+  writeHeaders();
+  ui::RecordGrid* g = grid();
+  g->setColumnFractions(kColumnFractions);
+  pumpMessages();
+  if (!rows.empty()) {
+    g->setTopRow(1);
+    g->setRow(1);
+    g->setCol(0);
+  }
+  g->setFocus();
+  g->viewport()->update();
+  boRefilling_ = false;
+}
+
+void SetTableWindow::selectRow(std::int32_t row) {
+  grid()->setRow(row);
+  grid()->setCol(0);
+}
+
+void SetTableWindow::enableControls(bool enable, bool rowsEnabled) {
+  for (const char* name : kRowButtons) button(name)->setEnabled(false);
+  button("cmdSave")->setEnabled(rowsEnabled);
+  grid()->setEnabled(enable);
+  button("cmdClose")->setEnabled(enable);
+  button("cmdLoad")->setEnabled(enable);
+  controls().find("fMotor")->setEnabled(enable);
+  motorOption(0)->setEnabled(enable);
+  motorOption(1)->setEnabled(enable);
+  pumpMessages();
+}
+
+void SetTableWindow::showNew(bool shown) { button("cmdNew")->setVisible(shown); }
+
+}  // namespace tev::tables

@@ -1,0 +1,19 @@
+#include "tool/tables/table_list2.h"
+
+#include <QAbstractItemView>
+
+#include "tool/services/model/qt/model_lists.h"
+#include "tool/tables/table_set.h"
+
+namespace tev::tables {
+
+void MakeTableList2(const TableSet& set, const model::TableModel& names, std::int32_t language,
+                    QAbstractItemView* list, std::int32_t hData, bool hFlag) {
+  if (!list) return;
+  const model::ListRows rows = set.tableList2Rows(names, hData, hFlag, language);
+  model::fillList(list, rows, true);
+  if (!hFlag) list->setCurrentIndex({});
+  list->setEnabled(rows.enabled);
+}
+
+}  // namespace tev::tables

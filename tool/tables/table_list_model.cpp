@@ -1,0 +1,123 @@
+#include "tool/tables/table_list_model.h"
+
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/model/table_model.h"
+#include "tool/tables/table_set.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::tables {
+
+TableListModel::TableListModel(TableSources sources, TableListView& view) : src_(sources), view_(view) {}
+
+void TableListModel::load() {
+  src_.set.wCopyTableNo = -1;
+  boFirstActivate_ = true;
+  boReading_ = false;
+  rows_ = 0;
+}
+
+void TableListModel::firstActivate() {
+  if (!boFirstActivate_) return;
+  boFirstActivate_ = false;
+  if (online()) {
+    vReadDriveTables();
+    view_.showNew(false);
+  } else {
+    view_.showNew(true);
+    vEnableTableWindow(true);
+  }
+}
+
+void TableListModel::activate() {
+  if (!boReading_ || starting_) return;
+  if (view_.progressShown()) {
+    view_.focusProgress();
+  } else {
+    boReading_ = false;
+  }
+}
+
+bool TableListModel::queryUnload() {
+  if (!boReading_) return true;
+  activate();
+  return false;
+}
+
+void TableListModel::vReadDriveTables() {
+  view_.stopAction();
+  boReading_ = true;
+  src_.drive.vSetTableFormat(src_.portOpen, src_.motorType);
+  received_ = 0;
+  // A refused start is silent; boReading stays set until the next activation.
+  starting_ = true;
+  const std::int32_t started = view_.startUpload();
+  starting_ = false;
+  if (started != 0 || !boReading_) return;
+  view_.progressStart(kTextReading, true);
+  // Records that arrived while the start let messages run.
+  if (received_ > 0) view_.progressSet(received_);
+  view_.changeMousePointer(ui::kPointerHourglass);
+  vEnableTableWindow(false);
+}
+
+void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer) {
+  if (answer.wComNo != kTableUploadCode || !boReading_) return;
+  if (hFinal == -1) {
+    abortRead();
+    return;
+  }
+  src_.drive.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
+  if (hFinal != 1) {
+    view_.progressSet(++received_);
+    view_.pumpMessages();
+    return;
+  }
+  view_.progressSet(kUploadEntries);
+  view_.pumpMessages();
+  endRead();
+  src_.set.takeDriveCopy(src_.drive);
+  vFillTableGrid();
+  vEnableTableWindow(true);
+  selectChangedRow();
+}
+
+void TableListModel::RecvError(std::int32_t wComNo) {
+  if (wComNo == kTableUploadCode && boReading_) abortRead();
+}
+
+void TableListModel::abortRead() {
+  // The read ends; what arrived of it stays in the drive copy but is not
+  // taken into the window copy, and the grid keeps what it showed.
+  endRead();
+  vEnableTableWindow(true);
+  src_.set.boRedraw = false;
+}
+
+void TableListModel::endRead() {
+  boReading_ = false;
+  view_.progressEnd();
+  view_.changeMousePointer(ui::kPointerDefault);
+  view_.focusWindow();
+}
+
+void TableListModel::vFillTableGrid() {
+  std::vector<TableRowTexts> rows = tableGridRows(src_.set, src_.drive, src_.language, currentFlagTexts());
+  rows_ = static_cast<std::int32_t>(rows.size());
+  view_.showRows(rows);
+}
+
+void TableListModel::vEnableTableWindow(bool enable) { view_.enableControls(enable, hasRows() && enable); }
+
+void TableListModel::fileRead(const std::string& path) {
+  src_.set.csTableFile = path;
+  src_.set.takeFileCopy(src_.viewer);
+  vFillTableGrid();
+}
+
+void TableListModel::selectChangedRow() {
+  if (!src_.set.boRedraw) return;
+  view_.selectRow(src_.set.hTableNo + 1);
+  src_.set.boRedraw = false;
+}
+
+}  // namespace tev::tables

@@ -1,0 +1,138 @@
+#pragma once
+// The behaviour of the operation table list window (frmSetTable), without a
+// widget: its load, activation and close rules, the drive read of all tables
+// with its stream of records, the grid rebuild from the window copy, the
+// follow-up of a file read, and the enable rule of its controls. The window
+// (set_table_window.h) is a thin view over it.
+//
+// The window works online (port open) on the drive copy and offline on the
+// file copy; the mode is decided afresh at each step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tool/tables/table_rows.h"
+#include "tool/ui/drive_receiver.h"
+
+namespace tev::model {
+class TableModel;
+}
+namespace tev::datafile {
+struct ViewerTables;
+}
+
+namespace tev::tables {
+
+class TableSet;
+
+// The command code of the table upload's records.
+inline constexpr std::int32_t kTableUploadCode = 0x1202;
+// The progress bar's maximum: the drive sends entries 0..63.
+inline constexpr std::int32_t kUploadEntries = 64;
+// Captions of the progress window: the drive read, and a file read or write.
+inline constexpr std::int32_t kTextReading = 1114;
+inline constexpr std::int32_t kTextFileWork = 1119;
+
+// What the model asks of its window.
+class TableListView {
+ public:
+  virtual ~TableListView() = default;
+  // The main window's StopAction: stops every running monitor.
+  virtual void stopAction() = 0;
+  // Starts the table upload on the channel in use with the window as the
+  // records' receiver: 0 when it started.
+  virtual std::int32_t startUpload() = 0;
+  // The progress window over this window: bar maximum 64 and value 0, the
+  // caption text `captionId`; `boGet` makes it refuse its close.
+  virtual void progressStart(std::int32_t captionId, bool boGet) = 0;
+  virtual void progressSet(std::int32_t value) = 0;
+  virtual std::int32_t progressValue() const = 0;  // the file reader's steps
+  // Clears boGet and closes the progress window.
+  virtual void progressEnd() = 0;
+  virtual bool progressShown() const = 0;
+  virtual void focusProgress() = 0;
+  // ChangeMousePointer on all windows (ui::kPointerDefault, kPointerHourglass).
+  virtual void changeMousePointer(std::int16_t pointer) = 0;
+  virtual void focusWindow() = 0;
+  virtual void pumpMessages() = 0;
+  // Rebuilds the grid with these rows, the top row 1 and row 1 selected,
+  // and gives the grid the focus.
+  virtual void showRows(const std::vector<TableRowTexts>& rows) = 0;
+  // Selects grid row `row` across all columns.
+  virtual void selectRow(std::int32_t row) = 0;
+  // Enables or disables the grid, cmdClose, cmdLoad and the motor option;
+  // the buttons that work on rows follow `rowsEnabled`; cmdNew keeps its state.
+  virtual void enableControls(bool enable, bool rowsEnabled) = 0;
+  // Online: cmdNew hidden. Offline: cmdNew shown.
+  virtual void showNew(bool shown) = 0;
+};
+
+struct TableSources {
+  TableSet& set;
+  model::TableModel& drive;         // the drive copy and the type names
+  datafile::ViewerTables& viewer;   // the file copy
+  const bool& portOpen;
+  const std::int32_t& motorType;
+  const std::int32_t& language;
+};
+
+class TableListModel {
+ public:
+  TableListModel(TableSources sources, TableListView& view);
+
+  bool online() const { return src_.portOpen; }
+  bool boReading() const { return boReading_; }
+  // The grid holds rows (RsTable holds records).
+  bool hasRows() const { return rows_ > 0; }
+  std::int32_t rowCount() const { return rows_; }
+
+  // Load: nothing copied, first activation pending, no read running.
+  void load();
+  // The first activation's work: the drive read online, cmdNew and the
+  // enabled controls offline.
+  void firstActivate();
+  // Every later activation: a running read gives the progress window the
+  // focus; a read whose progress window is not shown (its start was
+  // refused) is forgotten.
+  void activate();
+  // The close request: refused while a read runs (then as activate()).
+  bool queryUnload();
+
+  // vReadDriveTables: starts the read of all tables from the drive.
+  void vReadDriveTables();
+  // One record of the upload. A record of another command is ignored; an
+  // aborted stream (hFinal -1) ends the read without taking what arrived.
+  void RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer);
+  // An error answer: the drive refused the upload, which ends the read as
+  // an abort does.
+  void RecvError(std::int32_t wComNo);
+
+  // vFillTableGrid: the grid from the window copy, row 1 selected.
+  void vFillTableGrid();
+  // vEnableTableWindow.
+  void vEnableTableWindow(bool enable);
+  // After a successful file read into the file copy: the file's path kept,
+  // the window copy from the file copy, the grid rebuilt.
+  void fileRead(const std::string& path);
+  // The changed table's row selected (hTableNo + 1) when boRedraw is set;
+  // boRedraw cleared.
+  void selectChangedRow();
+
+ private:
+  void endRead();
+  void abortRead();
+
+  TableSources src_;
+  TableListView& view_;
+  bool boFirstActivate_ = true;
+  bool boReading_ = false;
+  // The upload start runs: records and activations may arrive while it
+  // lets messages run.
+  bool starting_ = false;
+  // Records of the running read so far.
+  std::int32_t received_ = 0;
+  std::int32_t rows_ = 0;
+};
+
+}  // namespace tev::tables
