@@ -248,9 +248,48 @@ TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
 TEST_F(DataFileReaderTest, FileOfOnlyLineEndsPasses) {
   const auto path = writeText("empty.prm", "\r\n\r\n\n\r\n");
   const Snapshot before = snapshot();
-  EXPECT_EQ(load(kLoadViewer, path), 0);
+  EXPECT_EQ(load(kLoadLive, path), 0);
   EXPECT_EQ(display.text(), u"");
-  expectUnchanged(before);
+  for (std::size_t n = 0; n < model::kValueSlots; ++n) {
+    EXPECT_EQ(model->values.udParamValues[n].wValue, before.live[n].wValue) << n;
+  }
+  expectSameValues(viewer.udViewParamValues, before.view);
+  EXPECT_EQ(viewer.udViewTableEntries, before.tables);
+  EXPECT_EQ(viewer.wViewFamily, before.family);
+}
+
+TEST_F(DataFileReaderTest, ViewerReadStartsFromAFreshFileCopy) {
+  // An earlier file's contents in the viewer tables.
+  for (model::ParamValue& v : viewer.udViewParamValues) v = {-7, model::DATA_DEC, 0, 0, 0, 0, 0};
+  for (auto& entry : viewer.udViewTableEntries) entry = {0x11, 1, 2};
+  viewer.wViewTableMax = 64;
+  viewer.io.hInBitCount = 12;
+  viewer.wViewFamily = 0;
+  const std::string text =
+      "-- Tev09 series --\r\n"
+      "{Parameter Data}\r\n"
+      "x                       | #  2=          77          DATA_DEC          #002  x\r\n"
+      "{Operation Table Data}\r\n"
+      "0                       | 0004         0001         00000010    \r\n"
+      "1                       | 0010         0000         00000000    \r\n";
+  const Snapshot before = snapshot();
+  ASSERT_EQ(load(kLoadViewer, writeText("two.tbl", text)), 0) << failure;
+  EXPECT_EQ(viewer.udViewParamValues[2].wValue, 77);
+  EXPECT_EQ(viewer.udViewParamValues[2].boViewer, 0) << "listed: may be written";
+  EXPECT_EQ(viewer.udViewParamValues[3].wValue, -7) << "not listed: keeps its value";
+  EXPECT_EQ(viewer.udViewParamValues[3].boViewer, model::kFlagOn) << "not listed: marked not to be written";
+  EXPECT_EQ(viewer.wViewTableMax, 1);
+  EXPECT_EQ(viewer.udViewTableEntries[0], (model::OperationTableEntry{4, 1, 16}));
+  EXPECT_EQ(viewer.udViewTableEntries[2], model::OperationTableEntry{}) << "nothing of the earlier file";
+  EXPECT_EQ(viewer.udViewDecodedTable[2], model::DecodedTableEntry{});
+  EXPECT_EQ(viewer.io.hInBitCount, 0) << "no I/O section: empty I/O tables";
+  EXPECT_EQ(viewer.wViewFamily, 0) << "kept when the file names none";
+  expectSameValues(model->values.udParamValues, before.live);
+  // A refused file leaves the file copy as it was.
+  const auto refused = writeText("bad.tbl", "not a data file\r\n");
+  const Snapshot loaded = snapshot();
+  EXPECT_EQ(load(kLoadViewer, refused), -1);
+  expectUnchanged(loaded);
 }
 
 TEST_F(DataFileReaderTest, FilesThatCannotBeReadAreRefused) {
