@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -13,6 +14,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/tables/table_files.h"
@@ -62,9 +64,8 @@ constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32
 // The buttons of the column at the right edge, and the motor frame.
 constexpr const char* kRightColumn[] = {"cmdClose", "cmdEdit", "cmdCopy", "cmdPaste", "cmdDel",
                                         "cmdNew",   "cmdLoad", "cmdSave", "fMotor"};
-// Buttons that work on rows; Save follows the rows, the others come with the
-// editing commands and the entry editor.
-constexpr const char* kRowButtons[] = {"cmdEdit", "cmdCopy", "cmdPaste", "cmdDel"};
+// Buttons that work on rows, with Save; Edit comes with the entry editor.
+constexpr const char* kRowButtons[] = {"cmdCopy", "cmdPaste", "cmdDel", "cmdSave"};
 
 const std::vector<double> kColumnFractions = {0.05, 0.3, 0.1, 0.15, 0.1, 0.1, 0.15};
 const std::vector<int> kCellAlignments = {ui::kAlignRight,  ui::kAlignLeft,   ui::kAlignCentre, ui::kAlignCentre,
@@ -117,6 +118,10 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
     connect(motorOption(i), &QRadioButton::clicked, this, [this, i] { motorClicked(i); });
   }
   connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(button("cmdCopy"), &QPushButton::clicked, this, [this] { model_.Copy(); });
+  connect(button("cmdPaste"), &QPushButton::clicked, this, [this] { model_.Paste(); });
+  connect(button("cmdDel"), &QPushButton::clicked, this, [this] { model_.Delete(); });
+  grid()->installEventFilter(this);
   layoutControls();
   hook_.MouseWheel = [this](std::int16_t iVector) {
     if (iVector < 0) {
@@ -204,6 +209,10 @@ bool SetTableWindow::queryUnload() {
 void SetTableWindow::unloading() { records_->deleteAll(); }
 
 bool SetTableWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid() && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    return gridKey(key->key(), key->modifiers());
+  }
   if (watched == grid()->viewport() && event->type() == QEvent::Wheel) {
     // Handed to the window, where the hook sees it; the grid does not scroll
     // by itself.
@@ -211,6 +220,20 @@ bool SetTableWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return ui::ToolWindow::eventFilter(watched, event);
+}
+
+bool SetTableWindow::gridKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool ctrl = (modifiers & Qt::ControlModifier) != 0;
+  if (ctrl && key == Qt::Key_C) {
+    model_.Copy();
+  } else if (ctrl && key == Qt::Key_V) {
+    model_.Paste();
+  } else if (key == Qt::Key_Delete) {
+    model_.Delete();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void SetTableWindow::resizeEvent(QResizeEvent* event) {
@@ -319,8 +342,7 @@ void SetTableWindow::selectRow(std::int32_t row) {
 }
 
 void SetTableWindow::enableControls(bool enable, bool rowsEnabled) {
-  for (const char* name : kRowButtons) button(name)->setEnabled(false);
-  button("cmdSave")->setEnabled(rowsEnabled);
+  for (const char* name : kRowButtons) button(name)->setEnabled(rowsEnabled);
   grid()->setEnabled(enable);
   button("cmdClose")->setEnabled(enable);
   button("cmdLoad")->setEnabled(enable);
@@ -331,5 +353,18 @@ void SetTableWindow::enableControls(bool enable, bool rowsEnabled) {
 }
 
 void SetTableWindow::showNew(bool shown) { button("cmdNew")->setVisible(shown); }
+
+void SetTableWindow::focusGrid() { grid()->setFocus(); }
+
+std::int32_t SetTableWindow::writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0,
+                                        std::int32_t wParam1) {
+  std::int32_t result = 0;
+  (void)context_.wrappers.csAmpSetTable(context_.settings.wActiveCh, no, hReg, hParam0, wParam1, result);
+  return result;
+}
+
+void SetTableWindow::showWriteRefused() {
+  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgWriteRefused)), services::kMbOk, QString(), this);
+}
 
 }  // namespace tev::tables

@@ -58,7 +58,10 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   shell::ProgressView* progress() const { return progress_.get(); }
 
   // The table number of the grid's current row, or -1 without one.
-  std::int32_t currentTableNo() const;
+  std::int32_t currentTableNo() const override;
+
+  // The message of a refused drive write.
+  static constexpr std::int32_t kMsgWriteRefused = 11;
 
   // The hook's wheel: +1 away from the user scrolls up a row, -1 down.
   void WheelPlus();
@@ -95,11 +98,16 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   void selectRow(std::int32_t row) override;
   void enableControls(bool enable, bool rowsEnabled) override;
   void showNew(bool shown) override;
+  void focusGrid() override;
+  std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) override;
+  void showWriteRefused() override;
 
   void buildGrid();
   void writeHeaders();
   void layoutControls();
   void motorClicked(int index);
+  // The grid's keys: Ctrl+C, Ctrl+V and Delete (any other modifier too).
+  bool gridKey(int key, Qt::KeyboardModifiers modifiers);
 
   shell::ProgramContext& context_;
   TableSet& set_;

@@ -120,4 +120,66 @@ void TableListModel::selectChangedRow() {
   src_.set.boRedraw = false;
 }
 
+void TableListModel::Copy() {
+  if (!hasRows()) return;
+  src_.set.wCopyTableNo = view_.currentTableNo();
+  view_.focusGrid();
+}
+
+std::int32_t TableListModel::changeTarget() {
+  if (!hasRows()) return -1;
+  TableSet& set = src_.set;
+  set.boRedraw = true;
+  const std::int32_t no = view_.currentTableNo();
+  if (no < 0) return -1;
+  set.hTableNo = no;
+  return no < kEditableTables ? no : -1;
+}
+
+void TableListModel::Paste() {
+  TableSet& set = src_.set;
+  if (changeTarget() < 0 || set.wCopyTableNo < 0 || set.wCopyTableNo >= model::kTableSlots) return;
+  set.boEdit = true;
+  const model::OperationTableEntry& words = set.udListTableEntries[static_cast<std::size_t>(set.wCopyTableNo)];
+  set.hReg = words.hReg;
+  set.hParam0 = words.hParam0;
+  set.wParam1 = words.wParam1;
+  writeStep();
+}
+
+void TableListModel::Delete() {
+  TableSet& set = src_.set;
+  if (changeTarget() < 0) return;
+  set.boEdit = true;
+  set.hReg = kEmptyEntry.hReg;
+  set.hParam0 = kEmptyEntry.hParam0;
+  set.wParam1 = kEmptyEntry.wParam1;
+  writeStep();
+}
+
+void TableListModel::writeStep() {
+  TableSet& set = src_.set;
+  if (!online()) {
+    applyStep();
+    return;
+  }
+  // The 16-bit words go to the drive as signed values.
+  const std::int32_t result = view_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
+                                               static_cast<std::int16_t>(set.hParam0), set.wParam1);
+  if (result != 0) {
+    view_.showWriteRefused();
+    return;
+  }
+  if (set.boRedraw) vReadDriveTables();
+}
+
+void TableListModel::applyStep() {
+  TableSet& set = src_.set;
+  if (!set.vApplyTableEntry(src_.drive, src_.viewer)) return;
+  vFillTableGrid();
+  vEnableTableWindow(true);
+  view_.selectRow(set.hTableNo + 1);
+  set.boRedraw = false;
+}
+
 }  // namespace tev::tables

@@ -66,6 +66,13 @@ class TableListView {
   virtual void enableControls(bool enable, bool rowsEnabled) = 0;
   // Online: cmdNew hidden. Offline: cmdNew shown.
   virtual void showNew(bool shown) = 0;
+  // The table number of the grid's current row; -1 without a current row.
+  virtual std::int32_t currentTableNo() const = 0;
+  virtual void focusGrid() = 0;
+  // csAmpSetTable on the channel in use: its result code (-1 busy).
+  virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
+  // Message 11 (OK, default title) over the window: the drive refused the write.
+  virtual void showWriteRefused() = 0;
 };
 
 struct TableSources {
@@ -119,9 +126,28 @@ class TableListModel {
   // boRedraw cleared.
   void selectChangedRow();
 
+  // The editing commands (buttons and grid keys). Each does nothing without
+  // rows. Copy remembers the current table number (-1 without a current
+  // row). Paste and Delete set boRedraw and, with a current row, hTableNo
+  // first; they change nothing for tables 60..64 and Paste nothing before a
+  // Copy. Then the write step: online the drive write, followed by a read
+  // of all tables that selects the changed row (message 11 when the drive
+  // refuses, with nothing changed); offline the apply step.
+  void Copy();
+  void Paste();
+  void Delete();
+  // The offline apply step (Paste, Delete, and the entry editor's offline
+  // result): the words hReg, hParam0, wParam1 of the table set into entry
+  // hTableNo of all three copies, the grid rebuilt and enabled, the changed
+  // row selected, boRedraw cleared.
+  void applyStep();
+
  private:
   void endRead();
   void abortRead();
+  // Paste and Delete up to their refusal tests: the table to change, or -1.
+  std::int32_t changeTarget();
+  void writeStep();
 
   TableSources src_;
   TableListView& view_;

@@ -39,6 +39,9 @@ namespace tev::tables {
 
 // Tables 0..59 can be changed; 60..64 are shown and may be copied.
 inline constexpr std::int32_t kEditableTables = 60;
+// The empty entry that Delete writes: type 16, every flag clear, next table
+// 0, both parameters 0.
+inline constexpr model::OperationTableEntry kEmptyEntry{16, 0, 0};
 
 class TableSet {
  public:
@@ -65,6 +68,13 @@ class TableSet {
   void takeFileCopy(const datafile::ViewerTables& viewer);
   // Entries 0..64 of the window copy into the file copy, before a save.
   void putIntoFileCopy(datafile::ViewerTables& viewer) const;
+
+  // The copy part of the offline apply step: the words hReg, hParam0 and
+  // wParam1 (the 16-bit words held signed) become entry hTableNo of the
+  // drive copy, the file copy and the window copy, decoded under the drive
+  // copy's current table format. The highest numbers stay as they are; a
+  // number outside 0..64 changes nothing (false).
+  bool vApplyTableEntry(model::TableModel& drive, datafile::ViewerTables& viewer);
 
   // The lines of MakeTableList2: "No.07 " and the type name for each entry
   // 0..wListTableMax, each keeping its number. With `hFlag` the line of

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "tests/drivesim/sim_errors.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/main/window_catalog.h"
@@ -25,6 +26,7 @@ namespace {
 using tables::SetTableWindow;
 
 constexpr std::uint16_t kTableUpload = 0x1202;
+constexpr std::uint16_t kSetTable = 0x4051;
 
 class TablesE2E : public SimulatorTest {
  protected:
@@ -141,6 +143,73 @@ TEST_F(TablesE2E, RefusedReadStartShowsNothingAndTheFirstCloseIsRefused) {
   EXPECT_FALSE(closeTable()) << "the first close is refused silently";
   EXPECT_FALSE(table->model().boReading());
   EXPECT_TRUE(closeTable());
+}
+
+// The window opened online with its first read done.
+class TablesEditE2E : public TablesE2E {
+ protected:
+  void openRead() {
+    connect();
+    sim([](drivesim::SimDrive& d) {
+      d.state().tables.loadSample();
+      // Absolute positioning with the wait for in-position (bit 15) and continue to 3.
+      d.state().tables.entries[2] = drivesim::TableEntry{static_cast<std::int16_t>(0xC304), 0x21, 123456};
+    });
+    set = tables::installTablesWindows(context);
+    openByButton();
+    ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && table->records().recordCount() == 64; }, 20000));
+  }
+  drivesim::TableEntry driveEntry(int n) {
+    return sim([n](drivesim::SimDrive& d) { return d.state().tables.entries[static_cast<std::size_t>(n)]; });
+  }
+  std::shared_ptr<tables::TableSet> set;
+};
+
+TEST_F(TablesEditE2E, PasteWritesTheDriveAndReadsAllTablesAgain) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  table->grid()->setRow(3);
+  table->button("cmdCopy")->click();
+  EXPECT_EQ(set->wCopyTableNo, 2);
+  table->grid()->setRow(21);
+  const int since = mark();
+  table->button("cmdPaste")->click();
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && !set->boRedraw; }, 20000));
+  const auto writes = sentSince(since, kSetTable);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].h(0), 20) << "the table number";
+  EXPECT_EQ(writes[0].h(1), 0xC304) << "the register word with bit 15 set";
+  EXPECT_EQ(sentSince(since, kTableUpload).size(), 1u) << "all tables read again";
+  const drivesim::TableEntry held = driveEntry(20);
+  EXPECT_EQ(held.reg, static_cast<std::int16_t>(0xC304));
+  EXPECT_EQ(held.param0, 0x21);
+  EXPECT_EQ(held.param1, 123456);
+  EXPECT_EQ(table->grid()->Row(), 21) << "the pasted row is selected";
+  EXPECT_EQ(set->udListTableEntries[20], set->udListTableEntries[2]);
+  EXPECT_EQ(table->records().valueAt(20, 6).toString(), QStringLiteral("3"));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(TablesEditE2E, RefusedWriteShowsMessageElevenAndChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  sim([](drivesim::SimDrive& d) {
+    d.setHandler(kSetTable, drivesim::reacting([](drivesim::SimDrive&, const drivesim::Request&) {
+      return drivesim::Reaction::reply(drivesim::err::kBusy.answer());
+    }));
+  });
+  const drivesim::TableEntry before = driveEntry(6);
+  const model::OperationTableEntry shown = set->udListTableEntries[6];
+  table->grid()->setRow(7);
+  const int since = mark();
+  table->button("cmdDel")->click();
+  EXPECT_EQ(sentSince(since, kSetTable).size(), 1u);
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_EQ(messages->messages[0], services::csGetMsgText(tables::SetTableWindow::kMsgWriteRefused));
+  EXPECT_EQ(sentSince(since, kTableUpload).size(), 0u) << "no read follows";
+  EXPECT_FALSE(table->model().boReading());
+  EXPECT_EQ(set->udListTableEntries[6], shown);
+  EXPECT_EQ(context.driveModel().tables.udTableEntries[6], shown);
+  EXPECT_EQ(driveEntry(6).reg, before.reg);
+  EXPECT_EQ(table->records().recordCount(), 64);
 }
 
 TEST_F(TablesE2E, TheTableButtonIsAvailableOnlineAndOffline) {

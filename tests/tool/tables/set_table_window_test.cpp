@@ -48,7 +48,8 @@ TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
   EXPECT_EQ(cell(4, 6), QStringLiteral("--"));
   EXPECT_EQ(grid()->Row(), 1);
   EXPECT_TRUE(enabled("cmdSave"));
-  EXPECT_FALSE(enabled("cmdCopy")) << "the editing commands are not there yet";
+  EXPECT_TRUE(enabled("cmdCopy"));
+  EXPECT_FALSE(enabled("cmdEdit")) << "the entry editor is not there yet";
   EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
   EXPECT_TRUE(messages->asked.empty());
   ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));
@@ -261,6 +262,82 @@ TEST_F(TableWindowOffline, MakeTableList2ListsTheWindowCopyAfterTheWindowClosed)
   EXPECT_EQ(rows(), 0);
   EXPECT_EQ(set.wListTableMax, 63);
   EXPECT_EQ(set.wCopyTableNo, -1);
+}
+
+TEST_F(TableWindowOffline, DeleteGivesAllCopiesTheEmptyEntry) {
+  open();
+  window->button("cmdNew")->click();
+  const std::int32_t viewMax = context.viewerTables().wViewTableMax;
+  const std::int32_t driveMax = context.driveModel().tables.wTableMax;
+  grid()->setRow(8);
+  window->button("cmdDel")->click();
+  const model::OperationTableEntry empty{16, 0, 0};
+  EXPECT_EQ(set.udListTableEntries[7], empty);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[7], empty);
+  EXPECT_EQ(context.driveModel().tables.udTableEntries[7], empty);
+  EXPECT_EQ(set.udListDecodedTable[7].wType, 16);
+  EXPECT_EQ(cell(7, 1), QString::fromStdString(context.driveModel().tables.csGetTableTypeName(16, 1)));
+  for (int column = 2; column <= 5; ++column) {
+    EXPECT_EQ(cell(7, column), QString::fromStdString(services::csGetLangText(kTextFlagClear))) << column;
+  }
+  EXPECT_EQ(cell(7, 6), QStringLiteral("--"));
+  EXPECT_EQ(grid()->Row(), 8) << "the changed row is selected";
+  EXPECT_EQ(set.wListTableMax, 63);
+  EXPECT_EQ(context.viewerTables().wViewTableMax, viewMax);
+  EXPECT_EQ(context.driveModel().tables.wTableMax, driveMax);
+  EXPECT_TRUE(messages->asked.empty()) << "no question before a delete";
+}
+
+TEST_F(TableWindowOffline, CopyChangeThenPasteWritesTheChangedWords) {
+  open();
+  window->button("cmdNew")->click();
+  // Copy 62, Paste on 5: table 62's words in all three copies.
+  set.udListTableEntries[62] = {0x4104, 9, 99};
+  grid()->setRow(63);
+  window->button("cmdCopy")->click();
+  grid()->setRow(6);
+  window->button("cmdPaste")->click();
+  EXPECT_EQ(set.udListTableEntries[5], (model::OperationTableEntry{0x4104, 9, 99}));
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[5], set.udListTableEntries[5]);
+  EXPECT_EQ(context.driveModel().tables.udTableEntries[5], set.udListTableEntries[5]);
+  EXPECT_EQ(cell(5, 6), QStringLiteral("1"));
+  // Copy 3, change 3 through the apply step (as the entry editor's offline
+  // result does), Paste on 4: the changed words.
+  grid()->setRow(4);
+  window->button("cmdCopy")->click();
+  set.hTableNo = 3;
+  set.hReg = static_cast<std::int16_t>(0x8005);
+  set.hParam0 = 2;
+  set.wParam1 = -5;
+  set.boRedraw = true;
+  window->model().applyStep();
+  EXPECT_FALSE(set.boRedraw);
+  EXPECT_EQ(grid()->Row(), 4);
+  grid()->setRow(5);
+  window->button("cmdPaste")->click();
+  EXPECT_EQ(set.udListTableEntries[4], (model::OperationTableEntry{-32763, 2, -5}));
+  EXPECT_NE(context.driveModel().tables.udDecodedTable[4].boInPosition, 0);
+}
+
+TEST_F(TableWindowOffline, GridKeysRunTheCommands) {
+  open();
+  window->button("cmdNew")->click();
+  grid()->setFocus();
+  grid()->setRow(1);
+  QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(set.wCopyTableNo, 0);
+  grid()->setRow(3);
+  QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(set.wCopyTableNo, 2) << "Ctrl+Shift+C copies too";
+  grid()->setRow(11);
+  QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(set.udListTableEntries[10], set.udListTableEntries[2]);
+  grid()->setRow(2);
+  QTest::keyClick(grid(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(set.udListTableEntries[1], (model::OperationTableEntry{16, 0, 0}));
+  QTest::keyClick(grid(), Qt::Key_V);
+  EXPECT_EQ(set.hTableNo, 1) << "V alone pastes nothing";
+  EXPECT_EQ(set.udListTableEntries[1], (model::OperationTableEntry{16, 0, 0}));
 }
 
 }  // namespace

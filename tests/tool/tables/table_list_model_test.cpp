@@ -162,6 +162,18 @@ class FakeView : public TableListView {
     rowsEnabled = rows;
   }
   void showNew(bool s) override { newShown = s; }
+  std::int32_t currentTableNo() const override { return current; }
+  void focusGrid() override {}
+  std::int32_t writeTable(std::int32_t no, std::int16_t reg, std::int16_t p0, std::int32_t p1) override {
+    writes.push_back({no, model::OperationTableEntry{reg, p0, p1}});
+    return writeResult;
+  }
+  void showWriteRefused() override { ++refusals; }
+
+  std::int32_t current = -1;
+  std::int32_t writeResult = 0;
+  std::vector<std::pair<std::int32_t, model::OperationTableEntry>> writes;
+  int refusals = 0;
 };
 
 class DriveRead : public TableNames {
@@ -300,6 +312,142 @@ TEST_F(DriveRead, OfflineFirstActivationShowsNewAndAnEmptyGrid) {
   EXPECT_TRUE(view.newShown);
   EXPECT_TRUE(view.enabled);
   EXPECT_FALSE(view.rowsEnabled) << "no rows: the row buttons and Save stay disabled";
+}
+
+// The editing commands over a window copy of 65 tables whose entry n holds
+// the words {n + 0x100, n, n * 10}.
+class Editing : public DriveRead {
+ protected:
+  void SetUp() override {
+    DriveRead::SetUp();
+    for (int n = 0; n < model::kTableSlots; ++n) {
+      const model::OperationTableEntry words{n + 0x100, n, n * 10};
+      set.udListTableEntries[n] = words;
+      names.udTableEntries[n] = words;
+      viewer.udViewTableEntries[n] = words;
+    }
+    set.wListTableMax = 64;
+    names.wTableMax = 63;
+    viewer.wViewTableMax = 63;
+    model_.load();
+  }
+  void fill() { model_.vFillTableGrid(); }
+  model::OperationTableEntry at(int n) const { return set.udListTableEntries[static_cast<std::size_t>(n)]; }
+  model::OperationTableEntry own(int n) const { return {n + 0x100, n, n * 10}; }
+};
+
+TEST_F(Editing, RefusedCommandsChangeNothing) {
+  enum class Cmd { Copy, Paste, Delete };
+  struct Case {
+    const char* name;
+    bool online;
+    bool rows;
+    std::int32_t current;  // -1: no current row
+    std::int32_t copied;   // wCopyTableNo before the command
+    Cmd command;
+    std::int32_t copiedAfter;
+  };
+  const Case cases[] = {
+      {"paste on 60 offline", false, true, 60, 3, Cmd::Paste, 3},
+      {"paste on 64 online", true, true, 64, 3, Cmd::Paste, 3},
+      {"delete on 60 offline", false, true, 60, 3, Cmd::Delete, 3},
+      {"delete on 63 online", true, true, 63, 3, Cmd::Delete, 3},
+      {"paste without a copy", false, true, 5, -1, Cmd::Paste, -1},
+      {"paste without a copy online", true, true, 5, -1, Cmd::Paste, -1},
+      {"paste without a current row", false, true, -1, 3, Cmd::Paste, 3},
+      {"delete without a current row", true, true, -1, 3, Cmd::Delete, 3},
+      {"paste without rows", false, false, 5, 3, Cmd::Paste, 3},
+      {"delete without rows", true, false, 5, 3, Cmd::Delete, 3},
+      {"copy without rows", false, false, 5, 3, Cmd::Copy, 3},
+      {"copy without a current row forgets", false, true, -1, 3, Cmd::Copy, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    portOpen = c.online;
+    if (c.rows) fill();
+    const int rebuilds = view.rebuilds;
+    view.current = c.current;
+    set.wCopyTableNo = c.copied;
+    switch (c.command) {
+      case Cmd::Copy: model_.Copy(); break;
+      case Cmd::Paste: model_.Paste(); break;
+      case Cmd::Delete: model_.Delete(); break;
+    }
+    EXPECT_EQ(set.wCopyTableNo, c.copiedAfter);
+    for (int n : {3, 5, 60, 63, 64}) {
+      EXPECT_EQ(at(n), own(n)) << n;
+      EXPECT_EQ(names.udTableEntries[n], own(n)) << n;
+      EXPECT_EQ(viewer.udViewTableEntries[n], own(n)) << n;
+    }
+    EXPECT_TRUE(view.writes.empty()) << "nothing written to the drive";
+    EXPECT_EQ(view.refusals, 0) << "nothing shown";
+    EXPECT_EQ(view.rebuilds, rebuilds) << "the grid stays";
+    EXPECT_EQ(view.starts, 0) << "no read";
+    view = FakeView{};
+  }
+}
+
+TEST_F(Editing, CopyThenPasteOfflineWritesAllThreeCopies) {
+  portOpen = false;
+  fill();
+  view.current = 62;
+  model_.Copy();
+  EXPECT_EQ(set.wCopyTableNo, 62);
+  view.current = 5;
+  model_.Paste();
+  EXPECT_EQ(at(5), own(62));
+  EXPECT_EQ(names.udTableEntries[5], own(62));
+  EXPECT_EQ(viewer.udViewTableEntries[5], own(62));
+  EXPECT_EQ(names.udDecodedTable[5].wType, (0x100 + 62) & 0x1F);
+  EXPECT_EQ(set.udListDecodedTable[5], names.udDecodedTable[5]);
+  EXPECT_EQ(viewer.udViewDecodedTable[5], names.udDecodedTable[5]);
+  EXPECT_EQ(view.selected, 6) << "the changed row";
+  EXPECT_FALSE(set.boRedraw);
+  EXPECT_TRUE(set.boEdit);
+  EXPECT_EQ(set.wListTableMax, 64);
+  EXPECT_EQ(names.wTableMax, 63);
+  EXPECT_EQ(viewer.wViewTableMax, 63) << "the highest numbers stay";
+  EXPECT_TRUE(view.writes.empty());
+  // Pasted again after the source changed: the words as they are now.
+  set.hTableNo = 62;
+  set.hReg = 0x11;
+  set.hParam0 = 1;
+  set.wParam1 = 2;
+  model_.applyStep();
+  view.current = 6;
+  model_.Paste();
+  EXPECT_EQ(at(6), (model::OperationTableEntry{0x11, 1, 2}));
+}
+
+TEST_F(Editing, DeleteOnlineWritesTheEmptyEntryAndReadsAgain) {
+  fill();
+  view.current = 7;
+  model_.Delete();
+  ASSERT_EQ(view.writes.size(), 1u);
+  EXPECT_EQ(view.writes[0].first, 7);
+  EXPECT_EQ(view.writes[0].second, kEmptyEntry);
+  EXPECT_EQ(at(7), own(7)) << "online the copies wait for the read";
+  EXPECT_EQ(view.starts, 1);
+  EXPECT_TRUE(set.boRedraw);
+  upload();
+  EXPECT_EQ(view.selected, 8) << "the read ends on the changed row";
+  EXPECT_FALSE(set.boRedraw);
+}
+
+TEST_F(Editing, RefusedWriteShowsMessageElevenAndReadsNothing) {
+  fill();
+  set.udListTableEntries[2] = {static_cast<std::int16_t>(0x8004), -2, 70000};
+  view.current = 2;
+  model_.Copy();
+  view.current = 9;
+  view.writeResult = -1;
+  model_.Paste();
+  ASSERT_EQ(view.writes.size(), 1u);
+  EXPECT_EQ(view.writes[0].second, (model::OperationTableEntry{-32764, -2, 70000})) << "bit 15 as a negative word";
+  EXPECT_EQ(view.refusals, 1);
+  EXPECT_EQ(view.starts, 0);
+  EXPECT_EQ(at(9), own(9));
 }
 
 }  // namespace
