@@ -1,0 +1,258 @@
+// The entry editor's field logic without widgets: the frames and captions
+// by code and sub-choice, the fixed choice lists, the field fits, and the
+// previewed words.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool/services/model/table_model.h"
+#include "tool/tables/entry_choices.h"
+#include "tool/tables/entry_frames.h"
+#include "tool/tables/entry_words.h"
+
+namespace tev::tables {
+namespace {
+
+// Texts named by their number, so that joins show.
+std::string T(std::int32_t id) { return "T" + std::to_string(id); }
+const TextOf kText = [](std::int32_t id) { return T(id); };
+
+using P0 = Param0Frame;
+using P1 = Param1Frame;
+
+model::DecodedTableEntry entry(std::int32_t type) {
+  model::DecodedTableEntry e;
+  e.wType = type;
+  return e;
+}
+
+TEST(EntryFrames, DecisionTable) {
+  struct Case {
+    const char* name;
+    model::DecodedTableEntry entry;
+    bool format;
+    P0 p0;
+    P1 p1;
+    bool p1Unchanged;
+    std::vector<FrameCaption> captions;
+  };
+  auto with = [](std::int32_t type, auto set) {
+    model::DecodedTableEntry e = entry(type);
+    set(e);
+    return e;
+  };
+  auto none = [](model::DecodedTableEntry&) {};
+  const Case cases[] = {
+      {"code 0", entry(0), false, P0::None, P1::None, false, {}},
+      {"code 1", entry(1), true, P0::None, P1::None, false, {}},
+      {"homing, format clear", entry(3), false, P0::Homing, P1::None, false, {}},
+      {"homing, format set", entry(3), true, P0::Positioning, P1::None, false, {}},
+      {"absolute direct", entry(4), false, P0::Positioning, P1::Value, false, {{"lblData", 0, T(4122)}}},
+      {"incremental direct", entry(5), false, P0::Positioning, P1::Value, false, {{"lblData", 0, T(4127)}}},
+      {"absolute indirect, parameter", with(4, [](auto& e) { e.wDataType = 1; }), false, P0::Positioning,
+       P1::Reference, false, {{"lblNoType", 0, T(4151)}, {"lblNo", 0, T(4123)}}},
+      {"incremental indirect, monitor", with(5, [](auto& e) { e.wDataType = 1; e.boRefMon = 1; }), false,
+       P0::Positioning, P1::Reference, false, {{"lblNoType", 0, T(4151)}, {"lblNo", 0, T(4124)}}},
+      {"dwell", entry(16), false, P0::Dwell, P1::None, false, {{"lblData", 2, T(4128)}}},
+      {"calculation type 0", entry(24), false, P0::Calculation, P1::Value, false, {{"lblData", 0, T(4142)}}},
+      {"calculation type 2", with(24, [](auto& e) { e.wSetType = 2; }), false, P0::Calculation, P1::Value, false,
+       {{"lblData", 0, T(4142)}}},
+      {"calculation type 1, parameter", with(24, [](auto& e) { e.wSetType = 1; }), false, P0::Calculation,
+       P1::Reference, false, {{"lblNoType", 0, T(4151)}, {"lblNo", 0, T(4143) + T(4123)}}},
+      {"calculation type 3, monitor", with(24, [](auto& e) { e.wSetType = 3; e.boRefMon = 1; }), false,
+       P0::Calculation, P1::Reference, false, {{"lblNoType", 0, T(4151)}, {"lblNo", 0, T(4143) + T(4124)}}},
+      {"calculation type 4", with(24, [](auto& e) { e.wSetType = 4; e.boCmpRefMon = 1; }), false, P0::Calculation,
+       P1::ReferenceAndValue, false,
+       {{"lblData", 1, T(4142)}, {"lblNoType", 1, T(4151)}, {"lblNo", 1, T(4143) + T(4124)}}},
+      {"calculation type 5", with(24, [](auto& e) { e.wSetType = 5; }), false, P0::Calculation,
+       P1::ReferenceAndValue, false,
+       {{"lblData", 1, T(4142)}, {"lblNoType", 1, T(4151)}, {"lblNo", 1, T(4143) + T(4123)}}},
+      {"calculation type 6", with(24, [](auto& e) { e.wSetType = 6; e.boRef2Mon = 1; }), false, P0::Calculation,
+       P1::TwoReferences, false,
+       {{"lblNoType", 2, T(4151) + "1"},
+        {"lblNoType", 3, T(4151) + "2"},
+        {"lblNo", 2, T(4143) + T(4123) + "1"},
+        {"lblNo", 3, T(4143) + T(4124) + "2"}}},
+      {"calculation type 7", with(24, [](auto& e) { e.wSetType = 7; }), false, P0::Calculation, P1::Value, true, {}},
+      {"branch", with(30, [](auto& e) { e.boRef2Mon = 1; }), false, P0::Branch, P1::TwoReferences, false,
+       {{"lblNoType", 2, T(4147) + T(4151)},
+        {"lblNoType", 3, T(4146) + T(4151)},
+        {"lblNo", 2, T(4147) + T(4123)},
+        {"lblNo", 3, T(4146) + T(4124)}}},
+      {"command 0", entry(31), false, P0::Command, P1::None, false, {{"lblParam0", -1, T(4169)}}},
+      {"command 1 direct", with(31, [](auto& e) { e.wCode31 = 1; }), false, P0::Command, P1::Value, false,
+       {{"lblParam0", -1, T(4119)}, {"lblData", 0, T(4170)}}},
+      {"command 1 reference", with(31, [](auto& e) { e.wCode31 = 1; e.wSel31 = 1; e.boRefMon = 1; }), false,
+       P0::Command, P1::Reference, false,
+       {{"lblParam0", -1, T(4119)}, {"lblNoType", 0, T(4151)}, {"lblNo", 0, T(4124)}}},
+      {"command 2", with(31, [](auto& e) { e.wCode31 = 2; }), false, P0::Command, P1::None, false,
+       {{"lblParam0", -1, T(4149)}}},
+      {"command 3", with(31, [](auto& e) { e.wCode31 = 3; }), false, P0::Command, P1::Value, true, {}},
+  };
+  (void)none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FrameChoice f = entryFrames(c.entry, c.format, kText);
+    EXPECT_EQ(f.p0, c.p0);
+    EXPECT_EQ(f.p1, c.p1);
+    EXPECT_FALSE(f.p0Unchanged);
+    EXPECT_EQ(f.p1Unchanged, c.p1Unchanged);
+    EXPECT_EQ(f.captions, c.captions);
+  }
+  // Codes without a layout hide both areas.
+  for (std::int32_t code : {2, 6, 7, 15, 17, 23, 25, 29}) {
+    SCOPED_TRACE(code);
+    const FrameChoice f = entryFrames(entry(code), false, kText);
+    EXPECT_EQ(f.p0, P0::None);
+    EXPECT_EQ(f.p1, P1::None);
+    EXPECT_FALSE(f.p0Unchanged || f.p1Unchanged);
+  }
+}
+
+TEST(EntryChoices, FixedLists) {
+  const Choices ope = choices(ChoiceList::OpeCode, 1, kText);
+  ASSERT_EQ(ope.size(), 9u);
+  EXPECT_EQ(ope[5], (Choice{"&", 8}));
+  EXPECT_EQ(ope[8], (Choice{"~", 12}));
+  EXPECT_EQ(positionOf(ope, 5), -1) << "an operator outside the list: no selection";
+  const Choices dir = choices(ChoiceList::Dir, 1, kText);
+  ASSERT_EQ(dir.size(), 8u);
+  EXPECT_EQ(dir[0].text, T(4176) + "0 [" + T(4177) + "]");
+  for (int n : {5, 6, 7}) EXPECT_EQ(dir[n].text, T(4176) + std::to_string(n) + " [" + T(4182) + "]");
+  EXPECT_EQ(choices(ChoiceList::Seitei, 1, kText)[3], (Choice{"#93:" + T(4172) + "3", 3}));
+  EXPECT_EQ(choices(ChoiceList::SpeedSel, 1, kText)[7], (Choice{"#71:" + T(4175) + "7", 7}));
+  EXPECT_EQ(choices(ChoiceList::AccSel, 1, kText).back(), (Choice{"#75:" + T(4173) + "3", 3}));
+  EXPECT_EQ(choices(ChoiceList::DecSel, 1, kText)[0], (Choice{"#76:" + T(4174) + "0", 0}));
+  EXPECT_EQ(choices(ChoiceList::OrgSig3, 1, kText), (Choices{{T(4159), 0}, {T(4160), 1}})) << "English";
+  EXPECT_EQ(choices(ChoiceList::OrgSig3, 0, kText), (Choices{{T(4108), 0}, {T(4107), 1}})) << "Japanese";
+  EXPECT_EQ(choices(ChoiceList::SetType, 1, kText).size(), 7u);
+  EXPECT_EQ(choices(ChoiceList::CondCode, 1, kText)[5], (Choice{"Not =", 5}));
+  EXPECT_EQ(choices(ChoiceList::YesNo, 1, kText), (Choices{{T(4108), 0}, {T(4107), 1}}));
+  EXPECT_EQ(positionOf(choices(ChoiceList::SetType, 1, kText), 7), -1) << "type 7: no selection";
+}
+
+TEST(EntryChoices, CodeListNamesTypeThirtyTwoWhichTheTypeFieldCannotHold) {
+  model::TableModel names;
+  ASSERT_EQ(names.loadTableNameText("0,a,None,x,x\r\n4,b,Absolute,x,x\r\n32,c,Beyond,x,x\r\n"), 0);
+  const Choices codes = codeChoices(names, 1);
+  EXPECT_EQ(codes, (Choices{{"None", 0}, {"Absolute", 4}, {"Beyond", 32}}));
+  EXPECT_TRUE(fitsField(EntryField::Type, 31));
+  EXPECT_FALSE(fitsField(EntryField::Type, 32));
+}
+
+TEST(EntryChoices, FieldFits) {
+  struct Case {
+    EntryField field;
+    std::int64_t value;
+    bool fits;
+  };
+  const Case cases[] = {
+      {EntryField::Data16, 65535, true},       {EntryField::Data16, 65536, false},
+      {EntryField::Data16, -1, false},         {EntryField::Data16, 40000, true},
+      {EntryField::CmpValue, -8388608, true},  {EntryField::CmpValue, 8388607, true},
+      {EntryField::CmpValue, 8388608, false},  {EntryField::CmpValue, 9000000, false},
+      {EntryField::NextTable, 63, true},       {EntryField::NextTable, 64, false},
+      {EntryField::TableNo, 63, true},         {EntryField::TableNo, 64, false},
+      {EntryField::Data, -2147483648LL, true}, {EntryField::Data, 2147483648LL, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitsField(c.field, c.value), c.fits) << static_cast<int>(c.field) << " " << c.value;
+  }
+  EXPECT_EQ(kLastReferenceParam, 127);
+  EXPECT_EQ(kLastReferenceMonitor, 427);
+}
+
+TEST(EntryWords, PreviewShowsTheWordsOkWrites) {
+  model::TableModel codec;
+  model::DecodedTableEntry positioning = entry(4);
+  positioning.boMFunc = 1;
+  positioning.wNextTable = 5;
+  positioning.boContinue = 1;
+  positioning.wSpeedSel = 2;
+  positioning.wSeitei = 1;
+  positioning.wAccType = 1;
+  positioning.wAccSel = 1;
+  positioning.wDecSel = 2;
+  positioning.wData = 1000;
+  EXPECT_EQ(entryWordTexts(codec, positioning), (EntryWordTexts{"4524", "904A", "000003E8"}));
+  model::DecodedTableEntry branch = entry(30);
+  branch.wCondCode = 2;
+  branch.wTableNo = 7;
+  branch.wRef1No = 12;
+  branch.wRef2No = 305;
+  branch.boRef2Mon = 1;
+  // The second reference's monitor mark goes sign-extended through bits 15-31.
+  EXPECT_EQ(entryWordTexts(codec, branch), (EntryWordTexts{"001E", "0702", "FFFF850C"}));
+  model::DecodedTableEntry dwell = entry(16);
+  dwell.wData16 = 40000;
+  EXPECT_EQ(entryWordTexts(codec, dwell).param0, "9C40");
+}
+
+TEST(EntryWords, PreviewedWordsDecodeBackForEveryCode) {
+  model::TableModel codec;
+  for (std::int32_t type = 0; type < 32; ++type) {
+    SCOPED_TRACE(type);
+    model::DecodedTableEntry e = entry(type);
+    e.boMPara = 1;
+    e.wNextTable = 63;
+    e.boInPosition = 1;
+    e.wSeitei = 7;
+    e.wAccSel = 3;
+    e.wDecSel = 2;
+    e.wSpeedSel = 5;
+    e.wDir = 6;
+    e.wData16 = 40000;
+    e.wSetType = 4;
+    e.wParamNo = 127;
+    e.wOpeCode = 12;
+    e.wCmpRefNo = 427;
+    e.boCmpRefMon = 1;
+    e.wCmpValue = -8388608;
+    e.wTableNo = 63;
+    e.wCondCode = 10;
+    e.wRef1No = 127;
+    e.wRef2No = 427;
+    e.boRef2Mon = 1;
+    e.wCode31 = 1;
+    e.wSel31 = 1;
+    e.wRefNo = 300;
+    e.boRefMon = 1;
+    const EntryWordTexts texts = entryWordTexts(codec, e);
+    const auto reg = static_cast<std::int32_t>(std::stoul(texts.reg, nullptr, 16));
+    const auto p0 = static_cast<std::int32_t>(std::stoul(texts.param0, nullptr, 16));
+    const auto p1 = static_cast<std::int32_t>(std::stoul(texts.param1, nullptr, 16));
+    model::DecodedTableEntry back;
+    codec.vDecodeTableEntry(back, static_cast<std::int16_t>(reg), static_cast<std::int16_t>(p0), p1);
+    EXPECT_EQ(back.wType, type);
+    EXPECT_EQ(back.wNextTable, 63);
+    EXPECT_EQ(back.boInPosition != 0, true);
+    EXPECT_EQ(back.boMPara != 0, true);
+    switch (type) {
+      case 16: EXPECT_EQ(static_cast<std::uint16_t>(back.wData16), 40000); break;
+      case 24:
+        EXPECT_EQ(back.wCmpValue, -8388608);
+        EXPECT_EQ(back.wCmpRefNo, 427);
+        EXPECT_EQ(back.wParamNo, 127);
+        EXPECT_EQ(back.wOpeCode, 12);
+        break;
+      case 30:
+        EXPECT_EQ(back.wTableNo, 63);
+        EXPECT_EQ(back.wRef1No, 127);
+        EXPECT_EQ(back.wRef2No, 427);
+        break;
+      case 31: EXPECT_EQ(back.wRefNo, 300); break;
+      case 4:
+      case 5:
+        EXPECT_EQ(back.wSeitei, 7);
+        EXPECT_EQ(back.wSpeedSel, 5);
+        EXPECT_EQ(back.wDir, 6);
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tev::tables
