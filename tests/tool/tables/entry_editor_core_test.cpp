@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tool/services/model/table_model.h"
+#include "tool/tables/entry_check.h"
 #include "tool/tables/entry_choices.h"
 #include "tool/tables/entry_frames.h"
 #include "tool/tables/entry_words.h"
@@ -251,6 +254,121 @@ TEST(EntryWords, PreviewedWordsDecodeBackForEveryCode) {
         break;
       default: break;
     }
+  }
+}
+
+}  // namespace
+}  // namespace tev::tables
+
+namespace tev::tables {
+namespace {
+
+// The editor's controls as a map: lists with a selected position and value,
+// boxes with a text; everything not set is empty.
+class FakeFields : public EntryFieldsView {
+ public:
+  struct Selection {
+    std::int32_t position;
+    std::int32_t value;
+  };
+  std::map<std::pair<std::string, std::int32_t>, Selection> lists;
+  std::map<std::pair<std::string, std::int32_t>, std::string> boxes;
+  std::optional<EntryControl> focused;
+
+  FakeFields& pick(const std::string& name, std::int32_t index, std::int32_t position, std::int32_t value = -100) {
+    lists[{name, index}] = {position, value == -100 ? position : value};
+    return *this;
+  }
+  FakeFields& type(std::int32_t index, std::string text) {
+    boxes[{"txtData", index}] = std::move(text);
+    return *this;
+  }
+  std::optional<std::int32_t> selectedPosition(const EntryControl& c) const override {
+    auto it = lists.find({c.name, c.index});
+    return it == lists.end() ? std::nullopt : std::optional<std::int32_t>(it->second.position);
+  }
+  std::optional<std::int32_t> selectedValue(const EntryControl& c) const override {
+    auto it = lists.find({c.name, c.index});
+    return it == lists.end() ? std::nullopt : std::optional<std::int32_t>(it->second.value);
+  }
+  std::string text(const EntryControl& c) const override {
+    auto it = boxes.find({c.name, c.index});
+    return it == boxes.end() ? std::string() : it->second;
+  }
+  void focus(const EntryControl& c) override { focused = c; }
+};
+
+FakeFields calculation(std::int32_t setType) {
+  FakeFields f;
+  f.pick("cmbCode", -1, 10, 24).pick("cmbSetType", -1, setType).pick("cmbParamNo", -1, 3, 3);
+  f.pick("cmbOpeCode", -1, 0).pick("cmbEntry", -1, 0);
+  return f;
+}
+
+TEST(EntryCheck, FirstMissingFieldGetsTheFocus) {
+  struct Case {
+    const char* name;
+    model::DecodedTableEntry entry;
+    bool format;
+    FakeFields fields;
+    std::optional<EntryControl> missing;
+  };
+  auto typed = [](std::int32_t type, bool cont = false) {
+    model::DecodedTableEntry e;
+    e.wType = type;
+    e.boContinue = cont;
+    return e;
+  };
+  FakeFields positioning;
+  for (const char* name : {"cmbSeitei", "cmbAccSel", "cmbDecSel", "cmbAccType", "cmbDecType"}) {
+    positioning.pick(name, 0, 0);
+  }
+  positioning.pick("cmbSpeedSel", -1, 0).pick("cmbDir", -1, 0).pick("cmbDataType", -1, 0);
+  FakeFields indirect = positioning;
+  indirect.pick("cmbDataType", -1, 1).pick("cmbNoType", 0, 1, 1);
+  FakeFields homing;
+  homing.pick("cmbSeitei", 5, 1).pick("cmbAccSel", 5, 1).pick("cmbDecSel", 5, 1).pick("cmbAccType", 5, 0);
+  FakeFields branch;
+  branch.pick("cmbTableNo", -1, 64, 64).pick("cmbCondCode", -1, 0);
+  FakeFields command2;
+  command2.pick("cmbCommand", -1, 2);
+  FakeFields command1;
+  command1.pick("cmbCommand", -1, 1).pick("cmbParam0", -1, 0).type(0, "12");
+  const Case cases[] = {
+      {"homing without its deceleration type", typed(3), false, homing, EntryControl{"cmbDecType", 5}},
+      {"homing in the other format asks the positioning frame", typed(3), true, homing, EntryControl{"cmbSeitei", 0}},
+      {"direct positioning without a value", typed(4), false, positioning, EntryControl{"txtData", 0}},
+      {"direct positioning complete", typed(5), false, FakeFields(positioning).type(0, "-1000"), std::nullopt},
+      {"indirect positioning without a number", typed(4), false, indirect, EntryControl{"cmbNo", 0}},
+      {"set type 4, empty value", typed(24), false,
+       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2), EntryControl{"txtData", 1}},
+      {"set type 4, a blank passes", typed(24), false,
+       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2).type(1, " "), std::nullopt},
+      {"set type 4, 9000000 does not fit", typed(24), false,
+       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2).type(1, "9000000"), EntryControl{"txtData", 1}},
+      {"set type 6 without its second reference", typed(24), false,
+       calculation(6).pick("cmbNoType", 2, 0).pick("cmbNo", 2, 1).pick("cmbNoType", 3, 0),
+       EntryControl{"cmbNo", 3}},
+      {"dwell of 70000", typed(16), false, FakeFields().type(2, "70000"), EntryControl{"txtData", 2}},
+      {"unchanged dwell of 40000", typed(16), false, FakeFields().type(2, "40000"), std::nullopt},
+      {"dwell box empty", typed(16), false, FakeFields(), EntryControl{"txtData", 2}},
+      {"branch to table 64", typed(30), false, branch, EntryControl{"cmbTableNo", -1}},
+      {"command 2 without a parameter", typed(31), false, command2, std::nullopt},
+      {"command 1 direct with its value", typed(31), false, command1, std::nullopt},
+      {"command without a choice", typed(31), false, FakeFields(), EntryControl{"cmbCommand", -1}},
+      {"type 32 chosen", typed(0), false, FakeFields().pick("cmbCode", -1, 5, 32), EntryControl{"cmbCode", -1}},
+      {"next table 64 while continuing", typed(0, true), false, FakeFields().pick("cmbNext", -1, 64, 64),
+       EntryControl{"cmbNext", -1}},
+      {"next table 64 without continue", typed(0, false), false, FakeFields().pick("cmbNext", -1, 64, 64),
+       std::nullopt},
+      {"code without a layout", typed(9), false, FakeFields(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFields fields = c.fields;
+    const std::optional<EntryControl> missing = boFocusMissingField(c.entry, c.format, fields);
+    EXPECT_EQ(missing, c.missing);
+    EXPECT_EQ(fields.focused, c.missing) << "the focus is on the missing field";
   }
 }
 
