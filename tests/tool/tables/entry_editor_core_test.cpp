@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "tool/services/model/table_model.h"
 #include "tool/tables/entry_check.h"
 #include "tool/tables/entry_choices.h"
+#include "tool/tables/entry_fields.h"
+#include "tool/services/model/param_list.h"
+#include "tool/services/model/value_tables.h"
 #include "tool/tables/entry_frames.h"
 #include "tool/tables/entry_words.h"
 
@@ -370,6 +374,125 @@ TEST(EntryCheck, FirstMissingFieldGetsTheFocus) {
     EXPECT_EQ(missing, c.missing);
     EXPECT_EQ(fields.focused, c.missing) << "the focus is on the missing field";
   }
+}
+
+}  // namespace
+}  // namespace tev::tables
+
+namespace tev::tables {
+namespace {
+
+class EntryFieldsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Parameter 12 with the range of +-10,000,000 in pulses.
+    model::ParamDef& def = params.udParams[0];
+    def.wNo = 12;
+    def.wMin = -10000000;
+    def.wMax = 10000000;
+    def.boRange = 1;
+    def.csUnit = "pulse";
+    params.wParamCount = 1;
+  }
+  model::DecodedTableEntry typed(std::int32_t type) {
+    model::DecodedTableEntry e;
+    e.wType = type;
+    return e;
+  }
+  std::vector<std::int32_t> readParams(const FieldPlan& plan) {
+    std::vector<std::int32_t> out;
+    for (const ParamRead& r : plan.reads) out.push_back(r.param);
+    return out;
+  }
+  model::ValueTables values;
+  model::ParamList params{values};
+};
+
+TEST_F(EntryFieldsTest, SelectorsReadTheirParametersInOrder) {
+  model::DecodedTableEntry homing = typed(3);
+  homing.wOrgSeitei = 3;
+  homing.wOrgAccSel = 2;
+  homing.wOrgDecSel = 1;
+  FieldPlan plan = entryFields(homing, false, true, params);
+  EXPECT_EQ(readParams(plan), (std::vector<std::int32_t>{93, 74, 77}));
+  EXPECT_EQ(plan.reads[0].box, (EntryControl{"txtSeitei", 5}));
+  EXPECT_FALSE(plan.refreshStatus);
+  model::DecodedTableEntry positioning = typed(4);
+  positioning.wSeitei = 1;
+  positioning.wAccSel = 3;
+  positioning.wDecSel = 0;
+  positioning.wSpeedSel = 6;
+  plan = entryFields(positioning, false, true, params);
+  EXPECT_EQ(readParams(plan), (std::vector<std::int32_t>{91, 75, 76, 70}));
+  EXPECT_TRUE(plan.refreshStatus) << "code 4 refreshes status word 1";
+  positioning.wType = 5;
+  plan = entryFields(positioning, false, true, params);
+  EXPECT_EQ(readParams(plan), (std::vector<std::int32_t>{91, 75, 76, 70}));
+  EXPECT_FALSE(plan.refreshStatus);
+  // Code 3 in the positioning format: no speed row, no speed read.
+  plan = entryFields(typed(3), true, true, params);
+  EXPECT_EQ(readParams(plan), (std::vector<std::int32_t>{90, 72, 76}));
+  EXPECT_NE(std::find(plan.hidden.begin(), plan.hidden.end(), EntryControl{"cmbSpeedSel", -1}), plan.hidden.end());
+}
+
+TEST_F(EntryFieldsTest, ContentsByCode) {
+  model::DecodedTableEntry indirect = typed(4);
+  indirect.wDataType = 1;
+  indirect.wRefNo = 305;
+  indirect.boRefMon = 1;
+  FieldPlan plan = entryFields(indirect, false, false, params);
+  EXPECT_EQ(plan.references, (std::vector<ReferenceShown>{{0, true, 305}}));
+  EXPECT_FALSE(plan.data);
+
+  model::DecodedTableEntry dwell = typed(16);
+  dwell.wData16 = -25536;  // 40000 as the decoder keeps it
+  plan = entryFields(dwell, false, false, params);
+  ASSERT_TRUE(plan.data);
+  EXPECT_EQ(*plan.data, (DataBoxShown{{"txtData", 2}, "40000", "Min:0 Max:65535"}));
+  EXPECT_EQ(plan.wDataMax, 65535);
+
+  model::DecodedTableEntry calc = typed(24);
+  calc.wSetType = 4;
+  calc.wParamNo = 12;
+  calc.wCmpValue = 500;
+  calc.wOpeCode = 0;
+  calc.wCmpRefNo = 300;
+  calc.boCmpRefMon = 1;
+  plan = entryFields(calc, false, false, params);
+  ASSERT_TRUE(plan.data);
+  EXPECT_EQ(plan.data->toolTip, "Min:-8388608  Max:8388607  Unit:pulse");
+  EXPECT_EQ(plan.wDataMin, -8388608);
+  EXPECT_EQ(plan.example, std::optional<std::string>("ex) #12=500+#300"));
+  EXPECT_EQ(plan.targetParam, std::optional<std::int32_t>(12));
+  calc.wEntry = 1;
+  calc.wOpeCode = 5;  // not in the operator list
+  plan = entryFields(calc, false, false, params);
+  EXPECT_EQ(plan.example, std::optional<std::string>("ex) ##12=500#300")) << "no symbol; ## with registration";
+  EXPECT_NE(std::find(plan.selections.begin(), plan.selections.end(),
+                      ListSelection{{"cmbOpeCode", -1}, 5, true}),
+            plan.selections.end())
+      << "selected by value: no entry matches";
+  calc.wSetType = 7;
+  plan = entryFields(calc, false, false, params);
+  EXPECT_FALSE(plan.example) << "lblEX keeps its text";
+
+  model::DecodedTableEntry command = typed(31);
+  command.wCode31 = 1;
+  command.wSel31 = 1;
+  command.wRefNo = 7;
+  plan = entryFields(command, false, false, params);
+  EXPECT_EQ(plan.param0, Param0List::Kinds);
+  EXPECT_EQ(plan.references, (std::vector<ReferenceShown>{{0, false, 7}}));
+  EXPECT_EQ(entryFrames(command, false, kText).p1, Param1Frame::Reference);
+  command.wCode31 = 2;
+  plan = entryFields(command, false, false, params);
+  EXPECT_NE(std::find(plan.hidden.begin(), plan.hidden.end(), EntryControl{"cmbParam0", -1}), plan.hidden.end());
+
+  model::DecodedTableEntry branch = typed(30);
+  branch.wTableNo = 7;
+  plan = entryFields(branch, false, false, params);
+  EXPECT_EQ(plan.branchTable, std::optional<std::int32_t>(7));
+  EXPECT_EQ(plan.references.size(), 2u);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/main/window_catalog.h"
+#include "tool/tables/entry_fields.h"
 #include "tool/tables/install_windows.h"
+#include "tool/tables/link_entry_drive.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_set.h"
 #include "tool/ui/grid/record_grid.h"
@@ -27,6 +29,8 @@ using tables::SetTableWindow;
 
 constexpr std::uint16_t kTableUpload = 0x1202;
 constexpr std::uint16_t kSetTable = 0x4051;
+constexpr std::uint16_t kGetParam = 0x3000;
+constexpr int kStatusReg1 = 320;
 
 class TablesE2E : public SimulatorTest {
  protected:
@@ -210,6 +214,41 @@ TEST_F(TablesEditE2E, RefusedWriteShowsMessageElevenAndChangesNothing) {
   EXPECT_EQ(context.driveModel().tables.udTableEntries[6], shown);
   EXPECT_EQ(driveEntry(6).reg, before.reg);
   EXPECT_EQ(table->records().recordCount(), 64);
+}
+
+// The entry editor's reads of the selectors' parameters through the real link.
+TEST_F(TablesE2E, EntryEditorReadsTheSelectorParametersInOrder) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([](drivesim::SimDrive& d) {
+    if (auto* p = d.state().params.find(93)) p->value = 4321;
+  });
+  tables::LinkEntryDrive drive(context.wrappers, context.settings.wActiveCh, context.driveModel().values);
+  auto readsOf = [&](const model::DecodedTableEntry& e) {
+    const tables::FieldPlan plan = tables::entryFields(e, false, true, context.driveModel().params);
+    const int since = mark();
+    const std::vector<std::string> texts = tables::runEntryReads(plan, drive);
+    std::vector<int> numbers;
+    for (const auto& r : sentSince(since, kGetParam)) numbers.push_back(r.h(0, link::COMMAND_TYPE1));
+    return std::make_pair(numbers, texts);
+  };
+  model::DecodedTableEntry homing;
+  homing.wType = 3;
+  homing.wOrgSeitei = 3;
+  homing.wOrgAccSel = 2;
+  const auto [homingReads, homingTexts] = readsOf(homing);
+  EXPECT_EQ(homingReads, (std::vector<int>{93, 74, 76}));
+  ASSERT_EQ(homingTexts.size(), 3u);
+  EXPECT_EQ(homingTexts[0], "4321");
+  EXPECT_EQ(context.driveModel().values.udParamValues[93].wValue, 4321) << "stored in the value table";
+  model::DecodedTableEntry positioning;
+  positioning.wType = 4;
+  positioning.wSeitei = 1;
+  positioning.wAccSel = 3;
+  positioning.wDecSel = 2;
+  positioning.wSpeedSel = 5;
+  EXPECT_EQ(readsOf(positioning).first, (std::vector<int>{91, 75, 78, 69, kStatusReg1}));
+  positioning.wType = 5;
+  EXPECT_EQ(readsOf(positioning).first, (std::vector<int>{91, 75, 78, 69})) << "no status read for code 5";
 }
 
 TEST_F(TablesE2E, TheTableButtonIsAvailableOnlineAndOffline) {

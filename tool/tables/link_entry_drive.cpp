@@ -1,0 +1,19 @@
+#include "tool/tables/link_entry_drive.h"
+
+#include "tool/shell/link/amp_wrappers.h"
+#include "tool/services/model/value_tables.h"
+
+namespace tev::tables {
+
+std::int32_t LinkEntryDrive::readParam(std::int32_t no) {
+  std::int16_t count = 0;
+  std::int32_t format = 0;
+  std::int32_t value = 0;
+  model::ParamValue* entry = values_.valueFor(no);
+  if (wrappers_.wAmpGetParamNoDoEvents(channel_, no, 0, count, format, value) == 0 && entry) entry->wValue = value;
+  return entry ? entry->wValue : 0;
+}
+
+void LinkEntryDrive::refreshStatusReg1() { (void)wrappers_.GetStatusReg1(channel_); }
+
+}  // namespace tev::tables
