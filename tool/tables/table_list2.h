@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QAbstractItemView;
+class QComboBox;
 
 namespace tev::model {
 class TableModel;
@@ -21,5 +22,9 @@ class TableSet;
 
 void MakeTableList2(const TableSet& set, const model::TableModel& names, std::int32_t language,
                     QAbstractItemView* list, std::int32_t hData, bool hFlag);
+// The same lines in a combo box (the entry editor's cmbNext and cmbTableNo),
+// each keeping its table number as item data.
+void MakeTableList2(const TableSet& set, const model::TableModel& names, std::int32_t language, QComboBox* list,
+                    std::int32_t hData, bool hFlag);
 
 }  // namespace tev::tables

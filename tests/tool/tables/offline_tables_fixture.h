@@ -1,6 +1,6 @@
 #pragma once
 // The operation table window in offline work on the offscreen platform: the
-// offline program with the J6 sample definitions and operation type names, a
+// offline program with the J6 sample definitions, monitors and operation type names, a
 // file chooser and a message box that answer from the test, the window made
 // as the catalog makes it, and table files written by the data-files writers.
 
@@ -49,8 +49,10 @@ class OfflineTablesTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(shell::testing::startOfflineProgram(context, kSampleData, messages, &chooser));
-    ASSERT_EQ(model::wLoadTableNameCsv(context.driveModel(), model::definitionSource(0, services::kLanguageEnglish)),
-              0);
+    const model::DefinitionSource source = model::definitionSource(0, services::kLanguageEnglish);
+    ASSERT_EQ(model::wLoadTableNameCsv(context.driveModel(), source), 0);
+    ASSERT_EQ(model::wLoadMonitorCsv(context.driveModel(), source), 0);
+    (void)context.driveModel().monitors.vMergeMonitorList();
   }
 
   void TearDown() override {

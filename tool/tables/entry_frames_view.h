@@ -1,0 +1,73 @@
+#pragma once
+// The parameter areas of the operation-table entry editor as controls: the
+// six stacked parameter-0 frames fParam0(0..5) and the four parameter-1
+// frames fParam1(0..3) with their fields, captions, value boxes and set
+// buttons as one control table, and the procedures that put the Qt-free
+// field logic onto them: vFillChoiceLists, vShowFrames (entry_frames.h),
+// vShowFields (entry_fields.h), vSetEditEnable, and the controls as the
+// completeness check (entry_check.h) reads them. The editor dialog adds its
+// register frame, preview boxes, txtNo, OK and Close to the same table.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tool/tables/entry_check.h"
+#include "tool/tables/entry_choices.h"
+#include "tool/tables/entry_fields.h"
+#include "tool/tables/entry_frames.h"
+#include "tool/ui/control_table.h"
+#include "tool/ui/window_builder.h"
+
+namespace tev::model {
+class DriveModel;
+}
+
+namespace tev::tables {
+
+class TableSet;
+
+// The height of the parameter-0 and parameter-1 areas (twips).
+inline constexpr std::int32_t kParam0AreaHeight = 4260;
+inline constexpr std::int32_t kParam1AreaHeight = 1900;
+inline constexpr std::int32_t kParamAreaWidth = 7200;
+
+// The control table of both parameter areas, the parameter-0 frames at
+// (left, top) and the parameter-1 frames below them.
+std::vector<ui::ControlSpec> entryParamControls(std::int32_t left, std::int32_t top);
+
+// The editor's controls as the completeness check reads them.
+class EntryControlsView final : public EntryFieldsView {
+ public:
+  explicit EntryControlsView(const ui::ControlMap& controls) : controls_(controls) {}
+  std::optional<std::int32_t> selectedPosition(const EntryControl& list) const override;
+  std::optional<std::int32_t> selectedValue(const EntryControl& list) const override;
+  std::string text(const EntryControl& box) const override;
+  void focus(const EntryControl& control) override;
+
+ private:
+  const ui::ControlMap& controls_;
+};
+
+// The sources of the lists vShowFields refills.
+struct EntryListSources {
+  const model::DriveModel& model;
+  const TableSet& tables;  // MakeTableList2 for cmbTableNo
+  std::int32_t language = 1;
+  std::int32_t statusReg1 = 0;
+};
+
+// vFillChoiceLists: every fixed list, nothing selected.
+void vFillChoiceLists(const ui::ControlMap& controls, std::int32_t language, const TextOf& text);
+// vShowFrames on the controls.
+void applyFrames(const ui::ControlMap& controls, const FrameChoice& frames);
+// vShowFields on the controls: the plan, with the value boxes' texts of its
+// reads (runEntryReads).
+void applyFields(const ui::ControlMap& controls, const FieldPlan& plan, const std::vector<std::string>& readTexts,
+                 const EntryListSources& sources);
+// vSetEditEnable: the register fields follow boEdit (those the table holds),
+// the fourteen value boxes and set buttons are shown only while the port is open.
+void vSetEditEnable(const ui::ControlMap& controls, bool boEdit, bool portOpen);
+
+}  // namespace tev::tables
