@@ -11,6 +11,7 @@
 #include "tool/services/model/qt/model_lists.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
+#include "tool/tables/entry_words.h"
 #include "tool/tables/table_list2.h"
 #include "tool/tables/table_set.h"
 
@@ -286,6 +287,28 @@ void applyFields(const ui::ControlMap& controls, const FieldPlan& plan, const st
   }
   if (plan.example) {
     if (auto* label = qobject_cast<QLabel*>(controls.find("lblEX"))) label->setText(services::uiText(*plan.example));
+  }
+}
+
+void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat) {
+  const EditBusy busy(edit);
+  applyFrames(controls, entryFrames(edit.udEditEntry, tableFormat,
+                                    [](std::int32_t id) { return services::csGetLangText(id); }));
+}
+
+void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
+                 const EntryListSources& sources) {
+  const EditBusy busy(edit);
+  const FieldPlan plan = entryFields(edit.udEditEntry, tableFormat, portOpen, sources.model.params);
+  applyFields(controls, plan, runEntryReads(plan, drive), sources);
+}
+
+void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec) {
+  const EntryWordTexts words = entryWordTexts(codec, edit.udEditEntry);
+  const std::pair<const char*, const std::string*> boxes[] = {
+      {"txtReg", &words.reg}, {"txtP0", &words.param0}, {"txtP1", &words.param1}};
+  for (const auto& [name, text] : boxes) {
+    if (auto* box = qobject_cast<QLineEdit*>(controls.find(name))) box->setText(QString::fromStdString(*text));
   }
 }
 

@@ -22,6 +22,7 @@
 
 namespace tev::model {
 class DriveModel;
+class TableModel;
 }
 
 namespace tev::tables {
@@ -57,6 +58,35 @@ struct EntryListSources {
   std::int32_t language = 1;
   std::int32_t statusReg1 = 0;
 };
+
+// The editor's working entry and its busy guard: while boEditBusy is set the
+// editor's change handlers, OK and the set buttons do nothing.
+struct EntryEdit {
+  model::DecodedTableEntry udEditEntry;
+  bool boEditBusy = false;
+};
+
+// Sets boEditBusy for its lifetime and clears it at the end (also when the
+// caller had set it: the refresh procedures clear it on return).
+class EditBusy {
+ public:
+  explicit EditBusy(EntryEdit& edit) : edit_(edit) { edit_.boEditBusy = true; }
+  ~EditBusy() { edit_.boEditBusy = false; }
+  EditBusy(const EditBusy&) = delete;
+  EditBusy& operator=(const EditBusy&) = delete;
+
+ private:
+  EntryEdit& edit_;
+};
+
+// vShowFrames and vShowFields of the editor: the frames, and the fields with
+// the drive reads of the selectors, both under boEditBusy.
+void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat);
+void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
+                 const EntryListSources& sources);
+// vShowEntryWords: txtReg, txtP0 and txtP1 (those the table holds) from the
+// words the entry encodes to under `codec`'s table format.
+void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec);
 
 // vFillChoiceLists: every fixed list, nothing selected.
 void vFillChoiceLists(const ui::ControlMap& controls, std::int32_t language, const TextOf& text);

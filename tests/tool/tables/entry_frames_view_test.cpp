@@ -188,5 +188,38 @@ TEST_F(EntryFramesHost, ValueBoxesOnlyWhileThePortIsOpen) {
   for (const auto& [name, index] : boxes) EXPECT_FALSE(controls->find(name, index)->isHidden()) << name << index;
 }
 
+// The drive reads recorded, each parameter read answering its number times ten.
+class RecordedReads : public EntryDrive {
+ public:
+  std::vector<std::int32_t> reads;
+  int statusReads = 0;
+  std::int32_t readParam(std::int32_t no) override {
+    reads.push_back(no);
+    return no * 10;
+  }
+  void refreshStatusReg1() override { ++statusReads; }
+};
+
+TEST_F(EntryFramesHost, RefreshesRunUnderTheBusyGuardAndShowTheReadValues) {
+  EntryEdit edit;
+  edit.udEditEntry.wType = 4;
+  edit.udEditEntry.wSeitei = 2;
+  edit.udEditEntry.wSpeedSel = 1;
+  edit.boEditBusy = true;  // set by the load around the whole fill
+  bool busyDuring = false;
+  QObject::connect(list("cmbSeitei", 0), &QComboBox::currentIndexChanged, host.get(),
+                   [&] { busyDuring = edit.boEditBusy; });
+  vShowFrames(edit, *controls, false);
+  EXPECT_FALSE(edit.boEditBusy) << "cleared on return";
+  RecordedReads drive;
+  vShowFields(edit, *controls, false, true, drive, EntryListSources{context.driveModel(), set, 1, 0});
+  EXPECT_TRUE(busyDuring) << "selections are made while the guard is set";
+  EXPECT_FALSE(edit.boEditBusy);
+  EXPECT_EQ(drive.reads, (std::vector<std::int32_t>{92, 72, 76, 65}));
+  EXPECT_EQ(drive.statusReads, 1);
+  EXPECT_EQ(controls->get<QLineEdit>("txtSeitei", 0)->text(), QStringLiteral("920"));
+  EXPECT_EQ(controls->get<QLineEdit>("txtSpeedSel", 0)->text(), QStringLiteral("650"));
+}
+
 }  // namespace
 }  // namespace tev::tables::testing
