@@ -76,10 +76,50 @@ std::int32_t familyOfPair(std::u16string_view pair) {
 struct Staging {
   std::array<model::ParamValue, model::kValueSlots> params{};
   IoTables io;
+  IoLoaded ioLoaded;
   std::array<model::OperationTableEntry, model::kTableSlots> tableEntries{};
   std::array<model::DecodedTableEntry, model::kTableSlots> decodedTable{};
+  std::array<std::uint8_t, model::kTableSlots> tableLoaded{};
   std::int32_t tableMax = 0;
   std::int32_t viewFamily = 0;
+};
+
+// What the I/O lines of a file gave: which sections appeared, which counts,
+// and the physical positions (block * 8 + bit) each assignment and logic
+// section covered. An I/O part counts as loaded only when it is complete.
+struct IoCoverage {
+  bool inCount = false;
+  bool outCount = false;
+  bool init = false;
+  bool assignInSection = false;
+  bool assignOutSection = false;
+  bool logicInSection = false;
+  bool logicOutSection = false;
+  std::uint64_t assignIn = 0;
+  std::uint64_t assignOut = 0;
+  std::uint64_t logicIn = 0;
+  std::uint64_t logicOut = 0;
+
+  static std::uint64_t bit(std::int32_t block, std::int32_t bit) {
+    const std::int32_t k = block * 8 + bit;
+    return k >= 0 && k < 64 ? (std::uint64_t{1} << k) : 0;
+  }
+  // Every position below `count` (at most 64) covered.
+  static bool complete(bool section, bool counted, std::int16_t count, std::uint64_t covered) {
+    if (!section || !counted) return false;
+    const std::int32_t n = std::clamp<std::int32_t>(count, 0, 64);
+    const std::uint64_t need = n == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << n) - 1);
+    return (covered & need) == need;
+  }
+  IoLoaded result(const IoTables& io) const {
+    IoLoaded loaded;
+    loaded.assignIn = complete(assignInSection, inCount, io.hInBitCount, assignIn);
+    loaded.assignOut = complete(assignOutSection, outCount, io.hOutBitCount, assignOut);
+    loaded.logicIn = complete(logicInSection, inCount, io.hInBitCount, logicIn);
+    loaded.logicOut = complete(logicOutSection, outCount, io.hOutBitCount, logicOut);
+    loaded.init = init;
+    return loaded;
+  }
 };
 
 class Load {
@@ -87,27 +127,24 @@ class Load {
   Load(const DataFileContext& ctx, std::int32_t mode, std::vector<SkippedLine>& skipped)
       : ctx_(ctx), live_(mode != kLoadViewer), skipped_(skipped) {
     const ViewerTables& viewer = ctx.viewer;
-    stage_.params = live_ ? ctx.model.values.udParamValues : viewer.udViewParamValues;
-    stage_.io = live_ ? liveIoTables(ctx.model.io) : viewer.io;
-    stage_.tableEntries = viewer.udViewTableEntries;
-    stage_.decodedTable = viewer.udViewDecodedTable;
-    stage_.tableMax = viewer.wViewTableMax;
     stage_.viewFamily = viewer.wViewFamily;
-    // The loaded-from-file marks of the live table start cleared, over the
-    // whole table.
     if (live_) {
+      stage_.params = ctx.model.values.udParamValues;
+      stage_.io = liveIoTables(ctx.model.io);
+      stage_.tableEntries = viewer.udViewTableEntries;
+      stage_.decodedTable = viewer.udViewDecodedTable;
+      stage_.tableLoaded = viewer.boViewTableLoaded;
+      stage_.tableMax = viewer.wViewTableMax;
+      // The loaded-from-file marks of the live table start cleared, over the
+      // whole table.
       for (model::ParamValue& entry : stage_.params) entry.boLoaded = model::kFlagOff;
     } else {
-      // A viewer read starts fresh, so that nothing of an earlier file is
-      // taken for this one's: every parameter keeps its value but carries the
-      // viewer mark ("do not write") until the file lists it; the operation
-      // table and the I/O tables start empty. The family stays when the file
-      // names none.
+      // The viewer takes the file alone: every parameter keeps its value but
+      // is marked "do not write" until the file lists it; the operation table
+      // and the I/O tables start empty and unmarked, so that nothing of an
+      // earlier upload or file mixes with this one.
+      stage_.params = viewer.udViewParamValues;
       for (model::ParamValue& entry : stage_.params) entry.boViewer = model::kFlagOn;
-      stage_.io = IoTables{};
-      stage_.tableEntries = {};
-      stage_.decodedTable = {};
-      stage_.tableMax = 0;
     }
   }
 
@@ -115,6 +152,7 @@ class Load {
   bool line(std::int32_t lineNo, std::u16string_view text, std::string& failure) {
     if (text.front() == u'{') {
       section_ = selectSection(text, section_);
+      noteSection();
       return true;
     }
     switch (section_) {
@@ -130,9 +168,11 @@ class Load {
         });
       case Section::AssignIn: return apply(lineNo, parseAssignLine(text), failure, [&](const AssignRowData& d) {
           storeAssign(stage_.io.udIoAssignIn, d);
+          cover_.assignIn |= IoCoverage::bit(d.block, d.bit);
         });
       case Section::AssignOut: return apply(lineNo, parseAssignLine(text), failure, [&](const AssignRowData& d) {
           storeAssign(stage_.io.udIoAssignOut, d);
+          cover_.assignOut |= IoCoverage::bit(d.block, d.bit);
         });
       case Section::RegIn: return apply(lineNo, parseRegAssignLine(text), failure, [&](const RegAssignRowData& d) {
           stage_.io.udRegAssignIn[static_cast<std::size_t>(d.index)].hLReg = d.number;
@@ -142,9 +182,11 @@ class Load {
         });
       case Section::LogicIn: return apply(lineNo, parseLogicLine(text), failure, [&](const LogicRowData& d) {
           storeLogic(stage_.io.udIoAssignIn, d);
+          cover_.logicIn |= logicCover(d);
         });
       case Section::LogicOut: return apply(lineNo, parseLogicLine(text), failure, [&](const LogicRowData& d) {
           storeLogic(stage_.io.udIoAssignOut, d);
+          cover_.logicOut |= logicCover(d);
         });
       case Section::Tables: return apply(lineNo, parseTableLine(text), failure, [&](const TableLineData& d) {
           storeTable(d);
@@ -161,9 +203,11 @@ class Load {
     } else {
       viewer.udViewParamValues = stage_.params;
       viewer.io = stage_.io;
+      viewer.ioLoaded = cover_.result(stage_.io);
     }
     viewer.udViewTableEntries = stage_.tableEntries;
     viewer.udViewDecodedTable = stage_.decodedTable;
+    viewer.boViewTableLoaded = stage_.tableLoaded;
     viewer.wViewTableMax = stage_.tableMax;
     viewer.wViewFamily = stage_.viewFamily;
   }
@@ -187,6 +231,25 @@ class Load {
   }
 
   void skip(std::int32_t lineNo, std::string reason) { skipped_.push_back({lineNo, std::move(reason)}); }
+
+  void noteSection() {
+    switch (section_) {
+      case Section::IoInit: cover_.init = true; break;
+      case Section::AssignIn: cover_.assignInSection = true; break;
+      case Section::AssignOut: cover_.assignOutSection = true; break;
+      case Section::LogicIn: cover_.logicInSection = true; break;
+      case Section::LogicOut: cover_.logicOutSection = true; break;
+      default: break;
+    }
+  }
+
+  static std::uint64_t logicCover(const LogicRowData& d) {
+    std::uint64_t covered = 0;
+    for (std::int32_t bit = 0; bit < 8; ++bit) {
+      if (d.mask & (1u << bit)) covered |= IoCoverage::bit(d.block, bit);
+    }
+    return covered;
+  }
 
   void header(std::u16string_view text) {
     if (isIgnoredDataLine(text)) return;
@@ -212,8 +275,14 @@ class Load {
 
   void storeCount(const IoCountData& d) {
     switch (d.kind) {
-      case IoCountData::Kind::InBit: stage_.io.hInBitCount = d.count; break;
-      case IoCountData::Kind::OutBit: stage_.io.hOutBitCount = d.count; break;
+      case IoCountData::Kind::InBit:
+        stage_.io.hInBitCount = d.count;
+        cover_.inCount = true;
+        break;
+      case IoCountData::Kind::OutBit:
+        stage_.io.hOutBitCount = d.count;
+        cover_.outCount = true;
+        break;
       case IoCountData::Kind::InReg: stage_.io.hInRegCount = d.count; break;
       case IoCountData::Kind::OutReg: stage_.io.hOutRegCount = d.count; break;
     }
@@ -238,6 +307,7 @@ class Load {
     model::DecodedTableEntry decoded;
     ctx_.model.tables.vDecodeTableEntry(decoded, d.words.hReg, d.words.hParam0, d.words.wParam1);
     stage_.decodedTable[n] = decoded;
+    stage_.tableLoaded[n] = model::kFlagOn;
     stage_.tableMax = std::max(stage_.tableMax, d.number);
     ctx_.ui.advanceMainProgress();
   }
@@ -246,6 +316,7 @@ class Load {
   const bool live_;
   std::vector<SkippedLine>& skipped_;
   Staging stage_;
+  IoCoverage cover_;
   Section section_ = Section::Header;
 };
 

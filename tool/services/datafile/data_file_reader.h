@@ -6,9 +6,13 @@
 //
 // Modes:
 //   0  viewer: values go to the viewer tables; the live tables stay untouched.
-//      The read starts fresh: parameters keep their values but carry the
-//      viewer mark unless the file lists them, and the operation table
-//      (wViewTableMax 0) and the I/O tables hold only what the file gives.
+//      The viewer takes the file alone: every parameter record keeps its
+//      value but carries the viewer mark ("do not write") unless the file
+//      lists it, and the operation table and I/O tables start empty. Each
+//      table entry with a line is marked loaded, and each I/O part (input and
+//      output assignment, input and output logic, the initial maps) when its
+//      section appeared and, for assignment and logic, the file gave the bit
+//      count and a line for every position it requires.
 //   1  live, and while no port is open the loaded parameters are checked
 //      against their ranges and the missing ones listed (the load report)
 //   2  live, no check

@@ -56,8 +56,12 @@ void ViewerTables::vSnapIoTables(const model::IoModel& live) {
   io.udRegAssignOut = live.udRegAssignOut;
   io.wIoMap1 = live.wIoInitMap1;
   io.wIoMap2 = live.wIoInitMap2;
+  ioLoaded = IoLoaded::everything();
 }
 
-void ViewerTables::vSnapTableEntries(const model::TableModel& tables) { udViewTableEntries = tables.udTableEntries; }
+void ViewerTables::vSnapTableEntries(const model::TableModel& tables) {
+  udViewTableEntries = tables.udTableEntries;
+  boViewTableLoaded.fill(model::kFlagOn);
+}
 
 }  // namespace tev::datafile

@@ -72,61 +72,76 @@ std::int32_t IoModel::loadRegText(std::string_view text, std::array<IoName, kIoD
   });
 }
 
-void IoModel::readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io,
-                         std::int16_t bitCount, BlockBitTable<IoAssign>& table, const BlockBitTable<IoName>& names) {
-  if (bitCount <= 0) return;
-  const std::int32_t count = std::min<std::int32_t>(bitCount, kIoBlocksInUse * 8);
-  const std::size_t column = languageColumn(language);
-  for (std::int32_t k = 0; k < count; ++k) {
-    const auto block = static_cast<std::int16_t>(k / 8);
-    const auto bit = static_cast<std::int16_t>(k % 8);
-    if (step) step();
-    std::int16_t assign = 0;
-    std::int16_t logicalBlock = 0;
-    std::int16_t logicalBit = 0;
-    if (drive.getIoAssign(io, 1, block, bit, assign, logicalBlock, logicalBit) != 0) continue;
-    if (!BlockBitTable<IoName>::inRange(logicalBlock, logicalBit)) {
-      ++wRejectedEntries;
-      continue;
-    }
-    IoAssign& record = table.at(block, bit);
-    const IoName& name = names.at(logicalBlock, logicalBit);
-    record.hLBlock = logicalBlock;
-    record.hLBit = logicalBit;
-    record.boAssign = static_cast<std::uint8_t>(assign);
-    record.boNoName = name.boNoName;
-    record.csCode = name.csCode;
-    record.csName = name.csNames[column];
+std::int32_t IoModel::wReadIoAssignBit(DriveReader& drive, std::int16_t io, std::int32_t k, std::int32_t language) {
+  if (k < 0 || k >= kIoBlocksInUse * 8) return -1;
+  const bool input = io == kIoDirIn;
+  BlockBitTable<IoAssign>& table = input ? udIoAssignIn : udIoAssignOut;
+  const BlockBitTable<IoName>& names = input ? udLioInNames : udLioOutNames;
+  const auto block = static_cast<std::int16_t>(k / 8);
+  const auto bit = static_cast<std::int16_t>(k % 8);
+  std::int16_t assign = 0;
+  std::int16_t logicalBlock = 0;
+  std::int16_t logicalBit = 0;
+  if (drive.getIoAssign(io, 1, block, bit, assign, logicalBlock, logicalBit) != 0) return -1;
+  if (!BlockBitTable<IoName>::inRange(logicalBlock, logicalBit)) {
+    ++wRejectedEntries;
+    return -1;
   }
+  IoAssign& record = table.at(block, bit);
+  const IoName& name = names.at(logicalBlock, logicalBit);
+  record.hLBlock = logicalBlock;
+  record.hLBit = logicalBit;
+  record.boAssign = static_cast<std::uint8_t>(assign);
+  record.boNoName = name.boNoName;
+  record.csCode = name.csCode;
+  record.csName = name.csNames[languageColumn(language)];
+  return 0;
 }
 
-void IoModel::vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
-  readAssign(drive, step, language, kIoDirIn, hInBitCount, udIoAssignIn, udLioInNames);
+std::int32_t IoModel::readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language,
+                                 std::int16_t io) {
+  const std::int16_t bitCount = io == kIoDirIn ? hInBitCount : hOutBitCount;
+  const std::int32_t count = std::clamp<std::int32_t>(bitCount, 0, kIoBlocksInUse * 8);
+  std::int32_t failed = 0;
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (step) step();
+    if (wReadIoAssignBit(drive, io, k, language) != 0) ++failed;
+  }
+  return failed;
 }
 
-void IoModel::vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
-  readAssign(drive, step, language, kIoDirOut, hOutBitCount, udIoAssignOut, udLioOutNames);
+std::int32_t IoModel::vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
+  return readAssign(drive, step, language, kIoDirIn);
 }
 
-void IoModel::readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io,
-                        BlockBitTable<IoAssign>& table) {
-  if (step) step();
+std::int32_t IoModel::vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language) {
+  return readAssign(drive, step, language, kIoDirOut);
+}
+
+std::int32_t IoModel::wReadIoLogic(DriveReader& drive, std::int16_t io) {
   std::int32_t map1 = 0;
   std::int32_t map2 = 0;
-  if (drive.getIoLogic(io, map1, map2) != 0) return;
+  if (drive.getIoLogic(io, map1, map2) != 0) return -1;
+  BlockBitTable<IoAssign>& table = io == kIoDirIn ? udIoAssignIn : udIoAssignOut;
   for (std::int32_t block = 0; block < kIoBlocksInUse; ++block) {
     for (std::int32_t bit = 0; bit < 8; ++bit) {
       table.at(block, bit).boLogic = flagOf(ioMapHasBit(map1, map2, block, bit));
     }
   }
+  return 0;
 }
 
-void IoModel::vReadIoLogicIn(DriveReader& drive, const ProgressStep& step) {
-  readLogic(drive, step, kIoDirIn, udIoAssignIn);
+std::int32_t IoModel::readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io) {
+  if (step) step();
+  return wReadIoLogic(drive, io) != 0 ? 1 : 0;
 }
 
-void IoModel::vReadIoLogicOut(DriveReader& drive, const ProgressStep& step) {
-  readLogic(drive, step, kIoDirOut, udIoAssignOut);
+std::int32_t IoModel::vReadIoLogicIn(DriveReader& drive, const ProgressStep& step) {
+  return readLogic(drive, step, kIoDirIn);
+}
+
+std::int32_t IoModel::vReadIoLogicOut(DriveReader& drive, const ProgressStep& step) {
+  return readLogic(drive, step, kIoDirOut);
 }
 
 std::int32_t IoModel::wReadIoInit(DriveReader& drive) {

@@ -63,20 +63,29 @@ class IoModel {
   std::int32_t loadRegInText(std::string_view text) { return loadRegText(text, udRegInNames, wRegInMax); }
   std::int32_t loadRegOutText(std::string_view text) { return loadRegText(text, udRegOutNames, wRegOutMax); }
 
-  // Reads from the drive; `language` picks the name each assignment record keeps.
-  void vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language);
-  void vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language);
-  void vReadIoLogicIn(DriveReader& drive, const ProgressStep& step);
-  void vReadIoLogicOut(DriveReader& drive, const ProgressStep& step);
+  // Reads from the drive; `language` picks the name each assignment record
+  // keeps. Each returns the number of reads that failed (a failed bit keeps
+  // its old record, a failed logic read the old flags).
+  std::int32_t vReadIoAssignIn(DriveReader& drive, const ProgressStep& step, std::int32_t language);
+  std::int32_t vReadIoAssignOut(DriveReader& drive, const ProgressStep& step, std::int32_t language);
+  std::int32_t vReadIoLogicIn(DriveReader& drive, const ProgressStep& step);
+  std::int32_t vReadIoLogicOut(DriveReader& drive, const ProgressStep& step);
+  // 0, or -1 when the read failed.
   std::int32_t wReadIoInit(DriveReader& drive);
+
+  // One read of the above, for callers that take a step at a time: the
+  // assignment of physical bit `k` (block k / 8, bit k % 8) of direction
+  // `io`, and the logic maps of direction `io`. 0, or -1 when the read failed
+  // or named a logical bit outside the name table (the record stays as it was).
+  std::int32_t wReadIoAssignBit(DriveReader& drive, std::int16_t io, std::int32_t k, std::int32_t language);
+  std::int32_t wReadIoLogic(DriveReader& drive, std::int16_t io);
 
  private:
   std::int32_t loadLioText(std::string_view text, BlockBitTable<IoName>& table, std::int16_t& maxBlock,
                            std::int16_t& maxBit);
   std::int32_t loadRegText(std::string_view text, std::array<IoName, kIoDim>& table, std::int32_t& maxReg);
-  void readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io,
-                  std::int16_t bitCount, BlockBitTable<IoAssign>& table, const BlockBitTable<IoName>& names);
-  void readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io, BlockBitTable<IoAssign>& table);
+  std::int32_t readAssign(DriveReader& drive, const ProgressStep& step, std::int32_t language, std::int16_t io);
+  std::int32_t readLogic(DriveReader& drive, const ProgressStep& step, std::int16_t io);
 };
 
 }  // namespace tev::model

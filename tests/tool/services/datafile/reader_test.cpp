@@ -144,7 +144,11 @@ class DataFileReaderTest : public testing::DataFileTest {
     }
     storeLiveIoTables(model->io, IoTables{});
     viewer.io = IoTables{};
+    viewer.io.hInBitCount = 3;  // an earlier load's I/O, to show what a viewer load keeps of it
+    viewer.ioLoaded = IoLoaded::everything();
     viewer.udViewTableEntries = {};
+    viewer.udViewTableEntries[64] = {1, 2, 3};  // an earlier load's entry, likewise
+    viewer.boViewTableLoaded.fill(model::kFlagOn);
     viewer.udViewDecodedTable = {};
     viewer.wViewTableMax = 0;
     viewer.wViewFamily = 2;
@@ -204,6 +208,9 @@ TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
           }
         }
         EXPECT_EQ(values[200].wValue, -7) << "a number the file does not hold keeps its value";
+        if (!live) {
+          EXPECT_EQ(values[200].boViewer, model::kFlagOn) << "and is not to be written";
+        }
       }
       if (live) {
         // The loaded marks start cleared over the whole table, 428 included.
@@ -222,10 +229,22 @@ TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
           const model::ParamValue& was = live ? before.live[i] : before.view[i];
           expectSameValue(values[i], was, static_cast<std::int32_t>(i));
           EXPECT_EQ(values[i].boLoaded, live ? 0 : was.boLoaded);
+          // A viewer load marks every parameter the file does not list.
+          if (!live) {
+            EXPECT_EQ(values[i].boViewer, model::kFlagOn) << i;
+          }
         }
       }
       if (kind.io) {
         expectSameIo(live ? liveIoTables(model->io) : viewer.io, sourceIo, false);
+      }
+      if (!live) {
+        // The viewer's I/O comes from this file alone: whole and marked, or
+        // empty and unmarked.
+        EXPECT_EQ(viewer.ioLoaded, kind.io ? IoLoaded::everything() : IoLoaded{});
+        if (!kind.io) expectSameIo(viewer.io, IoTables{}, true);
+      } else {
+        EXPECT_EQ(viewer.ioLoaded, IoLoaded::everything()) << "a live load leaves the viewer's marks";
       }
       if (kind.tables) {
         for (std::size_t n = 0; n < 64; ++n) {
@@ -235,18 +254,96 @@ TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
                                           sourceTables[n].wParam1);
           EXPECT_EQ(viewer.udViewDecodedTable[n], decoded) << "table " << n;
         }
-        EXPECT_EQ(viewer.udViewTableEntries[64], model::OperationTableEntry{});
+        for (std::size_t n = 0; n < 64; ++n) EXPECT_EQ(viewer.boViewTableLoaded[n], model::kFlagOn) << n;
         EXPECT_EQ(viewer.wViewTableMax, 63);
         EXPECT_EQ(ui.progressSteps % 64, 0);
-      } else {
+      } else if (live) {
         EXPECT_EQ(viewer.udViewTableEntries, before.tables);
+      } else {
+        for (std::size_t n = 0; n < 64; ++n) EXPECT_EQ(viewer.udViewTableEntries[n], model::OperationTableEntry{});
+      }
+      if (!live) {
+        // Entry 64 has no line in any file: a viewer load empties and unmarks it.
+        EXPECT_EQ(viewer.udViewTableEntries[64], model::OperationTableEntry{});
+        EXPECT_EQ(viewer.boViewTableLoaded[64], model::kFlagOff);
+        if (!kind.tables) {
+          EXPECT_EQ(viewer.wViewTableMax, 0);
+        }
+      } else {
+        EXPECT_EQ(viewer.udViewTableEntries[64], before.tables[64]);
       }
     }
   }
 }
 
+// A viewer load marks what the file filled and nothing else: cut files,
+// parameter files and files without the bit counts.
+TEST_F(DataFileReaderTest, ViewerLoadMarksOnlyWhatTheFileHolds) {
+  drive.portOpen = true;
+  const std::u16string whole = displayOf(write(DataFileKind::Backup, "whole.wha"));
+  auto linesOf = [](const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    for (const std::u16string& line : services::textLines(text)) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::u16string> lines = linesOf(whole);
+  auto indexOf = [&](std::u16string_view heading) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find(heading) != std::u16string::npos) return i;
+    }
+    ADD_FAILURE() << "no heading";
+    return lines.size();
+  };
+  // The file's lines up to `end`, without those `drop` says.
+  auto fileOf = [&](const std::string& name, std::size_t end, auto drop) {
+    std::u16string text;
+    for (std::size_t i = 0; i < std::min(end, lines.size()); ++i) {
+      if (!drop(lines[i])) text += lines[i] + u"\r\n";
+    }
+    return writeText(name, u8(text));
+  };
+  auto keep = [](const std::u16string&) { return false; };
+  const std::size_t assignIn = indexOf(u"(Bit IN)}");
+  const std::size_t logicIn = indexOf(u"Logic Setting (Bit IN)}");
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    bool tables;
+    IoLoaded io;
+  } cases[] = {
+      {"a parameter file", write(DataFileKind::Param, "p.prm"), false, {}},
+      {"cut after two input assignments", fileOf("cut.wha", assignIn + 3 + 2 * 2, keep), true,
+       {.init = true}},
+      {"cut after the first input logic row", fileOf("logic.wha", logicIn + 3, keep), true,
+       {.assignIn = true, .assignOut = true, .init = true}},
+      {"without the bit counts",
+       fileOf("counts.wha", lines.size(), [](const std::u16string& l) { return l.starts_with(u"In Bit") || l.starts_with(u"Out Bit"); }),
+       true, {.init = true}},
+      {"whole", fileOf("all.wha", lines.size(), keep), true, IoLoaded::everything()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTargets();
+    ASSERT_EQ(load(kLoadViewer, c.file), 0) << failure;
+    EXPECT_EQ(viewer.ioLoaded, c.io);
+    for (std::size_t n = 0; n < 64; ++n) {
+      EXPECT_EQ(viewer.boViewTableLoaded[n], model::flagOf(c.tables)) << "table " << n;
+    }
+    EXPECT_EQ(viewer.boViewTableLoaded[64], model::kFlagOff);
+    // Every listed parameter is to be written, every other one is not.
+    for (std::int32_t i = 0; i < model->params.wParamCount; ++i) {
+      const std::int32_t no = model->params.udParams[static_cast<std::size_t>(i)].wNo;
+      EXPECT_EQ(viewer.udViewParamValues[static_cast<std::size_t>(no)].boViewer, model::kFlagOff) << no;
+    }
+    EXPECT_EQ(viewer.udViewParamValues[200].boViewer, model::kFlagOn);
+  }
+}
+
 TEST_F(DataFileReaderTest, FileOfOnlyLineEndsPasses) {
   const auto path = writeText("empty.prm", "\r\n\r\n\n\r\n");
+  viewer.udViewTableEntries[5] = {1, 2, 3};
+  viewer.boViewTableLoaded[5] = model::kFlagOn;
+  viewer.ioLoaded = IoLoaded::everything();
   const Snapshot before = snapshot();
   EXPECT_EQ(load(kLoadLive, path), 0);
   EXPECT_EQ(display.text(), u"");

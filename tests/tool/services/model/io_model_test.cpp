@@ -112,7 +112,7 @@ TEST_F(IoModelTest, AssignmentCountIsClampedAndBadAnswersSkipped) {
   io.hOutBitCount = 200;
   drive.assigns[{kIoDirOut, 0, 0}] = {1, 9, 0};  // logical block outside the table
   io.udIoAssignOut.at(0, 0).csName = "kept";
-  io.vReadIoAssignOut(drive, step, 0);
+  EXPECT_EQ(io.vReadIoAssignOut(drive, step, 0), 1) << "an answer outside the table counts as failed";
   EXPECT_EQ(drive.assignReads.size(), 64u);
   EXPECT_EQ(std::get<0>(drive.assignReads.front()), kIoDirOut);
   EXPECT_EQ(io.udIoAssignOut.at(0, 0).csName, "kept");
@@ -120,12 +120,12 @@ TEST_F(IoModelTest, AssignmentCountIsClampedAndBadAnswersSkipped) {
 
   drive.assignResult = -4;
   io.udIoAssignOut.at(1, 1).hLBlock = 5;
-  io.vReadIoAssignOut(drive, step, 0);
+  EXPECT_EQ(io.vReadIoAssignOut(drive, step, 0), 64) << "every failed read counts";
   EXPECT_EQ(io.udIoAssignOut.at(1, 1).hLBlock, 5) << "a failed read keeps the record";
 
   drive.assignReads.clear();
   io.hInBitCount = 0;
-  io.vReadIoAssignIn(drive, step, 0);
+  EXPECT_EQ(io.vReadIoAssignIn(drive, step, 0), 0);
   EXPECT_TRUE(drive.assignReads.empty());
 }
 
