@@ -73,6 +73,7 @@ void installIoHandlers(SimDrive& drive) {
     return Reaction::reply(AnswerBody::fields(COMMAND_TYPE0, f));
   }));
   drive.setHandler(0x4048, reacting([](SimDrive& d, const Request&) {
+    if (d.state().io.failInitRead) return refuse(err::kOutOfRange);
     return maps(d.state().io.initMap1, d.state().io.initMap2);
   }));
   drive.setHandler(0x4049, reacting([](SimDrive& d, const Request& r) {
@@ -92,6 +93,7 @@ void installIoHandlers(SimDrive& drive) {
   // GetIOAssign: the request's fields back, with hData3 assigned and wData3,
   // wData4 the logical block and bit.
   drive.setHandler(0x404A, reacting([](SimDrive& d, const Request& r) {
+    if (d.state().io.failAssignRead == keyOf(r)) return refuse(err::kOutOfRange);
     const auto a = d.state().io.read(keyOf(r));
     if (!a) return refuse(err::kOutOfRange);
     link::FrameFields f;

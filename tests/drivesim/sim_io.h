@@ -35,6 +35,10 @@ struct IoState {
   std::uint32_t inputs = 0;   // live physical input bits (monitor 313)
   std::uint32_t outputs = 0;  // live physical output bits (monitor 314)
   bool editing = false;       // between StartIOAssign and RegistIOAssign
+  // Faults: GetIOAssign of this position answers with an error; GetIOInit
+  // answers with an error.
+  std::optional<std::tuple<int, int, std::int32_t, std::int32_t>> failAssignRead;
+  bool failInitRead = false;
 
   // (direction, mode, physical block, physical bit); direction 1 input,
   // mode 1 bit, 0 register (a register is its block, bit 0).

@@ -60,10 +60,11 @@ void installTableHandlers(SimDrive& drive) {
   }));
   // The table upload: every table in number order.
   drive.setHandler(0x1202, reacting([](SimDrive& d, const Request&) {
+    const TableState& tables = d.state().tables;
     StreamPlan plan;
-    plan.records = TableState::kCount;
-    plan.record = [entries = d.state().tables.entries](int i) {
-      return entryFields(i, entries[static_cast<std::size_t>(i)]);
+    plan.records = TableState::kCount + (tables.streamEntry64 ? 1 : 0);
+    plan.record = [entries = tables.entries, last = tables.entry64](int i) {
+      return entryFields(i, i < TableState::kCount ? entries[static_cast<std::size_t>(i)] : last);
     };
     return Reaction::streamOf(std::move(plan));
   }));

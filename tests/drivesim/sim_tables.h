@@ -42,6 +42,9 @@ struct TableEntry {
 struct TableState {
   static constexpr int kCount = 64;
   std::array<TableEntry, kCount> entries{};
+  // The table upload also sends entry 64 (`entry64`) as its last record.
+  bool streamEntry64 = false;
+  TableEntry entry64{};
 
   // A small sample program: homing, two positionings, a dwell and an end.
   void loadSample();

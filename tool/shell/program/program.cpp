@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "tool/maintenance/maintenance_install.h"
 #include "tool/params/install_windows.h"
 #include "tool/scope/scope_install.h"
 #include "tool/tables/install_windows.h"
@@ -55,6 +56,7 @@ int runProgram(int argc, char** argv) {
   (void)tables::installTablesWindows(context);
   tuning::installTuningWindows(context);
   terminal::installTerminalWindows(context);
+  maintenance::installMaintenanceWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;

@@ -1,0 +1,298 @@
+// The whole-drive upload's steps over a scripted port: the bar's accounting,
+// one drive call per step with the events between them, the protected mode
+// opened and closed again, and every way the upload fails, which leaves the
+// window's text and viewer tables alone (uploaded() never runs).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tool/maintenance/backup_upload.h"
+
+namespace tev::maintenance {
+namespace {
+
+UploadRecord rec(std::int32_t comNo, int number = 0) {
+  UploadRecord r;
+  r.wComNo = comNo;
+  r.hD1 = static_cast<std::int16_t>(number);
+  return r;
+}
+
+class ScriptedPort : public UploadPort {
+ public:
+  UploadCounts counts{12, 6, 0, 0};
+  bool rebootForm_ = false;
+  bool answerYes = true;
+  std::int32_t status1 = 0;
+  std::set<std::pair<bool, std::int32_t>> failingBits;
+  std::int32_t logicResult = 0;
+  std::int32_t initResult = 0;
+  std::int32_t secretResult = 0;
+  std::int32_t paramStartResult = 0;
+  std::int32_t tableStartResult = 0;
+
+  std::vector<std::string> calls;  // drive calls and window events in order
+  std::vector<std::int32_t> bar;   // every value the bar took
+  std::int32_t maximum = -1;
+  bool shown = false;
+  bool uploading = false;
+  bool buttons = true;
+  int paramsStored = 0;
+  int tablesStored = 0;
+  int uploadedCount = 0;
+  std::string failure;
+  std::deque<std::function<void()>> posted;
+
+  void stopAction() override { calls.push_back("StopAction"); }
+  bool isRebootForm() override { return rebootForm_; }
+  bool askCloseDriveWindows() override {
+    calls.push_back("message 16");
+    return answerYes;
+  }
+  void rebootForm() override { calls.push_back("RebootForm"); }
+  void setPointer(std::int16_t pointer) override { calls.push_back("pointer " + std::to_string(pointer)); }
+  void progressShow(std::int32_t caption, std::int32_t max) override {
+    calls.push_back("progress " + std::to_string(caption));
+    maximum = max;
+    shown = true;
+  }
+  void progressValue(std::int32_t value) override {
+    EXPECT_LE(value, maximum) << "the bar never passes its maximum";
+    bar.push_back(value);
+  }
+  void progressClose() override { shown = false; }
+  UploadCounts ioCounts() override { return counts; }
+  std::int32_t readAssignBit(bool input, std::int32_t k) override {
+    calls.push_back(std::string(input ? "in " : "out ") + std::to_string(k));
+    return failingBits.count({input, k}) ? -1 : 0;
+  }
+  std::int32_t readLogic(bool input) override {
+    calls.push_back(input ? "logic in" : "logic out");
+    return logicResult;
+  }
+  std::int32_t readInit() override {
+    calls.push_back("init");
+    return initResult;
+  }
+  std::int32_t readStatus1(std::int32_t& status) override {
+    calls.push_back("status 1");
+    status = status1;
+    return 0;
+  }
+  std::int32_t secretParam(std::int16_t mode) override {
+    calls.push_back("SecretParam " + std::to_string(mode));
+    return mode == 1 ? secretResult : 0;
+  }
+  std::int32_t paramStart() override {
+    calls.push_back("ParamStart");
+    return paramStartResult;
+  }
+  std::int32_t tableStart() override {
+    calls.push_back("TableStart");
+    return tableStartResult;
+  }
+  void storeParamRecord(const UploadRecord&) override { ++paramsStored; }
+  void storeTableRecord(const UploadRecord&) override { ++tablesStored; }
+  void setTableFormat() override { calls.push_back("table format"); }
+  void setUploading(bool on) override { uploading = on; }
+  void setButtons(bool enable) override { buttons = enable; }
+  void uploaded() override { ++uploadedCount; }
+  void uploadFailed(const std::string& what) override { failure = what; }
+  void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
+
+  // Runs the posted steps (the window's event loop) until none is left.
+  void runEvents() {
+    while (!posted.empty()) {
+      auto step = std::move(posted.front());
+      posted.pop_front();
+      step();
+    }
+  }
+  std::int32_t barNow() const { return bar.empty() ? -1 : bar.back(); }
+};
+
+class BackupUploadTest : public ::testing::Test {
+ protected:
+  ScriptedPort port;
+  BackupUpload upload{port};
+
+  void sendParams(int records) {
+    for (int i = 0; i < records; ++i) {
+      upload.record(i + 1 == records ? 1 : 0, rec(kComParamList, i));
+    }
+    port.runEvents();
+  }
+  void sendTables(int records) {
+    for (int i = 0; i < records; ++i) {
+      upload.record(i + 1 == records ? 1 : 0, rec(kComTableList, i));
+    }
+  }
+  // Started and read up to the parameter list.
+  void startAndRead() {
+    ASSERT_TRUE(upload.start());
+    port.runEvents();
+  }
+};
+
+TEST_F(BackupUploadTest, BarAccountingWithTwelveAndSixBitsAndNoRegisters) {
+  startAndRead();
+  EXPECT_EQ(port.maximum, 212);
+  EXPECT_EQ(port.barNow(), 20) << "12 + 6 bits and the two logic reads before the first parameter record";
+  sendParams(128);
+  EXPECT_EQ(port.barNow(), 18 + 130);
+  sendTables(64);
+  EXPECT_EQ(port.barNow(), 212) << "exactly the maximum at the final table record";
+  EXPECT_EQ(port.uploadedCount, 1);
+  EXPECT_FALSE(port.uploading);
+  EXPECT_TRUE(port.buttons);
+  EXPECT_FALSE(port.shown);
+  EXPECT_EQ(port.paramsStored, 128);
+  EXPECT_EQ(port.tablesStored, 64);
+}
+
+TEST_F(BackupUploadTest, EarlyFinalParameterJumpsAndLongListsStopAtTheMaximum) {
+  startAndRead();
+  sendParams(40);
+  EXPECT_EQ(port.barNow(), 18 + 130) << "the final record sets the bar to counts + 130";
+
+  ScriptedPort longPort;
+  BackupUpload longUpload(longPort);
+  ASSERT_TRUE(longUpload.start());
+  longPort.runEvents();
+  for (int i = 0; i < 140; ++i) longUpload.record(i == 139 ? 1 : 0, rec(kComParamList));
+  longPort.runEvents();
+  for (int i = 0; i < 65; ++i) longUpload.record(i == 64 ? 1 : 0, rec(kComTableList));
+  EXPECT_EQ(longPort.barNow(), 212);
+  for (std::int32_t v : longPort.bar) EXPECT_LE(v, 212);
+  EXPECT_EQ(longPort.uploadedCount, 1);
+}
+
+TEST_F(BackupUploadTest, EachDriveCallIsOneStepInOrder) {
+  port.counts = {2, 1, 1, 1};
+  port.status1 = 0;
+  ASSERT_TRUE(upload.start());
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "progress 1114", "pointer 11"}));
+  EXPECT_TRUE(port.uploading);
+  EXPECT_FALSE(port.buttons);
+  // One call per turn of the event loop.
+  std::vector<std::string> steps;
+  while (!port.posted.empty()) {
+    const std::size_t before = port.calls.size();
+    auto step = std::move(port.posted.front());
+    port.posted.pop_front();
+    step();
+    std::string done;
+    for (std::size_t i = before; i < port.calls.size(); ++i) done += (done.empty() ? "" : "+") + port.calls[i];
+    steps.push_back(done);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"in 0", "in 1", "out 0", "logic in", "logic out", "init",
+                                             "status 1+SecretParam 1", "ParamStart"}));
+  EXPECT_TRUE(upload.boHiddenByUpload());
+  sendParams(3);
+  EXPECT_FALSE(upload.boHiddenByUpload());
+  EXPECT_EQ(std::vector<std::string>(port.calls.end() - 3, port.calls.end()),
+            (std::vector<std::string>{"SecretParam 0", "table format", "TableStart"}));
+}
+
+TEST_F(BackupUploadTest, OpenProtectedModeIsLeftAsItWas) {
+  port.status1 = kStatusProtectedOpen;
+  startAndRead();
+  sendParams(2);
+  sendTables(64);
+  for (const std::string& c : port.calls) EXPECT_EQ(c.rfind("SecretParam", 0), std::string::npos) << c;
+  EXPECT_EQ(port.uploadedCount, 1);
+}
+
+TEST_F(BackupUploadTest, NoToTheDriveWindowQuestionStartsNothing) {
+  port.rebootForm_ = true;
+  port.answerYes = false;
+  EXPECT_FALSE(upload.start());
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "message 16"}));
+  EXPECT_FALSE(port.uploading);
+  port.answerYes = true;
+  EXPECT_TRUE(upload.start());
+  EXPECT_EQ(port.calls[4], "RebootForm");
+}
+
+// Every failure ends the upload: progress closed, flags and buttons back, the
+// mode closed when this upload opened it, the window told, nothing taken.
+TEST_F(BackupUploadTest, EveryFailureEndsTheUploadAndKeepsTheWindowsData) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedPort&)> arrange;
+    std::function<void(BackupUpload&, ScriptedPort&)> act;
+    const char* failureHas;
+    bool modeClosed;  // SecretParam 0 sent once (at the list's end or at the failure)
+  };
+  auto none = [](BackupUpload&, ScriptedPort&) {};
+  const Case cases[] = {
+      {"a failing bit read", [](ScriptedPort& p) { p.failingBits.insert({true, 5}); }, none, "input bit 5", false},
+      {"a failing output bit read", [](ScriptedPort& p) { p.failingBits.insert({false, 0}); }, none,
+       "output bit 0", false},
+      {"a failing logic read", [](ScriptedPort& p) { p.logicResult = -4; }, none, "bit logic", false},
+      {"a failing initial-word read", [](ScriptedPort& p) { p.initResult = -4; }, none, "initial values", false},
+      {"a refused mode opening", [](ScriptedPort& p) { p.secretResult = -1; }, none, "protected parameters",
+       false},
+      {"a refused parameter list", [](ScriptedPort& p) { p.paramStartResult = -1; }, none, "parameter list", true},
+      {"an aborted parameter list", [](ScriptedPort&) {},
+       [](BackupUpload& u, ScriptedPort&) {
+         u.record(0, rec(kComParamList));
+         u.record(-1, rec(kComParamList));
+       },
+       "parameter list", true},
+      {"an error answer to the parameter list", [](ScriptedPort&) {},
+       [](BackupUpload& u, ScriptedPort&) { u.error(kComParamList, "ERR 10"); }, "ERR 10", true},
+      {"a refused table list", [](ScriptedPort& p) { p.tableStartResult = -1; },
+       [](BackupUpload& u, ScriptedPort& p) {
+         u.record(1, rec(kComParamList));
+         p.runEvents();
+       },
+       "operation table", true},
+      {"an aborted table list", [](ScriptedPort&) {},
+       [](BackupUpload& u, ScriptedPort& p) {
+         u.record(1, rec(kComParamList));
+         p.runEvents();
+         u.record(0, rec(kComTableList));
+         u.record(-1, rec(kComTableList));
+       },
+       "operation table", true},
+      {"an error answer to the table list", [](ScriptedPort&) {},
+       [](BackupUpload& u, ScriptedPort& p) {
+         u.record(1, rec(kComParamList));
+         p.runEvents();
+         u.error(kComTableList, "");
+       },
+       "operation table", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort p;
+    BackupUpload u(p);
+    c.arrange(p);
+    ASSERT_TRUE(u.start());
+    p.runEvents();
+    c.act(u, p);
+    p.runEvents();
+    EXPECT_FALSE(u.boUploading());
+    EXPECT_NE(p.failure.find(c.failureHas), std::string::npos) << p.failure;
+    EXPECT_EQ(p.uploadedCount, 0);
+    EXPECT_FALSE(p.shown);
+    EXPECT_FALSE(p.uploading);
+    EXPECT_TRUE(p.buttons);
+    EXPECT_EQ(p.calls.back(), "pointer 0");
+    const bool closed = std::count(p.calls.begin(), p.calls.end(), "SecretParam 0") == 1;
+    EXPECT_EQ(closed, c.modeClosed);
+    EXPECT_FALSE(u.boHiddenByUpload());
+    // Records after the end change nothing.
+    u.record(1, rec(kComTableList));
+    EXPECT_EQ(p.uploadedCount, 0);
+  }
+}
+
+}  // namespace
+}  // namespace tev::maintenance

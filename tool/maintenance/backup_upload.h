@@ -1,0 +1,143 @@
+#pragma once
+// The whole-drive upload of the backup window as a step machine without
+// widgets: each drive call and each record of the drive's lists is one step,
+// and the window's event loop runs between steps (post()), so no loop nests.
+//
+//   1. the monitors stop; with drive-bound windows open the user is asked
+//      (message 16) and they close, or nothing happens;
+//   2. the progress window shows, its maximum the four I/O counts + 194;
+//   3. the assignment of every input and output bit, the two logic words and
+//      the initial words are read, one step each (the bar advances per bit
+//      and per logic word);
+//   4. with status word 1 bit 0x10 clear the protected-parameter mode is
+//      opened for the upload;
+//   5. the parameter list (0x1200) arrives record by record, one bar step
+//      each; its final record closes the mode again, sets the bar to the
+//      counts + 130 and starts the operation table (0x1202);
+//   6. its final record sets the bar to the maximum and the upload ends: the
+//      port takes the live data into the viewer tables and builds the text.
+//
+// Any failed read, a refused mode opening, an error answer, an aborted list
+// or a refused list start ends the upload as failed: the progress window
+// closes, the mode is closed again when this upload opened it, and the port
+// is told what could not be read. The text and the viewer tables are then
+// left as they were. The bar never passes its maximum.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tev::maintenance {
+
+// Text ids and messages of the upload.
+inline constexpr std::int32_t kTextUploading = 1114;
+inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
+inline constexpr std::int32_t kComParamList = 0x1200;
+inline constexpr std::int32_t kComTableList = 0x1202;
+// The bar's fixed share beyond the I/O counts: the two logic reads and the
+// parameter list, then the operation table.
+inline constexpr std::int32_t kBarAfterParams = 130;
+inline constexpr std::int32_t kBarTotal = 194;
+// Status word 1: the protected parameters are open.
+inline constexpr std::int32_t kStatusProtectedOpen = 0x10;
+
+// The I/O counts that size the bar and the reads.
+struct UploadCounts {
+  std::int32_t inBits = 0;
+  std::int32_t outBits = 0;
+  std::int32_t inRegs = 0;
+  std::int32_t outRegs = 0;
+  std::int32_t sum() const { return inBits + outBits + inRegs + outRegs; }
+};
+
+// One record of a list.
+struct UploadRecord {
+  std::int32_t wComNo = 0;
+  std::int16_t hD1 = 0;
+  std::int16_t hD2 = 0;
+  std::int16_t hD3 = 0;
+  std::int32_t wD1 = 0;
+  std::int32_t wD2 = 0;
+  std::string strPrompt;
+};
+
+// Everything the upload does outside itself: the main window, the progress
+// window, the drive on the channel in use, the live tables and the window.
+class UploadPort {
+ public:
+  virtual ~UploadPort() = default;
+  // Main window.
+  virtual void stopAction() = 0;
+  virtual bool isRebootForm() = 0;
+  // Message 16 with Yes and No: true for Yes.
+  virtual bool askCloseDriveWindows() = 0;
+  virtual void rebootForm() = 0;
+  virtual void setPointer(std::int16_t pointer) = 0;
+  // Progress window.
+  virtual void progressShow(std::int32_t captionId, std::int32_t maximum) = 0;
+  virtual void progressValue(std::int32_t value) = 0;
+  virtual void progressClose() = 0;
+  // The drive: each 0 on success.
+  virtual UploadCounts ioCounts() = 0;
+  virtual std::int32_t readAssignBit(bool input, std::int32_t k) = 0;
+  virtual std::int32_t readLogic(bool input) = 0;
+  virtual std::int32_t readInit() = 0;
+  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
+  virtual std::int32_t secretParam(std::int16_t mode) = 0;
+  virtual std::int32_t paramStart() = 0;
+  virtual std::int32_t tableStart() = 0;
+  // The live tables.
+  virtual void storeParamRecord(const UploadRecord& record) = 0;
+  virtual void storeTableRecord(const UploadRecord& record) = 0;
+  virtual void setTableFormat() = 0;
+  // The window: its busy flag (boUploading), its buttons (vSetButtons), the end of a whole upload (the
+  // snapshots and the text), and a failed one with what could not be read.
+  virtual void setUploading(bool uploading) = 0;
+  virtual void setButtons(bool enable) = 0;
+  virtual void uploaded() = 0;
+  virtual void uploadFailed(const std::string& what) = 0;
+  // Runs `step` once the events pending now have run.
+  virtual void post(std::function<void()> step) = 0;
+};
+
+class BackupUpload {
+ public:
+  explicit BackupUpload(UploadPort& port) : port_(port) {}
+
+  bool boUploading() const { return phase_ != Phase::Idle; }
+  bool boHiddenByUpload() const { return hiddenByUpload_; }
+  // The bar as last set, and its maximum.
+  std::int32_t barValue() const { return bar_; }
+  std::int32_t barMaximum() const { return max_; }
+
+  // The Upload button: false when the user said No to message 16 (nothing
+  // started).
+  bool start();
+  // A record of the lists: `hFinal` 1 for the last one, -1 for an aborted
+  // list. Records of other commands are ignored.
+  void record(std::int16_t hFinal, const UploadRecord& record);
+  // An error answer to a list.
+  void error(std::int32_t wComNo, const std::string& prompt);
+  // Ends a running upload as failed with `what` (the window's recovery).
+  void abandon(const std::string& what) { fail(what); }
+
+ private:
+  enum class Phase { Idle, Reading, Params, Tables };
+
+  void next();
+  void readStep();
+  void fail(const std::string& what);
+  void setBar(std::int32_t value);
+  void startTables();
+
+  UploadPort& port_;
+  Phase phase_ = Phase::Idle;
+  UploadCounts counts_;
+  std::int32_t step_ = 0;  // index of the next reading step
+  std::int32_t bar_ = 0;
+  std::int32_t max_ = 0;
+  bool hiddenByUpload_ = false;
+  std::uint64_t run_ = 0;  // a posted step of an ended run does nothing
+};
+
+}  // namespace tev::maintenance
