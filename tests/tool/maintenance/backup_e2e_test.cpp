@@ -1,0 +1,362 @@
+// The backup window through the main window against the drive simulator:
+// the upload of a whole drive (its text and viewer tables, the protected
+// parameters, the mode closed again), Save and Open of the .wha file and the
+// round trip, every failure that ends an upload with the text and viewer
+// tables unchanged, the activation rule that starts an upload, and the
+// window opened with the port closed.
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <QPointer>
+#include <fstream>
+#include <functional>
+#include <tuple>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tests/tool/maintenance/backup_fixture.h"
+#include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/model/drive_model.h"
+#include "tool/services/text/text_file.h"
+#include "tool/ui/menu_host.h"
+
+namespace tev::maintenance::testing {
+namespace {
+
+constexpr std::uint16_t kSecretParam = 0x4063;
+
+// The drive's configuration the tests recognise.
+void distinctDrive(drivesim::SimDrive& d) {
+  drivesim::DriveState& s = d.state();
+  s.params.find(121)->value = 77;  // a protected parameter
+  s.params.find(3)->value = s.params.find(3)->spec.min;
+  s.tables.loadSample();
+  s.tables.entries[40] = {0x0011, 5, 1234};
+  s.io.initMap1 = 0x81000003u;
+  s.io.logicIn = {1u << 24, 0};
+  s.io.active[{1, 1, 1, 2}] = {true, 3, 4};
+}
+
+std::string withoutEmptyLines(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    if (stop > start) out += text.substr(start, stop - start) + "\r\n";
+    start = stop + 2;
+  }
+  return out;
+}
+
+std::size_t at(const std::string& text, const std::string& part) {
+  const std::size_t p = text.find(part);
+  EXPECT_NE(p, std::string::npos) << part;
+  return p;
+}
+
+TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
+  connectDrive(distinctDrive);
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->viewText(), QString());
+  EXPECT_FALSE(w->button(TransferButton::Download)->isEnabled());
+  EXPECT_FALSE(w->button(TransferButton::Save)->isEnabled());
+  EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
+
+  const int since = mark();
+  ASSERT_TRUE(upload(*w));
+  EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+  EXPECT_EQ(w->upload().barValue(), 212) << "the bar is full at the final table record";
+  EXPECT_EQ(w->upload().barMaximum(), 212);
+  EXPECT_EQ(w->progress(), nullptr) << "the progress window has closed";
+
+  // The text in its order, with the drive's values.
+  const std::string t = text(*w);
+  std::size_t last = 0;
+  for (const char* part : {"-- Tev09", "{Parameter Data}", "{Operation Table Data}", "{Physical I/O Information}",
+                           "{Logical I/O Initial}", "(Bit IN)}", "(Bit OUT)}", "Logic Setting (Bit IN)}",
+                           "Logic Setting (Bit OUT)}"}) {
+    const std::size_t p = at(t, part);
+    EXPECT_GE(p, last) << part << " comes in order";
+    last = p;
+  }
+  EXPECT_NE(t.find("#121=          77"), std::string::npos) << "the protected parameter is in the backup";
+
+  // The viewer tables hold the drive's data and mark all of it.
+  const datafile::ViewerTables& v = context.viewerTables();
+  sim([&](drivesim::SimDrive& d) {
+    for (const drivesim::ParamEntry& e : d.state().params.entries()) {
+      if (e.spec.no >= model::kValueSlots) continue;
+      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.spec.no)].wValue, e.value) << e.spec.no;
+    }
+    for (int n = 0; n < drivesim::TableState::kCount; ++n) {
+      const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
+      EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)],
+                (model::OperationTableEntry{e.reg, e.param0, e.param1}))
+          << "table " << n;
+    }
+    EXPECT_FALSE(d.state().params.protectedOpen) << "the mode is closed again";
+    return 0;
+  });
+  EXPECT_EQ(v.udViewParamValues[121].wValue, 77);
+  EXPECT_EQ(v.udViewParamValues[121].boViewer, 0);
+  EXPECT_EQ(v.io.hInBitCount, 12);
+  EXPECT_EQ(v.io.hOutBitCount, 6);
+  EXPECT_EQ(v.io.udIoAssignIn.at(1, 2).hLBlock, 3);
+  EXPECT_EQ(v.io.udIoAssignIn.at(1, 2).hLBit, 4);
+  EXPECT_NE(v.io.udIoAssignIn.at(0, 0).boLogic, 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(v.io.wIoMap1), 0x81000003u);
+  EXPECT_TRUE(v.ioLoaded.all());
+  EXPECT_TRUE(std::all_of(v.boViewTableLoaded.begin(), v.boViewTableLoaded.end(), [](auto m) { return m != 0; }));
+  EXPECT_EQ(sentSince(since, kSecretParam).size(), 2u) << "opened for the upload and closed after it";
+  EXPECT_TRUE(w->button(TransferButton::Download)->isEnabled());
+  EXPECT_TRUE(w->button(TransferButton::Save)->isEnabled());
+  shoot(*w, "maintenance_backup_uploaded.png");
+
+  // Save: the extension, the overwrite question, a read-only file.
+  const std::filesystem::path dir = files.path();
+  const struct {
+    const char* chosen;
+    const char* written;
+  } names[] = {{"backup", "backup.wha"}, {"BACKUP2.WHA", "BACKUP2.WHA"}, {"backup.txt", "backup.txt.wha"}};
+  for (const auto& n : names) {
+    asked.asked.clear();
+    chooser.answers = {(dir / n.chosen).string()};
+    w->button(TransferButton::Save)->click();
+    EXPECT_TRUE(std::filesystem::exists(dir / n.written)) << n.chosen;
+    EXPECT_EQ(asked.ids(), std::vector<int>{9}) << n.chosen;
+  }
+  EXPECT_EQ(chooser.folders.back(), services::dataPath(0, "\\PARAM\\"));
+  const auto sizeOf = [](const std::filesystem::path& p) { return std::filesystem::file_size(p); };
+  {
+    std::ofstream(dir / "old.wha") << "old";
+    asked.asked.clear();
+    asked.answers = {services::kIdNo};
+    chooser.answers = {(dir / "old").string()};
+    w->button(TransferButton::Save)->click();
+    EXPECT_EQ(asked.ids(), std::vector<int>{8});
+    EXPECT_EQ(sizeOf(dir / "old.wha"), 3u) << "No keeps the file";
+    std::filesystem::permissions(dir / "old.wha", std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    asked.asked.clear();
+    chooser.answers = {(dir / "old.wha").string()};
+    w->button(TransferButton::Save)->click();
+    EXPECT_EQ(asked.ids(), (std::vector<int>{8, 7})) << "Yes, then the write is refused";
+    EXPECT_EQ(sizeOf(dir / "old.wha"), 3u) << "the old file is kept";
+    EXPECT_EQ(w->frame().csLastFile, (dir / "backup.txt.wha").string());
+  }
+
+  // Open the saved file again: the same text and the same viewer tables.
+  const std::string uploaded = text(*w);
+  const ViewerImage image = ViewerImage::of(context.viewerTables());
+  asked.asked.clear();
+  chooser.answers = {(dir / "backup.wha").string()};
+  w->button(TransferButton::Open)->click();
+  EXPECT_TRUE(asked.asked.empty());
+  EXPECT_EQ(text(*w), withoutEmptyLines(uploaded)) << "the reader shows a file without its empty lines";
+  const ViewerImage reopened = ViewerImage::of(context.viewerTables());
+  EXPECT_EQ(reopened.values, image.values);
+  EXPECT_EQ(reopened.tables, image.tables);
+  EXPECT_EQ(reopened.io, image.io);
+  EXPECT_EQ(reopened.ioLoaded, image.ioLoaded);
+  EXPECT_EQ(std::count(reopened.tableMarks.begin(), reopened.tableMarks.end(), 0), 1) << "only entry 64 unmarked";
+
+  // A parameter file opened after an upload leaves nothing of the upload marked.
+  {
+    datafile::OfflineDrive offline;
+    datafile::DataFileUi quiet;
+    datafile::SystemClock clock;
+    datafile::DataFileContext files{context.driveModel(), context.viewerTables(), context.drive, offline, quiet, clock};
+    datafile::StringTextBuffer prm;
+    datafile::DataFileWriter(files).vWriteViewerFile(prm, datafile::DataFileKind::Param);
+    ASSERT_EQ(datafile::wSaveBackupText(prm, dir / "only.prm"), 0);
+  }
+  asked.asked.clear();
+  chooser.answers = {(dir / "only.prm").string()};
+  w->button(TransferButton::Open)->click();
+  EXPECT_TRUE(asked.asked.empty());
+  EXPECT_EQ(context.viewerTables().ioLoaded, datafile::IoLoaded{});
+  EXPECT_TRUE(std::all_of(v.boViewTableLoaded.begin(), v.boViewTableLoaded.end(), [](auto m) { return m == 0; }));
+  EXPECT_EQ(v.udViewParamValues[3].boViewer, 0) << "a parameter the file lists";
+  EXPECT_NE(v.udViewParamValues[428].boViewer, 0) << "a number no file lists";
+}
+
+// Each failure ends the upload with a message saying what could not be read;
+// the text and the viewer tables stay as the last good upload left them, the
+// protected mode is closed, and the next upload works.
+TEST_F(BackupTest, FailuresKeepTheTextAndViewerTables) {
+  connectDrive(distinctDrive);
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  const std::string good = text(*w);
+  const ViewerImage image = ViewerImage::of(context.viewerTables());
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(121)->value = 1;  // what a failed upload must not show
+    d.state().tables.entries[40].param1 = 9;
+    return 0;
+  });
+  const struct {
+    const char* name;
+    std::function<void(drivesim::SimDrive&, bool)> fault;  // on, then off again
+    const char* says;
+  } cases[] = {
+      {"a refused mode opening", [](drivesim::SimDrive& d, bool on) { d.state().params.refusals.secretParam = on; },
+       "protected parameters"},
+      {"a failing read of input bit 9",
+       [](drivesim::SimDrive& d, bool on) {
+         if (on) {
+           d.state().io.failAssignRead = std::make_tuple(1, 1, 1, 1);
+         } else {
+           d.state().io.failAssignRead.reset();
+         }
+       },
+       "input bit 9"},
+      {"a failing initial-word read", [](drivesim::SimDrive& d, bool on) { d.state().io.failInitRead = on; },
+       "initial values"},
+      {"an error answer to the table list",
+       [](drivesim::SimDrive& d, bool on) { d.faults().streams[0x1202].refuse = on; }, "operation table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    asked.asked.clear();
+    sim([&](drivesim::SimDrive& d) {
+      c.fault(d, true);
+      return 0;
+    });
+    ASSERT_TRUE(upload(*w));
+    sim([&](drivesim::SimDrive& d) {
+      c.fault(d, false);
+      EXPECT_FALSE(d.state().params.protectedOpen) << "the mode is closed again";
+      return 0;
+    });
+    ASSERT_EQ(asked.asked.size(), 1u);
+    EXPECT_NE(asked.asked[0].message.find(c.says), std::string::npos) << asked.asked[0].message;
+    EXPECT_EQ(asked.asked[0].title, w->windowTitle().toStdString());
+    EXPECT_EQ(text(*w), good);
+    EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image);
+    EXPECT_FALSE(w->frame().boUploading);
+    EXPECT_EQ(w->progress(), nullptr);
+    EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
+    EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
+  }
+
+  // A bad record part-way through the parameter list fails the channel.
+  asked.asked.clear();
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[0x1200].badSumAt = 20;
+    return 0;
+  });
+  w->button(TransferButton::Upload)->click();
+  ASSERT_TRUE(waitFor([w] { return !w->upload().boUploading(); }, 60000));
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[0x1200].badSumAt = -1;
+    return 0;
+  });
+  ASSERT_FALSE(asked.asked.empty());
+  EXPECT_NE(asked.asked[0].message.find("parameter list"), std::string::npos) << asked.asked[0].message;
+  EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image);
+  EXPECT_EQ(text(*w), good);
+  // The main window's re-initialisation, then the window works again.
+  ASSERT_TRUE(waitFor([this] { return context.connection.boReinitNeeded; }, 10000));
+  window->controls().get<QPushButton>("cmdInit")->click();
+  ASSERT_FALSE(context.connection.boReinitNeeded);
+  QPointer<BackupWindow> again = w;
+  if (!again || !again->isVisible()) again = openBackup();
+  ASSERT_TRUE(again);
+  asked.asked.clear();
+  ASSERT_TRUE(upload(*again));
+  EXPECT_TRUE(asked.asked.empty());
+  EXPECT_EQ(context.viewerTables().udViewParamValues[121].wValue, 1) << "this upload's data";
+}
+
+// Activating the window while a download is marked without its write-progress
+// window starts an upload; the window does not unload while it runs.
+TEST_F(BackupTest, ActivationAfterALostDownloadStartsAnUpload) {
+  connectDrive();
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  w->frame().boDownloading = true;
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(w, &activate);
+  EXPECT_FALSE(w->frame().boDownloading);
+  EXPECT_TRUE(w->upload().boUploading());
+  EXPECT_TRUE(w->frame().boUploading);
+  EXPECT_NE(w->progress(), nullptr);
+  EXPECT_FALSE(w->button(TransferButton::Close)->isEnabled());
+  w->close();
+  EXPECT_TRUE(w->isVisible()) << "unload is refused while uploading";
+  ASSERT_TRUE(waitFor([w] { return !w->upload().boUploading(); }, 60000));
+  EXPECT_FALSE(w->viewText().isEmpty());
+  QPointer<BackupWindow> closing = w;
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+  EXPECT_TRUE(window->findChild<QWidget*>("cmdMntBackup")->isEnabled());
+}
+
+// The window made directly with the port closed (the main window's button
+// then opens the offline viewer): message 1 as its text, and files opened.
+TEST_F(BackupTest, OpenWithThePortClosed) {
+  startWindow();
+  ASSERT_FALSE(context.connection.boPortOpen);
+  context.drive.wDriveFamily = 0;
+  auto* w = new BackupWindow(context, window.get());
+  w->show();
+  w->runFirstActivation();
+  EXPECT_EQ(w->viewText().toStdString(), services::csGetMsgText(1));
+  EXPECT_FALSE(w->button(TransferButton::Download)->isEnabled());
+  EXPECT_FALSE(w->button(TransferButton::Upload)->isEnabled());
+
+  const std::filesystem::path dir = files.path();
+  auto writeFile = [&](const std::string& name, const std::string& utf8) {
+    std::ofstream(dir / name, std::ios::binary) << utf8;
+    return (dir / name).string();
+  };
+  const std::string good = writeFile("good.wha",
+                                     "-- Tev09 series --\r\nTevJ6\r\n{Operation Table Data}\r\n"
+                                     "5                       | 0011         0000         00000000    \r\n");
+  const std::string other = writeFile("other.wha", "-- Tev09 series --\r\nTevL6\r\n{Parameter Data}\r\n");
+  const std::string bad = writeFile("bad.wha",
+                                    "-- Tev09 series --\r\nTevJ6\r\n{Operation Table Data}\r\n"
+                                    "5                       | 0011         0000         00000000    \r\n"
+                                    "{Parameter Data}\r\n"
+                                    "x                       | # 37=        12G4          DATA_HEX4         #037  x\r\n");
+  const ViewerImage before = ViewerImage::of(context.viewerTables());
+  const struct {
+    const char* name;
+    std::string file;
+    std::deque<std::int32_t> answers;
+    std::vector<int> messages;
+  } refused[] = {
+      {"No to the other family", other, {services::kIdNo}, {29, 6}},
+      {"a value the reader refuses", bad, {}, {6}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    asked.asked.clear();
+    asked.answers = c.answers;
+    chooser.answers = {c.file};
+    w->button(TransferButton::Open)->click();
+    EXPECT_EQ(asked.ids(), c.messages);
+    EXPECT_EQ(w->viewText().toStdString(), services::csGetMsgText(1));
+    EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == before);
+    EXPECT_EQ(w->frame().csLastFile, "");
+  }
+  asked.asked.clear();
+  chooser.answers = {good};
+  w->button(TransferButton::Open)->click();
+  EXPECT_TRUE(asked.asked.empty());
+  EXPECT_NE(w->viewText().indexOf(QStringLiteral("0011")), -1);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[5].hReg, 0x11);
+  EXPECT_EQ(w->frame().csLastFile, good);
+  for (TransferButton b : {TransferButton::Download, TransferButton::Upload, TransferButton::Save}) {
+    EXPECT_FALSE(w->button(b)->isEnabled());
+  }
+  EXPECT_TRUE(w->button(TransferButton::Open)->isEnabled());
+  shoot(*w, "maintenance_backup_offline.png");
+  w->close();
+}
+
+}  // namespace
+}  // namespace tev::maintenance::testing

@@ -1,0 +1,199 @@
+#pragma once
+// The backup window against the drive simulator through the real link
+// control: the main window connected to one J6 drive with 12 input and 6
+// output bits and no registers, the maintenance windows registered, the
+// program folder on a copy of the sample data, the file dialogs and message
+// boxes answered by the test, and screenshots under the build folder.
+
+#include <QPushButton>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/maintenance/backup_window.h"
+#include "tool/maintenance/maintenance_install.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/ui/file_chooser.h"
+#include "tool/ui/rich_text_box.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::maintenance::testing {
+
+// Answers the dialogs in order; "" (or none left) cancels.
+class ScriptedChooser : public ui::FileChooser {
+ public:
+  std::deque<std::string> answers;
+  std::vector<std::string> folders;
+  std::string openFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
+    return answer(folder);
+  }
+  std::string saveFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
+    return answer(folder);
+  }
+
+ private:
+  std::string answer(const std::string& folder) {
+    folders.push_back(folder);
+    if (answers.empty()) return {};
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// Records every message box and answers from a queue, else Yes to a
+// question and OK to the rest.
+class Messages : public services::MessageBoxPresenter {
+ public:
+  struct Asked {
+    std::string message;
+    std::int32_t buttons = 0;
+    std::string title;
+  };
+  std::vector<Asked> asked;
+  std::deque<std::int32_t> answers;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
+    if (!answers.empty()) {
+      const std::int32_t a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
+  }
+  // The message ids asked, by their texts (-1: a text of no id).
+  std::vector<int> ids() const {
+    std::vector<int> out;
+    for (const Asked& a : asked) {
+      int found = -1;
+      for (int id : {1, 6, 7, 8, 9, 16, 29}) {
+        const std::string text = services::csGetMsgText(id);
+        if (!text.empty() && a.message.rfind(text, 0) == 0) found = id;
+      }
+      out.push_back(found);
+    }
+    return out;
+  }
+};
+
+class BackupTest : public shell::testing::SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(data.path());
+    services::setMessageBoxPresenter(presenter);
+    installMaintenanceWindows(context);
+    ui::setFileChooser(&chooser);
+  }
+  void TearDown() override {
+    if (QWidget* w = ui::WindowList::instance().find("frmViewBackup")) {
+      if (auto* b = dynamic_cast<BackupWindow*>(w)) {
+        b->frame().boUploading = false;
+        b->frame().boDownloading = false;
+      }
+      w->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setFileChooser(nullptr);
+    shell::unregisterWindow("frmViewBackup");
+    SimulatorTest::TearDown();
+  }
+
+  // One J6 drive with 12 input and 6 output bits and no registers, its
+  // configuration changed by `arrange`; the main window connected to it.
+  template <class Arrange>
+  void connectDrive(Arrange arrange) {
+    startLine([arrange](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.withDrive(0, [arrange](drivesim::SimDrive& d) {
+        drivesim::IoState& io = d.state().io;
+        io.inBits = 12;
+        io.outBits = 6;
+        io.inRegs = 0;
+        io.outRegs = 0;
+        arrange(d);
+        d.markChanged();
+      });
+    });
+    connectWindow(30000);
+  }
+  void connectDrive() {
+    connectDrive([](drivesim::SimDrive&) {});
+  }
+
+  // The backup window opened by the maintenance group's backup button.
+  BackupWindow* openBackup() {
+    EXPECT_TRUE(window->findChild<QWidget*>("cmdMntBackup")->isEnabled());
+    window->pressButton(shell::MainControl::cmdMntBackup);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmViewBackup"); }));
+    auto* w = dynamic_cast<BackupWindow*>(ui::WindowList::instance().find("frmViewBackup"));
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(waitFor([w] { return w->firstActivationDone(); }));
+    }
+    return w;
+  }
+
+  // Presses Upload and waits for the upload to end.
+  bool upload(BackupWindow& w) {
+    w.button(TransferButton::Upload)->click();
+    return waitFor([&w] { return !w.upload().boUploading(); }, 60000);
+  }
+
+  std::string text(BackupWindow& w) const { return w.viewText().toStdString(); }
+
+  void shoot(QWidget& w, const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
+    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
+  }
+
+  tev::testing::TempDir data;
+  tev::testing::TempDir files;
+  ScriptedChooser chooser;
+  std::shared_ptr<Messages> presenter = std::make_shared<Messages>();
+  Messages& asked = *presenter;
+};
+
+// The viewer tables as one comparable record.
+struct ViewerImage {
+  std::vector<std::int32_t> values;
+  std::vector<std::uint8_t> marks;
+  std::vector<std::int32_t> tables;
+  std::vector<std::uint8_t> tableMarks;
+  std::vector<std::int32_t> io;
+  datafile::IoLoaded ioLoaded;
+  friend bool operator==(const ViewerImage&, const ViewerImage&) = default;
+
+  static ViewerImage of(const datafile::ViewerTables& v) {
+    ViewerImage img;
+    for (const model::ParamValue& p : v.udViewParamValues) {
+      img.values.push_back(p.wValue);
+      img.values.push_back(p.wDataExp);
+      img.marks.push_back(p.boViewer);
+    }
+    for (const model::OperationTableEntry& e : v.udViewTableEntries) {
+      img.tables.insert(img.tables.end(), {e.hReg, e.hParam0, e.wParam1});
+    }
+    img.tableMarks.assign(v.boViewTableLoaded.begin(), v.boViewTableLoaded.end());
+    img.io = {v.io.hInBitCount, v.io.hOutBitCount, v.io.wIoMap1, v.io.wIoMap2};
+    for (const auto* table : {&v.io.udIoAssignIn, &v.io.udIoAssignOut}) {
+      for (int k = 0; k < 64; ++k) {
+        const model::IoAssign& a = table->at(k / 8, k % 8);
+        img.io.insert(img.io.end(), {a.boAssign != 0, a.hLBlock, a.hLBit, a.boLogic != 0});
+      }
+    }
+    img.ioLoaded = v.ioLoaded;
+    return img;
+  }
+};
+
+}  // namespace tev::maintenance::testing
