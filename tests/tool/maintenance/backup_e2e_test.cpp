@@ -270,6 +270,21 @@ TEST_F(BackupTest, FailuresKeepTheTextAndViewerTables) {
   EXPECT_EQ(context.viewerTables().udViewParamValues[121].wValue, 1) << "this upload's data";
 }
 
+// A drive whose table list also sends entry 64: the bar stops at its maximum
+// and the entry is kept.
+TEST_F(BackupTest, TableListWithEntry64StaysWithinTheBar) {
+  connectDrive([](drivesim::SimDrive& d) {
+    d.state().tables.streamEntry64 = true;
+    d.state().tables.entry64 = {0x0011, 1, 2};
+  });
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  EXPECT_TRUE(asked.asked.empty());
+  EXPECT_EQ(w->upload().barValue(), w->upload().barMaximum());
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[64], (model::OperationTableEntry{0x11, 1, 2}));
+}
+
 // Activating the window while a download is marked without its write-progress
 // window starts an upload; the window does not unload while it runs.
 TEST_F(BackupTest, ActivationAfterALostDownloadStartsAnUpload) {

@@ -15,6 +15,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tool/maintenance/backup_window.h"
 #include "tool/maintenance/maintenance_install.h"
 #include "tool/services/datafile/viewer_tables.h"
@@ -49,24 +50,8 @@ class ScriptedChooser : public ui::FileChooser {
 
 // Records every message box and answers from a queue, else Yes to a
 // question and OK to the rest.
-class Messages : public services::MessageBoxPresenter {
+class Messages : public shell::testing::AnsweringMessages {
  public:
-  struct Asked {
-    std::string message;
-    std::int32_t buttons = 0;
-    std::string title;
-  };
-  std::vector<Asked> asked;
-  std::deque<std::int32_t> answers;
-  std::int32_t present(const services::MessageBoxRequest& request) override {
-    asked.push_back({request.message.toStdString(), request.buttons, request.title.toStdString()});
-    if (!answers.empty()) {
-      const std::int32_t a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return (request.buttons & 0x0F) == services::kMbYesNo ? services::kIdYes : services::kIdOk;
-  }
   // The message ids asked, by their texts (-1: a text of no id).
   std::vector<int> ids() const {
     std::vector<int> out;
