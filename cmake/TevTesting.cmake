@@ -1,10 +1,13 @@
 # Test helpers shared by every area.
 #
-# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL])
+# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL]
+#               [LAUNCHER <program>])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
 #   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
-#   that need the link's real cycle and its time-outs.
+#   that need the link's real cycle and its time-outs. LAUNCHER starts each case
+#   (and the listing) through <program> followed by the test's command line;
+#   its exit code 77 marks the case skipped (the desktop suite's display).
 if(TEV_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -15,7 +18,7 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;SERIAL" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL" "TIMEOUT;LAUNCHER" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -45,6 +48,11 @@ function(tev_add_gtest name)
   endif()
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(T_LAUNCHER)
+    # The discovery runs the cases through the target's emulator.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
+    list(APPEND props SKIP_RETURN_CODE 77)
   endif()
   list(LENGTH T_LABELS label_count)
   if(label_count EQUAL 1)

@@ -186,12 +186,13 @@ void ScopeSession::timerFired(AcqTimer timer) {
 }
 
 void ScopeSession::refreshPanel() {
-  if (window_) window_->showControls();
+  if (window_ && !window_->closing()) window_->showControls();
 }
 
 ScopePlotPanel* ScopeSession::showPanel(ScopePlotForm& plot) {
   plot_.setForm(&plot);
-  if (!window_) {
+  // A closed panel may still wait for its destruction: a new one is made.
+  if (!window_ || window_->closing()) {
     QWidget* owner = ui::WindowList::instance().find("frmOscilloB");
     window_ = new ScopePanelWindow(*this, owner);
   }
@@ -200,10 +201,10 @@ ScopePlotPanel* ScopeSession::showPanel(ScopePlotForm& plot) {
   return window_.data();
 }
 
-ScopePlotPanel* ScopeSession::panel() { return window_.data(); }
+ScopePlotPanel* ScopeSession::panel() { return window_ && !window_->closing() ? window_.data() : nullptr; }
 
 void ScopeSession::unloadPanel() {
-  if (window_) window_->close();
+  if (window_ && !window_->closing()) window_->forceClose();
   plot_.setForm(nullptr);
 }
 

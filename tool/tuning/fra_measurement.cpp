@@ -74,12 +74,16 @@ void FraMeasurement::cmdAction_Click() {
 void FraMeasurement::start() {
   actionEnabled_ = false;
   changed();
+  // The waits let events run: a link failure may close the window meanwhile,
+  // and a closed window starts nothing.
   link_->pumpEvents();
+  if (boClosing_) return;
   if (form_ == FraForm::Plain) {
     requestSweep(false);
     return;
   }
   const std::int32_t status = link_->statusReg1();
+  if (boClosing_) return;
   if ((status & kServoOnBit) == 0) {
     view_.showMessage(services::csGetMsgText(kMsgServoOff), kButtonsOk, "");
     actionEnabled_ = true;

@@ -11,6 +11,14 @@
 //   3. its unload frees the slot (releaseSlot) and calls SetFocusForms(window);
 //   4. before a write that restarts the drive it asks IsRebootForm() and, when
 //      the user agrees, calls RebootForm().
+//
+// The main window's own closes of other windows (RebootForm, the unload of
+// every other window at Stop, at a port or channel close, after a link
+// failure and at the shut-down) are forced closes (ToolWindow::forceClose,
+// forceCloseWindow): the window is told by closeForced() in its queryUnload()
+// and unloading() and cannot refuse. A window closed so, or by the user, is
+// hidden and out of the window list at once and destroyed only after its
+// handlers have returned (tool_window.h).
 
 #include <cstdint>
 

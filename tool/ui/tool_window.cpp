@@ -3,8 +3,14 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "tool/services/eval/wait_ms.h"
 
 #include "tool/services/qt/window_place.h"
 #include "tool/ui/window_list.h"
@@ -12,7 +18,58 @@
 namespace tev::ui {
 namespace {
 MenuHost* gMenuHost = nullptr;
+
+// Closed windows whose destruction came while a handler was still waiting:
+// looked at again every few milliseconds and destroyed once they may be.
+class ClosedWindows : public QObject {
+ public:
+  static ClosedWindows& instance() {
+    static QPointer<ClosedWindows> held;
+    if (!held) held = new ClosedWindows(QCoreApplication::instance());
+    return *held;
+  }
+
+  void hold(ToolWindow* window) {
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.emplace_back(window);
+    if (!timer_.isActive()) timer_.start();
+  }
+
+ private:
+  explicit ClosedWindows(QObject* parent) : QObject(parent) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, [this] { destroyReady(); });
+  }
+
+  void destroyReady() {
+    // Destroying a window may close or destroy others: work on a copy.
+    const std::vector<QPointer<ToolWindow>> windows = windows_;
+    windows_.clear();
+    for (const QPointer<ToolWindow>& w : windows) {
+      if (!w) continue;
+      if (w->destroyableNow()) {
+        delete w.data();
+      } else {
+        windows_.push_back(w);
+      }
+    }
+    std::erase_if(windows_, [](const QPointer<ToolWindow>& w) { return w.isNull(); });
+    if (windows_.empty()) timer_.stop();
+  }
+
+  std::vector<QPointer<ToolWindow>> windows_;
+  QTimer timer_;
+};
+
 }  // namespace
+
+void forceCloseWindow(QWidget* window) {
+  if (!window) return;
+  if (auto tool = qobject_cast<ToolWindow*>(window)) {
+    tool->forceClose();
+  } else {
+    window->close();
+  }
+}
 
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
@@ -22,12 +79,30 @@ ToolWindow::ToolWindow(services::AppSettings& settings, const WindowSpec& spec, 
     : QWidget(owner, Qt::Window), settings_(settings), options_(options) {
   if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
   controls_ = buildWindow(*this, spec);
+  loopLevel_ = QThread::currentThread()->loopLevel();
   WindowList::instance().add(this);
 }
 
 ToolWindow::~ToolWindow() { WindowList::instance().remove(this); }
 
+bool ToolWindow::destroyableNow() const {
+  return services::eventPumpDepth() == 0 && QThread::currentThread()->loopLevel() <= loopLevel_;
+}
+
+void ToolWindow::forceClose() {
+  if (closing_) return;
+  forced_ = true;
+  close();
+  forced_ = false;
+}
+
 bool ToolWindow::event(QEvent* event) {
+  // The deletion of a closed window (deleteLater, the close of a window that
+  // deletes itself) waits until no handler waits with events running.
+  if (event->type() == QEvent::DeferredDelete && !destroyableNow()) {
+    ClosedWindows::instance().hold(this);
+    return true;
+  }
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::WindowActivate) runFirstActivation();
   return handled;
@@ -46,7 +121,7 @@ void ToolWindow::runFirstActivation() {
     return;
   }
   if (unlocks) host->UnlockMenu(this);
-  if (self) firstActivate();
+  if (self && !closing_) firstActivate();
 }
 
 void ToolWindow::showEvent(QShowEvent* event) {
@@ -57,21 +132,30 @@ void ToolWindow::showEvent(QShowEvent* event) {
     // that keeps the focus elsewhere) still runs its first activation, so the
     // main menu it locked is unlocked again.
     QTimer::singleShot(0, this, [this] {
-      if (isVisible()) runFirstActivation();
+      if (isVisible() && !closing_) runFirstActivation();
     });
   }
   QWidget::showEvent(event);
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {
-  if (!queryUnload()) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (!queryUnload() && !forced_) {
     event->ignore();
     return;
   }
+  // The window still gets its answers while it unloads (a stop it sends).
   unloading();
+  closing_ = true;
   if (options_.placementSlot >= 0) services::vSaveWindowRect(this, settings_.udWindowRects, options_.placementSlot);
   WindowList::instance().remove(this);
   event->accept();
+  // Hidden at once: the hand-over of the focus below lets events run, and a
+  // closing window must not be activated again.
+  hide();
   MenuHost* host = menuHost();
   if (host && options_.group != MenuGroup::None) {
     host->releaseSlot(options_.group);

@@ -8,6 +8,26 @@
 // A tool window is a top-level window owned by `owner` (it stays in front of
 // it). It is added to the loaded-window list when it is made and unloads when
 // it closes: it is removed from the list and deleted.
+//
+// Closing safely while a handler of the window is still running. The link
+// wrappers let window events run while they wait, so any handler may find its
+// window closed when a wrapper returns (a link failure closes the drive's
+// windows, Stop in the main window unloads them). A close that was accepted
+// therefore, at once: hides the window, takes it out of the loaded-window
+// list, frees its menu slot and sets closing(); the router gives a hidden
+// window no answers. The window object itself is destroyed only once control
+// has left every handler: not while a wait with window events runs
+// (services::EventPumpScope, held by pumpEvents and the wrappers' waits) nor
+// inside a nested event loop (a modal dialog) that was not running when the
+// window was made. A handler that calls a wrapper checks closing() after it
+// and returns. Nothing keeps a plain pointer to a window that can close: keep
+// a QPointer, or look the window up in the window list by name.
+//
+// Forced close. The program's own closes (RebootForm, the unload of the
+// drive's windows at Stop, a port or channel close, a link failure, the
+// shut-down) use forceClose(): queryUnload() and unloading() run with
+// closeForced() true, and the window may not refuse (it does its last work,
+// such as stopping what it started, in them).
 
 #include <QWidget>
 #include <cstdint>
@@ -56,13 +76,27 @@ class ToolWindow : public QWidget, public DriveReceiver {
   // the first show when nothing activates the window.
   void runFirstActivation();
 
-  bool receiverVisible() const override { return isVisible(); }
+  bool receiverVisible() const override { return isVisible() && !closing_; }
+
+  // Closes the window without letting it refuse (see above). Without effect
+  // on a window that is already closing.
+  void forceClose();
+  // True while a forced close runs: queryUnload() and unloading() may not
+  // refuse and ask nothing of the user.
+  bool closeForced() const { return forced_; }
+  // True once the close was accepted: the window is hidden, out of the window
+  // list, and is destroyed once its handlers have returned.
+  bool closing() const { return closing_; }
+  // Whether a closed window may be destroyed now: no handler waits with
+  // window events running and no modal loop newer than the window runs.
+  bool destroyableNow() const;
 
  protected:
   // Runs once, at the window's first activation, after the main menu has been
   // unlocked (before, with unlockAfterFirstActivate).
   virtual void firstActivate() {}
-  // Asked before the window unloads; false refuses the close.
+  // Asked before the window unloads; false refuses the close (ignored when
+  // closeForced()).
   virtual bool queryUnload() { return true; }
   // The close was accepted: runs before the slot is written and the window
   // leaves the loaded-window list.
@@ -78,6 +112,15 @@ class ToolWindow : public QWidget, public DriveReceiver {
   ControlMap controls_;
   bool placed_ = false;
   bool activated_ = false;
+  bool forced_ = false;
+  bool closing_ = false;
+  // The event-loop nesting when the window was made: deeper loops are modal
+  // loops that may sit inside its handlers.
+  int loopLevel_ = 0;
 };
+
+// Closes `window` by the program's forced close: a tool window through
+// forceClose(), any other window by close().
+void forceCloseWindow(QWidget* window);
 
 }  // namespace tev::ui

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/ui/recording_menu_host.h"
+#include "tool/services/eval/wait_ms.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::ui {
@@ -39,11 +42,19 @@ class Monitor : public ToolWindow {
     ++firstActivations;
     order.push_back("firstActivate");
   }
-  bool queryUnload() override { return allowClose; }
-  void unloading() override { ++unloads; }
+  bool queryUnload() override {
+    forcedInQuery = closeForced();
+    return allowClose;
+  }
+  void unloading() override {
+    ++unloads;
+    forcedInUnload = closeForced();
+  }
 
  public:
   std::vector<std::string> order;
+  bool forcedInQuery = false;
+  bool forcedInUnload = false;
 };
 
 class ToolWindowTest : public QtServices {
@@ -177,6 +188,104 @@ TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
   EXPECT_TRUE(window.isNull());
   EXPECT_EQ(ref.get(), nullptr);
 }
+
+TEST_F(ToolWindowTest, AForcedCloseCannotBeRefusedAndTheWindowKnowsItIsForced) {
+  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  window.show();
+  window.allowClose = false;
+  window.forceClose();
+  EXPECT_TRUE(window.forcedInQuery) << "queryUnload is told";
+  EXPECT_TRUE(window.forcedInUnload) << "unloading is told";
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.closing());
+  EXPECT_FALSE(WindowList::instance().contains(&window));
+  EXPECT_EQ(window.unloads, 1);
+  EXPECT_FALSE(window.closeForced()) << "only while the close runs";
+  window.forceClose();
+  EXPECT_EQ(window.unloads, 1) << "a closed window is not unloaded twice";
+}
+
+TEST_F(ToolWindowTest, AnOrdinaryCloseIsNotForced) {
+  Monitor window(settings, kSpec, {.deleteOnClose = false});
+  window.show();
+  ASSERT_TRUE(window.close());
+  EXPECT_FALSE(window.forcedInQuery);
+  EXPECT_FALSE(window.forcedInUnload);
+}
+
+// A window closed by events that run while one of its handlers waits (a link
+// wrapper's wait, a nested modal loop) outlives the wait: hidden, out of the
+// list, its receiver dropped, closing() set, and destroyed only after the
+// handler has returned.
+enum class Wait { PumpScope, PumpEvents, ModalLoop };
+
+class ClosedWhileWaiting : public ToolWindowTest, public ::testing::WithParamInterface<Wait> {};
+
+TEST_P(ClosedWhileWaiting, TheWindowIsDestroyedOnlyAfterTheHandlerReturns) {
+  QPointer<Monitor> window = new Monitor(settings, kSpec, {.group = MenuGroup::Dsp});
+  window->show();
+  QApplication::processEvents();
+  const ReceiverRef ref = window->ref();
+  bool aliveAfterWait = false;
+  bool closingAfterWait = false;
+  // The handler: a wait during which a posted event closes the window and
+  // the deferred deletions run.
+  auto handler = [&] {
+    QTimer::singleShot(0, window.data(), [&] { window->forceClose(); });
+    switch (GetParam()) {
+      case Wait::PumpScope: {
+        const services::EventPumpScope waiting;
+        for (int i = 0; i < 5; ++i) {
+          QApplication::processEvents();
+          QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        break;
+      }
+      case Wait::PumpEvents:
+        services::setEventPump([] {
+          QApplication::processEvents();
+          QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        for (int i = 0; i < 5; ++i) services::pumpEvents();
+        services::setEventPump({});
+        break;
+      case Wait::ModalLoop: {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        break;
+      }
+    }
+    aliveAfterWait = !window.isNull();
+    closingAfterWait = window && window->closing();
+  };
+  handler();
+  EXPECT_TRUE(aliveAfterWait) << "the handler returns into a live window";
+  EXPECT_TRUE(closingAfterWait);
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(WindowList::instance().contains(window.data()));
+  EXPECT_FALSE(window->receiverVisible()) << "the router gives it nothing";
+  QElapsedTimer waited;
+  waited.start();
+  while (window && waited.elapsed() < 3000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(window.isNull()) << "destroyed once no handler waits";
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ClosedWhileWaiting,
+                         ::testing::Values(Wait::PumpScope, Wait::PumpEvents, Wait::ModalLoop),
+                         [](const ::testing::TestParamInfo<Wait>& info) {
+                           switch (info.param) {
+                             case Wait::PumpScope: return std::string("WrapperWait");
+                             case Wait::PumpEvents: return std::string("PumpEvents");
+                             case Wait::ModalLoop: return std::string("ModalLoop");
+                           }
+                           return std::string("?");
+                         });
 
 TEST_F(ToolWindowTest, WindowsAreListedInLoadOrderAndFoundByName) {
   Monitor first(settings, kSpec, {.deleteOnClose = false});

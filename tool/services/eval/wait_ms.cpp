@@ -48,8 +48,18 @@ void vWaitMs(std::int32_t milliseconds) {
 
 void setEventPump(std::function<void()> pump) { pumpSlot() = std::move(pump); }
 
+namespace {
+int pumpDepth = 0;
+}  // namespace
+
+EventPumpScope::EventPumpScope() { ++pumpDepth; }
+EventPumpScope::~EventPumpScope() { --pumpDepth; }
+int eventPumpDepth() { return pumpDepth; }
+
 void pumpEvents() {
-  if (pumpSlot()) pumpSlot()();
+  if (!pumpSlot()) return;
+  const EventPumpScope waiting;
+  pumpSlot()();
 }
 
 }  // namespace tev::services

@@ -21,4 +21,18 @@ bool waitTimerActive();
 void setEventPump(std::function<void()> pump);
 void pumpEvents();
 
+// The program's handlers wait with window events running (pumpEvents, the
+// link wrappers' waits): while such a wait runs, the handler that waits is
+// still on the stack, so a window it belongs to must not be destroyed. Each
+// wait holds an EventPumpScope for its whole time; eventPumpDepth() tells how
+// many are running (0: no handler is waiting).
+class EventPumpScope {
+ public:
+  EventPumpScope();
+  ~EventPumpScope();
+  EventPumpScope(const EventPumpScope&) = delete;
+  EventPumpScope& operator=(const EventPumpScope&) = delete;
+};
+int eventPumpDepth();
+
 }  // namespace tev::services

@@ -32,6 +32,9 @@ void waitPumping(std::chrono::milliseconds time) {
     Depth() { ++depth; }
     ~Depth() { --depth; }
   } nested;
+  // Windows closed during the wait stay alive until the handler that waits
+  // has returned (ToolWindow).
+  const services::EventPumpScope waiting;
   if (depth > kMaxWaitDepth) {
     sleepPumping(time, false);
     return;

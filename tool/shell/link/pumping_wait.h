@@ -7,6 +7,12 @@
 // up; without one, the wait sleeps in short steps and lets events run between
 // them. Waits nest when an event handler waits in turn; beyond kMaxWaitDepth
 // nested waits a wait only sleeps, so nesting stays bounded.
+//
+// Window events that run during a wait may close the waiting handler's own
+// window (a link failure closes the drive's windows): every wait holds a
+// services::EventPumpScope, and a closed tool window is destroyed only once no
+// wait runs (ui::ToolWindow), so the handler returns into a live, hidden
+// window whose closing() tells it to stop.
 
 #include <chrono>
 #include <functional>

@@ -487,7 +487,7 @@ void MainWindow::unloadOtherWindows() {
   const auto windows = heldWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (it->isNull() || *it == this) continue;
-    (*it)->close();
+    ui::forceCloseWindow(it->data());
     services::pumpEvents();
   }
 }
@@ -648,7 +648,7 @@ void MainWindow::RebootForm() {
   StopAction();
   for (std::string_view name : kDriveBoundWindows) {
     if (!ui::WindowList::instance().isShown(name)) continue;
-    ui::WindowList::instance().find(name)->close();
+    ui::forceCloseWindow(ui::WindowList::instance().find(name));
     services::pumpEvents();
   }
 }

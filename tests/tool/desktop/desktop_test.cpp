@@ -1,0 +1,117 @@
+// The desktop suite: every registered tool window on an X display under a
+// window manager (under_window_manager.sh starts both), against the simulated
+// drive through the real link control. Each window is opened through its menu
+// button and left recording, sweeping or reading for two seconds; then either
+//   - Stop is pressed in the main window, or
+//   - the simulator goes away (its line hangs up) and the window's own
+//     START/STOP button is pressed, and pressed again while the window is
+//     still there,
+// and the program must still run, Stop and the port's off option bring the
+// main window back to offline work, and the windows are closed and destroyed.
+// The window manager's activation events reach the windows while they close,
+// which offscreen tests cannot show.
+//
+// A window joins the suite by a row of kWindows.
+
+#include <QGuiApplication>
+#include <ostream>
+#include <string>
+
+#include "tests/tool/shell/e2e/program_windows_fixture.h"
+
+namespace tev::shell::testing {
+namespace {
+
+struct DesktopWindow {
+  const char* name;          // the window the menu button opens
+  const char* menuButton;    // the main window's button
+  const char* actionWindow;  // the window that holds the START/STOP (or read) button
+  const char* actionButton;  // that button
+  int cycleMs;               // the link cycle the window needs
+  bool fullFrequency;        // the start-up switch that offers frmFRA instead of frmFFT
+};
+
+const DesktopWindow kWindows[] = {
+    {"frmSetParam", "cmdSetParam", "frmSetParam", "cmdParam", 50, true},
+    {"frmOscilloB", "cmdDspOscillo", "frmOscilloC", "cmdAction", 10, true},
+    {"frmFFT", "cmdDspFFT", "frmFFT", "cmdAction", 50, false},
+    {"frmFRA", "cmdDspFRA", "frmFRA", "cmdAction", 50, true},
+};
+
+enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };
+
+struct Case {
+  DesktopWindow window;
+  Ending ending;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.window.name; }
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.window.name) +
+         (info.param.ending == Ending::StopInTheMainWindow ? "_StopInTheMainWindow" : "_DriveLostThenStartStop");
+}
+
+std::vector<Case> allCases() {
+  std::vector<Case> cases;
+  for (const DesktopWindow& w : kWindows) {
+    for (Ending e : {Ending::StopInTheMainWindow, Ending::DriveLostThenStartStop}) cases.push_back({w, e});
+  }
+  return cases;
+}
+
+class DesktopSuite : public ProgramWindowsTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    ProgramWindowsTest::SetUp();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
+    ASSERT_NO_FATAL_FAILURE(setUpWindows(GetParam().window.cycleMs, GetParam().window.fullFrequency));
+  }
+};
+
+TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
+  const DesktopWindow& w = GetParam().window;
+  ASSERT_NO_FATAL_FAILURE(connectDrive());
+  window->activateWindow();
+  ASSERT_TRUE(openThroughMenu(w.menuButton, w.name));
+  const std::vector<QPointer<QWidget>> windows = held({w.name, w.actionWindow});
+  ASSERT_TRUE(waitFor(
+      [&] {
+        QPushButton* b = buttonOf(w.actionWindow, w.actionButton);
+        return b && b->isEnabled();
+      },
+      kWaitMs))
+      << w.actionButton << " of " << w.actionWindow << " is offered";
+  ASSERT_TRUE(press(w.actionWindow, w.actionButton));
+  QTest::qWait(2000);
+
+  if (GetParam().ending == Ending::StopInTheMainWindow) {
+    // The main window comes to the front as the user clicks it.
+    window->activateWindow();
+    QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !window->model().sequence().active() && !context.connection.boChActive; },
+                        kWaitMs));
+  } else {
+    line->hangUp();
+    // STOP (or START, or the read) finds the drive gone; the link failure
+    // closes the drive's windows while the handler waits. Pressed again
+    // while the window is still there.
+    press(w.actionWindow, w.actionButton);
+    QTest::qWait(200);
+    press(w.actionWindow, w.actionButton);
+    ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs)) << "the link reports the loss";
+  }
+  // The window manager's activation events of the closes run.
+  QTest::qWait(500);
+  ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
+  for (const DesktopWindow& other : kWindows) {
+    EXPECT_FALSE(ui::WindowList::instance().isShown(other.name)) << other.name << " is closed";
+  }
+  EXPECT_TRUE(destroyed(windows)) << "the closed windows are destroyed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DesktopSuite, ::testing::ValuesIn(allCases()), caseName);
+
+}  // namespace
+}  // namespace tev::shell::testing
