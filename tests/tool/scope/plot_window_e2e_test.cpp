@@ -83,8 +83,8 @@ TEST_F(PlotWindowE2E, ADriveAtAnotherCycleThan10msLocksThePlotWindowOnce) {
 
   // A drive restart closes the drive-bound windows: the plot window unloads.
   main.RebootForm();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(plot);
+  EXPECT_TRUE(plot.isNull() || plot->closing()) << "closed at once";
+  EXPECT_TRUE(waitFor([&] { return plot.isNull(); })) << "destroyed once the closing call has returned";
   EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
   EXPECT_FALSE(dialogs.panelWindow.loaded);
   EXPECT_TRUE(std::filesystem::exists(scopeSettingsFolder(context.drive.wDriveFamily) / kTriggerSetFileName));
