@@ -36,6 +36,7 @@ const DesktopWindow kWindows[] = {
     {"frmOscilloB", "cmdDspOscillo", "frmOscilloC", "cmdAction", 10, true},
     {"frmFFT", "cmdDspFFT", "frmFFT", "cmdAction", 50, false},
     {"frmFRA", "cmdDspFRA", "frmFRA", "cmdAction", 50, true},
+    {"frmMonAxis", "cmdDspAxis", "frmMonAxis", "cmdAction", 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

@@ -1,7 +1,7 @@
 #pragma once
 // The main window against the simulated drive with every tool window the
 // program registers (parameter editor, oscilloscope, frequency-response
-// windows), their settings files written into a copy of the sample data set,
+// windows, axis monitor), their settings files written into a copy of the sample data set,
 // and the steps a user takes with them: open a window through its menu
 // button, press its buttons, Stop and the port's off option.
 
@@ -24,6 +24,7 @@
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/rules/change_enable.h"
+#include "tool/terminal/terminal_install.h"
 #include "tool/tuning/tuning_install.h"
 #include "tool/ui/tool_window.h"
 #include "tool/ui/window_list.h"
@@ -47,6 +48,7 @@ class ProgramWindowsTest : public SimulatorTest {
     scope::installScopeWindows(context);
     params::installParamsWindows(context);
     tuning::installTuningWindows(context);
+    terminal::installTerminalWindows(context);
     // The oscilloscope's settings as a user leaves them: channel 1 on the
     // speed monitor, the auto trigger, 100 ms per division.
     auto scope = std::make_unique<scope::Oscillo>();
@@ -65,7 +67,9 @@ class ProgramWindowsTest : public SimulatorTest {
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA"}) unregisterWindow(name);
+    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmMonAxis"}) {
+      unregisterWindow(name);
+    }
     services::setParamReader(nullptr);
     SimulatorTest::TearDown();
   }
