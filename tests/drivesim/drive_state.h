@@ -13,6 +13,7 @@
 #include "tests/drivesim/sim_params.h"
 #include "tests/drivesim/sim_streams.h"
 #include "tests/drivesim/sim_tables.h"
+#include "tests/drivesim/sim_tuning.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,7 @@ struct DriveState {
   MotionState motion;
   StreamState streams;
   MaintenanceState maintenance;
+  TuningBehaviour tuning;
   link::StatusRegisters regs{};  // a preset starts with the tools allowed and the driver ready
 
   double clockMs = 0;    // simulated time since start

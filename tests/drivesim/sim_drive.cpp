@@ -2,6 +2,7 @@
 
 #include "tests/drivesim/sim_editor.h"
 #include "tests/drivesim/sim_servo.h"
+#include "tests/drivesim/sim_tuning.h"
 #include "tests/drivesim/sim_store_option.h"
 #include "tests/drivesim/sim_errors.h"
 
@@ -39,6 +40,7 @@ void SimDrive::loadPreset(const DrivePreset& preset) {
   installMaintenanceHandlers(*this);
   installEditorHandlers(*this);
   installServoHandlers(*this);
+  installTuningHandlers(*this);
   installStoreOptionHandler(*this);
   state_.load(preset);
   syncStatus();
@@ -110,6 +112,7 @@ std::optional<Outgoing> SimDrive::tick() {
   }
   state_.clockMs += tickMs_;
   if (advanceMotion(state_, tickMs_)) state_.changed = true;
+  if (advanceTuning(*this, tickMs_)) state_.changed = true;
   if (state_.streams.capture.advance(state_)) state_.changed = true;
   syncStatus();
   for (KeyJob& job : keys_) {

@@ -53,6 +53,11 @@ constexpr ControlSpec pageButton(std::string_view name, std::int32_t top, std::i
           .textId = textId, .index = index, .container = "fmCategory(1)", .enabled = enabled};
 }
 
+constexpr ControlSpec lamp(std::string_view name, std::int32_t top) {
+  return {.name = name, .kind = ControlKind::PictureBox, .left = 240, .top = top, .width = 285, .height = 300,
+          .container = "fmCategory(1)"};
+}
+
 constexpr ControlSpec kControls[] = {
     {.name = "fmSvTop", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kWizardWidth, .height = kWizardHeight},
     page(0),
@@ -69,8 +74,18 @@ constexpr ControlSpec kControls[] = {
     // --- page 0: filter start ---
     {.name = "lbTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
      .container = "fmCategory(0)", .caption = "INITIALIZE"},
+    {.name = "Label11", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300, .textId = 1510,
+     .container = "fmCategory(0)"},
+    {.name = "obInitFilter", .kind = ControlKind::OptionButton, .left = 480, .top = 1020, .width = 8000, .height = 285,
+     .textId = 1506, .index = 0, .container = "fmCategory(0)"},
+    {.name = "obInitFilter", .kind = ControlKind::OptionButton, .left = 480, .top = 1350, .width = 8000, .height = 285,
+     .textId = 1507, .index = 1, .container = "fmCategory(0)"},
+    {.name = "obInitFilter", .kind = ControlKind::OptionButton, .left = 480, .top = 1680, .width = 8000, .height = 285,
+     .textId = 1524, .index = 2, .container = "fmCategory(0)"},
     {.name = "frmFilterManual", .kind = ControlKind::Frame, .left = 240, .top = 2040, .width = 9000, .height = 3420,
      .container = "fmCategory(0)", .visible = false},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 0, .top = 0, .width = 4000, .height = 255, .textId = 1511,
+     .index = 1, .container = "frmFilterManual"},
     group(0, 0, 300, 1020),
     group(1, 4560, 300, 1020),
     group(2, 0, 1380, 1020),
@@ -102,6 +117,13 @@ constexpr ControlSpec kControls[] = {
     {.name = "Label3", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375, .textId = 3116,
      .container = "fmCategory(1)"},
     {.name = "Label4", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300, .textId = 1512,
+     .container = "fmCategory(1)"},
+    {.name = "lblAutoNote", .kind = ControlKind::Label, .left = 240, .top = 1020, .width = 9000, .height = 300,
+     .container = "fmCategory(1)", .caption = "Press Register to write changed values to the drive."},
+    lamp("picRS", 1837),
+    lamp("picSvr", 2310),
+    lamp("picAction", 2797),
+    {.name = "picAdvice", .kind = ControlKind::PictureBox, .left = 3060, .top = 1680, .width = 315, .height = 3375,
      .container = "fmCategory(1)"},
     pageButton("cmdSirial", 1800, 3124),
     pageButton("cmdServo", 2280, 3117),

@@ -133,6 +133,10 @@ void WizardModel::vShowPage() {
 }
 
 void WizardModel::cmdNextClick() {
+  if (wPage == 0) {
+    vApplyFilterChoice();
+    if (unloaded_) return;
+  }
   if (wPage == 3) {
     view_.closeWindow();
     return;
@@ -174,6 +178,138 @@ void WizardModel::vEnableFilterBoxes() {
 }
 
 void WizardModel::boxEdited(int row, std::string text) { boxText.at(static_cast<std::size_t>(row)) = std::move(text); }
+
+// --- page 0 ------------------------------------------------------------------------
+
+void WizardModel::obInitFilterClick(FilterStart choice) {
+  obInitFilter = choice;
+  frmFilterManualShown = choice == FilterStart::ByHand;
+  changed();
+}
+
+void WizardModel::vApplyFilterChoice() {
+  switch (obInitFilter) {
+    case FilterStart::Recommended: vApplyRecommended(); break;
+    case FilterStart::ByHand: vApplyManualFilters(); break;
+    case FilterStart::Keep: break;
+  }
+}
+
+void WizardModel::writeValue(std::int32_t no, std::int32_t value) {
+  if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
+  link_.setParam(no, value);
+}
+
+void WizardModel::writeBox(int row, bool storeValue) {
+  const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
+  const std::optional<std::int32_t> value = boxWholeNumber(boxText[static_cast<std::size_t>(row)]);
+  if (!value) return;
+  if (storeValue) {
+    writeValue(no, *value);
+  } else {
+    link_.setParam(no, *value);
+  }
+}
+
+bool WizardModel::boWriteDefault(std::int32_t no) {
+  std::int32_t value = 0;
+  if (!paramDefault || !paramDefault(no, value)) return false;
+  if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
+  return link_.setParam(no, value) == 0;
+}
+
+void WizardModel::vApplyRecommended() {
+  writeValue(kFilterRegisterParam, values_.valueOf(kFilterRegisterParam) & kFilterBitsCleared);
+  if (unloaded_) return;
+  writeValue(kServoRigidParam, kRecommendedRigidity);
+  for (std::int32_t no : kRecommendedDefaults) {
+    if (unloaded_) return;
+    boWriteDefault(no);
+  }
+  vReadAllParams();
+}
+
+void WizardModel::vApplyManualFilters() {
+  if (chkFilter[4]) writeBox(kDataBoxRows[7], true);
+  const std::int32_t cleared = values_.valueOf(kFilterRegisterParam) & kFilterBitsCleared;
+  if (model::ParamValue* entry = values_.valueFor(kFilterRegisterParam)) entry->wValue = cleared;
+  std::int32_t collected = 0;
+  for (int group = 0; group < kFilterCount && !unloaded_; ++group) {
+    if (!chkFilter[static_cast<std::size_t>(group)]) continue;
+    collected |= kFilterEnableBits[static_cast<std::size_t>(group)];
+    const auto& boxes = kGroupBoxes[static_cast<std::size_t>(group)];
+    for (int k = boxes[0]; k < boxes[1] && !unloaded_; ++k) writeBox(kDataBoxRows[static_cast<std::size_t>(k)], true);
+  }
+  if (unloaded_) return;
+  writeValue(kFilterRegisterParam, cleared | collected);
+  vReadAllParams();
+}
+
+// --- page 1 ------------------------------------------------------------------------
+
+void WizardModel::cmdSirialClick() {
+  timers_.start(WizardTimer::Status);
+  const bool onLink = (link_.status1() & kStatusAuthRs) != 0;
+  if (link_.changeMode(onLink ? kAuthPlc : kAuthRs) != 0) {
+    boCmdError = true;
+    changed();
+    return;
+  }
+  boAuthRS = !onLink;
+  cmdSirialTextId = boAuthRS ? kTextReleaseRight : kTextTakeRight;
+  cmdServoEnabled = boAuthRS;
+  vEnableMoveButtons();
+  changed();
+}
+
+void WizardModel::cmdServoClick() {
+  timers_.start(WizardTimer::Status);
+  link_.readStatus1();
+  const bool on = (link_.status1() & kStatusServoOn) != 0;
+  if (link_.servoControl(!on) != 0) {
+    boCmdError = true;
+    boServoOn = on;
+  } else {
+    boServoOn = !on;
+  }
+  servoPressed();
+  changed();
+}
+
+void WizardModel::cmdMoveStartClick() {
+  boCmdError = false;
+  if (link_.moveStart(kTuningTable) != 0) boCmdError = true;
+  timers_.start(WizardTimer::Status);
+  changed();
+}
+
+void WizardModel::cmdErrorResetClick() {
+  boCmdError = false;
+  boAlarm = false;
+  if (link_.resetError() != 0) boCmdError = true;
+  changed();
+  timers_.start(WizardTimer::Status);
+}
+
+void WizardModel::cmdAutoRegistClick() {
+  for (int row : kAutoRegistRows) {
+    if (unloaded_) return;
+    writeBox(row, false);
+  }
+  vReadTuningParams();
+}
+
+void WizardModel::chkAutoMoreDetailsClick(bool checked) {
+  frmMoreParamShown = checked;
+  changed();
+}
+
+std::vector<SigImage> WizardModel::picAction() const {
+  std::vector<SigImage> layers{boRunning ? SigImage::Green : SigImage::Black};
+  if (boCmdError) layers.push_back(SigImage::Yellow);
+  if (boAlarm) layers.push_back(SigImage::Red);
+  return layers;
+}
 
 // --- reads -----------------------------------------------------------------------
 

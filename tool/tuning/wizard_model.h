@@ -17,10 +17,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/services/model/table_model.h"
 #include "tool/services/model/value_tables.h"
@@ -63,6 +65,22 @@ inline constexpr std::array<int, 3> kFFReadRows{12, 13, 14};               // #1
 inline constexpr int kFilterGroups = 5;
 inline constexpr std::array<std::array<int, 2>, kFilterGroups> kGroupBoxes{{{0, 2}, {2, 4}, {4, 6}, {6, 7}, {7, 8}}};
 inline constexpr int kDataBoxes = 8;  // txtData(0..7)
+
+// The page-0 choices obInitFilter(0..2).
+enum class FilterStart { Recommended = 0, ByHand = 1, Keep = 2 };
+// The filters reset to their defaults by the recommended start, in order.
+inline constexpr std::array<std::int32_t, 7> kRecommendedDefaults{20, 21, 22, 23, 24, 25, 27};
+inline constexpr std::int32_t kFilterBitsCleared = static_cast<std::int32_t>(0xFFD8FFFFu);
+inline constexpr std::int32_t kRecommendedRigidity = -3;
+// The row of each txtData box.
+inline constexpr std::array<int, 8> kDataBoxRows{0, 1, 2, 3, 4, 5, 6, 18};
+// The detail write of page 1: the rows of #0, #1, #51 and #53, in writing order.
+inline constexpr std::array<int, 4> kAutoRegistRows{9, 7, 8, 19};
+// The drive's tuning move.
+inline constexpr std::int16_t kTuningTable = 61;
+
+// The lamp pictures of imlSig.
+enum class SigImage { Green, Yellow, Red, Black };
 
 // --- constants ---------------------------------------------------------------
 
@@ -203,6 +221,9 @@ class WizardModel {
   bool fmSvTopEnabled = true;
   bool cmdBackShown = false;
   std::string cmdNextCaption{kCaptionNext};
+  FilterStart obInitFilter = FilterStart::Recommended;
+  bool frmFilterManualShown = false;
+  bool frmMoreParamShown = false;
   bool cmdServoEnabled = false;
   bool cmdMoveStartEnabled = false;
   bool cmdWriteEnabled = false;
@@ -237,6 +258,31 @@ class WizardModel {
   void servoPressed() { boPowerMsgShown = false; }
   // A box edited by the user.
   void boxEdited(int row, std::string text);
+
+  // --- page 0 ---
+  // boGetParamDefault of the drive-type definition: true with the default.
+  std::function<bool(std::int32_t no, std::int32_t& value)> paramDefault;
+  void obInitFilterClick(FilterStart choice);
+  // Applied by NEXT on page 0 before page 1 shows.
+  void vApplyFilterChoice();
+  bool boWriteDefault(std::int32_t no);
+  void vApplyRecommended();
+  void vApplyManualFilters();
+
+  // --- page 1 ---
+  void cmdSirialClick();
+  void cmdServoClick();
+  void cmdMoveStartClick();
+  // cmdErrorReset(0) of page 3 and cmdErrorReset(1) of page 1.
+  void cmdErrorResetClick();
+  void cmdAutoRegistClick();
+  void chkAutoMoreDetailsClick(bool checked);
+  // The pictures of the three lamps, drawn in this order over each other.
+  std::vector<SigImage> picRS() const { return {boAuthRS ? SigImage::Green : SigImage::Black}; }
+  std::vector<SigImage> picSvr() const { return {boServoOn ? SigImage::Green : SigImage::Black}; }
+  std::vector<SigImage> picAction() const;
+  // Whether the advice arrow is drawn (never again once written).
+  bool adviceShown() const { return !boWritten && !adviceTarget.empty(); }
 
   // --- operations the pages call ---
   void vShowPage();
@@ -273,6 +319,9 @@ class WizardModel {
 
  private:
   void readPartial(std::span<const int> rows);
+  // A page write of a box: nothing when its text is not a whole number.
+  void writeBox(int row, bool storeValue);
+  void writeValue(std::int32_t no, std::int32_t value);
   void beginRead(std::int32_t max);
   void endRead();
   void vEndTableUpload();

@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
@@ -17,6 +20,7 @@
 #include "tool/tuning/program_filter_link.h"
 #include "tool/tuning/program_wizard_link.h"
 #include "tool/tuning/wizard_layout.h"
+#include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::tuning {
@@ -55,6 +59,58 @@ void makeBorderless(QGroupBox* frame) {
 
 QString text(std::int32_t id) { return services::uiText(services::csGetLangText(id)); }
 
+// A lamp picture of the main window's imlSig: a filled circle on a
+// transparent square. The program's shared lamp pictures are to replace it.
+QPixmap sigPicture(SigImage image, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor color = Qt::black;
+  if (image == SigImage::Green) color = QColor(0, 170, 0);
+  if (image == SigImage::Yellow) color = QColor(230, 200, 0);
+  if (image == SigImage::Red) color = QColor(210, 0, 0);
+  painter.setBrush(color);
+  painter.setPen(Qt::darkGray);
+  painter.drawEllipse(1, 1, size - 2, size - 2);
+  return pixmap;
+}
+
+// Frame 1..3 of the advice arrow (imlArrow): an arrow pointing left at the
+// button of the next step, a little further left in each frame.
+QPixmap arrowPicture(int frame, int width) {
+  const int height = width;
+  QPixmap pixmap(width, height);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal shift = (3 - frame) * width / 8.0;
+  const qreal tip = shift;
+  const qreal mid = height / 2.0;
+  const QPointF arrow[] = {{tip, mid},
+                           {tip + width * 0.45, 1},
+                           {tip + width * 0.45, mid - height * 0.18},
+                           {width - 1.0, mid - height * 0.18},
+                           {width - 1.0, mid + height * 0.18},
+                           {tip + width * 0.45, mid + height * 0.18},
+                           {tip + width * 0.45, height - 1.0}};
+  painter.setBrush(QColor(220, 90, 0));
+  painter.setPen(QColor(150, 50, 0));
+  painter.drawPolygon(arrow, 7);
+  return pixmap;
+}
+
+// The layers of a lamp, drawn over each other at the picture's origin.
+void paintLamp(QLabel* picture, const std::vector<SigImage>& layers) {
+  const int size = std::min(picture->width(), picture->height());
+  QPixmap pixmap(picture->size());
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  for (SigImage layer : layers) painter.drawPixmap(0, 0, sigPicture(layer, size));
+  painter.end();
+  picture->setPixmap(pixmap);
+}
+
 }  // namespace
 
 QtWizardTimers::QtWizardTimers(std::function<void(WizardTimer)> fired) {
@@ -88,6 +144,9 @@ WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner)
   busy_ = std::make_unique<ProgramFilterBusy>(context, this, nullptr);
   model_ = std::make_unique<WizardModel>(context.driveModel().values, context.driveModel().tables, *link_,
                                          static_cast<WizardView&>(*this), *busy_, *timers_);
+  model_->paramDefault = [&context](std::int32_t no, std::int32_t& value) {
+    return context.driveModel().params.boGetParamDefault(no, value);
+  };
   const ui::ControlMap& c = controls();
   for (const char* name : {"fmSvTop", "frmFilterManual", "frmMoreParam", "frmTechnical"}) makeBorderless(c.get<QGroupBox>(name));
   for (QWidget* frame : c.array("fmCategory")) static_cast<QGroupBox*>(frame)->setTitle(QString());
@@ -134,6 +193,17 @@ void WizardWindow::connectControls() {
   onClick("cmdBack", [this] { model_->cmdBackClick(); });
   onClick("cmdCancel", [this] { model_->cmdCancelClick(); });
   onClick("cmdWrite", [this] { model_->vWriteEEPROM(); });
+  onClick("cmdSirial", [this] { model_->cmdSirialClick(); });
+  onClick("cmdServo", [this] { model_->cmdServoClick(); });
+  onClick("cmdMoveStart", [this] { model_->cmdMoveStartClick(); });
+  onClick("cmdErrorReset", [this] { model_->cmdErrorResetClick(); }, 1);
+  onClick("cmdAutoRegist", [this] { model_->cmdAutoRegistClick(); });
+  connect(c.get<QCheckBox>("chkAutoMoreDetails"), &QCheckBox::clicked, this,
+          [this](bool on) { model_->chkAutoMoreDetailsClick(on); });
+  for (int i = 0; i < 3; ++i) {
+    connect(c.get<QRadioButton>("obInitFilter", i), &QRadioButton::clicked, this,
+            [this, i] { model_->obInitFilterClick(static_cast<FilterStart>(i)); });
+  }
   connect(c.get<QCheckBox>("cbFF_Next"), &QCheckBox::clicked, this, [this](bool on) { model_->cbFFNextClick(on); });
   for (int group = 0; group < kFilterGroups; ++group) {
     connect(c.get<QCheckBox>("chkFilter", group), &QCheckBox::clicked, this,
@@ -169,7 +239,27 @@ void WizardWindow::stateChanged() {
   c.find("cmdWrite")->setEnabled(m.cmdWriteEnabled);
   c.get<QPushButton>("cmdSirial")->setText(text(m.cmdSirialTextId));
   c.get<QPushButton>("cmdServo")->setText(text(m.cmdServoTextId));
+  c.get<QRadioButton>("obInitFilter", static_cast<int>(m.obInitFilter))->setChecked(true);
+  c.find("frmFilterManual")->setVisible(m.frmFilterManualShown);
+  c.get<QCheckBox>("chkAutoMoreDetails")->setChecked(m.frmMoreParamShown);
+  c.find("frmMoreParam")->setVisible(m.frmMoreParamShown);
+  paintLamp(c.get<QLabel>("picRS"), m.picRS());
+  paintLamp(c.get<QLabel>("picSvr"), m.picSvr());
+  paintLamp(c.get<QLabel>("picAction"), m.picAction());
+  paintAdvice();
   showing_ = false;
+}
+
+void WizardWindow::paintAdvice() {
+  auto* picture = controls().get<QLabel>("picAdvice");
+  QPixmap pixmap(picture->size());
+  pixmap.fill(Qt::transparent);
+  if (model_->adviceShown()) {
+    QPainter painter(&pixmap);
+    painter.drawPixmap(ui::twipsToPixels(5), ui::twipsToPixels(static_cast<std::int32_t>(model_->fAdviceY)),
+                       arrowPicture(model_->wAdviceImage, picture->width()));
+  }
+  picture->setPixmap(pixmap);
 }
 
 std::int32_t WizardWindow::showMessage(std::int32_t id, std::int32_t buttons) {

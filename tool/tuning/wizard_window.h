@@ -86,6 +86,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
 
   void connectControls();
   void fillLabels();
+  void paintAdvice();
 
   shell::ProgramContext& context_;
   std::unique_ptr<QtWizardTimers> timers_;

@@ -27,6 +27,12 @@ class ScriptedWizardLink : public WizardLink {
   std::int32_t registResult = 0;
   std::int32_t tableStartResult = 0;
   std::int32_t changeModeResult = 0;
+  std::int32_t servoResult = 0;
+  std::int32_t moveResult = 0;
+  std::int32_t resetResult = 0;
+  std::vector<bool> servoRequests;
+  std::vector<std::int16_t> moveStarts;
+  int resets = 0;
   std::vector<std::int32_t> reads;
   std::vector<std::pair<std::int32_t, std::int32_t>> writes;
   std::vector<std::int32_t> modes;
@@ -61,9 +67,18 @@ class ScriptedWizardLink : public WizardLink {
     ++tableStarts;
     return tableStartResult;
   }
-  std::int32_t servoControl(bool) override { return 0; }
-  std::int32_t moveStart(std::int16_t) override { return 0; }
-  std::int32_t resetError() override { return 0; }
+  std::int32_t servoControl(bool on) override {
+    servoRequests.push_back(on);
+    return servoResult;
+  }
+  std::int32_t moveStart(std::int16_t table) override {
+    moveStarts.push_back(table);
+    return moveResult;
+  }
+  std::int32_t resetError() override {
+    ++resets;
+    return resetResult;
+  }
   void readStatus1() override { ++statusReads; }
   void readStatus2() override {}
   std::uint32_t status1() const override { return word1; }

@@ -86,6 +86,7 @@ class StatusPoll : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.link.word1 = kStatusAuthRs | kStatusServoOn;
+    rig.model.obInitFilterClick(FilterStart::Keep);
     rig.model.cmdNextClick();  // page 1: right and servo on, the move possible
     rig.link.reads.clear();
     rig.timers.start(WizardTimer::Status);  // as a page-1 button does
@@ -249,6 +250,7 @@ class Upload : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.link.word1 = kStatusAuthRs | kStatusServoOn;
+    rig.model.obInitFilterClick(FilterStart::Keep);
     rig.model.cmdNextClick();
     rig.timers.stop(WizardTimer::Status);
   }

@@ -5,97 +5,14 @@
 // the EEPROM write refused and accepted, a refused table upload; the
 // frequency-response window that finds the wizard by its name, keeps it open
 // and makes it reread after a registration. Screenshots of the four pages.
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <filesystem>
-
-#include "link/frame/frame.h"
-#include "tests/drivesim/drive_state.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/windows/qt/progress_windows.h"
+#include "tests/tool/tuning/wizard_e2e_fixture.h"
 #include "tool/tuning/fra_window.h"
-#include "tool/tuning/wizard_window.h"
-#include "tool/ui/window_list.h"
 
 namespace tev::tuning {
 namespace {
 
 using shell::MainControl;
-using shell::testing::SimulatorTest;
-
-constexpr std::uint16_t kGetParamCode = 0x3000;
-constexpr std::uint16_t kRegistParamCode = 0x4010;
-constexpr std::uint16_t kTableUploadCode = 0x1202;
-constexpr std::int32_t kNoSuchParam = -99999;
-
-class WizardE2E : public SimulatorTest {
- protected:
-  void SetUp() override {
-    SimulatorTest::SetUp();
-    shell::registerWindow(kWizardWindow, [this](QWidget* owner) -> QWidget* { return new WizardWindow(context, owner); });
-  }
-  void TearDown() override {
-    for (const char* name : {"frmFRA", "frmSvWez"}) {
-      if (QWidget* w = ui::WindowList::instance().find(name)) {
-        w->close();
-        delete w;
-      }
-    }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shell::unregisterWindow(kWizardWindow);
-    SimulatorTest::TearDown();
-  }
-
-  // One J6 drive with its sample tables and distinct bound parameters;
-  // connected.
-  void connect() {
-    startLine([](drivesim::SimLine& l) {
-      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
-      l.withDrive(0, [](drivesim::SimDrive& d) {
-        d.state().tables.loadSample();
-        d.state().params.find(98)->value = 0x10000 | 0x200000;
-        d.markChanged();
-      });
-    });
-    connectWindow(30000);
-  }
-  // The wizard opened by its menu button, its first activation's reads and
-  // upload done.
-  WizardWindow* open() {
-    window->pressButton(MainControl::cmdServoWiz);
-    if (!waitFor([] { return ui::WindowList::instance().isShown(kWizardWindow); })) return nullptr;
-    auto* w = dynamic_cast<WizardWindow*>(ui::WindowList::instance().find(kWizardWindow));
-    if (!w) return nullptr;
-    if (!settled(*w)) return nullptr;
-    return w;
-  }
-  bool settled(WizardWindow& w) {
-    return waitFor([&] { return w.firstActivationDone() && !w.model().reading() && !w.model().uploadRunning(); },
-                   30000);
-  }
-  std::int32_t simValue(int no) {
-    return sim([no](drivesim::SimDrive& d) { return d.state().params.valueOr(no, kNoSuchParam); });
-  }
-  // The GetParam requests of `no` since the mark.
-  int readsOf(int since, int no) {
-    int n = 0;
-    for (const drivesim::Request& r : sentSince(since, kGetParamCode)) n += r.h(0, link::COMMAND_TYPE1) == no;
-    return n;
-  }
-  int count(const std::string& message) {
-    return static_cast<int>(std::count(messages->messages.begin(), messages->messages.end(), message));
-  }
-  void shoot(QWidget& w, const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
-  QPushButton* button(WizardWindow& w, const char* name) { return w.controls().get<QPushButton>(name); }
-};
+using namespace testing;
 
 TEST_F(WizardE2E, OpensBlocksTheGroupsReadsUploadsAndClosesThroughTheMenu) {
   ASSERT_NO_FATAL_FAILURE(connect());
