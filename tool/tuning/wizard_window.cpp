@@ -20,6 +20,7 @@
 #include "tool/tuning/program_filter_link.h"
 #include "tool/tuning/program_wizard_link.h"
 #include "tool/tuning/wizard_layout.h"
+#include "tool/ui/lamp_pictures.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
 
@@ -59,45 +60,14 @@ void makeBorderless(QGroupBox* frame) {
 
 QString text(std::int32_t id) { return services::uiText(services::csGetLangText(id)); }
 
-// A lamp picture of the main window's imlSig: a filled circle on a
-// transparent square. The program's shared lamp pictures are to replace it.
-QPixmap sigPicture(SigImage image, int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QColor color = Qt::black;
-  if (image == SigImage::Green) color = QColor(0, 170, 0);
-  if (image == SigImage::Yellow) color = QColor(230, 200, 0);
-  if (image == SigImage::Red) color = QColor(210, 0, 0);
-  painter.setBrush(color);
-  painter.setPen(Qt::darkGray);
-  painter.drawEllipse(1, 1, size - 2, size - 2);
-  return pixmap;
-}
-
-// Frame 1..3 of the advice arrow (imlArrow): an arrow pointing left at the
-// button of the next step, a little further left in each frame.
-QPixmap arrowPicture(int frame, int width) {
-  const int height = width;
-  QPixmap pixmap(width, height);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const qreal shift = (3 - frame) * width / 8.0;
-  const qreal tip = shift;
-  const qreal mid = height / 2.0;
-  const QPointF arrow[] = {{tip, mid},
-                           {tip + width * 0.45, 1},
-                           {tip + width * 0.45, mid - height * 0.18},
-                           {width - 1.0, mid - height * 0.18},
-                           {width - 1.0, mid + height * 0.18},
-                           {tip + width * 0.45, mid + height * 0.18},
-                           {tip + width * 0.45, height - 1.0}};
-  painter.setBrush(QColor(220, 90, 0));
-  painter.setPen(QColor(150, 50, 0));
-  painter.drawPolygon(arrow, 7);
-  return pixmap;
+ui::SigImage sigImage(SigImage image) {
+  switch (image) {
+    case SigImage::Green: return ui::SigImage::Green;
+    case SigImage::Yellow: return ui::SigImage::Yellow;
+    case SigImage::Red: return ui::SigImage::Red;
+    case SigImage::Black: break;
+  }
+  return ui::SigImage::Black;
 }
 
 // The layers of a lamp, drawn over each other at the picture's origin.
@@ -106,7 +76,7 @@ void paintLamp(QLabel* picture, const std::vector<SigImage>& layers) {
   QPixmap pixmap(picture->size());
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
-  for (SigImage layer : layers) painter.drawPixmap(0, 0, sigPicture(layer, size));
+  for (SigImage layer : layers) painter.drawPixmap(0, 0, ui::sigPicture(sigImage(layer), size));
   painter.end();
   picture->setPixmap(pixmap);
 }
@@ -257,7 +227,7 @@ void WizardWindow::paintAdvice() {
   if (model_->adviceShown()) {
     QPainter painter(&pixmap);
     painter.drawPixmap(ui::twipsToPixels(5), ui::twipsToPixels(static_cast<std::int32_t>(model_->fAdviceY)),
-                       arrowPicture(model_->wAdviceImage, picture->width()));
+                       ui::arrowPicture(model_->wAdviceImage, picture->width()));
   }
   picture->setPixmap(pixmap);
 }

@@ -43,4 +43,23 @@ QPixmap lampPicture(LampImage image, int size) {
   return empty;
 }
 
+QPixmap arrowPicture(int frame, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal tip = (kArrowFrames - frame) * size / 8.0;
+  const qreal mid = size / 2.0;
+  const qreal shaft = size * 0.18;
+  const qreal head = tip + size * 0.45;
+  const QPointF arrow[] = {{tip, mid},           {head, 1},
+                           {head, mid - shaft},  {size - 1.0, mid - shaft},
+                           {size - 1.0, mid + shaft}, {head, mid + shaft},
+                           {head, size - 1.0}};
+  painter.setBrush(QColor(220, 90, 0));
+  painter.setPen(QColor(150, 50, 0));
+  painter.drawPolygon(arrow, 7);
+  return pixmap;
+}
+
 }  // namespace tev::ui

@@ -48,5 +48,23 @@ TEST_F(LampPictures, EachPictureIsDrawnInItsColourAndHideDrawsNothing) {
   EXPECT_EQ(centre(runningPicture(false, 20)), lampColor(SigImage::Black));
 }
 
+TEST_F(LampPictures, TheArrowMovesLeftFrameByFrame) {
+  // The leftmost drawn column of each frame's middle row.
+  const auto tipAt = [](const QPixmap& picture) {
+    const QImage image = picture.toImage();
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, image.height() / 2).alpha() != 0) return x;
+    }
+    return -1;
+  };
+  const int one = tipAt(arrowPicture(1, 24));
+  const int two = tipAt(arrowPicture(2, 24));
+  const int three = tipAt(arrowPicture(3, 24));
+  EXPECT_GT(one, two);
+  EXPECT_GT(two, three);
+  EXPECT_GE(three, 0);
+  EXPECT_EQ(arrowPicture(2, 24).size(), QSize(24, 24));
+}
+
 }  // namespace
 }  // namespace tev::ui
