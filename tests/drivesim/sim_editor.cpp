@@ -50,8 +50,8 @@ void installEditorHandlers(SimDrive& drive) {
     if (it == f.set.end()) return std::nullopt;
     return refusal(0x02, it->second);
   });
-  guard(drive, kSecretParam, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
-    if (!f.secretParam) return std::nullopt;
+  guard(drive, kSecretParam, [](const ParamRefusals& f, const Request& r) -> std::optional<Reaction> {
+    if (!f.secretParam && !(f.secretClose && r.h(0) == 0)) return std::nullopt;
     return refusal(0x03, "Secret NG");
   });
   guard(drive, kRegistParam, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {

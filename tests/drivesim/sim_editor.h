@@ -24,6 +24,7 @@ struct ParamRefusals {
   std::map<int, std::string> get;  // GetParam of the number: refused with this prompt
   std::map<int, std::string> set;  // SetParam of the number: refused with this prompt
   bool secretParam = false;        // SecretParam refused
+  bool secretClose = false;        // SecretParam mode 0 (the closing) refused; the opening is taken
   bool registParam = false;        // RegistParam refused
   bool resetError = false;         // ResetError refused
   bool driveCondition = false;     // GetDrvCondition refused

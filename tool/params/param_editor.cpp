@@ -4,6 +4,7 @@
 
 #include "tool/params/write_select.h"
 #include "tool/services/eval/wait_ms.h"
+#include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/ui/menu_host.h"
 
@@ -385,16 +386,11 @@ void ParamEditor::setLabel(const std::string& text) {
 }
 
 bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
-  switchedOn = false;
-  if ((status & kSecretOpenBit) != 0) return true;
-  if (sources_.wrappers.wAmpSecretParam(channel(), 1) != shell::amp::RET_OK) return false;
-  switchedOn = true;
-  return true;
+  return shell::openProtectedParams(sources_.wrappers, channel(), status, switchedOn);
 }
 
 void ParamEditor::closeProtected(bool switchedOn) {
-  if (!switchedOn) return;
-  if (sources_.wrappers.wAmpSecretParam(channel(), 0) != shell::amp::RET_OK) {
+  if (!shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) {
     setLabel(std::string(kLabelNg));
     view_.writeFailed();
   }

@@ -24,6 +24,7 @@
 #include "tool/services/config/app_settings.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
 
@@ -40,7 +41,7 @@ inline constexpr std::int32_t kAskOk = 0;
 inline constexpr std::int32_t kAnswerYes = 6;
 
 // Bit of status word 1 that is set while the protected parameters are open.
-inline constexpr std::int32_t kSecretOpenBit = 0x10;
+inline constexpr std::int32_t kSecretOpenBit = shell::kProtectedOpenBit;
 // Drive value of status word 1.
 inline constexpr std::int32_t kStatusWord1No = 320;
 // The machine parameters whose write restarts the drive.

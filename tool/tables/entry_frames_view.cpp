@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 #include "tool/services/lang/language.h"
@@ -11,7 +12,9 @@
 #include "tool/services/model/qt/model_lists.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
+#include "tool/services/model/value_tables.h"
 #include "tool/tables/entry_words.h"
+#include "tool/tables/table_param_model.h"
 #include "tool/tables/table_list2.h"
 #include "tool/tables/table_set.h"
 
@@ -309,6 +312,41 @@ void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, cons
       {"txtReg", &words.reg}, {"txtP0", &words.param0}, {"txtP1", &words.param1}};
   for (const auto& [name, text] : boxes) {
     if (auto* box = qobject_cast<QLineEdit*>(controls.find(name))) box->setText(QString::fromStdString(*text));
+  }
+}
+
+void connectSetButtons(const ui::ControlMap& controls, EntryEdit& edit, const model::ValueTables& values,
+                       std::function<void(std::int32_t hNo)> open) {
+  struct Button {
+    const char* button;
+    const char* list;
+    const char* box;
+    SetButton kind;
+    std::int32_t index;
+    std::int32_t listIndex;
+  };
+  static constexpr Button kButtons[] = {
+      {"cmdSeitei", "cmbSeitei", "txtSeitei", SetButton::Seitei, 0, 0},
+      {"cmdSeitei", "cmbSeitei", "txtSeitei", SetButton::Seitei, 5, 5},
+      {"cmdAccSel", "cmbAccSel", "txtAccSel", SetButton::AccSel, 0, 0},
+      {"cmdAccSel", "cmbAccSel", "txtAccSel", SetButton::AccSel, 5, 5},
+      {"cmdDecSel", "cmbDecSel", "txtDecSel", SetButton::DecSel, 0, 0},
+      {"cmdDecSel", "cmbDecSel", "txtDecSel", SetButton::DecSel, 5, 5},
+      {"cmdSpeedSel", "cmbSpeedSel", "txtSpeedSel", SetButton::SpeedSel, 0, -1},
+  };
+  for (const Button& b : kButtons) {
+    auto* button = qobject_cast<QPushButton*>(controls.find(b.button, b.index));
+    QComboBox* list = combo(controls, {b.list, b.listIndex});
+    auto* box = qobject_cast<QLineEdit*>(controls.find(b.box, b.index));
+    if (!button || !list || !box) continue;
+    QObject::connect(button, &QPushButton::clicked, button, [&edit, &values, open, list, box, b] {
+      if (edit.boEditBusy || list->currentIndex() < 0) return;
+      const std::optional<std::int32_t> choice = services::itemNumber(list, list->currentIndex());
+      if (!choice) return;
+      const std::int32_t no = setButtonParam(b.kind, *choice);
+      open(no);
+      box->setText(QString::number(values.valueOf(no)));
+    });
   }
 }
 

@@ -9,6 +9,7 @@
 // register frame, preview boxes, txtNo, OK and Close to the same table.
 
 #include <QString>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace tev::model {
 class DriveModel;
 class TableModel;
+struct ValueTables;
 }
 
 namespace tev::tables {
@@ -87,6 +89,14 @@ void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 // vShowEntryWords: txtReg, txtP0 and txtP1 (those the table holds) from the
 // words the entry encodes to under `codec`'s table format.
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec);
+
+// The set buttons cmdSeitei(0|5), cmdAccSel(0|5), cmdDecSel(0|5) and
+// cmdSpeedSel(0): nothing while boEditBusy is set; otherwise `open` runs the
+// one-parameter dialog for the parameter the list beside the button chooses
+// (no choice: nothing), and afterwards the value box of the same index shows
+// the parameter's drive value from `values`.
+void connectSetButtons(const ui::ControlMap& controls, EntryEdit& edit, const model::ValueTables& values,
+                       std::function<void(std::int32_t hNo)> open);
 
 // vFillChoiceLists: every fixed list, nothing selected.
 void vFillChoiceLists(const ui::ControlMap& controls, std::int32_t language, const TextOf& text);

@@ -7,10 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/table_model.h"
+#include "tool/services/model/value_tables.h"
 #include "tool/services/qt/localize.h"
 #include "tool/tables/entry_frames_view.h"
 #include "tool/ui/window_builder.h"
@@ -219,6 +221,33 @@ TEST_F(EntryFramesHost, RefreshesRunUnderTheBusyGuardAndShowTheReadValues) {
   EXPECT_EQ(drive.statusReads, 1);
   EXPECT_EQ(controls->get<QLineEdit>("txtSeitei", 0)->text(), QStringLiteral("920"));
   EXPECT_EQ(controls->get<QLineEdit>("txtSpeedSel", 0)->text(), QStringLiteral("650"));
+}
+
+TEST_F(EntryFramesHost, SetButtonsOpenTheDialogForTheChosenParameterAndShowItsDriveValue) {
+  EntryEdit edit;
+  std::vector<std::int32_t> opened;
+  model::ValueTables& values = context.driveModel().values;
+  connectSetButtons(*controls, edit, values, [&](std::int32_t no) {
+    opened.push_back(no);
+    values.udParamValues[static_cast<std::size_t>(no)].wValue = no + 1000;  // the dialog wrote it
+  });
+  vSetEditEnable(*controls, true, true);
+  list("cmbSeitei", 5)->setCurrentIndex(3);
+  list("cmbDecSel", 0)->setCurrentIndex(3);
+  list("cmbSpeedSel")->setCurrentIndex(7);
+  controls->get<QPushButton>("cmdSeitei", 5)->click();
+  controls->get<QPushButton>("cmdDecSel", 0)->click();
+  controls->get<QPushButton>("cmdSpeedSel", 0)->click();
+  EXPECT_EQ(opened, (std::vector<std::int32_t>{93, 79, 71}));
+  EXPECT_EQ(controls->get<QLineEdit>("txtSeitei", 5)->text(), QStringLiteral("1093"));
+  EXPECT_EQ(controls->get<QLineEdit>("txtSpeedSel", 0)->text(), QStringLiteral("1071"));
+  // Nothing while the editor is busy, nor without a choice.
+  edit.boEditBusy = true;
+  controls->get<QPushButton>("cmdSeitei", 5)->click();
+  edit.boEditBusy = false;
+  list("cmbAccSel", 0)->setCurrentIndex(-1);
+  controls->get<QPushButton>("cmdAccSel", 0)->click();
+  EXPECT_EQ(opened.size(), 3u);
 }
 
 }  // namespace
