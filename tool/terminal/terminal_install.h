@@ -9,6 +9,7 @@
 
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
 
 namespace tev::terminal {
@@ -16,6 +17,8 @@ namespace tev::terminal {
 inline void installTerminalWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmMonAxis",
                         [&context](QWidget* owner) -> QWidget* { return new AxisMonitorWindow(context, owner); });
+  shell::registerWindow("frmMonAlarm",
+                        [&context](QWidget* owner) -> QWidget* { return new AlarmMonitorWindow(context, owner); });
 }
 
 }  // namespace tev::terminal

@@ -41,6 +41,7 @@ void MonitorWindow::clickAction() {
     boAction_ = false;
   }
   showAction();
+  actionChanged();
 }
 
 void MonitorWindow::showAction() {

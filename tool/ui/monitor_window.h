@@ -79,6 +79,8 @@ class MonitorWindow : public ToolWindow, public ActionWindow {
   virtual std::int32_t streamCommand() const { return kRealtimeCommand; }
   // Saves the window's own file at unload (after the stop).
   virtual void saveOwnFile() {}
+  // The window started or stopped (after the caption and lamp were shown).
+  virtual void actionChanged() {}
 
   // Sets boClosing, stops a running stream, saves the own file. A subclass
   // that overrides it calls it first.

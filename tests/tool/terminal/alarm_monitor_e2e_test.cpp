@@ -1,0 +1,366 @@
+// The alarm monitor opened through the main window's display button against
+// the simulated drive, through the real link control, the wrappers and the
+// answer router: the current alarms and the history, the details, Clear, the
+// list file, a refused or failed upload, StopAction and the close.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/keeper_host.h"
+#include "tool/terminal/alarm_monitor_window.h"
+#include "tool/terminal/terminal_install.h"
+#include "tool/ui/file_chooser.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using terminal::AlarmMonitorWindow;
+
+constexpr std::uint16_t kQueueUpload = 0x1300;
+constexpr std::uint16_t kHistoryUpload = 0x1301;
+constexpr std::uint16_t kHistoryDirect = 0x4037;
+constexpr std::uint16_t kLinkStop = 0x0101;
+constexpr int kWaitMs = 20000;
+
+// Answers the save dialog with the next name the test gave.
+class NamedChooser : public ui::FileChooser {
+ public:
+  std::vector<std::string> names;
+  std::vector<std::string> folders;
+  std::string openFile(QWidget*, const std::string&, std::string_view, const std::string&) override { return {}; }
+  std::string saveFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
+    folders.push_back(folder);
+    if (names.empty()) return {};
+    std::string name = names.front();
+    names.erase(names.begin());
+    return name;
+  }
+};
+
+// Answers every box with `answer`, recording the messages.
+class AnsweringMessages : public services::MessageBoxPresenter {
+ public:
+  std::int32_t answer = services::kIdOk;
+  std::vector<std::string> messages;
+  std::vector<std::string> titles;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    messages.push_back(request.message.toStdString());
+    titles.push_back(request.title.toStdString());
+    return answer;
+  }
+};
+
+std::string fileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class AlarmMonitorE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    terminal::installTerminalWindows(context);
+    ui::setFileChooser(&chooser);
+  }
+  void TearDown() override {
+    if (monitor) monitor->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setFileChooser(nullptr);
+    unregisterWindow("frmMonAxis");
+    unregisterWindow("frmMonAlarm");
+    keeperHost.reset();
+    SimulatorTest::TearDown();
+  }
+
+  void connect() {
+    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+    connectWindow();
+    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  }
+  AlarmMonitorWindow& open() {
+    EXPECT_TRUE(window->model().view().controls[MainControl::cmdDspAlarm].enabled);
+    window->pressButton(MainControl::cmdDspAlarm);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAlarm"); }, kWaitMs));
+    monitor = dynamic_cast<AlarmMonitorWindow*>(ui::WindowList::instance().find("frmMonAlarm"));
+    EXPECT_NE(monitor, nullptr);
+    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kWaitMs));
+    EXPECT_EQ(context.menuSlots.wSlotDsp, 5);
+    return *monitor;
+  }
+  void raise(int main, int sub) {
+    sim([&](drivesim::SimDrive& d) {
+      d.raiseAlarm(main, sub);
+      d.markChanged();
+      return 0;
+    });
+  }
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    auto* list = monitor->controls().get<QListWidget>("lstErr");
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  }
+  bool streaming() {
+    return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
+  }
+  void chooseMode(int index) {
+    auto* mode = monitor->controls().get<QComboBox>("cmbMode");
+    mode->setCurrentIndex(index);
+    emit mode->activated(index);
+  }
+  void click(const char* name) { monitor->controls().get<QPushButton>(name)->click(); }
+
+  NamedChooser chooser;
+  std::unique_ptr<QtStopKeeperHost> keeperHost;
+  QPointer<AlarmMonitorWindow> monitor;
+};
+
+TEST_F(AlarmMonitorE2E, StatusModeShowsTheDrivesAlarmsWithTheirDetailsAndStopActionStopsIt) {
+  connect();
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  EXPECT_EQ(rows()[0], "ERR16.1 Overcurrent");
+  EXPECT_FALSE(m.timerActive()) << "the first read is a one-time read";
+
+  auto* list = m.controls().get<QListWidget>("lstErr");
+  list->setCurrentRow(0);
+  EXPECT_EQ(m.controls().get<QLineEdit>("txtName")->text(), "Overcurrent");
+  EXPECT_EQ(m.controls().get<QPlainTextEdit>("txtCause")->toPlainText(), "Short circuit or earth fault");
+  EXPECT_EQ(m.controls().get<QPlainTextEdit>("txtMea")->toPlainText(), "Check the motor wiring");
+  EXPECT_FALSE(m.controls().get<QLineEdit>("txtKind")->text().isEmpty());
+
+  const int since = mark();
+  click("cmdAction");
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_FALSE(m.controls().get<QComboBox>("cmbMode")->isEnabled());
+  EXPECT_TRUE(m.timerActive());
+  raise(21, 0);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs)) << "the running monitor reads once a second";
+  EXPECT_EQ(rows()[1], "ERR21.0 Overload");
+  EXPECT_GE(sentSince(since, kQueueUpload).size(), 1U);
+  {
+    const auto dir = std::filesystem::path(TEV_SCREENSHOT_DIR);
+    std::filesystem::create_directories(dir);
+    list->setCurrentRow(0);
+    EXPECT_TRUE(m.grab().save(QString::fromStdString((dir / "frmMonAlarm.png").string())));
+  }
+
+  const int beforeStop = mark();
+  window->StopAction();
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_TRUE(list->isEnabled());
+  EXPECT_FALSE(m.timerActive());
+  EXPECT_EQ(sentSince(beforeStop, kLinkStop).size(), 1U);
+}
+
+TEST_F(AlarmMonitorE2E, WithoutAnAlarmNoUploadStartsAndTheListIsEmptiedAtEveryTick) {
+  connect();
+  AlarmMonitorWindow& m = open();
+  const int since = mark();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  for (int tick = 0; tick < 2; ++tick) {
+    m.tick();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(m.timerActive()) << "it keeps polling";
+  }
+  EXPECT_TRUE(sentSince(since, kQueueUpload).empty());
+  m.pressAction();
+}
+
+TEST_F(AlarmMonitorE2E, HistoryModeReloadsOnlyOnANewCount) {
+  connect();
+  raise(16, 1);
+  raise(22, 0);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs)) << "the first read's queue";
+  chooseMode(1);
+  EXPECT_TRUE(rows().empty()) << "a mode change empties the list";
+  int since = mark();
+  m.pressAction();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs));
+  EXPECT_EQ(rows()[0], "ERR22.0 Overvoltage" + std::string(24 - 11, ' ') + " 1A") << "newest first";
+  EXPECT_EQ(rows()[1].substr(0, 20), "ERR16.1 Overcurrent ");
+  EXPECT_EQ(sentSince(since, kHistoryUpload).size(), 1U);
+
+  since = mark();
+  m.tick();
+  m.tick();
+  EXPECT_EQ(sentSince(since, kHistoryDirect).size(), 2U);
+  EXPECT_TRUE(sentSince(since, kHistoryUpload).empty()) << "an unchanged count does not reload";
+  EXPECT_EQ(rows().size(), 2U);
+
+  raise(21, 0);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, kWaitMs)) << "a new count reloads the whole list";
+
+  sim([](drivesim::SimDrive& d) {
+    d.state().alarms.clearHistory();
+    return 0;
+  });
+  ASSERT_TRUE(waitFor([&] { return rows().empty(); }, kWaitMs)) << "a cleared history empties the list";
+  m.pressAction();
+  EXPECT_FALSE(m.actionRunning());
+}
+
+TEST_F(AlarmMonitorE2E, AnErrorAnswerToTheUploadIsTriedAgainAtTheNextTick) {
+  connect();
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kQueueUpload].refuse = true;
+    return 0;
+  });
+  const int since = mark();
+  m.pressAction();
+  ASSERT_TRUE(waitFor([&] { return sentSince(since, kQueueUpload).size() >= 2; }, kWaitMs))
+      << "the refused upload is started again at the next tick";
+  EXPECT_TRUE(m.actionRunning());
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kQueueUpload].refuse = false;
+    return 0;
+  });
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  m.pressAction();
+}
+
+TEST_F(AlarmMonitorE2E, ABadRecordClosesTheMonitorThroughTheLinkFailure) {
+  connect();
+  raise(16, 1);
+  raise(21, 0);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs));
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kQueueUpload].badSumAt = 1;
+    return 0;
+  });
+  m.pressAction();
+  EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAlarm"); },
+                      kWaitMs));
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(context.stopKeeper.pending()) << "nothing is left running";
+}
+
+TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {
+  connect();
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  click("cmdClear");
+  EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().alarms.any(); })) << "the drive's alarm is reset";
+  EXPECT_TRUE(waitFor([&] { return rows().empty(); }, kWaitMs)) << "one read follows";
+  EXPECT_FALSE(m.timerActive()) << "and no polling";
+  raise(10, 0);
+
+  // A mode change while stopped empties the list and reads nothing.
+  click("cmdClear");
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs)) << "10.0 is not resettable";
+  const int since = mark();
+  chooseMode(1);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(m.timerActive());
+  EXPECT_TRUE(sentSince(since, kHistoryDirect).empty());
+  EXPECT_TRUE(sentSince(since, kHistoryUpload).empty());
+}
+
+TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
+  tev::testing::TempDir data;
+  std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(), std::filesystem::copy_options::recursive);
+  services::setProgramFolder(data.path());
+  auto answers = std::make_shared<AnsweringMessages>();
+  services::setMessageBoxPresenter(answers);
+  connect();
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  const QString caption = m.windowTitle();
+  const auto dir = data.path() / "out";
+  std::filesystem::create_directories(dir);
+
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  for (const Case& c : {Case{"a", "a.txt"}, Case{"A.TXT", "A.TXT"}, Case{"a.text", "a.text.txt"}}) {
+    chooser.names = {(dir / c.typed).string()};
+    answers->messages.clear();
+    click("cmdSave");
+    const auto file = dir / c.saved;
+    ASSERT_TRUE(std::filesystem::exists(file)) << c.typed;
+    EXPECT_EQ(fileText(file), caption.toStdString() + "[Status]\r\nERR16.1 Overcurrent\r\n") << c.typed;
+    ASSERT_EQ(answers->messages.size(), 1U);
+    EXPECT_EQ(answers->messages[0], services::csGetMsgText(9));
+    EXPECT_EQ(answers->titles[0], caption.toStdString());
+  }
+  EXPECT_NE(chooser.folders.front().find("PARAM"), std::string::npos) << chooser.folders.front();
+
+  // No to the overwrite question keeps the old file; the question names the file.
+  const auto file = dir / "a.txt";
+  const std::string old = fileText(file);
+  chooseMode(1);
+  answers->messages.clear();
+  answers->answer = services::kIdNo;
+  chooser.names = {file.string()};
+  click("cmdSave");
+  ASSERT_EQ(answers->messages.size(), 1U);
+  EXPECT_EQ(answers->messages[0], services::csGetMsgText(8) + "\r\na.txt");
+  EXPECT_EQ(fileText(file), old);
+
+  // Yes writes the history mode's header.
+  answers->answer = services::kIdYes;
+  chooser.names = {file.string()};
+  click("cmdSave");
+  EXPECT_EQ(fileText(file), caption.toStdString() + "[History]\r\n");
+
+  // A write that fails shows message 7 and keeps the old file.
+  const std::string before = fileText(file);
+  answers->messages.clear();
+  {
+    atomicfile::ScopedFault fault([](atomicfile::Stage, const std::filesystem::path&) { return true; });
+    chooser.names = {file.string()};
+    click("cmdSave");
+  }
+  ASSERT_EQ(answers->messages.size(), 2U);
+  EXPECT_EQ(answers->messages[1], services::csGetMsgText(7));
+  EXPECT_EQ(fileText(file), before);
+
+  // A cancelled dialog does nothing.
+  answers->messages.clear();
+  chooser.names.clear();
+  click("cmdSave");
+  EXPECT_TRUE(answers->messages.empty());
+}
+
+TEST_F(AlarmMonitorE2E, ClosingWhileRunningStopsTheUploadFirst) {
+  connect();
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  const int since = mark();
+  EXPECT_TRUE(m.close());
+  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(monitor.isNull()) << "the window is gone with its timer";
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+}  // namespace
+}  // namespace tev::shell::testing

@@ -1,0 +1,336 @@
+// The alarm monitor's rows, list file and read cycle, over a scripted link.
+
+#include "tool/terminal/alarm_monitor_model.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tool/terminal/alarm_rows.h"
+
+namespace tev::terminal {
+namespace {
+
+TEST(AlarmRows, RowTextsAndHiddenCodes) {
+  struct Case {
+    const char* name;
+    std::int32_t main;
+    std::int32_t sub;
+    std::string text;
+    std::optional<std::int32_t> history;
+    std::string row;
+    std::int32_t code;
+  };
+  const std::string t24 = "ABCDEFGHIJKLMNOPQRSTUVWX";
+  const Case cases[] = {
+      {"queue", 5, 2, "T", std::nullopt, "ERR05.2 T", 502},
+      {"history padded to 24", 5, 2, "T", 26, "ERR05.2 T" + std::string(23, ' ') + " 1A", 502},
+      {"history cut to 24", 21, 0, t24 + "YZ", 0x1FF, "ERR21.0 " + t24 + " FF", 2100},
+      {"history exactly 24", 21, 1, t24, 0, "ERR21.1 " + t24 + " 00", 2101},
+      {"main of three digits keeps two", 123, 4, "X", std::nullopt, "ERR23.4 X", 12304},
+      {"history value beyond 16 bits shows its low byte", 7, 1, "", 0x12345, "ERR07.1 " + std::string(24, ' ') + " 45",
+       701},
+      {"negative history value shows its low byte", 7, 1, "", -1, "ERR07.1 " + std::string(24, ' ') + " FF", 701},
+      {"Japanese text counts characters, not bytes", 9, 0, "過電流", 1,
+       "ERR09.0 過電流" + std::string(21, ' ') + " 01", 900},
+      {"sub of two digits", 30, 12, "Y", std::nullopt, "ERR30.12 Y", 3012},
+  };
+  for (const Case& c : cases) {
+    const AlarmRow row = alarmRow(c.main, c.sub, c.text, c.history);
+    EXPECT_EQ(row.text, c.row) << c.name;
+    EXPECT_EQ(row.code, c.code) << c.name;
+    const AlarmCodes back = splitAlarmCode(row.code);
+    EXPECT_EQ(back.main, c.main) << c.name << ": the details come from the whole main code";
+    EXPECT_EQ(back.sub, c.sub) << c.name;
+  }
+  // A code beyond 16 bits does not wrap.
+  EXPECT_EQ(alarmCode(400, 5), 40005);
+  EXPECT_EQ(splitAlarmCode(40005).main, 400);
+}
+
+TEST(AlarmRows, SaveNamesAndFileNames) {
+  struct Case {
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {{"a", "a.txt"},           {"A.TXT", "A.TXT"},  {"a.text", "a.text.txt"},
+                        {"dir/b.Txt", "dir/b.Txt"}, {"txt", "txt.txt"}, {".txt", ".txt"}};
+  for (const Case& c : cases) EXPECT_EQ(withTxtExtension(c.typed), c.saved) << c.typed;
+  EXPECT_EQ(fileNameOf("/tmp/x/alarms.txt"), "alarms.txt");
+  EXPECT_EQ(fileNameOf("C:\\data\\alarms.txt"), "alarms.txt");
+  EXPECT_EQ(fileNameOf("alarms.txt"), "alarms.txt");
+}
+
+TEST(AlarmRows, ListFileIsWrittenInTheLanguagesCodePageAndReadsBack) {
+  const std::vector<AlarmRow> rows = {alarmRow(21, 0, "過電流", std::nullopt), alarmRow(5, 2, "Overload", std::nullopt)};
+  EXPECT_EQ(alarmListText("Alarm", "Status", rows), "Alarm[Status]\r\nERR21.0 過電流\r\nERR05.2 Overload\r\n");
+  struct Case {
+    std::int32_t language;
+    codepage::CodePage page;
+  };
+  const Case cases[] = {{0, codepage::CodePage::ShiftJis},
+                        {1, codepage::CodePage::ShiftJis},
+                        {2, codepage::CodePage::Gbk},
+                        {3, codepage::CodePage::Big5}};
+  const auto dir = std::filesystem::temp_directory_path() / ("alarm_list_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    EXPECT_EQ(alarmListCodePage(c.language), c.page);
+    const auto file = dir / ("list" + std::to_string(c.language) + ".txt");
+    ASSERT_EQ(wSaveAlarmList(file.string(), c.language, "Alarm", "History", rows), 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const auto text = codepage::decodeToUtf8(c.page, bytes);
+    EXPECT_EQ(text.text, alarmListText("Alarm", "History", rows)) << "language " << c.language;
+  }
+  // In 932 the Japanese name is two bytes a character, not UTF-8; English is plain ASCII.
+  std::ifstream in(dir / "list1.txt", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(bytes.find("ERR21.0 \x89\xDF\x93\x64\x97\xAC\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("ERR05.2 Overload\r\n"), std::string::npos);
+
+  // A write that fails keeps the old file and says so.
+  const auto file = dir / "list1.txt";
+  atomicfile::ScopedFault fault([](atomicfile::Stage, const std::filesystem::path&) { return true; });
+  EXPECT_EQ(wSaveAlarmList(file.string(), 1, "Other", "Status", {}), -1);
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+  std::filesystem::remove_all(dir);
+}
+
+// A link whose answers the test sets, recording what was asked.
+class ScriptedLink : public AlarmMonitorLink {
+ public:
+  std::uint32_t statusWord = 0;
+  std::int32_t statusResult = 0;
+  std::int16_t historyCount = 0;
+  std::int32_t historyResult = 0;
+  std::int32_t uploadResult = 0;
+  std::int32_t stopResult = 0;
+  std::int32_t resetResult = 0;
+  std::vector<std::string> calls;
+
+  std::int32_t readStatusWord1(std::uint32_t& word) override {
+    calls.push_back("status");
+    word = statusWord;
+    return statusResult;
+  }
+  std::int32_t readHistoryCount(std::int16_t& count) override {
+    calls.push_back("count");
+    count = historyCount;
+    return historyResult;
+  }
+  std::int32_t startQueueUpload() override {
+    calls.push_back("queue");
+    return uploadResult;
+  }
+  std::int32_t startHistoryUpload() override {
+    calls.push_back("history");
+    return uploadResult;
+  }
+  std::int32_t stopUpload() override {
+    calls.push_back("stop");
+    return stopResult;
+  }
+  std::int32_t resetAlarm() override {
+    calls.push_back("reset");
+    return resetResult;
+  }
+};
+
+class CountingView : public AlarmMonitorView {
+ public:
+  int cleared = 0;
+  std::vector<AlarmRow> added;
+  bool timer = false;
+  void rowsCleared() override { ++cleared; }
+  void rowAdded(const AlarmRow& row) override { added.push_back(row); }
+  void setTimer(bool on) override { timer = on; }
+};
+
+class AlarmMonitorModelTest : public ::testing::Test {
+ protected:
+  using Outcome = AlarmMonitorModel::RecordOutcome;
+  static constexpr std::int32_t kQueue = AlarmMonitorModel::kQueueCommand;
+  static constexpr std::int32_t kHistory = AlarmMonitorModel::kHistoryCommand;
+
+  // The one-time read of the first activation, with no alarm.
+  void firstRead() {
+    model.readCycle();
+    link.calls.clear();
+  }
+  Outcome rec(std::int32_t com, std::int32_t count, std::int16_t final, std::int16_t main, std::int16_t sub = 0,
+              std::int32_t hist = 0) {
+    return model.record(com, count, final, main, sub, hist, "A" + std::to_string(main));
+  }
+
+  ScriptedLink link;
+  CountingView view;
+  AlarmMonitorModel model{link, view};
+};
+
+TEST_F(AlarmMonitorModelTest, StatusModeWithoutTheErrorBitEmptiesTheListAndStartsNoUpload) {
+  firstRead();
+  EXPECT_FALSE(model.timerOn()) << "the first read is a one-time read";
+  model.start();
+  EXPECT_TRUE(model.timerOn());
+  for (int tick = 0; tick < 3; ++tick) {
+    const int before = view.cleared;
+    model.readCycle();
+    EXPECT_EQ(view.cleared, before + 1) << "emptied on every tick";
+    EXPECT_TRUE(model.timerOn());
+  }
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"status", "status", "status"}));
+}
+
+TEST_F(AlarmMonitorModelTest, RecordsAddRowsOnceAndTheLastRecordReArmsWhileRunning) {
+  firstRead();
+  model.start();
+  link.statusWord = AlarmMonitorModel::kErrorBit;
+  model.readCycle();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"status", "queue"}));
+  EXPECT_FALSE(model.timerOn()) << "the timer waits for the upload";
+  EXPECT_EQ(rec(kQueue, 0, 0, 0), Outcome::None);
+  EXPECT_TRUE(model.rows().empty()) << "main code 0 adds nothing";
+  rec(kQueue, 1, 0, 21, 0);
+  rec(kQueue, 1, 0, 21, 0);
+  EXPECT_EQ(model.rows().size(), 1U) << "the same count twice adds one row";
+  rec(0x1000, 2, 0, 22);
+  EXPECT_EQ(model.rows().size(), 1U) << "another command's record is not an alarm";
+  rec(kQueue, 2, 1, 5, 2);
+  ASSERT_EQ(model.rows().size(), 2U);
+  EXPECT_EQ(model.rows()[1].text, "ERR05.2 A5");
+  EXPECT_EQ(view.added, model.rows());
+  EXPECT_TRUE(model.timerOn());
+}
+
+TEST_F(AlarmMonitorModelTest, HistoryModeReloadsOnlyOnANewCount) {
+  firstRead();
+  model.chooseMode(AlarmMode::History);
+  model.start();
+  link.historyCount = 2;
+  model.readCycle();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count", "history"}));
+  rec(kHistory, 1, 0, 21, 0, 26);
+  rec(kHistory, 2, 1, 30, 1, 27);
+  ASSERT_EQ(model.rows().size(), 2U);
+  EXPECT_EQ(model.rows()[0].text, "ERR21.0 A21" + std::string(21, ' ') + " 1A");
+
+  link.calls.clear();
+  model.readCycle();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count"})) << "an unchanged count does not reload";
+  EXPECT_EQ(model.rows().size(), 2U);
+  EXPECT_TRUE(model.timerOn());
+
+  link.historyCount = 3;
+  model.readCycle();
+  EXPECT_TRUE(model.rows().empty()) << "a new count reloads the whole list";
+  EXPECT_EQ(link.calls.back(), "history");
+
+  link.historyCount = 0;
+  rec(kHistory, 1, 1, 21, 0, 26);
+  model.readCycle();
+  EXPECT_TRUE(model.rows().empty()) << "a cleared history empties the list";
+  EXPECT_TRUE(model.timerOn());
+
+  link.historyCount = 3;
+  link.historyResult = -1;
+  rec(kHistory, 2, 1, 21, 0, 26);
+  ASSERT_EQ(model.rows().size(), 1U);
+  model.readCycle();
+  EXPECT_TRUE(model.rows().empty()) << "a failed count read empties the list";
+}
+
+TEST_F(AlarmMonitorModelTest, ARefusedStartOrAnErrorAnswerWhileRunningIsTriedAgainAtTheNextTick) {
+  firstRead();
+  model.start();
+  link.statusWord = AlarmMonitorModel::kErrorBit;
+  link.uploadResult = -1;
+  model.readCycle();
+  EXPECT_TRUE(model.timerOn()) << "a refused start re-arms the timer";
+  link.uploadResult = 0;
+  model.readCycle();
+  EXPECT_FALSE(model.timerOn());
+  model.errorAnswer(kQueue);
+  EXPECT_TRUE(model.timerOn()) << "an error answer re-arms the timer";
+
+  // In history mode the count that did not load is loaded at the next tick.
+  model.chooseMode(AlarmMode::History);
+  link.historyCount = 4;
+  link.uploadResult = -1;
+  model.readCycle();
+  link.uploadResult = 0;
+  link.calls.clear();
+  model.readCycle();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count", "history"}));
+  model.errorAnswer(kHistory);
+  link.calls.clear();
+  model.readCycle();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count", "history"})) << "after an error answer too";
+}
+
+TEST_F(AlarmMonitorModelTest, NothingPollsWhileStopped) {
+  // The first activation's read with an alarm: its upload ends without re-arming.
+  link.statusWord = AlarmMonitorModel::kErrorBit;
+  model.readCycle();
+  rec(kQueue, 0, 1, 21);
+  EXPECT_FALSE(model.timerOn());
+  // Clear while stopped: one read, no polling afterwards.
+  link.calls.clear();
+  EXPECT_EQ(model.clearAlarms(), 0);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"reset", "status", "queue"}));
+  rec(kQueue, 0, 1, 21);
+  EXPECT_FALSE(model.timerOn()) << "a read made while stopped does not start polling";
+  link.statusWord = 0;
+  model.clearAlarms();
+  EXPECT_FALSE(model.timerOn());
+  // A refused reset reads nothing.
+  link.resetResult = -1;
+  link.calls.clear();
+  model.clearAlarms();
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"reset"}));
+  // An error answer while stopped re-arms nothing.
+  model.errorAnswer(kQueue);
+  EXPECT_FALSE(model.timerOn());
+}
+
+TEST_F(AlarmMonitorModelTest, ModeChangesStopsAndAborts) {
+  firstRead();
+  link.statusWord = AlarmMonitorModel::kErrorBit;
+  model.readCycle();
+  rec(kQueue, 0, 1, 21);
+  ASSERT_EQ(model.rows().size(), 1U);
+  link.calls.clear();
+  model.chooseMode(AlarmMode::History);
+  EXPECT_TRUE(model.rows().empty()) << "a mode change empties the list";
+  EXPECT_TRUE(link.calls.empty()) << "and reads nothing";
+
+  model.start();
+  EXPECT_EQ(rec(kHistory, 3, -1, 0), Outcome::Stop) << "an aborted upload stops a running monitor";
+  link.stopResult = -1;
+  EXPECT_EQ(model.stop(), -1);
+  EXPECT_TRUE(model.running()) << "a refused stop leaves it running";
+  EXPECT_FALSE(model.timerOn()) << "with the timer off";
+  link.stopResult = 0;
+  EXPECT_EQ(model.stop(), 0);
+  EXPECT_FALSE(model.running());
+  EXPECT_EQ(rec(kHistory, 3, -1, 0), Outcome::None) << "nothing to stop when stopped";
+
+  model.start();
+  model.setClosing();
+  EXPECT_FALSE(model.timerOn());
+  link.calls.clear();
+  model.readCycle();
+  rec(kHistory, 5, 1, 21);
+  EXPECT_TRUE(link.calls.empty()) << "nothing happens while closing";
+  EXPECT_TRUE(model.rows().empty());
+}
+
+}  // namespace
+}  // namespace tev::terminal

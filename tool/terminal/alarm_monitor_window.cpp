@@ -1,0 +1,240 @@
+#include "tool/terminal/alarm_monitor_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <array>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/ui/file_chooser.h"
+
+namespace tev::terminal {
+namespace {
+
+using ui::ControlKind;
+
+constexpr std::int32_t kMsgSaveFailed = 7;
+constexpr std::int32_t kMsgOverwrite = 8;
+constexpr std::int32_t kMsgSaved = 9;
+// The two fixed entries of the mode choice, not translated.
+constexpr std::array<const char*, 2> kModeTexts = {"Status", "History"};
+
+constexpr std::array<ui::ControlSpec, 16> kControls = {{
+    {.name = "cmbMode", .kind = ControlKind::ComboBox, .left = 60, .top = 60, .width = 975, .height = 300},
+    {.name = "lstErr", .kind = ControlKind::ListBox, .left = 1080, .top = 60, .width = 4395, .height = 2175},
+    {.name = "picAction", .kind = ControlKind::PictureBox, .left = 6720, .top = 60, .width = 255, .height = 255},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 5520, .top = 360, .width = 1575, .height = 375,
+     .textId = 1152},
+    {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 5520, .top = 840, .width = 1575, .height = 375,
+     .textId = ui::MonitorWindow::kTextStart},
+    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = 5520, .top = 1320, .width = 1575, .height = 375,
+     .caption = "SAVE"},
+    {.name = "cmdClear", .kind = ControlKind::CommandButton, .left = 5520, .top = 1800, .width = 1575, .height = 375,
+     .caption = "Clear"},
+    {.name = "txtName", .kind = ControlKind::TextBox, .left = 120, .top = 2340, .width = 6900, .height = 375},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 2880, .width = 900, .height = 255,
+     .textId = 4302, .index = 0},
+    {.name = "txtKind", .kind = ControlKind::TextBox, .left = 1080, .top = 2820, .width = 2460, .height = 375},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 3660, .top = 2880, .width = 900, .height = 255,
+     .textId = 4303, .index = 1},
+    {.name = "txtType", .kind = ControlKind::TextBox, .left = 4560, .top = 2820, .width = 2460, .height = 375},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 3360, .width = 900, .height = 255,
+     .textId = 4304, .index = 2},
+    {.name = "txtCause", .kind = ControlKind::MultiLineText, .left = 1080, .top = 3300, .width = 5940, .height = 975},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 180, .top = 4440, .width = 840, .height = 255,
+     .textId = 4305, .index = 3},
+    {.name = "txtMea", .kind = ControlKind::MultiLineText, .left = 1080, .top = 4380, .width = 5940, .height = 975},
+}};
+
+constexpr ui::WindowSpec kSpec = {
+    .name = "frmMonAlarm", .titleTextId = AlarmMonitorWindow::kCaptionText, .width = 7140, .height = 5490,
+    .controls = kControls};
+
+}  // namespace
+
+AlarmMonitorWindow::AlarmMonitorWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::MonitorWindow(context.settings, kSpec,
+                        ui::ToolWindowOptions{.placementSlot =
+                                                  static_cast<std::int32_t>(services::WindowSlot::AlarmMon),
+                                              .group = ui::MenuGroup::Dsp},
+                        owner),
+      context_(context),
+      model_(*this, *this) {
+  setObjectName(QStringLiteral("frmMonAlarm"));
+  setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
+                 Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+  cmbMode_ = controls().get<QComboBox>("cmbMode");
+  lstErr_ = controls().get<QListWidget>("lstErr");
+  for (const char* text : kModeTexts) cmbMode_->addItem(QString::fromLatin1(text));
+  services::vSetListFont(lstErr_);
+  for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->setReadOnly(true);
+  for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->setReadOnly(true);
+
+  timer_.setInterval(kTimerMs);
+  timer_.setSingleShot(false);
+  connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+  connect(cmbMode_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    if (closing()) return;
+    model_.chooseMode(index == 1 ? AlarmMode::History : AlarmMode::Status);
+  });
+  connect(lstErr_, &QListWidget::itemClicked, this, [this] { showDetails(); });
+  connect(lstErr_, &QListWidget::currentRowChanged, this, [this] { showDetails(); });
+  connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(controls().get<QPushButton>("cmdSave"), &QPushButton::clicked, this, [this] { save(); });
+  connect(controls().get<QPushButton>("cmdClear"), &QPushButton::clicked, this, [this] { model_.clearAlarms(); });
+}
+
+std::int32_t AlarmMonitorWindow::channel() const { return context_.settings.wActiveCh; }
+
+std::string AlarmMonitorWindow::caption() const { return windowTitle().toStdString(); }
+
+void AlarmMonitorWindow::tick() { model_.readCycle(); }
+
+void AlarmMonitorWindow::firstActivate() {
+  if (closing()) return;
+  clearDetails();
+  cmbMode_->setCurrentIndex(0);
+  model_.chooseMode(AlarmMode::Status);
+  lstErr_->clear();
+  showDetails();
+  model_.readCycle();
+}
+
+void AlarmMonitorWindow::unloading() {
+  model_.setClosing();
+  ui::MonitorWindow::unloading();
+}
+
+void AlarmMonitorWindow::keepRefusedStop() { context_.stopKeeper.keep(*this, channel()); }
+
+void AlarmMonitorWindow::actionChanged() {
+  const bool stopped = !actionRunning();
+  cmbMode_->setEnabled(stopped);
+  lstErr_->setEnabled(stopped);
+  if (!stopped) showDetails();
+}
+
+void AlarmMonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, std::int16_t hFinal,
+                                   const ui::DriveAnswer& answer) {
+  if (closing()) return;
+  const auto outcome =
+      model_.record(answer.wComNo, wCount, hFinal, answer.hD1, answer.hD2, answer.wD1, answer.strPrompt);
+  if (outcome == AlarmMonitorModel::RecordOutcome::Stop) pressAction();
+}
+
+void AlarmMonitorWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
+                                   std::int16_t, const std::string&) {
+  if (closing()) return;
+  model_.errorAnswer(wComNo);
+}
+
+// --- the drive ---
+
+std::int32_t AlarmMonitorWindow::readStatusWord1(std::uint32_t& word) {
+  const std::int32_t result = context_.wrappers.GetStatusReg1(channel());
+  word = static_cast<std::uint32_t>(context_.registers.wStatusReg1);
+  return result;
+}
+
+std::int32_t AlarmMonitorWindow::readHistoryCount(std::int16_t& count) {
+  std::int32_t main = 0;
+  std::int32_t sub = 0;
+  std::int16_t time = 0;
+  std::int32_t result = -1;
+  count = 0;
+  context_.wrappers.csAmpGetErrorHisDirect(channel(), 1, count, main, sub, time, result);
+  return result;
+}
+
+std::int32_t AlarmMonitorWindow::startQueueUpload() { return context_.wrappers.wAmpGetErrorQue(*this, channel()); }
+
+std::int32_t AlarmMonitorWindow::startHistoryUpload() {
+  return context_.wrappers.wAmpGetErrorHistory(*this, channel());
+}
+
+std::int32_t AlarmMonitorWindow::stopUpload() {
+  std::int32_t result = -1;
+  context_.wrappers.csAmpRealtimeStop(channel(), result);
+  return result;
+}
+
+std::int32_t AlarmMonitorWindow::resetAlarm() { return context_.wrappers.wAmpResetError(channel()); }
+
+// --- the list and the details ---
+
+void AlarmMonitorWindow::rowsCleared() {
+  lstErr_->clear();
+  showDetails();
+}
+
+void AlarmMonitorWindow::rowAdded(const AlarmRow& row) {
+  auto* item = new QListWidgetItem(services::uiText(row.text), lstErr_);
+  item->setData(Qt::UserRole, row.code);
+}
+
+void AlarmMonitorWindow::setTimer(bool on) {
+  if (on) {
+    timer_.start();
+  } else {
+    timer_.stop();
+  }
+}
+
+void AlarmMonitorWindow::clearDetails() {
+  for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->clear();
+  for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->clear();
+}
+
+void AlarmMonitorWindow::showDetails() {
+  if (closing()) return;
+  const QListWidgetItem* item = lstErr_->currentItem();
+  if (item == nullptr || !item->isSelected()) {
+    clearDetails();
+    return;
+  }
+  const AlarmCodes codes = splitAlarmCode(item->data(Qt::UserRole).toInt());
+  const auto& alarms = context_.driveModel().alarms;
+  const model::AlarmDef def =
+      alarms.udGetAlarmDef(static_cast<std::int16_t>(codes.main), static_cast<std::int16_t>(codes.sub));
+  const std::int32_t language = context_.settings.wLanguage;
+  controls().get<QLineEdit>("txtName")->setText(services::uiText(def.csName));
+  controls().get<QLineEdit>("txtKind")->setText(services::uiText(alarms.csGetAlarmKindText(def.csKind, language)));
+  controls().get<QLineEdit>("txtType")->setText(services::uiText(alarms.csGetAlarmTypeText(def.csType, language)));
+  controls().get<QPlainTextEdit>("txtCause")->setPlainText(services::uiText(def.csCause));
+  controls().get<QPlainTextEdit>("txtMea")->setPlainText(services::uiText(def.csMeasure));
+}
+
+// --- the list file ---
+
+void AlarmMonitorWindow::save() {
+  if (closing()) return;
+  const std::string name =
+      ui::fileChooser().saveFile(this, services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"),
+                                 services::csGetLangText(kFilterText), "");
+  saveTo(name);
+}
+
+void AlarmMonitorWindow::saveTo(std::string name) {
+  if (name.empty()) return;
+  name = withTxtExtension(std::move(name));
+  const QString title = windowTitle();
+  if (!services::boFileMissing(name)) {
+    const QString question =
+        services::uiText(services::csGetMsgText(kMsgOverwrite)) + "\r\n" + services::uiText(fileNameOf(name));
+    if (services::wShowMessage(question, services::kMbYesNo, title, this) != services::kIdYes) return;
+  }
+  const std::size_t mode = model_.mode() == AlarmMode::History ? 1 : 0;
+  const std::int32_t result =
+      wSaveAlarmList(name, context_.settings.wLanguage, caption(), kModeTexts[mode], model_.rows());
+  services::wShowMessage(services::uiText(services::csGetMsgText(result == 0 ? kMsgSaved : kMsgSaveFailed)),
+                         services::kMbOk, title, this);
+}
+
+}  // namespace tev::terminal
