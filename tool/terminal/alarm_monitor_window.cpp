@@ -48,7 +48,7 @@ constexpr std::array<ui::ControlSpec, 16> kControls = {{
     {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 3360, .width = 900, .height = 255,
      .textId = 4304, .index = 2},
     {.name = "txtCause", .kind = ControlKind::MultiLineText, .left = 1080, .top = 3300, .width = 5940, .height = 975},
-    {.name = "Label1", .kind = ControlKind::Label, .left = 180, .top = 4440, .width = 840, .height = 255,
+    {.name = "Label1", .kind = ControlKind::Label, .left = 180, .top = 4440, .width = 870, .height = 255,
      .textId = 4305, .index = 3},
     {.name = "txtMea", .kind = ControlKind::MultiLineText, .left = 1080, .top = 4380, .width = 5940, .height = 975},
 }};

@@ -332,7 +332,7 @@ TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
   const std::string before = fileText(file);
   answers->messages.clear();
   {
-    atomicfile::ScopedFault fault([](atomicfile::Stage, const std::filesystem::path&) { return true; });
+    atomicfile::ScopedFault fault([](atomicfile::Stage s, const std::filesystem::path&) { return s != atomicfile::Stage::Rename; });
     chooser.names = {file.string()};
     click("cmdSave");
   }

@@ -97,7 +97,7 @@ TEST(AlarmRows, ListFileIsWrittenInTheLanguagesCodePageAndReadsBack) {
 
   // A write that fails keeps the old file and says so.
   const auto file = dir / "list1.txt";
-  atomicfile::ScopedFault fault([](atomicfile::Stage, const std::filesystem::path&) { return true; });
+  atomicfile::ScopedFault fault([](atomicfile::Stage s, const std::filesystem::path&) { return s != atomicfile::Stage::Rename; });
   EXPECT_EQ(wSaveAlarmList(file.string(), 1, "Other", "Status", {}), -1);
   std::ifstream again(file, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
