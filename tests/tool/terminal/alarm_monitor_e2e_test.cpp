@@ -254,7 +254,9 @@ TEST_F(AlarmMonitorE2E, ABadRecordClosesTheMonitorThroughTheLinkFailure) {
                       kWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(context.stopKeeper.pending()) << "nothing is left running";
+  // A stop handed to the keeper before the failure was known is dropped at its next tick.
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs)) << "nothing is left running";
+  EXPECT_TRUE(messages->messages.empty()) << "no message from the keeper";
 }
 
 TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {
