@@ -17,7 +17,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/keeper_host.h"
 #include "tool/terminal/alarm_monitor_window.h"
@@ -33,7 +33,7 @@ constexpr std::uint16_t kQueueUpload = 0x1300;
 constexpr std::uint16_t kHistoryUpload = 0x1301;
 constexpr std::uint16_t kHistoryDirect = 0x4037;
 constexpr std::uint16_t kLinkStop = 0x0101;
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kMonitorWaitMs;
 
 // Answers the save dialog with the next name the test gave.
 class NamedChooser : public ui::FileChooser {
@@ -68,38 +68,17 @@ std::string fileText(const std::filesystem::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-class AlarmMonitorE2E : public SimulatorTest {
+class AlarmMonitorE2E : public MonitorE2E<AlarmMonitorWindow> {
  protected:
   void SetUp() override {
-    SimulatorTest::SetUp();
-    terminal::installTerminalWindows(context);
+    MonitorE2E::SetUp();
     ui::setFileChooser(&chooser);
   }
   void TearDown() override {
-    if (monitor) monitor->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::setFileChooser(nullptr);
-    unregisterWindow("frmMonAxis");
-    unregisterWindow("frmMonAlarm");
-    keeperHost.reset();
-    SimulatorTest::TearDown();
+    MonitorE2E::TearDown();
   }
-
-  void connect() {
-    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
-    connectWindow();
-    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
-  }
-  AlarmMonitorWindow& open() {
-    EXPECT_TRUE(window->model().view().controls[MainControl::cmdDspAlarm].enabled);
-    window->pressButton(MainControl::cmdDspAlarm);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAlarm"); }, kWaitMs));
-    monitor = dynamic_cast<AlarmMonitorWindow*>(ui::WindowList::instance().find("frmMonAlarm"));
-    EXPECT_NE(monitor, nullptr);
-    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kWaitMs));
-    EXPECT_EQ(context.menuSlots.wSlotDsp, 5);
-    return *monitor;
-  }
+  AlarmMonitorWindow& open() { return openMonitor(MainControl::cmdDspAlarm, "frmMonAlarm", 5); }
   void raise(int main, int sub) {
     sim([&](drivesim::SimDrive& d) {
       d.raiseAlarm(main, sub);
@@ -113,9 +92,6 @@ class AlarmMonitorE2E : public SimulatorTest {
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
     return out;
   }
-  bool streaming() {
-    return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
-  }
   void chooseMode(int index) {
     auto* mode = monitor->controls().get<QComboBox>("cmbMode");
     mode->setCurrentIndex(index);
@@ -124,8 +100,6 @@ class AlarmMonitorE2E : public SimulatorTest {
   void click(const char* name) { monitor->controls().get<QPushButton>(name)->click(); }
 
   NamedChooser chooser;
-  std::unique_ptr<QtStopKeeperHost> keeperHost;
-  QPointer<AlarmMonitorWindow> monitor;
 };
 
 TEST_F(AlarmMonitorE2E, StatusModeShowsTheDrivesAlarmsWithTheirDetailsAndStopActionStopsIt) {

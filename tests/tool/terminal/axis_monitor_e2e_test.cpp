@@ -14,7 +14,7 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/keeper_host.h"
 #include "tool/terminal/axis_monitor_window.h"
@@ -28,41 +28,12 @@ using terminal::AxisMonitorWindow;
 
 constexpr std::uint16_t kRealtimeStart = 0x1000;
 constexpr std::uint16_t kLinkStop = 0x0101;
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kMonitorWaitMs;
 
-class AxisMonitorE2E : public SimulatorTest {
+class AxisMonitorE2E : public MonitorE2E<AxisMonitorWindow> {
  protected:
-  void SetUp() override {
-    SimulatorTest::SetUp();
-    terminal::installTerminalWindows(context);
-  }
-  void TearDown() override {
-    if (monitor) monitor->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    unregisterWindow("frmMonAxis");
-    keeperHost.reset();
-    SimulatorTest::TearDown();
-  }
-
-  void connect() {
-    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
-    connectWindow();
-    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
-  }
   // The display group's axis-monitor button, and the monitor after its first activation.
-  AxisMonitorWindow& open() {
-    EXPECT_TRUE(window->model().view().controls[MainControl::cmdDspAxis].enabled);
-    window->pressButton(MainControl::cmdDspAxis);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
-    monitor = dynamic_cast<AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
-    EXPECT_NE(monitor, nullptr);
-    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kWaitMs));
-    EXPECT_EQ(context.menuSlots.wSlotDsp, 4);
-    return *monitor;
-  }
-  bool streaming() {
-    return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
-  }
+  AxisMonitorWindow& open() { return openMonitor(MainControl::cmdDspAxis, "frmMonAxis", 4); }
   std::size_t countSince(int since, std::uint16_t code) { return sentSince(since, code).size(); }
   void servo(bool on) {
     sim([on](drivesim::SimDrive& d) {
@@ -75,9 +46,6 @@ class AxisMonitorE2E : public SimulatorTest {
     const QImage image = window->findChild<QLabel*>(name)->pixmap().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
   }
-
-  std::unique_ptr<QtStopKeeperHost> keeperHost;
-  QPointer<AxisMonitorWindow> monitor;
 };
 
 TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
