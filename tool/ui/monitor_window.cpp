@@ -57,7 +57,8 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
     if (boAction_) clickAction();
     return;
   }
-  if (!recordDrawn(wCount)) return;
+  // Records still on their way when the stream was stopped are stale.
+  if (!boAction_ || !recordDrawn(wCount)) return;
   drawRecord(answer);
 }
 

@@ -17,8 +17,9 @@
 //   - the realtime records (RecvCycle): ignored while closing and for another
 //     command than streamCommand(); an aborted stream (final -1) presses the
 //     button once while running (which sends the stop); otherwise a record is
-//     drawn (drawRecord) only when recordDrawn(count): count 0 or 10 and
-//     above, counts 1 to 9 are dropped;
+//     drawn (drawRecord) only while running and when recordDrawn(count):
+//     count 0 or 10 and above, counts 1 to 9 are dropped (records that arrive
+//     after a stop are stale);
 //   - the unload order: boClosing, the stop when running (a refused stop is
 //     handed to keepRefusedStop(), which gives the stream to the program's stop
 //     keeper), the window's own file (saveOwnFile), then the base tool window

@@ -76,11 +76,11 @@ TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
   EXPECT_EQ(countSince(since, kLinkStop), 1U);
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
 
-  // Another window's status read redraws the stopped monitor.
-  servo(true);
-  QTest::qWait(200);
+  // Another window's status read redraws the stopped monitor. (The main
+  // window's own status poll may do it first: it redraws the same way.)
   EXPECT_FALSE(m.lampLit(1, 9));
-  context.wrappers.GetStatusRegAll(context.settings.wActiveCh);
+  servo(true);
+  EXPECT_EQ(context.wrappers.GetStatusRegAll(context.settings.wActiveCh), 0);
   EXPECT_TRUE(m.lampLit(1, 9));
 }
 

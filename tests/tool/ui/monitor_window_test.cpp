@@ -104,6 +104,10 @@ TEST_F(MonitorWindowTest, RecordsAtCountsZeroAndTenOnAreDrawnAlsoAfterTheCountWr
   EXPECT_EQ(w.drawn, (std::vector<std::int32_t>{0, 10, 11, 500, 999, 0, 10}));
   w.RecvCycle(0, 1, 20, 0, record(20, 0x1300));
   EXPECT_EQ(w.drawn.size(), 7u) << "another command's record is ignored";
+  w.pressAction();
+  ASSERT_FALSE(w.actionRunning());
+  w.RecvCycle(0, 1, 10, 0, record(10));
+  EXPECT_EQ(w.drawn.size(), 7u) << "a record still on its way after the stop is stale";
   EXPECT_TRUE(MonitorWindow::recordDrawn(0));
   EXPECT_FALSE(MonitorWindow::recordDrawn(9));
 }
