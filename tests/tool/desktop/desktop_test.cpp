@@ -37,6 +37,7 @@ const DesktopWindow kWindows[] = {
     {"frmFFT", "cmdDspFFT", "frmFFT", "cmdAction", 50, false},
     {"frmFRA", "cmdDspFRA", "frmFRA", "cmdAction", 50, true},
     {"frmMonAxis", "cmdDspAxis", "frmMonAxis", "cmdAction", 50, true},
+    {"frmMonAlarm", "cmdDspAlarm", "frmMonAlarm", "cmdAction", 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

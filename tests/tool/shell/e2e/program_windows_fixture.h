@@ -67,9 +67,10 @@ class ProgramWindowsTest : public SimulatorTest {
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmMonAxis"}) {
+    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA"}) {
       unregisterWindow(name);
     }
+    terminal::uninstallTerminalWindows();
     services::setParamReader(nullptr);
     SimulatorTest::TearDown();
   }
