@@ -201,6 +201,11 @@ bool SetTableWindow::event(QEvent* event) {
 
 bool SetTableWindow::queryUnload() {
   hook_.Terminate();
+  if (closeForced()) {
+    // The program closes the window: a running read is given up.
+    model_.abandonRead();
+    return true;
+  }
   if (model_.queryUnload()) return true;
   hook_.Initialize(this);
   return false;

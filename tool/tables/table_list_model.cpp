@@ -43,6 +43,13 @@ bool TableListModel::queryUnload() {
   return false;
 }
 
+void TableListModel::abandonRead() {
+  if (!boReading_) return;
+  boReading_ = false;
+  view_.progressEnd();
+  view_.changeMousePointer(ui::kPointerDefault);
+}
+
 void TableListModel::vReadDriveTables() {
   view_.stopAction();
   boReading_ = true;
@@ -52,6 +59,10 @@ void TableListModel::vReadDriveTables() {
   starting_ = true;
   const std::int32_t started = view_.startUpload();
   starting_ = false;
+  if (view_.windowClosing()) {
+    abandonRead();
+    return;
+  }
   if (started != 0 || !boReading_) return;
   view_.progressStart(kTextReading, true);
   // Records that arrived while the start let messages run.
@@ -166,6 +177,7 @@ void TableListModel::writeStep() {
   // The 16-bit words go to the drive as signed values.
   const std::int32_t result = view_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
                                                static_cast<std::int16_t>(set.hParam0), set.wParam1);
+  if (view_.windowClosing()) return;
   if (result != 0) {
     view_.showWriteRefused();
     return;

@@ -73,6 +73,9 @@ class TableListView {
   virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
   // Message 11 (OK, default title) over the window: the drive refused the write.
   virtual void showWriteRefused() = 0;
+  // The window's close was accepted while a handler waited on the drive: the
+  // handler does no further work.
+  virtual bool windowClosing() const = 0;
 };
 
 struct TableSources {
@@ -105,6 +108,9 @@ class TableListModel {
   void activate();
   // The close request: refused while a read runs (then as activate()).
   bool queryUnload();
+  // The program's forced close during a read: the read is given up, its
+  // progress window closed and the pointer restored.
+  void abandonRead();
 
   // vReadDriveTables: starts the read of all tables from the drive.
   void vReadDriveTables();

@@ -38,6 +38,9 @@ const DesktopWindow kWindows[] = {
     {"frmFRA", "cmdDspFRA", "frmFRA", "cmdAction", 50, true},
     {"frmMonAxis", "cmdDspAxis", "frmMonAxis", "cmdAction", 50, true},
     {"frmMonAlarm", "cmdDspAlarm", "frmMonAlarm", "cmdAction", 50, true},
+    // The table list reads all tables at its first activation; Delete, offered once they are
+    // shown, writes table 0 and reads all tables again.
+    {"frmSetTable", "cmdSetTable", "frmSetTable", "cmdDel", 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

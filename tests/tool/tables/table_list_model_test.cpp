@@ -169,6 +169,8 @@ class FakeView : public TableListView {
     return writeResult;
   }
   void showWriteRefused() override { ++refusals; }
+  bool windowClosing() const override { return closing; }
+  bool closing = false;
 
   std::int32_t current = -1;
   std::int32_t writeResult = 0;
@@ -302,6 +304,22 @@ TEST_F(DriveRead, RefusedStartShowsNothingAndTheFirstCloseForgetsIt) {
   EXPECT_FALSE(model_.queryUnload()) << "the first close is refused silently";
   EXPECT_FALSE(model_.boReading());
   EXPECT_TRUE(model_.queryUnload());
+}
+
+TEST_F(DriveRead, ForcedCloseGivesUpTheReadAndAClosingWindowStartsNone) {
+  model_.load();
+  model_.firstActivate();
+  ASSERT_TRUE(view.shown);
+  model_.abandonRead();
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown);
+  EXPECT_EQ(view.pointer, ui::kPointerDefault);
+  // Closed while the upload start waited: no progress window.
+  view = FakeView{};
+  view.closing = true;
+  model_.vReadDriveTables();
+  EXPECT_FALSE(view.shown);
+  EXPECT_FALSE(model_.boReading());
 }
 
 TEST_F(DriveRead, OfflineFirstActivationShowsNewAndAnEmptyGrid) {

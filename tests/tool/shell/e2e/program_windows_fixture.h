@@ -18,6 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/install_windows.h"
+#include "tool/tables/install_windows.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/scope_install.h"
 #include "tool/services/text/app_paths.h"
@@ -47,6 +48,7 @@ class ProgramWindowsTest : public SimulatorTest {
     vInstallParamReader(context);
     scope::installScopeWindows(context);
     params::installParamsWindows(context);
+    (void)tables::installTablesWindows(context);
     tuning::installTuningWindows(context);
     terminal::installTerminalWindows(context);
     // The oscilloscope's settings as a user leaves them: channel 1 on the
