@@ -84,7 +84,8 @@ void WizardModel::activateAgain() {
   vReadAllParams();
 }
 
-bool WizardModel::queryUnload() {
+bool WizardModel::queryUnload(bool forced) {
+  if (forced) return true;
   if (view_.windowShown(kFraWindowName)) {
     view_.showMessage(kMsgCloseFra, 0);
     return false;
@@ -93,9 +94,7 @@ bool WizardModel::queryUnload() {
     view_.showMessage(kMsgCloseScope, 0);
     return false;
   }
-  // The reads run in this window's handlers: the window stays until the
-  // read has ended.
-  return readDepth_ == 0;
+  return true;
 }
 
 void WizardModel::unload() {

@@ -240,9 +240,9 @@ class WizardModel {
   void firstActivate();
   // Every later activation.
   void activateAgain();
-  // The close rules: false keeps the window open (message 32 or 33). A
-  // close is refused silently while a read runs.
-  bool queryUnload();
+  // The close rules: false keeps the window open (message 32 or 33). The
+  // program's forced close passes without them.
+  bool queryUnload(bool forced = false);
   // The close went through: the timers stop and nothing runs afterwards.
   void unload();
   bool unloaded() const { return unloaded_; }

@@ -284,7 +284,7 @@ void WizardWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, st
 
 void WizardWindow::firstActivate() { model_->firstActivate(); }
 
-bool WizardWindow::queryUnload() { return model_->queryUnload(); }
+bool WizardWindow::queryUnload() { return model_->queryUnload(closeForced()); }
 
 void WizardWindow::unloading() {
   model_->unload();

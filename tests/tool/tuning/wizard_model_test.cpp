@@ -222,16 +222,25 @@ TEST(Reads, AFullReadAskedForDuringAReadFollowsIt) {
   EXPECT_FALSE(rig.model.reading());
 }
 
-TEST(Reads, TheWindowStaysWhileAReadRuns) {
+TEST(Reads, ACloseDuringAReadEndsIt) {
   WizardRig rig;
-  bool refused = false;
   rig.link.onPump = [&] {
-    if (!rig.view.closed && !rig.view.closeWindow()) refused = true;
+    if (!rig.view.closed) rig.view.closeWindow();
   };
   rig.model.vReadAllParams();
-  EXPECT_TRUE(refused);
-  rig.link.onPump = nullptr;
-  EXPECT_TRUE(rig.view.closeWindow());
+  EXPECT_TRUE(rig.view.closed);
+  EXPECT_LT(rig.link.reads.size(), static_cast<std::size_t>(kBindRows)) << "no read after the close";
+  EXPECT_FALSE(rig.busy.progressShown);
+  EXPECT_FALSE(rig.model.reading());
+  EXPECT_TRUE(rig.timers.on.empty());
+}
+
+TEST(CloseRules, TheProgramsForcedCloseIsNeverRefused) {
+  WizardRig rig;
+  rig.view.shownWindows = {"frmFRA", "frmOscilloB"};
+  EXPECT_FALSE(rig.model.queryUnload());
+  EXPECT_TRUE(rig.model.queryUnload(true));
+  EXPECT_EQ(rig.view.messages, std::vector<std::int32_t>{kMsgCloseFra}) << "nothing asked of the user when forced";
 }
 
 // --- the table upload --------------------------------------------------------------

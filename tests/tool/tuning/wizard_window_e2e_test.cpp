@@ -211,5 +211,21 @@ TEST_F(WizardE2E, TheFrequencyWindowFindsTheWizardKeepsItOpenAndMakesItRereadAft
   EXPECT_EQ(readsOf(before, 53), 1) << "all 20 rows";
 }
 
+TEST_F(WizardE2E, StopInTheMainWindowClosesTheWizardEvenWithTheFrequencyWindowOpen) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  QPointer<WizardWindow> w = open();
+  ASSERT_FALSE(w.isNull());
+  auto* fra = new FraWindow(context, window.get());
+  fra->show();
+  ASSERT_TRUE(waitFor([&] { return fra->firstActivationDone(); }));
+  const std::size_t before = messages->messages.size();
+  window->model().cmdChOpeClick();
+  ASSERT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown(kWizardWindow); }, 10000));
+  EXPECT_EQ(messages->messages.size(), before) << "the program's close asks nothing";
+  EXPECT_EQ(context.menuSlots.wSlotTools, 0);
+  EXPECT_FALSE(context.menuSlots.boSvWezOpen);
+  EXPECT_TRUE(waitFor([&] { return w.isNull(); }, 5000)) << "destroyed once its handlers have returned";
+}
+
 }  // namespace
 }  // namespace tev::tuning
