@@ -1,6 +1,7 @@
 #include "tool/services/model/field_number.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "tool/services/util/number_text.h"
@@ -20,6 +21,19 @@ std::string_view trimBlanks(std::string_view text) {
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool startsHex(std::string_view text) { return text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h'); }
+
+bool startsOctal(std::string_view text) {
+  return text.size() >= 2 && text[0] == '&' && (text[1] == 'O' || text[1] == 'o');
+}
+
+// Octal digits after "&O" (up to eleven): a value that fits 16 bits, written
+// in up to six digits, is a signed 16-bit value, any other a signed 32-bit one.
+double octalValue(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (char c : digits) value = value * 8 + static_cast<std::uint64_t>(c - '0');
+  if (digits.size() <= 6 && value <= 0xFFFFu) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
+}
 
 // Hexadecimal digits after "&H": up to four a signed 16-bit value, up to eight
 // a signed 32-bit value.
@@ -79,6 +93,11 @@ double leadingValue(std::string_view text) {
     while (end < text.size() && end < 10 && isHexDigit(text[end])) ++end;
     if (end == 2) return 0.0;
     return hexValue(text.substr(2, end - 2)).value_or(0.0);
+  }
+  if (startsOctal(text)) {
+    std::size_t end = 2;
+    while (end < text.size() && end < 13 && text[end] >= '0' && text[end] <= '7') ++end;
+    return octalValue(text.substr(2, end - 2));
   }
   return services::leadingNumber(text);
 }

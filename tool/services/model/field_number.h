@@ -26,7 +26,9 @@ std::optional<std::int32_t> roundToInt32(double value);
 
 // The number at the start of the text: leading blanks skipped, digits up to the
 // first character that cannot continue a number, "&H" for hexadecimal (up to
-// four digits a signed 16-bit value, more a signed 32-bit one); 0 without one.
+// four digits a signed 16-bit value, more a signed 32-bit one), "&O" for
+// octal (a value of 16 bits in up to six digits signed 16-bit, else signed
+// 32-bit); 0 without one.
 double leadingValue(std::string_view text);
 
 }  // namespace tev::model
