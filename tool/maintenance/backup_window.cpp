@@ -1,6 +1,8 @@
 #include "tool/maintenance/backup_window.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <QTimer>
 #include <filesystem>
 
@@ -13,7 +15,10 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/common_windows.h"
+#include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_drive_reader.h"
+#include "tool/shell/link/restart_hold.h"
+#include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/ui/box_text_buffer.h"
 #include "tool/ui/menu_host.h"
@@ -69,6 +74,7 @@ ui::ToolWindowOptions backupOptions() {
 
 BackupWindow::BackupWindow(shell::ProgramContext& context, QWidget* owner)
     : TransferWindow(context, kSpec, backupOptions(), kTextPlace, owner) {
+  connect(button(TransferButton::Download), &QPushButton::clicked, this, [this] { downloadCommand(); });
   connect(button(TransferButton::Upload), &QPushButton::clicked, this, [this] { uploadCommand(); });
   connect(button(TransferButton::Open), &QPushButton::clicked, this, [this] { openCommand(); });
   connect(button(TransferButton::Save), &QPushButton::clicked, this, [this] { saveCommand(); });
@@ -84,6 +90,19 @@ BackupWindow::~BackupWindow() {
 void BackupWindow::unloading() {}
 
 void BackupWindow::uploadCommand() { (void)upload_.start(); }
+
+void BackupWindow::downloadCommand() {
+  if (restore_ && restore_->running()) return;
+  std::vector<ListedParam> params;
+  const model::ParamList& list = context().driveModel().params;
+  const std::int32_t count = std::clamp(list.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const model::ParamDef& def = list.udParams[static_cast<std::size_t>(i)];
+    params.push_back({def.wNo, def.csName});
+  }
+  restore_ = std::make_unique<RestoreRun>(static_cast<RestorePort&>(*this), context().viewerTables(), std::move(params));
+  (void)restore_->start();
+}
 
 void BackupWindow::openCommand() {
   const std::string path = chooseOpen(kTextBackupFilter);
@@ -130,6 +149,16 @@ void BackupWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int1
 void BackupWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
                              std::int16_t, const std::string& strPrompt) {
   upload_.error(wComNo, strPrompt);
+}
+
+windows::ViewStatusWindow* BackupWindow::writeProgress() const { return write_.data(); }
+
+bool BackupWindow::writeProgressShown() const { return write_ && write_->isVisible(); }
+
+void BackupWindow::focusWriteProgress() {
+  if (!write_) return;
+  write_->raise();
+  write_->activateWindow();
 }
 
 bool BackupWindow::progressShown() const { return progress_ && progress_->shown(); }
@@ -260,5 +289,107 @@ void BackupWindow::uploadFailed(const std::string& what) {
 }
 
 void BackupWindow::post(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+
+std::int32_t BackupWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
+
+bool BackupWindow::askOtherFamily() {
+  return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOtherFamilyRestore)),
+                                services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
+                                this) == services::kIdYes;
+}
+
+void BackupWindow::progressShow(std::int32_t maximum) {
+  write_ = new windows::ViewStatusWindow(this);
+  write_->pgDownload().setMax(maximum);
+  write_->pgDownload().setValue(0);
+  write_->show();
+  write_->setWriteCaption();
+}
+
+void BackupWindow::setLabel(const std::string& label) {
+  if (write_) write_->lblDownload()->setText(services::uiText(label));
+}
+
+void BackupWindow::step() {
+  if (write_) write_->pgDownload().setValue(write_->pgDownload().value() + 1);
+}
+
+void BackupWindow::log(const std::string& line) {
+  if (!write_) return;
+  QString shown = services::uiText(line);
+  if (shown.endsWith(QStringLiteral("\r\n"))) shown.chop(2);
+  write_->appendLog(shown);
+}
+
+void BackupWindow::markFailed() {
+  if (write_) write_->MarkFailed();
+}
+
+void BackupWindow::enableOK() {
+  if (write_) write_->EnableOK();
+}
+
+WriteResult BackupWindow::setParam(std::int32_t no, std::int32_t value) {
+  WriteResult r;
+  r.prompt = context().wrappers.csAmpSetParam(context().settings.wActiveCh, no, value, 1, 0, 0, r.rc);
+  return r;
+}
+
+RestartResult BackupWindow::restart(bool first) {
+  auto acknowledge = [this] {
+    services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, windowTitle(), this);
+  };
+  shell::LinkWrappers& w = context().wrappers;
+  const std::int32_t ch = context().settings.wActiveCh;
+  const std::int32_t t0 = context().settings.wCommT0;
+  RestartResult result;
+  const shell::RestartOutcome outcome = first && !context().drive.boMotorless
+                                            ? shell::restartWithServo(w, ch, t0, acknowledge, &result.prompt)
+                                            : shell::restartWithHold(w, ch, t0, acknowledge, &result.prompt);
+  switch (outcome) {
+    case shell::RestartOutcome::Restarted: result.outcome = RestartResult::Outcome::Restarted; break;
+    case shell::RestartOutcome::ErrorReset: result.outcome = RestartResult::Outcome::ErrorReset; break;
+    case shell::RestartOutcome::Failed: result.outcome = RestartResult::Outcome::Failed; break;
+  }
+  return result;
+}
+
+std::int32_t BackupWindow::startIoAssign() { return context().wrappers.wAmpStartIOAssign(context().settings.wActiveCh); }
+
+std::int32_t BackupWindow::getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
+                                       std::int16_t& logicalBlock, std::int16_t& logicalBit) {
+  return context().wrappers.wAmpGetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, block, bit, assign,
+                                            logicalBlock, logicalBit);
+}
+
+WriteResult BackupWindow::setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
+                                      std::int16_t logicalBlock, std::int16_t logicalBit) {
+  WriteResult r;
+  r.prompt = context().wrappers.csAmpSetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, assign, block, bit,
+                                                 logicalBlock, logicalBit, r.rc);
+  return r;
+}
+
+std::int32_t BackupWindow::registIoAssign() {
+  return context().wrappers.wAmpRegistIOAssign(context().settings.wActiveCh);
+}
+
+WriteResult BackupWindow::setIoLogic(bool input, std::int32_t map1, std::int32_t map2) {
+  WriteResult r;
+  r.prompt = context().wrappers.csAmpSetIOLogic(context().settings.wActiveCh, input ? 1 : 0, map1, map2, r.rc);
+  return r;
+}
+
+WriteResult BackupWindow::setIoInit(std::int32_t map1, std::int32_t map2) {
+  WriteResult r;
+  r.prompt = context().wrappers.csAmpSetIOInit(map1, map2, r.rc);
+  return r;
+}
+
+WriteResult BackupWindow::setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
+  WriteResult r;
+  r.prompt = context().wrappers.csAmpSetTable(context().settings.wActiveCh, no, reg, param0, param1, r.rc);
+  return r;
+}
 
 }  // namespace tev::maintenance

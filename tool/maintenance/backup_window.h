@@ -6,13 +6,18 @@
 // The upload's steps are BackupUpload's (backup_upload.h); this window is its
 // port to the program.
 
+#include <QPointer>
 #include <memory>
 
 #include "tool/maintenance/backup_upload.h"
+#include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/transfer_window.h"
 
 namespace tev::shell {
 class ProgressView;
+}
+namespace tev::windows {
+class ViewStatusWindow;
 }
 
 namespace tev::maintenance {
@@ -21,7 +26,7 @@ inline constexpr std::int32_t kTextBackupCaption = 6300;
 inline constexpr std::int32_t kTextBackupFilter = 6301;
 inline constexpr char kBackupExtension[] = ".wha";
 
-class BackupWindow : public TransferWindow, private UploadPort {
+class BackupWindow : public TransferWindow, private UploadPort, private RestorePort {
   Q_OBJECT
  public:
   BackupWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
@@ -31,7 +36,13 @@ class BackupWindow : public TransferWindow, private UploadPort {
   // The upload's progress window while it is shown.
   shell::ProgressView* progress() const { return progress_.get(); }
 
+  // The restore run while one exists (the last one after it ended).
+  const RestoreRun* restore() const { return restore_.get(); }
+  // The restore's write-progress window while it is open.
+  windows::ViewStatusWindow* writeProgress() const;
+
   // The buttons.
+  void downloadCommand();
   void uploadCommand();
   void openCommand();
   void saveCommand();
@@ -45,6 +56,8 @@ class BackupWindow : public TransferWindow, private UploadPort {
   // ActivationHost.
   bool progressShown() const override;
   void focusProgress() override;
+  bool writeProgressShown() const override;
+  void focusWriteProgress() override;
   void startUpload() override { uploadCommand(); }
 
  protected:
@@ -77,7 +90,31 @@ class BackupWindow : public TransferWindow, private UploadPort {
   void uploadFailed(const std::string& what) override;
   void post(std::function<void()> step) override;
 
+  // RestorePort (the calls both ports share are above).
+  std::int32_t driveFamily() override;
+  bool askOtherFamily() override;
+  void progressShow(std::int32_t maximum) override;
+  void setLabel(const std::string& label) override;
+  void step() override;
+  void log(const std::string& line) override;
+  void markFailed() override;
+  void enableOK() override;
+  WriteResult setParam(std::int32_t no, std::int32_t value) override;
+  RestartResult restart(bool first) override;
+  std::int32_t startIoAssign() override;
+  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
+                           std::int16_t& logicalBlock, std::int16_t& logicalBit) override;
+  WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
+                          std::int16_t logicalBlock, std::int16_t logicalBit) override;
+  std::int32_t registIoAssign() override;
+  WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) override;
+  WriteResult setIoInit(std::int32_t map1, std::int32_t map2) override;
+  WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
+  void setDownloading(bool on) override { frame().boDownloading = on; }
+
   BackupUpload upload_{*this};
+  std::unique_ptr<RestoreRun> restore_;
+  QPointer<windows::ViewStatusWindow> write_;
   std::unique_ptr<shell::ProgressView> progress_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace tev::shell {
 
@@ -24,8 +25,16 @@ enum class RestartOutcome {
   Failed,       // "NG"
 };
 
+// `prompt`, when given, gets the refused reset's prompt text.
 RestartOutcome restartWithHold(LinkWrappers& wrappers, std::int32_t hCh, std::int32_t wCommT0,
-                               const std::function<void()>& acknowledge);
+                               const std::function<void()>& acknowledge, std::string* prompt = nullptr);
+
+// The restart of the whole-drive restore after its machine parameters on a
+// drive with a motor: acknowledged as above, then ResetServo (csAmpResetServo);
+// when that is refused, ResetHold. Whichever reset takes puts the link cycle
+// back (wAmpSetT0); a refused ResetHold goes on as in restartWithHold (4, 5).
+RestartOutcome restartWithServo(LinkWrappers& wrappers, std::int32_t hCh, std::int32_t wCommT0,
+                                const std::function<void()>& acknowledge, std::string* prompt = nullptr);
 
 inline bool restartSucceeded(RestartOutcome outcome) { return outcome != RestartOutcome::Failed; }
 

@@ -1,0 +1,321 @@
+// The whole-drive restore's steps over a scripted port: the texts of labels
+// and log lines, what is written and skipped by the viewer tables' marks, the
+// logic words, the read-back of the last bit, the restarts, the ends of a run
+// and its summary.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tool/maintenance/restore_run.h"
+#include "tool/maintenance/restore_texts.h"
+
+namespace tev::maintenance {
+namespace {
+
+TEST(RestoreTextsTest, FixedWidthsKeepTheLastCharacters) {
+  EXPECT_EQ(R3(7), "  7");
+  EXPECT_EQ(R3(110), "110");
+  EXPECT_EQ(R2(5), " 5");
+  EXPECT_EQ(R2(63), "63");
+  EXPECT_EQ(R8(-1234567890), "34567890") << "a ten-digit negative value keeps its last 8 characters";
+  EXPECT_EQ(R8(12), "      12");
+  EXPECT_EQ(L15("Load inertia ratio"), "Load inertia ra");
+  EXPECT_EQ(L15("Kp"), "Kp             ");
+  EXPECT_EQ(H4(-32768), "8000");
+  EXPECT_EQ(H4(0x12), "0012");
+  EXPECT_EQ(H8(-1), "FFFFFFFF");
+  EXPECT_EQ(H8(0x4E20), "00004E20");
+}
+
+TEST(RestoreTextsTest, LabelsAndLogLines) {
+  EXPECT_EQ(RestoreRun::tableLabel(5), "Table(# 5) Setting...");
+  EXPECT_EQ(RestoreRun::tableLabel(63), "Table(#63) Setting...");
+  EXPECT_EQ(RestoreRun::paramLabel(7), "Parameter(#  7) Setting...");
+  EXPECT_EQ(RestoreRun::paramLabel(110), "Machine-Parameter(#110) Setting...");
+  EXPECT_EQ(RestoreRun::tableLine(3, -32768, 1, 16, "ERR"), "# 3  8000:0001:00000010    ERR\r\n");
+  EXPECT_EQ(RestoreRun::machineParamLine(111, "Maximum speed", 5000, "ERR"),
+            "#111  Maximum speed          5000    ERR\r\n");
+  EXPECT_EQ(RestoreRun::paramLine(7, "Velocity feedforward", -1234567890, "ERR"),
+            "#  734567890    Velocity feedfo    ERR\r\n");
+  EXPECT_EQ(RestoreRun::bitLine(true, 1, 3, 2, 4, "ERR", "    "),
+            "I/O Assign(IN) (Physical 1,3)=(Logical 2,4)    ERR\r\n");
+}
+
+class ScriptedDrive : public RestorePort {
+ public:
+  std::int32_t family = 0;
+  std::int32_t status1 = 0;
+  std::int32_t secretOnResult = 0;
+  std::int32_t secretOffResult = 0;
+  std::set<std::int32_t> refusedParams;
+  RestartResult restartResult{RestartResult::Outcome::Restarted, ""};
+  std::int32_t startResult = 0;
+  std::int32_t readBackResult = 0;
+  std::int16_t readBack[3] = {0, 0, 0};
+  std::set<std::int32_t> refusedTables;
+
+  std::vector<std::string> labels;
+  std::vector<std::string> logLines;
+  std::vector<std::string> writes;
+  std::map<bool, std::pair<std::int32_t, std::int32_t>> logicWords;
+  int steps = 0;
+  std::int32_t maximum = 0;
+  bool failedMark = false;
+  bool ended = false;
+  bool downloading = false;
+  std::deque<std::function<void()>> posted;
+
+  std::int32_t driveFamily() override { return family; }
+  bool askOtherFamily() override { return false; }
+  bool isRebootForm() override { return false; }
+  bool askCloseDriveWindows() override { return true; }
+  void rebootForm() override {}
+  void progressShow(std::int32_t max) override { maximum = max; }
+  void setLabel(const std::string& label) override { labels.push_back(label); }
+  void step() override { ++steps; }
+  void log(const std::string& line) override { logLines.push_back(line); }
+  void markFailed() override { failedMark = true; }
+  void enableOK() override { ended = true; }
+  std::int32_t readStatus1(std::int32_t& status) override {
+    status = status1;
+    return 0;
+  }
+  std::int32_t secretParam(std::int16_t mode) override {
+    writes.push_back("SecretParam " + std::to_string(mode));
+    return mode ? secretOnResult : secretOffResult;
+  }
+  WriteResult setParam(std::int32_t no, std::int32_t value) override {
+    writes.push_back("#" + std::to_string(no) + "=" + std::to_string(value));
+    return refusedParams.count(no) ? WriteResult{-1, "refused"} : WriteResult{};
+  }
+  RestartResult restart(bool first) override {
+    writes.push_back(first ? "restart 1" : "restart 2");
+    return restartResult;
+  }
+  std::int32_t startIoAssign() override {
+    writes.push_back("StartIOAssign");
+    return startResult;
+  }
+  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& a, std::int16_t& lb,
+                           std::int16_t& lbit) override {
+    writes.push_back(std::string("read ") + (input ? "in " : "out ") + std::to_string(block) + "," +
+                     std::to_string(bit));
+    a = readBack[0];
+    lb = readBack[1];
+    lbit = readBack[2];
+    return readBackResult;
+  }
+  WriteResult setIoAssign(bool input, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t,
+                          std::int16_t) override {
+    writes.push_back(std::string(input ? "in " : "out ") + std::to_string(block) + "," + std::to_string(bit));
+    return {};
+  }
+  std::int32_t registIoAssign() override {
+    writes.push_back("RegistIOAssign");
+    return 0;
+  }
+  WriteResult setIoLogic(bool input, std::int32_t m1, std::int32_t m2) override {
+    writes.push_back(input ? "logic in" : "logic out");
+    logicWords[input] = {m1, m2};
+    return {};
+  }
+  WriteResult setIoInit(std::int32_t, std::int32_t) override {
+    writes.push_back("init");
+    return {};
+  }
+  WriteResult setTable(std::int32_t no, std::int16_t, std::int16_t, std::int32_t) override {
+    writes.push_back("table " + std::to_string(no));
+    return refusedTables.count(no) ? WriteResult{-1, "bad"} : WriteResult{};
+  }
+  void setDownloading(bool on) override { downloading = on; }
+  void setButtons(bool) override {}
+  void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
+
+  void run() {
+    while (!posted.empty()) {
+      auto s = std::move(posted.front());
+      posted.pop_front();
+      s();
+    }
+  }
+  int count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& w : writes) n += w.rfind(prefix, 0) == 0;
+    return n;
+  }
+  bool logged(const std::string& part) const {
+    for (const std::string& l : logLines) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+// A viewer holding a whole upload of a drive with 12 inputs and 6 outputs.
+datafile::ViewerTables uploadedViewer() {
+  datafile::ViewerTables v;
+  v.io.hInBitCount = 12;
+  v.io.hOutBitCount = 6;
+  v.io.hInRegCount = 2;
+  v.io.hOutRegCount = 1;
+  v.ioLoaded = datafile::IoLoaded::everything();
+  v.boViewTableLoaded.fill(model::kFlagOn);
+  for (auto& p : v.udViewParamValues) p.boViewer = 0;
+  return v;
+}
+
+std::vector<ListedParam> list(std::initializer_list<std::int32_t> numbers) {
+  std::vector<ListedParam> out;
+  for (std::int32_t n : numbers) out.push_back({n, "P" + std::to_string(n)});
+  return out;
+}
+
+TEST(RestoreRunTest, AWholeRunWritesEverythingInOrderAndFillsTheBar) {
+  ScriptedDrive drive;
+  datafile::ViewerTables v = uploadedViewer();
+  v.io.udIoAssignIn.at(5 % 8, 0).boLogic = 0;
+  v.io.udIoAssignIn.at(0, 7).boLogic = model::kFlagOn;  // bit 31 of the first input word
+  RestoreRun run(drive, v, list({0, 7, 110, 111}));
+  ASSERT_TRUE(run.start());
+  drive.run();
+  EXPECT_EQ(run.barMaximum(), 4 + 12 + 6 + 2 + 1 + 71);
+  EXPECT_EQ(drive.steps, run.barMaximum()) << "a run without failures ends with the bar full";
+  EXPECT_FALSE(drive.failedMark) << "register SKIPs are no failures";
+  EXPECT_TRUE(drive.ended);
+  EXPECT_FALSE(drive.downloading);
+  const std::vector<std::string> head(drive.writes.begin(), drive.writes.begin() + 7);
+  EXPECT_EQ(head, (std::vector<std::string>{"SecretParam 1", "#110=0", "#111=0", "restart 1", "SecretParam 1", "#0=0",
+                                             "#7=0"}));
+  EXPECT_EQ(drive.count("in "), 11) << "the last input bit equals the drive's: SKIP";
+  EXPECT_EQ(drive.count("read in 1,3"), 1) << "only block 1 bit 3 is read back";
+  EXPECT_EQ(drive.count("read "), 2);
+  EXPECT_EQ(drive.count("table "), 64);
+  EXPECT_EQ(drive.writes.back(), "SecretParam 0");
+  EXPECT_EQ(drive.count("restart 2"), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(drive.logicWords[true].first), 0x80000000u);
+  EXPECT_TRUE(drive.logged("Register assignment"));
+  EXPECT_EQ(drive.logLines.back(), "OK 89, NG 0, SKIP 5\r\n");
+}
+
+TEST(RestoreRunTest, LogicFlagOfBlockFiveBitZeroIsBitSixteenOfTheSecondWord) {
+  ScriptedDrive drive;
+  datafile::ViewerTables v = uploadedViewer();
+  v.io.hInBitCount = 48;
+  v.io.udIoAssignIn.at(5, 0).boLogic = model::kFlagOn;
+  RestoreRun run(drive, v, list({1}));
+  ASSERT_TRUE(run.start());
+  drive.run();
+  EXPECT_EQ(drive.logicWords[true], (std::pair<std::int32_t, std::int32_t>{0, 1 << 16}));
+}
+
+TEST(RestoreRunTest, RunsThatEndOrFailOnTheWay) {
+  struct Case {
+    const char* name;
+    bool machine;  // the list holds parameter 110 beside 2 (else 7)
+    std::function<void(ScriptedDrive&, datafile::ViewerTables&)> arrange;
+    std::function<void(const ScriptedDrive&)> check;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"no machine parameter: no first restart, the bar still steps",
+       false, [](ScriptedDrive&, datafile::ViewerTables&) {},
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("restart 1"), 0);
+         EXPECT_EQ(d.steps, 2 + 12 + 6 + 2 + 1 + 71);
+       },
+       false},
+      {"a failed machine write still restarts",
+       true, [](ScriptedDrive& d, datafile::ViewerTables&) { d.refusedParams = {110}; },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("restart 1"), 1);
+         EXPECT_TRUE(d.logged("#110  P110"));
+       },
+       true},
+      {"a refused StartIOAssign ends with the parameters written and the mode off",
+       false, [](ScriptedDrive& d, datafile::ViewerTables&) { d.startResult = -1; },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("table "), 0);
+         EXPECT_EQ(d.count("in "), 0);
+         EXPECT_EQ(d.count("restart 2"), 0);
+         EXPECT_EQ(d.count("#2="), 1);
+         EXPECT_EQ(d.writes.back(), "SecretParam 0");
+         EXPECT_TRUE(d.logged("ended early at StartIOAssign"));
+       },
+       true},
+      {"a failed read-back of the last bit is NG with a log line",
+       false, [](ScriptedDrive& d, datafile::ViewerTables&) { d.readBackResult = -1; },
+       [](const ScriptedDrive& d) {
+         EXPECT_TRUE(d.logged("(Physical 1,3)=(Logical 0,0)    read-back failed"));
+         EXPECT_EQ(d.count("in 1,3"), 0);
+         EXPECT_EQ(d.count("table "), 64) << "the run goes on";
+       },
+       true},
+      {"a reset refused with a text and an alarm reset: OK, a log line, failed",
+       false, [](ScriptedDrive& d, datafile::ViewerTables&) {
+         d.restartResult = {RestartResult::Outcome::ErrorReset, "ALM 21"};
+       },
+       [](const ScriptedDrive& d) { EXPECT_TRUE(d.logged("ALM 21")); }, true},
+      {"a failed restart ends the run",
+       true, [](ScriptedDrive& d, datafile::ViewerTables&) { d.restartResult = {RestartResult::Outcome::Failed, ""}; },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("restart 2"), 0);
+         EXPECT_EQ(d.count("#2="), 0) << "nothing after the failed first restart";
+         EXPECT_EQ(d.labels.back(), "Rebooting...NG");
+         EXPECT_EQ(d.writes.back(), "SecretParam 0");
+       },
+       true},
+      {"a refused table write is NG and the run goes on",
+       false, [](ScriptedDrive& d, datafile::ViewerTables&) { d.refusedTables = {3}; },
+       [](const ScriptedDrive& d) {
+         EXPECT_TRUE(d.logged("# 3  0000:0000:00000000    bad"));
+         EXPECT_EQ(d.count("restart 2"), 1);
+       },
+       true},
+      {"the mode refused at the start: Download NG",
+       false, [](ScriptedDrive& d, datafile::ViewerTables&) { d.secretOnResult = -1; },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("#"), 0);
+         EXPECT_EQ(d.labels.back(), "Download NG");
+       },
+       true},
+      {"a parameter file: tables and I/O skipped with their lines",
+       false, [](ScriptedDrive&, datafile::ViewerTables& v) {
+         v.ioLoaded = {};
+         v.boViewTableLoaded.fill(0);
+       },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.count("table "), 0);
+         EXPECT_EQ(d.count("StartIOAssign"), 0);
+         EXPECT_EQ(d.count("RegistIOAssign"), 0);
+         EXPECT_TRUE(d.logged("Operation table: entries not in the data"));
+         EXPECT_TRUE(d.logged("I/O assignment, logic and initial values: not in the data"));
+         EXPECT_TRUE(d.logged("not in the data, not written: I/O, operation table"));
+       },
+       true},
+      {"a marked parameter is skipped",
+       false, [](ScriptedDrive&, datafile::ViewerTables& v) { v.udViewParamValues[2].boViewer = model::kFlagOn; },
+       [](const ScriptedDrive& d) { EXPECT_EQ(d.count("#2="), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    c.arrange(drive, v);
+    RestoreRun run(drive, v, c.machine ? list({2, 110}) : list({2, 7}));
+    ASSERT_TRUE(run.start());
+    drive.run();
+    c.check(drive);
+    EXPECT_EQ(drive.failedMark, c.failed);
+    EXPECT_TRUE(drive.ended);
+    EXPECT_FALSE(drive.downloading);
+    EXPECT_NE(drive.logLines.back().find("OK "), std::string::npos) << "the summary line";
+  }
+}
+
+}  // namespace
+}  // namespace tev::maintenance

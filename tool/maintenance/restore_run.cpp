@@ -1,0 +1,388 @@
+#include "tool/maintenance/restore_run.h"
+
+#include <algorithm>
+
+#include "tool/maintenance/restore_texts.h"
+#include "tool/services/model/io_model.h"
+
+namespace tev::maintenance {
+namespace {
+
+constexpr std::int32_t kFirstMachineParam = 110;
+constexpr std::int32_t kProtectedOpen = 0x10;
+constexpr std::int32_t kTables = 64;
+constexpr const char* kOk = "OK";
+constexpr const char* kNg = "NG";
+constexpr const char* kSkip = "SKIP";
+constexpr const char* kDownloadNg = "Download NG";
+
+std::int32_t bitsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, 64); }
+std::int32_t regsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, model::kIoDim - 1); }
+
+}  // namespace
+
+std::string RestoreRun::paramLabel(std::int32_t no) {
+  return (no >= kFirstMachineParam ? "Machine-Parameter(#" : "Parameter(#") + R3(no) + ") Setting...";
+}
+
+std::string RestoreRun::tableLabel(std::int32_t no) { return "Table(#" + R2(no) + ") Setting..."; }
+
+std::string RestoreRun::machineParamLine(std::int32_t no, const std::string& name, std::int32_t value,
+                                         const std::string& prompt) {
+  return "#" + R3(no) + "  " + L15(name) + "    " + R8(value) + "    " + prompt + "\r\n";
+}
+
+std::string RestoreRun::paramLine(std::int32_t no, const std::string& name, std::int32_t value,
+                                  const std::string& prompt) {
+  return "#" + R3(no) + R8(value) + "    " + L15(name) + "    " + prompt + "\r\n";
+}
+
+std::string RestoreRun::bitLine(bool input, std::int32_t block, std::int32_t bit, std::int32_t logicalBlock,
+                                std::int32_t logicalBit, const std::string& prompt, std::string_view separator) {
+  return std::string(input ? "I/O Assign(IN) (Physical " : "I/O Assign(OUT) (Physical ") + std::to_string(block) +
+         "," + std::to_string(bit) + ")=(Logical " + std::to_string(logicalBlock) + "," + std::to_string(logicalBit) +
+         ")" + std::string(separator) + prompt + "\r\n";
+}
+
+std::string RestoreRun::tableLine(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1,
+                                  const std::string& prompt) {
+  return "#" + R2(no) + "  " + H4(reg) + ":" + H4(param0) + ":" + H8(param1) + "    " + prompt + "\r\n";
+}
+
+bool RestoreRun::start() {
+  if (running_) return false;
+  if (port_.driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
+  if (port_.isRebootForm()) {
+    if (!port_.askCloseDriveWindows()) return false;
+    port_.rebootForm();
+  }
+  running_ = true;
+  failed_ = false;
+  hidden_ = false;
+  ioActive_ = false;
+  machineWrites_ = 0;
+  std::fill(std::begin(logic_), std::end(logic_), 0);
+  counts_ = {};
+  missing_.clear();
+  endedAt_.clear();
+  port_.setButtons(false);
+  port_.setDownloading(true);
+  const datafile::IoTables& io = viewer_.io;
+  max_ = static_cast<std::int32_t>(params_.size()) + bitsOf(io.hInBitCount) + bitsOf(io.hOutBitCount) +
+         regsOf(io.hInRegCount) + regsOf(io.hOutRegCount) + 71;
+  port_.progressShow(max_);
+  plan();
+  next_ = 0;
+  next();
+  return true;
+}
+
+void RestoreRun::next() {
+  port_.post([this] {
+    if (!running_) return;
+    if (next_ >= steps_.size()) return finish();
+    const Step& step = steps_[next_++];
+    if (!step()) return finish();
+    next();
+  });
+}
+
+void RestoreRun::word(const std::string& label, const char* w) {
+  port_.setLabel(label + w);
+  if (w == std::string(kOk)) ++counts_.ok;
+  if (w == std::string(kNg)) {
+    ++counts_.ng;
+    failed_ = true;
+  }
+  if (w == std::string(kSkip)) ++counts_.skip;
+}
+
+bool RestoreRun::fail(const std::string& where) {
+  endedAt_ = where;
+  failed_ = true;
+  return false;
+}
+
+void RestoreRun::paramSteps(bool machine) {
+  for (const ListedParam& p : params_) {
+    if ((p.no >= kFirstMachineParam) != machine) continue;
+    steps_.push_back([this, p, machine] {
+      const std::string label = paramLabel(p.no);
+      port_.setLabel(label);
+      const model::ParamValue* v =
+          p.no >= 0 && p.no < model::kValueSlots ? &viewer_.udViewParamValues[static_cast<std::size_t>(p.no)] : nullptr;
+      if (!v || v->boViewer != 0) {
+        word(label, kSkip);
+      } else {
+        if (machine) ++machineWrites_;
+        const WriteResult r = port_.setParam(p.no, v->wValue);
+        if (r.rc != 0) {
+          port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, r.prompt)
+                            : paramLine(p.no, p.name, v->wValue, r.prompt));
+          word(label, kNg);
+        } else {
+          word(label, kOk);
+        }
+      }
+      port_.step();
+      return true;
+    });
+  }
+}
+
+bool RestoreRun::restartStep(bool first) {
+  const std::string label = "Rebooting...";
+  port_.setLabel(label);
+  const RestartResult r = port_.restart(first);
+  switch (r.outcome) {
+    case RestartResult::Outcome::Restarted: word(label, kOk); return true;
+    case RestartResult::Outcome::ErrorReset:
+      // The drive may not have restarted: said in the log, counted as failed.
+      word(label, kOk);
+      port_.log("Restart refused, the alarm was reset instead: " + r.prompt + "\r\n");
+      failed_ = true;
+      return true;
+    case RestartResult::Outcome::Failed: word(label, kNg); return fail(first ? "the first restart" : "the second restart");
+  }
+  return true;
+}
+
+void RestoreRun::bitSteps(bool input) {
+  const datafile::IoTables& io = viewer_.io;
+  const std::int32_t count = bitsOf(input ? io.hInBitCount : io.hOutBitCount);
+  const bool loaded = input ? viewer_.ioLoaded.assignIn : viewer_.ioLoaded.assignOut;
+  const bool logicLoaded = input ? viewer_.ioLoaded.logicIn : viewer_.ioLoaded.logicOut;
+  if (count > 0 && !loaded && viewer_.ioLoaded.any()) missing_.push_back(input ? "input assignment" : "output assignment");
+  for (std::int32_t i = 0; i < count; ++i) {
+    steps_.push_back([this, input, i, count, loaded, logicLoaded] {
+      const auto block = static_cast<std::int16_t>(i / 8);
+      const auto bit = static_cast<std::int16_t>(i % 8);
+      const std::string label = std::string(input ? "I/O (Bit IN) (" : "I/O (Bit OUT) (") + std::to_string(block) +
+                                "," + std::to_string(bit) + ") Assign...";
+      port_.setLabel(label);
+      const model::IoAssign& r = (input ? viewer_.io.udIoAssignIn : viewer_.io.udIoAssignOut).at(block, bit);
+      if (logicLoaded && r.boLogic != 0) {
+        const std::size_t word = (input ? 0 : 2) + (block < 4 ? 0 : 1);
+        logic_[word] |= static_cast<std::int32_t>(1u << model::ioMapBit(block, bit));
+      }
+      if (!ioActive_ || !loaded) {
+        word(label, kSkip);
+        port_.step();
+        return true;
+      }
+      const std::int16_t assign = r.boAssign != 0 ? 1 : 0;
+      if (i == count - 1) {
+        std::int16_t a = 0, lb = 0, lbit = 0;
+        if (port_.getIoAssign(input, block, bit, a, lb, lbit) != 0) {
+          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", "    "));
+          word(label, kNg);
+          port_.step();
+          return true;
+        }
+        if (a == assign && lb == r.hLBlock && lbit == r.hLBit) {
+          word(label, kSkip);
+          port_.step();
+          return true;
+        }
+      }
+      const WriteResult w = port_.setIoAssign(input, assign, block, bit, r.hLBlock, r.hLBit);
+      if (w.rc != 0) {
+        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, w.prompt, "    "));
+        word(label, kNg);
+      } else {
+        word(label, kOk);
+      }
+      port_.step();
+      return true;
+    });
+  }
+}
+
+void RestoreRun::plan() {
+  steps_.clear();
+  const datafile::IoLoaded& marks = viewer_.ioLoaded;
+  // 5: the protected mode.
+  steps_.push_back([this] {
+    std::int32_t status = 0;
+    if (port_.readStatus1(status) != 0) {
+      port_.setLabel(kDownloadNg);
+      return fail("reading status word 1");
+    }
+    if ((status & kProtectedOpen) == 0) {
+      if (port_.secretParam(1) != 0) {
+        port_.setLabel(kDownloadNg);
+        return fail("opening the protected parameters");
+      }
+      hidden_ = true;
+    }
+    return true;
+  });
+  paramSteps(true);  // 6
+  steps_.push_back([this] {  // 7, 8, 9
+    port_.step();
+    if (machineWrites_ > 0 && !restartStep(true)) return false;
+    port_.step();
+    return true;
+  });
+  steps_.push_back([this] {  // 10
+    std::int32_t status = 0;
+    if (hidden_) {
+      if (port_.secretParam(1) == 0) return true;
+    } else if (port_.readStatus1(status) == 0) {
+      if ((status & kProtectedOpen) != 0) return true;
+      if (port_.secretParam(1) == 0) {
+        hidden_ = true;
+        return true;
+      }
+    }
+    port_.setLabel(kDownloadNg);
+    return fail("opening the protected parameters again");
+  });
+  paramSteps(false);  // 11
+  steps_.push_back([this] {  // 12
+    port_.step();
+    if (hidden_ && port_.secretParam(0) != 0) {
+      port_.setLabel(kDownloadNg);
+      return fail("closing the protected parameters");
+    }
+    return true;
+  });
+  if (!marks.any()) missing_.push_back("I/O");
+  steps_.push_back([this, marks] {  // 13
+    if (!marks.any()) {
+      port_.log("I/O assignment, logic and initial values: not in the data, not written\r\n");
+      return true;
+    }
+    if (port_.startIoAssign() != 0) return fail("StartIOAssign");
+    ioActive_ = true;
+    return true;
+  });
+  bitSteps(true);   // 14
+  bitSteps(false);  // 15
+  const datafile::IoTables& io = viewer_.io;
+  const std::int32_t regs[2] = {regsOf(io.hInRegCount), regsOf(io.hOutRegCount)};
+  if (regs[0] + regs[1] > 0) {
+    steps_.push_back([this] {
+      port_.log("Register assignment: not held by a backup, not restored\r\n");
+      return true;
+    });
+  }
+  for (int dir = 0; dir < 2; ++dir) {  // 16, 17: never written
+    for (std::int32_t index = 0; index < regs[dir]; ++index) {
+      steps_.push_back([this, dir, index] {
+        const std::string label =
+            std::string(dir == 0 ? "I/O (Register IN) (" : "I/O (Register OUT) (") + std::to_string(index) + ") Assign...";
+        port_.setLabel(label);
+        word(label, kSkip);
+        port_.step();
+        return true;
+      });
+    }
+  }
+  steps_.push_back([this] {  // 18
+    if (ioActive_ && port_.registIoAssign() != 0) return fail("RegistIOAssign");
+    return true;
+  });
+  for (int dir = 0; dir < 2; ++dir) {  // 19
+    const bool input = dir == 0;
+    const bool loaded = input ? marks.logicIn : marks.logicOut;
+    if (marks.any() && !loaded) missing_.push_back(input ? "input logic" : "output logic");
+    steps_.push_back([this, input, loaded] {
+      const std::string label = input ? "I/O Logic(IN) Setting..." : "I/O Logic(OUT) Setting...";
+      port_.setLabel(label);
+      if (!ioActive_ || !loaded) {
+        word(label, kSkip);
+        port_.step();
+        return true;
+      }
+      const WriteResult w = port_.setIoLogic(input, logic_[input ? 0 : 2], logic_[input ? 1 : 3]);
+      if (w.rc != 0) {
+        word(label, kNg);
+        return fail(input ? "the input logic" : "the output logic");
+      }
+      word(label, kOk);
+      port_.step();
+      return true;
+    });
+  }
+  if (marks.any() && !marks.init) missing_.push_back("initial values");
+  steps_.push_back([this, loaded = marks.init] {  // 20
+    const std::string label = "I/O Init(IN) Setting...";
+    port_.setLabel(label);
+    if (!ioActive_ || !loaded) {
+      word(label, kSkip);
+      port_.step();
+      return true;
+    }
+    const WriteResult w = port_.setIoInit(viewer_.io.wIoMap1, viewer_.io.wIoMap2);
+    if (w.rc != 0) {
+      word(label, kNg);
+      return fail("the initial values");
+    }
+    word(label, kOk);
+    port_.step();
+    return true;
+  });
+  bool tablesMissing = false;
+  for (std::int32_t no = 0; no < kTables; ++no) {  // 21
+    const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
+    if (!loaded && !tablesMissing) {
+      tablesMissing = true;
+      missing_.push_back("operation table");
+      steps_.push_back([this] {
+        port_.log("Operation table: entries not in the data, not written\r\n");
+        return true;
+      });
+    }
+    steps_.push_back([this, no, loaded] {
+      const std::string label = tableLabel(no);
+      port_.setLabel(label);
+      if (!loaded) {
+        word(label, kSkip);
+        port_.step();
+        return true;
+      }
+      const model::OperationTableEntry& e = viewer_.udViewTableEntries[static_cast<std::size_t>(no)];
+      const auto reg = static_cast<std::int16_t>(e.hReg);
+      const auto param0 = static_cast<std::int16_t>(e.hParam0);
+      const WriteResult w = port_.setTable(no, reg, param0, e.wParam1);
+      if (w.rc != 0) {
+        port_.log(tableLine(no, reg, param0, e.wParam1, w.prompt));
+        word(label, kNg);
+      } else {
+        word(label, kOk);
+      }
+      port_.step();
+      return true;
+    });
+  }
+  steps_.push_back([this] {
+    if (!restartStep(false)) return false;
+    port_.step();
+    return true;
+  });
+}
+
+void RestoreRun::finish() {
+  running_ = false;
+  if (hidden_ && port_.secretParam(0) != 0) {
+    port_.setLabel(kDownloadNg);
+    failed_ = true;
+    if (endedAt_.empty()) endedAt_ = "closing the protected parameters at the end";
+  }
+  if (!missing_.empty()) failed_ = true;
+  std::string summary = "OK " + std::to_string(counts_.ok) + ", NG " + std::to_string(counts_.ng) + ", SKIP " +
+                        std::to_string(counts_.skip);
+  if (!missing_.empty()) {
+    summary += "; not in the data, not written:";
+    for (std::size_t i = 0; i < missing_.size(); ++i) summary += (i ? ", " : " ") + missing_[i];
+  }
+  if (!endedAt_.empty()) summary += "; the run ended early at " + endedAt_;
+  port_.log(summary + "\r\n");
+  if (failed_) port_.markFailed();
+  port_.enableOK();
+  port_.setDownloading(false);
+  port_.setButtons(true);
+}
+
+}  // namespace tev::maintenance

@@ -1,0 +1,145 @@
+#pragma once
+// The whole-drive restore behind the backup window's Download, as a step
+// machine without widgets: each drive call is one step and the window's
+// events run between steps (post()). It writes what the viewer tables hold
+// and mark as loaded, in the drive's order: the machine parameters (110 and
+// above) and a restart, the other parameters, the I/O assignment of every
+// bit, the bit logic and the initial words, operation tables 0 to 63 and a
+// second restart, with the protected-parameter mode open around the
+// parameters. Each step shows its label with "OK", "NG" or "SKIP"; each
+// failed write leaves a log line. Parameters carrying the viewer mark, table
+// entries and I/O parts the data does not hold are skipped with a log line
+// for each missing section; registers are never written (the backup holds
+// none). Every "NG", early end, missing section, restart that may not have
+// happened and failed final mode-off marks the run failed, so its window
+// stays open with a summary line.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tool/services/datafile/viewer_tables.h"
+
+namespace tev::maintenance {
+
+inline constexpr std::int32_t kMsgOtherFamilyRestore = 23;
+inline constexpr std::int32_t kMsgRestart = 22;
+
+// How a restart went: a reset that took (the cycle time set again), an
+// alarm reset after a reset refused with `prompt`, or a failure.
+struct RestartResult {
+  enum class Outcome { Restarted, ErrorReset, Failed } outcome = Outcome::Failed;
+  std::string prompt;
+};
+
+// A drive write's result: 0 or the link's code, with the prompt text.
+struct WriteResult {
+  std::int32_t rc = 0;
+  std::string prompt;
+};
+
+// A parameter of the working list: number and name.
+struct ListedParam {
+  std::int32_t no = 0;
+  std::string name;
+};
+
+class RestorePort {
+ public:
+  virtual ~RestorePort() = default;
+  // The run's questions (message 23, message 16): true for Yes.
+  virtual std::int32_t driveFamily() = 0;
+  virtual bool askOtherFamily() = 0;
+  virtual bool isRebootForm() = 0;
+  virtual bool askCloseDriveWindows() = 0;
+  virtual void rebootForm() = 0;
+  // The write-progress window.
+  virtual void progressShow(std::int32_t maximum) = 0;
+  virtual void setLabel(const std::string& label) = 0;
+  virtual void step() = 0;
+  virtual void log(const std::string& line) = 0;
+  virtual void markFailed() = 0;
+  virtual void enableOK() = 0;
+  // The drive.
+  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
+  virtual std::int32_t secretParam(std::int16_t mode) = 0;
+  virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
+  // The restart after the machine parameters (`first`) or after the tables.
+  virtual RestartResult restart(bool first) = 0;
+  virtual std::int32_t startIoAssign() = 0;
+  virtual std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
+                                   std::int16_t& logicalBlock, std::int16_t& logicalBit) = 0;
+  virtual WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
+                                  std::int16_t logicalBlock, std::int16_t logicalBit) = 0;
+  virtual std::int32_t registIoAssign() = 0;
+  virtual WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) = 0;
+  virtual WriteResult setIoInit(std::int32_t map1, std::int32_t map2) = 0;
+  virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
+  // The window.
+  virtual void setDownloading(bool on) = 0;
+  virtual void setButtons(bool enable) = 0;
+  virtual void post(std::function<void()> step) = 0;
+};
+
+struct RestoreCounts {
+  int ok = 0;
+  int ng = 0;
+  int skip = 0;
+};
+
+class RestoreRun {
+ public:
+  RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params)
+      : port_(port), viewer_(viewer), params_(std::move(params)) {}
+
+  // The Download button: false when a question was answered No.
+  bool start();
+  bool running() const { return running_; }
+  const RestoreCounts& counts() const { return counts_; }
+  bool failed() const { return failed_; }
+  std::int32_t barMaximum() const { return max_; }
+
+  // The step label of parameter `no` (machine parameters from 110 on).
+  static std::string paramLabel(std::int32_t no);
+  static std::string tableLabel(std::int32_t no);
+  // The log lines of a failed write.
+  static std::string machineParamLine(std::int32_t no, const std::string& name, std::int32_t value,
+                                      const std::string& prompt);
+  static std::string paramLine(std::int32_t no, const std::string& name, std::int32_t value,
+                               const std::string& prompt);
+  static std::string bitLine(bool input, std::int32_t block, std::int32_t bit, std::int32_t logicalBlock,
+                             std::int32_t logicalBit, const std::string& prompt, std::string_view separator);
+  static std::string tableLine(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1,
+                               const std::string& prompt);
+
+ private:
+  using Step = std::function<bool()>;  // false ends the run
+
+  void plan();
+  void next();
+  void finish();
+  void word(const std::string& label, const char* word);
+  bool fail(const std::string& where);
+  void paramSteps(bool machine);
+  void bitSteps(bool input);
+  bool restartStep(bool first);
+
+  RestorePort& port_;
+  const datafile::ViewerTables& viewer_;
+  std::vector<ListedParam> params_;
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  bool running_ = false;
+  bool failed_ = false;
+  bool hidden_ = false;
+  bool ioActive_ = false;
+  int machineWrites_ = 0;
+  std::int32_t max_ = 0;
+  std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
+  RestoreCounts counts_;
+  std::vector<std::string> missing_;
+  std::string endedAt_;
+};
+
+}  // namespace tev::maintenance

@@ -1,0 +1,33 @@
+#include "tool/maintenance/restore_texts.h"
+
+#include <cstdio>
+
+namespace tev::maintenance {
+namespace {
+
+std::string lastChars(std::string s, std::size_t width) {
+  if (s.size() > width) return s.substr(s.size() - width);
+  return std::string(width - s.size(), ' ') + s;
+}
+
+std::string hexDigits(std::int64_t x, std::size_t digits) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(x));
+  const std::string all(buffer);
+  return all.substr(all.size() - digits);
+}
+
+}  // namespace
+
+std::string rightAligned(std::int64_t n, std::size_t width) { return lastChars(std::to_string(n), width); }
+
+std::string L15(std::string_view s) {
+  std::string out(s.substr(0, 15));
+  out.resize(15, ' ');
+  return out;
+}
+
+std::string H4(std::int64_t x) { return hexDigits(x, 4); }
+std::string H8(std::int64_t x) { return hexDigits(x, 8); }
+
+}  // namespace tev::maintenance
