@@ -134,8 +134,7 @@ void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {
   fail(list + " (the drive answered with an error" + (prompt.empty() ? std::string() : ": " + prompt) + ")");
 }
 
-void BackupUpload::fail(const std::string& what) {
-  if (phase_ == Phase::Idle) return;
+void BackupUpload::end() {
   port_.progressClose();
   phase_ = Phase::Idle;
   ++run_;
@@ -145,8 +144,17 @@ void BackupUpload::fail(const std::string& what) {
     hiddenByUpload_ = false;
   }
   port_.setPointer(kPointerDefault);
+}
+
+void BackupUpload::fail(const std::string& what) {
+  if (phase_ == Phase::Idle) return;
+  end();
   port_.setButtons(true);
   port_.uploadFailed(what);
+}
+
+void BackupUpload::stop() {
+  if (phase_ != Phase::Idle) end();
 }
 
 }  // namespace tev::maintenance

@@ -118,8 +118,10 @@ class BackupUpload {
   void record(std::int16_t hFinal, const UploadRecord& record);
   // An error answer to a list.
   void error(std::int32_t wComNo, const std::string& prompt);
-  // Ends a running upload as failed with `what` (the window's recovery).
-  void abandon(const std::string& what) { fail(what); }
+  // Ends a running upload without a word to the window (its forced close):
+  // the progress window closes and the protected mode is closed again when
+  // this upload opened it.
+  void stop();
 
  private:
   enum class Phase { Idle, Reading, Params, Tables };
@@ -127,6 +129,7 @@ class BackupUpload {
   void next();
   void readStep();
   void fail(const std::string& what);
+  void end();
   void setBar(std::int32_t value);
   void startTables();
 

@@ -87,7 +87,12 @@ BackupWindow::~BackupWindow() {
   }
 }
 
-void BackupWindow::unloading() {}
+void BackupWindow::unloading() {
+  // Only a forced close (Stop, a port or link loss, shut-down) comes here
+  // while a run goes on: it ends without a word.
+  upload_.stop();
+  if (restore_) restore_->stop();
+}
 
 void BackupWindow::uploadCommand() { (void)upload_.start(); }
 
@@ -281,6 +286,7 @@ void BackupWindow::uploaded() {
 }
 
 void BackupWindow::uploadFailed(const std::string& what) {
+  if (closing()) return;
   const std::string message = "The upload stopped: " + what +
                               " could not be read from the drive.\n"
                               "The text and the data to restore are as they were before the upload. "
@@ -288,7 +294,11 @@ void BackupWindow::uploadFailed(const std::string& what) {
   services::wShowMessage(services::uiText(message), services::kMbOk, windowTitle(), this);
 }
 
-void BackupWindow::post(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+void BackupWindow::post(std::function<void()> step) {
+  QTimer::singleShot(0, this, [this, step = std::move(step)] {
+    if (!closing()) step();
+  });
+}
 
 std::int32_t BackupWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
 
@@ -337,6 +347,7 @@ WriteResult BackupWindow::setParam(std::int32_t no, std::int32_t value) {
 
 RestartResult BackupWindow::restart(bool first) {
   auto acknowledge = [this] {
+    if (closing()) return;
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, windowTitle(), this);
   };
   shell::LinkWrappers& w = context().wrappers;

@@ -363,6 +363,14 @@ void RestoreRun::plan() {
   });
 }
 
+void RestoreRun::stop() {
+  if (!running_) return;
+  running_ = false;
+  if (hidden_) (void)port_.secretParam(0);
+  hidden_ = false;
+  port_.setDownloading(false);
+}
+
 void RestoreRun::finish() {
   running_ = false;
   if (hidden_ && port_.secretParam(0) != 0) {

@@ -96,6 +96,9 @@ class RestoreRun {
   // The Download button: false when a question was answered No.
   bool start();
   bool running() const { return running_; }
+  // Ends a running run at once without a word (the window's forced close);
+  // the protected mode is closed when the run opened it.
+  void stop();
   const RestoreCounts& counts() const { return counts_; }
   bool failed() const { return failed_; }
   std::int32_t barMaximum() const { return max_; }

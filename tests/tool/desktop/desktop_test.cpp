@@ -41,6 +41,7 @@ const DesktopWindow kWindows[] = {
     // The table list reads all tables at its first activation; Delete, offered once they are
     // shown, writes table 0 and reads all tables again.
     {"frmSetTable", "cmdSetTable", "frmSetTable", "cmdDel", 50, true},
+    {"frmViewBackup", "cmdMntBackup", "frmViewBackup", "cmdUpload", 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

@@ -219,6 +219,22 @@ TEST_F(BackupUploadTest, NoToTheDriveWindowQuestionStartsNothing) {
   EXPECT_EQ(port.calls[4], "RebootForm");
 }
 
+TEST_F(BackupUploadTest, StopEndsQuietlyAndClosesTheMode) {
+  startAndRead();
+  sendParams(0);
+  upload.record(0, rec(kComParamList));
+  upload.stop();
+  EXPECT_FALSE(upload.boUploading());
+  EXPECT_FALSE(port.shown);
+  EXPECT_FALSE(port.uploading);
+  EXPECT_EQ(port.failure, "") << "nothing said";
+  EXPECT_EQ(port.calls.back(), "pointer 0");
+  EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "SecretParam 0"), 1);
+  port.runEvents();
+  upload.record(1, rec(kComParamList));
+  EXPECT_EQ(port.uploadedCount, 0);
+}
+
 // Every failure ends the upload: progress closed, flags and buttons back, the
 // mode closed when this upload opened it, the window told, nothing taken.
 TEST_F(BackupUploadTest, EveryFailureEndsTheUploadAndKeepsTheWindowsData) {

@@ -17,6 +17,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/maintenance/maintenance_install.h"
 #include "tool/params/install_windows.h"
 #include "tool/tables/install_windows.h"
 #include "tool/scope/oscillo.h"
@@ -51,6 +52,7 @@ class ProgramWindowsTest : public SimulatorTest {
     (void)tables::installTablesWindows(context);
     tuning::installTuningWindows(context);
     terminal::installTerminalWindows(context);
+    maintenance::installMaintenanceWindows(context);
     // The oscilloscope's settings as a user leaves them: channel 1 on the
     // speed monitor, the auto trigger, 100 ms per division.
     auto scope = std::make_unique<scope::Oscillo>();
@@ -69,7 +71,7 @@ class ProgramWindowsTest : public SimulatorTest {
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA"}) {
+    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmViewBackup"}) {
       unregisterWindow(name);
     }
     terminal::uninstallTerminalWindows();
