@@ -2,27 +2,54 @@
 // Registers the windows of the terminal folder (tool/terminal/) in the main
 // window's window catalog, each with a factory that passes the program
 // context. Called once at program start, from runProgram. The other windows
-// of this folder (terminal, reference lists, operation panel, alarm,
-// parameter and CC-Link monitors) add their registrations here.
+// of this folder (terminal, operation panel, parameter and CC-Link monitors)
+// add their registrations here.
 
 #include <QWidget>
 #include <array>
+#include <string_view>
 
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/reference_list_window.h"
+#include "tool/ui/window_list.h"
 
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 2> kTerminalWindows = {"frmMonAxis", "frmMonAlarm"};
+inline constexpr std::array<const char*, 5> kTerminalWindows = {"frmMonAxis", "frmMonAlarm", "frmTermParam",
+                                                                "frmTermMon", "frmTermCom"};
+
+// The loaded window of `name`, brought to the front, or a new one from `make`:
+// the reference lists exist once, and an opener that shows the result only
+// brings an open list forward.
+template <class Make>
+QWidget* singleWindow(std::string_view name, Make make) {
+  if (QWidget* open = ui::WindowList::instance().find(name)) {
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  return make();
+}
 
 inline void installTerminalWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmMonAxis",
                         [&context](QWidget* owner) -> QWidget* { return new AxisMonitorWindow(context, owner); });
   shell::registerWindow("frmMonAlarm",
                         [&context](QWidget* owner) -> QWidget* { return new AlarmMonitorWindow(context, owner); });
+  shell::registerWindow("frmTermParam", [&context](QWidget* owner) {
+    return singleWindow("frmTermParam",
+                        [&] { return new ReferenceListWindow(context, ReferenceKind::Parameters, owner); });
+  });
+  shell::registerWindow("frmTermMon", [&context](QWidget* owner) {
+    return singleWindow("frmTermMon", [&] { return new ReferenceListWindow(context, ReferenceKind::Monitors, owner); });
+  });
+  shell::registerWindow("frmTermCom", [&context](QWidget* owner) {
+    return singleWindow("frmTermCom", [&] { return new CommandListWindow(context, owner); });
+  });
 }
 
 // Takes the registrations out again (a test's context ends before the program's).

@@ -15,6 +15,7 @@
 
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
+#include "tests/tool/terminal/window_screenshot.h"
 #include "tests/tool/ui/recording_menu_host.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
@@ -29,12 +30,7 @@ namespace {
 using shell::testing::FakeAmp;
 namespace amp = shell::amp;
 
-void screenshot(QWidget& window, const std::string& name) {
-  const std::filesystem::path dir = TEV_SCREENSHOT_DIR;
-  std::filesystem::create_directories(dir);
-  const auto file = dir / (name + ".png");
-  ASSERT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-}
+using tev::terminal::testing::screenshot;
 
 // Records the menu protocol, with how many status words the link had read
 // when the menu was unlocked.

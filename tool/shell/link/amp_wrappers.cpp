@@ -214,6 +214,14 @@ std::string LinkWrappers::csAmpGetParam(std::int32_t hCh, std::int32_t wNo, std:
                   [&](ErrorTail& t) { return context_.cAmp().GetParam(channelInUse(), wNo, boOpt, count, hpExp, wpData, t); });
 }
 
+std::string LinkWrappers::csAmpGetParam(std::int32_t hCh, std::int32_t wNo, std::int32_t boOpt, std::int32_t& hpExp,
+                                        std::int32_t& wpData, std::int32_t& hpRetCode) {
+  std::int16_t count = 0;
+  return promptCall(hCh, hpRetCode, After::Pass, -1, [&](ErrorTail& t) {
+    return context_.cAmp().GetParam(channelInUse(), wNo, boOpt, count, hpExp, wpData, t);
+  });
+}
+
 std::string LinkWrappers::csAmpGetBaseString(std::int32_t hCh) {
   std::string text = textCall(hCh, [&](ErrorTail& t) { return context_.cAmp().GetBaseString(channelInUse(), t); });
   context_.drive.csDriveName = text;

@@ -111,6 +111,10 @@ class LinkWrappers {
   std::string csAmpGetErrorHisDirect(std::int32_t hCh, std::int16_t hNo, std::int16_t& hpCount,
                                      std::int32_t& wpMainCode, std::int32_t& wpSubCode, std::int16_t& hpTime,
                                      std::int32_t& hpRetCode);  // in use
+  // GetParam with its RET_CODE, for a caller that must tell a failed read
+  // from a value: -1 when the channel is busy (format and value untouched).
+  std::string csAmpGetParam(std::int32_t hCh, std::int32_t wNo, std::int32_t boOpt, std::int32_t& hpExp,
+                            std::int32_t& wpData, std::int32_t& hpRetCode);  // in use
   // Sets hpRetCode to -1 before its one busy check.
   std::string csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode);
 

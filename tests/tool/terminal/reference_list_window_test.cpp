@@ -1,0 +1,246 @@
+// The reference lists on the offscreen platform over a stand-in link
+// control, with a small model of their own; screenshots under the build
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/tool/shell/fake_amp.h"
+#include "tests/tool/shell/offline_program.h"
+#include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/eval/script_eval.h"
+#include "tool/shell/link/pumping_wait.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/terminal/reference_list_window.h"
+#include "tool/terminal/terminal_install.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::terminal {
+namespace {
+
+using shell::testing::FakeAmp;
+namespace amp = shell::amp;
+
+using tev::terminal::testing::screenshot;
+
+class ReferenceListTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { shell::testing::ensureApplication("terminal_reference_tests"); }
+  void SetUp() override {
+    shell::testing::startWithEnglishTexts(context, TEV_SAMPLE_DATA_DIR, messages);
+    shell::setPumpingWait([](std::chrono::milliseconds) {});
+    auto& m = context.driveModel();
+    addParam(m.params.udParams, m.params.wParamCount, {0, 5, "ABC", "XY", 100, 300, 0, 1, "rpm", "five", ""});
+    addParam(m.params.udParams, m.params.wParamCount, {1, 6, "Hidden", "", 0, 1, 0, 1, "", "secret", ""});
+    addParam(m.params.udParams, m.params.wParamCount, {0, 7, "Seven", "", -1, 10, 0, 1, "", "seven", ""});
+    addParam(m.params.udParams, m.params.wParamCount, {0, 12, "Twelve", "", 0, 0, 0, 0, "mm", "twelve", ""});
+    m.values.valueFor(5)->wDataExp = 0;
+    m.values.valueFor(7)->wDataExp = 5;
+    addParam(m.monitors.udMonitors, m.monitors.wMonitorCount, {0, 300, "Speed", "SPD", 0, 0, 0, 0, "rpm", "speed", ""});
+    addParam(m.monitors.udMonitors, m.monitors.wMonitorCount, {1, 301, "Secret", "", 0, 0, 0, 0, "", "", ""});
+    auto& ext = m.monitors.udExtMonitors[0];
+    ext = {};
+    ext.wNo = 1300;
+    ext.csName = "Load";
+    ext.csUnit = "%";
+    ext.csUnit2 = "kW";
+    ext.csMemo = "load memo";
+    m.monitors.wExtMonitorCount = 1;
+    m.commands.udCommands[0] = {0, "SV", "Servo", "servo memo"};
+    m.commands.udCommands[1] = {1, "ABCDEFGHIJ", "Long", "long memo"};
+    m.commands.wCommandCount = 2;
+  }
+  void TearDown() override {
+    for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom"}) {
+      if (QWidget* w = ui::WindowList::instance().find(name)) w->close();
+      shell::unregisterWindow(name);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell::setPumpingWait({});
+    context.attachAmp(nullptr);
+    shell::testing::stopOfflineProgram();
+  }
+  static void addParam(model::DefArray& list, std::int32_t& count, model::ParamDef def) {
+    list[static_cast<std::size_t>(count++)] = std::move(def);
+  }
+  void attachDrive() {
+    amp = std::make_shared<FakeAmp>();
+    context.attachAmp(amp);
+    context.connection.boPortOpen = true;
+    amp->returns(amp::kGetCommandStatus, amp::RET_OK);
+    amp->answers(amp::kGetParam, amp::RET_OK, "Speed", [](std::span<automation::Variant> args) {
+      FakeAmp::out(args, 4, automation::Variant(std::int32_t{5}));
+      FakeAmp::out(args, 5, automation::Variant(std::int32_t{4660}));
+    });
+  }
+  static QStringList rows(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  static void select(QListWidget* list, const QString& prefix) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->text().startsWith(prefix)) {
+        list->setCurrentRow(i);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << prefix.toStdString();
+  }
+  static QString text(const ui::ToolWindow& w, const char* box) { return w.controls().get<QLineEdit>(box)->text(); }
+
+  shell::ProgramContext context;
+  std::shared_ptr<shell::testing::AnsweringMessages> messages = std::make_shared<shell::testing::AnsweringMessages>();
+  std::shared_ptr<FakeAmp> amp;
+};
+
+TEST_F(ReferenceListTest, TheParameterListShowsRangesUnitAndMemoAndRemembersTheChoice) {
+  context.settings.wLastParamNo = 7;
+  ReferenceListWindow w(context, ReferenceKind::Parameters);
+  EXPECT_EQ(w.windowTitle(), "Parameter List");
+  EXPECT_EQ(rows(w.list()).size(), 3) << "the hidden parameter is left out";
+  EXPECT_EQ(w.list()->item(0)->text(), QString::fromStdString("  5    ABC" + std::string(17, ' ') + "    XY"));
+  EXPECT_EQ(w.list()->currentItem()->text().left(3), "  7") << "the last choice is preselected";
+  EXPECT_EQ(text(w, "txtMin"), "HFFFF");
+  EXPECT_EQ(text(w, "txtMax"), "H000A");
+  EXPECT_EQ(w.memoText(), "seven");
+  select(w.list(), "  5");
+  EXPECT_EQ(text(w, "txtMin"), " 100");
+  EXPECT_EQ(text(w, "txtUnit"), "rpm");
+  EXPECT_EQ(context.settings.wLastParamNo, 5);
+  select(w.list(), " 12");
+  EXPECT_EQ(text(w, "txtMin"), "---") << "no range";
+  EXPECT_EQ(text(w, "txtMax"), "---");
+  w.show();
+  QApplication::processEvents();
+  screenshot(w, "terminal_parameter_list");
+}
+
+TEST_F(ReferenceListTest, HiddenEntriesAreListedOnlyWithTheNonPublicBitAtLoad) {
+  context.registers.wStatusReg1 = 0x10;
+  ReferenceListWindow params(context, ReferenceKind::Parameters);
+  EXPECT_EQ(params.list()->count(), 4);
+  ReferenceListWindow monitors(context, ReferenceKind::Monitors);
+  EXPECT_EQ(monitors.list()->count(), 3);
+  context.registers.wStatusReg1 = 0;
+  ReferenceListWindow fewer(context, ReferenceKind::Monitors);
+  EXPECT_EQ(rows(fewer.list()).size(), 2) << "the hidden monitor is gone, the extended one stays";
+  EXPECT_EQ(fewer.list()->item(1)->text(), QString::fromStdString("1300" + std::string(28, ' ') + "Load"));
+}
+
+TEST_F(ReferenceListTest, AnExtendedMonitorShowsItsUnitByDriveKindAndLeavesTheLastMonitorAlone) {
+  context.settings.wLastMonNo = 300;
+  ReferenceListWindow w(context, ReferenceKind::Monitors);
+  EXPECT_EQ(w.windowTitle(), "Monitor List");
+  EXPECT_EQ(text(w, "txtUnit"), "rpm");
+  context.drive.wDriveKindValue = 1;
+  select(w.list(), "1300");
+  EXPECT_EQ(text(w, "txtUnit"), "kW");
+  EXPECT_EQ(w.memoText(), "load memo");
+  EXPECT_EQ(context.settings.wLastMonNo, 300);
+  context.drive.wDriveKindValue = 0;
+  w.showInfo();
+  EXPECT_EQ(text(w, "txtUnit"), "%");
+  w.show();
+  QApplication::processEvents();
+  screenshot(w, "terminal_monitor_list");
+}
+
+TEST_F(ReferenceListTest, EnterReadsOnlyWithoutModifiersAndAFailedReadShowsError) {
+  attachDrive();
+  context.settings.wLastMonNo = 300;
+  ReferenceListWindow w(context, ReferenceKind::Monitors);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam).at(0).inputs.at(1), 320) << "status word 1 is read at load";
+  amp->clearCalls();
+  w.show();
+  for (const auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+    QTest::keyClick(w.list(), Qt::Key_Return, modifier);
+  }
+  EXPECT_EQ(amp->count(amp::kGetParam), 0);
+  EXPECT_TRUE(text(w, "txtResult").isEmpty());
+  QTest::keyClick(w.list(), Qt::Key_Return);
+  EXPECT_EQ(text(w, "txtResult"), "Speed(HEX4)=1234");
+  // A busy channel reads nothing and shows no value.
+  amp->returns(amp::kGetCommandStatus, amp::RET_NG);
+  w.showValue();
+  EXPECT_EQ(text(w, "txtResult"), "=error");
+  // The drive's error answer: its text, no value.
+  amp->returns(amp::kGetCommandStatus, amp::RET_OK);
+  amp->answers(amp::kGetParam, amp::RET_NG, "ERR 300");
+  w.showValue();
+  EXPECT_EQ(text(w, "txtResult"), "ERR 300=error");
+}
+
+TEST_F(ReferenceListTest, TheCommandListPreselectsTheLastCommandAndShowsItsMemo) {
+  context.settings.wLastComNo = 1;
+  {
+    CommandListWindow w(context);
+    EXPECT_EQ(w.windowTitle(), "Command List");
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(rows(w.list()), (QStringList{"SV          Servo", "ABCDEFGH    Long"}));
+    EXPECT_EQ(w.list()->currentRow(), 1);
+    EXPECT_EQ(w.memoText(), "long memo");
+    w.list()->setCurrentRow(0);
+    EXPECT_EQ(context.settings.wLastComNo, 0);
+    w.show();
+    QApplication::processEvents();
+    screenshot(w, "terminal_command_list");
+  }
+  context.settings.wLastComNo = 9;
+  CommandListWindow beyond(context);
+  EXPECT_EQ(beyond.list()->currentRow(), -1);
+  EXPECT_TRUE(beyond.memoText().isEmpty());
+  context.driveModel().commands.wCommandCount = 0;
+  CommandListWindow empty(context);
+  EXPECT_EQ(empty.list()->count(), 0);
+  EXPECT_TRUE(empty.memoText().isEmpty());
+}
+
+TEST_F(ReferenceListTest, TheListsGrowWithTheWindowAndNeverShrinkBelowTheirLoadSize) {
+  ReferenceListWindow w(context, ReferenceKind::Parameters);
+  w.show();
+  QApplication::processEvents();
+  const QSize load = w.size();
+  const int listHeight = w.list()->height();
+  w.resize(load.width(), load.height() + 100);
+  QApplication::processEvents();
+  EXPECT_EQ(w.list()->height(), listHeight + 40);
+  w.resize(load.width() - 50, load.height() - 50);
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), load) << "snapped back to the load size";
+  auto* unit = w.controls().get<QLineEdit>("txtUnit");
+  const int twoRowTop = unit->y();
+  w.resize(7710 / 15, load.height());
+  QApplication::processEvents();
+  EXPECT_LT(unit->y(), twoRowTop) << "one row above 7700 twips";
+}
+
+TEST_F(ReferenceListTest, OpeningAListAgainBringsTheOpenOneToTheFront) {
+  installTerminalWindows(context);
+  for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(shell::windowAvailable(name));
+    QPointer<QWidget> first = shell::createWindow(name, nullptr);
+    ASSERT_TRUE(first);
+    first->show();
+    QWidget* second = shell::createWindow(name, nullptr);
+    EXPECT_EQ(second, first.data());
+    int loaded = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == name && w->isVisible() ? 1 : 0;
+    EXPECT_EQ(loaded, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tev::terminal

@@ -1,0 +1,284 @@
+#include "tool/terminal/reference_list_window.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/eval/script_eval.h"
+#include "tool/services/qt/localize.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/terminal/reference_text.h"
+
+namespace tev::terminal {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+constexpr int kNumberRole = Qt::UserRole;
+
+// The parameter list at its design size (twips).
+constexpr ControlSpec kParamControls[] = {
+    {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2205},
+    {.name = "fmInfo1", .kind = ControlKind::Frame, .left = 120, .top = 2400, .width = 6015, .height = 735},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 0, .top = 60, .width = 640, .height = 255, .textId = 3013,
+     .index = 1, .container = "fmInfo1"},
+    {.name = "txtMin", .kind = ControlKind::TextBox, .left = 660, .top = 0, .width = 1035, .height = 315,
+     .container = "fmInfo1"},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 1920, .top = 60, .width = 700, .height = 255, .textId = 3014,
+     .index = 2, .container = "fmInfo1"},
+    {.name = "txtMax", .kind = ControlKind::TextBox, .left = 2640, .top = 0, .width = 1035, .height = 315,
+     .container = "fmInfo1"},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 0, .top = 420, .width = 640, .height = 255, .textId = 3015,
+     .index = 0, .container = "fmInfo1"},
+    {.name = "txtUnit", .kind = ControlKind::TextBox, .left = 660, .top = 360, .width = 3035, .height = 315,
+     .container = "fmInfo1"},
+    {.name = "txtResult", .kind = ControlKind::TextBox, .left = 120, .top = 5610, .width = 4455, .height = 315},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4680, .top = 5580, .width = 1455, .height = 375,
+     .textId = 1152},
+};
+constexpr ui::WindowSpec kParamSpec = {
+    .name = "frmTermParam", .titleTextId = 3011, .width = 6240, .height = 6030, .fixedSize = false,
+    .controls = kParamControls};
+constexpr ReferenceLayout kParamLayout = {
+    .window = {0, 0, 6240, 6030},
+    .list = {60, 60, 6075, 2205},
+    .pane = {120, 2400, 6015, 735},
+    .memo = {60, 3180, 6075, 2295},
+    .result = {120, 5610, 4455, 315},
+    .close = {4680, 5580, 1455, 375},
+    .unitLabel = {0, 420, 640, 255},
+    .unitBox = {660, 360, 3035, 315},
+    .unitLabelRow = {3840, 60, 640, 255},
+    .unitBoxRow = {4500, 0, 1035, 315},
+};
+
+// The monitor list at its design size (twips).
+constexpr ControlSpec kMonControls[] = {
+    {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2220},
+    {.name = "fmInfo1", .kind = ControlKind::Frame, .left = 0, .top = 2400, .width = 6255, .height = 495},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 60, .top = 60, .width = 600, .height = 255, .textId = 3015,
+     .container = "fmInfo1"},
+    {.name = "txtUnit", .kind = ControlKind::TextBox, .left = 660, .top = 0, .width = 5415, .height = 315,
+     .container = "fmInfo1"},
+    {.name = "txtResult", .kind = ControlKind::TextBox, .left = 120, .top = 5190, .width = 4455, .height = 315},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4740, .top = 5160, .width = 1455, .height = 375,
+     .textId = 1152},
+};
+constexpr ui::WindowSpec kMonSpec = {
+    .name = "frmTermMon", .titleTextId = 3021, .width = 6240, .height = 5610, .fixedSize = false,
+    .controls = kMonControls};
+constexpr ReferenceLayout kMonLayout = {
+    .window = {0, 0, 6240, 5610},
+    .list = {60, 60, 6075, 2220},
+    .pane = {0, 2400, 6255, 495},
+    .memo = {60, 2820, 6075, 2235},
+    .result = {120, 5190, 4455, 315},
+    .close = {4740, 5160, 1455, 375},
+    .unitLabel = {60, 60, 600, 255},
+    .unitBox = {660, 0, 5415, 315},
+    .unitLabelRow = {60, 60, 600, 255},
+    .unitBoxRow = {660, 0, 5415, 315},
+    .hasRowLayout = false,
+};
+
+constexpr int px(std::int32_t twips) { return twips / 15; }
+void setRect(QWidget* w, const TwipsRect& r) { w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height)); }
+
+QString qText(const std::string& text) { return services::uiText(text); }
+
+std::unique_ptr<ui::RichTextBox> makeMemo(QWidget* window, const TwipsRect& r) {
+  auto memo = ui::RichTextBox::create(window, "txtMemo", r.left, r.top, r.width, r.height);
+  if (memo) {
+    memo->setText(QString());
+    memo->setLocked(true);
+    memo->setEnabled(true);
+    memo->setBackColor(QStringLiteral("buttonface"));
+  }
+  return memo;
+}
+
+}  // namespace
+
+ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, ReferenceKind kind, QWidget* owner)
+    : ui::ToolWindow(context.settings, kind == ReferenceKind::Parameters ? kParamSpec : kMonSpec,
+                     ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(
+                                               kind == ReferenceKind::Parameters ? services::WindowSlot::TermParam
+                                                                                 : services::WindowSlot::TermMon)},
+                     owner),
+      context_(context),
+      kind_(kind),
+      atLoad_(kind == ReferenceKind::Parameters ? kParamLayout : kMonLayout) {
+  setObjectName(kind == ReferenceKind::Parameters ? QStringLiteral("frmTermParam") : QStringLiteral("frmTermMon"));
+  list_ = controls().get<QListWidget>("lstList");
+  services::vSetListFont(list_);
+  setMinimumSize(px(atLoad_.window.width), px(atLoad_.window.height));
+  auto* pane = controls().get<QGroupBox>("fmInfo1");
+  pane->setFlat(true);
+  pane->setStyleSheet(QStringLiteral("QGroupBox#fmInfo1 { border: 0; margin: 0; padding: 0; }"));
+  memo_ = makeMemo(this, atLoad_.memo);
+  for (const char* box : {"txtMin", "txtMax", "txtUnit"}) {
+    if (auto* edit = qobject_cast<QLineEdit*>(controls().find(box))) edit->clear();
+  }
+  connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] { showInfo(); });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
+  list_->installEventFilter(this);
+  context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
+  fill();
+  place(layoutFor(atLoad_, atLoad_.window.width, atLoad_.window.height));
+}
+
+ReferenceListWindow::~ReferenceListWindow() = default;
+
+void ReferenceListWindow::fill() {
+  list_->clear();
+  const auto& model = context_.driveModel();
+  const std::int32_t status = context_.registers.wStatusReg1;
+  const auto rows = kind_ == ReferenceKind::Parameters ? parameterReferenceRows(model.params, status)
+                                                       : monitorReferenceRows(model.monitors, status);
+  const std::int32_t last =
+      kind_ == ReferenceKind::Parameters ? context_.settings.wLastParamNo : context_.settings.wLastMonNo;
+  int select = -1;
+  for (const ReferenceRow& row : rows) {
+    auto* item = new QListWidgetItem(qText(row.text), list_);
+    item->setData(kNumberRole, row.number);
+    // Extended monitors are never preselected.
+    if (select < 0 && row.number == last && row.number < kFirstExtMonitor) select = list_->count() - 1;
+  }
+  if (select >= 0) list_->setCurrentRow(select);
+}
+
+std::optional<std::int32_t> ReferenceListWindow::selectedNumber() const {
+  const QListWidgetItem* item = list_->currentItem();
+  if (!item || !item->isSelected()) return std::nullopt;
+  return item->data(kNumberRole).toInt();
+}
+
+void ReferenceListWindow::showInfo() {
+  const auto number = selectedNumber();
+  if (!number) return;
+  const auto& model = context_.driveModel();
+  const auto info = kind_ == ReferenceKind::Parameters
+                        ? parameterInfo(model.params, model.values, *number)
+                        : monitorInfo(model.monitors, *number, context_.drive.wDriveKindValue);
+  if (!info) return;
+  if (kind_ == ReferenceKind::Parameters) {
+    controls().get<QLineEdit>("txtMin")->setText(qText(info->min));
+    controls().get<QLineEdit>("txtMax")->setText(qText(info->max));
+  }
+  controls().get<QLineEdit>("txtUnit")->setText(qText(info->unit));
+  if (memo_) memo_->setText(qText(info->memo));
+  if (kind_ == ReferenceKind::Parameters) {
+    context_.settings.wLastParamNo = *number;
+  } else if (*number < kFirstExtMonitor) {
+    context_.settings.wLastMonNo = *number;
+  }
+}
+
+void ReferenceListWindow::showValue() {
+  const auto number = selectedNumber();
+  if (!number) return;
+  std::string line;
+  if (kind_ == ReferenceKind::Monitors && *number >= kFirstExtMonitor) {
+    line = services::csEvalExtMonitor(*number, context_.drive.wDriveKindValue);
+  } else {
+    std::int32_t format = 0;
+    std::int32_t value = 0;
+    std::int32_t ret = -1;
+    const std::string prompt =
+        context_.wrappers.csAmpGetParam(context_.settings.wActiveCh, *number, 0, format, value, ret);
+    line = ret == 0 ? valueLine(prompt, format, value) : failedValueLine(prompt);
+  }
+  controls().get<QLineEdit>("txtResult")->setText(qText(line));
+}
+
+QString ReferenceListWindow::memoText() const { return memo_ ? memo_->text() : QString(); }
+
+bool ReferenceListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+      showValue();
+      return true;
+    }
+  }
+  return ui::ToolWindow::eventFilter(watched, event);
+}
+
+void ReferenceListWindow::resizeEvent(QResizeEvent* event) {
+  ui::ToolWindow::resizeEvent(event);
+  if (isMinimized()) return;
+  place(layoutFor(atLoad_, width() * 15, height() * 15));
+}
+
+void ReferenceListWindow::place(const ReferenceLayout& l) {
+  setRect(list_, l.list);
+  setRect(controls().find("fmInfo1"), l.pane);
+  if (memo_ && memo_->widget()) setRect(memo_->widget(), l.memo);
+  setRect(controls().find("txtResult"), l.result);
+  setRect(controls().find("cmdClose"), l.close);
+  if (kind_ == ReferenceKind::Parameters) {
+    setRect(controls().find("Label1", 0), l.unitLabel);
+    setRect(controls().find("txtUnit"), l.unitBox);
+  }
+}
+
+// ---- command list ----
+
+namespace {
+
+constexpr ControlSpec kComControls[] = {
+    {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2715},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4680, .top = 5340, .width = 1455, .height = 375,
+     .textId = 1152},
+};
+constexpr ui::WindowSpec kComSpec = {
+    .name = "frmTermCom", .titleTextId = 3022, .width = 6240, .height = 5820, .controls = kComControls};
+constexpr TwipsRect kComMemo = {60, 2880, 6075, 2340};
+
+}  // namespace
+
+CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::ToolWindow(context.settings, kComSpec,
+                     ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermCom)},
+                     owner),
+      context_(context) {
+  setObjectName(QStringLiteral("frmTermCom"));
+  // A fixed tool window: a title, no close box, not in the task bar.
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  list_ = controls().get<QListWidget>("lstList");
+  services::vSetListFont(list_);
+  memo_ = makeMemo(this, kComMemo);
+  connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this] { showMemo(); });
+  int select = -1;
+  for (const ReferenceRow& row : commandReferenceRows(context_.driveModel().commands)) {
+    auto* item = new QListWidgetItem(qText(row.text), list_);
+    item->setData(kNumberRole, row.number);
+    if (select < 0 && row.number == context_.settings.wLastComNo) select = list_->count() - 1;
+  }
+  if (select >= 0) list_->setCurrentRow(select);
+}
+
+CommandListWindow::~CommandListWindow() = default;
+
+void CommandListWindow::showMemo() {
+  const QListWidgetItem* item = list_->currentItem();
+  if (!item) return;
+  const std::int32_t index = item->data(kNumberRole).toInt();
+  const auto memo = commandMemo(context_.driveModel().commands, index);
+  if (!memo) return;
+  if (memo_) memo_->setText(qText(*memo));
+  context_.settings.wLastComNo = index;
+}
+
+QString CommandListWindow::memoText() const { return memo_ ? memo_->text() : QString(); }
+
+}  // namespace tev::terminal

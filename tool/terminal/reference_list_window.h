@@ -1,0 +1,84 @@
+#pragma once
+// The terminal's reference lists: the parameter list frmTermParam, the
+// monitor list frmTermMon and the command list frmTermCom. Each lists its
+// entries (a row keeps its number, and every action finds its entry through
+// it), shows the chosen entry's information and remembers the choice in the
+// settings (wLastParamNo, wLastMonNo, wLastComNo), which the next load
+// preselects. The parameter and monitor lists read the chosen entry's value on
+// a double-click or Enter without Shift, Ctrl or Alt: a standard number from
+// the drive (a failed read shows "=error", never a value), an extended
+// monitor by its formula. They grow with the window (reference_lists.h).
+//
+// One window of each name: openReferenceList (terminal_install.h) brings a
+// loaded one to the front instead of making another.
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "tool/terminal/reference_lists.h"
+#include "tool/ui/rich_text_box.h"
+#include "tool/ui/tool_window.h"
+
+class QListWidget;
+class QLineEdit;
+
+namespace tev::shell {
+class ProgramContext;
+}
+
+namespace tev::terminal {
+
+enum class ReferenceKind { Parameters, Monitors };
+
+class ReferenceListWindow final : public ui::ToolWindow {
+  Q_OBJECT
+ public:
+  ReferenceListWindow(shell::ProgramContext& context, ReferenceKind kind, QWidget* owner = nullptr);
+  ~ReferenceListWindow() override;
+
+  ReferenceKind kind() const { return kind_; }
+  QListWidget* list() const { return list_; }
+  // The number of the selected row, or nothing.
+  std::optional<std::int32_t> selectedNumber() const;
+  // Shows the information of the selected row (Click).
+  void showInfo();
+  // Reads the selected row's value into the result box (DblClick, Enter).
+  void showValue();
+  QString memoText() const;
+  // The layout at load, in twips.
+  const ReferenceLayout& loadLayout() const { return atLoad_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void fill();
+  void place(const ReferenceLayout& layout);
+
+  shell::ProgramContext& context_;
+  ReferenceKind kind_;
+  QListWidget* list_ = nullptr;
+  std::unique_ptr<ui::RichTextBox> memo_;
+  ReferenceLayout atLoad_;
+};
+
+class CommandListWindow final : public ui::ToolWindow {
+  Q_OBJECT
+ public:
+  explicit CommandListWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+  ~CommandListWindow() override;
+
+  QListWidget* list() const { return list_; }
+  QString memoText() const;
+
+ private:
+  void showMemo();
+
+  shell::ProgramContext& context_;
+  QListWidget* list_ = nullptr;
+  std::unique_ptr<ui::RichTextBox> memo_;
+};
+
+}  // namespace tev::terminal
