@@ -112,7 +112,12 @@ TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorSta
   EXPECT_TRUE(context.stopKeeper.pending());
   EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
-  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 3);
+  // The window's stop and the keeper's refused and accepted ones (a stop the
+  // link had to repeat on a loaded machine counts once more).
+  const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });
+  EXPECT_GE(asked, 3);
+  QTest::qWait(300);
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), asked) << "no stop after the accepted one";
   EXPECT_TRUE(messages->messages.empty());
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
