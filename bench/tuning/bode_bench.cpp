@@ -2,7 +2,14 @@
 // charts (the model's writes, the charts' append and the widget's repaint)
 // when 10, 500 or 999 points are drawn already, and the time of a full redraw
 // of 1000 points. The append should not grow with the points drawn; the
-// ratio of the 999-point append to the 10-point append is printed at the end.
+// ratio of the 999-point append to the 10-point append (the median of the
+// repetitions of each) is printed at the end.
+//
+// Each append needs its points refilled first, outside the timed part, which
+// costs far more than the append itself: the append cases therefore run a
+// fixed number of iterations, repeated, instead of until the timed part adds
+// up to the library's minimum time (which took hundreds of thousands of
+// refills). The whole run takes seconds.
 //
 // Run by hand from an optimised build's bin folder: ./tev_bode_bench
 
@@ -12,8 +19,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bench/support/qt_bench_run.h"
 #include "tool/tuning/bode_plot_view.h"
@@ -25,9 +34,20 @@ namespace {
 using namespace tev::tuning;
 using Clock = std::chrono::steady_clock;
 
-std::map<int, double>& appendMs() {
-  static std::map<int, double> figures;
+// Appends timed per case and the number of repetitions of each.
+constexpr int kAppendIterations = 400;
+constexpr int kAppendRepetitions = 7;
+
+// The mean append time of each repetition, by points drawn.
+std::map<int, std::vector<double>>& appendMs() {
+  static std::map<int, std::vector<double>> figures;
   return figures;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Point i of a sweep from 10 Hz to 2 kHz with a resonance.
@@ -81,7 +101,7 @@ void appendLoop(benchmark::State& state, Plot& p, int drawn, bool record) {
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  if (record) appendMs()[drawn] = total * 1000 / static_cast<double>(state.iterations());
+  if (record) appendMs()[drawn].push_back(total * 1000 / static_cast<double>(state.iterations()));
 }
 
 void BM_LiveAppend(benchmark::State& state) {
@@ -96,14 +116,28 @@ void BM_LiveAppend(benchmark::State& state) {
       static_cast<double>(chart->appendDrawCount() - alone) / static_cast<double>(state.iterations());
   state.counters["replots"] = static_cast<double>(chart->replotCount() - replots) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LiveAppend)->Arg(10)->Arg(500)->Arg(999)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveAppend)
+    ->Arg(10)
+    ->Arg(500)
+    ->Arg(999)
+    ->UseManualTime()
+    ->Iterations(kAppendIterations)
+    ->Repetitions(kAppendRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same without a widget: the model's and the data sets' share.
 void BM_LiveAppendModelOnly(benchmark::State& state) {
   Plot p(false);
   appendLoop(state, p, static_cast<int>(state.range(0)), false);
 }
-BENCHMARK(BM_LiveAppendModelOnly)->Arg(10)->Arg(500)->Arg(999)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveAppendModelOnly)
+    ->Arg(10)
+    ->Arg(500)
+    ->Arg(999)
+    ->UseManualTime()
+    ->Iterations(kAppendIterations)
+    ->Repetitions(kAppendRepetitions)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw1000(benchmark::State& state) {
   Plot p;
@@ -121,8 +155,12 @@ BENCHMARK(BM_FullRedraw1000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (!tev::bench::runQtBenchmarks(argc, argv)) return 1;
   const auto& figures = appendMs();
-  if (figures.count(10) && figures.count(999) && figures.at(10) > 0) {
-    std::printf("live append with 999 points drawn / with 10 points drawn: %.2f\n", figures.at(999) / figures.at(10));
+  if (figures.count(10) && figures.count(999)) {
+    const double few = median(figures.at(10));
+    const double many = median(figures.at(999));
+    if (few > 0)
+      std::printf("live append with 999 points drawn / with 10 points drawn: %.2f (medians of %zu and %zu runs of %d)\n",
+                  many / few, figures.at(999).size(), figures.at(10).size(), kAppendIterations);
   }
   return 0;
 }
