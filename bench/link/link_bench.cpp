@@ -10,6 +10,16 @@
 // time the engine's own threads (scheduler, event, receive) used per second,
 // as ratios. Targets: at least 0.99 of the ideal, under 0.02 of one core.
 //
+// Then ten drives on one multi-drop line (channels 1 to 10), T0 = 10 ms:
+//
+//   ten-sync: synchronous requests back to back, to each drive in turn;
+//   ten-busy: each drive works on one request for ever, so that the engine
+//             polls all ten every tick.
+//
+// For them it prints how often the scheduler thread woke (went to sleep and
+// was woken again) per frame on the line (both directions), and the engine's
+// CPU share. Targets: at most 1.5 wakes per frame, under 0.01 of one core.
+//
 //   tev_link_bench [seconds per load, default 10]
 
 #include "link/engine/link_engine.h"
@@ -29,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <time.h>
@@ -74,6 +85,28 @@ double engineCpuSeconds() {
   }
   closedir(dir);
   return total;
+}
+
+// Times the engine's scheduler thread has gone to sleep and been woken again
+// so far (its voluntary context switches).
+long schedulerWakes() {
+  long wakes = 0;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + entry->d_name;
+    std::ifstream commFile(task + "/comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    if (comm != "tev-link-sched") continue;
+    std::ifstream status(task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  closedir(dir);
+  return wakes;
 }
 
 struct Counts {
@@ -172,6 +205,121 @@ double handOffCalibration(double seconds) {
   return cpu / elapsed;
 }
 
+// ---- ten drives on one line ------------------------------------------------
+
+constexpr int kDrives = 10;
+
+struct LineFigures {
+  double seconds;
+  long framesToDrives;    // requests, NOPs and INIs the drives received
+  long framesFromDrives;  // answers and records the drives sent
+  long wakes;
+  double cpuSeconds;
+};
+
+long framesToDrives(tev::drivesim::SimLine& line) {
+  long n = 0;
+  for (std::uint8_t a = 0; a < kDrives; ++a)
+    n += line.withDrive(a, [](tev::drivesim::SimDrive& d) { return static_cast<long>(d.stats().framesReceived); });
+  return n;
+}
+
+template <class Load>
+LineFigures measureLine(tev::drivesim::SimLine& line, double seconds, Load&& load) {
+  const long to0 = framesToDrives(line);
+  const long from0 = line.framesSent();
+  const long wakes0 = schedulerWakes();
+  const double cpu0 = engineCpuSeconds();
+  const auto start = Clock::now();
+  load(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  const auto end = Clock::now();
+  return {std::chrono::duration<double>(end - start).count(), framesToDrives(line) - to0,
+          line.framesSent() - from0, schedulerWakes() - wakes0, engineCpuSeconds() - cpu0};
+}
+
+// Whether the figures meet the targets.
+bool reportLine(const char* load, const LineFigures& f) {
+  const long frames = f.framesToDrives + f.framesFromDrives;
+  const double framesPerSecond = static_cast<double>(frames) / f.seconds;
+  const double wakesPerSecond = static_cast<double>(f.wakes) / f.seconds;
+  const double wakeRatio = frames > 0 ? static_cast<double>(f.wakes) / static_cast<double>(frames) : 0;
+  const double share = f.cpuSeconds / f.seconds;
+  std::printf("%-9s line frames %6ld in %5.2f s = %7.1f/s (%ld to the drives, %ld from them)\n", load, frames,
+              f.seconds, framesPerSecond, f.framesToDrives, f.framesFromDrives);
+  std::printf("%-9s scheduler wakes %6ld = %7.1f/s: ratio %.3f wakes per line frame (target <= 1.5) %s\n", load,
+              f.wakes, wakesPerSecond, wakeRatio, wakeRatio <= 1.5 ? "ok" : "HIGH");
+  std::printf("%-9s engine threads CPU %.4f s in %5.2f s: ratio %.5f of one core (target < 0.01) %s\n", load,
+              f.cpuSeconds, f.seconds, share, share < 0.01 ? "ok" : "HIGH");
+  return wakeRatio <= 1.5 && share < 0.01;
+}
+
+// Runs both ten-drive loads; whether both met their targets.
+bool tenDrives(double seconds) {
+  using namespace tev;
+  drivesim::SimLine line({.tick = std::chrono::milliseconds(kT0Ms), .singleDriveAddress = false});
+  for (std::uint8_t a = 0; a < kDrives; ++a) {
+    line.addDrive(a);
+    line.withDrive(a, [](drivesim::SimDrive& d) {
+      d.setHandler(0x3001, drivesim::transient(1'000'000'000));  // works for ever
+      return 0;
+    });
+  }
+  line.start();
+  auto apartment = automation::Apartment::create();
+  link::LinkEngine engine;
+  auto port = serial::TtyPort::open(line.slavePath(), 38400);
+  if (!port) {
+    std::fprintf(stderr, "cannot open %s: %s\n", line.slavePath().c_str(), port.error.c_str());
+    return false;
+  }
+  if (engine.OpenLink(std::move(port.port), apartment, {}, kT0Ms) != 0) {
+    std::fprintf(stderr, "the link to the simulated line did not come up\n");
+    return false;
+  }
+  for (int ch = 1; ch <= kDrives; ++ch) {
+    if (engine.OpenChannel(ch) != 0) {
+      std::fprintf(stderr, "channel %d did not open\n", ch);
+      return false;
+    }
+  }
+  std::printf("T0 = %d ms, %d drives on a multi-drop line, %.1f s per load\n", kT0Ms, kDrives, seconds);
+
+  long failed = 0;
+  const LineFigures sync = measureLine(line, seconds, [&](Clock::time_point until) {
+    for (int ch = 1; Clock::now() < until; ch = ch % kDrives + 1) {
+      const int key = engine.BuildRequest(ch, false, link::RequestVariant::Transient0, 0x30, 0x00);
+      const int r = key < 0 ? -100 : engine.WaitAnswer(ch, key);
+      if (r != 0) {
+        ++failed;
+        if (key >= 0) engine.ReleaseKey(ch, key);
+        std::int32_t rc = link::RET_NG;
+        engine.InitLink(ch, rc, false);
+        continue;
+      }
+      link::DataAnswer answer;
+      engine.ReadData(ch, key, 0, answer);
+    }
+  });
+
+  for (int ch = 1; ch <= kDrives; ++ch) {
+    const int key = engine.BuildRequest(ch, true, link::RequestVariant::Transient0, 0x30, 0x01);
+    if (key < 0 || engine.WaitAnswer(ch, key) != 0) {
+      std::fprintf(stderr, "the polled request on channel %d was not taken\n", ch);
+      return false;
+    }
+  }
+  std::this_thread::sleep_for(200ms);  // into the steady poll
+  const LineFigures busy =
+      measureLine(line, seconds, [](Clock::time_point until) { std::this_thread::sleep_until(until); });
+  engine.CloseLink();
+  line.stop();
+
+  const bool syncOk = reportLine("ten-sync", sync);
+  if (failed > 0) std::printf("ten-sync  %ld requests failed and their channel was initialised again\n", failed);
+  const bool busyOk = reportLine("ten-busy", busy);
+  return syncOk && busyOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +391,6 @@ int main(int argc, char** argv) {
               calibration);
   const bool ok = static_cast<double>(polling.exchanges) / (polling.seconds * 1000.0 / kT0Ms) >= 0.99 &&
                   polling.cpuSeconds / polling.seconds < 0.02;
-  return ok ? 0 : 2;
+  const bool tenOk = tenDrives(seconds);
+  return ok && tenOk ? 0 : 2;
 }
