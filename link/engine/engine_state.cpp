@@ -78,20 +78,17 @@ void ChannelArea::closeWakeEvents() {
 
 void WakeQueue::restart() {
   std::lock_guard lock(mutex_);
-  wakesPosted_ = wakesTaken_ = 0;
-  pending_ = 0;
+  pending_ = false;
   quit_ = false;
 }
 
-bool WakeQueue::postWake() {
+void WakeQueue::postWake() {
   {
     std::lock_guard lock(mutex_);
-    if (quit_ || wakesPosted_ != wakesTaken_) return false;
-    wakesPosted_ = nextCount(wakesPosted_);
-    ++pending_;
+    if (quit_ || pending_) return;
+    pending_ = true;
   }
   posted_.notify_one();
-  return true;
 }
 
 void WakeQueue::postQuit() {
@@ -100,17 +97,17 @@ void WakeQueue::postQuit() {
   posted_.notify_all();
 }
 
-WakeQueue::Message WakeQueue::next() {
+WakeQueue::Message WakeQueue::next(std::optional<SteadyClock::time_point> deadline) {
   std::unique_lock lock(mutex_);
-  posted_.wait(lock, [&] { return quit_ || pending_ > 0; });
+  const auto ready = [&] { return quit_ || pending_; };
+  if (deadline) {
+    if (!posted_.wait_until(lock, *deadline, ready)) return Message::Deadline;
+  } else {
+    posted_.wait(lock, ready);
+  }
   if (quit_) return Message::Quit;
-  --pending_;
+  pending_ = false;
   return Message::Wake;
-}
-
-void WakeQueue::markTaken() {
-  std::lock_guard lock(mutex_);
-  wakesTaken_ = nextCount(wakesTaken_);
 }
 
 void EventQueue::restart() {

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -24,7 +25,9 @@ namespace tev::link::detail {
 using SteadyClock = std::chrono::steady_clock;
 
 // One answer clock of a slot: frames that were waiting when the frame went
-// out, when the clock last advanced, and the wait accumulated so far.
+// out, the time from which the clock counts, and the wait accumulated so far
+// (whole cycle times). The scheduler moves `lastMs` on to each pass while the
+// clock does not run, so that only time in a timed state counts.
 struct AnswerClock {
   std::atomic<std::uint32_t> framesAhead{0};  // W: send paths, scheduler (lowers per frame read); R: scheduler
   std::atomic<std::int64_t> lastMs{0};        // W: send paths, scheduler; R: scheduler
@@ -100,25 +103,23 @@ struct ChannelArea {
   void clearBusy(int key) { busyKeys.fetch_and(static_cast<std::uint8_t>(~(1u << key))); }
 };
 
-// The scheduler thread's message queue: wake (run one pass) and quit. A wake
-// is posted only when every earlier one has been taken.
+// The scheduler thread's wake-up: a wake (run a pass: a frame was sent by
+// another thread, or frames were received) and quit. Wakes that come while a
+// pass runs are kept as one, which the next wait takes at once.
 class WakeQueue {
  public:
-  enum class Message { Wake, Quit };
+  enum class Message { Wake, Deadline, Quit };
   void restart();
-  // False when nothing was posted (an earlier wake is still outstanding).
-  bool postWake();
+  void postWake();
   void postQuit();
-  Message next();
-  void markTaken();
+  // Waits for a wake or quit, or until `deadline` when it has one.
+  Message next(std::optional<SteadyClock::time_point> deadline);
 
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::uint32_t wakesPosted_ = 0;  // guarded by mutex_
-  std::uint32_t wakesTaken_ = 0;   // guarded by mutex_
-  int pending_ = 0;                // guarded by mutex_
-  bool quit_ = false;              // guarded by mutex_
+  bool pending_ = false;  // guarded by mutex_
+  bool quit_ = false;     // guarded by mutex_
 };
 
 // The event thread's queue: events in posting order, then quit.
@@ -155,7 +156,8 @@ struct EngineState {
 
   // ---- set by OpenLink before the threads start; constant while open ----
   std::int32_t cycleMs = 10;
-  std::chrono::milliseconds streamSilenceLimit{kStreamSilenceLimit};
+  std::chrono::milliseconds streamStartLimit{kStreamStartLimit};
+  std::chrono::milliseconds recordSilenceLimit{0};  // 0: the line's answer time-out
   std::function<void(int, int, SlotState, SlotState)> onSlotState;
   std::shared_ptr<automation::Apartment> apartment;
   std::string lastOpenError;  // host only
@@ -166,7 +168,6 @@ struct EngineState {
   std::atomic<bool> deliveryStopped{true};   // W: host; R: event thread
   std::atomic<bool> errorEvents{true};       // the error-event switch. W: host (INI handshake); R: scheduler
   std::atomic<bool> multiDrop{false};        // W: host (OpenChannel); R: all
-  std::atomic<int> openCount{0};             // W: host (OpenChannel); R: scheduler
   std::atomic<std::uint32_t> sendCalls{0};   // calls into the send dispatcher. W: host, scheduler
   std::atomic<std::uint32_t> sendCount{0};   // send paths started (under the send lock); the send stamp
   std::atomic<std::uint32_t> frameCounter{0};  // answer frames read. W: scheduler; R: scheduler
@@ -182,6 +183,9 @@ struct EngineState {
 
   std::unique_ptr<SerialTransport> transport;  // W: host (open, close); used by all while open
   WakeQueue wakes;
+  // The nearest time at which a time-out may expire (scheduler only).
+  std::optional<SteadyClock::time_point> deadline;
+  bool nopDropped = false;  // a NOP of the last pass gave way to another thread's send (scheduler only)
   EventQueue events;
   Delay delays;
   std::shared_ptr<DeliverySession> session;      // W/R: host; the event thread copies it
@@ -212,6 +216,9 @@ void wakeScheduler(EngineState& s);
 void schedulerLoop(EngineState& s);
 // Marks the channel failed with `code` for one slot and raises one error event.
 void failSlot(EngineState& s, int ch, int key, std::int32_t code);
+// The line's answer time-out: cycle x 15 ms, times the channels open on a
+// multi-drop line (the time in which every drive of a full line has spoken).
+std::int64_t lineAnswerTimeoutMs(const EngineState& s);
 
 // ---- event_delivery.cpp ----
 // Posts an event to the event thread (answer and record events raise the

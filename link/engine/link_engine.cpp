@@ -101,9 +101,12 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
     return -1;
   }
   s.lastOpenError.clear();
-  s.transport = std::make_unique<SerialTransport>(std::move(device));
+  // Every frame received wakes the scheduler, which otherwise sleeps until a
+  // frame is sent or its nearest time-out.
+  s.transport = std::make_unique<SerialTransport>(std::move(device), [&s] { wakeScheduler(s); });
   s.cycleMs = std::max(1, cycleMs);
-  s.streamSilenceLimit = options.streamSilenceLimit;
+  s.streamStartLimit = options.streamStartLimit;
+  s.recordSilenceLimit = options.recordSilenceLimit;
   s.onSlotState = std::move(options.onSlotState);
   for (ChannelArea& c : s.channels) {
     c.closeWakeEvents();
@@ -115,7 +118,8 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.eventsPosted = 0;
   s.eventsDelivered = 0;
   s.multiDrop = false;
-  s.openCount = 0;
+  s.deadline.reset();
+  s.nopDropped = false;
   s.errorEvents = true;
   s.wakes.restart();
   s.events.restart();
@@ -185,13 +189,7 @@ int LinkEngine::OpenChannel(int ch) {
   if (!s.portOpen || s.closing || !validChannel(ch)) return -1;
   ChannelArea& c = s.channel(ch);
   if (c.inUse || c.linkUp) return -1;
-  if (ch == SINGLE_CH) {
-    s.multiDrop = false;
-    s.openCount = 1;
-  } else {
-    s.openCount = s.openCount + 1;
-    s.multiDrop = true;
-  }
+  s.multiDrop = ch != SINGLE_CH;
   c.clear();
   c.openWakeEvents();
   c.inUse = true;
@@ -235,7 +233,6 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   // The scheduler serves the channels of the line's mode only: a channel
   // initialised before any channel of its mode was opened must set it.
   s.multiDrop = ch != SINGLE_CH;
-  if (s.openCount < 1) s.openCount = 1;
   ChannelArea& c = s.channel(ch);
   c.closeWakeEvents();
   c.clear();

@@ -63,13 +63,19 @@ struct DriverStatus {
   std::int32_t reg3 = 0;
 };
 
-// A stream that gets no frame for this long is failed with RET_TIMEOUT; long
-// enough for the slowest point of a frequency-response sweep (a few periods
-// at 1 Hz plus the drive's settling).
-inline constexpr std::chrono::seconds kStreamSilenceLimit{30};
+// A stream taken without a record yet that gets no frame for this long is
+// failed with RET_TIMEOUT; long enough for a drive that prepares its records
+// (a sweep's first point at 1 Hz plus the drive's settling).
+inline constexpr std::chrono::seconds kStreamStartLimit{30};
 
 struct LinkOptions {
-  std::chrono::milliseconds streamSilenceLimit = kStreamSilenceLimit;
+  std::chrono::milliseconds streamStartLimit = kStreamStartLimit;
+  // A stream whose records have begun comes with a record every drive cycle;
+  // one that then gets no frame for this long has lost its drive and fails
+  // like a lost answer (RET_TIMEOUT; the last record event with final -1,
+  // then the error event). 0: the line's answer time-out, cycle x 15 ms,
+  // times the channels open on a multi-drop line.
+  std::chrono::milliseconds recordSilenceLimit{0};
   // Told of every state a key slot moves to, on the thread that moves it
   // (diagnostics and tests). Must not call into the engine.
   std::function<void(int ch, int key, SlotState from, SlotState to)> onSlotState{};

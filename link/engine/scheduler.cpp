@@ -291,29 +291,18 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
   if (storedKey >= 0 && !(done >> storedKey & 1u)) postSlotEvent(s, ch, storedKey);
 }
 
-bool streamRunning(const ChannelArea& c) {
-  return std::any_of(c.slots.begin(), c.slots.end(), streamUnderWay);
-}
-
 // An answer that cannot be trusted (address or sum): every channel of the
 // line's mode fails where keys are busy; channels waiting for an INI answer
-// only drop the frame. The scheduler reads on for channels waiting for an INI
-// answer and for streams, whose end still comes.
+// only drop the frame. (The scheduler reads on as frames come: the INI's
+// answer, or the end of a stream.)
 void badFrame(EngineState& s, std::int32_t code) {
   const bool multi = s.multiDrop;
-  bool readOn = false;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     ChannelArea& c = s.channel(ch);
-    if (!c.inUse || !servedByLine(multi, ch)) continue;
-    if (c.iniPending) {
-      readOn = true;
-      continue;
-    }
+    if (!c.inUse || !servedByLine(multi, ch) || c.iniPending) continue;
     c.failureCode = code;
     raiseChannelFailure(s, ch);
-    readOn = readOn || streamRunning(c);
   }
-  if (readOn) wakeScheduler(s);
 }
 
 // Handles one frame read from the ring (under the send lock). Returns whether
@@ -341,16 +330,24 @@ bool takeFrame(EngineState& s, const Frame& f) {
     return false;
   }
   const AnswerHeader h = readAnswerHeader(f);
-  if (s.channel(ch).iniPending && h.kst > 1) {
-    // An answer from before the INI: drop it and read on.
-    wakeScheduler(s);
-    return false;
-  }
+  if (s.channel(ch).iniPending && h.kst > 1) return false;  // an answer from before the INI: dropped
   dispatchFrame(s, ch, f, h);
   return true;
 }
 
 // ---- classification and the poll phase ---------------------------------------
+
+// The scheduler thread marks itself, so that the send paths it runs do not
+// wake it again: each of its passes ends by working out when it must run next.
+thread_local bool tOnScheduler = false;
+
+// What a pass's clocks share: the time, and whether answer frames still wait
+// in the ring (a clock waits until they are read: one of them may be its answer).
+struct PassClock {
+  std::int64_t now = 0;
+  bool backlog = false;
+  bool advanced = false;  // some clock advanced in this pass
+};
 
 struct Counts {
   int pollDue = 0;
@@ -367,20 +364,65 @@ struct Counts {
   }
 };
 
+AnswerClock& clockOf(KeySlot& slot, SlotClock which) {
+  return which == SlotClock::Send ? slot.sendClock : slot.pollClock;
+}
+
+// A clock that does not run in this pass starts counting from now when it runs
+// again: only time spent in a timed state counts towards its limit.
+void holdIdleClocks(KeySlot& slot, std::optional<SlotClock> running, std::int64_t now) {
+  if (running != SlotClock::Send) slot.sendClock.lastMs = now;
+  if (running != SlotClock::Poll) slot.pollClock.lastMs = now;
+}
+
+// The silence after which a running stream has lost its drive: before its
+// first record the drive may still be preparing; after it a record comes
+// every drive cycle.
+std::int64_t streamSilenceLimitMs(const EngineState& s, const KeySlot& slot) {
+  if (slot.recordCount <= 0) return s.streamStartLimit.count();
+  return s.recordSilenceLimit.count() > 0 ? s.recordSilenceLimit.count() : lineAnswerTimeoutMs(s);
+}
+
+// The drive stopped sending a stream: the channel fails as for a lost answer.
+// The host gets the stream's last record event (final -1) first, so that the
+// receiver ends the stream and frees the key, then the error event.
+void failSilentStream(EngineState& s, int ch, int key) {
+  if (s.closing) return;
+  ChannelArea& c = s.channel(ch);
+  c.failureCode = RET_TIMEOUT;
+  c.failed = true;
+  c.slots[key].wake.signal();
+  postSlotEvent(s, ch, key);
+  postEvent(s, EventKind::LinkError, ch, 0, RET_TIMEOUT, 0);
+}
+
 // Runs the clock of a timed state; fails the channel (or marks a reset-type
-// request done) when it expires.
-void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& counts) {
+// request done) when it expires. The clock counts whole cycle times of real
+// time from `lastMs`, so that a time-out takes at least its limit; it does
+// not count while frames that were waiting when its frame went out are still
+// unread, nor while answer frames wait in the ring.
+void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& counts, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
   KeySlot& slot = c.slots[k];
-  AnswerClock& clock = t.clock == SlotClock::Send ? slot.sendClock : slot.pollClock;
-  const std::int64_t now = s.nowMs();
-  if (clock.framesAhead > 0 || now - clock.lastMs < s.cycleMs) {
+  AnswerClock& clock = clockOf(slot, t.clock);
+  if (clock.framesAhead > 0) {
+    clock.lastMs = pass.now;
     counts.add(t.whileHeld, c.mode);
     return;
   }
-  clock.waitMs += s.cycleMs;
-  clock.lastMs = now;
-  if (clock.waitMs < t.limitCycles * s.cycleMs) {
+  // Times are whole milliseconds, cut down: `since` may be up to 1 ms more
+  // than the real time, which is at least since - 1.
+  const std::int64_t since = pass.now - clock.lastMs;
+  if (pass.backlog || since <= s.cycleMs) {
+    counts.add(t.whileHeld, c.mode);
+    return;
+  }
+  const std::int64_t cycles = (since - 1) / s.cycleMs;
+  const std::int64_t limitMs = static_cast<std::int64_t>(t.limitCycles) * s.cycleMs;
+  clock.waitMs = static_cast<std::int32_t>(std::min(limitMs, clock.waitMs + cycles * s.cycleMs));
+  clock.lastMs = clock.lastMs + cycles * s.cycleMs;
+  pass.advanced = true;
+  if (clock.waitMs < limitMs) {
     counts.add(t.whileAdvancing, c.mode);
     return;
   }
@@ -396,7 +438,7 @@ void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& count
 // Counts the channel's slots for the poll decision and runs their clocks. A
 // channel that the line's mode does not serve (`served` false) gets no NOP, so
 // its slots that wait for one are timed instead of counted as due.
-void classify(EngineState& s, int ch, bool served) {
+void classify(EngineState& s, int ch, bool served, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
   Counts counts;
   if (c.inUse && !c.resetDone) {
@@ -405,62 +447,41 @@ void classify(EngineState& s, int ch, bool served) {
       const SlotState st = slot.state;
       if (st == SlotState::Done) {
         if (c.busy(k)) c.clearBusy(k);
+        holdIdleClocks(slot, std::nullopt, pass.now);
         continue;
       }
-      if (c.failed) {
-        // A failed channel is timed no further (one failure, one error event),
-        // but a stream on it is read on until the drive ends it or falls
-        // silent, so that its end reaches the host as a last record (-1).
-        if (streamUnderWay(slot) && s.nowMs() - slot.lastStreamFrameMs < s.streamSilenceLimit.count())
-          ++counts.polled;
-        continue;
-      }
+      // A failed channel is timed no further (one failure, one error event);
+      // a stream on it is read on until the drive ends it, so that its end
+      // reaches the host as a last record (-1).
+      if (c.failed) continue;
       const bool reported = (c.kst.load() >> k & 1u) != 0;
-      switch (st) {
-        case SlotState::Accepted:
-          if (reported) {
-            const auto rule = findSlotRule(st, SlotTrigger::StillReported, SlotFacts{.mode = c.mode});
-            if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
-              if (rule->effects & kCountPollDue) ++counts.pollDue;
-              if (rule->effects & kCountPolled) ++counts.polled;
-            }
-            break;
-          }
-          runClock(s, ch, k, *findSlotTimeout(st, false, served), counts);
-          break;
-        case SlotState::Sent:
-        case SlotState::Polled:
-        case SlotState::DataAcked:
-          runClock(s, ch, k, *findSlotTimeout(st, reported, served), counts);
-          break;
-        case SlotState::PollDue:
-        case SlotState::DataIn:
-          if (served) {
-            ++counts.pollDue;
-          } else {
-            runClock(s, ch, k, *findSlotTimeout(st, reported, served), counts);
-          }
-          break;
-        case SlotState::StreamRunning:
-        case SlotState::StreamPollDue:
-        case SlotState::StreamPolled:
-        case SlotState::StreamBusy:
-          if (s.nowMs() - slot.lastStreamFrameMs >= s.streamSilenceLimit.count()) {
-            // The drive stopped sending the stream: fail it, and let the host
-            // know with a last record event so that it can free the key.
-            failSlot(s, ch, k, RET_TIMEOUT);
-            postSlotEvent(s, ch, k);
-            break;
-          }
-          if (st == SlotState::StreamPollDue) {
-            ++counts.pollDue;
-          } else {
-            ++counts.polled;  // keeps the scheduler reading the stream
-          }
-          break;
-        default:
-          break;
+      const auto timeout = findSlotTimeout(st, reported, served);
+      holdIdleClocks(slot, timeout ? std::optional(timeout->clock) : std::nullopt, pass.now);
+      if (streamUnderWay(slot)) {
+        if (!pass.backlog && pass.now - slot.lastStreamFrameMs > streamSilenceLimitMs(s, slot)) {
+          failSilentStream(s, ch, k);
+          continue;
+        }
+        if (st == SlotState::StreamPollDue) {
+          ++counts.pollDue;
+        } else {
+          ++counts.polled;
+        }
+        continue;
       }
+      if (st == SlotState::Accepted && reported) {
+        const auto rule = findSlotRule(st, SlotTrigger::StillReported, SlotFacts{.mode = c.mode});
+        if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
+          if (rule->effects & kCountPollDue) ++counts.pollDue;
+          if (rule->effects & kCountPolled) ++counts.polled;
+        }
+        continue;
+      }
+      if (timeout) {
+        runClock(s, ch, k, *timeout, counts, pass);
+        continue;
+      }
+      if (st == SlotState::PollDue || st == SlotState::DataIn) ++counts.pollDue;
     }
   }
   c.pollDue = static_cast<std::uint8_t>(counts.pollDue);
@@ -475,71 +496,110 @@ void signalBusyKeys(ChannelArea& c) {
 
 // What a pass does for one channel after classifying it.
 enum class PollChoice {
-  Idle,  // nothing waits on the channel
+  Idle,  // no NOP is due
   Nop,   // a slot is due for a NOP and none awaits the answer to a frame already sent
-  Wait,  // slots wait: the scheduler runs again
+  Held,  // a slot is due for a NOP, but a slot awaits an answer
 };
 
-PollChoice choosePoll(EngineState& s, int ch, bool served) {
+PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
-  classify(s, ch, served);
+  classify(s, ch, served, pass);
   if (c.resetDone) {
     signalBusyKeys(c);
     return PollChoice::Idle;
   }
-  if (c.failed) return c.polled > 0 ? PollChoice::Wait : PollChoice::Idle;
-  if (served && c.pollDue > 0 && c.awaiting == 0) return PollChoice::Nop;
-  // Outside the line's mode nothing is polled: a slot due for a NOP only
-  // waits for its clock or its stream's silence.
-  const int waiting = c.polled + c.awaiting + (served ? 0 : c.pollDue.load());
-  return waiting > 0 ? PollChoice::Wait : PollChoice::Idle;
+  // Outside the line's mode nothing is polled.
+  if (c.failed || !served || c.pollDue == 0) return PollChoice::Idle;
+  return c.awaiting == 0 ? PollChoice::Nop : PollChoice::Held;
+}
+
+// The nearest time at which a clock of a slot, or the silence of a stream,
+// can expire; nothing when no slot is timed. Frames still to be read (`frames
+// ahead`) wake the scheduler themselves.
+std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
+  const bool multi = s.multiDrop;
+  std::optional<std::int64_t> nearest;
+  const auto consider = [&](std::int64_t at) { nearest = nearest ? std::min(*nearest, at) : at; };
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    const ChannelArea& c = s.channel(ch);
+    if (!c.inUse || c.resetDone || c.failed) continue;
+    const bool served = servedByLine(multi, ch);
+    for (int k = 0; k < kKeyCount; ++k) {
+      const KeySlot& slot = c.slots[k];
+      const SlotState st = slot.state;
+      if (streamUnderWay(slot)) {
+        consider(slot.lastStreamFrameMs + streamSilenceLimitMs(s, slot) + 1);
+        continue;
+      }
+      const auto t = findSlotTimeout(st, (c.kst.load() >> k & 1u) != 0, served);
+      if (!t) continue;
+      const AnswerClock& clock = t->clock == SlotClock::Send ? slot.sendClock : slot.pollClock;
+      if (clock.framesAhead > 0) continue;
+      const std::int64_t left = static_cast<std::int64_t>(t->limitCycles) * s.cycleMs - clock.waitMs;
+      const std::int64_t cycles = std::max<std::int64_t>(1, (left + s.cycleMs - 1) / s.cycleMs);
+      consider(clock.lastMs + cycles * s.cycleMs + 1);
+    }
+  }
+  return nearest;
 }
 
 // Every channel in use is classified, whatever the line's mode, so that each
-// busy slot is timed; NOPs go only to the channels the mode serves.
-void pollPhase(EngineState& s) {
+// busy slot is timed; NOPs go only to the channels the mode serves. Then the
+// scheduler's next deadline is set. True when the pass is to run again at
+// once: a NOP was held back in a pass in which a clock advanced (a clock that
+// advances counts its slot as awaiting for that pass only).
+bool pollPhase(EngineState& s) {
   const bool multi = s.multiDrop;
+  PassClock pass{.now = s.nowMs(), .backlog = s.framesWaiting() > 0};
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
-  bool waiting = false;
+  bool held = false;
   for (int ch = 0; ch < kChannelCount; ++ch) {
     if (!s.channel(ch).inUse) continue;
-    switch (choosePoll(s, ch, servedByLine(multi, ch))) {
+    switch (choosePoll(s, ch, servedByLine(multi, ch), pass)) {
       case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
-      case PollChoice::Wait: waiting = true; break;
+      case PollChoice::Held: held = true; break;
       case PollChoice::Idle: break;
     }
   }
-  if (dueCount == 0) {
-    if (waiting) wakeScheduler(s);
-    return;
-  }
-  if (!multi) {
+  if (dueCount > 0 && !multi) {
     // Only channel 0 can be due: its NOP goes out at once.
     dispatchSend(s, SendMessage::Nop, SINGLE_CH);
-    return;
+  } else if (dueCount > 0) {
+    // The channel whose last frame went out earliest gets its NOP first.
+    std::sort(due.begin(), due.begin() + dueCount,
+              [&](int a, int b) { return s.channel(a).sendStamp < s.channel(b).sendStamp; });
+    for (int i = 0; i < dueCount; ++i) {
+      const int ch = due[static_cast<std::size_t>(i)];
+      if (!s.channel(ch).pollPending.exchange(true)) dispatchSend(s, SendMessage::Nop, ch);
+    }
   }
-  // The channel whose last frame went out earliest gets its NOP first.
-  std::sort(due.begin(), due.begin() + dueCount,
-            [&](int a, int b) { return s.channel(a).sendStamp < s.channel(b).sendStamp; });
-  for (int i = 0; i < dueCount; ++i) {
-    const int ch = due[static_cast<std::size_t>(i)];
-    if (!s.channel(ch).pollPending.exchange(true)) dispatchSend(s, SendMessage::Nop, ch);
+  std::optional<std::int64_t> next = nearestTimeout(s);
+  if (s.nopDropped) {
+    // A NOP gave way to another thread's frame: choose it again shortly.
+    s.nopDropped = false;
+    next = next ? std::min(*next, pass.now + 1) : pass.now + 1;
   }
+  // Never a deadline already past: a clock that could not advance now waits
+  // for the next millisecond at least.
+  if (next) s.deadline = SteadyClock::time_point(std::chrono::milliseconds(std::max(*next, pass.now + 1)));
+  else s.deadline.reset();
+  return held && pass.advanced;
 }
 
-void runPass(EngineState& s) {
-  if (s.closing) return;
+// One pass: one answer frame, if one waits, then the poll phase. True when
+// another pass is to run at once (frames still wait, or the poll phase asks).
+bool runPass(EngineState& s) {
+  if (s.closing) return false;
   EngineLockGuard lock(s.sendLock);
-  if (!lock.held()) return;
-  s.wakes.markTaken();
+  if (!lock.held()) return false;
   Frame f{};
-  const int divisor = std::max(1, s.openCount.load());
-  const auto timeout = std::chrono::milliseconds(std::max(1, s.cycleMs / divisor));
   bool pollPhaseDue = true;
-  if (s.transport->read(f, timeout) == 0) pollPhaseDue = takeFrame(s, f);
+  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) pollPhaseDue = takeFrame(s, f);
   lock.release();
-  if (pollPhaseDue && !s.closing) pollPhase(s);
+  bool again = false;
+  if (pollPhaseDue && !s.closing) again = pollPhase(s);
+  return !s.closing && (again || s.framesWaiting() > 0);
 }
 
 }  // namespace
@@ -554,8 +614,19 @@ void failSlot(EngineState& s, int ch, int key, std::int32_t code) {
 }
 
 void wakeScheduler(EngineState& s) {
-  if (s.closing) return;
+  // The scheduler's own sends need no wake: its pass works out what follows.
+  if (s.closing || tOnScheduler) return;
   s.wakes.postWake();
+}
+
+std::int64_t lineAnswerTimeoutMs(const EngineState& s) {
+  constexpr int kAnswerLimitCycles = 15;
+  int open = 1;
+  if (s.multiDrop) {
+    open = 0;
+    for (int ch = SINGLE_CH + 1; ch < kChannelCount; ++ch) open += s.channel(ch).inUse ? 1 : 0;
+  }
+  return static_cast<std::int64_t>(s.cycleMs) * kAnswerLimitCycles * std::max(1, open);
 }
 
 void dispatchSend(EngineState& s, SendMessage message, int ch, int key) {
@@ -571,6 +642,7 @@ void dispatchSend(EngineState& s, SendMessage message, int ch, int key) {
       std::uint32_t started = s.sendCount.load();
       if (!s.sendCalls.compare_exchange_strong(started, nextCount(started))) {
         if (validChannel(ch)) s.channel(ch).pollPending = false;
+        if (tOnScheduler) s.nopDropped = true;
         return;
       }
       sendNop(s, ch);
@@ -584,9 +656,16 @@ void dispatchSend(EngineState& s, SendMessage message, int ch, int key) {
   }
 }
 
+// The scheduler sleeps until there is work: a frame received, a frame sent by
+// another thread, or the nearest time-out. Then it runs passes until none is
+// due at once.
 void schedulerLoop(EngineState& s) {
   pthread_setname_np(pthread_self(), "tev-link-sched");
-  while (s.wakes.next() == WakeQueue::Message::Wake) runPass(s);
+  tOnScheduler = true;
+  while (s.wakes.next(s.deadline) != WakeQueue::Message::Quit) {
+    while (runPass(s)) {
+    }
+  }
 }
 
 }  // namespace tev::link::detail

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kReadChunk = 16'384;  // what one device read may deliver
 }
 
-SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device) : device_(std::move(device)) {
+SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits)
+    : device_(std::move(device)), onUnits_(std::move(onUnits)) {
   receiver_ = std::jthread([this](std::stop_token stop) { receive(stop); });
 }
 
@@ -40,7 +41,10 @@ void SerialTransport::receive(std::stop_token stop) {
           units = ring_.write(std::span(buffer).first(r.count));
         }
         // Woken after the lock is let go, the reader does not block on it again.
-        if (units > 0) dataArrived_.notify_all();
+        if (units > 0) {
+          dataArrived_.notify_all();
+          if (onUnits_) onUnits_();
+        }
         break;
       }
       case serial::ReadStatus::Timeout:

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -20,8 +21,10 @@ namespace tev::link {
 class SerialTransport {
  public:
   // Takes the open device and starts the receive thread. Bytes that arrive
-  // before the first read are dropped.
-  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device);
+  // before the first read are dropped. `onUnits`, when given, is called on the
+  // receive thread each time whole units (frames) have been published, after
+  // the readers were woken; it must not call back into the transport.
+  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits = {});
   ~SerialTransport();
   SerialTransport(const SerialTransport&) = delete;
   SerialTransport& operator=(const SerialTransport&) = delete;
@@ -56,6 +59,7 @@ class SerialTransport {
   void receive(std::stop_token stop);
 
   std::unique_ptr<serial::SerialDevice> device_;  // used by the receive thread and the writers; closed by close()
+  std::function<void()> onUnits_;                 // set before the receive thread starts
   mutable std::mutex ringMutex_;                  // guards ring_
   std::condition_variable dataArrived_;           // a unit was published, or reads were cancelled
   ReceiveRing ring_;

@@ -122,6 +122,8 @@ class SimDrive {
   void resumeStream(bool endNow);
   bool streamRunning() const { return stream_.active; }
   bool silent() const { return silentTicks_ > 0 || muted_; }
+  // Falls silent at once (hears and says nothing) until unmute().
+  void mute() { muted_ = true; }
   void unmute() { muted_ = false; }
   // Keys the drive reports busy (KST).
   std::uint8_t keyStatus() const;

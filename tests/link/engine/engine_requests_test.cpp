@@ -134,6 +134,28 @@ TEST_F(LinkTest, DriveThatTakesARequestAndFallsSilentTimesOut) {
   EXPECT_NE(std::find(seen.begin(), seen.end(), S::Accepted), seen.end());
 }
 
+// A request the drive works on long past the poll time-out is polled on; when
+// the drive then falls silent, the time-out counts from its last answer only.
+TEST_F(LinkTest, LongPolledRequestTimesOutFifteenCyclesAfterItsDriveFallsSilent) {
+  startLine({0});
+  drive(0, [](SimDrive& d) { d.setHandler(0x3001, drivesim::transient(1'000'000)); });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Transient0, 0x30, 0x01);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
+  pumpUntil([] { return false; }, std::chrono::milliseconds(20 * kCycleMs));
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  EXPECT_GT(stats(0).nops, 20);
+
+  drive(0, [](SimDrive& d) { d.mute(); });
+  const auto silentFrom = std::chrono::steady_clock::now();
+  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }));
+  // The last answer came at most a tick before the drive fell silent.
+  EXPECT_GE(elapsedMs(silentFrom), 15 * kCycleMs - 5);
+  EXPECT_EQ(eventsOf(EventKind::LinkError)[0].code, RET_TIMEOUT);
+}
+
 TEST_F(LinkTest, KeyNeverReportedIdleGivesAckTimeout) {
   startLine({0});
   openLink();

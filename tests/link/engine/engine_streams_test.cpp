@@ -4,6 +4,8 @@
 
 #include "tests/link/engine/link_fixture.h"
 
+#include <algorithm>
+
 namespace tev::link {
 namespace {
 
@@ -118,33 +120,95 @@ TEST_F(StreamTest, EndOfAStreamOnAFailedChannelComesWithFinalMinusOne) {
   EXPECT_EQ(eventsOf(EventKind::LinkError).size(), 2u);
 }
 
-TEST_F(StreamTest, StreamThatFallsSilentFailsTheChannelWithATimeout) {
-  startLine({0});
-  drive(0, [](SimDrive& d) {
-    d.setHandler(0x1300, drivesim::stream({.records = 10}));
+// A stream whose records have begun gets one every drive cycle: when they
+// stop for the line's answer time-out (cycle x 15, times the channels open on
+// a multi-drop line) the drive is lost, and the channel fails as for a lost
+// answer: the stream's last record event (final -1), then the error event.
+struct SilenceCase {
+  const char* name;
+  std::vector<std::uint8_t> drives;  // addresses; the first one streams
+  std::vector<int> channels;         // opened in this order; the first one streams
+  int linesTimeOutCycles;            // the expected silence limit in cycles
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamSilence : public StreamTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(StreamSilence, RecordsThatStopFailTheChannelAfterTheLinesAnswerTimeout) {
+  const SilenceCase& c = GetParam();
+  line_ = std::make_unique<drivesim::SimLine>(
+      drivesim::LineOptions{.tick = 1ms, .singleDriveAddress = c.channels.front() == SINGLE_CH});
+  for (std::uint8_t a : c.drives) line_->addDrive(a);
+  line_->start();
+  drive(c.drives.front(), [](SimDrive& d) {
+    d.setHandler(0x1300, drivesim::stream({.records = 100000}));
     d.faults().streamSilentAfter = 3;
   });
-  // As long as the answer time-out, so that only the drive's silence (never
-  // a stall of the simulator on a loaded machine) ends the stream.
-  constexpr auto silenceLimit = 500ms;
-  openLink({.streamSilenceLimit = silenceLimit});
+  openLink();
+  for (int ch : c.channels) ASSERT_EQ(engine_.OpenChannel(ch), 0) << ch;
+  const int ch = c.channels.front();
+  readRecordsOnEvents();
+  const int key = engine_.BuildRequest(ch, true, RequestVariant::Cyclic1, 0x13, 0x00);
+  ASSERT_EQ(engine_.WaitAnswer(ch, key), 0);
+  ASSERT_TRUE(pumpUntil([&] { return seen_.size() == 3; }));
+  // The silence began with the third record's frame, a moment before its event.
+  const auto silentFrom = std::chrono::steady_clock::now() - std::chrono::milliseconds(kCycleMs);
+  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, 10s));
+  EXPECT_GE(std::chrono::steady_clock::now() - silentFrom, std::chrono::milliseconds(c.linesTimeOutCycles * kCycleMs));
+
+  // The last record event (the newest record, final -1) comes before the error.
+  ASSERT_EQ(seen_.size(), 4u);
+  EXPECT_EQ(seen_.back().final, -1);
+  EXPECT_EQ(seen_.back().count, 2);
+  const auto last = std::find_if(events_.begin(), events_.end(),
+                                 [](const LinkEvent& e) { return e.kind == EventKind::RecordReceived && e.final == -1; });
+  const auto errors = eventsOf(EventKind::LinkError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_LT(last->sequence, errors[0].sequence);
+  EXPECT_EQ(errors[0].channel, ch);
+  EXPECT_EQ(errors[0].code, RET_TIMEOUT);
+  EXPECT_TRUE(engine_.IsChannelFailed(ch));
+  // The host frees the key; the channel stays failed until it is set up again.
+  EXPECT_EQ(engine_.ReleaseKey(ch, key), 0);
+  EXPECT_EQ(engine_.RecordCount(ch, key), 0);
+  EXPECT_EQ(syncRequest(ch, 0x30, 0x00), RET_TIMEOUT);
+  // The other drives of the line go on.
+  for (std::size_t i = 1; i < c.channels.size(); ++i) EXPECT_EQ(syncRequest(c.channels[i], 0x30, 0x00), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StreamSilence,
+                         ::testing::Values(SilenceCase{"single_drive", {0}, {SINGLE_CH}, 15},
+                                           SilenceCase{"two_drives_on_a_multi_drop_line", {1, 4}, {2, 5}, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamTest, AStreamWithoutARecordYetWaitsForItsStartLimit) {
+  startLine({0});
+  // Taken with a status report; then the drive prepares and sends nothing.
+  drive(0, [](SimDrive& d) {
+    d.setHandler(0x1201, drivesim::stream({.records = 4, .ackFirst = true}));
+    d.faults().streamSilentAfter = 0;
+  });
+  constexpr auto startLimit = 2500ms;
+  openLink({.streamStartLimit = startLimit});
   ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
   readRecordsOnEvents();
   const auto start = std::chrono::steady_clock::now();
-  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x13, 0x00);
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x12, 0x01);
   ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
-  ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, silenceLimit);
-  ASSERT_EQ(seen_.size(), 4u);
-  EXPECT_EQ(seen_.back().count, 2);  // the newest record the stream got
-  ASSERT_TRUE(pumpUntil([&] { return engine_.PendingEventCount() == 0; }));
+  // Twice the answer time-out passes without a failure.
+  pumpUntil([&] { return !events_.empty(); }, std::chrono::milliseconds(2 * 15 * kCycleMs));
+  EXPECT_TRUE(events_.empty());
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  // The start limit ends it.
+  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, 10s));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, startLimit);
   const auto errors = eventsOf(EventKind::LinkError);
-  ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].code, RET_TIMEOUT);
-  // The host frees the key; the channel stays failed until it is set up again.
-  EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
-  EXPECT_EQ(engine_.RecordCount(SINGLE_CH, key), 0);
-  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), RET_TIMEOUT);
+  // The stream's end still reaches the host first, so that it frees the key.
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].final, -1);
+  EXPECT_LT(events_.front().sequence, errors[0].sequence);
 }
 
 TEST_F(StreamTest, StreamTakenWithAStatusReportStartsAfterTheNextPoll) {
