@@ -186,6 +186,7 @@ struct EngineState {
   // The nearest time at which a time-out may expire (scheduler only).
   std::optional<SteadyClock::time_point> deadline;
   bool nopDropped = false;  // a NOP of the last pass gave way to another thread's send (scheduler only)
+  bool wokeLate = false;    // the scheduler woke well after its deadline (scheduler only)
   EventQueue events;
   Delay delays;
   std::shared_ptr<DeliverySession> session;      // W/R: host; the event thread copies it

@@ -120,6 +120,7 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.multiDrop = false;
   s.deadline.reset();
   s.nopDropped = false;
+  s.wokeLate = false;
   s.errorEvents = true;
   s.wakes.restart();
   s.events.restart();

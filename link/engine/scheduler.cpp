@@ -5,6 +5,7 @@
 #include "link/engine/engine_state.h"
 
 #include <algorithm>
+#include <utility>
 #include <pthread.h>
 
 namespace tev::link::detail {
@@ -337,6 +338,11 @@ bool takeFrame(EngineState& s, const Frame& f) {
 
 // ---- classification and the poll phase ---------------------------------------
 
+// How late a wake for a time-out may come before the scheduler counts itself
+// held up (a loaded machine), and how long it then gives the receive thread
+// to deliver what came meanwhile before a time-out expires.
+std::int64_t lateGraceMs(const EngineState& s) { return std::max(10, s.cycleMs); }
+
 // The scheduler thread marks itself, so that the send paths it runs do not
 // wake it again: each of its passes ends by working out when it must run next.
 thread_local bool tOnScheduler = false;
@@ -550,7 +556,10 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
 // advances counts its slot as awaiting for that pass only).
 bool pollPhase(EngineState& s) {
   const bool multi = s.multiDrop;
-  PassClock pass{.now = s.nowMs(), .backlog = s.framesWaiting() > 0};
+  // After a late wake the receive thread may not yet have moved what arrived
+  // meanwhile into the ring: the clocks wait as for a backlog, once.
+  const bool late = std::exchange(s.wokeLate, false);
+  PassClock pass{.now = s.nowMs(), .backlog = late || s.framesWaiting() > 0};
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;
@@ -575,6 +584,7 @@ bool pollPhase(EngineState& s) {
     }
   }
   std::optional<std::int64_t> next = nearestTimeout(s);
+  if (next && late) next = std::max(*next, pass.now + lateGraceMs(s));
   if (s.nopDropped) {
     // A NOP gave way to another thread's frame: choose it again shortly.
     s.nopDropped = false;
@@ -663,6 +673,7 @@ void schedulerLoop(EngineState& s) {
   pthread_setname_np(pthread_self(), "tev-link-sched");
   tOnScheduler = true;
   while (s.wakes.next(s.deadline) != WakeQueue::Message::Quit) {
+    s.wokeLate = s.deadline && SteadyClock::now() > *s.deadline + std::chrono::milliseconds(lateGraceMs(s));
     while (runPass(s)) {
     }
   }
