@@ -367,6 +367,31 @@ TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStrea
   again.pressAction();
 }
 
+// The drive stops sending the realtime records and never ends the stream (it
+// is gone): after the line's answer time-out the link fails the channel as it
+// does for a lost answer, and the program closes the drive's windows.
+TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
+  prepareAutoSpeed(100);
+  connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
+  ScopePanelWindow& panel = openScope();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) >= 20; }, kWaitMs));
+  ASSERT_FALSE(context.connection.boReinitNeeded);
+
+  sim([](drivesim::SimDrive& d) { return d.faults().streamSilentAfter = 0; });
+  const auto silentFrom = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([] {
+    const ui::WindowList& windows = ui::WindowList::instance();
+    return !windows.isShown("frmOscilloB") && !windows.isShown("frmOscilloC");
+  }, kWaitMs)) << "the scope's windows stay open on a drive that is gone";
+  // The line's answer time-out at the 10 ms cycle: 15 cycles from the last
+  // record, which came up to a tick before the silence was set.
+  EXPECT_GE(std::chrono::steady_clock::now() - silentFrom, std::chrono::milliseconds(145));
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); })) << "the drive never ended it";
+}
+
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);
   connect();

@@ -162,7 +162,11 @@ TEST_F(SequenceE2E, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTim
   EXPECT_EQ(w.model().sequence().wInitPhase(), 17);
   EXPECT_FALSE(context.connection.boChActive);
   EXPECT_FALSE(context.connection.boTermOnly);
-  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0})) << "SecretParam 0 reached the silent drive";
+  // A stream whose records stop has lost its drive: the link fails the channel
+  // after its answer time-out (before the upload's own time-out) and the run
+  // ends through the abort phase; its SecretParam 0 cannot go out on the
+  // failed channel.
+  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1}));
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "a new start is possible";
 }
 
