@@ -136,8 +136,9 @@ TEST_F(TablesE2E, RefusedReadStartShowsNothingAndTheFirstCloseIsRefused) {
    public:
     bool receiverVisible() const override { return true; }
   } other;
-  sim([](drivesim::SimDrive& d) { d.faults().streams[kTableUpload].silentAfter = 1; });
-  ASSERT_EQ(context.wrappers.wAmpTableStart(other, context.settings.wActiveCh), 0);
+  // (A running realtime stream: one whose records stopped would fail the
+  // channel as a lost drive.)
+  ASSERT_EQ(context.wrappers.wAmpRealtimeStart(other, context.settings.wActiveCh, 300, 301, 302, 303), 0);
   const int since = mark();
   ASSERT_NO_FATAL_FAILURE(openByButton());
   EXPECT_EQ(sentSince(since, kTableUpload).size(), 0u);
