@@ -51,24 +51,33 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kT0Ms = 10;
 
-// CPU seconds used so far by this process's threads whose name starts with
-// "tev-link-" (the engine's threads), from the scheduler statistics.
-double engineCpuSeconds() {
-  double total = 0;
+// Calls fn(task folder) for each thread of this process whose name starts
+// with `prefix`.
+template <class Fn>
+void forEachThread(const std::string& prefix, Fn&& fn) {
   DIR* dir = opendir("/proc/self/task");
-  if (!dir) return 0;
+  if (!dir) return;
   while (dirent* entry = readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     const std::string task = std::string("/proc/self/task/") + entry->d_name;
     std::ifstream commFile(task + "/comm");
     std::string comm;
     std::getline(commFile, comm);
-    if (comm.rfind("tev-link-", 0) != 0) continue;
+    if (comm.rfind(prefix, 0) == 0) fn(task);
+  }
+  closedir(dir);
+}
+
+// CPU seconds used so far by the engine's threads (named "tev-link-..."),
+// from the scheduler statistics.
+double engineCpuSeconds() {
+  double total = 0;
+  forEachThread("tev-link-", [&](const std::string& task) {
     std::ifstream sched(task + "/schedstat");
     unsigned long long runNs = 0;
     if (sched >> runNs) {
       total += static_cast<double>(runNs) / 1e9;
-      continue;
+      return;
     }
     // Without schedstat: user and system ticks from stat.
     std::ifstream statFile(task + "/stat");
@@ -82,8 +91,7 @@ double engineCpuSeconds() {
       if (i == 15) stime = std::stoull(field);
     }
     total += static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  closedir(dir);
+  });
   return total;
 }
 
@@ -91,21 +99,12 @@ double engineCpuSeconds() {
 // so far (its voluntary context switches).
 long schedulerWakes() {
   long wakes = 0;
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string task = std::string("/proc/self/task/") + entry->d_name;
-    std::ifstream commFile(task + "/comm");
-    std::string comm;
-    std::getline(commFile, comm);
-    if (comm != "tev-link-sched") continue;
+  forEachThread("tev-link-sched", [&](const std::string& task) {
     std::ifstream status(task + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(line.find(':') + 1));
     }
-  }
-  closedir(dir);
+  });
   return wakes;
 }
 
@@ -205,6 +204,30 @@ double handOffCalibration(double seconds) {
   return cpu / elapsed;
 }
 
+// A drive at `address` that works for ever on request 0x3001.
+void addBusyDrive(tev::drivesim::SimLine& line, std::uint8_t address) {
+  line.addDrive(address);
+  line.withDrive(address, [](tev::drivesim::SimDrive& d) {
+    d.setHandler(0x3001, tev::drivesim::transient(1'000'000'000));
+    return 0;
+  });
+}
+
+// Opens the engine on the line's port; false (told on stderr) when it fails.
+bool openLink(tev::link::LinkEngine& engine, tev::drivesim::SimLine& line,
+              std::shared_ptr<tev::automation::Apartment> apartment) {
+  auto port = tev::serial::TtyPort::open(line.slavePath(), 38400);
+  if (!port) {
+    std::fprintf(stderr, "cannot open %s: %s\n", line.slavePath().c_str(), port.error.c_str());
+    return false;
+  }
+  if (engine.OpenLink(std::move(port.port), std::move(apartment), {}, kT0Ms) != 0) {
+    std::fprintf(stderr, "the link to the simulated line did not come up\n");
+    return false;
+  }
+  return true;
+}
+
 // ---- ten drives on one line ------------------------------------------------
 
 constexpr int kDrives = 10;
@@ -257,25 +280,10 @@ bool reportLine(const char* load, const LineFigures& f) {
 bool tenDrives(double seconds) {
   using namespace tev;
   drivesim::SimLine line({.tick = std::chrono::milliseconds(kT0Ms), .singleDriveAddress = false});
-  for (std::uint8_t a = 0; a < kDrives; ++a) {
-    line.addDrive(a);
-    line.withDrive(a, [](drivesim::SimDrive& d) {
-      d.setHandler(0x3001, drivesim::transient(1'000'000'000));  // works for ever
-      return 0;
-    });
-  }
+  for (std::uint8_t a = 0; a < kDrives; ++a) addBusyDrive(line, a);
   line.start();
-  auto apartment = automation::Apartment::create();
   link::LinkEngine engine;
-  auto port = serial::TtyPort::open(line.slavePath(), 38400);
-  if (!port) {
-    std::fprintf(stderr, "cannot open %s: %s\n", line.slavePath().c_str(), port.error.c_str());
-    return false;
-  }
-  if (engine.OpenLink(std::move(port.port), apartment, {}, kT0Ms) != 0) {
-    std::fprintf(stderr, "the link to the simulated line did not come up\n");
-    return false;
-  }
+  if (!openLink(engine, line, automation::Apartment::create())) return false;
   for (int ch = 1; ch <= kDrives; ++ch) {
     if (engine.OpenChannel(ch) != 0) {
       std::fprintf(stderr, "channel %d did not open\n", ch);
@@ -327,21 +335,12 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
 
   drivesim::SimLine line({.tick = std::chrono::milliseconds(kT0Ms)});
-  line.addDrive(0);
-  line.withDrive(0, [](drivesim::SimDrive& d) {
-    d.setHandler(0x3001, drivesim::transient(1'000'000'000));  // works for ever
-    return 0;
-  });
+  addBusyDrive(line, 0);
   line.start();
 
-  auto apartment = automation::Apartment::create();
   link::LinkEngine engine;
-  auto port = serial::TtyPort::open(line.slavePath(), 38400);
-  if (!port) {
-    std::fprintf(stderr, "cannot open %s: %s\n", line.slavePath().c_str(), port.error.c_str());
-    return 1;
-  }
-  if (engine.OpenLink(std::move(port.port), apartment, {}, kT0Ms) != 0 || engine.OpenChannel(link::SINGLE_CH) != 0) {
+  if (!openLink(engine, line, automation::Apartment::create())) return 1;
+  if (engine.OpenChannel(link::SINGLE_CH) != 0) {
     std::fprintf(stderr, "the link to the simulated drive did not come up\n");
     return 1;
   }

@@ -104,6 +104,13 @@ void appendLoop(benchmark::State& state, Plot& p, int drawn, bool record) {
   if (record) appendMs()[drawn].push_back(total * 1000 / static_cast<double>(state.iterations()));
 }
 
+// The append cases: 10, 500 and 999 points drawn, a fixed count of timed
+// appends, repeated.
+void appendCases(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(500)->Arg(999)->UseManualTime()->Iterations(kAppendIterations)->Repetitions(kAppendRepetitions);
+  b->Unit(benchmark::kMicrosecond);
+}
+
 void BM_LiveAppend(benchmark::State& state) {
   Plot p;
   tev::ui::chart::ChartView* chart = p.view->chartView(kMagChart);
@@ -116,28 +123,14 @@ void BM_LiveAppend(benchmark::State& state) {
       static_cast<double>(chart->appendDrawCount() - alone) / static_cast<double>(state.iterations());
   state.counters["replots"] = static_cast<double>(chart->replotCount() - replots) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LiveAppend)
-    ->Arg(10)
-    ->Arg(500)
-    ->Arg(999)
-    ->UseManualTime()
-    ->Iterations(kAppendIterations)
-    ->Repetitions(kAppendRepetitions)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveAppend)->Apply(appendCases);
 
 // The same without a widget: the model's and the data sets' share.
 void BM_LiveAppendModelOnly(benchmark::State& state) {
   Plot p(false);
   appendLoop(state, p, static_cast<int>(state.range(0)), false);
 }
-BENCHMARK(BM_LiveAppendModelOnly)
-    ->Arg(10)
-    ->Arg(500)
-    ->Arg(999)
-    ->UseManualTime()
-    ->Iterations(kAppendIterations)
-    ->Repetitions(kAppendRepetitions)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveAppendModelOnly)->Apply(appendCases);
 
 void BM_FullRedraw1000(benchmark::State& state) {
   Plot p;
