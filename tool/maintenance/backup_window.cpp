@@ -271,6 +271,8 @@ void BackupWindow::uploaded() {
   viewer.vSnapParamValues(model.values, model::kFlagOff);
   viewer.vSnapTableEntries(model.tables);
   viewer.vSnapIoTables(model.io);
+  // The viewer's tables now hold the connected drive's set.
+  viewer.udViewIdentity = datafile::driveIdentity(context().drive);
   // The text is built whole, then shown.
   datafile::StringTextBuffer text;
   datafile::DataFileWriter writer(fileContext());

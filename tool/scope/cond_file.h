@@ -12,6 +12,7 @@
 // applying copies the loaded copy into the live settings, with or without the
 // samples. UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,10 +35,22 @@ struct CondFileContext {
   std::string csAdjustString{};
   // Not 0: {Expand} writes a channel's second formula.
   std::int32_t wDriveKindValue = 0;
+  // The UI language: the memo is written under the header of its variant
+  // (condTextVariant), so that it reads back in the language it was typed in.
+  std::int32_t wLanguage = 0;
   // The plot window and the acquisition panel while they are loaded.
   ScopePlotWindow* plot = nullptr;
   ScopeAcqPanel* panel = nullptr;
 };
+
+// The title and memo variant a UI language reads and writes: 0 Japanese, 2
+// simplified and 3 traditional Chinese, any other language English.
+std::size_t condTextVariant(std::int32_t wLanguage);
+
+// The memo section's header of each variant: "{Memo}" (Japanese, also read
+// from files without a mark), "{!Memo}", "{?Memo}", "{$Memo}".
+inline constexpr std::array<std::u16string_view, kScopeLanguages> kMemoHeaders = {u"{Memo}", u"{!Memo}", u"{?Memo}",
+                                                                                  u"{$Memo}"};
 
 // Writes the live settings (and with `withData` the frame `udScopeSaveBuf`) to
 // `path` with the title and memo given (UTF-8; the memo's lines end in CR LF

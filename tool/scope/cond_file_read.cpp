@@ -94,9 +94,10 @@ std::optional<std::size_t> channelDigit(char16_t digit) {
 }
 
 // A channel field "CHn": the index of n; 4 (MATH) when the field does not start
-// with "CH"; nothing when n is not a channel digit.
+// with "CH" (the writer's "MATH"), and for "CH5", which earlier files hold for
+// MATH; nothing when n is no channel digit.
 std::optional<std::int32_t> channelField(View field, char16_t digit) {
-  if (!field.starts_with(u"CH")) return static_cast<std::int32_t>(kMathChannel);
+  if (!field.starts_with(u"CH") || digit == u'5') return static_cast<std::int32_t>(kMathChannel);
   const auto index = channelDigit(digit);
   if (!index) return std::nullopt;
   return static_cast<std::int32_t>(*index);
@@ -257,21 +258,39 @@ class CondParser {
     t.wCursor2 = integerOf(value(columns(line, 36, 42)));
   }
 
+  // The extended monitor of a sub-number: the one of the list that has it
+  // (the channel's source when several have it), else number 1000 + the
+  // sub-number; -1 when the list has neither.
+  std::int32_t extMonitorOfSubNo(std::int32_t subNo, std::int32_t source) const {
+    std::int32_t first = -1;
+    const std::int32_t count =
+        std::clamp(monitors_.wExtMonitorCount, 0, static_cast<std::int32_t>(monitors_.udExtMonitors.size()));
+    for (std::int32_t i = 0; i < count; ++i) {
+      const model::ExtMonitorDef& m = monitors_.udExtMonitors[static_cast<std::size_t>(i)];
+      if (m.wSubNo != subNo) continue;
+      if (m.wNo == source) return i;
+      if (first < 0) first = i;
+    }
+    return first >= 0 ? first : monitors_.wFindExtMonitor(1000 + subNo);
+  }
+
   // The sub-number, the extended monitor it names and that monitor's texts,
-  // and the multiplier. A number that is not in the list keeps the number and
-  // the sub-number alone.
+  // and the multiplier. A sub-number that no listed monitor has keeps the
+  // number 1000 + sub-number and the sub-number alone.
   void vParseCondExpand(View line) {
     if (columns(line, 2, 3) != u"CH") return;
     const auto index = channelDigit(column(line, 4));
     if (!index) return;
     const View sub = trimmed(columns(line, 9, 11));
     if (sub.find(u'-') != View::npos) return;
-    model::ExtMonitorDef& x = scope_.udLoadedChannels[*index].udConvert;
+    ScopeChannelSetting& c = scope_.udLoadedChannels[*index];
+    model::ExtMonitorDef& x = c.udConvert;
     x.wSubNo = integerOf(value(sub));
     x.wNo = 1000 + x.wSubNo;
-    const std::int32_t found = monitors_.wFindExtMonitor(x.wNo);
+    const std::int32_t found = extMonitorOfSubNo(x.wSubNo, c.wSource);
     if (found < 0) return;
     const model::ExtMonitorDef& monitor = monitors_.udExtMonitors[static_cast<std::size_t>(found)];
+    x.wNo = monitor.wNo;
     x.csName = monitor.csName;
     x.csFormula = monitor.csFormula;
     x.csFormula2 = monitor.csFormula2;

@@ -40,6 +40,17 @@ Text rightIn(const Text& text, std::size_t n) {
   return Text(n - text.size(), u' ') + text;
 }
 
+// The source in the No field (columns 8-12, then "|" in column 13): a blank,
+// the number left-aligned in `width`, and `closing`. A number longer than the
+// width takes the blanks of the field, so that it is read back whole; one of
+// five characters starts in column 8.
+Text sourceField(std::int32_t source, std::size_t width, const Text& closing) {
+  const Text number = integerText(source);
+  if (number.size() <= width) return u" " + leftIn(number, width) + closing;
+  if (number.size() < 5) return u" " + leftIn(number, 4) + u"|";
+  return number + u"|";
+}
+
 Text graphField(const ScopeChannelSetting& c) { return c.boDisplay != 0 ? u" T     |" : u" F     |"; }
 
 Text channelLead(std::size_t channel) { return u" CH" + integerText(static_cast<std::int64_t>(channel) + 1) + u"  |"; }
@@ -51,12 +62,12 @@ Text scaleFields(const ScopeChannelSetting& c) {
 }
 
 Text analogLine(std::size_t channel, const ScopeChannelSetting& c) {
-  return channelLead(channel) + u" " + leftIn(integerText(c.wSource), 4) + u"|" + u" A   |" + u" " +
+  return channelLead(channel) + sourceField(c.wSource, 4, u"|") + u" A   |" + u" " +
          leftIn(integerText(c.wPosition), 4) + u" |" + graphField(c) + scaleFields(c);
 }
 
 Text digitalLine(std::size_t channel, const ScopeChannelSetting& c) {
-  Text line = channelLead(channel) + u" " + leftIn(integerText(c.wSource), 3) + u" |" + u" D   |" + u" " +
+  Text line = channelLead(channel) + sourceField(c.wSource, 3, u" |") + u" D   |" + u" " +
               leftIn(integerText(c.wPosition), 4) + u" |" + graphField(c);
   for (std::size_t k = 0; k < kBitSlots; ++k) {
     const Text slot = integerText(static_cast<std::int64_t>(k));
@@ -87,6 +98,14 @@ Text mathLine(const ScopeChannelSetting& c) {
          leftIn(integerText(c.wPosition), 4) + u" |" + graphField(c) + scaleFields(c) + operatorField(c.wOperator);
 }
 
+// A trigger or cursor channel in its 7 columns: " CH1  |" to " CH4  |", and
+// " MATH |" for MATH, which the reader takes for any text not starting "CH".
+Text channelField(std::int32_t channel) {
+  if (channel >= 0 && channel < static_cast<std::int32_t>(kScopeSignalChannels))
+    return u" CH" + integerText(static_cast<std::int64_t>(channel) + 1) + u"  |";
+  return u" MATH |";
+}
+
 const ScopeChannelSetting* convertedChannel(const ScopeChannels& channels, std::int32_t index) {
   if (index < 0 || index >= static_cast<std::int32_t>(kScopeChannels)) return nullptr;
   const ScopeChannelSetting& c = channels[static_cast<std::size_t>(index)];
@@ -100,7 +119,7 @@ std::optional<Text> triggerLine(const ScopeChannels& channels, const ScopeTrigge
   if (t.wTrigMode == 0) return line + u" AUTO   |      |      |            |      ";
   line += t.wTrigMode == 1 ? u" NORMAL |" : u" SINGLE |";
   line += t.wTrigEdge == 0 ? u" FALL |" : u" RIZE |";
-  line += u" CH" + integerText(static_cast<std::int64_t>(t.wTrigCh) + 1) + u"  |";
+  line += channelField(t.wTrigCh);
   double level = t.dTrigLevel;
   // A converted channel's level is written in raw drive units.
   if (const ScopeChannelSetting* c = convertedChannel(channels, t.wTrigCh)) {
@@ -119,7 +138,7 @@ Text cursorLine(const ScopeTriggerSetting& t) {
   if (t.wCursorMode == 0)
     line += u" DT   |      |";
   else
-    line += u" DV   | CH" + integerText(static_cast<std::int64_t>(t.wCursorCh) + 1) + u"  |";
+    line += u" DV   |" + channelField(t.wCursorCh);
   line += u" " + leftIn(integerText(t.wCursor1), 7) + u" |";
   line += u" " + leftIn(integerText(t.wCursor2), 7);
   return line;
@@ -208,6 +227,15 @@ Text memoText(std::string_view memo) { return services::uniformLineEnds(codepage
 
 }  // namespace
 
+std::size_t condTextVariant(std::int32_t wLanguage) {
+  switch (wLanguage) {
+    case 0: return 0;
+    case 2: return 2;
+    case 3: return 3;
+    default: return 1;
+  }
+}
+
 std::optional<std::u16string> scopeCondText(const Oscillo& scope, const CondFileContext& context,
                                             std::string_view title, std::string_view memo, bool withData) {
   const ScopeChannels& channels = scope.udScopeChannels;
@@ -220,7 +248,7 @@ std::optional<std::u16string> scopeCondText(const Oscillo& scope, const CondFile
            u")");
   out.line(u"");
 
-  out.line(u"{Memo}");
+  out.line(Text(kMemoHeaders[condTextVariant(context.wLanguage)]));
   out.line(memoText(memo));
   out.line(u"");
 

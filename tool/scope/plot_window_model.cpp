@@ -41,6 +41,7 @@ CondFileContext PlotWindowModel::condContext() {
   c.csBaseString = context_.drive.csBaseString;
   c.csAdjustString = context_.drive.csAdjustString;
   c.wDriveKindValue = context_.drive.wDriveKindValue;
+  c.wLanguage = context_.settings.wLanguage;
   c.plot = loaded_ ? this : nullptr;
   c.panel = dialogs_.panel();
   return c;
@@ -107,7 +108,7 @@ void PlotWindowModel::vLoadOscWav(const std::filesystem::path& csName) {
   }
   vApplyLoadedScopeData(scope_, c, true);
   if (boLoadedAndVisible()) {
-    comment_ = scope_.csLoadedMemo[presetTitleVariant(context_.settings.wLanguage)];
+    comment_ = scope_.csLoadedMemo[condTextVariant(context_.settings.wLanguage)];
     DispInfo();
     for (std::int32_t ch = 0; ch < static_cast<std::int32_t>(kScopeChannels); ++ch) DispGraph(ch);
   }

@@ -18,7 +18,7 @@ std::string channelName(std::int32_t index) { return "CH" + std::to_string(index
 
 PresetPreview vShowPreset(const Oscillo& scope, const SourceLabel& label, std::int32_t wLanguage) {
   PresetPreview p;
-  p.txtMemo = scope.csLoadedMemo[presetTitleVariant(wLanguage)];
+  p.txtMemo = scope.csLoadedMemo[condTextVariant(wLanguage)];
   for (std::size_t row = 0; row < kScopeChannels; ++row) {
     const ScopeChannelSetting& c = scope.udLoadedChannels[row];
     const bool math = row == kMathChannel;

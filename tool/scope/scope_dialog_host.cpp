@@ -13,6 +13,7 @@ CondFileContext dialogCondContext(const ScopeDialogEnv& env) {
   c.csBaseString = env.context.drive.csBaseString;
   c.csAdjustString = env.context.drive.csAdjustString;
   c.wDriveKindValue = env.context.drive.wDriveKindValue;
+  c.wLanguage = env.context.settings.wLanguage;
   c.plot = env.plot ? env.plot() : nullptr;
   c.panel = env.panel ? env.panel() : nullptr;
   return c;

@@ -23,15 +23,6 @@ std::filesystem::path adjustPresetPath(const std::filesystem::path& datFolder) {
   return datFolder / kAdjustPresetFileName;
 }
 
-std::size_t presetTitleVariant(std::int32_t wLanguage) {
-  switch (wLanguage) {
-    case 0: return 0;
-    case 2: return 2;
-    case 3: return 3;
-    default: return 1;
-  }
-}
-
 void vScanScopePresets(Oscillo& scope, const CondFileContext& context, const std::filesystem::path& datFolder,
                        std::int32_t wLanguage) {
   for (ScopePreset& preset : scope.udScopePresets) {
@@ -39,7 +30,7 @@ void vScanScopePresets(Oscillo& scope, const CondFileContext& context, const std
     preset.csTitle.clear();
   }
   scope.wScopePresetMax = 0;
-  const std::size_t variant = presetTitleVariant(wLanguage);
+  const std::size_t variant = condTextVariant(wLanguage);
   for (std::int32_t i = 0; i < kScopePresetFiles; ++i) {
     const std::filesystem::path path = scopePresetPath(datFolder, i);
     if (services::boFileMissing(path)) continue;

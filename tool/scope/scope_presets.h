@@ -23,10 +23,6 @@ std::filesystem::path scopePresetPath(const std::filesystem::path& datFolder, st
 // CLIST_ADJUST.CSV in `datFolder`.
 std::filesystem::path adjustPresetPath(const std::filesystem::path& datFolder);
 
-// The title variant a UI language shows: 0 Japanese, 2 simplified and 3
-// traditional Chinese, any other language English.
-std::size_t presetTitleVariant(std::int32_t wLanguage);
-
 // Rebuilds `udScopePresets` and `wScopePresetMax` from the CLIST files in
 // `datFolder` (the caller's scopeSettingsFolder(family)): each file present is read for
 // its titles alone and listed with the title of the UI language `wLanguage`,

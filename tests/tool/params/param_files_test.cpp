@@ -252,6 +252,52 @@ TEST_F(ParamFilesTest, ASavedSetLoadsBackToTheSameValues) {
   }
 }
 
+// Offline, a saved set names the drive it was loaded for, not the drive
+// connected last; saving what was loaded gives the same file again.
+TEST_F(ParamFilesTest, AnOfflineSaveNamesTheDriveOfTheLoadedSet) {
+  const model::SetIdentity other{"TEVJ6-OTHER", "3.10", "77AA", "SN-OTHER", "J6-OTHER-BASE", "OTHER-ADJ"};
+  context.driveModel().values.udSetIdentity = other;
+  const std::filesystem::path set = writeSet("other.prm");
+  // The program's table as after a connection to another drive.
+  context.driveModel().values.udSetIdentity = {};
+  context.drive.csDriveId = "TEVJ6-LAST";
+  context.drive.csDriveVer = "1.00";
+  context.drive.csRomSum = "1111";
+  context.drive.csSerialNo = "SN-LAST";
+  context.drive.csBaseString = "J6-LAST-BASE";
+  context.drive.csAdjustString = "LAST-ADJ";
+  openEditor();
+  ASSERT_TRUE(files().vLoadParamFile(set.string()));
+  closeReport();
+  value(2).wValue = 7;
+  value(20).wValue = 321;
+  chooser.answers = {(dir.path() / "saved.prm").string()};
+  ASSERT_TRUE(files().saveCommand());
+  const std::string saved = readAll(dir.path() / "saved.prm");
+  // The file holds UTF-16: look for the lines in it.
+  auto holds = [&](std::u16string_view line) {
+    return saved.find(std::string(reinterpret_cast<const char*>(line.data()), line.size() * 2)) != std::string::npos;
+  };
+  EXPECT_TRUE(holds(u"ID       : TEVJ6-OTHER  |"));
+  EXPECT_TRUE(holds(u"SerialNo : SN-OTHER     |"));
+  EXPECT_TRUE(holds(u"J6-OTHER-BASE           |"));
+  EXPECT_TRUE(holds(u"OTHER-ADJ               |"));
+  EXPECT_FALSE(holds(u"LAST"));
+  EXPECT_EQ(context.driveModel().values.udSetIdentity, other);
+
+  // Loaded again and saved: the same lines (the date block aside).
+  ASSERT_TRUE(files().vLoadParamFile((dir.path() / "saved.prm").string()));
+  closeReport();
+  chooser.answers = {(dir.path() / "again.prm").string()};
+  ASSERT_TRUE(files().saveCommand());
+  auto withoutDate = [](std::string text) {
+    const std::size_t date = text.find(std::string("D\0a\0t\0e\0", 8));
+    const std::size_t end = text.find(std::string("{\0", 2), date);
+    return text.erase(date, end - date);
+  };
+  EXPECT_EQ(withoutDate(readAll(dir.path() / "again.prm")), withoutDate(saved));
+}
+
 TEST_F(ParamFilesTest, TheOfflineCloseSavesOrStaysOpen) {
   struct Case {
     const char* name;

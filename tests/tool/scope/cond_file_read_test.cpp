@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " MATH | 99  |     | 5    | T     | 2000.0     1.5        /\n"
                  " MATH | 14  |     | 5    | T     | 2000.0     1.5        /\n"
                  " MATH | -1  |     | 5    | T     | 2000.0     1.5        /\n"
-                 "{Trigger}\n 50    | NORMAL | FALL | CH5  | 500.0      | 3\n"
+                 "{Trigger}\n 50    | NORMAL | FALL | CH6  | 500.0      | 3\n"
                  "{Cursor}\n ON      | DV   | CH0  | 75      | 210    \n"
                  "{Expand}\n"
                  " CH5  | 302 |100/4096                    |100/4096                    |0.025\n"

@@ -267,8 +267,11 @@ TEST_F(ScopeDialogsTest, WithoutChkDataTheFileHasNoSamplesAndTheMemoIsThePlotWin
   };
   EXPECT_NE(text(with).find("{Data}"), std::string::npos);
   EXPECT_EQ(text(without).find("{Data}"), std::string::npos);
+  // The memo is written under the header of the program's language, English.
+  EXPECT_NE(text(without).find("{!Memo}\r\nmemo of the run\r\n"), std::string::npos);
   ASSERT_EQ(wReadScopeCondFile(read, none, param("without.cnd"), false, false), 0);
-  EXPECT_EQ(read.csLoadedMemo[0], "memo of the run\r\n");
+  EXPECT_EQ(read.csLoadedMemo[1], "memo of the run\r\n");
+  EXPECT_EQ(read.csLoadedMemo[0], "");
 }
 
 TEST_F(ScopeDialogsTest, WithThePlotWindowHiddenTheMemoIsEmptyAndALoadOnlyRemembersTheName) {

@@ -3,7 +3,9 @@
 // files, and random bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <random>
@@ -295,6 +297,108 @@ TEST(ScopeSettingsCodec, RandomBytesNeverBreakTheReaders) {
     const std::string triggerBytes = run % 2 == 0 ? bytes.substr(0, run % 90) : validTrigger.substr(0, run % 83);
     const SettingsRead triggerRead = decodeTriggerSet(triggerBytes, trigger);
     ASSERT_EQ(triggerRead.endedEarly, triggerBytes.size() < kTriggerSetBytes) << "run " << run;
+  }
+}
+
+// What the readers take from any bytes, valid images changed anywhere among
+// them, the writers write back so that it reads back equal: a second write
+// gives the bytes of the first. Generated records, converted channels with
+// texts of both code pages among them, read back field for field.
+TEST(ScopeSettingsCodec, WhatTheReadersTakeIsWrittenBackTheSame) {
+  std::mt19937 random(46);
+  ScopeChannels withTexts = sampleChannels();
+  withTexts[2].boConverted = kFlagOn;
+  withTexts[2].udConvert.wNo = 1010;
+  withTexts[2].udConvert.csName = "Peak torque o340";
+  withTexts[2].udConvert.csUnit = "Nm";
+  withTexts[2].udConvert.csEvalData = "1/10";
+  const std::string valid = encodeWaveSet(withTexts, codepage::CodePage::ShiftJis);
+  const std::string validTrigger = encodeTriggerSet(sampleTrigger());
+  auto first = std::make_unique<ScopeChannels>();
+  auto second = std::make_unique<ScopeChannels>();
+  for (int run = 0; run < 2000; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::string bytes = run % 3 == 0 ? std::string(valid.size(), '\0') : valid;
+    std::uniform_int_distribution<std::size_t> at(0, valid.size() - 1);
+    for (int k = 0; k < (run % 3 == 0 ? static_cast<int>(valid.size()) : 6); ++k)
+      bytes[run % 3 == 0 ? static_cast<std::size_t>(k) : at(random)] = static_cast<char>(random() & 0xFF);
+    (void)decodeWaveSet(bytes, *first, codepage::CodePage::ShiftJis);
+    const std::string written = encodeWaveSet(*first, codepage::CodePage::ShiftJis);
+    (void)decodeWaveSet(written, *second, codepage::CodePage::ShiftJis);
+    ASSERT_EQ(encodeWaveSet(*second, codepage::CodePage::ShiftJis), written);
+
+    std::string triggerBytes = validTrigger;
+    for (int k = 0; k < 4; ++k) triggerBytes[random() % triggerBytes.size()] = static_cast<char>(random() & 0xFF);
+    ScopeTriggerSetting trigger = sampleTrigger();
+    (void)decodeTriggerSet(triggerBytes, trigger);
+    const std::string triggerWritten = encodeTriggerSet(trigger);
+    ScopeTriggerSetting again;
+    (void)decodeTriggerSet(triggerWritten, again);
+    ASSERT_EQ(encodeTriggerSet(again), triggerWritten);
+  }
+
+  // Generated records read back field for field.
+  auto pick = [&](std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+  };
+  const char* texts[] = {"", "Peak torque o340", "トルク指令", "100/4096", "r/min", "回転速度 o12"};
+  for (int run = 0; run < 200; ++run) {
+    SCOPED_TRACE("generated " + std::to_string(run));
+    ScopeChannels channels{};
+    for (ScopeChannelSetting& c : channels) {
+      c.boAssigned = static_cast<std::uint8_t>(pick(0, 255));
+      c.boOn = pick(0, 1) ? kFlagOn : kFlagOff;
+      c.wSource = pick(-5, 1999);
+      c.boDigital = pick(0, 1) ? kFlagOn : kFlagOff;
+      for (std::size_t k = 0; k < kBitSlots; ++k) {
+        c.boBitOn[k] = pick(0, 1) ? kFlagOn : kFlagOff;
+        c.wBitNo[k] = pick(0, 31);
+      }
+      c.dUnitDiv = std::ldexp(pick(-1000000, 1000000), pick(-30, 30));
+      c.dOffset = std::ldexp(pick(-1000000, 1000000), pick(-30, 30));
+      c.boMath = pick(0, 1) ? kFlagOn : kFlagOff;
+      c.wParam2 = pick(0, 3);
+      c.wOperator = pick(0, 3);
+      c.wPosition = pick(0, 10);
+      c.boDisplay = pick(0, 1) ? kFlagOn : kFlagOff;
+      c.boConverted = pick(0, 1) ? kFlagOn : kFlagOff;
+      c.udConvert.wNo = pick(1000, 1999);
+      for (std::string* t : {&c.udConvert.csName, &c.udConvert.csFormula, &c.udConvert.csFormula2, &c.udConvert.csUnit,
+                             &c.udConvert.csUnit2, &c.udConvert.csMemo, &c.udConvert.csEvalData})
+        *t = texts[pick(0, 5)];
+      c.udConvert.wSubNo = pick(0, 999);
+      c.udConvert.dMultiplier = std::ldexp(pick(1, 1000000), pick(-30, 10));
+    }
+    (void)decodeWaveSet(encodeWaveSet(channels, codepage::CodePage::ShiftJis), *first, codepage::CodePage::ShiftJis);
+    for (std::size_t i = 0; i < kScopeChannels; ++i) {
+      SCOPED_TRACE(i);
+      expectSameChannel((*first)[i], channels[i]);
+    }
+    ScopeTriggerSetting trigger;
+    trigger.wTimeDiv = pick(1, 5000);
+    trigger.wTrigMode = pick(0, 2);
+    trigger.wTrigEdge = pick(0, 1);
+    trigger.wTrigCh = pick(0, 4);
+    trigger.dTrigLevel = std::ldexp(pick(-1000000, 1000000), pick(-20, 20));
+    trigger.wTrigPosi = pick(0, 9);
+    trigger.boCapture = pick(0, 1) ? kFlagOn : kFlagOff;
+    trigger.wCapChMode = pick(0, 1);
+    trigger.wCapTrigMode = pick(0, 1);
+    trigger.wCapTrigPos = pick(0, 100);
+    trigger.wTrigStyle = pick(0, 1);
+    trigger.wCapCount = pick(1, 2000);
+    trigger.wCapInterval = pick(1, 10000);
+    trigger.boCursor = pick(0, 1) ? kFlagOn : kFlagOff;
+    trigger.wCursorMode = pick(0, 1);
+    trigger.wCursorCh = pick(0, 4);
+    trigger.wCursor1 = pick(0, 300);
+    trigger.wCursor2 = pick(0, 300);
+    trigger.wCursorType = pick(0, 3);
+    trigger.wRefresh = pick(1, 10);
+    trigger.wTrigBit = pick(0, 7);
+    ScopeTriggerSetting back;
+    (void)decodeTriggerSet(encodeTriggerSet(trigger), back);
+    EXPECT_EQ(back, trigger);
   }
 }
 

@@ -82,6 +82,8 @@ struct Staging {
   std::array<std::uint8_t, model::kTableSlots> tableLoaded{};
   std::int32_t tableMax = 0;
   std::int32_t viewFamily = 0;
+  // The file's own header block; a file without one names no drive.
+  model::SetIdentity identity{};
 };
 
 // What the I/O lines of a file gave: which sections appeared, which counts,
@@ -121,6 +123,22 @@ struct IoCoverage {
     return loaded;
   }
 };
+
+// The text of a cell line (columns 1-23) without its padding, and without the
+// blank the writer sets before a leading "#" or "{".
+std::string cellText(std::u16string_view line) {
+  std::u16string_view cell = columnText(line, 1, kCellWidth);
+  while (!cell.empty() && cell.back() == u' ') cell.remove_suffix(1);
+  if (cell.size() > 1 && cell[0] == u' ' && (cell[1] == u'#' || cell[1] == u'{')) cell.remove_prefix(1);
+  return codepage::toUtf8(cell);
+}
+
+// The value of a key row (columns 12-23) without its padding.
+std::string keyValue(std::u16string_view line) {
+  std::u16string_view value = columnText(line, 12, 12);
+  while (!value.empty() && value.back() == u' ') value.remove_suffix(1);
+  return codepage::toUtf8(value);
+}
 
 class Load {
  public:
@@ -199,9 +217,11 @@ class Load {
     ViewerTables& viewer = ctx_.viewer;
     if (live_) {
       ctx_.model.values.udParamValues = stage_.params;
+      ctx_.model.values.udSetIdentity = stage_.identity;
       storeLiveIoTables(ctx_.model.io, stage_.io);
     } else {
       viewer.udViewParamValues = stage_.params;
+      viewer.udViewIdentity = stage_.identity;
       viewer.io = stage_.io;
       viewer.ioLoaded = cover_.result(stage_.io);
     }
@@ -253,9 +273,31 @@ class Load {
 
   void header(std::u16string_view text) {
     if (isIgnoredDataLine(text)) return;
+    identityLine(text);
     if (lowerAscii(text).find(u"tev") == std::u16string::npos) return;
     const std::int32_t family = familyOfPair(lowerAscii(columnText(text, 4, 2)));
     if (family >= 0) stage_.viewFamily = family;
+  }
+
+  // The version block's key rows ("ID", "Ver", "RomSum", "SerialNo") and the
+  // two cell lines after "[MotorType]" (base and adjustment string).
+  void identityLine(std::u16string_view text) {
+    model::SetIdentity& id = stage_.identity;
+    if (motorLines_ > 0) {
+      (motorLines_ == 2 ? id.csBaseString : id.csAdjustString) = cellText(text);
+      --motorLines_;
+      return;
+    }
+    if (cellText(text) == "[MotorType]") {
+      motorLines_ = 2;
+      return;
+    }
+    if (columnText(text, 9, 3) != u" : ") return;
+    const std::u16string_view key = trimBlanks(columnText(text, 1, 8));
+    if (key == u"ID") id.csDriveId = keyValue(text);
+    else if (key == u"Ver") id.csDriveVer = keyValue(text);
+    else if (key == u"RomSum") id.csRomSum = keyValue(text);
+    else if (key == u"SerialNo") id.csSerialNo = keyValue(text);
   }
 
   bool storeParam(std::int32_t lineNo, const ParamLineData& d) {
@@ -318,6 +360,7 @@ class Load {
   Staging stage_;
   IoCoverage cover_;
   Section section_ = Section::Header;
+  std::int32_t motorLines_ = 0;  // cell lines of the motor block still to come
 };
 
 }  // namespace

@@ -39,10 +39,18 @@ std::u16string zeroFilled(std::int32_t value, std::size_t width) {
 
 }  // namespace
 
-void DataFileWriter::vWriteBackupHeader(TextBuffer& buffer) {
-  const std::int32_t family = ctx_.drive.boPortOpen() ? ctx_.drive.wGetDriveFamily() : ctx_.globals.wDriveFamily;
+model::SetIdentity driveIdentity(const services::DriveGlobals& globals) {
+  return {globals.csDriveId,  globals.csDriveVer,   globals.csRomSum,
+          globals.csSerialNo, globals.csBaseString, globals.csAdjustString};
+}
+
+void DataFileWriter::vWriteBackupHeader(TextBuffer& buffer) { writeHeader(buffer, ctx_.model.values.udSetIdentity); }
+
+void DataFileWriter::writeHeader(TextBuffer& buffer, const model::SetIdentity& offline) {
+  const bool online = ctx_.drive.boPortOpen();
+  const std::int32_t family = online ? ctx_.drive.wGetDriveFamily() : ctx_.globals.wDriveFamily;
   ctx_.viewer.wViewFamily = family;
-  const services::DriveGlobals& g = ctx_.globals;
+  const model::SetIdentity g = online ? driveIdentity(ctx_.globals) : offline;
   std::u16string block;
   vAddLine(block, u"-- Tev09 series --");
   vAddBlankLine(block);
@@ -183,7 +191,7 @@ void DataFileWriter::vWriteIoSection(TextBuffer& buffer, std::int16_t inCount, s
 
 void DataFileWriter::vWriteViewerFile(TextBuffer& buffer, DataFileKind kind) {
   buffer.setText(u"");
-  vWriteBackupHeader(buffer);
+  writeHeader(buffer, ctx_.viewer.udViewIdentity);
   vWriteBackupDate(buffer);
   const IoTables& io = ctx_.viewer.io;
   auto ioBlock = [&] {

@@ -22,6 +22,10 @@
 #include "tool/services/datafile/text_buffer.h"
 #include "tool/services/model/model_types.h"
 
+namespace tev::services {
+struct DriveGlobals;
+}
+
 namespace tev::datafile {
 
 // Parameters numbered this or higher are the machine parameters, written first.
@@ -31,13 +35,19 @@ inline constexpr std::int32_t kStatusHiddenOpen = 0x10;
 
 enum class DataFileKind { Param, Table, Io, Backup };
 
+// The connected drive's identity as the connection sequence filled it.
+model::SetIdentity driveIdentity(const services::DriveGlobals& globals);
+
 class DataFileWriter {
  public:
   explicit DataFileWriter(const DataFileContext& context) : ctx_(context) {}
 
   // The header block: program line, model line of the family (from the drive
   // while a port is open, else the current family; kept in wViewFamily), the
-  // version block and the motor block.
+  // version block and the motor block. While a port is open these name the
+  // connected drive; while none is, the drive the program's table was loaded
+  // for (empty when it was loaded from no file), so that a file is never
+  // attributed to a drive it did not come from.
   void vWriteBackupHeader(TextBuffer& buffer);
   // The date block with the clock's date and time.
   void vWriteBackupDate(TextBuffer& buffer);
@@ -56,10 +66,12 @@ class DataFileWriter {
                        const model::BlockBitTable<model::IoAssign>& assignIn,
                        const model::BlockBitTable<model::IoAssign>& assignOut, std::int32_t map1, std::int32_t map2);
 
-  // Empties the buffer and writes a whole file of `kind` from the viewer tables.
+  // Empties the buffer and writes a whole file of `kind` from the viewer tables;
+  // while no port is open its header names the viewer's drive.
   void vWriteViewerFile(TextBuffer& buffer, DataFileKind kind);
 
  private:
+  void writeHeader(TextBuffer& buffer, const model::SetIdentity& offline);
   enum class ParamSet { All, Filter };
   void writeParamBlock(TextBuffer& buffer, const std::array<model::ParamValue, model::kValueSlots>& values,
                        ParamSet set);

@@ -40,6 +40,15 @@ std::uint32_t binaryValue(std::u16string_view text, std::size_t width) {
   return value;
 }
 
+// At least `digits` hexadecimal digits, and more when the value needs them:
+// a value wider than its display form is written whole, so that it reads back
+// as it was read.
+std::u16string hexAtLeast(std::uint32_t value, int digits) {
+  int needed = 1;
+  for (std::uint32_t rest = value >> 4; rest != 0; rest >>= 4) ++needed;
+  return hexText(value, std::max(digits, needed));
+}
+
 std::u16string stars(std::size_t count) { return std::u16string(count, u'*'); }
 
 }  // namespace
@@ -57,8 +66,8 @@ std::optional<std::u16string> paramValueText(std::int32_t value, std::int32_t fo
     case model::DATA_BIN8: return binaryText(bits, 8);
     case model::DATA_BIN16: return binaryText(bits, 16);
     case model::DATA_BIN32: return binaryText(bits, 32);
-    case model::DATA_HEX2: return hexText(bits, 2);
-    case model::DATA_HEX4: return hexText(bits, 4);
+    case model::DATA_HEX2: return hexAtLeast(bits, 2);
+    case model::DATA_HEX4: return hexAtLeast(bits, 4);
     case model::DATA_HEX8: return hexText(bits, 8);
     default: return std::nullopt;
   }

@@ -40,7 +40,8 @@ std::u16string_view typeTag(std::int32_t form);
 
 // The value text of `value` in display form `form`: decimal (forms 0 and 7),
 // 8, 16 or 32 binary digits (forms 1-3), 2, 4 or 8 hexadecimal digits (forms
-// 4-6; the low bits). Nothing for any other form.
+// 4-6; a value wider than 2 or 4 digits gets the digits it needs, so that it
+// reads back whole). Nothing for any other form.
 std::optional<std::u16string> paramValueText(std::int32_t value, std::int32_t form);
 
 // The label of an entry: "#", the number in three digits, two blanks, the alias

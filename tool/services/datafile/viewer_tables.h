@@ -65,6 +65,10 @@ struct ViewerTables {
   std::array<model::DecodedTableEntry, model::kTableSlots> udViewDecodedTable{};
   std::int32_t wViewTableMax = 0;  // highest table number read; only rises
   std::int32_t wViewFamily = 0;    // family of the text last built or read
+  // The drive the viewer's tables came from: the header block of the file
+  // last read into them; a window that fills them from the drive sets the
+  // drive's (driveIdentity). Written into files saved while no port is open.
+  model::SetIdentity udViewIdentity{};
 
   // Copies entries 0..428 of the value table; each copy's viewer byte becomes
   // `flag`.

@@ -62,6 +62,20 @@ struct ParamDef {
 };
 
 // The value record of one number.
+// The drive a data set belongs to, as the header block of a drive data file
+// names it (UTF-8): its ID, version, ROM sum and serial number, its base and
+// adjustment strings. Empty for a set that was neither loaded from a file nor
+// read from a drive.
+struct SetIdentity {
+  std::string csDriveId;
+  std::string csDriveVer;
+  std::string csRomSum;
+  std::string csSerialNo;
+  std::string csBaseString;
+  std::string csAdjustString;
+  bool operator==(const SetIdentity&) const = default;
+};
+
 struct ParamValue {
   std::int32_t wValue = 0;
   std::int32_t wDataExp = DATA_DEC;

@@ -15,6 +15,10 @@ struct ValueTables {
   std::array<ParamValue, kValueSlots> udParamValues{};
   std::array<ParamValue, kValueSlots> udDriveValues{};
   std::int32_t wDroppedValues = 0;  // writes to numbers outside 0..428
+  // The drive the program's table was last loaded from a file for (the file's
+  // header block); a drive data file saved from the table while no port is
+  // open names this drive, not the one last connected.
+  SetIdentity udSetIdentity{};
 
   static constexpr bool inRange(std::int32_t number) { return number >= 0 && number < kValueSlots; }
 

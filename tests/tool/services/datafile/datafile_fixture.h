@@ -13,6 +13,7 @@
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/datafile/data_file_env.h"
+#include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
@@ -121,6 +122,7 @@ class DataFileTest : public ::testing::Test {
     globals.csSerialNo = "SN0001234";
     globals.csBaseString = "TEVJ6-0100A1-STD1-EXTRA-LONG";  // cut to 23 in the cell line
     globals.csAdjustString = "ADJ-01";
+    viewer.udViewIdentity = driveIdentity(globals);
 
     struct Value {
       std::int32_t no;

@@ -339,6 +339,60 @@ TEST_F(DataFileReaderTest, ViewerLoadMarksOnlyWhatTheFileHolds) {
   }
 }
 
+
+// The header block names the drive the file came from: a load keeps it with
+// the table it fills, and a file saved offline from that table names the same
+// drive; the file loaded and saved again is the same, byte for byte.
+TEST_F(DataFileReaderTest, TheFilesDriveStaysWithTheLoadedSet) {
+  const model::SetIdentity identities[] = {
+      {"TEVL6-FILE", "2.01", "9C3E", "SN-77", "L6-0200B2-STD", "ADJ-07"},
+      {"", "", "", "", "", ""},
+      {"#ID", "{Ver}", "Rom Sum", " lead", "#base string", "{adjust"},
+      {"ＩＤ", "版", "", "番号", "モータ", "調整"},
+  };
+  const model::SetIdentity lastConnected = driveIdentity(globals);
+  for (const model::SetIdentity& file : identities) {
+    SCOPED_TRACE(file.csDriveId + "/" + file.csBaseString);
+    model->values.udSetIdentity = file;
+    StringTextBuffer text;
+    DataFileWriter writer(context());
+    writer.vWriteBackupHeader(text);
+    writer.vWriteBackupDate(text);
+    writer.vWriteParamSection(text);
+    ASSERT_EQ(wSaveBackupText(text, dir / "first.prm"), 0);
+
+    for (std::int32_t mode : {kLoadViewer, kLoadLive}) {
+      model->values.udSetIdentity = {};
+      viewer.udViewIdentity = {};
+      ASSERT_EQ(load(mode, dir / "first.prm"), 0) << failure;
+      EXPECT_EQ(mode == kLoadViewer ? viewer.udViewIdentity : model->values.udSetIdentity, file);
+      EXPECT_EQ(mode == kLoadViewer ? model->values.udSetIdentity : viewer.udViewIdentity, model::SetIdentity{});
+    }
+    EXPECT_EQ(driveIdentity(globals), lastConnected) << "the connected drive's identity is not touched";
+    StringTextBuffer again;
+    DataFileWriter rewriter(context());
+    rewriter.vWriteBackupHeader(again);
+    rewriter.vWriteBackupDate(again);
+    rewriter.vWriteParamSection(again);
+    ASSERT_EQ(wSaveBackupText(again, dir / "again.prm"), 0);
+    EXPECT_EQ(tev::testing::readFile(dir / "again.prm"), tev::testing::readFile(dir / "first.prm"));
+  }
+}
+
+// A file without a header block names no drive; a refused file keeps the
+// drive the table had.
+TEST_F(DataFileReaderTest, AFileWithoutHeaderNamesNoDriveAndARefusedOneChangesNothing) {
+  const model::SetIdentity before{"KEPT", "1", "2", "3", "4", "5"};
+  model->values.udSetIdentity = before;
+  const auto bare = writeText("bare.prm",
+                              "-- Tev09 series --\r\nTevJ6\r\n{Parameter Data}\r\n"
+                              "x                       | #  2=           5          DATA_DEC          #002  x\r\n");
+  EXPECT_EQ(load(kLoadLive, writeText("refused.prm", "not a drive file\r\n")), -1);
+  EXPECT_EQ(model->values.udSetIdentity, before);
+  ASSERT_EQ(load(kLoadLive, bare), 0) << failure;
+  EXPECT_EQ(model->values.udSetIdentity, model::SetIdentity{});
+}
+
 TEST_F(DataFileReaderTest, FileOfOnlyLineEndsPasses) {
   const auto path = writeText("empty.prm", "\r\n\r\n\n\r\n");
   viewer.udViewTableEntries[5] = {1, 2, 3};

@@ -52,6 +52,12 @@ class DataFileWriterTest : public testing::DataFileTest {
 
 TEST_F(DataFileWriterTest, HeaderOfTheCurrentFamilyWhileNoPortIsOpen) {
   fillSample();
+  // Offline the header names the drive the table was loaded for, not the
+  // drive connected last.
+  model->values.udSetIdentity = driveIdentity(globals);
+  globals.csDriveId = "LAST-DRIVE";
+  globals.csSerialNo = "SN-LAST";
+  globals.csBaseString = "LAST-BASE";
   viewer.wViewFamily = 2;
   EXPECT_EQ(run(&DataFileWriter::vWriteBackupHeader),
             "-- Tev09 series --\r\n"
@@ -78,6 +84,69 @@ TEST_F(DataFileWriterTest, HeaderTakesTheFamilyFromTheDriveWhileAPortIsOpen) {
   EXPECT_NE(run(&DataFileWriter::vWriteBackupHeader).find("\r\nTevL6\r\n"), std::string::npos);
   EXPECT_EQ(drive.familyReads, 1);
   EXPECT_EQ(viewer.wViewFamily, 1);
+}
+
+// Whose drive the version and motor blocks name: the connected drive while a
+// port is open; offline the drive of the set written, none for a set loaded
+// from no file. The program's table and the viewer's alike.
+TEST_F(DataFileWriterTest, HeaderNamesTheDriveOfTheSetWritten) {
+  fillSample();
+  const model::SetIdentity loaded{"TEVL6-LOADED", "2.00", "0BAD", "SN-FILE", "L6-BASE", "L6-ADJ"};
+  auto identityLines = [](const std::string& text) {
+    const std::size_t from = text.find("ID ");
+    return text.substr(from, text.find("Date") - from);
+  };
+  struct Case {
+    const char* name;
+    bool portOpen;
+    model::SetIdentity table;
+    std::string lines;
+  } cases[] = {
+      {"online: the connected drive", true, loaded,
+       "ID       : TEVJ6-A1B2C3 |\r\n"
+       "Ver      : 1.23         |\r\n"
+       "RomSum   : 4F2A         |\r\n"
+       "SerialNo : SN0001234    |\r\n"
+       "                        |\r\n"
+       "[MotorType]             |\r\n"
+       "TEVJ6-0100A1-STD1-EXTRA |\r\n"
+       "ADJ-01                  |\r\n"
+       "                        |\r\n"},
+      {"offline: the drive the set was loaded for", false, loaded,
+       "ID       : TEVL6-LOADED |\r\n"
+       "Ver      : 2.00         |\r\n"
+       "RomSum   : 0BAD         |\r\n"
+       "SerialNo : SN-FILE      |\r\n"
+       "                        |\r\n"
+       "[MotorType]             |\r\n"
+       "L6-BASE                 |\r\n"
+       "L6-ADJ                  |\r\n"
+       "                        |\r\n"},
+      {"offline, loaded from no file: none", false, {},
+       "ID       :              |\r\n"
+       "Ver      :              |\r\n"
+       "RomSum   :              |\r\n"
+       "SerialNo :              |\r\n"
+       "                        |\r\n"
+       "[MotorType]             |\r\n"
+       "                        |\r\n"
+       "                        |\r\n"
+       "                        |\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.portOpen = c.portOpen;
+    drive.family = 0;
+    model->values.udSetIdentity = c.table;
+    viewer.udViewIdentity = c.table;
+    StringTextBuffer header;
+    DataFileWriter(context()).vWriteBackupHeader(header);
+    header.setText(header.text() + u"Date");
+    EXPECT_EQ(identityLines(u8(header.text())), c.lines);
+    StringTextBuffer viewerFile;
+    DataFileWriter(context()).vWriteViewerFile(viewerFile, DataFileKind::Io);
+    EXPECT_EQ(identityLines(u8(viewerFile.text())), c.lines);
+  }
 }
 
 TEST_F(DataFileWriterTest, HeaderOfNoFamily) {
