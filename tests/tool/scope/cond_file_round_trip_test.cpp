@@ -68,19 +68,6 @@ std::string loadedImage(const Oscillo& s) {
   return out.str();
 }
 
-// The line after `above` in the text, or "" when there is none.
-std::string lineAfter(const std::string& text, std::string_view above) {
-  std::istringstream in(text);
-  std::string line;
-  bool next = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (next) return line;
-    next = line == above;
-  }
-  return {};
-}
-
 class CondRoundTrip : public CondFiles {
  protected:
   CondRoundTrip() { monitors.loadExtMonitorCsvText(crlf(std::string(kExtMonitorCsv) + std::string(kMoreExtMonitors))); }

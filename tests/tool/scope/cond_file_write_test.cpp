@@ -26,19 +26,6 @@ std::string goldenBytes(std::string_view name) {
   return utf16File(crlf(text));
 }
 
-// The line after `above` in the text, or "" when there is none.
-std::string lineAfter(const std::string& text, std::string_view above) {
-  std::istringstream in(text);
-  std::string line;
-  bool next = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (next) return line;
-    next = line == above;
-  }
-  return {};
-}
-
 constexpr std::string_view kTriggerRule = "#------+--------+------+------+------------+------";
 constexpr std::string_view kCursorRule = "#--------+------+------+---------+---------";
 constexpr std::string_view kWaveSetRule =

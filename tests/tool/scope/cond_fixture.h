@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,19 @@ inline std::string crlf(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+// The line after `above` in the text, or "" when there is none.
+inline std::string lineAfter(const std::string& text, std::string_view above) {
+  std::istringstream in(text);
+  std::string line;
+  bool next = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (next) return line;
+    next = line == above;
+  }
+  return {};
 }
 
 class CondFiles : public ::testing::Test {
