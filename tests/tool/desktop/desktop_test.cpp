@@ -13,7 +13,9 @@
 //
 // A window joins the suite by a row of kWindows.
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QTimer>
 #include <ostream>
 #include <string>
 
@@ -26,7 +28,7 @@ struct DesktopWindow {
   const char* name;          // the window the menu button opens
   const char* menuButton;    // the main window's button
   const char* actionWindow;  // the window that holds the START/STOP (or read) button
-  const char* actionButton;  // that button
+  const char* actionButton;  // that button; null: the window reads at its opening only
   int cycleMs;               // the link cycle the window needs
   bool fullFrequency;        // the start-up switch that offers frmFRA instead of frmFFT
 };
@@ -73,7 +75,35 @@ class DesktopSuite : public ProgramWindowsTest, public ::testing::WithParamInter
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
         << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
     ASSERT_NO_FATAL_FAILURE(setUpWindows(GetParam().window.cycleMs, GetParam().window.fullFrequency));
+    // A modal window that the program's message boxes do not route through
+    // the test's presenter is answered as a user would, after a while; what
+    // it said is kept for the report.
+    modalWatch.setInterval(1000);
+    QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal != lastModal) {
+        lastModal = modal;
+        return;
+      }
+      modalsAnswered.push_back(modal->windowTitle().toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+      lastModal = nullptr;
+    });
+    modalWatch.start();
   }
+  void TearDown() override {
+    modalWatch.stop();
+    for (const std::string& title : modalsAnswered) std::printf("a modal window was answered: %s\n", title.c_str());
+    ProgramWindowsTest::TearDown();
+  }
+
+  QTimer modalWatch;
+  QPointer<QWidget> lastModal;
+  std::vector<std::string> modalsAnswered;
 };
 
 TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
@@ -82,19 +112,25 @@ TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
   window->activateWindow();
   ASSERT_TRUE(openThroughMenu(w.menuButton, w.name));
   const std::vector<QPointer<QWidget>> windows = held({w.name, w.actionWindow});
-  ASSERT_TRUE(waitFor(
-      [&] {
-        QPushButton* b = buttonOf(w.actionWindow, w.actionButton);
-        return b && b->isEnabled();
-      },
-      kWaitMs))
-      << w.actionButton << " of " << w.actionWindow << " is offered";
-  ASSERT_TRUE(press(w.actionWindow, w.actionButton));
+  if (w.actionButton) {
+    ASSERT_TRUE(waitFor(
+        [&] {
+          QPushButton* b = buttonOf(w.actionWindow, w.actionButton);
+          return b && b->isEnabled();
+        },
+        kWaitMs))
+        << w.actionButton << " of " << w.actionWindow << " is offered";
+    ASSERT_TRUE(press(w.actionWindow, w.actionButton));
+  }
   QTest::qWait(2000);
 
   if (GetParam().ending == Ending::StopInTheMainWindow) {
-    // The main window comes to the front as the user clicks it.
-    window->activateWindow();
+    // The tool window is the active one when Stop is clicked; the window
+    // manager activates the main window while the drive's windows close.
+    if (QWidget* active = ui::WindowList::instance().find(w.actionWindow)) {
+      active->activateWindow();
+      waitFor([active] { return QApplication::activeWindow() == active; }, 2000);
+    }
     QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !window->model().sequence().active() && !context.connection.boChActive; },
                         kWaitMs));
@@ -103,9 +139,14 @@ TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
     // STOP (or START, or the read) finds the drive gone; the link failure
     // closes the drive's windows while the handler waits. Pressed again
     // while the window is still there.
-    press(w.actionWindow, w.actionButton);
-    QTest::qWait(200);
-    press(w.actionWindow, w.actionButton);
+    if (w.actionButton) {
+      press(w.actionWindow, w.actionButton);
+      QTest::qWait(200);
+      press(w.actionWindow, w.actionButton);
+    } else {
+      // A window without such a button: the next status read finds the loss.
+      context.wrappers.GetStatusReg1(context.settings.wActiveCh);
+    }
     ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs)) << "the link reports the loss";
   }
   // The window manager's activation events of the closes run.

@@ -1,9 +1,10 @@
 #pragma once
 // The main window against the simulated drive with every tool window the
 // program registers (parameter editor, oscilloscope, frequency-response
-// windows, axis monitor), their settings files written into a copy of the sample data set,
-// and the steps a user takes with them: open a window through its menu
-// button, press its buttons, Stop and the port's off option.
+// windows, monitors, operation tables, backup), their settings files written
+// into a copy of the sample data set, and the steps a user takes with them:
+// open a window through its menu button, press its buttons, Stop and the
+// port's off option.
 
 #include <QApplication>
 #include <QPointer>
