@@ -39,6 +39,8 @@ void ParamStore::load(const DriveModel& model) {
   for (int i = 0; i < 16; ++i) fieldbus[i] = {0, link::DATA_DEC, true};
   fieldbusMonitors.clear();
   for (int i = 0; i < 8; ++i) fieldbusMonitors[i] = {0, link::DATA_HEX4, false};
+  // The CC-Link state word (station, baud rate, status and error bits).
+  fieldbusMonitors[50] = {0, link::DATA_HEX8, false};
 }
 
 ParamEntry* ParamStore::find(int no) {

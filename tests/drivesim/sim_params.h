@@ -65,7 +65,7 @@ class ParamStore {
   std::map<int, NumberedValue> base;              // BPR / BPW
   std::map<int, NumberedValue> adjust;            // APR / APW
   std::map<int, NumberedValue> fieldbus;          // CPR / CPW
-  std::map<int, NumberedValue> fieldbusMonitors;  // CMR (read only)
+  std::map<int, NumberedValue> fieldbusMonitors;  // CMR (read only): 0-7 and 50, the CC-Link state word
 
   std::int32_t t0Ms = 10;    // the drive's link cycle (GetT0 / SetT0)
   bool sendEnabled = true;   // SendEnable / SendDisable

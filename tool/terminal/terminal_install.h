@@ -13,14 +13,15 @@
 #include "tool/shell/program/program_context.h"
 #include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/cc_link_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 5> kTerminalWindows = {"frmMonAxis", "frmMonAlarm", "frmTermParam",
-                                                                "frmTermMon", "frmTermCom"};
+inline constexpr std::array<const char*, 6> kTerminalWindows = {"frmMonAxis", "frmMonAlarm", "frmTermParam",
+                                                                "frmTermMon", "frmTermCom", "frmMonCC"};
 
 // The loaded window of `name`, brought to the front, or a new one from `make`:
 // the reference lists exist once, and an opener that shows the result only
@@ -50,6 +51,9 @@ inline void installTerminalWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmTermCom", [&context](QWidget* owner) {
     return singleWindow("frmTermCom", [&] { return new CommandListWindow(context, owner); });
   });
+  // Opened by the I/O monitor (cmdCC), not from the menu.
+  shell::registerWindow("frmMonCC",
+                        [&context](QWidget* owner) -> QWidget* { return new CCLinkMonitorWindow(context, owner); });
 }
 
 // Takes the registrations out again (a test's context ends before the program's).

@@ -65,6 +65,17 @@ class ActionWindow {
   virtual void pressAction() = 0;
 };
 
+// A window whose refresh timer another window switches (the CC-Link monitor,
+// coupled to the I/O monitor's START and STOP): the timer on or off, and its
+// close button enabled or not. It is not an action window: StopAction does
+// not stop it.
+class CoupledTimerWindow {
+ public:
+  virtual ~CoupledTimerWindow() = default;
+  virtual void setRefreshTimer(bool on) = 0;
+  virtual void setCloseEnabled(bool enabled) = 0;
+};
+
 // A window whose capture runs stop while the drive runs a test move of its
 // own (the oscilloscope panel's LoggerStop): false stops a run and disables
 // its start, true enables the start again.

@@ -1,0 +1,145 @@
+#include "tool/terminal/cc_link_monitor_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <array>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/ui/lamp_pictures.h"
+
+namespace tev::terminal {
+namespace {
+
+using ui::ControlKind;
+
+// A lamp picture is 195 twips square.
+constexpr int kLampSize = 13;
+constexpr std::int32_t kLampLeft = 120;
+constexpr std::int32_t kLabelLeft = 360;
+
+constexpr ui::ControlSpec lampPicture(const CCLampSpec& lamp) {
+  return {.name = lamp.group == CCLamps::Status ? "picSts" : "picErr", .kind = ControlKind::PictureBox,
+          .left = kLampLeft, .top = lamp.rowTop, .width = 195, .height = 195, .index = lamp.index,
+          .container = lamp.group == CCLamps::Status ? "fSts" : "fErr"};
+}
+constexpr ui::ControlSpec lampLabel(const CCLampSpec& lamp) {
+  return {.name = lamp.group == CCLamps::Status ? "lblSts" : "lblErr", .kind = ControlKind::Label,
+          .left = kLabelLeft, .top = lamp.rowTop, .width = 3015, .height = 255, .textId = lamp.textId,
+          .index = lamp.index, .container = lamp.group == CCLamps::Status ? "fSts" : "fErr"};
+}
+
+constexpr std::size_t kFixedControls = 9;
+constexpr std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> makeControls() {
+  std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> c{{
+      {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 3300, .height = 255,
+       .textId = 4901, .index = 0},
+      {.name = "txtData", .kind = ControlKind::TextBox, .left = 3540, .top = 60, .width = 855, .height = 330,
+       .index = 0},
+      {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 420, .width = 3300, .height = 255,
+       .textId = 4902, .index = 1},
+      {.name = "txtData", .kind = ControlKind::TextBox, .left = 3540, .top = 360, .width = 855, .height = 330,
+       .index = 1},
+      {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 720, .width = 3300, .height = 255,
+       .textId = 4903, .index = 2},
+      {.name = "txtData", .kind = ControlKind::TextBox, .left = 3540, .top = 660, .width = 855, .height = 315,
+       .index = 2},
+      {.name = "fSts", .kind = ControlKind::Frame, .left = 60, .top = 1080, .width = 3435, .height = 2355,
+       .textId = 4904},
+      {.name = "fErr", .kind = ControlKind::Frame, .left = 3600, .top = 1080, .width = 3435, .height = 2355,
+       .textId = 4905},
+      {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 5580, .top = 120, .width = 1455,
+       .height = 375, .textId = 1152},
+  }};
+  std::size_t i = kFixedControls;
+  for (const CCLampSpec& lamp : kCCLamps) {
+    c[i++] = lampPicture(lamp);
+    c[i++] = lampLabel(lamp);
+  }
+  return c;
+}
+
+constexpr auto kControls = makeControls();
+
+constexpr ui::WindowSpec kSpec = {.name = "frmMonCC", .titleTextId = CCLinkMonitorWindow::kCaptionText,
+                                  .width = 7140, .height = 3615, .controls = kControls};
+
+}  // namespace
+
+CCLinkMonitorWindow::CCLinkMonitorWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::ToolWindow(context.settings, kSpec,
+                     ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::CCLinkMon),
+                                           .unlocksMenu = true},
+                     owner),
+      context_(context) {
+  setObjectName(QStringLiteral("frmMonCC"));
+  setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
+                 Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto* box = controls().get<QLineEdit>("txtData", i);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette face = box->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    box->setPalette(face);
+  }
+  timCC_.setInterval(kTimerMs);
+  timCC_.setSingleShot(false);
+  connect(&timCC_, &QTimer::timeout, this, [this] { tick(); });
+  connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  draw();
+}
+
+void CCLinkMonitorWindow::setRefreshTimer(bool on) {
+  if (on && !closing()) {
+    timCC_.start();
+  } else {
+    timCC_.stop();
+  }
+}
+
+void CCLinkMonitorWindow::setCloseEnabled(bool enabled) {
+  controls().get<QPushButton>("cmdClose")->setEnabled(enabled);
+}
+
+void CCLinkMonitorWindow::firstActivate() {
+  if (closing()) return;
+  vReadCCLinkStatus();
+}
+
+void CCLinkMonitorWindow::tick() {
+  if (closing()) return;
+  // No input while the read waits.
+  setEnabled(false);
+  vReadCCLinkStatus();
+  if (closing()) return;
+  setEnabled(true);
+}
+
+void CCLinkMonitorWindow::vReadCCLinkStatus() {
+  std::int32_t value = 0;
+  std::int32_t exp = 0;
+  const std::int32_t result = context_.wrappers.wAmpCMR(context_.settings.wActiveCh, kCCLinkMonitor, value, exp);
+  if (closing()) return;
+  ++reads_;
+  shown_ = result == 0 ? decodeCCLinkWord(static_cast<std::uint32_t>(value)) : ccLinkNoData();
+  draw();
+}
+
+void CCLinkMonitorWindow::draw() {
+  controls().get<QLineEdit>("txtData", 0)->setText(QString::fromStdString(shown_.station));
+  controls().get<QLineEdit>("txtData", 1)->setText(QString::fromStdString(shown_.stations));
+  controls().get<QLineEdit>("txtData", 2)->setText(QString::fromStdString(shown_.baud));
+  for (const CCLampSpec& lamp : kCCLamps) {
+    const bool status = lamp.group == CCLamps::Status;
+    const ui::LampImage lit = status ? ui::LampImage::Green : ui::LampImage::Red;
+    controls()
+        .get<QLabel>(status ? "picSts" : "picErr", lamp.index)
+        ->setPixmap(ui::lampPicture(shown_.lit(lamp) ? lit : ui::LampImage::Hide, kLampSize));
+  }
+}
+
+}  // namespace tev::terminal
