@@ -12,10 +12,9 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/terminal/cc_link_monitor_window.h"
-#include "tool/terminal/terminal_install.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
 
@@ -26,7 +25,7 @@ using terminal::CCLinkMonitorWindow;
 using terminal::CCLinkState;
 
 constexpr std::uint16_t kMonitorRead = 0x9102;
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = kMonitorWaitMs;
 // Station 5 at 10Mbps on two stations, status bit 24 set, error bits 16 and 21.
 constexpr std::uint32_t kWord = (1U << 24) | (1U << 12) | (4U << 8) | 5U | (1U << 16) | (1U << 21);
 
@@ -51,18 +50,8 @@ struct IoMonitorStandIn {
   }
 };
 
-class CCLinkMonitorE2E : public SimulatorTest {
+class CCLinkMonitorE2E : public MonitorE2E<CCLinkMonitorWindow> {
  protected:
-  void SetUp() override {
-    SimulatorTest::SetUp();
-    terminal::installTerminalWindows(context);
-  }
-  void TearDown() override {
-    if (monitor) monitor->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    terminal::uninstallTerminalWindows();
-    SimulatorTest::TearDown();
-  }
   void connect() {
     startLine([](drivesim::SimLine& l) {
       l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::L6, "STD1"));
@@ -93,8 +82,6 @@ class CCLinkMonitorE2E : public SimulatorTest {
       if (monitor->shown().lit(lamp)) return true;
     return false;
   }
-
-  QPointer<CCLinkMonitorWindow> monitor;
 };
 
 TEST_F(CCLinkMonitorE2E, ShowsTheWordOfMonitor50AndARefusedReadTurnsEverythingOff) {
