@@ -91,12 +91,13 @@ TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitor
     d.faults().streams[kRealtimeStart].badSumAt = 5;
     return 0;
   });
+  // On a slow machine the bad record and the link failure may already arrive
+  // inside START's own wait, so the monitor need not show "running" after it.
   m.pressAction();
-  ASSERT_TRUE(m.actionRunning());
   EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
-  QTest::qWait(300);
-  EXPECT_FALSE(context.stopKeeper.pending());
+  // A stop handed to the keeper before the failure was known is dropped at its next tick.
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
   EXPECT_TRUE(messages->messages.empty());
 }
 
