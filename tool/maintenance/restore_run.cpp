@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tool/maintenance/restore_texts.h"
+#include "tool/services/util/log_text.h"
 #include "tool/services/model/io_model.h"
 
 namespace tev::maintenance {
@@ -29,7 +30,7 @@ std::string RestoreRun::tableLabel(std::int32_t no) { return "Table(#" + R2(no) 
 
 std::string RestoreRun::machineParamLine(std::int32_t no, const std::string& name, std::int32_t value,
                                          const std::string& prompt) {
-  return "#" + R3(no) + "  " + L15(name) + "    " + R8(value) + "    " + prompt + "\r\n";
+  return services::writeLogHead(no, name) + R8(value) + "    " + prompt + "\r\n";
 }
 
 std::string RestoreRun::paramLine(std::int32_t no, const std::string& name, std::int32_t value,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tool/services/util/log_text.h"
+
 namespace tev::maintenance {
 namespace {
 
@@ -21,11 +23,7 @@ std::string hexDigits(std::int64_t x, std::size_t digits) {
 
 std::string rightAligned(std::int64_t n, std::size_t width) { return lastChars(std::to_string(n), width); }
 
-std::string L15(std::string_view s) {
-  std::string out(s.substr(0, 15));
-  out.resize(15, ' ');
-  return out;
-}
+std::string L15(std::string_view s) { return services::fittedText(s, 15); }
 
 std::string H4(std::int64_t x) { return hexDigits(x, 4); }
 std::string H8(std::int64_t x) { return hexDigits(x, 8); }

@@ -11,36 +11,6 @@
 namespace tev::params {
 namespace {
 
-constexpr std::size_t kLogNameWidth = 15;
-
-// The number of characters (code points) of UTF-8 text up to byte `end`.
-bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-// `text` cut or padded with blanks to `width` characters.
-std::string fitted(std::string_view text, std::size_t width) {
-  std::string out;
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isLeadByte(text[i])) {
-      if (chars == width) break;
-      ++chars;
-    }
-    out += text[i];
-  }
-  out.append(width - chars, ' ');
-  return out;
-}
-
-}  // namespace
-
-std::string writeLogHead(std::int32_t number, std::string_view name) {
-  std::string no = std::to_string(number);
-  if (no.size() < 3) no.insert(0, 3 - no.size(), ' ');
-  return "#" + no + "  " + fitted(name, kLogNameWidth) + "    ";
-}
-
-namespace {
-
 // Marks a page read as running while it lives.
 class ReadRunning {
  public:

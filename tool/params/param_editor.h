@@ -23,6 +23,7 @@
 #include "tool/params/editor_view.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/services/util/log_text.h"
 #include "tool/shell/amp/amp_proxy.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/amp_wrappers.h"
@@ -63,10 +64,8 @@ struct EditorSources {
   model::DriveModel& model;
 };
 
-// The beginning of a write's log line: "#", the number right-aligned in
-// three places, two blanks, `name` cut or padded with blanks to 15
-// characters, four blanks.
-std::string writeLogHead(std::int32_t number, std::string_view name);
+// The beginning of a write's log line (tool/services/util/log_text.h).
+using services::writeLogHead;
 
 class ParamEditor {
  public:

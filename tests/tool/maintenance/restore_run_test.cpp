@@ -26,6 +26,9 @@ TEST(RestoreTextsTest, FixedWidthsKeepTheLastCharacters) {
   EXPECT_EQ(R8(12), "      12");
   EXPECT_EQ(L15("Load inertia ratio"), "Load inertia ra");
   EXPECT_EQ(L15("Kp"), "Kp             ");
+  EXPECT_EQ(L15("\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54\u6027"),
+            "\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54")
+      << "fifteen characters, not bytes";
   EXPECT_EQ(H4(-32768), "8000");
   EXPECT_EQ(H4(0x12), "0012");
   EXPECT_EQ(H8(-1), "FFFFFFFF");
