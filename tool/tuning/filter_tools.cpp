@@ -190,9 +190,18 @@ bool FilterTools::vRegistFilter() {
     cmdFileEnabled = false;
     cmdAutoFilterEnabled = false;
     cmdUpdateEnabled = false;
-    cmdFilterRegistEnabled = false;
-    if (onMeasurementDiscarded) onMeasurementDiscarded();
+  } else {
+    // The measurement is kept, but the simulated curve showed filters that
+    // the drive now does not hold (the boxes show what it holds): it goes,
+    // and nothing waits for a registration any more.
+    plot_.vClearSimWave();
+    const bool points = data_.wFraCount >= 1;
+    cmdFileEnabled = points;
+    cmdAutoFilterEnabled = points;
+    cmdUpdateEnabled = points;
   }
+  cmdFilterRegistEnabled = false;
+  if (onRegistered) onRegistered();
   changed();
   if (!written || !stored) view_.showMessage(services::csGetMsgText(kMsgRegistFailed), kMbOk, caption);
   return written && stored;

@@ -15,7 +15,8 @@
 // Registration writes the enabled filters, #98, then #1 with the drive's
 // non-volatile store ("Auto") or #2, and stops at the first refused write:
 // the store is then skipped, the parameters are read back, message 11 is
-// shown and the measurement is kept. After a registration that went through
+// shown and the measurement is kept, without the simulated curve and with
+// nothing left to register. After a registration that went through
 // the measurement is discarded, since it no longer matches the drive.
 // UI thread only.
 
@@ -145,9 +146,10 @@ class FilterTools {
   // `wroteRigidity` tells whether the write of #1 went through.
   bool vRegistServoRigid(bool& wroteRigidity);
 
-  // Called after the measurement was discarded, so that the rest of the
-  // window (the measurement's enables) follows.
-  std::function<void()> onMeasurementDiscarded;
+  // Called after a registration, whether it went through (the measurement
+  // discarded) or was refused (the measurement kept), so that the rest of the
+  // window shows the measurement's enables again.
+  std::function<void()> onRegistered;
 
  private:
   void log(std::string_view header, const FilterSet& set);

@@ -181,7 +181,7 @@ FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
   tools_ = std::make_unique<FilterTools>(*panel_, measurement_->data(), plot_, *library_, keys, *toolsView_);
   tools_->decimalSeparator = userDecimalSeparator();
   tools_->caption = caption();
-  tools_->onMeasurementDiscarded = [this] {
+  tools_->onRegistered = [this] {
     enableKey_ = -1;
     showState();
   };
@@ -193,6 +193,14 @@ FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
   };
   drive_ = std::make_unique<shell::LinkDataFileDrive>(context);
   report_ = std::make_unique<windows::ViewStatusLoadReport>(this);
+
+  // The filter simulator and the log area lie right of the normal width: a
+  // narrower window shows none of a region rather than the cut edge of its
+  // controls.
+  makeRegion("simulatorRegion", kSimLeft, kFraSettingWidth,
+             {panelView_, p.find("fraView"), c.find("cbPosFreq1"), c.find("txtPosFreq1"), c.find("lbPosFreq1Up")});
+  makeRegion("logRegion", kLogLeft, kFraLogWidth,
+             {c.find("cmdLogClr"), c.find("CommandButton1"), c.find("CommandButton2"), c.find("txtFilterMsg")});
 
   connectControls();
   // The load: state, buffer and texts (the base), the filter state read again
@@ -261,7 +269,29 @@ QPlainTextEdit* FraWindow::log() const { return controls().get<QPlainTextEdit>("
 
 std::int32_t FraWindow::widthTwips() const { return ui::pixelsToTwips(width()); }
 
-void FraWindow::setWidthTwips(std::int32_t twips) { setFixedSize(ui::twipsToPixels(twips), height()); }
+void FraWindow::setWidthTwips(std::int32_t twips) {
+  setFixedSize(ui::twipsToPixels(twips), height());
+  for (QWidget* region : regions_) region->setVisible(region->geometry().right() < width());
+}
+
+void FraWindow::makeRegion(const char* name, std::int32_t left, std::int32_t right,
+                           std::initializer_list<QWidget*> members) {
+  auto* region = new QWidget(this);
+  region->setObjectName(QString::fromLatin1(name));
+  region->setGeometry(ui::twipsToPixels(left), 0, ui::twipsToPixels(right) - ui::twipsToPixels(left),
+                      ui::twipsToPixels(kFraDesignHeight));
+  for (QWidget* member : members) {
+    // A new parent hides a widget: the member keeps what the layout chose.
+    const bool shown = !member->isHidden();
+    const QPoint at = member->pos() - region->pos();
+    member->setParent(region);
+    member->move(at);
+    // A member's blank margin past the region's edge goes.
+    if (at.x() + member->width() > region->width()) member->resize(region->width() - at.x(), member->height());
+    member->setVisible(shown);
+  }
+  regions_.push_back(region);
+}
 
 void FraWindow::vSetFraLayout(bool boOnline) {
   online_ = boOnline;

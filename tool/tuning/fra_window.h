@@ -13,6 +13,7 @@
 // leaves the main menu locked and hands the focus back to the wizard at its
 // close. UI thread only.
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ class FraWindow : public FraWindowBase {
   void connectControls();
   void showToolEnables();
   void setWidthTwips(std::int32_t twips);
+  // Moves `members` (placed in window pixels) into a region of their own
+  // from `left` to `right` (twips), which shows only while the window's width
+  // holds all of it.
+  void makeRegion(const char* name, std::int32_t left, std::int32_t right, std::initializer_list<QWidget*> members);
   QWidget* wizard() const;
   datafile::DataFileContext fileContext();
   void tell(std::int32_t message, bool programTitle = false);
@@ -110,6 +115,8 @@ class FraWindow : public FraWindowBase {
   std::unique_ptr<ProgramFilterBusy> busy_;
   std::unique_ptr<FilterPanel> panel_;
   FilterPanelView* panelView_ = nullptr;
+  // The filter simulator's and the log area's regions.
+  std::vector<QWidget*> regions_;
   std::unique_ptr<ToolsView> toolsView_;
   std::unique_ptr<BoundFilterLibrary> library_;
   windows::NoKeys noKeys_;

@@ -322,6 +322,9 @@ TEST_F(FilterE2E, ARefusedWriteStopsTheRegistrationAndKeepsTheMeasurement) {
   EXPECT_TRUE(wizard.boUpdateFFT_Param) << "some values changed";
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.registrations; }), 0);
   EXPECT_EQ(panel->txtPrm[1], "100") << "the boxes show what the drive holds";
+  EXPECT_FALSE(tools->cmdFilterRegistEnabled) << "nothing waits to be registered";
+  EXPECT_TRUE(tools->cmdAutoFilterEnabled && tools->cmdUpdateEnabled && tools->cmdFileEnabled)
+      << "the enables of the kept measurement";
 }
 
 }  // namespace

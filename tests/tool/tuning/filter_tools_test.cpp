@@ -344,6 +344,11 @@ TEST_F(FilterToolsTest, RegistrationWrites) {
     FakeWizard wizard;
     tools.wizard = &wizard;
     measure(velocityLoopBode(loopWith({{600, 30, 0.02}}), 100));
+    // A simulated curve waits for its registration.
+    const std::int32_t n = tools.buildInput();
+    std::copy_n(tools.input().begin(), n, plot.udSimPoints.begin());
+    plot.vDrawSimWave();
+    ASSERT_TRUE(simDrawn() >= 0 && plot.chart(kMagChart).shown(kSimSeries)) << row.name;
     tools.cmdFilterRegistEnabled = true;
 
     EXPECT_EQ(tools.vRegistFilter(), row.ok) << row.name;
@@ -357,10 +362,15 @@ TEST_F(FilterToolsTest, RegistrationWrites) {
     EXPECT_EQ(view.messages.size(), row.ok ? 0u : 1u) << row.name;
     const bool discarded = row.ok || row.refuseStore;
     EXPECT_EQ(data.wFraCount, discarded ? 0 : 100) << row.name;
-    EXPECT_EQ(tools.cmdFilterRegistEnabled, !discarded) << row.name;
+    EXPECT_FALSE(tools.cmdFilterRegistEnabled) << row.name << ": nothing waits to be registered";
+    EXPECT_FALSE(plot.chart(kMagChart).shown(kSimSeries) || plot.chart(kPhaseChart).shown(kSimSeries))
+        << row.name << ": no simulated curve";
     if (discarded) {
       EXPECT_EQ(plot.chart(kMagChart).lastWrittenPoint(kMeasuredSeries), -1) << row.name << ": no measured points";
       EXPECT_FALSE(tools.cmdAutoFilterEnabled || tools.cmdUpdateEnabled || tools.cmdFileEnabled) << row.name;
+    } else {
+      EXPECT_TRUE(tools.cmdAutoFilterEnabled && tools.cmdUpdateEnabled && tools.cmdFileEnabled)
+          << row.name << ": the enables of the kept measurement";
     }
     tools.wizard = nullptr;
   }

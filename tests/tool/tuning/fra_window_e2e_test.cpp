@@ -263,6 +263,42 @@ TEST_F(FraWindowE2E, TheFullWindowMeasuresProposesRegistersAndMeasuresAgain) {
   shoot(*w, "frm_fra_after_registration.png");
 }
 
+// A registration that the drive refuses at #98: message 11, the boxes show
+// what the drive holds, the measurement stays without the proposal's curve,
+// and the buttons are those of a measurement with nothing to register.
+TEST_F(FraWindowE2E, ARefusedRegistrationClearsTheProposalAndLeavesNothingToRegister) {
+  ASSERT_NO_FATAL_FAILURE(connect(true, 100));
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000));
+  ASSERT_TRUE(idle(*w));
+  ASSERT_EQ(w->measurement().data().wFraCount, 100);
+  button(*w, "cmdAutoFilter")->click();
+  ASSERT_TRUE(button(*w, "cmdFilterRegist")->isEnabled()) << "a proposal was made";
+  ASSERT_TRUE(w->plot().chart(kMagChart).shown(kSimSeries)) << "the proposal's curve";
+  ASSERT_GE(w->plot().chart(kMagChart).lastWrittenPoint(kSimSeries), 0);
+  sim([](drivesim::SimDrive& d) { return d.state().params.refusals.set[98] = "Refused"; });
+  const std::size_t before = messages->messages.size();
+
+  button(*w, "cmdFilterRegist")->click();
+  ASSERT_EQ(messages->messages.size(), before + 1);
+  EXPECT_EQ(messages->messages.back(), services::csGetMsgText(kMsgRegistFailed));
+  EXPECT_EQ(w->measurement().data().wFraCount, 100) << "the measurement is kept";
+  EXPECT_EQ(w->plot().chart(kMagChart).lastWrittenPoint(kMeasuredSeries), 99);
+  EXPECT_EQ(w->panel().txtPrm[0],
+            std::to_string(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(20, -1); })))
+      << "the boxes show what the drive holds";
+  for (int chart : {kMagChart, kPhaseChart}) {
+    EXPECT_FALSE(w->plot().chart(chart).shown(kSimSeries)) << "no curve of the refused filters";
+  }
+  EXPECT_FALSE(button(*w, "cmdFilterRegist")->isEnabled()) << "nothing waits to be registered";
+  EXPECT_TRUE(button(*w, "cmdFile")->isEnabled());
+  EXPECT_TRUE(button(*w, "cmdAutoFilter")->isEnabled());
+  EXPECT_TRUE(w->panelView().controls().get<QPushButton>("cmdUpdate")->isEnabled());
+  shoot(*w, "frm_fra_refused_registration.png");
+}
+
 TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClosed) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 120));
   FraData file;

@@ -99,7 +99,24 @@ class FullWindowTest : public FraWindowTest {
     if (!w) w = window->plotView().controls().find(name, index);
     return w;
   }
-  bool shows(std::string_view name, int index = -1) { return control(name, index)->isVisibleTo(window); }
+  // The layout shows the control: it and its parents are not hidden, but for
+  // the region that the window's width shows or hides as a whole.
+  bool shows(std::string_view name, int index = -1) {
+    for (QWidget* w = control(name, index); w && w != window; w = w->parentWidget()) {
+      if (w->isHidden() && !w->objectName().endsWith(QStringLiteral("Region"))) return false;
+    }
+    return true;
+  }
+  // The names of the visible widgets that the window's right edge cuts.
+  static std::vector<std::string> cutControls(QWidget& w) {
+    std::vector<std::string> cut;
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+      if (!child->isVisible() || child->isWindow()) continue;
+      const QRect r(child->mapTo(&w, QPoint(0, 0)), child->size());
+      if (r.right() >= w.width()) cut.push_back(child->objectName().toStdString() + "(" + child->metaObject()->className() + ")");
+    }
+    return cut;
+  }
   bool enabled(std::string_view name) { return control(name)->isEnabled(); }
   model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
   bool rawCurveDrawn() { return window->plot().chart(kMagChart).lastWrittenPoint(kRawSeries) >= 0; }
@@ -178,6 +195,9 @@ TEST_F(FullWindowTest, WidthsUnderTheKeyChordAndScreenshots) {
   EXPECT_EQ(w.widthTwips(), kFraNormalWidth);
   EXPECT_EQ(w.wNormalWidth, kFraNormalWidth);
   shoot(w, "frm_fra_9435.png");
+  EXPECT_EQ(cutControls(w), std::vector<std::string>{}) << "nothing of the hidden regions shows";
+  EXPECT_FALSE(w.panelView().isVisible());
+  EXPECT_FALSE(w.log()->isVisible());
   auto* setting = w.controls().get<QPushButton>("tbSetting");
   struct Case {
     const char* name;
@@ -198,9 +218,13 @@ TEST_F(FullWindowTest, WidthsUnderTheKeyChordAndScreenshots) {
     ASSERT_TRUE(setting->isChecked());
     EXPECT_EQ(w.widthTwips(), c.width) << c.name;
     if (c.shot) shoot(w, c.shot);
+    EXPECT_EQ(cutControls(w), std::vector<std::string>{}) << c.name;
+    EXPECT_TRUE(w.panelView().isVisible()) << c.name << ": the filter simulator shows";
     keys->down.clear();
     setting->click();
     EXPECT_EQ(w.widthTwips(), kFraNormalWidth) << c.name << ": released";
+    EXPECT_EQ(cutControls(w), std::vector<std::string>{}) << c.name << ": released";
+    EXPECT_FALSE(w.panelView().isVisible()) << c.name << ": released";
   }
 }
 
