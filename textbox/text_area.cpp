@@ -1,11 +1,15 @@
 #include "textbox/text_area.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 #include "textbox/key_codes.h"
 
@@ -25,6 +29,47 @@ std::int32_t typedCode(const QKeyEvent& event) {
   if (c == kEscapeCode) return kEscapeCode;
   if (c < 0x20 || c == 0x7f) return 0;
   return c;
+}
+
+// True when a narrow, a wide and a digit glyph take the same width: what a
+// reader sees as a monospace font, whatever the font says of its pitch.
+bool advancesEqual(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal narrow = metrics.horizontalAdvance(QLatin1Char('i'));
+  return narrow > 0 && qFuzzyCompare(narrow, metrics.horizontalAdvance(QLatin1Char('W'))) &&
+         qFuzzyCompare(narrow, metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
+QFont plainFont(const QString& family) {
+  QFont font(family);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+
+// The family of the text area's font: the system's "monospace" when its
+// glyphs advance equally, else the first of the usual fixed faces, then of
+// the installed ones that say they are fixed, whose glyphs do. Some faces
+// that "monospace" resolves to are not (or do not say they are) of one pitch.
+QString monospaceFamily() {
+  std::vector<QString> candidates{QStringLiteral("monospace"),
+                                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                                  QStringLiteral("DejaVu Sans Mono"),
+                                  QStringLiteral("Liberation Mono"),
+                                  QStringLiteral("Noto Mono"),
+                                  QStringLiteral("Noto Sans Mono"),
+                                  QStringLiteral("Ubuntu Mono"),
+                                  QStringLiteral("FreeMono"),
+                                  QStringLiteral("Nimbus Mono PS"),
+                                  QStringLiteral("Courier New")};
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isFixedPitch(family)) candidates.push_back(family);
+  }
+  for (const QString& family : candidates) {
+    const QFont font = plainFont(family);
+    if (advancesEqual(font)) return QFontInfo(font).family();
+  }
+  return QStringLiteral("monospace");
 }
 
 std::int32_t buttonCode(Qt::MouseButton button) {
@@ -49,9 +94,9 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
 QFont TextArea::monospaceFont() {
   // Every attribute is set, so that a font the host gives the control's
   // window does not reach the text area.
-  QFont font(QStringLiteral("monospace"));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
+  // Found once: the installed fonts do not change while the program runs.
+  static const QString family = monospaceFamily();
+  QFont font = plainFont(family);
   font.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 9.0);
   font.setWeight(QFont::Normal);
   font.setItalic(false);

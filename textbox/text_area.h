@@ -55,7 +55,7 @@ class TextArea : public QPlainTextEdit {
   void setImeStyle(const std::string& style);
   void scrollToTop();
   void scrollToEnd();
-  // A fixed-pitch font at the program's default size.
+  // A font whose glyphs advance equally, at the program's default size.
   static QFont monospaceFont();
 
  protected:

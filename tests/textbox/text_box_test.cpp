@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -29,6 +30,17 @@ using testing::TextBoxHost;
 std::u16string shown(const TextArea& area) {
   const QString text = area.toPlainText();
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+// What a reader sees of a monospace font: "i", "W" and "0" take one width.
+::testing::AssertionResult advancesEqually(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const qreal i = metrics.horizontalAdvance(QLatin1Char('i'));
+  const qreal w = metrics.horizontalAdvance(QLatin1Char('W'));
+  const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+  if (i > 0 && i == w && i == zero) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << QFontInfo(font).family().toStdString() << ": \"i\" " << i << ", \"W\" " << w
+                                       << ", \"0\" " << zero << " pixels wide";
 }
 
 std::u16string withLf(std::u16string text) {
@@ -156,7 +168,7 @@ TEST_F(TextBox, LongLineScrollsSidewaysInsteadOfWrapping) {
   EXPECT_EQ(area->document()->blockCount(), 1);
   EXPECT_EQ(area->document()->firstBlock().layout()->lineCount(), 1);
   EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
-  EXPECT_TRUE(QFontInfo(area->font()).fixedPitch());
+  EXPECT_TRUE(advancesEqually(area->font()));
 }
 
 TEST_F(TextBox, ScrollLastShowsTheEndAndScrollTopTheStart) {
@@ -322,7 +334,7 @@ TEST_F(TextBox, FontIsKeptWhileTheAreaStaysMonospace) {
   ASSERT_TRUE(succeeded(client.get(dispid::Font, got)));
   EXPECT_EQ(readFont(got.valueOr(std::shared_ptr<IDispatch>())), wanted);
   EXPECT_TRUE(box->propertyChanged("Font"));
-  EXPECT_TRUE(QFontInfo(box->textArea()->font()).fixedPitch());
+  EXPECT_TRUE(advancesEqually(box->textArea()->font()));
   // A font the host gives the control's widget does not change the text area either.
   const QFont before = box->textArea()->font();
   QFont windowFont(QStringLiteral("DejaVu Sans"));
