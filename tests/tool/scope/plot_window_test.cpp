@@ -164,6 +164,38 @@ TEST_F(PlotWindowTest, ASyntheticFrameOfFourTracesAndMath) {
   save(image, "scope_plot_window.png");
 }
 
+// The whole plot area of 300 by 300 pixels shows with its frame: the bottom
+// edge line too, and a trace at position 10 (the bottom line) is drawn along
+// all of it.
+TEST_F(PlotWindowTest, TheWholePlotAreaShowsWithItsBottomLineAndATraceAtPosition10) {
+  {
+    OscilloPlotWindow& w = open();
+    w.model().RedrawGraph();
+    QCoreApplication::processEvents();
+    const QRect plot = plotInWindow();
+    ASSERT_EQ(plot.size(), QSize(300, 300));
+    const QImage empty = w.grab().toImage();
+    const QColor frame(0, 0, 0);
+    EXPECT_EQ(countColor(empty, frame, QRect(plot.left(), plot.top() + 300, 301, 1)), 301) << "the bottom edge line";
+    EXPECT_EQ(countColor(empty, frame, QRect(plot.left(), plot.top(), 301, 1)), 301) << "the top edge line";
+    EXPECT_EQ(countColor(empty, frame, QRect(plot.left(), plot.top(), 1, 301)), 301) << "the left edge line";
+    EXPECT_EQ(countColor(empty, frame, QRect(plot.left() + 300, plot.top(), 1, 301)), 301) << "the right edge line";
+    save(empty, "scope_plot_grid.png");
+    closeWindow();
+  }
+  showAnalog(scope, 0, 1000, 10);
+  for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 0, s, 0);
+  OscilloPlotWindow& w = open();
+  w.model().RedrawGraph();
+  QCoreApplication::processEvents();
+  const QRect plot = plotInWindow();
+  const QImage traced = w.grab().toImage();
+  const ui::chart::Rgb rgb = scopeChannelColor(0);
+  EXPECT_GE(countColor(traced, QColor(rgb.red, rgb.green, rgb.blue), QRect(plot.left(), plot.top() + 300, 301, 1)), 290)
+      << "the trace along the bottom line";
+  save(traced, "scope_plot_position10.png");
+}
+
 TEST_F(PlotWindowTest, CursorLinesStandAtTheCursorsAndTheMouseMovesThem) {
   showAnalog(scope, 0, 1000, 5);
   for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 0, s, static_cast<std::int32_t>(s));

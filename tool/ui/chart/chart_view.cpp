@@ -460,6 +460,32 @@ class OverlayPainter : public QCPLayerable {
   const std::vector<OverlayLine>& lines_;
 };
 
+// Draws the frame: the plot area's four edge lines, pixel for pixel. The
+// library's own axis lines leave out the bottom edge line and the last pixel
+// of the left and right ones, where a trace at the Y minimum lies.
+class FramePainter : public QCPLayerable {
+ public:
+  FramePainter(QCustomPlot* plot, const ChartView& view)
+      : QCPLayerable(plot, QStringLiteral("axes")), view_(view) {}
+
+ protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+  QRect clipRect() const override { return libraryClip(drawableArea(view_.plotArea())); }
+
+  void draw(QCPPainter* painter) override {
+    const QRect area = view_.plotArea();
+    const int across = area.width() + 1;
+    const int down = area.height() + 1;
+    painter->fillRect(QRect(area.left(), area.top(), across, 1), kFrameColor);
+    painter->fillRect(QRect(area.left(), area.top() + area.height(), across, 1), kFrameColor);
+    painter->fillRect(QRect(area.left(), area.top(), 1, down), kFrameColor);
+    painter->fillRect(QRect(area.left() + area.width(), area.top(), 1, down), kFrameColor);
+  }
+
+ private:
+  const ChartView& view_;
+};
+
 }  // namespace
 
 struct ChartView::Plot {
@@ -500,10 +526,11 @@ ChartView::ChartView(QWidget* parent)
   QCPAxisRect* area = widget->axisRect();
   area->setAutoMargins(QCP::msNone);
   area->setMinimumMargins(QMargins());
-  // The four axes draw the frame; only the bottom and left ones carry a grid.
+  // The frame painter draws the frame; of the four axes only the bottom and
+  // left ones carry a grid, and none draws a line.
   for (QCPAxis* axis : area->axes()) {
     axis->setVisible(true);
-    axis->setBasePen(QPen(kFrameColor, 1));
+    axis->setBasePen(Qt::NoPen);
     axis->setTicks(false);
     axis->setSubTicks(false);
     axis->setTickLabels(false);
@@ -534,6 +561,7 @@ ChartView::ChartView(QWidget* parent)
   widget->addLayer(kOverlayLayer, plot_->traces, QCustomPlot::limAbove);
   widget->layer(kOverlayLayer)->setMode(QCPLayer::lmBuffered);
   plot_->overlays = new OverlayPainter(widget, *this, overlays_);
+  new FramePainter(widget, *this);  // owned by the plot widget
 
   connect(widget, &QCustomPlot::afterReplot, this, [this] { ++replots_; });
   auto forward = [this](void (ChartView::*signal)(const ChartMouse&)) {

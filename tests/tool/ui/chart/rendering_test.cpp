@@ -175,6 +175,28 @@ const RenderCase kCases[] = {
                  area.width() + 1)
            << "across the whole plot area";
      }},
+    {"the frame's four edge lines show whole, the bottom one too",
+     [](ChartView&) {},
+     [](const QImage& image, const ChartView& chart) {
+       const QRect area = chart.plotArea();
+       const QColor frame(0, 0, 0);
+       EXPECT_EQ(countColor(image, frame, QRect(area.left(), area.top(), 301, 1)), 301) << "top";
+       EXPECT_EQ(countColor(image, frame, QRect(area.left(), area.top() + 300, 301, 1)), 301) << "bottom";
+       EXPECT_EQ(countColor(image, frame, QRect(area.left(), area.top(), 1, 301)), 301) << "left";
+       EXPECT_EQ(countColor(image, frame, QRect(area.left() + 300, area.top(), 1, 301)), 301) << "right";
+     }},
+    {"a trace at the Y minimum lies along the bottom edge line",
+     [](ChartView& chart) {
+       ChartData& data = chart.data();
+       data.reset(1, 11);
+       flatSeries(data, 0, 11, 0.0, kRed);
+     },
+     [](const QImage& image, const ChartView& chart) {
+       const QRect area = chart.plotArea();
+       for (int column : {1, 150, 299}) {
+         EXPECT_NEAR(rowOf(image, colorOf(kRed), area.left() + column) - area.top(), 300.0, 0.5) << column;
+       }
+     }},
 };
 
 class Rendering : public ChartTest {};
