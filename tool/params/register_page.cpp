@@ -33,13 +33,16 @@ constexpr std::int32_t kPageHeight = 7275;
 constexpr std::int32_t kOptionLeft = 120;
 constexpr std::int32_t kOptionTop = 120;
 constexpr std::int32_t kOptionPitch = 720;
-constexpr std::int32_t kOptionWidth = 2100;
 constexpr std::int32_t kOptionHeight = 300;
 constexpr std::int32_t kHexOffset = 300;
-// The sheet frames, all at one place right of the options.
-constexpr std::int32_t kSheetLeft = 2265;
+constexpr std::int32_t kHexWidth = 2100;
+// The sheet frames, all at one place right of the options, as narrow as
+// their rows allow, so that the options' captions have the room left of them.
+constexpr std::int32_t kSheetRight = 9045;
+constexpr std::int32_t kSheetLeft = 2415;
 constexpr std::int32_t kSheetTop = 0;
-constexpr std::int32_t kSheetWidth = 6780;
+constexpr std::int32_t kSheetWidth = kSheetRight - kSheetLeft;
+constexpr std::int32_t kOptionWidth = kSheetLeft - 45 - kOptionLeft;
 constexpr std::int32_t kSheetHeight = 7215;
 // The page's write button at its top right.
 constexpr std::int32_t kRegistLeft = 7560;
@@ -55,6 +58,7 @@ constexpr std::int32_t kLabelWidth = 3135;
 constexpr std::int32_t kBoxLeft = kLabelLeft + kLabelWidth;
 constexpr std::int32_t kBoxWidth = 3375;
 constexpr std::int32_t kRowHeight = 315;
+static_assert(kLabelLeft + kLabelWidth + kBoxWidth + 45 <= kSheetWidth, "the rows lie inside the sheet");
 // Hex boxes 0 to 6 take the list font at load.
 constexpr std::int32_t kListFontBoxes = 7;
 
@@ -76,7 +80,7 @@ std::vector<ControlSpec> pageControls() {
                    .width = kOptionWidth, .height = kOptionHeight, .textId = s.headingTextId, .index = s.index,
                    .toolTipId = s.headingTextId});  // the whole caption, which the column may cut
     out.push_back({.name = kHex, .kind = ControlKind::TextBox, .left = kOptionLeft, .top = top + kHexOffset,
-                   .width = kOptionWidth, .height = kOptionHeight, .index = s.index});
+                   .width = kHexWidth, .height = kOptionHeight, .index = s.index});
   }
   for (const reg::RegisterSheet& s : reg::sheets()) {
     out.push_back({.name = kSheet, .kind = ControlKind::Frame, .left = kSheetLeft, .top = kSheetTop,
@@ -146,6 +150,8 @@ void RegisterPage::buildSheets() {
     // Built on the frame itself: the frame keeps its name, index and size.
     sheetControls_[static_cast<std::size_t>(s.index)] = ui::buildWindow(
         *frame, ui::WindowSpec{.name = kSheet, .width = kSheetWidth, .height = kSheetHeight, .controls = controls});
+    // The captions have a fixed width: a cut one shows whole as a tool tip.
+    for (QLabel* label : frame->findChildren<QLabel*>()) cutTips_->watch(label);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tool/params/editor_view.h"
 #include "tool/params/register_page_model.h"
 #include "tool/params/register_tables.h"
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/window_builder.h"
 
 class QComboBox;
@@ -87,6 +88,7 @@ class RegisterPage : public QObject, public EditorPage, private RegisterView {
   QPointer<QWidget> page_;
   ui::ControlMap controls_;
   std::array<ui::ControlMap, reg::kSheetCount> sheetControls_;
+  ui::CutTextTips* cutTips_ = new ui::CutTextTips(this);
   RegisterPageModel model_;
 };
 

@@ -2,16 +2,19 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 #include <vector>
 
 #include "tool/params/set_param_window.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/ui/twips.h"
 
 namespace tev::params {
 namespace {
@@ -28,12 +31,20 @@ struct Place {
   std::int32_t nameWidth;
 };
 
+constexpr std::int32_t kLeft = 120;
+constexpr std::int32_t kRight = 4560;
+constexpr std::int32_t kWide = 3300;
+constexpr std::int32_t kNarrow = 2400;
+// From the name box's right edge to the right edge of the row's + button.
+constexpr std::int32_t kRowTail = 60 + 1320 + kButton;
+// The widest name boxes that leave a row's value box and buttons in place:
+// left of the slider of the first frame, and left of the right-hand column
+// (and inside the frame) for the two-column frames.
+constexpr std::int32_t kWideMost = 6000 - 60 - kRowTail - kLeft;
+constexpr std::int32_t kNarrowMost = std::min(kRight - 60 - kRowTail - kLeft, 9015 - 60 - kRowTail - kRight);
+
 // Where each row stands in its frame.
 Place placeOf(std::int32_t row) {
-  constexpr std::int32_t kLeft = 120;
-  constexpr std::int32_t kRight = 4560;
-  constexpr std::int32_t kWide = 3300;
-  constexpr std::int32_t kNarrow = 2400;
   if (row <= 1) return {kLeft, 300 + row * 360, kWide};
   if (row == 17) return {kLeft, 300, kWide};
   if (row >= 14) return {kLeft, 300 + (row - 14) * 360, kWide};
@@ -145,8 +156,42 @@ bool ServoPage::setLoaded() const {
   return save && save->isEnabled();
 }
 
+void ServoPage::fitNames() {
+  // Each box takes the width of the longest name of its kind (the narrow
+  // boxes of the two-column frames, the wide ones of the others), as far as
+  // the row's value box and buttons leave room; a name longer still shows
+  // whole as the box's tool tip.
+  const auto needed = [](const QLineEdit& box) {
+    // A line edit's room around its text, as its own size hint counts it.
+    const QFontMetrics metrics(box.font());
+    const int chrome = box.sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return metrics.horizontalAdvance(box.text()) + chrome;
+  };
+  int narrow = ui::twipsToPixels(kNarrow);
+  int wide = ui::twipsToPixels(kWide);
+  for (std::int32_t row = 0; row < kServoRows; ++row) {
+    int& width = placeOf(row).nameWidth == kNarrow ? narrow : wide;
+    width = std::max(width, needed(*nameBox(row)));
+  }
+  narrow = std::min(narrow, ui::twipsToPixels(kNarrowMost));
+  wide = std::min(wide, ui::twipsToPixels(kWideMost));
+  for (std::int32_t row = 0; row < kServoRows; ++row) {
+    QLineEdit* name = nameBox(row);
+    const int shift = (placeOf(row).nameWidth == kNarrow ? narrow : wide) - name->width();
+    if (shift == 0) continue;
+    name->resize(name->width() + shift, name->height());
+    for (QWidget* w : {static_cast<QWidget*>(valueBox(row)), static_cast<QWidget*>(minusButton(row)),
+                       static_cast<QWidget*>(plusButton(row))}) {
+      if (w) w->move(w->x() + shift, w->y());
+    }
+  }
+}
+
 void ServoPage::showRow(std::int32_t row, const std::string& label, const std::string& data, const std::string& tip) {
-  nameBox(row)->setText(services::uiText(label));
+  const QString name = services::uiText(label);
+  const bool renamed = nameBox(row)->text() != name;
+  nameBox(row)->setText(name);
+  if (renamed) fitNames();
   nameBox(row)->setToolTip(services::uiText(label));
   nameBox(row)->setCursorPosition(0);
   valueBox(row)->setText(QString::fromStdString(data));

@@ -43,6 +43,8 @@ class ServoPage : public QObject, public EditorPage, private ServoPageView {
  private:
   bool setLoaded() const override;
   void showRow(std::int32_t row, const std::string& label, const std::string& data, const std::string& tip) override;
+  // Sizes the name boxes for their names.
+  void fitNames();
   void setRowText(std::int32_t row, const std::string& data) override;
   void setSlider(std::int32_t value) override;
   void setSliderRange(std::int32_t lo, std::int32_t hi) override;

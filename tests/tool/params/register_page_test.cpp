@@ -10,6 +10,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +233,65 @@ TEST_F(RegisterPageTest, EveryRowHasItsLabelAndListInEnglishAndJapanese) {
     QComboBox* origin = page->choiceBox(reg::kSheet83, 7);
     const std::int32_t first = language == services::kLanguageJapanese ? 4108 : 4159;
     EXPECT_EQ(origin->itemText(0).toStdString(), services::csGetLangText(first));
+    window.reset();
+  }
+}
+
+// The option captions have the room left of the sheets: the five always
+// shown ("#38 Error detection 1" ...) show whole, in English and in
+// Japanese; a caption longer still shows whole as the option's tool tip. The
+// sheets' row captions keep their width: one too long for it (here in a
+// larger font, as on a desktop with large fonts) shows whole as its tool tip
+// when the pointer rests on it.
+TEST_F(RegisterPageTest, CaptionsShowWholeOrAsTheirToolTip) {
+  const auto rest = [](QWidget* w) {
+    QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &event);
+  };
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    context.settings.wLanguage = language;
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    for (std::int32_t i = 0; i < reg::kSheetCount; ++i) {
+      QRadioButton* option = page->option(i);
+      QStyleOptionButton style;
+      style.initFrom(option);
+      style.text = option->text();
+      const QRect room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+      const bool whole = QFontMetrics(option->font()).horizontalAdvance(option->text()) <= room.width();
+      const std::string name = option->text().toStdString() + " (language " + std::to_string(language) + ")";
+      if (i <= 4) {
+        EXPECT_TRUE(whole) << name << ": the sample captions of the five options shown on every drive";
+      }
+      if (!whole) {
+        EXPECT_EQ(option->toolTip(), option->text()) << name;
+      }
+      EXPECT_LE(option->geometry().right(), page->sheetFrame(i)->x()) << name;
+    }
+    int cut = 0;
+    for (const int grow : {1, 2}) {
+      for (const reg::RegisterSheet& s : reg::sheets()) {
+        for (std::size_t n = 0; n < s.rows.size(); ++n) {
+          QLabel* label = page->rowLabel(s.index, static_cast<std::int32_t>(n));
+          ASSERT_NE(label, nullptr);
+          if (grow > 1) {
+            QFont larger = label->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.6);
+            label->setFont(larger);
+          }
+          const bool wider =
+              QFontMetrics(label->font()).horizontalAdvance(label->text()) > label->contentsRect().width();
+          cut += wider;
+          rest(label);
+          EXPECT_EQ(label->toolTip(), wider ? label->text() : QString())
+              << "#" << s.paramNo << " row " << n + 1 << " language " << language << ": "
+              << label->text().toStdString();
+        }
+      }
+    }
+    EXPECT_GT(cut, 0) << "the larger font cuts some captions";
+    if (language == services::kLanguageEnglish) {
+      ASSERT_NO_FATAL_FAILURE(saveShot("frmSetParam_page1_large_font.png"));
+    }
     window.reset();
   }
 }

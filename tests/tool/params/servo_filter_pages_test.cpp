@@ -3,6 +3,7 @@
 // sets offline, the filter page's order and preset rules, and screenshots
 // of both pages.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -190,6 +191,51 @@ TEST_F(PagesOfflineTest, DisplayButtonsHandThePlotItsInputs) {
                                 value(28).wEditValue}));
   EXPECT_EQ(in.wFm1, 500);
   EXPECT_EQ(in.wFh, 120);
+}
+
+// The servo page's name boxes take the width of their longest name, as far as
+// the value box and the buttons right of them leave room: "#004 Velocity
+// integral time" shows whole in both languages; a name longer still shows
+// whole as the box's tool tip.
+TEST_F(PagesOfflineTest, ServoNamesShowWholeOrAsTheirToolTip) {
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    context.settings.wLanguage = language;
+    ASSERT_EQ(model::wLoadParamCsv(context.driveModel(), model::definitionSource(0, language)), 0);
+    ASSERT_NO_FATAL_FAILURE(openLoaded({{110, 15}}));
+    ASSERT_EQ(state().wPageNo, kPageServo);
+    for (int row = 0; row < kServoRows; ++row) {
+      QLineEdit* box = servo().nameBox(row);
+      const std::string name = box->text().toStdString() + " (language " + std::to_string(language) + ")";
+      ASSERT_FALSE(box->text().isEmpty()) << row;
+      // A name shown whole is not scrolled: from its start to its end the
+      // cursor moves by the whole text's width.
+      const auto cursorX = [box](int position) {
+        box->setCursorPosition(position);
+        (void)box->grab();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      };
+      const int start = cursorX(0);
+      const bool whole = cursorX(static_cast<int>(box->text().size())) - start ==
+                         QFontMetrics(box->font()).horizontalAdvance(box->text());
+      box->setCursorPosition(0);
+      if (box->text().startsWith(QStringLiteral("#004"))) {
+        EXPECT_TRUE(whole) << name;
+      }
+      EXPECT_EQ(box->toolTip(), box->text()) << name;
+      QWidget* last = servo().plusButton(row) ? static_cast<QWidget*>(servo().plusButton(row)) : servo().valueBox(row);
+      EXPECT_LT(box->geometry().right(), servo().valueBox(row)->x()) << name;
+      EXPECT_LE(last->geometry().right(), box->parentWidget()->width()) << name;
+      // Left of the right-hand column's row on the same line.
+      for (int other = 0; other < kServoRows; ++other) {
+        QLineEdit* right = servo().nameBox(other);
+        if (right->parentWidget() == box->parentWidget() && right->y() == box->y() && right->x() > box->x()) {
+          EXPECT_LT(last->geometry().right(), right->x()) << name;
+        }
+      }
+    }
+    shoot(language == services::kLanguageEnglish ? "set_param_servo_page_en.png" : "set_param_servo_page_ja.png");
+    delete editor.data();
+  }
 }
 
 TEST_F(PagesOfflineTest, Screenshots) {
