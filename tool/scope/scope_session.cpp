@@ -20,7 +20,7 @@ namespace {
 // text for a message table that lacks it.
 constexpr std::int32_t kMsgStopAbandoned = 37;
 constexpr char kStopAbandonedFallback[] =
-    "The drive did not stop the oscilloscope's recording. Reconnect the drive before recording again.";
+    "The drive did not stop recording. Reconnect the drive before recording again.";
 
 }  // namespace
 

@@ -30,7 +30,7 @@ namespace tev::tables {
 inline constexpr std::int32_t kMsgParamWriteRefused = 11;
 inline constexpr std::int32_t kMsgProtectedNotClosed = 47;
 inline constexpr char kProtectedNotClosedFallback[] =
-    "The drive's protected parameters could not be closed again. Check the drive before going on.";
+    "Could not close the drive's protected parameters. Check the drive before going on.";
 inline constexpr std::int32_t kTextParamCaption = 4195;
 
 // The set buttons: the parameter a choice of their list stands for.

@@ -21,6 +21,7 @@
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/scope_install.h"
 #include "tool/scope/scope_panel_window.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/shell/main/window_catalog.h"
@@ -156,8 +157,7 @@ TEST_F(ScopeE2E, AStopTheDriveRefusesTenTimesIsGivenUpWithAMessage) {
   ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
   panel.pressAction();
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
-  EXPECT_EQ(messages->messages.front(),
-            "The drive did not stop the oscilloscope's recording. Reconnect the drive before recording again.");
+  EXPECT_EQ(messages->messages.front(), services::csGetMsgText(37));
   EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), scope::kStopRefusalLimit);
   EXPECT_FALSE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
   QTest::qWait(300);

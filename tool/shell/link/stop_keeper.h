@@ -55,7 +55,7 @@ class StopKeeper {
   // table that lacks it.
   static constexpr std::int32_t kMsgStopAbandoned = 46;
   static constexpr char kStopAbandonedFallback[] =
-      "The drive did not stop a monitor's realtime stream. Reconnect the drive before starting a monitor again.";
+      "The drive did not stop a monitor's stream. Reconnect the drive before starting a monitor.";
 
   explicit StopKeeper(ProgramContext& context) : context_(context) {}
   StopKeeper(const StopKeeper&) = delete;

@@ -103,8 +103,8 @@ TEST_F(MsgBoxWindowTest, KeepsItsSizeWhateverTheMessageAndShowsItAsPlainText) {
 }
 
 // The fixed label shows every line of a message that can wrap: wrapped at
-// word boundaries or, in Japanese, anywhere, the lines closed up or the font
-// made smaller, never below MessageText::kMinPixels.
+// word boundaries or, in Japanese, anywhere, the lines closed up, in the
+// label's own font.
 TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
   struct Case {
     const char* name;
@@ -116,7 +116,7 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
       {"English question", "Windows that use the drive are open. Close them and go on?", 2},
       {"Japanese definition files", "[JVI Parameter Files]の読み込みに失敗しました。", 1},
       {"Japanese without spaces",
-       "ドライバとの通信に失敗しました。通信ケーブルと電源を確認してからもう一度接続してください。", 2},
+       "ドライバとの通信に失敗しました。ケーブルを確認してください。", 2},
       {"Chinese", "无法读取定义文件。请检查数据文件夹中的文件是否齐全并重新启动程序。", 2},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,10 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
     EXPECT_TRUE(text.fits()) << c.name;
     EXPECT_GE(text.lineCount(), c.minLines) << c.name;
     EXPECT_EQ(text.laidOutLength(), message.size()) << c.name;
-    EXPECT_GE(QFontInfo(text.font()).pixelSize(), MessageText::kMinPixels) << c.name;
+    EXPECT_EQ(text.font(), label->font()) << c.name;
+    EXPECT_EQ(label->font(), MsgBoxWindow(QStringLiteral("t"), 16, QStringLiteral("OK"), nullptr).messageText().font())
+        << c.name << ": one font for every message";
+    EXPECT_TRUE(label->toolTip().isEmpty()) << c.name << ": nothing is cut";
     // Every line inside the label (a glyph may overhang its start by a pixel,
     // as in any label).
     const QRectF ink = text.inkRect();
@@ -138,15 +141,21 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
   }
 }
 
-// A message too long for the label even at the smallest font keeps the label's
-// font and is cut at the bottom.
-TEST_F(MsgBoxWindowTest, AMessageTooLongForTheLabelKeepsItsFont) {
-  const QString message = QString(400, QChar(0x65E5));
-  MsgBoxWindow box(QStringLiteral("t"), 0, message, nullptr);
-  const MessageText& text = box.messageText();
-  EXPECT_FALSE(text.fits());
-  EXPECT_EQ(text.font(), box.findChild<QLabel*>("lblMsg")->font());
-  EXPECT_EQ(text.laidOutLength(), message.size());
+// A message too long for the label keeps the label's font and is cut at the
+// bottom; the label's tool tip shows it whole.
+TEST_F(MsgBoxWindowTest, AMessageTooLongForTheLabelKeepsItsFontAndShowsWholeAsATip) {
+  const QString messages[] = {QString(400, QChar(0x65E5)),
+                              QStringLiteral("A message of three lines or more, which is more than the label "
+                                             "of this box can hold in its font, however closely set.")};
+  for (const QString& message : messages) {
+    MsgBoxWindow box(QStringLiteral("t"), 0, message, nullptr);
+    auto* label = box.findChild<QLabel*>("lblMsg");
+    const MessageText& text = box.messageText();
+    EXPECT_FALSE(text.fits()) << message.toStdString();
+    EXPECT_EQ(text.font(), label->font()) << message.toStdString();
+    EXPECT_EQ(text.laidOutLength(), message.size());
+    EXPECT_EQ(label->toolTip(), message);
+  }
 }
 
 TEST_F(MsgBoxWindowTest, EscAndTheCloseRequestDoNotEndIt) {

@@ -2,6 +2,7 @@
 // build folder (screenshots/), so that a reviewer can look at them. The
 // windows of fixed size are checked for their drawn size at 15 twips a pixel.
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -82,6 +83,32 @@ TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
   const QRectF ink = text.inkRect();
   EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
       << message.toStdString() << ": glyphs from " << ink.top() << " to " << ink.bottom();
+}
+
+// Every message of the sample table, in English and in Japanese, shows whole
+// in the box's one font: none is cut, none drawn smaller.
+TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
+  const MsgBoxWindow shortest(QStringLiteral("TevH6 Support Tool"), 48, QStringLiteral("OK"), nullptr);
+  const QFont font = shortest.messageText().font();
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    for (std::int32_t id = 0; id <= 200; ++id) {
+      const QString message = services::uiText(services::csGetMsgTextIn(language, id));
+      if (message.isEmpty()) continue;
+      MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, message, nullptr);
+      const MessageText& text = box.messageText();
+      const QString name = QStringLiteral("message %1 in language %2").arg(id).arg(language);
+      EXPECT_TRUE(text.fits()) << name.toStdString() << ": " << message.toStdString() << " (" << text.lineCount() << " lines, " << QFontInfo(text.font()).pixelSize() << " pixels)";
+      EXPECT_EQ(text.font(), font) << name.toStdString() << ": the font of every message box";
+      EXPECT_EQ(text.laidOutLength(), message.size()) << name.toStdString();
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+  MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(37)), nullptr);
+  EXPECT_EQ(shoot(box, "frmMsgBox_message37"), QSize(4170 / 15, 1245 / 15));
+  settings.wLanguage = services::kLanguageJapanese;
+  MsgBoxWindow japanese(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(37)),
+                        nullptr);
+  EXPECT_EQ(shoot(japanese, "frmMsgBox_message37_ja"), QSize(4170 / 15, 1245 / 15));
 }
 
 TEST_F(ScreenshotTest, ProgressWindow) {

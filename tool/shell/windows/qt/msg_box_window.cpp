@@ -86,16 +86,29 @@ LineInk inkOf(const QTextLine& line) {
   return ink;
 }
 
+// The one font of every message: the label's, made smaller only as far as
+// two closed-up lines of the tallest Latin and Japanese glyphs (accents,
+// descenders, brackets) need to fit
+// the label, which holds two lines. Any message is then drawn in it, so that
+// no box shows a smaller font than another.
+QFont messageFont(const QFont& labelFont, QSize box) {
+  const QString line = QStringLiteral("\u00C1\u00C9gjpqy()[]| \u65E5\u672C\u8A9E\u6F22\u5B57\uFF08\uFF09\u300C\u300D");
+  const QString twoLines = line + QChar(QChar::LineSeparator) + line;
+  for (int size = QFontInfo(labelFont).pixelSize(); size > MessageText::kMinPixels; --size) {
+    QFont font = labelFont;
+    font.setPixelSize(size);
+    const MessageText probe(twoLines, font, box);
+    if (probe.fits() && probe.lineCount() == 2) return font;
+  }
+  QFont font = labelFont;
+  font.setPixelSize(MessageText::kMinPixels);
+  return font;
+}
+
 }  // namespace
 
 MessageText::MessageText(const QString& text, const QFont& font, QSize box) : text_(text), box_(box) {
   if (layOut(font, true)) return;
-  const int pixels = QFontInfo(font).pixelSize();
-  for (int size = pixels - 1; size >= kMinPixels; --size) {
-    QFont smaller = font;
-    smaller.setPixelSize(size);
-    if (layOut(smaller, true)) return;
-  }
   layOut(font, false);
 }
 
@@ -190,7 +203,8 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setText(message);
-  text_ = std::make_unique<MessageText>(message, label_->font(), label_->size());
+  label_->setFont(messageFont(label_->font(), label_->size()));
+  showMessageText();
   label_->installEventFilter(this);
   setWindowTitle(title);
   connect(ok, &QPushButton::clicked, this, [this] { press(MsgButton::Ok); });
@@ -204,7 +218,7 @@ MsgBoxWindow::~MsgBoxWindow() { label_->removeEventFilter(this); }
 bool MsgBoxWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == label_) {
     if (event->type() == QEvent::FontChange) {
-      text_ = std::make_unique<MessageText>(label_->text(), label_->font(), label_->size());
+      showMessageText();
     } else if (event->type() == QEvent::Paint) {
       QPainter painter(label_);
       painter.setPen(label_->palette().color(label_->foregroundRole()));
@@ -213,6 +227,13 @@ bool MsgBoxWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return CommonDialog::eventFilter(watched, event);
+}
+
+void MsgBoxWindow::showMessageText() {
+  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), label_->size());
+  // The label keeps its size: a message cut at its bottom shows whole as the
+  // label's tool tip.
+  label_->setToolTip(text_->fits() ? QString() : label_->text());
 }
 
 void MsgBoxWindow::press(MsgButton button) {

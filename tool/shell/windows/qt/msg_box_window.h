@@ -26,15 +26,16 @@ class QTextLayout;
 
 namespace tev::windows {
 
-// The message as the fixed label draws it. It wraps at word boundaries, and
-// anywhere inside a run too long for a line (Japanese has no spaces). When the
-// lines at their natural spacing do not fit the label's height, the spacing is
-// closed up, and if need be the font made smaller (to kMinPixels), until every
+// The message as the fixed label draws it, in the label's font (the window
+// gives every message one font, in which two lines fit the label). It wraps at word boundaries, and anywhere inside a run too
+// long for a line (Japanese has no spaces). When the lines at their natural
+// spacing do not fit the label's height, the spacing is closed up until every
 // line's glyphs lie inside the label with a pixel between lines. A message too
-// long even for that keeps the label's font and natural spacing and is cut at
-// the bottom, as the fixed label always was.
+// long even for that keeps the natural spacing and is cut at the bottom, as
+// the fixed label always was; the window then shows it whole as a tool tip.
 class MessageText {
  public:
+  // The smallest font a message box uses.
   static constexpr int kMinPixels = 8;
 
   MessageText(const QString& text, const QFont& font, QSize box);
@@ -86,6 +87,8 @@ class MsgBoxWindow : public CommonDialog {
 
  private:
   void press(MsgButton button);
+  // Lays the label's text out again; a cut message becomes its tool tip.
+  void showMessageText();
 
   std::int32_t buttons_;
   std::int32_t result_ = 0;
