@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -287,7 +288,12 @@ void FraWindow::makeRegion(const char* name, std::int32_t left, std::int32_t rig
     member->setParent(region);
     member->move(at);
     // A member's blank margin past the region's edge goes.
-    if (at.x() + member->width() > region->width()) member->resize(region->width() - at.x(), member->height());
+    if (at.x() + member->width() > region->width()) {
+      const int width = region->width() - at.x();
+      member->setMinimumWidth(std::min(member->minimumWidth(), width));
+      member->setMaximumWidth(width);
+      member->resize(width, member->height());
+    }
     member->setVisible(shown);
   }
   regions_.push_back(region);
