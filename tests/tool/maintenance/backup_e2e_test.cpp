@@ -127,7 +127,7 @@ TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
     EXPECT_TRUE(std::filesystem::exists(dir / n.written)) << n.chosen;
     EXPECT_EQ(asked.ids(), std::vector<int>{9}) << n.chosen;
   }
-  EXPECT_EQ(chooser.folders.back(), services::dataPath(0, "\\PARAM\\"));
+  EXPECT_EQ(chooser.offers.back().folder, services::dataPath(0, "\\PARAM\\"));
   const auto sizeOf = [](const std::filesystem::path& p) { return std::filesystem::file_size(p); };
   {
     std::ofstream(dir / "old.wha") << "old";

@@ -26,27 +26,7 @@
 
 namespace tev::maintenance::testing {
 
-// Answers the dialogs in order; "" (or none left) cancels.
-class ScriptedChooser : public ui::FileChooser {
- public:
-  std::deque<std::string> answers;
-  std::vector<std::string> folders;
-  std::string openFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
-    return answer(folder);
-  }
-  std::string saveFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
-    return answer(folder);
-  }
-
- private:
-  std::string answer(const std::string& folder) {
-    folders.push_back(folder);
-    if (answers.empty()) return {};
-    std::string a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
+using shell::testing::ScriptedChooser;
 
 // Records every message box and answers from a queue, else Yes to a
 // question and OK to the rest.

@@ -17,6 +17,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tool/shell/offline_program.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/keeper_host.h"
@@ -34,34 +35,6 @@ constexpr std::uint16_t kHistoryUpload = 0x1301;
 constexpr std::uint16_t kHistoryDirect = 0x4037;
 constexpr std::uint16_t kLinkStop = 0x0101;
 constexpr int kWaitMs = kMonitorWaitMs;
-
-// Answers the save dialog with the next name the test gave.
-class NamedChooser : public ui::FileChooser {
- public:
-  std::vector<std::string> names;
-  std::vector<std::string> folders;
-  std::string openFile(QWidget*, const std::string&, std::string_view, const std::string&) override { return {}; }
-  std::string saveFile(QWidget*, const std::string& folder, std::string_view, const std::string&) override {
-    folders.push_back(folder);
-    if (names.empty()) return {};
-    std::string name = names.front();
-    names.erase(names.begin());
-    return name;
-  }
-};
-
-// Answers every box with `answer`, recording the messages.
-class AnsweringMessages : public services::MessageBoxPresenter {
- public:
-  std::int32_t answer = services::kIdOk;
-  std::vector<std::string> messages;
-  std::vector<std::string> titles;
-  std::int32_t present(const services::MessageBoxRequest& request) override {
-    messages.push_back(request.message.toStdString());
-    titles.push_back(request.title.toStdString());
-    return answer;
-  }
-};
 
 std::string fileText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -99,7 +72,7 @@ class AlarmMonitorE2E : public MonitorE2E<AlarmMonitorWindow> {
   }
   void click(const char* name) { monitor->controls().get<QPushButton>(name)->click(); }
 
-  NamedChooser chooser;
+  ScriptedChooser chooser;
 };
 
 TEST_F(AlarmMonitorE2E, StatusModeShowsTheDrivesAlarmsWithTheirDetailsAndStopActionStopsIt) {
@@ -274,53 +247,54 @@ TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
     const char* saved;
   };
   for (const Case& c : {Case{"a", "a.txt"}, Case{"A.TXT", "A.TXT"}, Case{"a.text", "a.text.txt"}}) {
-    chooser.names = {(dir / c.typed).string()};
-    answers->messages.clear();
+    chooser.answers = {(dir / c.typed).string()};
+    answers->asked.clear();
     click("cmdSave");
     const auto file = dir / c.saved;
     ASSERT_TRUE(std::filesystem::exists(file)) << c.typed;
     EXPECT_EQ(fileText(file), caption.toStdString() + "[Status]\r\nERR16.1 Overcurrent\r\n") << c.typed;
-    ASSERT_EQ(answers->messages.size(), 1U);
-    EXPECT_EQ(answers->messages[0], services::csGetMsgText(9));
-    EXPECT_EQ(answers->titles[0], caption.toStdString());
+    ASSERT_EQ(answers->asked.size(), 1U);
+    EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(9));
+    EXPECT_EQ(answers->asked[0].title, caption.toStdString());
   }
-  EXPECT_NE(chooser.folders.front().find("PARAM"), std::string::npos) << chooser.folders.front();
+  EXPECT_EQ(chooser.offers.front().folder, services::dataPath(0, "\\PARAM\\"));
+  EXPECT_EQ(chooser.offers.front().filter, services::csGetLangText(AlarmMonitorWindow::kFilterText));
+  EXPECT_TRUE(chooser.offers.front().save);
 
   // No to the overwrite question keeps the old file; the question names the file.
   const auto file = dir / "a.txt";
   const std::string old = fileText(file);
   chooseMode(1);
-  answers->messages.clear();
-  answers->answer = services::kIdNo;
-  chooser.names = {file.string()};
+  answers->asked.clear();
+  answers->answers = {services::kIdNo};
+  chooser.answers = {file.string()};
   click("cmdSave");
-  ASSERT_EQ(answers->messages.size(), 1U);
-  EXPECT_EQ(answers->messages[0], services::csGetMsgText(8) + "\r\na.txt");
+  ASSERT_EQ(answers->asked.size(), 1U);
+  EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(8) + "\r\na.txt");
   EXPECT_EQ(fileText(file), old);
 
   // Yes writes the history mode's header.
-  answers->answer = services::kIdYes;
-  chooser.names = {file.string()};
+  chooser.answers = {file.string()};
   click("cmdSave");
   EXPECT_EQ(fileText(file), caption.toStdString() + "[History]\r\n");
 
   // A write that fails shows message 7 and keeps the old file.
   const std::string before = fileText(file);
-  answers->messages.clear();
+  answers->asked.clear();
   {
     atomicfile::ScopedFault fault([](atomicfile::Stage s, const std::filesystem::path&) { return s != atomicfile::Stage::Rename; });
-    chooser.names = {file.string()};
+    chooser.answers = {file.string()};
     click("cmdSave");
   }
-  ASSERT_EQ(answers->messages.size(), 2U);
-  EXPECT_EQ(answers->messages[1], services::csGetMsgText(7));
+  ASSERT_EQ(answers->asked.size(), 2U) << "the overwrite question, then the failure";
+  EXPECT_EQ(answers->asked[1].message, services::csGetMsgText(7));
   EXPECT_EQ(fileText(file), before);
 
   // A cancelled dialog does nothing.
-  answers->messages.clear();
-  chooser.names.clear();
+  answers->asked.clear();
+  chooser.answers.clear();
   click("cmdSave");
-  EXPECT_TRUE(answers->messages.empty());
+  EXPECT_TRUE(answers->asked.empty());
 }
 
 TEST_F(AlarmMonitorE2E, ClosingWhileRunningStopsTheUploadFirst) {
