@@ -39,9 +39,9 @@ FrameRect rectOf(const QWidget* w) {
 
 }  // namespace
 
-TransferWindow::TransferWindow(shell::ProgramContext& context, const ui::WindowSpec& spec,
+TransferWindow::TransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout,
                                ui::ToolWindowOptions options, TextViewPlace textPlace, QWidget* owner)
-    : ui::ToolWindow(context.settings, spec, options, owner),
+    : ui::ToolWindow(context.settings, layout, options, owner),
       context_(context),
       drive_(std::make_unique<shell::LinkDataFileDrive>(context)),
       report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {

@@ -56,7 +56,7 @@ std::int32_t wSaveAlarmList(const std::string& path, std::int32_t language, std:
 // A save name with ".txt" appended unless its last four characters are
 // ".txt" in any letter case.
 std::string withTxtExtension(std::string name);
-// The part of a path after its last "/" or "\" (the whole name without one).
+// The file name after the last "/" or "\" of a path (the whole name when it has none).
 std::string fileNameOf(std::string_view path);
 
 }  // namespace tev::terminal

@@ -183,12 +183,12 @@ constexpr ControlSpec kControls[] = {
 }  // namespace
 
 const ui::WindowSpec& wizardSpec() {
-  static const ui::WindowSpec spec = {.name = kWizardWindow,
+  static const ui::WindowSpec layout = {.name = kWizardWindow,
                                       .width = kWizardWidth,
                                       .height = kWizardHeight,
                                       .controls = kControls,
                                       .title = "ServoWizard"};
-  return spec;
+  return layout;
 }
 
 }  // namespace tev::tuning

@@ -25,13 +25,13 @@ class EntryFramesHost : public OfflineTablesTest {
   void SetUp() override {
     OfflineTablesTest::SetUp();
     specs = entryParamControls(120, 120);
-    const ui::WindowSpec spec{.name = "frmEntryFramesHost",
+    const ui::WindowSpec layout{.name = "frmEntryFramesHost",
                               .width = kParamAreaWidth + 240,
                               .height = kParam0AreaHeight + kParam1AreaHeight + 240,
                               .controls = specs,
                               .title = "Entry editor frames"};
     host = std::make_unique<QWidget>();
-    controls = std::make_unique<ui::ControlMap>(ui::buildWindow(*host, spec));
+    controls = std::make_unique<ui::ControlMap>(ui::buildWindow(*host, layout));
     vFillChoiceLists(*controls, services::kLanguageEnglish, text);
     host->show();
   }
