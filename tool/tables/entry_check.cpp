@@ -1,7 +1,7 @@
 #include "tool/tables/entry_check.h"
 
-#include <charconv>
 
+#include "tool/services/model/field_number.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/tables/entry_choices.h"
 
@@ -19,18 +19,11 @@ struct Rule {
 Rule list(const char* name, std::int32_t index = -1) { return {{name, index}, Kind::List, std::nullopt}; }
 Rule box(std::int32_t index, EntryField fit) { return {{"txtData", index}, Kind::Box, fit}; }
 
-// A data box's number, when its text (blanks around it allowed) is one.
+// A data box's number as the box's lost-focus step takes it: the leading
+// number (decimal, "&H" hexadecimal, "&O" octal; none gives 0), halves to
+// even; nothing beyond 32 bits.
 std::optional<std::int64_t> numberIn(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  std::size_t last = text.find_last_not_of(' ');
-  std::int64_t value = 0;
-  const char* begin = text.data() + first;
-  const char* end = text.data() + last + 1;
-  if (*begin == '+') ++begin;
-  const auto [at, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || at != end) return std::nullopt;
-  return value;
+  return model::roundToInt32(model::leadingValue(text));
 }
 
 class Checker {
@@ -47,7 +40,7 @@ class Checker {
       ok = !text.empty();
       if (ok && rule.fit) {
         const std::optional<std::int64_t> number = numberIn(text);
-        ok = !number || fitsField(*rule.fit, *number);
+        ok = number && fitsField(*rule.fit, *number);
       }
     }
     if (!ok) missing_ = rule.control;

@@ -2,7 +2,8 @@
 // boFocusMissingField of the operation-table entry editor without widgets:
 // the fields a layout requires, tested in order; the first one that is
 // missing gets the focus. A list is missing without a selected entry; a data
-// box is missing when its text is empty (blanks count as text). A field
+// box is missing when its text is empty (blanks count as text). A box's
+// number is read as its lost-focus step reads it (the leading number). A field
 // whose value its bits cannot hold counts as missing too, so that OK never
 // hands the encoder a value it would cut: a data box whose number does not
 // fit its field, an operation type outside 0..31, table 64 in cmbTableNo, or

@@ -29,14 +29,14 @@ constexpr const char* kParam0Frames[] = {"fParam0(0)", "fParam0(1)", "fParam0(2)
 constexpr const char* kParam1Frames[] = {"fParam1(0)", "fParam1(1)", "fParam1(2)", "fParam1(3)"};
 
 constexpr std::int32_t kRowTop = 300;
-constexpr std::int32_t kRowStep = 380;
+constexpr std::int32_t kRowStep = 360;
 constexpr std::int32_t kLabelLeft = 120;
-constexpr std::int32_t kLabelWidth = 2000;
-constexpr std::int32_t kFieldLeft = 2160;
+constexpr std::int32_t kLabelWidth = 2700;
+constexpr std::int32_t kFieldLeft = 2880;
 constexpr std::int32_t kFieldWidth = 2880;
-constexpr std::int32_t kBoxLeft = 5100;
+constexpr std::int32_t kBoxLeft = 5820;
 constexpr std::int32_t kBoxWidth = 1140;
-constexpr std::int32_t kButtonLeft = 6300;
+constexpr std::int32_t kButtonLeft = 7020;
 constexpr std::int32_t kButtonWidth = 780;
 constexpr std::int32_t kFieldHeight = 315;
 constexpr std::int32_t kTextSetButton = 4192;
@@ -196,6 +196,16 @@ std::string EntryControlsView::text(const EntryControl& box) const {
 
 void EntryControlsView::focus(const EntryControl& control) {
   if (QWidget* w = controls_.find(control.name, control.index)) w->setFocus();
+}
+
+void vFillCodeList(QComboBox* list, const model::TableModel& names, std::int32_t language, std::int32_t type) {
+  fill(list, codeChoices(names, language));
+  selectValue(list, type);
+}
+
+void vFillYesNoList(QComboBox* list, bool flag, std::int32_t language, const TextOf& text) {
+  fill(list, choices(ChoiceList::YesNo, language, text));
+  selectValue(list, flag ? 1 : 0);
 }
 
 void vFillChoiceLists(const ui::ControlMap& controls, std::int32_t language, const TextOf& text) {

@@ -21,6 +21,8 @@
 #include "tool/ui/control_table.h"
 #include "tool/ui/window_builder.h"
 
+class QComboBox;
+
 namespace tev::model {
 class DriveModel;
 class TableModel;
@@ -32,9 +34,9 @@ namespace tev::tables {
 class TableSet;
 
 // The height of the parameter-0 and parameter-1 areas (twips).
-inline constexpr std::int32_t kParam0AreaHeight = 4260;
-inline constexpr std::int32_t kParam1AreaHeight = 1900;
-inline constexpr std::int32_t kParamAreaWidth = 7200;
+inline constexpr std::int32_t kParam0AreaHeight = 3960;
+inline constexpr std::int32_t kParam1AreaHeight = 1815;
+inline constexpr std::int32_t kParamAreaWidth = 9315;
 
 // The control table of both parameter areas, the parameter-0 frames at
 // (left, top) and the parameter-1 frames below them.
@@ -98,6 +100,11 @@ void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, cons
 void connectSetButtons(const ui::ControlMap& controls, EntryEdit& edit, const model::ValueTables& values,
                        std::function<void(std::int32_t hNo)> open);
 
+// vFillCodeList: one line per present operation-type name, the line of
+// `type` selected (none when the type has no name).
+void vFillCodeList(QComboBox* list, const model::TableModel& names, std::int32_t language, std::int32_t type);
+// vFillYesNoList: the two lines "No" (0) and "Yes" (1), the flag's selected.
+void vFillYesNoList(QComboBox* list, bool flag, std::int32_t language, const TextOf& text);
 // vFillChoiceLists: every fixed list, nothing selected.
 void vFillChoiceLists(const ui::ControlMap& controls, std::int32_t language, const TextOf& text);
 // vShowFrames on the controls.

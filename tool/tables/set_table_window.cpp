@@ -17,6 +17,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_files.h"
 #include "tool/tables/table_set.h"
 #include "tool/ui/grid/record_grid.h"
@@ -64,8 +65,8 @@ constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32
 // The buttons of the column at the right edge, and the motor frame.
 constexpr const char* kRightColumn[] = {"cmdClose", "cmdEdit", "cmdCopy", "cmdPaste", "cmdDel",
                                         "cmdNew",   "cmdLoad", "cmdSave", "fMotor"};
-// Buttons that work on rows, with Save; Edit comes with the entry editor.
-constexpr const char* kRowButtons[] = {"cmdCopy", "cmdPaste", "cmdDel", "cmdSave"};
+// Buttons that work on rows, with Save.
+constexpr const char* kRowButtons[] = {"cmdEdit", "cmdCopy", "cmdPaste", "cmdDel", "cmdSave"};
 
 const std::vector<double> kColumnFractions = {0.05, 0.3, 0.1, 0.15, 0.1, 0.1, 0.15};
 const std::vector<int> kCellAlignments = {ui::kAlignRight,  ui::kAlignLeft,   ui::kAlignCentre, ui::kAlignCentre,
@@ -118,6 +119,8 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
     connect(motorOption(i), &QRadioButton::clicked, this, [this, i] { motorClicked(i); });
   }
   connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(button("cmdEdit"), &QPushButton::clicked, this, [this] { model_.Edit(); });
+  connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { model_.Edit(); });
   connect(button("cmdCopy"), &QPushButton::clicked, this, [this] { model_.Copy(); });
   connect(button("cmdPaste"), &QPushButton::clicked, this, [this] { model_.Paste(); });
   connect(button("cmdDel"), &QPushButton::clicked, this, [this] { model_.Delete(); });
@@ -366,6 +369,11 @@ std::int32_t SetTableWindow::writeTable(std::int32_t no, std::int16_t hReg, std:
   std::int32_t result = 0;
   (void)context_.wrappers.csAmpSetTable(context_.settings.wActiveCh, no, hReg, hParam0, wParam1, result);
   return result;
+}
+
+void SetTableWindow::openEntryEditor() {
+  SetTableEditDialog editor(context_, set_, this);
+  editor.exec();
 }
 
 void SetTableWindow::showWriteRefused() {

@@ -101,6 +101,7 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   void focusGrid() override;
   std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) override;
   void showWriteRefused() override;
+  void openEntryEditor() override;
   bool windowClosing() const override { return closing(); }
 
   void buildGrid();

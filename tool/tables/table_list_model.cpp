@@ -168,6 +168,28 @@ void TableListModel::Delete() {
   writeStep();
 }
 
+void TableListModel::Edit() {
+  if (!hasRows()) return;
+  TableSet& set = src_.set;
+  set.boRedraw = false;
+  const std::int32_t no = view_.currentTableNo();
+  if (no < 0) return;
+  set.hTableNo = no;
+  set.boEdit = no < kEditableTables;
+  const bool wasOnline = online();
+  view_.openEntryEditor();
+  if (view_.windowClosing() || !set.boRedraw) return;
+  if (!wasOnline) {
+    applyStep();
+  } else if (online()) {
+    vReadDriveTables();
+  } else {
+    // The link was lost while the editor was open: the entry is in the
+    // drive, which is no longer read.
+    set.boRedraw = false;
+  }
+}
+
 void TableListModel::writeStep() {
   TableSet& set = src_.set;
   if (!online()) {

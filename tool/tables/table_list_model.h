@@ -73,6 +73,9 @@ class TableListView {
   virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
   // Message 11 (OK, default title) over the window: the drive refused the write.
   virtual void showWriteRefused() = 0;
+  // Shows the entry editor modally over the window for the table set's
+  // hTableNo and boEdit; returns when it has closed.
+  virtual void openEntryEditor() = 0;
   // The window's close was accepted while a handler waited on the drive: the
   // handler does no further work.
   virtual bool windowClosing() const = 0;
@@ -142,6 +145,12 @@ class TableListModel {
   void Copy();
   void Paste();
   void Delete();
+  // Edit (button and double-click): nothing without rows; boRedraw cleared;
+  // with a current row, hTableNo := its table, boEdit for tables 0..59, and
+  // the entry editor. When it stored the entry (boRedraw): online (the mode
+  // when it opened) all tables are read again, which selects the row;
+  // offline the apply step takes the words it handed back.
+  void Edit();
   // The offline apply step (Paste, Delete, and the entry editor's offline
   // result): the words hReg, hParam0, wParam1 of the table set into entry
   // hTableNo of all three copies, the grid rebuilt and enabled, the changed

@@ -49,7 +49,7 @@ TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
   EXPECT_EQ(grid()->Row(), 1);
   EXPECT_TRUE(enabled("cmdSave"));
   EXPECT_TRUE(enabled("cmdCopy"));
-  EXPECT_FALSE(enabled("cmdEdit")) << "the entry editor is not there yet";
+  EXPECT_TRUE(enabled("cmdEdit"));
   EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
   EXPECT_TRUE(messages->asked.empty());
   ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));

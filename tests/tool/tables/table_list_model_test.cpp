@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,8 +170,15 @@ class FakeView : public TableListView {
     return writeResult;
   }
   void showWriteRefused() override { ++refusals; }
+  void openEntryEditor() override {
+    ++editorOpenings;
+    if (editor) editor();
+  }
   bool windowClosing() const override { return closing; }
   bool closing = false;
+  int editorOpenings = 0;
+  // What the editor does while it is open.
+  std::function<void()> editor;
 
   std::int32_t current = -1;
   std::int32_t writeResult = 0;
@@ -451,6 +459,75 @@ TEST_F(Editing, DeleteOnlineWritesTheEmptyEntryAndReadsAgain) {
   upload();
   EXPECT_EQ(view.selected, 8) << "the read ends on the changed row";
   EXPECT_FALSE(set.boRedraw);
+}
+
+// Edit: what the editor reports (boRedraw and, offline, the words) decides
+// the follow-up.
+TEST_F(Editing, EditFollowsTheEditorsResult) {
+  struct Case {
+    const char* name;
+    bool online;
+    bool rows;
+    std::int32_t current;
+    bool stores;          // the editor's OK succeeds
+    bool linkLost;        // the port closes while the editor is open
+    int openings;
+    bool boEdit;
+    int reads;
+    bool applied;         // entry `current` of all copies holds the words
+  };
+  const Case cases[] = {
+      {"offline OK applies", false, true, 5, true, false, 1, true, 0, true},
+      {"offline Close changes nothing", false, true, 5, false, false, 1, true, 0, false},
+      {"online OK reads again", true, true, 7, true, false, 1, true, 1, false},
+      {"online Close reads nothing", true, true, 7, false, false, 1, true, 0, false},
+      {"table 61 without register choices", false, true, 61, true, false, 1, false, 0, true},
+      {"link lost while open", true, true, 7, true, true, 1, true, 0, false},
+      {"no current row", false, true, -1, true, false, 0, false, 0, false},
+      {"no rows", true, false, 5, true, false, 0, false, 0, false},
+  };
+  const model::OperationTableEntry words{0x14, 3, 99};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    portOpen = c.online;
+    if (c.rows) fill();
+    view.current = c.current;
+    set.boRedraw = true;
+    set.boEdit = false;
+    view.editor = [&] {
+      EXPECT_FALSE(set.boRedraw) << "cleared before the editor opens";
+      EXPECT_EQ(set.hTableNo, c.current);
+      if (c.linkLost) portOpen = false;
+      if (!c.stores) return;
+      if (!portOpen) {
+        set.hReg = words.hReg;
+        set.hParam0 = words.hParam0;
+        set.wParam1 = words.wParam1;
+      }
+      set.boRedraw = true;
+    };
+    model_.Edit();
+    EXPECT_EQ(view.editorOpenings, c.openings);
+    if (c.openings > 0) {
+      EXPECT_EQ(set.boEdit, c.boEdit);
+    }
+    EXPECT_EQ(view.starts, c.reads);
+    if (c.current >= 0) {
+      EXPECT_EQ(at(c.current) == words, c.applied);
+      EXPECT_EQ(viewer.udViewTableEntries[c.current] == words, c.applied);
+      EXPECT_EQ(names.udTableEntries[c.current] == words, c.applied);
+    }
+    if (c.applied) {
+      EXPECT_EQ(view.selected, c.current + 1);
+    }
+    if (c.reads == 0 && c.rows) {
+      EXPECT_FALSE(set.boRedraw);
+    }
+    EXPECT_TRUE(view.writes.empty()) << "the editor writes, not the window";
+    view = FakeView{};
+    portOpen = true;
+  }
 }
 
 TEST_F(Editing, RefusedWriteShowsMessageElevenAndReadsNothing) {

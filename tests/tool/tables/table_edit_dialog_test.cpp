@@ -1,0 +1,374 @@
+// The operation-table entry editor in offline work on the offscreen platform:
+// the change handlers on the dialog, the value boxes' lost-focus step, OK's
+// refusals of incomplete entries and of values the entry's bits cannot
+// carry, the words handed back, and Edit and double-click from the list
+// window through the apply step. Screenshots go to screenshots/ of the build
+// folder.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "tests/tool/tables/offline_tables_fixture.h"
+#include "tool/services/model/table_codec.h"
+#include "tool/services/model/table_model.h"
+#include "tool/tables/table_edit_dialog.h"
+
+namespace tev::tables::testing {
+namespace {
+
+using model::DecodedTableEntry;
+
+class TableEditOffline : public OfflineTablesTest {
+ protected:
+  void TearDown() override {
+    dialog.reset();
+    OfflineTablesTest::TearDown();
+  }
+
+  // Entry `no` of the file copy becomes `entry` (as its words decode), and
+  // the editor opens on it.
+  void edit(std::int32_t no, const DecodedTableEntry& entry, bool boEdit = true) {
+    model::TableModel& codec = context.driveModel().tables;
+    std::int32_t reg = 0;
+    std::int32_t p0 = 0;
+    std::int32_t p1 = 0;
+    codec.vEncodeTableEntry(entry, reg, p0, p1);
+    auto& viewer = context.viewerTables();
+    const auto n = static_cast<std::size_t>(no);
+    viewer.udViewTableEntries[n] = model::OperationTableEntry{static_cast<std::int16_t>(reg),
+                                                              static_cast<std::int16_t>(p0), p1};
+    codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], reg, p0, p1);
+    set.hTableNo = no;
+    set.boEdit = boEdit;
+    set.boRedraw = false;
+    dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
+    dialog->show();
+  }
+  QComboBox* list(const char* name, int index = -1) { return dialog->list(name, index); }
+  QLineEdit* box(const char* name, int index = -1) { return dialog->box(name, index); }
+  // The user's choice of the line keeping `value` (none: a test fault).
+  void choose(const char* name, int index, std::int32_t value) {
+    QComboBox* l = list(name, index);
+    const int line = l->findData(value);
+    ASSERT_GE(line, 0) << name << " has no line " << value;
+    l->setCurrentIndex(line);
+    emit l->activated(line);
+  }
+  // Text typed into value box txtData(i), then Enter.
+  void type(int i, const QString& text) {
+    QLineEdit* b = box("txtData", i);
+    b->setFocus();
+    b->setText(text);
+    QTest::keyClick(b, Qt::Key_Return);
+  }
+  std::uint32_t word(const char* name) { return box(name)->text().toUInt(nullptr, 16); }
+  void ok() { dialog->controls().get<QPushButton>("cmdOK")->click(); }
+  void shootDialog(const std::string& name) {
+    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
+    ASSERT_TRUE(dialog->grab().toImage().save(
+        QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
+  }
+
+  std::unique_ptr<SetTableEditDialog> dialog;
+};
+
+DecodedTableEntry positioning() {
+  DecodedTableEntry e;
+  e.wType = model::kTypeAbsolute;
+  e.boContinue = 1;
+  e.wNextTable = 5;
+  e.wSeitei = 2;
+  e.wAccSel = 1;
+  e.wDecSel = 3;
+  e.wSpeedSel = 4;
+  e.wDir = 1;
+  e.wData = 1200;
+  return e;
+}
+
+TEST_F(TableEditOffline, LoadShowsTheEntry) {
+  set.wListTableMax = 63;
+  edit(7, positioning());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), services::csGetLangText(4100));
+  EXPECT_EQ(box("txtNo")->text(), QStringLiteral("7"));
+  EXPECT_TRUE(box("txtNo")->isReadOnly());
+  EXPECT_EQ(list("cmbCode")->currentData().toInt(), model::kTypeAbsolute);
+  EXPECT_EQ(list("cmbContinue")->currentData().toInt(), 1);
+  EXPECT_EQ(list("cmbNext")->currentData().toInt(), 5);
+  EXPECT_TRUE(list("cmbNext")->isEnabled());
+  EXPECT_EQ(list("cmbSeitei", 0)->currentData().toInt(), 2);
+  EXPECT_EQ(box("txtData", 0)->text(), QStringLiteral("1200"));
+  EXPECT_EQ(word("txtP1"), 1200u);
+  EXPECT_EQ((word("txtReg") >> 8) & 0x3F, 5u);
+  EXPECT_FALSE(dialog->busy());
+  EXPECT_EQ(list("cmbCode")->toolTip(), list("cmbCode")->currentText());
+  ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_positioning.png"));
+}
+
+TEST_F(TableEditOffline, ChangeHandlersKeepTheEntryInStepWithTheLists) {
+  set.wListTableMax = 63;
+  edit(7, positioning());
+  // The line already selected: nothing stored, nothing refreshed.
+  box("txtReg")->setText(QStringLiteral("X"));
+  choose("cmbCode", -1, model::kTypeAbsolute);
+  EXPECT_EQ(box("txtReg")->text(), QStringLiteral("X"));
+  // Another line: the field, then the words.
+  choose("cmbM", -1, 1);
+  EXPECT_EQ(dialog->entry().boMFunc, 1);
+  EXPECT_NE(box("txtReg")->text(), QStringLiteral("X"));
+  EXPECT_EQ(list("cmbM")->toolTip(), list("cmbM")->currentText());
+  // Continue off: the next-table list loses its selection and is disabled;
+  // the next table is still in register bits 8-13.
+  choose("cmbContinue", -1, 0);
+  EXPECT_EQ(dialog->entry().boContinue, 0);
+  EXPECT_EQ(list("cmbNext")->currentIndex(), -1);
+  EXPECT_FALSE(list("cmbNext")->isEnabled());
+  EXPECT_EQ(dialog->entry().wNextTable, 5);
+  EXPECT_EQ((word("txtReg") >> 8) & 0x3F, 5u);
+  // On again: the list selects it, and another choice is stored.
+  choose("cmbContinue", -1, 1);
+  EXPECT_EQ(list("cmbNext")->currentData().toInt(), 5);
+  choose("cmbNext", -1, 9);
+  EXPECT_EQ(dialog->entry().wNextTable, 9);
+  EXPECT_EQ((word("txtReg") >> 8) & 0x3F, 9u);
+  // A change that reports no selected line changes nothing.
+  list("cmbDir")->setCurrentIndex(-1);
+  EXPECT_EQ(dialog->entry().wDir, 1);
+  // A selector: the field (the value box is hidden offline).
+  choose("cmbSeitei", 0, 6);
+  EXPECT_EQ(dialog->entry().wSeitei, 6);
+  EXPECT_FALSE(box("txtSeitei", 0)->isVisible());
+  EXPECT_FALSE(dialog->controls().find("cmdSeitei", 0)->isVisible());
+  // Indirect data: the reference kind's monitor line sets 300, the
+  // parameter line 0, even where the old number fitted.
+  choose("cmbDataType", -1, 1);
+  ASSERT_TRUE(list("cmbNoType", 0)->isVisible());
+  choose("cmbNo", 0, 12);
+  EXPECT_EQ(dialog->entry().wRefNo, 12);
+  choose("cmbNoType", 0, 1);
+  EXPECT_EQ(dialog->entry().boRefMon, 1);
+  EXPECT_EQ(dialog->entry().wRefNo, 300);
+  EXPECT_EQ(list("cmbNo", 0)->currentData().toInt(), 300);
+  choose("cmbNo", 0, 305);
+  choose("cmbNoType", 0, 0);
+  EXPECT_EQ(dialog->entry().boRefMon, 0);
+  EXPECT_EQ(dialog->entry().wRefNo, 0);
+  // The type: frames follow.
+  choose("cmbCode", -1, model::kTypeDwell);
+  EXPECT_TRUE(box("txtData", 2)->isVisible());
+  EXPECT_FALSE(list("cmbSeitei", 0)->isVisible());
+}
+
+TEST_F(TableEditOffline, ValueBoxesTakeTheLeadingNumberOnEnterAndRefuseWhatTheFieldCannotCarry) {
+  set.wListTableMax = 63;
+  edit(3, positioning());
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {{"&H10", 16}, {"&O10", 8}, {"2.5", 2}, {"3.5", 4}, {"-7x", -7}, {"abc", 0}, {"&HFFFFFFFF", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    type(0, QString::fromLatin1(c.text));
+    EXPECT_EQ(dialog->entry().wData, c.value);
+    EXPECT_EQ(box("txtData", 0)->text(), QString::number(c.value));
+    EXPECT_EQ(word("txtP1"), static_cast<std::uint32_t>(c.value)) << "the preview at once";
+    EXPECT_EQ(dialog->focusWidget(), box("txtData", 0)) << "Enter leaves the focus in the box";
+  }
+  // Beyond 32 bits: the field keeps its value, the box its text.
+  type(0, QStringLiteral("99999999999"));
+  EXPECT_EQ(dialog->entry().wData, -1);
+  EXPECT_EQ(box("txtData", 0)->text(), QStringLiteral("99999999999"));
+  // Lost focus runs the same step.
+  box("txtData", 0)->setText(QStringLiteral("77"));
+  dialog->dataLostFocus(0);
+  EXPECT_EQ(dialog->entry().wData, 77);
+}
+
+TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
+  set.wListTableMax = 63;
+  DecodedTableEntry dwell;
+  dwell.wType = model::kTypeDwell;
+  dwell.wData16 = 100;
+  edit(4, dwell);
+  type(2, QStringLiteral("70000"));
+  EXPECT_EQ(dialog->entry().wData16, 100) << "the field keeps its value";
+  EXPECT_EQ(box("txtData", 2)->text(), QStringLiteral("70000"));
+  ok();
+  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  EXPECT_EQ(messages->asked.back().title, services::csGetLangText(services::kTextProgramTitle)) << "the default title";
+  EXPECT_EQ(dialog->focusWidget(), box("txtData", 2));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(set.boRedraw);
+  EXPECT_FALSE(dialog->busy());
+  // An empty box is missing too.
+  type(2, QString());
+  box("txtData", 2)->clear();
+  ok();
+  EXPECT_EQ(messages->asked.size(), 2u);
+  // Corrected: OK hands the words back.
+  type(2, QStringLiteral("40000"));
+  EXPECT_EQ(static_cast<std::uint16_t>(dialog->entry().wData16), 40000);
+  ok();
+  EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_TRUE(set.boRedraw);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(set.hReg, model::kTypeDwell);
+  EXPECT_EQ(set.hParam0, static_cast<std::int16_t>(40000)) << "held signed";
+  EXPECT_EQ(set.wParam1, 0);
+
+  // Type 24, set type 4: the comparison value has 24 bits.
+  DecodedTableEntry calc;
+  calc.wType = model::kTypeSetParam;
+  calc.wSetType = 4;
+  calc.wParamNo = 12;
+  calc.wCmpValue = 500;
+  calc.wCmpRefNo = 300;
+  calc.boCmpRefMon = 1;
+  edit(6, calc);
+  ASSERT_TRUE(box("txtData", 1)->isVisible());
+  type(1, QStringLiteral("9000000"));
+  EXPECT_EQ(dialog->entry().wCmpValue, 500);
+  ok();
+  EXPECT_EQ(messages->asked.size(), 3u);
+  EXPECT_EQ(dialog->focusWidget(), box("txtData", 1));
+  EXPECT_FALSE(set.boRedraw);
+  type(1, QStringLiteral("-8388608"));
+  EXPECT_EQ(dialog->entry().wCmpValue, -8388608);
+  ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_calculation.png"));
+  ok();
+  EXPECT_TRUE(set.boRedraw);
+  DecodedTableEntry back;
+  context.driveModel().tables.vDecodeTableEntry(back, set.hReg, set.hParam0, set.wParam1);
+  EXPECT_EQ(back.wCmpValue, -8388608);
+  EXPECT_EQ(back.wCmpRefNo, 300);
+}
+
+TEST_F(TableEditOffline, OkRefusesTypeAndNextTableTheRegisterCannotHold) {
+  // Type names up to 32, as a type-name file may give them; 65 tables known.
+  model::TableModel& names = context.driveModel().tables;
+  names.udTableTypeNames[32].boPresent = 1;
+  names.udTableTypeNames[32].wType = 32;
+  names.udTableTypeNames[32].csNames.fill("Type 32");
+  names.wTableTypeMax = 32;
+  set.wListTableMax = 64;
+  edit(2, positioning());
+  choose("cmbCode", -1, 32);
+  ok();
+  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  EXPECT_EQ(dialog->focusWidget(), list("cmbCode"));
+  EXPECT_FALSE(set.boRedraw);
+  choose("cmbCode", -1, model::kTypeAbsolute);
+  choose("cmbNext", -1, 64);
+  ok();
+  EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_EQ(dialog->focusWidget(), list("cmbNext"));
+  EXPECT_FALSE(set.boRedraw);
+  choose("cmbNext", -1, 63);
+  ok();
+  EXPECT_TRUE(set.boRedraw);
+  EXPECT_EQ((static_cast<std::uint16_t>(set.hReg) >> 8) & 0x3F, 63);
+}
+
+TEST_F(TableEditOffline, ProtectedEntriesKeepTheirRegisterChoicesDisabled) {
+  set.wListTableMax = 64;
+  DecodedTableEntry branch;
+  branch.wType = model::kTypeCondJump;
+  branch.boContinue = 1;
+  branch.wNextTable = 3;
+  branch.wTableNo = 7;
+  branch.wCondCode = 2;
+  branch.wRef1No = 12;
+  branch.wRef2No = 305;
+  branch.boRef2Mon = 1;
+  edit(62, branch, false);
+  for (const char* name : {"cmbCode", "cmbM", "cmbMPara", "cmbPosi", "cmbContinue", "cmbNext"}) {
+    EXPECT_FALSE(list(name)->isEnabled()) << name;
+  }
+  EXPECT_EQ(list("cmbNext")->currentData().toInt(), 3);
+  EXPECT_TRUE(list("cmbTableNo")->isEnabled());
+  ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_branch.png"));
+  choose("cmbTableNo", -1, 9);
+  choose("cmbCondCode", -1, 4);
+  ok();
+  EXPECT_TRUE(set.boRedraw);
+  DecodedTableEntry back;
+  context.driveModel().tables.vDecodeTableEntry(back, set.hReg, set.hParam0, set.wParam1);
+  EXPECT_EQ(back.wTableNo, 9);
+  EXPECT_EQ(back.wCondCode, 4);
+  EXPECT_EQ(back.wNextTable, 3);
+  EXPECT_EQ(back.wRef2No, 305);
+}
+
+TEST_F(TableEditOffline, CloseHandsNothingBack) {
+  set.wListTableMax = 63;
+  edit(1, positioning());
+  set.hReg = 11;
+  choose("cmbM", -1, 1);
+  dialog->controls().get<QPushButton>("cmdClose")->click();
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_FALSE(set.boRedraw);
+  EXPECT_EQ(set.hReg, 11);
+}
+
+// Runs `steps` on the editor once the list window has opened it.
+void whenEditorOpens(std::function<void(SetTableEditDialog&)> steps) {
+  QTimer::singleShot(0, [steps] {
+    auto* editor = qobject_cast<SetTableEditDialog*>(QApplication::activeModalWidget());
+    if (!editor) {
+      ADD_FAILURE() << "no entry editor";
+      return;
+    }
+    steps(*editor);
+  });
+}
+
+TEST_F(TableEditOffline, EditFromTheListWindowAppliesTheChangeToAllCopies) {
+  open();
+  window->button("cmdNew")->click();
+  ASSERT_EQ(rows(), 64);
+  ASSERT_TRUE(window->button("cmdEdit")->isEnabled());
+  grid()->setRow(6);  // table 5
+  ASSERT_EQ(window->currentTableNo(), 5);
+  const DecodedTableEntry before = context.viewerTables().udViewDecodedTable[5];
+  const std::int32_t newType = before.wType == model::kTypeIncremental ? model::kTypeAbsolute : model::kTypeIncremental;
+  whenEditorOpens([&](SetTableEditDialog& e) {
+    EXPECT_EQ(e.box("txtNo")->text(), QStringLiteral("5"));
+    QComboBox* code = e.list("cmbCode");
+    code->setCurrentIndex(code->findData(newType));
+    QComboBox* speed = e.list("cmbSpeedSel");
+    speed->setCurrentIndex(speed->findData(7));
+    e.controls().get<QPushButton>("cmdOK")->click();
+  });
+  window->button("cmdEdit")->click();
+  EXPECT_FALSE(set.boRedraw) << "cleared by the apply step";
+  EXPECT_EQ(context.viewerTables().udViewDecodedTable[5].wType, newType);
+  EXPECT_EQ(context.viewerTables().udViewDecodedTable[5].wSpeedSel, 7);
+  EXPECT_EQ(context.driveModel().tables.udDecodedTable[5].wSpeedSel, 7);
+  EXPECT_EQ(set.udListDecodedTable[5].wSpeedSel, 7);
+  EXPECT_EQ(cell(5, 1).toStdString(), context.driveModel().tables.csGetTableTypeName(newType, context.settings.wLanguage));
+  EXPECT_EQ(grid()->Row(), 6);
+
+  // Double-click on table 61: register choices disabled; Close changes nothing.
+  grid()->setRow(62);
+  const model::OperationTableEntry words = context.viewerTables().udViewTableEntries[61];
+  bool disabled = false;
+  whenEditorOpens([&](SetTableEditDialog& e) {
+    disabled = !e.list("cmbCode")->isEnabled();
+    e.controls().get<QPushButton>("cmdClose")->click();
+  });
+  const QModelIndex cellIndex = grid()->model()->index(61, 1);
+  emit grid()->doubleClicked(cellIndex);
+  EXPECT_TRUE(disabled);
+  EXPECT_FALSE(set.boEdit);
+  EXPECT_EQ(set.hTableNo, 61);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[61], words);
+  EXPECT_TRUE(messages->asked.empty());
+}
+
+}  // namespace
+}  // namespace tev::tables::testing
