@@ -1,6 +1,10 @@
 #include "tool/terminal/reference_list_window.h"
 
 #include <QGroupBox>
+#include <QTreeWidget>
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +62,42 @@ constexpr ReferenceLayout kParamLayout = {
     .unitBoxRow = {4500, 0, 1035, 315},
 };
 
+// The parameter list view at its design size (twips): the list view in
+// place of the list box, the pane, memo and boxes of the parameter list.
+constexpr auto kViewControls = [] {
+  std::array<ControlSpec, std::size(kParamControls)> controls{};
+  std::copy(std::begin(kParamControls), std::end(kParamControls), controls.begin());
+  for (ControlSpec& c : controls) {
+    if (c.name == "lstList") {
+      c = {.name = "lvList", .kind = ControlKind::ListView, .left = 120, .top = 120, .width = 6015, .height = 2175};
+    } else if (c.name == "fmInfo1") {
+      c.left = 180;
+      c.top = 2460;
+    } else if (c.name == "txtResult") {
+      c.left = 180;
+      c.top = 5670;
+    } else if (c.name == "cmdClose") {
+      c.left = 4740;
+      c.top = 5640;
+    }
+  }
+  return controls;
+}();
+constexpr ui::WindowSpec kViewSpec = {.name = "frmTermParamEx", .width = 6285, .height = 6075, .fixedSize = false,
+                                      .controls = kViewControls, .title = "Form1"};
+constexpr ReferenceLayout kViewLayout = {
+    .window = {0, 0, 6285, 6075},
+    .list = {120, 120, 6015, 2175},
+    .pane = {180, 2460, 6015, 735},
+    .memo = {120, 3240, 6015, 2295},
+    .result = {180, 5670, 4455, 315},
+    .close = {4740, 5640, 1455, 375},
+    .unitLabel = kParamLayout.unitLabel,
+    .unitBox = kParamLayout.unitBox,
+    .unitLabelRow = kParamLayout.unitLabelRow,
+    .unitBoxRow = kParamLayout.unitBoxRow,
+};
+
 // The monitor list at its design size (twips).
 constexpr ControlSpec kMonControls[] = {
     {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2220},
@@ -103,20 +143,51 @@ std::unique_ptr<ui::RichTextBox> makeMemo(QWidget* window, const TwipsRect& r) {
   return memo;
 }
 
+const ui::WindowSpec& specOf(ReferenceKind kind) {
+  switch (kind) {
+    case ReferenceKind::Parameters: return kParamSpec;
+    case ReferenceKind::Monitors: return kMonSpec;
+    case ReferenceKind::ParameterView: return kViewSpec;
+  }
+  return kParamSpec;
+}
+
+const ReferenceLayout& layoutOf(ReferenceKind kind) {
+  switch (kind) {
+    case ReferenceKind::Parameters: return kParamLayout;
+    case ReferenceKind::Monitors: return kMonLayout;
+    case ReferenceKind::ParameterView: return kViewLayout;
+  }
+  return kParamLayout;
+}
+
+bool isParameterKind(ReferenceKind kind) { return kind != ReferenceKind::Monitors; }
+
 }  // namespace
 
 ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, ReferenceKind kind, QWidget* owner)
-    : ui::ToolWindow(context.settings, kind == ReferenceKind::Parameters ? kParamSpec : kMonSpec,
+    : ui::ToolWindow(context.settings, specOf(kind),
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(
-                                               kind == ReferenceKind::Parameters ? services::WindowSlot::TermParam
-                                                                                 : services::WindowSlot::TermMon)},
+                                               isParameterKind(kind) ? services::WindowSlot::TermParam
+                                                                     : services::WindowSlot::TermMon)},
                      owner),
       context_(context),
       kind_(kind),
-      atLoad_(kind == ReferenceKind::Parameters ? kParamLayout : kMonLayout) {
-  setObjectName(kind == ReferenceKind::Parameters ? QStringLiteral("frmTermParam") : QStringLiteral("frmTermMon"));
-  list_ = controls().get<QListWidget>("lstList");
-  services::vSetListFont(list_);
+      atLoad_(layoutOf(kind)) {
+  setObjectName(QString::fromUtf8(specOf(kind).name.data(), static_cast<qsizetype>(specOf(kind).name.size())));
+  QAbstractItemView* entries = nullptr;
+  if (kind_ == ReferenceKind::ParameterView) {
+    view_ = controls().get<ui::ReportView>("lvList");
+    entries = view_;
+    connect(view_, &ui::ReportView::itemChosen, this, [this] { showInfo(); });
+    connect(view_, &QTreeWidget::itemDoubleClicked, this, [this] { showValue(); });
+  } else {
+    list_ = controls().get<QListWidget>("lstList");
+    entries = list_;
+    connect(list_, &QListWidget::currentRowChanged, this, [this] { showInfo(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
+  }
+  services::vSetListFont(entries);
   setMinimumSize(px(atLoad_.window.width), px(atLoad_.window.height));
   auto* pane = controls().get<QGroupBox>("fmInfo1");
   pane->setFlat(true);
@@ -126,9 +197,7 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
     if (auto* edit = qobject_cast<QLineEdit*>(controls().find(box))) edit->clear();
   }
   connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { showInfo(); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
-  list_->installEventFilter(this);
+  entries->installEventFilter(this);
   context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
   fill();
   place(layoutFor(atLoad_, atLoad_.window.width, atLoad_.window.height));
@@ -137,9 +206,20 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
 ReferenceListWindow::~ReferenceListWindow() = default;
 
 void ReferenceListWindow::fill() {
-  list_->clear();
   const auto& model = context_.driveModel();
   const std::int32_t status = context_.registers.wStatusReg1;
+  if (view_) {
+    // No preselection here: the view only feeds wLastParamNo.
+    static const ui::ReportColumn kColumns[] = {{QStringLiteral("No"), QStringLiteral("No")},
+                                                {QStringLiteral("Prompt"), QStringLiteral("Prompt")},
+                                                {QStringLiteral("Subject"), QStringLiteral("Subject")}};
+    view_->setColumns(kColumns);
+    for (const ReferenceItem& item : parameterReferenceItems(model.params, status)) {
+      view_->addItem(qText(item.key), qText(item.text), {qText(item.name), qText(item.alias)});
+    }
+    return;
+  }
+  list_->clear();
   const auto rows = kind_ == ReferenceKind::Parameters ? parameterReferenceRows(model.params, status)
                                                        : monitorReferenceRows(model.monitors, status);
   const std::int32_t last =
@@ -155,6 +235,12 @@ void ReferenceListWindow::fill() {
 }
 
 std::optional<std::int32_t> ReferenceListWindow::selectedNumber() const {
+  if (view_) {
+    // The view keeps no number of its own: it is read back from the item text.
+    const QTreeWidgetItem* item = view_->selectedItem();
+    if (!item) return std::nullopt;
+    return referenceItemNumber(item->text(0).toStdString());
+  }
   const QListWidgetItem* item = list_->currentItem();
   if (!item || !item->isSelected()) return std::nullopt;
   return item->data(kNumberRole).toInt();
@@ -164,17 +250,18 @@ void ReferenceListWindow::showInfo() {
   const auto number = selectedNumber();
   if (!number) return;
   const auto& model = context_.driveModel();
-  const auto info = kind_ == ReferenceKind::Parameters
+  const bool parameters = isParameterKind(kind_);
+  const auto info = parameters
                         ? parameterInfo(model.params, model.values, *number)
                         : monitorInfo(model.monitors, *number, context_.drive.wDriveKindValue);
   if (!info) return;
-  if (kind_ == ReferenceKind::Parameters) {
+  if (parameters) {
     controls().get<QLineEdit>("txtMin")->setText(qText(info->min));
     controls().get<QLineEdit>("txtMax")->setText(qText(info->max));
   }
   controls().get<QLineEdit>("txtUnit")->setText(qText(info->unit));
   if (memo_) memo_->setText(qText(info->memo));
-  if (kind_ == ReferenceKind::Parameters) {
+  if (parameters) {
     context_.settings.wLastParamNo = *number;
   } else if (*number < kFirstExtMonitor) {
     context_.settings.wLastMonNo = *number;
@@ -201,7 +288,7 @@ void ReferenceListWindow::showValue() {
 QString ReferenceListWindow::memoText() const { return memo_ ? memo_->text() : QString(); }
 
 bool ReferenceListWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::KeyPress) {
+  if ((watched == list_ || watched == view_) && watched && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
@@ -219,12 +306,21 @@ void ReferenceListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void ReferenceListWindow::place(const ReferenceLayout& l) {
-  setRect(list_, l.list);
+  if (view_) {
+    setRect(view_, l.list);
+    // Before the columns exist no widths are set.
+    if (view_->columnCount() == 3) {
+      const auto widths = referenceColumnWidths(l.list.width);
+      for (int c = 0; c < 3; ++c) view_->setColumnWidthTwips(c, widths[static_cast<std::size_t>(c)]);
+    }
+  } else {
+    setRect(list_, l.list);
+  }
   setRect(controls().find("fmInfo1"), l.pane);
   if (memo_ && memo_->widget()) setRect(memo_->widget(), l.memo);
   setRect(controls().find("txtResult"), l.result);
   setRect(controls().find("cmdClose"), l.close);
-  if (kind_ == ReferenceKind::Parameters) {
+  if (isParameterKind(kind_)) {
     setRect(controls().find("Label1", 0), l.unitLabel);
     setRect(controls().find("txtUnit"), l.unitBox);
   }

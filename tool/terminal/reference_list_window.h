@@ -1,6 +1,8 @@
 #pragma once
 // The terminal's reference lists: the parameter list frmTermParam, the
-// monitor list frmTermMon and the command list frmTermCom. Each lists its
+// monitor list frmTermMon, the command list frmTermCom, and frmTermParamEx,
+// the parameter list as a list view with the columns "No", "Prompt" and
+// "Subject" (it feeds wLastParamNo but preselects nothing). Each lists its
 // entries (a row keeps its number, and every action finds its entry through
 // it), shows the chosen entry's information and remembers the choice in the
 // settings (wLastParamNo, wLastMonNo, wLastComNo), which the next load
@@ -9,7 +11,7 @@
 // the drive (a failed read shows "=error", never a value), an extended
 // monitor by its formula. They grow with the window (reference_lists.h).
 //
-// One window of each name: openReferenceList (terminal_install.h) brings a
+// One window of each name: singleWindow (terminal_install.h) brings a
 // loaded one to the front instead of making another.
 
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tool/terminal/reference_lists.h"
+#include "tool/ui/report_view.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/tool_window.h"
 
@@ -29,7 +32,11 @@ class ProgramContext;
 
 namespace tev::terminal {
 
-enum class ReferenceKind { Parameters, Monitors };
+enum class ReferenceKind {
+  Parameters,     // frmTermParam
+  Monitors,       // frmTermMon
+  ParameterView,  // frmTermParamEx
+};
 
 class ReferenceListWindow final : public ui::ToolWindow {
   Q_OBJECT
@@ -38,7 +45,10 @@ class ReferenceListWindow final : public ui::ToolWindow {
   ~ReferenceListWindow() override;
 
   ReferenceKind kind() const { return kind_; }
+  // The list box; null in the list view.
   QListWidget* list() const { return list_; }
+  // The list view; null in the list boxes.
+  ui::ReportView* view() const { return view_; }
   // The number of the selected row, or nothing.
   std::optional<std::int32_t> selectedNumber() const;
   // Shows the information of the selected row (Click).
@@ -60,6 +70,7 @@ class ReferenceListWindow final : public ui::ToolWindow {
   shell::ProgramContext& context_;
   ReferenceKind kind_;
   QListWidget* list_ = nullptr;
+  ui::ReportView* view_ = nullptr;
   std::unique_ptr<ui::RichTextBox> memo_;
   ReferenceLayout atLoad_;
 };

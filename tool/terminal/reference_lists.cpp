@@ -1,6 +1,7 @@
 #include "tool/terminal/reference_lists.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "tool/services/model/list_rows.h"
 #include "tool/terminal/reference_text.h"
@@ -40,6 +41,31 @@ std::vector<ReferenceRow> commandReferenceRows(const model::CommandList& command
     rows.push_back({commandRow(c.csCode, c.csName), c.wIndex});
   }
   return rows;
+}
+
+std::vector<ReferenceItem> parameterReferenceItems(const model::ParamList& params, std::int32_t statusReg1) {
+  std::vector<ReferenceItem> items;
+  for (std::int32_t i = 0; i < params.wParamCount && i < static_cast<std::int32_t>(params.udParams.size()); ++i) {
+    const model::ParamDef& p = params.udParams[static_cast<std::size_t>(i)];
+    if (!model::isListed(p, statusReg1)) continue;
+    std::string text = (p.wNo < 0 ? "" : " ") + std::to_string(p.wNo);
+    items.push_back({text, "NO" + text, p.csName, p.csAlias});
+  }
+  return items;
+}
+
+std::optional<std::int32_t> referenceItemNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::int32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (number < -32768 || number > 32767) return std::nullopt;
+  return number;
+}
+
+std::array<std::int32_t, 3> referenceColumnWidths(std::int32_t viewWidth) {
+  return {500, 2000, std::max(0, viewWidth - 2800)};
 }
 
 std::optional<ReferenceInfo> parameterInfo(const model::ParamList& params, const model::ValueTables& values,

@@ -4,9 +4,11 @@
 // what the information pane shows for a chosen entry, and the layout of the
 // parameter and monitor lists when the window is resized.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tool/services/config/window_rect.h"
@@ -31,6 +33,22 @@ std::vector<ReferenceRow> parameterReferenceRows(const model::ParamList& params,
 std::vector<ReferenceRow> monitorReferenceRows(const model::MonitorList& monitors, std::int32_t statusReg1);
 // Every command, its index as number.
 std::vector<ReferenceRow> commandReferenceRows(const model::CommandList& commands);
+
+// An item of the parameter list view: its text is the number with one leading
+// blank (" 5"), its key "NO" and that text ("NO 5"), then the whole name and alias.
+struct ReferenceItem {
+  std::string text;
+  std::string key;
+  std::string name;
+  std::string alias;
+};
+// The listed parameters as list-view items, in list order (same hidden rule).
+std::vector<ReferenceItem> parameterReferenceItems(const model::ParamList& params, std::int32_t statusReg1);
+// The number an item's text names; nothing when it is no 16-bit integer.
+std::optional<std::int32_t> referenceItemNumber(std::string_view text);
+// The list view's column widths (twips) for a view `viewWidth` twips wide:
+// "No" 500, "Prompt" 2000, "Subject" the rest after 2800.
+std::array<std::int32_t, 3> referenceColumnWidths(std::int32_t viewWidth);
 
 // What the information pane shows for an entry.
 struct ReferenceInfo {

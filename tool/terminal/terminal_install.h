@@ -20,8 +20,8 @@
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 6> kTerminalWindows = {"frmMonAxis", "frmMonAlarm", "frmTermParam",
-                                                                "frmTermMon", "frmTermCom", "frmMonCC"};
+inline constexpr std::array<const char*, 7> kTerminalWindows = {
+    "frmMonAxis", "frmMonAlarm", "frmTermParam", "frmTermMon", "frmTermCom", "frmMonCC", "frmTermParamEx"};
 
 // The loaded window of `name`, brought to the front, or a new one from `make`:
 // the reference lists exist once, and an opener that shows the result only
@@ -47,6 +47,11 @@ inline void installTerminalWindows(shell::ProgramContext& context) {
   });
   shell::registerWindow("frmTermMon", [&context](QWidget* owner) {
     return singleWindow("frmTermMon", [&] { return new ReferenceListWindow(context, ReferenceKind::Monitors, owner); });
+  });
+  // The parameter list as a list view; the developer window opens it.
+  shell::registerWindow("frmTermParamEx", [&context](QWidget* owner) {
+    return singleWindow("frmTermParamEx",
+                        [&] { return new ReferenceListWindow(context, ReferenceKind::ParameterView, owner); });
   });
   shell::registerWindow("frmTermCom", [&context](QWidget* owner) {
     return singleWindow("frmTermCom", [&] { return new CommandListWindow(context, owner); });

@@ -21,6 +21,7 @@ QString kindName(ControlKind kind) {
     case ControlKind::TabStrip: return QStringLiteral("TabStrip");
     case ControlKind::Slider: return QStringLiteral("Slider");
     case ControlKind::Grid: return QStringLiteral("Grid");
+    case ControlKind::ListView: return QStringLiteral("ListView");
   }
   return QStringLiteral("Label");
 }

@@ -41,6 +41,7 @@ enum class ControlKind {
   TabStrip,      // QTabBar; the window adds its tabs (setTabTextIds for their text ids)
   Slider,        // QSlider, horizontal when wider than high
   Grid,          // RecordGrid (grid/record_grid.h), a grid over records
+  ListView,      // ReportView (report_view.h), a list view in report style
 };
 
 // The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).

@@ -19,6 +19,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/ui/chart/chart_view.h"
 #include "tool/ui/grid/record_grid.h"
+#include "tool/ui/report_view.h"
 #include "tool/ui/twips.h"
 
 namespace tev::ui {
@@ -80,6 +81,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       return slider;
     }
     case ControlKind::Grid: return new RecordGrid(parent);
+    case ControlKind::ListView: return new ReportView(parent);
   }
   return new QWidget(parent);
 }

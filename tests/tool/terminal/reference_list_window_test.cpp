@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -24,6 +26,9 @@
 #include "tool/shell/program/program_context.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/terminal_install.h"
+#include "tool/shell/windows/model/shell_access.h"
+#include "tool/shell/windows/qt/experiment_window.h"
+#include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::terminal {
@@ -62,7 +67,7 @@ class ReferenceListTest : public ::testing::Test {
     m.commands.wCommandCount = 2;
   }
   void TearDown() override {
-    for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom"}) {
+    for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom", "frmTermParamEx"}) {
       if (QWidget* w = ui::WindowList::instance().find(name)) w->close();
       shell::unregisterWindow(name);
     }
@@ -97,6 +102,13 @@ class ReferenceListTest : public ::testing::Test {
       }
     }
     ADD_FAILURE() << "no row " << prefix.toStdString();
+  }
+  static QTreeWidgetItem* item(const ui::ReportView* view, const QString& text) {
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+      if (view->topLevelItem(i)->text(0) == text) return view->topLevelItem(i);
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+    return nullptr;
   }
   static QString text(const ui::ToolWindow& w, const char* box) { return w.controls().get<QLineEdit>(box)->text(); }
 
@@ -228,7 +240,7 @@ TEST_F(ReferenceListTest, TheListsGrowWithTheWindowAndNeverShrinkBelowTheirLoadS
 
 TEST_F(ReferenceListTest, OpeningAListAgainBringsTheOpenOneToTheFront) {
   installTerminalWindows(context);
-  for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom"}) {
+  for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom", "frmTermParamEx"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(shell::windowAvailable(name));
     QPointer<QWidget> first = shell::createWindow(name, nullptr);
@@ -240,6 +252,131 @@ TEST_F(ReferenceListTest, OpeningAListAgainBringsTheOpenOneToTheFront) {
     for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == name && w->isVisible() ? 1 : 0;
     EXPECT_EQ(loaded, 1);
   }
+}
+
+TEST_F(ReferenceListTest, TheListViewShowsNumberPromptAndSubjectAndFeedsTheParameterList) {
+  context.settings.wLastParamNo = 12;
+  context.registers.wStatusReg1 = 0;
+  {
+    ReferenceListWindow w(context, ReferenceKind::ParameterView);
+    EXPECT_EQ(w.windowTitle(), "Form1");
+    EXPECT_EQ(w.list(), nullptr);
+    ui::ReportView* view = w.view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->columnCount(), 3);
+    EXPECT_EQ(view->headerItem()->text(0), "No");
+    EXPECT_EQ(view->headerItem()->text(1), "Prompt");
+    EXPECT_EQ(view->headerItem()->text(2), "Subject");
+    EXPECT_EQ(view->columnKey(1), "Prompt");
+    ASSERT_EQ(view->topLevelItemCount(), 3) << "the hidden parameter is left out";
+    QTreeWidgetItem* twelve = view->itemAt(3);
+    ASSERT_NE(twelve, nullptr);
+    EXPECT_EQ(twelve->text(0), " 12");
+    EXPECT_EQ(ui::ReportView::itemKey(twelve), "NO 12");
+    EXPECT_EQ(view->findKey("NO 12"), twelve);
+    EXPECT_EQ(view->itemAt(1)->text(1), "ABC");
+    EXPECT_EQ(view->itemAt(1)->text(2), "XY");
+    EXPECT_EQ(view->selectedItem(), nullptr) << "nothing is preselected";
+    EXPECT_TRUE(text(w, "txtUnit").isEmpty());
+    w.show();
+    QApplication::processEvents();
+    // A click chooses the entry: the pane shows it and the choice is remembered.
+    QTreeWidgetItem* seven = item(view, " 7");
+    ASSERT_NE(seven, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(seven).center());
+    EXPECT_EQ(view->selectedItem(), seven);
+    EXPECT_EQ(text(w, "txtMin"), "HFFFF");
+    EXPECT_EQ(text(w, "txtMax"), "H000A");
+    EXPECT_EQ(w.memoText(), "seven");
+    EXPECT_EQ(context.settings.wLastParamNo, 7);
+    screenshot(w, "terminal_parameter_list_view");
+  }
+  ReferenceListWindow list(context, ReferenceKind::Parameters);
+  ASSERT_NE(list.list()->currentItem(), nullptr);
+  EXPECT_EQ(list.list()->currentItem()->text().left(3), "  7") << "the list view's choice is preselected";
+
+  context.registers.wStatusReg1 = 0x10;
+  ReferenceListWindow all(context, ReferenceKind::ParameterView);
+  EXPECT_EQ(all.view()->topLevelItemCount(), 4) << "hidden parameters with the non-public bit";
+}
+
+TEST_F(ReferenceListTest, TheListViewReadsOnDoubleClickAndPlainEnter) {
+  attachDrive();
+  ReferenceListWindow w(context, ReferenceKind::ParameterView);
+  w.show();
+  QApplication::processEvents();
+  amp->clearCalls();
+  ui::ReportView* view = w.view();
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(amp->count(amp::kGetParam), 0) << "no item selected: nothing read";
+  view->selectItem(item(view, " 5"));
+  for (const auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+    QTest::keyClick(view, Qt::Key_Return, modifier);
+  }
+  EXPECT_EQ(amp->count(amp::kGetParam), 0);
+  EXPECT_TRUE(text(w, "txtResult").isEmpty());
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_EQ(amp->count(amp::kGetParam), 1);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam).at(0).inputs.at(1), 5) << "the number is read from the item text";
+  EXPECT_EQ(text(w, "txtResult"), "Speed(HEX4)=1234");
+  w.controls().get<QLineEdit>("txtResult")->clear();
+  QTreeWidgetItem* twelve = item(view, " 12");
+  // A double-click: press and release, then the second press.
+  const QPoint at = view->visualItemRect(twelve).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(amp->count(amp::kGetParam), 2);
+  EXPECT_EQ(amp->callsOf(amp::kGetParam).at(1).inputs.at(1), 12);
+  EXPECT_EQ(text(w, "txtResult"), "Speed(HEX4)=1234");
+  amp->answers(amp::kGetParam, amp::RET_NG, "ERR 12");
+  w.showValue();
+  EXPECT_EQ(text(w, "txtResult"), "ERR 12=error");
+}
+
+TEST_F(ReferenceListTest, WideningTheListViewWidensOnlyItsThirdColumn) {
+  ReferenceListWindow w(context, ReferenceKind::ParameterView);
+  w.show();
+  QApplication::processEvents();
+  ui::ReportView* view = w.view();
+  const int subject = view->columnWidth(2);
+  EXPECT_EQ(view->columnWidth(0), ui::twipsToPixels(500));
+  EXPECT_EQ(view->columnWidth(1), ui::twipsToPixels(2000));
+  EXPECT_EQ(subject, ui::twipsToPixels(6015 - 2800));
+  const QSize load = w.size();
+  const int listWidth = view->width();
+  w.resize(load.width() + ui::twipsToPixels(1000), load.height());
+  QApplication::processEvents();
+  EXPECT_EQ(view->width() - listWidth, ui::twipsToPixels(1000));
+  EXPECT_EQ(view->columnWidth(0), ui::twipsToPixels(500));
+  EXPECT_EQ(view->columnWidth(1), ui::twipsToPixels(2000));
+  EXPECT_NEAR(view->columnWidth(2) - subject, ui::twipsToPixels(1000), 1);
+  // The pane's one-row layout applies to the view as to the parameter list.
+  auto* unit = w.controls().get<QLineEdit>("txtUnit");
+  const int twoRowTop = unit->y();
+  w.resize(7710 / 15, load.height());
+  QApplication::processEvents();
+  EXPECT_LT(unit->y(), twoRowTop);
+}
+
+TEST_F(ReferenceListTest, TheDeveloperWindowOpensTheListViewOnceThroughTheCatalog) {
+  installTerminalWindows(context);
+  windows::ExperimentWindow::setWindowOpener(shell::createWindow);  // as the program sets it
+  windows::OfflineShellAccess access(context.settings, context.drive, context.driveModel());
+  QPointer<windows::ExperimentWindow> developer = new windows::ExperimentWindow(access, nullptr);
+  auto* command2 = developer->findChild<QPushButton*>("Command2");
+  ASSERT_NE(command2, nullptr);
+  command2->click();
+  QPointer<QWidget> first = ui::WindowList::instance().find("frmTermParamEx");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_NE(qobject_cast<ReferenceListWindow*>(first.data()), nullptr);
+  command2->click();
+  EXPECT_EQ(shell::createWindow("frmTermParamEx", nullptr), first.data());
+  int loaded = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == "frmTermParamEx" ? 1 : 0;
+  EXPECT_EQ(loaded, 1);
+  windows::ExperimentWindow::setWindowOpener({});
+  delete developer.data();
 }
 
 }  // namespace
