@@ -8,15 +8,15 @@ namespace tev::scope {
 
 std::int32_t Oscillo::wSaveWaveSet(std::int32_t family, SettingsWrite* report) const {
   const std::string bytes = encodeWaveSet(udScopeChannels, codepage::ansiCodePage(), report);
-  return writeSettingsFile(scopeSettingsFolder(family), kWaveSetFileName, bytes);
+  return services::writeDataFile(scopeSettingsFolder(family), kWaveSetFileName, bytes);
 }
 
 std::int32_t Oscillo::wSaveTriggerSet(std::int32_t family) const {
-  return writeSettingsFile(scopeSettingsFolder(family), kTriggerSetFileName, encodeTriggerSet(udScopeTrigger));
+  return services::writeDataFile(scopeSettingsFolder(family), kTriggerSetFileName, encodeTriggerSet(udScopeTrigger));
 }
 
 std::int32_t Oscillo::wLoadWaveSet(std::int32_t family, SettingsRead* report) {
-  const auto bytes = readSettingsFile(scopeSettingsFolder(family) / kWaveSetFileName, kWaveSetMaxBytes);
+  const auto bytes = services::readDataFile(scopeSettingsFolder(family) / kWaveSetFileName, kWaveSetMaxBytes);
   if (!bytes) return -1;
   const SettingsRead read = decodeWaveSet(*bytes, udScopeChannels, codepage::ansiCodePage());
   if (report) *report = read;
@@ -24,7 +24,7 @@ std::int32_t Oscillo::wLoadWaveSet(std::int32_t family, SettingsRead* report) {
 }
 
 std::int32_t Oscillo::wLoadTriggerSet(std::int32_t family, SettingsRead* report) {
-  const auto bytes = readSettingsFile(scopeSettingsFolder(family) / kTriggerSetFileName, kTriggerSetBytes);
+  const auto bytes = services::readDataFile(scopeSettingsFolder(family) / kTriggerSetFileName, kTriggerSetBytes);
   if (!bytes) return -1;
   // Fields past the end of a short file take their defaults.
   ScopeTriggerSetting trigger;
