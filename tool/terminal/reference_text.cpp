@@ -60,17 +60,24 @@ std::string extendedRow(std::int32_t number, std::string_view name) {
   return rightAligned(number, 4) + std::string(kGap) + std::string(20, ' ') + std::string(kGap) + std::string(name);
 }
 
-std::string rangeText(std::int32_t value, std::int32_t dataExp) {
+std::string formattedValue(std::int32_t value, std::int32_t dataExp) {
   switch (dataExp) {
-    case 0: return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    case 0: return std::to_string(value);
     case 1: return bits(value, 8);
     case 2: return bits(value, 16);
     case 3: return bits(value, 32);
-    case 4: return "H" + hexDigits(value, 2);
-    case 5: return "H" + hexDigits(value, 4);
-    case 6: return "H" + hexDigits(value, 8);
-    default: return std::string(kNoRange);
+    case 4: return hexDigits(value, 2);
+    case 5: return hexDigits(value, 4);
+    case 6: return hexDigits(value, 8);
+    default: return {};
   }
+}
+
+std::string rangeText(std::int32_t value, std::int32_t dataExp) {
+  if (dataExp < 0 || dataExp > 6) return std::string(kNoRange);
+  if (dataExp == 0 && value >= 0) return " " + formattedValue(value, dataExp);
+  if (dataExp >= 4) return "H" + formattedValue(value, dataExp);
+  return formattedValue(value, dataExp);
 }
 
 std::string valueLine(std::string_view prompt, std::int32_t dataExp, std::int32_t value) {

@@ -1,7 +1,8 @@
 #pragma once
-// The texts of the terminal's reference lists, without Qt: the rows of the
-// command, parameter and monitor lists, the range text of a parameter's
-// limits by its display format, and the value line of a read.
+// The texts of the terminal's reference lists and monitors, without Qt: the
+// rows of the command, parameter and monitor lists, the range text of a
+// parameter's limits by its display format, the value line of a read, and a
+// monitored value in its display format.
 //
 // Widths count characters (UTF-8 code points), not bytes, so that names in
 // any language are cut and padded alike.
@@ -27,6 +28,11 @@ std::string extendedRow(std::int32_t number, std::string_view name);
 // and 2, 4 or 8 hexadecimal digits of the 32-bit pattern. "---" for a
 // format outside 0 to 6.
 std::string rangeText(std::int32_t value, std::int32_t dataExp);
+// A monitored value in its display format (DATA_EXP): decimal ("-" when
+// negative, no blank), 8, 16 or 32 bits, or the last 2, 4 or 8 upper-case
+// hexadecimal digits of the 32-bit pattern without a mark; "" for DATA_STR
+// and any other format.
+std::string formattedValue(std::int32_t value, std::int32_t dataExp);
 // The range box text for an entry whose range flag is clear.
 inline constexpr std::string_view kNoRange = "---";
 

@@ -2,8 +2,7 @@
 // Registers the windows of the terminal folder (tool/terminal/) in the main
 // window's window catalog, each with a factory that passes the program
 // context. Called once at program start, from runProgram. The other windows
-// of this folder (terminal, operation panel, parameter and CC-Link monitors)
-// add their registrations here.
+// of this folder (terminal, operation panel) add their registrations here.
 
 #include <QWidget>
 #include <array>
@@ -14,14 +13,16 @@
 #include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/cc_link_monitor_window.h"
+#include "tool/terminal/param_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 7> kTerminalWindows = {
-    "frmMonAxis", "frmMonAlarm", "frmTermParam", "frmTermMon", "frmTermCom", "frmMonCC", "frmTermParamEx"};
+inline constexpr std::array<const char*, 8> kTerminalWindows = {
+    "frmMonAxis", "frmMonAlarm", "frmTermParam", "frmTermMon", "frmTermCom", "frmMonCC", "frmTermParamEx",
+    "frmMonParam"};
 
 // The loaded window of `name`, brought to the front, or a new one from `make`:
 // the reference lists exist once, and an opener that shows the result only
@@ -39,6 +40,8 @@ QWidget* singleWindow(std::string_view name, Make make) {
 inline void installTerminalWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmMonAxis",
                         [&context](QWidget* owner) -> QWidget* { return new AxisMonitorWindow(context, owner); });
+  shell::registerWindow("frmMonParam",
+                        [&context](QWidget* owner) -> QWidget* { return new ParamMonitorWindow(context, owner); });
   shell::registerWindow("frmMonAlarm",
                         [&context](QWidget* owner) -> QWidget* { return new AlarmMonitorWindow(context, owner); });
   shell::registerWindow("frmTermParam", [&context](QWidget* owner) {

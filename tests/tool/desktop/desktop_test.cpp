@@ -38,6 +38,7 @@ const DesktopWindow kWindows[] = {
     {"frmOscilloB", "cmdDspOscillo", "frmOscilloC", "cmdAction", 10, true},
     {"frmFFT", "cmdDspFFT", "frmFFT", "cmdAction", 50, false},
     {"frmFRA", "cmdDspFRA", "frmFRA", "cmdAction", 50, true},
+    {"frmMonParam", "cmdDspParam", "frmMonParam", "cmdAction", 50, true},
     {"frmMonAxis", "cmdDspAxis", "frmMonAxis", "cmdAction", 50, true},
     {"frmMonAlarm", "cmdDspAlarm", "frmMonAlarm", "cmdAction", 50, true},
     // The table list reads all tables at its first activation; Delete, offered once they are

@@ -1,0 +1,268 @@
+// The parameter monitor opened through the main window's display button
+// against the simulated drive, through the real link control, the wrappers
+// and the answer router, with the program folder on a copy of the sample data
+// (M_PARAM.DAT is written there): the stored choices, the stream of the four
+// numbers, the record rules, the typed number and the two list buttons.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/atomicfile/atomic_file.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/terminal/monitor_e2e_fixture.h"
+#include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/qt/list_helpers.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/terminal/param_monitor_window.h"
+#include "tool/terminal/reference_list_window.h"
+#include "tool/terminal/reference_text.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using terminal::ParamMonitorWindow;
+using terminal::SourceNumbers;
+
+constexpr std::uint16_t kRealtimeStart = 0x1000;
+constexpr std::uint16_t kLinkStop = 0x0101;
+constexpr int kWaitMs = kMonitorWaitMs;
+
+class ParamMonitorE2E : public MonitorE2E<ParamMonitorWindow> {
+ protected:
+  void SetUp() override {
+    MonitorE2E::SetUp();
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(data.path());
+    std::filesystem::remove(file());
+  }
+  std::filesystem::path file() const { return std::filesystem::path(services::dataPath(0, "\\DAT\\")) / "M_PARAM.DAT"; }
+  void store(const SourceNumbers& numbers) {
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << terminal::encodeSourceNumbers(numbers);
+  }
+  std::string stored() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  ParamMonitorWindow& open() { return openMonitor(MainControl::cmdDspParam, "frmMonParam", 2); }
+  static std::optional<std::int32_t> chosen(QComboBox* list) {
+    return services::itemNumber(list, list->currentIndex());
+  }
+  void closeMonitor() {
+    ASSERT_TRUE(monitor);
+    monitor->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(monitor.isNull());
+  }
+  static ui::DriveAnswer record(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+    ui::DriveAnswer r;
+    r.wComNo = ui::MonitorWindow::kRealtimeCommand;
+    r.wD1 = a;
+    r.wD2 = b;
+    r.wD3 = c;
+    r.wD4 = d;
+    return r;
+  }
+  static QString box(ParamMonitorWindow& m, int i) { return m.valueBox(i)->text(); }
+
+  tev::testing::TempDir data;
+};
+
+TEST_F(ParamMonitorE2E, FirstUseChoosesTheDefaultsAndClosingStoresThemWithTheFifthValue) {
+  connect();
+  EXPECT_TRUE(windowAvailable("frmMonParam"));
+  ParamMonitorWindow& m = open();
+  EXPECT_EQ(m.windowTitle().isEmpty(), false);
+  const std::int32_t defaults[] = {340, 342, 370, 371};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(chosen(m.sourceList(i)), defaults[i]);
+    EXPECT_TRUE(box(m, i).isEmpty());
+    EXPECT_FALSE(m.sourceList(i)->toolTip().isEmpty());
+  }
+  // The lists hold parameters, then standard monitors, no extended monitor.
+  QComboBox* list = m.sourceList(0);
+  ASSERT_GT(list->count(), 0);
+  EXPECT_LT(*services::itemNumber(list, 0), 300);
+  EXPECT_LT(*services::itemNumber(list, list->count() - 1), 1000);
+  m.show();
+  QApplication::processEvents();
+  tev::terminal::testing::screenshot(m, "terminal_parameter_monitor");
+  closeMonitor();
+  EXPECT_EQ(stored(), terminal::encodeSourceNumbers({340, 342, 370, 371, 0}));
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+
+  // The fifth value survives a load and a save; a changed choice is stored.
+  store({340, 342, 370, 371, -77});
+  ParamMonitorWindow& again = open();
+  const int row = again.sourceList(3)->findData(342, services::kItemNumberRole);
+  ASSERT_GE(row, 0);
+  again.sourceList(3)->setCurrentIndex(row);
+  EXPECT_EQ(again.sources()[3], 342);
+  closeMonitor();
+  EXPECT_EQ(stored(), terminal::encodeSourceNumbers({340, 342, 370, 342, -77}));
+}
+
+TEST_F(ParamMonitorE2E, BadStoredNumbersGiveTheirDefaultsAndAShortFileGivesAllDefaults) {
+  connect();
+  store({-5, 70000, 340, 300, 9});
+  {
+    ParamMonitorWindow& m = open();
+    EXPECT_EQ(m.sources(), (SourceNumbers{340, 342, 340, 300, 9}));
+    EXPECT_EQ(chosen(m.sourceList(1)), 342);
+    closeMonitor();
+  }
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << std::string(12, '\x01');
+  ParamMonitorWindow& m = open();
+  EXPECT_EQ(m.sources(), terminal::kDefaultSources);
+  // A save that fails is ignored: the window closes, says nothing, and the old file stays.
+  atomicfile::ScopedFault fault([](atomicfile::Stage stage, const std::filesystem::path&) {
+    return stage != atomicfile::Stage::Rename;
+  });
+  closeMonitor();
+  EXPECT_EQ(stored(), std::string(12, '\x01'));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDrivesValues) {
+  connect();
+  // A hidden parameter of the drive, not listed while the drive keeps it closed.
+  const int hidden = sim([](drivesim::SimDrive& d) {
+    for (const auto& e : d.state().params.entries()) {
+      if (e.spec.hidden) return e.spec.no;
+    }
+    return -1;
+  });
+  ASSERT_GE(hidden, 0) << "the simulated drive has a hidden parameter";
+  store({340, 342, hidden, 371, 0});
+  sim([](drivesim::SimDrive& d) {
+    d.state().waveforms[340] = [](double) { return 1234; };
+    d.state().waveforms[342] = [](double) { return -1; };
+    return 0;
+  });
+  ParamMonitorWindow& m = open();
+  EXPECT_EQ(m.sourceList(2)->currentIndex(), -1) << "the hidden number is not listed";
+  EXPECT_EQ(m.sources()[2], hidden);
+  // Shown in hexadecimal: the display format START takes from the value table.
+  context.driveModel().values.valueFor(342)->wDataExp = model::DATA_HEX4;
+
+  const int since = mark();
+  m.controls().get<QPushButton>("cmdAction")->click();
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "STOP");
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(m.sourceList(i)->isEnabled());
+  const auto starts = sentSince(since, kRealtimeStart);
+  ASSERT_EQ(starts.size(), 1U);
+  const auto& r = starts[0];
+  EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{340, 342, hidden, 371}));
+  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "1234"; }, kWaitMs));
+  EXPECT_EQ(box(m, 1), "FFFF");
+  const int hiddenValue = sim([hidden](drivesim::SimDrive& d) { return d.state().params.find(hidden)->value; });
+  EXPECT_EQ(m.formats()[2], context.driveModel().values.value(hidden)->wDataExp);
+  EXPECT_EQ(box(m, 2).toStdString(), terminal::formattedValue(hiddenValue, m.formats()[2]));
+
+  // A value changed in the drive shows while running.
+  sim([](drivesim::SimDrive& d) {
+    d.state().waveforms[340] = [](double) { return -42; };
+    return 0;
+  });
+  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kWaitMs));
+  m.show();
+  QApplication::processEvents();
+  tev::terminal::testing::screenshot(m, "terminal_parameter_monitor_running");
+
+  // Records with counts 1 to 9 change nothing; 0 and 10 and above do.
+  for (int count = 1; count <= 9; ++count) m.RecvCycle(0, 1, count, 0, record(count, 0, 0, 0));
+  EXPECT_EQ(box(m, 0), "-42");
+  m.RecvCycle(0, 1, 0, 0, record(7, 0, 0, 0));
+  EXPECT_EQ(box(m, 0), "7");
+  m.RecvCycle(0, 1, 10, 0, record(8, 0, 0, 0));
+  EXPECT_EQ(box(m, 0), "8");
+  m.RecvCycle(0, 1, 500, 0, record(9, 0, 0, 0));
+  EXPECT_EQ(box(m, 0), "9");
+
+  // StopAction stops it; values received while stopped are not shown.
+  window->StopAction();
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(m.sourceList(i)->isEnabled());
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  const QString before = box(m, 0);
+  m.RecvCycle(0, 1, 0, 0, record(555, 0, 0, 0));
+  EXPECT_EQ(box(m, 0), before);
+}
+
+TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
+  connect();
+  ParamMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  const int since = mark();
+  m.RecvCycle(0, 1, 3, -1, record(0, 0, 0, 0));
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+TEST_F(ParamMonitorE2E, TypedDigitsChooseByNumberAndStartAnewWithTheFocus) {
+  connect();
+  ParamMonitorWindow& m = open();
+  QComboBox* list = m.sourceList(0);
+  // The first entry, from the top, whose number begins with what was typed.
+  auto firstBeginningWith = [list](const QString& typed) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (QString::number(*services::itemNumber(list, i)).startsWith(typed)) return i;
+    }
+    return -1;
+  };
+  ASSERT_GE(firstBeginningWith("34"), 0);
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(list, &in);
+  QTest::keyClick(list, Qt::Key_3);
+  EXPECT_EQ(list->currentIndex(), firstBeginningWith("3"));
+  QTest::keyClick(list, Qt::Key_4);
+  EXPECT_EQ(list->currentIndex(), firstBeginningWith("34"));
+  EXPECT_EQ(m.sources()[0], *services::itemNumber(list, firstBeginningWith("34")));
+  const int before = list->currentIndex();
+  QTest::keyClick(list, Qt::Key_X);
+  EXPECT_EQ(list->currentIndex(), before) << "a letter does nothing";
+  // Focus away and back: a new number.
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(list, &out);
+  QApplication::sendEvent(list, &in);
+  QTest::keyClick(list, Qt::Key_1);
+  EXPECT_EQ(list->currentIndex(), firstBeginningWith("1"));
+  EXPECT_NE(list->currentIndex(), before);
+}
+
+TEST_F(ParamMonitorE2E, TheListButtonsOpenTheReferenceListsOnce) {
+  connect();
+  ParamMonitorWindow& m = open();
+  for (const auto& [index, name] : {std::pair{0, "frmTermParam"}, std::pair{1, "frmTermMon"}}) {
+    SCOPED_TRACE(name);
+    auto* button = m.controls().get<QPushButton>("cmdList", index);
+    button->click();
+    QPointer<QWidget> list = ui::WindowList::instance().find(name);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->parentWidget(), nullptr) << "no owner";
+    button->click();
+    int loaded = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == name ? 1 : 0;
+    EXPECT_EQ(loaded, 1);
+    list->close();
+  }
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
