@@ -20,7 +20,7 @@ std::string bitName(bool input, std::int32_t k) {
 
 bool BackupUpload::start() {
   if (phase_ != Phase::Idle) return false;
-  port_.stopAction();
+  if (scope_ != TransferScope::Io) port_.stopAction();
   if (port_.isRebootForm()) {
     if (!port_.askCloseDriveWindows()) return false;
     port_.rebootForm();
@@ -31,8 +31,13 @@ bool BackupUpload::start() {
   step_ = 0;
   port_.setUploading(true);
   port_.setButtons(false);
-  counts_ = port_.ioCounts();
-  max_ = counts_.sum() + kBarTotal;
+  counts_ = scopeHasIo(scope_) ? port_.ioCounts() : UploadCounts{};
+  switch (scope_) {
+    case TransferScope::Whole: max_ = counts_.sum() + kBarTotal; break;
+    case TransferScope::Params: max_ = kBarParamList; break;
+    case TransferScope::Tables: max_ = kBarTableList; break;
+    case TransferScope::Io: max_ = counts_.sum() + kBarIoReads; break;
+  }
   bar_ = 0;
   port_.progressShow(kTextUploading, max_);
   port_.progressValue(0);
@@ -54,9 +59,10 @@ void BackupUpload::setBar(std::int32_t value) {
 }
 
 void BackupUpload::readStep() {
-  const std::int32_t in = readableBits(counts_.inBits);
-  const std::int32_t out = readableBits(counts_.outBits);
-  const std::int32_t s = step_++;
+  const bool io = scopeHasIo(scope_);
+  const std::int32_t in = io ? readableBits(counts_.inBits) : 0;
+  const std::int32_t out = io ? readableBits(counts_.outBits) : 0;
+  std::int32_t s = step_++;
   if (s < in + out) {
     const bool input = s < in;
     const std::int32_t k = input ? s : s - in;
@@ -64,33 +70,55 @@ void BackupUpload::readStep() {
     if (port_.readAssignBit(input, k) != 0) return fail("the assignment of " + bitName(input, k));
     return next();
   }
-  switch (s - in - out) {
-    case 0:
-    case 1: {
-      const bool input = s == in + out;
+  s -= in + out;
+  if (io) {
+    if (s == 0 || s == 1) {
+      const bool input = s == 0;
       setBar(bar_ + 1);
       if (port_.readLogic(input) != 0) {
         return fail(std::string("the bit logic of the ") + (input ? "inputs" : "outputs"));
       }
       return next();
     }
-    case 2:
+    if (s == 2) {
       if (port_.readInit() != 0) return fail("the initial values of the logical inputs");
-      return next();
-    case 3: {
-      std::int32_t status = 0;
-      if (port_.readStatus1(status) != 0) return fail("status word 1");
-      if ((status & kStatusProtectedOpen) == 0) {
-        if (port_.secretParam(1) != 0) return fail("the protected parameters (the drive refused to open them)");
-        hiddenByUpload_ = true;
-      }
+      if (scope_ == TransferScope::Io) return complete();
       return next();
     }
-    default:
-      phase_ = Phase::Params;
-      if (port_.paramStart() != 0) return fail("the parameter list (the drive refused to send it)");
-      return;
+    s -= 3;
   }
+  if (scope_ == TransferScope::Tables) return startTables();
+  if (s == 0) {
+    std::int32_t status = 0;
+    if (port_.readStatus1(status) != 0) return fail("status word 1");
+    if ((status & kStatusProtectedOpen) == 0) {
+      if (port_.secretParam(1) != 0) return fail("the protected parameters (the drive refused to open them)");
+      hiddenByUpload_ = true;
+    }
+    return next();
+  }
+  phase_ = Phase::Params;
+  if (port_.paramStart() != 0) fail("the parameter list (the drive refused to send it)");
+}
+
+void BackupUpload::startTables() {
+  port_.setTableFormat();
+  phase_ = Phase::Tables;
+  port_.post([this, run = run_] {
+    if (run != run_ || phase_ != Phase::Tables) return;
+    if (port_.tableStart() != 0) fail("the operation table (the drive refused to send it)");
+  });
+}
+
+void BackupUpload::complete() {
+  setBar(max_);
+  port_.progressClose();
+  phase_ = Phase::Idle;
+  ++run_;
+  port_.setUploading(false);
+  port_.uploaded();
+  port_.setPointer(kPointerDefault);
+  port_.setButtons(true);
 }
 
 void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
@@ -107,25 +135,13 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
       (void)port_.secretParam(0);
       hiddenByUpload_ = false;
     }
+    if (scope_ == TransferScope::Params) return complete();
     setBar(counts_.sum() + kBarAfterParams);
-    port_.setTableFormat();
-    phase_ = Phase::Tables;
-    port_.post([this, run = run_] {
-      if (run != run_ || phase_ != Phase::Tables) return;
-      if (port_.tableStart() != 0) fail("the operation table (the drive refused to send it)");
-    });
-    return;
+    return startTables();
   }
   port_.storeTableRecord(r);
   if (hFinal != 1) return setBar(bar_ + 1);
-  setBar(max_);
-  port_.progressClose();
-  phase_ = Phase::Idle;
-  ++run_;
-  port_.setUploading(false);
-  port_.uploaded();
-  port_.setPointer(kPointerDefault);
-  port_.setButtons(true);
+  complete();
 }
 
 void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {

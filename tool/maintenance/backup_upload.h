@@ -1,7 +1,8 @@
 #pragma once
-// The whole-drive upload of the backup window as a step machine without
-// widgets: each drive call and each record of the drive's lists is one step,
-// and the window's event loop runs between steps (post()), so no loop nests.
+// The upload of the transfer windows as a step machine without widgets: each
+// drive call and each record of the drive's lists is one step, and the
+// window's event loop runs between steps (post()), so no loop nests. The
+// whole-drive upload of the backup window:
 //
 //   1. the monitors stop; with drive-bound windows open the user is asked
 //      (message 16) and they close, or nothing happens;
@@ -17,6 +18,12 @@
 //   6. its final record sets the bar to the maximum and the upload ends: the
 //      port takes the live data into the viewer tables and builds the text.
 //
+// The other windows take their part of it (TransferScope): the parameter
+// window steps 4 and 5 with the bar's maximum 128, set to it at the final
+// record; the table window the operation table alone with the maximum 64;
+// the I/O window steps 1 to 3 with the maximum the four counts + 2 (no
+// StopAction first).
+//
 // Any failed read, a refused mode opening, an error answer, an aborted list
 // or a refused list start ends the upload as failed: the progress window
 // closes, the mode is closed again when this upload opened it, and the port
@@ -26,6 +33,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "tool/maintenance/transfer_scope.h"
 
 namespace tev::maintenance {
 
@@ -38,6 +47,9 @@ inline constexpr std::int32_t kComTableList = 0x1202;
 // parameter list, then the operation table.
 inline constexpr std::int32_t kBarAfterParams = 130;
 inline constexpr std::int32_t kBarTotal = 194;
+inline constexpr std::int32_t kBarParamList = 128;
+inline constexpr std::int32_t kBarTableList = 64;
+inline constexpr std::int32_t kBarIoReads = 2;
 // Status word 1: the protected parameters are open.
 inline constexpr std::int32_t kStatusProtectedOpen = 0x10;
 
@@ -102,7 +114,8 @@ class UploadPort {
 
 class BackupUpload {
  public:
-  explicit BackupUpload(UploadPort& port) : port_(port) {}
+  explicit BackupUpload(UploadPort& port, TransferScope scope = TransferScope::Whole)
+      : port_(port), scope_(scope) {}
 
   bool boUploading() const { return phase_ != Phase::Idle; }
   bool boHiddenByUpload() const { return hiddenByUpload_; }
@@ -132,8 +145,10 @@ class BackupUpload {
   void end();
   void setBar(std::int32_t value);
   void startTables();
+  void complete();
 
   UploadPort& port_;
+  TransferScope scope_;
   Phase phase_ = Phase::Idle;
   UploadCounts counts_;
   std::int32_t step_ = 0;  // index of the next reading step

@@ -1,24 +1,11 @@
 #pragma once
 // frmViewBackup, the whole-drive window of the maintenance group: Upload
 // reads the drive's I/O settings, parameter list and operation table into
-// the viewer tables and shows them as a backup text; Save writes the text as
-// a .wha file; Open loads such a file into the text and the viewer tables.
-// The upload's steps are BackupUpload's (backup_upload.h); this window is its
-// port to the program.
+// the viewer tables and shows them as a backup text; Download restores all
+// of it; Save writes the text as a .wha file; Open loads such a file.
 
-#include <QPointer>
-#include <memory>
-
-#include "tool/maintenance/backup_upload.h"
-#include "tool/maintenance/restore_run.h"
-#include "tool/maintenance/transfer_window.h"
-
-namespace tev::shell {
-class ProgressView;
-}
-namespace tev::windows {
-class ViewStatusWindow;
-}
+#include "tool/maintenance/drive_transfer_window.h"
+#include "tool/services/config/window_rect.h"
 
 namespace tev::maintenance {
 
@@ -26,96 +13,15 @@ inline constexpr std::int32_t kTextBackupCaption = 6300;
 inline constexpr std::int32_t kTextBackupFilter = 6301;
 inline constexpr char kBackupExtension[] = ".wha";
 
-class BackupWindow : public TransferWindow, private UploadPort, private RestorePort {
-  Q_OBJECT
+class BackupWindow : public DriveTransferWindow {
  public:
-  BackupWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
-  ~BackupWindow() override;
-
-  const BackupUpload& upload() const { return upload_; }
-  // The upload's progress window while it is shown.
-  shell::ProgressView* progress() const { return progress_.get(); }
-
-  // The restore run while one exists (the last one after it ended).
-  const RestoreRun* restore() const { return restore_.get(); }
-  // The restore's write-progress window while it is open.
-  windows::ViewStatusWindow* writeProgress() const;
-
-  // The buttons.
-  void downloadCommand();
-  void uploadCommand();
-  void openCommand();
-  void saveCommand();
-
-  // Drive answers of the lists.
-  void RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
-                 const ui::DriveAnswer& answer) override;
-  void RecvError(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wComNo, std::int16_t hTop,
-                 std::int16_t hMainCode, std::int16_t hSubCode, const std::string& strPrompt) override;
-
-  // ActivationHost.
-  bool progressShown() const override;
-  void focusProgress() override;
-  bool writeProgressShown() const override;
-  void focusWriteProgress() override;
-  void startUpload() override { uploadCommand(); }
-
- protected:
-  void unloading() override;
-
- private:
-  // UploadPort.
-  void stopAction() override;
-  bool isRebootForm() override;
-  bool askCloseDriveWindows() override;
-  void rebootForm() override;
-  void setPointer(std::int16_t pointer) override;
-  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
-  void progressValue(std::int32_t value) override;
-  void progressClose() override;
-  UploadCounts ioCounts() override;
-  std::int32_t readAssignBit(bool input, std::int32_t k) override;
-  std::int32_t readLogic(bool input) override;
-  std::int32_t readInit() override;
-  std::int32_t readStatus1(std::int32_t& status) override;
-  std::int32_t secretParam(std::int16_t mode) override;
-  std::int32_t paramStart() override;
-  std::int32_t tableStart() override;
-  void storeParamRecord(const UploadRecord& record) override;
-  void storeTableRecord(const UploadRecord& record) override;
-  void setTableFormat() override;
-  void setUploading(bool uploading) override { frame().boUploading = uploading; }
-  void setButtons(bool enable) override { vSetButtons(enable); }
-  void uploaded() override;
-  void uploadFailed(const std::string& what) override;
-  void post(std::function<void()> step) override;
-
-  // RestorePort (the calls both ports share are above).
-  std::int32_t driveFamily() override;
-  bool askOtherFamily() override;
-  void progressShow(std::int32_t maximum) override;
-  void setLabel(const std::string& label) override;
-  void step() override;
-  void log(const std::string& line) override;
-  void markFailed() override;
-  void enableOK() override;
-  WriteResult setParam(std::int32_t no, std::int32_t value) override;
-  RestartResult restart(bool first) override;
-  std::int32_t startIoAssign() override;
-  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
-                           std::int16_t& logicalBlock, std::int16_t& logicalBit) override;
-  WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                          std::int16_t logicalBlock, std::int16_t logicalBit) override;
-  std::int32_t registIoAssign() override;
-  WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) override;
-  WriteResult setIoInit(std::int32_t map1, std::int32_t map2) override;
-  WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
-  void setDownloading(bool on) override { frame().boDownloading = on; }
-
-  BackupUpload upload_{*this};
-  std::unique_ptr<RestoreRun> restore_;
-  QPointer<windows::ViewStatusWindow> write_;
-  std::unique_ptr<shell::ProgressView> progress_;
+  explicit BackupWindow(shell::ProgramContext& context, QWidget* owner = nullptr)
+      : DriveTransferWindow(context, transferSpec("frmViewBackup", kTextBackupCaption),
+                            static_cast<std::int32_t>(services::WindowSlot::Backup), {60, 60, 4695, 3795},
+                            {.scope = TransferScope::Whole,
+                             .filterTextId = kTextBackupFilter,
+                             .extension = kBackupExtension},
+                            owner) {}
 };
 
 }  // namespace tev::maintenance

@@ -1,11 +1,13 @@
 #pragma once
 // Registers the maintenance windows in the main window's window catalog:
-// frmViewBackup, the whole-drive backup and restore. Called once at program
-// start.
+// frmViewBackup (the whole-drive backup and restore), frmViewParam and
+// frmViewTable. Called once at program start.
 
 #include <QWidget>
 
 #include "tool/maintenance/backup_window.h"
+#include "tool/maintenance/param_window.h"
+#include "tool/maintenance/table_window.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 
@@ -14,6 +16,10 @@ namespace tev::maintenance {
 inline void installMaintenanceWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmViewBackup",
                         [&context](QWidget* owner) -> QWidget* { return new BackupWindow(context, owner); });
+  shell::registerWindow("frmViewParam",
+                        [&context](QWidget* owner) -> QWidget* { return new ParamWindow(context, owner); });
+  shell::registerWindow("frmViewTable",
+                        [&context](QWidget* owner) -> QWidget* { return new TableWindow(context, owner); });
 }
 
 }  // namespace tev::maintenance

@@ -69,8 +69,16 @@ bool RestoreRun::start() {
   port_.setButtons(false);
   port_.setDownloading(true);
   const datafile::IoTables& io = viewer_.io;
-  max_ = static_cast<std::int32_t>(params_.size()) + bitsOf(io.hInBitCount) + bitsOf(io.hOutBitCount) +
-         regsOf(io.hInRegCount) + regsOf(io.hOutRegCount) + 71;
+  const std::int32_t ioCount =
+      bitsOf(io.hInBitCount) + bitsOf(io.hOutBitCount) + regsOf(io.hInRegCount) + regsOf(io.hOutRegCount);
+  const auto listed = static_cast<std::int32_t>(params_.size());
+  switch (scope_) {
+    case TransferScope::Whole: max_ = listed + ioCount + 71; break;
+    case TransferScope::Params: max_ = listed + 3; break;
+    case TransferScope::Tables: max_ = kTables; break;
+    case TransferScope::Io: max_ = ioCount + 4; break;
+  }
+  separator_ = scope_ == TransferScope::Io ? "        " : "    ";
   port_.progressShow(max_);
   plan();
   next_ = 0;
@@ -175,7 +183,7 @@ void RestoreRun::bitSteps(bool input) {
       if (i == count - 1) {
         std::int16_t a = 0, lb = 0, lbit = 0;
         if (port_.getIoAssign(input, block, bit, a, lb, lbit) != 0) {
-          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", "    "));
+          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", separator_));
           word(label, kNg);
           port_.step();
           return true;
@@ -188,7 +196,7 @@ void RestoreRun::bitSteps(bool input) {
       }
       const WriteResult w = port_.setIoAssign(input, assign, block, bit, r.hLBlock, r.hLBit);
       if (w.rc != 0) {
-        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, w.prompt, "    "));
+        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, w.prompt, separator_));
         word(label, kNg);
       } else {
         word(label, kOk);
@@ -201,7 +209,43 @@ void RestoreRun::bitSteps(bool input) {
 
 void RestoreRun::plan() {
   steps_.clear();
-  const datafile::IoLoaded& marks = viewer_.ioLoaded;
+  switch (scope_) {
+    case TransferScope::Whole:
+      modeSteps();
+      steps_.push_back([this] {  // 12
+        port_.step();
+        if (hidden_ && port_.secretParam(0) != 0) {
+          port_.setLabel(kDownloadNg);
+          return fail("closing the protected parameters");
+        }
+        return true;
+      });
+      ioSteps();
+      tableSteps();
+      lastRestartStep();
+      break;
+    case TransferScope::Params:
+      modeSteps();
+      lastRestartStep();
+      steps_.push_back([this] {
+        if (hidden_ && port_.secretParam(0) != 0) {
+          port_.setLabel(kDownloadNg);
+          return fail("closing the protected parameters");
+        }
+        return true;
+      });
+      break;
+    case TransferScope::Tables: tableSteps(); break;
+    case TransferScope::Io:
+      ioSteps();
+      lastRestartStep();
+      break;
+  }
+}
+
+// The protected mode opened, the machine parameters, the first restart, the
+// mode opened again and the other parameters.
+void RestoreRun::modeSteps() {
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
@@ -240,19 +284,18 @@ void RestoreRun::plan() {
     return fail("opening the protected parameters again");
   });
   paramSteps(false);  // 11
-  steps_.push_back([this] {  // 12
-    port_.step();
-    if (hidden_ && port_.secretParam(0) != 0) {
-      port_.setLabel(kDownloadNg);
-      return fail("closing the protected parameters");
-    }
-    return true;
-  });
+}
+
+// StartIOAssign, the bits, the registers (never written), RegistIOAssign,
+// the logic words and the initial words.
+void RestoreRun::ioSteps() {
+  const datafile::IoLoaded& marks = viewer_.ioLoaded;
   if (!marks.any()) missing_.push_back("I/O");
   steps_.push_back([this, marks] {  // 13
     if (!marks.any()) {
       port_.log("I/O assignment, logic and initial values: not in the data, not written\r\n");
-      return true;
+      // The whole run goes on with the tables; the I/O window has nothing to write.
+      return scope_ == TransferScope::Whole || fail("the I/O data");
     }
     if (port_.startIoAssign() != 0) return fail("StartIOAssign");
     ioActive_ = true;
@@ -264,7 +307,7 @@ void RestoreRun::plan() {
   const std::int32_t regs[2] = {regsOf(io.hInRegCount), regsOf(io.hOutRegCount)};
   if (regs[0] + regs[1] > 0) {
     steps_.push_back([this] {
-      port_.log("Register assignment: not held by a backup, not restored\r\n");
+      port_.log("Register assignment: not held by the data, not restored\r\n");
       return true;
     });
   }
@@ -324,6 +367,9 @@ void RestoreRun::plan() {
     port_.step();
     return true;
   });
+}
+
+void RestoreRun::tableSteps() {
   bool tablesMissing = false;
   for (std::int32_t no = 0; no < kTables; ++no) {  // 21
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
@@ -357,6 +403,9 @@ void RestoreRun::plan() {
       return true;
     });
   }
+}
+
+void RestoreRun::lastRestartStep() {
   steps_.push_back([this] {
     if (!restartStep(false)) return false;
     port_.step();
@@ -387,11 +436,17 @@ void RestoreRun::finish() {
     for (std::size_t i = 0; i < missing_.size(); ++i) summary += (i ? ", " : " ") + missing_[i];
   }
   if (!endedAt_.empty()) summary += "; the run ended early at " + endedAt_;
-  port_.log(summary + "\r\n");
-  if (failed_) port_.markFailed();
+  // The window stays open with the summary only after a failure; a clean run
+  // closes it and leaves nothing to read.
+  if (failed_) {
+    port_.log(summary + "\r\n");
+    port_.markFailed();
+  }
   port_.enableOK();
-  port_.setDownloading(false);
-  port_.setButtons(true);
+  // The backup window is idle again; the others keep boDownloading, so that
+  // their next activation uploads what the drive now holds.
+  if (scope_ == TransferScope::Whole) port_.setDownloading(false);
+  port_.setButtons(scope_ != TransferScope::Params);
 }
 
 }  // namespace tev::maintenance

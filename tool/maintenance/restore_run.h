@@ -13,12 +13,22 @@
 // none). Every "NG", early end, missing section, restart that may not have
 // happened and failed final mode-off marks the run failed, so its window
 // stays open with a summary line.
+//
+// The other transfer windows run their part of it (TransferScope): the
+// parameter window the parameters with both restarts (bar maximum: the list
+// + 3), the table window tables 0 to 63 alone (64), the I/O window the I/O
+// steps and the second restart (the four counts + 4), its log lines with
+// eight blanks before the drive's text instead of four. After a run the
+// backup window is idle again; the other windows keep boDownloading set, so
+// that their next activation uploads what the drive now holds, and the
+// parameter window also keeps its buttons disabled until then.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tool/maintenance/transfer_scope.h"
 #include "tool/services/datafile/viewer_tables.h"
 
 namespace tev::maintenance {
@@ -90,8 +100,9 @@ struct RestoreCounts {
 
 class RestoreRun {
  public:
-  RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params)
-      : port_(port), viewer_(viewer), params_(std::move(params)) {}
+  RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params,
+             TransferScope scope = TransferScope::Whole)
+      : port_(port), viewer_(viewer), params_(std::move(params)), scope_(scope) {}
 
   // The Download button: false when a question was answered No.
   bool start();
@@ -127,10 +138,16 @@ class RestoreRun {
   void paramSteps(bool machine);
   void bitSteps(bool input);
   bool restartStep(bool first);
+  void modeSteps();
+  void ioSteps();
+  void tableSteps();
+  void lastRestartStep();
 
   RestorePort& port_;
   const datafile::ViewerTables& viewer_;
   std::vector<ListedParam> params_;
+  TransferScope scope_;
+  std::string separator_;  // before the drive's text in a bit's log line
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   bool running_ = false;

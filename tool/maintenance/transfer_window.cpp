@@ -137,8 +137,8 @@ void TransferWindow::layOut() {
 
 std::string TransferWindow::folder() const { return services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"); }
 
-std::string TransferWindow::chooseOpen(std::int32_t filterTextId) {
-  return ui::fileChooser().openFile(this, folder(), services::csGetLangText(filterTextId), frame_.csLastFile);
+std::string TransferWindow::chooseOpen(std::int32_t filterTextId, const std::string& preset) {
+  return ui::fileChooser().openFile(this, folder(), services::csGetLangText(filterTextId), preset);
 }
 
 std::string TransferWindow::chooseSave(std::int32_t filterTextId, std::string_view extension) {

@@ -84,8 +84,9 @@ class TransferWindow : public ui::ToolWindow, public TransferButtons, public Act
   void activated();
 
  protected:
-  // The Open dialog: the chosen path, or "" when cancelled.
-  std::string chooseOpen(std::int32_t filterTextId);
+  // The Open dialog with `preset` as its file name: the chosen path, or ""
+  // when cancelled.
+  std::string chooseOpen(std::int32_t filterTextId, const std::string& preset);
   // The Save dialog, `extension` appended as the frame says, and the
   // overwrite question: the path to write, or "" when cancelled or No.
   std::string chooseSave(std::int32_t filterTextId, std::string_view extension);

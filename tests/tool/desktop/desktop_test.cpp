@@ -45,6 +45,9 @@ const DesktopWindow kWindows[] = {
     // shown, writes table 0 and reads all tables again.
     {"frmSetTable", "cmdSetTable", "frmSetTable", "cmdDel", 50, true},
     {"frmViewBackup", "cmdMntBackup", "frmViewBackup", "cmdUpload", 50, true},
+    // The parameter and table transfer windows upload at their first activation; Upload is offered after it.
+    {"frmViewParam", "cmdMntParam", "frmViewParam", "cmdUpload", 50, true},
+    {"frmViewTable", "cmdMntTable", "frmViewTable", "cmdUpload", 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

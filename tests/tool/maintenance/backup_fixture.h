@@ -1,5 +1,5 @@
 #pragma once
-// The backup window against the drive simulator through the real link
+// The transfer windows against the drive simulator through the real link
 // control: the main window connected to one J6 drive with 12 input and 6
 // output bits and no registers, the maintenance windows registered, the
 // program folder on a copy of the sample data, the file dialogs and message
@@ -18,6 +18,8 @@
 #include "tests/tool/shell/offline_program.h"
 #include "tool/maintenance/backup_window.h"
 #include "tool/maintenance/maintenance_install.h"
+#include "tool/maintenance/param_window.h"
+#include "tool/maintenance/table_window.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
 #include "tool/ui/file_chooser.h"
@@ -37,7 +39,7 @@ class Messages : public shell::testing::AnsweringMessages {
     std::vector<int> out;
     for (const Asked& a : asked) {
       int found = -1;
-      for (int id : {1, 6, 7, 8, 9, 16, 29}) {
+      for (int id : {1, 6, 7, 8, 9, 16, 22, 23, 29}) {
         const std::string text = services::csGetMsgText(id);
         if (!text.empty() && a.message.rfind(text, 0) == 0) found = id;
       }
@@ -59,18 +61,22 @@ class BackupTest : public shell::testing::SimulatorTest {
     ui::setFileChooser(&chooser);
   }
   void TearDown() override {
-    if (QWidget* w = ui::WindowList::instance().find("frmViewBackup")) {
-      if (auto* b = dynamic_cast<BackupWindow*>(w)) {
-        b->frame().boUploading = false;
-        b->frame().boDownloading = false;
+    for (const char* name : kTransferWindows) {
+      if (QWidget* w = ui::WindowList::instance().find(name)) {
+        if (auto* t = dynamic_cast<DriveTransferWindow*>(w)) {
+          t->frame().boUploading = false;
+          t->frame().boDownloading = false;
+        }
+        w->close();
       }
-      w->close();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::setFileChooser(nullptr);
-    shell::unregisterWindow("frmViewBackup");
+    for (const char* name : kTransferWindows) shell::unregisterWindow(name);
     SimulatorTest::TearDown();
   }
+
+  static constexpr const char* kTransferWindows[] = {"frmViewBackup", "frmViewParam", "frmViewTable"};
 
   // One J6 drive with 12 input and 6 output bits and no registers, its
   // configuration changed by `arrange`; the main window connected to it.
@@ -94,26 +100,38 @@ class BackupTest : public shell::testing::SimulatorTest {
     connectDrive([](drivesim::SimDrive&) {});
   }
 
-  // The backup window opened by the maintenance group's backup button.
-  BackupWindow* openBackup() {
-    EXPECT_TRUE(window->findChild<QWidget*>("cmdMntBackup")->isEnabled());
-    window->pressButton(shell::MainControl::cmdMntBackup);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmViewBackup"); }));
-    auto* w = dynamic_cast<BackupWindow*>(ui::WindowList::instance().find("frmViewBackup"));
+  // The transfer window `name` opened by the maintenance group's `button`.
+  template <class Window>
+  Window* openTransfer(shell::MainControl button, const char* name, const char* buttonName) {
+    EXPECT_TRUE(window->findChild<QWidget*>(buttonName)->isEnabled()) << buttonName;
+    window->pressButton(button);
+    EXPECT_TRUE(waitFor([name] { return ui::WindowList::instance().isShown(name); }));
+    auto* w = dynamic_cast<Window*>(ui::WindowList::instance().find(name));
     EXPECT_NE(w, nullptr);
     if (w) {
       EXPECT_TRUE(waitFor([w] { return w->firstActivationDone(); }));
     }
     return w;
   }
-
-  // Presses Upload and waits for the upload to end.
-  bool upload(BackupWindow& w) {
-    w.button(TransferButton::Upload)->click();
-    return waitFor([&w] { return !w.upload().boUploading(); }, 60000);
+  BackupWindow* openBackup() {
+    return openTransfer<BackupWindow>(shell::MainControl::cmdMntBackup, "frmViewBackup", "cmdMntBackup");
   }
 
-  std::string text(BackupWindow& w) const { return w.viewText().toStdString(); }
+  // Presses Upload and waits for the upload to end.
+  bool upload(DriveTransferWindow& w) {
+    w.button(TransferButton::Upload)->click();
+    return uploaded(w);
+  }
+  bool uploaded(DriveTransferWindow& w) {
+    return waitFor([&w] { return !w.upload().boUploading(); }, 60000);
+  }
+  // Presses Download and waits for the run to end.
+  bool download(DriveTransferWindow& w) {
+    w.button(TransferButton::Download)->click();
+    return waitFor([&w] { return w.restore() && !w.restore()->running(); }, 120000);
+  }
+
+  std::string text(DriveTransferWindow& w) const { return w.viewText().toStdString(); }
 
   void shoot(QWidget& w, const std::string& name) {
     std::filesystem::create_directories(TEV_SCREENSHOT_DIR);

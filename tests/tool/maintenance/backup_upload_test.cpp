@@ -310,5 +310,105 @@ TEST_F(BackupUploadTest, EveryFailureEndsTheUploadAndKeepsTheWindowsData) {
   }
 }
 
+// The parameter, table and I/O windows run their part of the upload.
+TEST(TransferUploadScopeTest, ParameterListAloneFillsTheBarTo128AtItsFinalRecord) {
+  for (const int records : {40, 140}) {
+    SCOPED_TRACE(records);
+    ScriptedPort port;
+    BackupUpload upload(port, TransferScope::Params);
+    ASSERT_TRUE(upload.start());
+    port.runEvents();
+    EXPECT_EQ(port.maximum, 128);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "progress 1114", "pointer 11", "status 1",
+                                                    "SecretParam 1", "ParamStart"}))
+        << "no I/O read";
+    for (int i = 0; i + 1 < records; ++i) upload.record(0, rec(kComParamList, i));
+    EXPECT_EQ(port.barNow(), std::min(records - 1, 128)) << "one step per record, never past the maximum";
+    upload.record(1, rec(kComParamList, records));
+    EXPECT_EQ(port.barNow(), 128);
+    EXPECT_EQ(port.calls.back(), "pointer 0");
+    EXPECT_NE(std::find(port.calls.begin(), port.calls.end(), "SecretParam 0"), port.calls.end())
+        << "the mode closed again";
+    EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "TableStart"), 0);
+    EXPECT_EQ(port.uploadedCount, 1);
+    EXPECT_FALSE(port.uploading);
+    EXPECT_FALSE(port.shown);
+  }
+}
+
+TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedPort&, BackupUpload&)> act;
+    bool uploaded;
+  };
+  const Case cases[] = {
+      {"64 records fill the bar",
+       [](ScriptedPort& p, BackupUpload& u) {
+         for (int i = 0; i < 64; ++i) u.record(i == 63 ? 1 : 0, rec(kComTableList, i));
+         EXPECT_EQ(p.barNow(), 64);
+       },
+       true},
+      {"an aborted list (final -1) ends the upload",
+       [](ScriptedPort&, BackupUpload& u) {
+         u.record(0, rec(kComTableList, 0));
+         u.record(-1, rec(kComTableList, 1));
+       },
+       false},
+      {"an error answer ends the upload",
+       [](ScriptedPort&, BackupUpload& u) { u.error(kComTableList, "busy"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort port;
+    BackupUpload upload(port, TransferScope::Tables);
+    ASSERT_TRUE(upload.start());
+    port.runEvents();
+    EXPECT_EQ(port.maximum, 64);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "progress 1114", "pointer 11", "table format",
+                                                    "TableStart"}));
+    c.act(port, upload);
+    EXPECT_EQ(port.uploadedCount, c.uploaded ? 1 : 0);
+    EXPECT_EQ(port.failure.empty(), c.uploaded);
+    EXPECT_FALSE(upload.boUploading());
+    EXPECT_FALSE(port.uploading);
+    EXPECT_FALSE(port.shown) << "the progress window closed";
+    EXPECT_EQ(port.calls.back(), "pointer 0");
+    EXPECT_TRUE(port.buttons);
+  }
+  ScriptedPort refused;
+  refused.tableStartResult = -1;
+  BackupUpload upload(refused, TransferScope::Tables);
+  ASSERT_TRUE(upload.start());
+  refused.runEvents();
+  EXPECT_FALSE(refused.uploading);
+  EXPECT_FALSE(refused.shown);
+  EXPECT_EQ(refused.uploadedCount, 0);
+}
+
+TEST(TransferUploadScopeTest, IoSettingsAloneWithoutStopAction) {
+  ScriptedPort port;
+  port.counts = {12, 6, 2, 2};
+  BackupUpload upload(port, TransferScope::Io);
+  ASSERT_TRUE(upload.start());
+  port.runEvents();
+  EXPECT_EQ(port.maximum, 12 + 6 + 2 + 2 + 2);
+  EXPECT_EQ(port.calls.front(), "progress 1114") << "no StopAction first";
+  EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "ParamStart"), 0);
+  EXPECT_EQ(std::count(port.calls.begin(), port.calls.end(), "status 1"), 0);
+  EXPECT_EQ(port.barNow(), port.maximum);
+  EXPECT_EQ(port.uploadedCount, 1);
+  EXPECT_FALSE(port.uploading);
+
+  ScriptedPort failing;
+  failing.failingBits = {{true, 9}};
+  BackupUpload failed(failing, TransferScope::Io);
+  ASSERT_TRUE(failed.start());
+  failing.runEvents();
+  EXPECT_EQ(failing.uploadedCount, 0);
+  EXPECT_NE(failing.failure.find("input bit 9"), std::string::npos) << failing.failure;
+  EXPECT_FALSE(failing.uploading);
+}
+
 }  // namespace
 }  // namespace tev::maintenance

@@ -42,13 +42,7 @@ struct DriveImage {
   }
 };
 
-class RestoreTest : public BackupTest {
- protected:
-  bool download(BackupWindow& w) {
-    w.button(TransferButton::Download)->click();
-    return waitFor([&w] { return w.restore() && !w.restore()->running(); }, 120000);
-  }
-};
+using RestoreTest = BackupTest;
 
 TEST_F(RestoreTest, ABackupDownloadedGivesTheDriveBack) {
   connectDrive([](drivesim::SimDrive& d) {

@@ -4,6 +4,8 @@
 // and its summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,6 +63,8 @@ class ScriptedDrive : public RestorePort {
   std::int32_t readBackResult = 0;
   std::int16_t readBack[3] = {0, 0, 0};
   std::set<std::int32_t> refusedTables;
+  std::set<std::pair<bool, std::int32_t>> refusedBits;  // direction, block * 8 + bit
+  std::set<bool> refusedLogic;                          // by direction
 
   std::vector<std::string> labels;
   std::vector<std::string> logLines;
@@ -116,7 +120,7 @@ class ScriptedDrive : public RestorePort {
   WriteResult setIoAssign(bool input, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t,
                           std::int16_t) override {
     writes.push_back(std::string(input ? "in " : "out ") + std::to_string(block) + "," + std::to_string(bit));
-    return {};
+    return refusedBits.count({input, block * 8 + bit}) ? WriteResult{-1, "E-21"} : WriteResult{};
   }
   std::int32_t registIoAssign() override {
     writes.push_back("RegistIOAssign");
@@ -125,7 +129,7 @@ class ScriptedDrive : public RestorePort {
   WriteResult setIoLogic(bool input, std::int32_t m1, std::int32_t m2) override {
     writes.push_back(input ? "logic in" : "logic out");
     logicWords[input] = {m1, m2};
-    return {};
+    return refusedLogic.count(input) ? WriteResult{-1, "no"} : WriteResult{};
   }
   WriteResult setIoInit(std::int32_t, std::int32_t) override {
     writes.push_back("init");
@@ -136,7 +140,8 @@ class ScriptedDrive : public RestorePort {
     return refusedTables.count(no) ? WriteResult{-1, "bad"} : WriteResult{};
   }
   void setDownloading(bool on) override { downloading = on; }
-  void setButtons(bool) override {}
+  void setButtons(bool enable) override { buttons = enable; }
+  bool buttons = true;
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
 
   void run() {
@@ -202,7 +207,7 @@ TEST(RestoreRunTest, AWholeRunWritesEverythingInOrderAndFillsTheBar) {
   EXPECT_EQ(drive.count("restart 2"), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(drive.logicWords[true].first), 0x80000000u);
   EXPECT_TRUE(drive.logged("Register assignment"));
-  EXPECT_EQ(drive.logLines.back(), "OK 89, NG 0, SKIP 5\r\n");
+  EXPECT_EQ(drive.logLines.size(), 1u) << "a clean run logs only that registers are not restored, no summary";
 }
 
 TEST(RestoreRunTest, LogicFlagOfBlockFiveBitZeroIsBitSixteenOfTheSecondWord) {
@@ -316,7 +321,129 @@ TEST(RestoreRunTest, RunsThatEndOrFailOnTheWay) {
     EXPECT_EQ(drive.failedMark, c.failed);
     EXPECT_TRUE(drive.ended);
     EXPECT_FALSE(drive.downloading);
-    EXPECT_NE(drive.logLines.back().find("OK "), std::string::npos) << "the summary line";
+    if (c.failed) {
+      EXPECT_NE(drive.logLines.back().find("OK "), std::string::npos) << "the summary line";
+    }
+  }
+}
+
+// The parameter, table and I/O windows run their part of the restore.
+TEST(TransferRunScopeTest, ParametersAloneWithBothRestarts) {
+  for (const bool machine : {true, false}) {
+    SCOPED_TRACE(machine ? "with a machine parameter" : "no parameter of 110 or more");
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, machine ? list({2, 110, 7}) : list({2, 7, 30}), TransferScope::Params);
+    ASSERT_TRUE(run.start());
+    drive.run();
+    EXPECT_EQ(drive.maximum, 3 + 3) << "the list + 3";
+    EXPECT_EQ(drive.steps, 6) << "the bar reaches the maximum also without a first restart";
+    const std::vector<std::string> expected =
+        machine ? std::vector<std::string>{"SecretParam 1", "#110=0", "restart 1", "SecretParam 1", "#2=0", "#7=0",
+                                           "restart 2", "SecretParam 0", "SecretParam 0"}
+                : std::vector<std::string>{"SecretParam 1", "SecretParam 1", "#2=0", "#7=0", "#30=0", "restart 2",
+                                           "SecretParam 0", "SecretParam 0"};
+    EXPECT_EQ(drive.writes, expected) << "no I/O, no table";
+    EXPECT_EQ(drive.labels.back(), "Rebooting...OK");
+    EXPECT_FALSE(drive.failedMark);
+    EXPECT_TRUE(drive.logLines.empty());
+    EXPECT_TRUE(drive.downloading) << "the next activation uploads";
+    EXPECT_FALSE(drive.buttons) << "the buttons stay disabled until then";
+  }
+  ScriptedDrive failing;
+  failing.restartResult = {RestartResult::Outcome::Failed, ""};
+  datafile::ViewerTables v = uploadedViewer();
+  RestoreRun run(failing, v, list({2}), TransferScope::Params);
+  ASSERT_TRUE(run.start());
+  failing.run();
+  EXPECT_EQ(failing.labels.back(), "Rebooting...NG");
+  EXPECT_TRUE(failing.failedMark) << "the window stays open with its log";
+  EXPECT_EQ(failing.writes.back(), "SecretParam 0") << "the mode closed at the end";
+  EXPECT_TRUE(failing.downloading);
+}
+
+TEST(TransferRunScopeTest, TablesAloneEachAttemptedWithoutRestart) {
+  ScriptedDrive drive;
+  datafile::ViewerTables v = uploadedViewer();
+  v.udViewTableEntries[7] = {0x0012, -1, 16};
+  drive.refusedTables = {7};
+  RestoreRun run(drive, v, list({2, 110}), TransferScope::Tables);
+  ASSERT_TRUE(run.start());
+  drive.run();
+  EXPECT_EQ(drive.maximum, 64);
+  EXPECT_EQ(drive.steps, 64);
+  EXPECT_EQ(drive.count("table "), 64) << "tables 8 to 63 still written, never entry 64";
+  EXPECT_EQ(drive.writes.size(), 64u) << "no restart, no mode, no parameter";
+  EXPECT_EQ(drive.logLines.front(), "# 7  0012:FFFF:00000010    bad\r\n");
+  EXPECT_TRUE(std::find(drive.labels.begin(), drive.labels.end(), "Table(# 7) Setting...NG") != drive.labels.end());
+  EXPECT_TRUE(drive.failedMark) << "the window stays open with its summary";
+  EXPECT_TRUE(drive.downloading);
+  EXPECT_TRUE(drive.buttons);
+
+  ScriptedDrive clean;
+  RestoreRun all(clean, v, {}, TransferScope::Tables);
+  ASSERT_TRUE(all.start());
+  clean.run();
+  EXPECT_TRUE(clean.logLines.empty()) << "every table accepted: the log stays empty";
+  EXPECT_FALSE(clean.failedMark);
+}
+
+TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedDrive&, datafile::ViewerTables&)> arrange;
+    std::function<void(const ScriptedDrive&)> check;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"a whole run: bits, no register write, logic, initial words, restart",
+       [](ScriptedDrive&, datafile::ViewerTables&) {},
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.steps, d.maximum) << "the bar reaches the maximum";
+         EXPECT_EQ(d.count("in "), 11);
+         EXPECT_EQ(d.count("out "), 5);
+         EXPECT_EQ(d.count("#"), 0);
+         EXPECT_EQ(d.count("table "), 0);
+         EXPECT_EQ(d.count("SecretParam"), 0);
+         EXPECT_EQ(d.writes.back(), "restart 2");
+         EXPECT_EQ(d.logLines.size(), 1u) << "only that registers are not restored";
+       },
+       false},
+      {"a refused input bit logs eight blanks before the drive's text",
+       [](ScriptedDrive& d, datafile::ViewerTables& v) {
+         d.refusedBits = {{true, 3}};
+         v.io.udIoAssignIn.at(0, 3).hLBlock = 1;
+         v.io.udIoAssignIn.at(0, 3).hLBit = 2;
+       },
+       [](const ScriptedDrive& d) {
+         EXPECT_TRUE(d.logged("I/O Assign(IN) (Physical 0,3)=(Logical 1,2)        E-21\r\n"));
+         EXPECT_EQ(d.writes.back(), "restart 2") << "the run goes on";
+       },
+       true},
+      {"Logic(OUT) refused: no initial words and no restart",
+       [](ScriptedDrive& d, datafile::ViewerTables&) { d.refusedLogic = {false}; },
+       [](const ScriptedDrive& d) {
+         EXPECT_EQ(d.labels.back(), "I/O Logic(OUT) Setting...NG");
+         EXPECT_EQ(d.count("init"), 0);
+         EXPECT_EQ(d.count("restart"), 0);
+       },
+       true},
+      {"a refused StartIOAssign ends the run",
+       [](ScriptedDrive& d, datafile::ViewerTables&) { d.startResult = -1; },
+       [](const ScriptedDrive& d) { EXPECT_EQ(d.writes, std::vector<std::string>{"StartIOAssign"}); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    c.arrange(drive, v);
+    RestoreRun run(drive, v, list({2, 110}), TransferScope::Io);
+    ASSERT_TRUE(run.start());
+    drive.run();
+    EXPECT_EQ(drive.maximum, 12 + 6 + 2 + 1 + 4);
+    c.check(drive);
+    EXPECT_EQ(drive.failedMark, c.failed);
+    EXPECT_TRUE(drive.downloading) << "the next activation uploads";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "tool/maintenance/backup_window.h"
+#include "tool/maintenance/drive_transfer_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,49 +54,62 @@ constexpr ControlSpec kControls[] = {
      .textId = kTextClose},
 };
 
-constexpr ui::WindowSpec kSpec = {.name = "frmViewBackup",
-                                  .titleTextId = kTextBackupCaption,
-                                  .width = 6615,
-                                  .height = 3975,
-                                  .fixedSize = false,
-                                  .controls = kControls};
+}  // namespace
 
-constexpr TextViewPlace kTextPlace{60, 60, 4695, 3795};
+ui::WindowSpec transferSpec(const char* name, std::int32_t titleTextId) {
+  return {.name = name,
+          .titleTextId = titleTextId,
+          .width = kTransferWidth,
+          .height = kTransferHeight,
+          .fixedSize = false,
+          .controls = kControls};
+}
 
-ui::ToolWindowOptions backupOptions() {
+namespace {
+
+ui::ToolWindowOptions transferOptions(std::int32_t slot) {
   ui::ToolWindowOptions options;
-  options.placementSlot = static_cast<std::int32_t>(services::WindowSlot::Backup);
+  options.placementSlot = slot;
   options.group = ui::MenuGroup::Mnt;
   return options;
 }
 
 }  // namespace
 
-BackupWindow::BackupWindow(shell::ProgramContext& context, QWidget* owner)
-    : TransferWindow(context, kSpec, backupOptions(), kTextPlace, owner) {
+DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout,
+                                         std::int32_t slot, TextViewPlace textPlace, TransferKind kind,
+                                         QWidget* owner)
+    : TransferWindow(context, layout, transferOptions(slot), textPlace, owner),
+      kind_(kind),
+      upload_(*this, kind.scope) {
   connect(button(TransferButton::Download), &QPushButton::clicked, this, [this] { downloadCommand(); });
   connect(button(TransferButton::Upload), &QPushButton::clicked, this, [this] { uploadCommand(); });
   connect(button(TransferButton::Open), &QPushButton::clicked, this, [this] { openCommand(); });
   connect(button(TransferButton::Save), &QPushButton::clicked, this, [this] { saveCommand(); });
 }
 
-BackupWindow::~BackupWindow() {
+DriveTransferWindow::~DriveTransferWindow() {
   if (progress_) {
     progress_->setBoGet(false);
     progress_->unload();
   }
 }
 
-void BackupWindow::unloading() {
+void DriveTransferWindow::firstActivate() {
+  TransferWindow::firstActivate();
+  if (kind_.uploadAtFirstActivation && portOpen()) uploadCommand();
+}
+
+void DriveTransferWindow::unloading() {
   // Only a forced close (Stop, a port or link loss, shut-down) comes here
   // while a run goes on: it ends without a word.
   upload_.stop();
   if (restore_) restore_->stop();
 }
 
-void BackupWindow::uploadCommand() { (void)upload_.start(); }
+void DriveTransferWindow::uploadCommand() { (void)upload_.start(); }
 
-void BackupWindow::downloadCommand() {
+void DriveTransferWindow::downloadCommand() {
   if (restore_ && restore_->running()) return;
   std::vector<ListedParam> params;
   const model::ParamList& list = context().driveModel().params;
@@ -105,16 +118,18 @@ void BackupWindow::downloadCommand() {
     const model::ParamDef& def = list.udParams[static_cast<std::size_t>(i)];
     params.push_back({def.wNo, def.csName});
   }
-  restore_ = std::make_unique<RestoreRun>(static_cast<RestorePort&>(*this), context().viewerTables(), std::move(params));
+  restore_ = std::make_unique<RestoreRun>(static_cast<RestorePort&>(*this), context().viewerTables(), std::move(params),
+                                          kind_.scope);
   (void)restore_->start();
 }
 
-void BackupWindow::openCommand() {
-  const std::string path = chooseOpen(kTextBackupFilter);
+void DriveTransferWindow::openCommand() {
+  const std::string path = chooseOpen(kind_.filterTextId, kind_.openPresetsLastFile ? frame().csLastFile : openName_);
   if (path.empty()) {
-    vSetButtons(true);
+    if (kind_.cancelSetsButtons) vSetButtons(true);
     return;
   }
+  openName_ = path;
   vSetButtons(false);
   ui::BoxTextBuffer buffer(textView());
   datafile::DataFileReader reader(fileContext());
@@ -126,10 +141,10 @@ void BackupWindow::openCommand() {
   vSetButtons(true);
 }
 
-void BackupWindow::saveCommand() {
-  const std::string path = chooseSave(kTextBackupFilter, kBackupExtension);
+void DriveTransferWindow::saveCommand() {
+  const std::string path = chooseSave(kind_.filterTextId, kind_.extension);
   if (path.empty()) {
-    vSetButtons(true);
+    if (kind_.cancelSetsButtons) vSetButtons(true);
     return;
   }
   vSetButtons(false);
@@ -145,57 +160,57 @@ void BackupWindow::saveCommand() {
   vSetButtons(true);
 }
 
-void BackupWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
+void DriveTransferWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
                              const ui::DriveAnswer& answer) {
   upload_.record(hFinal, UploadRecord{answer.wComNo, answer.hD1, answer.hD2, answer.hD3, answer.wD1, answer.wD2,
                                       answer.strPrompt});
 }
 
-void BackupWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
+void DriveTransferWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
                              std::int16_t, const std::string& strPrompt) {
   upload_.error(wComNo, strPrompt);
 }
 
-windows::ViewStatusWindow* BackupWindow::writeProgress() const { return write_.data(); }
+windows::ViewStatusWindow* DriveTransferWindow::writeProgress() const { return write_.data(); }
 
-bool BackupWindow::writeProgressShown() const { return write_ && write_->isVisible(); }
+bool DriveTransferWindow::writeProgressShown() const { return write_ && write_->isVisible(); }
 
-void BackupWindow::focusWriteProgress() {
+void DriveTransferWindow::focusWriteProgress() {
   if (!write_) return;
   write_->raise();
   write_->activateWindow();
 }
 
-bool BackupWindow::progressShown() const { return progress_ && progress_->shown(); }
+bool DriveTransferWindow::progressShown() const { return progress_ && progress_->shown(); }
 
-void BackupWindow::focusProgress() {
+void DriveTransferWindow::focusProgress() {
   if (progress_) progress_->focus();
 }
 
-void BackupWindow::stopAction() {
+void DriveTransferWindow::stopAction() {
   if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
 }
 
-bool BackupWindow::isRebootForm() {
+bool DriveTransferWindow::isRebootForm() {
   ui::MenuHost* host = ui::menuHost();
   return host && host->IsRebootForm();
 }
 
-bool BackupWindow::askCloseDriveWindows() {
+bool DriveTransferWindow::askCloseDriveWindows() {
   return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgCloseDriveWindows)),
                                 services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
                                 this) == services::kIdYes;
 }
 
-void BackupWindow::rebootForm() {
+void DriveTransferWindow::rebootForm() {
   if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
 }
 
-void BackupWindow::setPointer(std::int16_t pointer) {
+void DriveTransferWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
 }
 
-void BackupWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
+void DriveTransferWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
   if (!context().commonWindows) return;
   progress_ = context().commonWindows->makeProgress();
   progress_->SetCaption(captionId);
@@ -205,72 +220,73 @@ void BackupWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
   progress_->showOver(this);
 }
 
-void BackupWindow::progressValue(std::int32_t value) {
+void DriveTransferWindow::progressValue(std::int32_t value) {
   if (progress_) progress_->setValue(value);
 }
 
-void BackupWindow::progressClose() {
+void DriveTransferWindow::progressClose() {
   if (!progress_) return;
   std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
   progress->setBoGet(false);
   progress->unload();
 }
 
-UploadCounts BackupWindow::ioCounts() {
+UploadCounts DriveTransferWindow::ioCounts() {
   const model::IoModel& io = context().driveModel().io;
   return {io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount};
 }
 
-std::int32_t BackupWindow::readAssignBit(bool input, std::int32_t k) {
+std::int32_t DriveTransferWindow::readAssignBit(bool input, std::int32_t k) {
   shell::LinkDriveReader reader(context());
   return context().driveModel().io.wReadIoAssignBit(reader, input ? model::kIoDirIn : model::kIoDirOut, k,
                                                     context().settings.wLanguage);
 }
 
-std::int32_t BackupWindow::readLogic(bool input) {
+std::int32_t DriveTransferWindow::readLogic(bool input) {
   shell::LinkDriveReader reader(context());
   return context().driveModel().io.wReadIoLogic(reader, input ? model::kIoDirIn : model::kIoDirOut);
 }
 
-std::int32_t BackupWindow::readInit() {
+std::int32_t DriveTransferWindow::readInit() {
   shell::LinkDriveReader reader(context());
   return context().driveModel().io.wReadIoInit(reader);
 }
 
-std::int32_t BackupWindow::readStatus1(std::int32_t& status) {
+std::int32_t DriveTransferWindow::readStatus1(std::int32_t& status) {
   const std::int32_t result = context().wrappers.GetStatusReg1(context().settings.wActiveCh);
   status = context().registers.wStatusReg1;
   return result;
 }
 
-std::int32_t BackupWindow::secretParam(std::int16_t mode) {
+std::int32_t DriveTransferWindow::secretParam(std::int16_t mode) {
   return context().wrappers.wAmpSecretParam(context().settings.wActiveCh, mode);
 }
 
-std::int32_t BackupWindow::paramStart() { return context().wrappers.wAmpParamStart(*this, context().settings.wActiveCh); }
+std::int32_t DriveTransferWindow::paramStart() { return context().wrappers.wAmpParamStart(*this, context().settings.wActiveCh); }
 
-std::int32_t BackupWindow::tableStart() { return context().wrappers.wAmpTableStart(*this, context().settings.wActiveCh); }
+std::int32_t DriveTransferWindow::tableStart() { return context().wrappers.wAmpTableStart(*this, context().settings.wActiveCh); }
 
-void BackupWindow::storeParamRecord(const UploadRecord& r) {
+void DriveTransferWindow::storeParamRecord(const UploadRecord& r) {
   context().driveModel().params.vStoreParamStartRec(false, r.hD1, r.hD2, r.wD1, r.wD2, r.strPrompt);
 }
 
-void BackupWindow::storeTableRecord(const UploadRecord& r) {
+void DriveTransferWindow::storeTableRecord(const UploadRecord& r) {
   context().driveModel().tables.vStoreTableEntry(r.hD1, r.hD2, r.hD3, r.wD1);
 }
 
-void BackupWindow::setTableFormat() {
+void DriveTransferWindow::setTableFormat() {
   context().driveModel().tables.vSetTableFormat(portOpen(), context().drive.wMotorType);
 }
 
-void BackupWindow::uploaded() {
+void DriveTransferWindow::uploaded() {
   if (progress_) progress_.reset();
   activateWindow();
   model::DriveModel& model = context().driveModel();
   datafile::ViewerTables& viewer = context().viewerTables();
-  viewer.vSnapParamValues(model.values, model::kFlagOff);
-  viewer.vSnapTableEntries(model.tables);
-  viewer.vSnapIoTables(model.io);
+  const TransferScope scope = kind_.scope;
+  if (scopeHasParams(scope)) viewer.vSnapParamValues(model.values, model::kFlagOff);
+  if (scopeHasTables(scope)) viewer.vSnapTableEntries(model.tables);
+  if (scopeHasIo(scope)) viewer.vSnapIoTables(model.io);
   // The viewer's tables now hold the connected drive's set.
   viewer.udViewIdentity = datafile::driveIdentity(context().drive);
   // The text is built whole, then shown.
@@ -278,16 +294,18 @@ void BackupWindow::uploaded() {
   datafile::DataFileWriter writer(fileContext());
   writer.vWriteBackupHeader(text);
   writer.vWriteBackupDate(text);
-  writer.vWriteViewerParamSection(text);
-  writer.vWriteTableSection(text);
-  const datafile::IoTables& io = viewer.io;
-  writer.vWriteIoSection(text, io.hInBitCount, io.hOutBitCount, io.udIoAssignIn, io.udIoAssignOut, io.wIoMap1,
-                         io.wIoMap2);
+  if (scopeHasParams(scope)) writer.vWriteViewerParamSection(text);
+  if (scopeHasTables(scope)) writer.vWriteTableSection(text);
+  if (scopeHasIo(scope)) {
+    const datafile::IoTables& io = viewer.io;
+    writer.vWriteIoSection(text, io.hInBitCount, io.hOutBitCount, io.udIoAssignIn, io.udIoAssignOut, io.wIoMap1,
+                           io.wIoMap2);
+  }
   const std::u16string built = text.text();
   setViewText(QString::fromUtf16(built.data(), static_cast<qsizetype>(built.size())));
 }
 
-void BackupWindow::uploadFailed(const std::string& what) {
+void DriveTransferWindow::uploadFailed(const std::string& what) {
   if (closing()) return;
   const std::string message = "The upload stopped: " + what +
                               " could not be read from the drive.\n"
@@ -296,21 +314,21 @@ void BackupWindow::uploadFailed(const std::string& what) {
   services::wShowMessage(services::uiText(message), services::kMbOk, windowTitle(), this);
 }
 
-void BackupWindow::post(std::function<void()> step) {
+void DriveTransferWindow::post(std::function<void()> step) {
   QTimer::singleShot(0, this, [this, step = std::move(step)] {
     if (!closing()) step();
   });
 }
 
-std::int32_t BackupWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
+std::int32_t DriveTransferWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
 
-bool BackupWindow::askOtherFamily() {
+bool DriveTransferWindow::askOtherFamily() {
   return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOtherFamilyRestore)),
                                 services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
                                 this) == services::kIdYes;
 }
 
-void BackupWindow::progressShow(std::int32_t maximum) {
+void DriveTransferWindow::progressShow(std::int32_t maximum) {
   write_ = new windows::ViewStatusWindow(this);
   write_->pgDownload().setMax(maximum);
   write_->pgDownload().setValue(0);
@@ -318,36 +336,36 @@ void BackupWindow::progressShow(std::int32_t maximum) {
   write_->setWriteCaption();
 }
 
-void BackupWindow::setLabel(const std::string& label) {
+void DriveTransferWindow::setLabel(const std::string& label) {
   if (write_) write_->lblDownload()->setText(services::uiText(label));
 }
 
-void BackupWindow::step() {
+void DriveTransferWindow::step() {
   if (write_) write_->pgDownload().setValue(write_->pgDownload().value() + 1);
 }
 
-void BackupWindow::log(const std::string& line) {
+void DriveTransferWindow::log(const std::string& line) {
   if (!write_) return;
   QString shown = services::uiText(line);
   if (shown.endsWith(QStringLiteral("\r\n"))) shown.chop(2);
   write_->appendLog(shown);
 }
 
-void BackupWindow::markFailed() {
+void DriveTransferWindow::markFailed() {
   if (write_) write_->MarkFailed();
 }
 
-void BackupWindow::enableOK() {
+void DriveTransferWindow::enableOK() {
   if (write_) write_->EnableOK();
 }
 
-WriteResult BackupWindow::setParam(std::int32_t no, std::int32_t value) {
+WriteResult DriveTransferWindow::setParam(std::int32_t no, std::int32_t value) {
   WriteResult r;
   r.prompt = context().wrappers.csAmpSetParam(context().settings.wActiveCh, no, value, 1, 0, 0, r.rc);
   return r;
 }
 
-RestartResult BackupWindow::restart(bool first) {
+RestartResult DriveTransferWindow::restart(bool first) {
   auto acknowledge = [this] {
     if (closing()) return;
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, windowTitle(), this);
@@ -367,15 +385,15 @@ RestartResult BackupWindow::restart(bool first) {
   return result;
 }
 
-std::int32_t BackupWindow::startIoAssign() { return context().wrappers.wAmpStartIOAssign(context().settings.wActiveCh); }
+std::int32_t DriveTransferWindow::startIoAssign() { return context().wrappers.wAmpStartIOAssign(context().settings.wActiveCh); }
 
-std::int32_t BackupWindow::getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
+std::int32_t DriveTransferWindow::getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
                                        std::int16_t& logicalBlock, std::int16_t& logicalBit) {
   return context().wrappers.wAmpGetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, block, bit, assign,
                                             logicalBlock, logicalBit);
 }
 
-WriteResult BackupWindow::setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
+WriteResult DriveTransferWindow::setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
                                       std::int16_t logicalBlock, std::int16_t logicalBit) {
   WriteResult r;
   r.prompt = context().wrappers.csAmpSetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, assign, block, bit,
@@ -383,23 +401,23 @@ WriteResult BackupWindow::setIoAssign(bool input, std::int16_t assign, std::int1
   return r;
 }
 
-std::int32_t BackupWindow::registIoAssign() {
+std::int32_t DriveTransferWindow::registIoAssign() {
   return context().wrappers.wAmpRegistIOAssign(context().settings.wActiveCh);
 }
 
-WriteResult BackupWindow::setIoLogic(bool input, std::int32_t map1, std::int32_t map2) {
+WriteResult DriveTransferWindow::setIoLogic(bool input, std::int32_t map1, std::int32_t map2) {
   WriteResult r;
   r.prompt = context().wrappers.csAmpSetIOLogic(context().settings.wActiveCh, input ? 1 : 0, map1, map2, r.rc);
   return r;
 }
 
-WriteResult BackupWindow::setIoInit(std::int32_t map1, std::int32_t map2) {
+WriteResult DriveTransferWindow::setIoInit(std::int32_t map1, std::int32_t map2) {
   WriteResult r;
   r.prompt = context().wrappers.csAmpSetIOInit(map1, map2, r.rc);
   return r;
 }
 
-WriteResult BackupWindow::setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
+WriteResult DriveTransferWindow::setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
   WriteResult r;
   r.prompt = context().wrappers.csAmpSetTable(context().settings.wActiveCh, no, reg, param0, param1, r.rc);
   return r;
