@@ -23,8 +23,6 @@
 namespace tev::maintenance::testing {
 namespace {
 
-constexpr std::uint16_t kSecretParam = 0x4063;
-
 // The drive's configuration the tests recognise.
 void distinctDrive(drivesim::SimDrive& d) {
   drivesim::DriveState& s = d.state();

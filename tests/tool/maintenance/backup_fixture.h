@@ -22,6 +22,7 @@
 #include "tool/maintenance/table_window.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
+#include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/window_list.h"
@@ -29,6 +30,19 @@
 namespace tev::maintenance::testing {
 
 using shell::testing::ScriptedChooser;
+
+// Command codes the tests look for in the drive's request log.
+inline constexpr std::uint16_t kSetParam = 0x2000;
+inline constexpr std::uint16_t kSetT0 = 0x0111;
+inline constexpr std::uint16_t kResetHold = 0x4061;
+inline constexpr std::uint16_t kResetServo = 0x4062;
+inline constexpr std::uint16_t kSecretParam = 0x4063;
+inline constexpr std::uint16_t kSetTable = 0x4051;
+inline constexpr std::uint16_t kSetIoInit = 0x4049;
+inline constexpr std::uint16_t kGetIoAssign = 0x404A;
+inline constexpr std::uint16_t kStartIoAssign = 0x404B;
+inline constexpr std::uint16_t kSetIoAssign = 0x404C;
+inline constexpr std::uint16_t kSetIoLogic = 0x404F;
 
 // Records every message box and answers from a queue, else Yes to a
 // question and OK to the rest.
@@ -129,6 +143,16 @@ class BackupTest : public shell::testing::SimulatorTest {
   bool download(DriveTransferWindow& w) {
     w.button(TransferButton::Download)->click();
     return waitFor([&w] { return w.restore() && !w.restore()->running(); }, 120000);
+  }
+
+  // The window's activation, as the window system sends it.
+  void activate(QWidget& w) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+  }
+  // The write-progress window closed (by itself or by its OK).
+  bool writeProgressGone(DriveTransferWindow& w) {
+    return waitFor([&w] { return !w.writeProgress() || !w.writeProgress()->isVisible(); });
   }
 
   std::string text(DriveTransferWindow& w) const { return w.viewText().toStdString(); }

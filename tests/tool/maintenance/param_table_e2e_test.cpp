@@ -19,13 +19,6 @@
 namespace tev::maintenance::testing {
 namespace {
 
-constexpr std::uint16_t kResetServo = 0x4062;
-constexpr std::uint16_t kResetHold = 0x4061;
-constexpr std::uint16_t kSetT0 = 0x0111;
-constexpr std::uint16_t kSetParam = 0x2000;
-constexpr std::uint16_t kSetTable = 0x4051;
-constexpr std::uint16_t kSecretParam = 0x4063;
-
 class TransferTest : public BackupTest {
  protected:
   ParamWindow* openParam() {
@@ -40,10 +33,6 @@ class TransferTest : public BackupTest {
     term_->setObjectName(QStringLiteral("frmTerm"));
     ui::WindowList::instance().add(term_.get());
     term_->show();
-  }
-  void activate(QWidget& w) {
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&w, &activate);
   }
   std::int32_t driveParam(int no) {
     return sim([no](drivesim::SimDrive& d) { return d.state().params.find(no)->value; });

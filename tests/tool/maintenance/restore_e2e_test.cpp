@@ -14,11 +14,6 @@
 namespace tev::maintenance::testing {
 namespace {
 
-constexpr std::uint16_t kResetServo = 0x4062;
-constexpr std::uint16_t kResetHold = 0x4061;
-constexpr std::uint16_t kSetT0 = 0x0111;
-constexpr std::uint16_t kSetIoAssign = 0x404C;
-
 struct DriveImage {
   std::vector<std::int32_t> params;
   std::vector<std::int32_t> tables;
@@ -90,7 +85,7 @@ TEST_F(RestoreTest, ABackupDownloadedGivesTheDriveBack) {
   const auto t0 = sentSince(since, kSetT0);
   ASSERT_EQ(t0.size(), 2u) << "the program's T0 after each restart";
   EXPECT_EQ(t0[0].w(0), 50);
-  EXPECT_EQ(asked.ids(), (std::vector<int>{-1, -1})) << "message 22 before each restart";
+  EXPECT_EQ(asked.ids(), (std::vector<int>{22, 22})) << "message 22 before each restart";
   for (const auto& r : sentSince(since, kSetIoAssign)) EXPECT_EQ(r.h(1), 1) << "no register is written";
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }));
   EXPECT_TRUE(waitFor([w] { return w->writeProgress() == nullptr || !w->writeProgress()->isVisible(); }))
