@@ -2,7 +2,7 @@
 // Registers the windows of the terminal folder (tool/terminal/) in the main
 // window's window catalog, each with a factory that passes the program
 // context. Called once at program start, from runProgram. The other windows
-// of this folder (terminal, operation panel) add their registrations here.
+// of this folder (the terminal) add their registrations here.
 
 #include <QWidget>
 #include <array>
@@ -13,6 +13,7 @@
 #include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/cc_link_monitor_window.h"
+#include "tool/terminal/operation_panel_window.h"
 #include "tool/terminal/param_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/ui/window_list.h"
@@ -20,9 +21,9 @@
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 8> kTerminalWindows = {
+inline constexpr std::array<const char*, 9> kTerminalWindows = {
     "frmMonAxis", "frmMonAlarm", "frmTermParam", "frmTermMon", "frmTermCom", "frmMonCC", "frmTermParamEx",
-    "frmMonParam"};
+    "frmMonParam", "frmOpe"};
 
 // The loaded window of `name`, brought to the front, or a new one from `make`:
 // the reference lists exist once, and an opener that shows the result only
@@ -58,6 +59,13 @@ inline void installTerminalWindows(shell::ProgramContext& context) {
   });
   shell::registerWindow("frmTermCom", [&context](QWidget* owner) {
     return singleWindow("frmTermCom", [&] { return new CommandListWindow(context, owner); });
+  });
+  shell::registerWindow("frmOpe",
+                        [&context](QWidget* owner) -> QWidget* { return new OperationPanelWindow(context, owner); });
+  // At shut-down the panel's own motion is stopped while the link is open.
+  context.beforeLinkClose.push_back([] {
+    if (auto* panel = dynamic_cast<OperationPanelWindow*>(ui::WindowList::instance().find("frmOpe")))
+      panel->stopForShutdown();
   });
   // Opened by the I/O monitor (cmdCC), not from the menu.
   shell::registerWindow("frmMonCC",

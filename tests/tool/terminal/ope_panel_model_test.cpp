@@ -1,0 +1,575 @@
+// The operation panel's model over a scripted drive and a recording view:
+// the first activation with the operation right and the table upload, the
+// commands and their answers (also an answer that arrives inside the
+// request's wait), the status poll, the tab rules, the home-dog check, the
+// close judgement and the stop of a forced close.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tool/terminal/ope_panel_model.h"
+
+namespace tev::terminal {
+namespace {
+
+namespace b = opebit;
+constexpr std::uint32_t kIdle = b::kRight | b::kServo;
+
+class ScriptedDrive : public OpeLink {
+ public:
+  std::uint32_t reg1 = kIdle;
+  std::uint32_t reg2 = 0;
+  bool statusFails = false;
+  std::map<std::string, std::int32_t> results;  // by request name; 0 when absent
+  std::vector<std::string> sent;
+  std::int32_t base12 = 1, value392 = 0, value306 = 0;
+  bool works = true;
+  // Runs inside a request's wait (an answer that arrives before it returns).
+  std::function<void(const std::string&)> duringRequest;
+  std::function<void()> duringWait;
+
+  std::int32_t request(const std::string& name) {
+    sent.push_back(name);
+    const std::int32_t rc = results.count(name) ? results[name] : 0;
+    if (rc == 0 && duringRequest) duringRequest(name);
+    return rc;
+  }
+  std::int32_t readStatus1(std::uint32_t& w) override {
+    if (statusFails) return -1;
+    w = reg1;
+    return 0;
+  }
+  std::int32_t readStatus2(std::uint32_t& w) override {
+    if (statusFails) return -1;
+    w = reg2;
+    return 0;
+  }
+  std::int32_t jog(std::int32_t dir) override {
+    return request(dir == 0 ? "jog stop" : dir > 0 ? "jog cw" : "jog ccw");
+  }
+  std::int32_t start(std::int32_t table) override { return request("start " + std::to_string(table)); }
+  std::int32_t stop() override { return request("stop"); }
+  std::int32_t abort() override { return request("abort"); }
+  std::int32_t servo(bool on) override { return request(on ? "servo on" : "servo off"); }
+  std::int32_t resetError() override { return request("reset"); }
+  std::int32_t changeMode(std::int32_t auth) override {
+    const std::int32_t rc = request(auth == 0 ? "right to pc" : "right to plc");
+    if (rc == 0) reg1 = auth == 0 ? (reg1 | b::kRight) : (reg1 & ~b::kRight);
+    return rc;
+  }
+  std::int32_t readBaseParam(std::int32_t, std::int32_t& v) override {
+    v = base12;
+    return 0;
+  }
+  std::int32_t readValue(std::int32_t no, std::int32_t& v) override {
+    v = no == 392 ? value392 : value306;
+    return 0;
+  }
+  std::int32_t startTableUpload() override { return request("upload"); }
+  bool linkWorks() override { return works; }
+  void waitUntil(const std::function<bool()>& done, std::int32_t) override {
+    if (!done() && duringWait) duringWait();
+  }
+  int count(const std::string& name) const {
+    int n = 0;
+    for (const auto& s : sent) n += s == name;
+    return n;
+  }
+};
+
+class RecordingView : public OpeView {
+ public:
+  bool yes = true;
+  bool jogOk = true;
+  std::int32_t table = 10;
+  std::vector<std::int32_t> messages;
+  std::vector<std::string> events;
+  bool timer = false;
+  int selectedTab = 0;
+  int stopFirst = 0, warnings = 0, renders = 0;
+  bool listsFilled = false;
+  std::int32_t dog[3] = {-1, -1, -1};
+  int stored = 0;
+
+  void render() override { ++renders; }
+  void setTimer(bool on) override { timer = on; }
+  bool askMessage(std::int32_t id) override {
+    messages.push_back(id);
+    return yes;
+  }
+  void showMessage(std::int32_t id) override { messages.push_back(id); }
+  void showStopFirst() override { ++stopFirst; }
+  void showMotionWarning() override { ++warnings; }
+  void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override {
+    dog[0] = d;
+    dog[1] = lower;
+    dog[2] = upper;
+  }
+  void loggerStop(bool mode) override { events.push_back(mode ? "logger on" : "logger off"); }
+  void refreshServoData() override { events.push_back("refresh servo"); }
+  void stopAction() override { events.push_back("stop action"); }
+  void uploadShown() override { events.push_back("progress shown"); }
+  void uploadStep(bool) override {}
+  void uploadEnded() override { events.push_back("progress closed"); }
+  void storeTableEntry(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++stored; }
+  void fillTableLists() override { listsFilled = true; }
+  std::int32_t chosenTable() override { return table; }
+  bool jogAllowed() override { return jogOk; }
+  void selectTab(std::int32_t func) override { selectedTab = func; }
+  bool closed() override { return false; }
+};
+
+class OpePanelModelTest : public ::testing::Test {
+ protected:
+  ScriptedDrive drive;
+  RecordingView view;
+  OpePanelModel model{drive, view};
+
+  // Loaded, activated, the upload's last record taken: ready on `func`.
+  void ready(std::int32_t func = 5) {
+    model.load(drive.reg1);
+    model.firstActivate();
+    model.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 63, 0, 0, 0);
+    ASSERT_TRUE(model.controlsEnabled());
+    if (func != 5) model.tabChanged(func);
+    ASSERT_EQ(model.func(), func);
+  }
+  bool on(OpeButton button) const { return model.controlEnabled(button); }
+  // The drive shows the motion (or not) and the timer ticks.
+  void tick(std::uint32_t reg1) {
+    drive.reg1 = reg1;
+    model.timerTick();
+  }
+};
+
+TEST_F(OpePanelModelTest, WithTheRightOnThePcNothingIsAskedAndTheUploadFillsTheLists) {
+  model.load(drive.reg1);
+  model.firstActivate();
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(model.opRight());
+  EXPECT_EQ(view.events, (std::vector<std::string>{"stop action", "progress shown"}));
+  EXPECT_FALSE(model.controlsEnabled()) << "busy while the progress window shows";
+  model.RecvCycle(OpePanelModel::kTableUploadCommand, 0, 0, 1, 2, 3);
+  model.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 63, 1, 2, 3);
+  EXPECT_EQ(view.stored, 2);
+  EXPECT_TRUE(view.listsFilled);
+  EXPECT_TRUE(model.controlsEnabled());
+  EXPECT_TRUE(on(OpeButton::Start));
+}
+
+TEST_F(OpePanelModelTest, NoToTheRightQuestionLeavesTheFunctionDisabledWithTheListsFilled) {
+  drive.reg1 = b::kServo;
+  view.yes = false;
+  model.load(drive.reg1);
+  model.firstActivate();
+  EXPECT_EQ(view.messages, (std::vector<std::int32_t>{OpePanelModel::kMsgRight}));
+  EXPECT_EQ(drive.count("right to pc"), 0);
+  model.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 63, 0, 0, 0);
+  EXPECT_TRUE(view.listsFilled);
+  for (OpeButton button : {OpeButton::Start, OpeButton::Stop, OpeButton::Abort, OpeButton::ServoOn,
+                           OpeButton::ServoOff, OpeButton::Reset})
+    EXPECT_FALSE(on(button)) << static_cast<int>(button);
+}
+
+TEST_F(OpePanelModelTest, YesTakesTheRight) {
+  drive.reg1 = b::kServo;
+  model.load(drive.reg1);
+  model.firstActivate();
+  EXPECT_EQ(drive.count("right to pc"), 1);
+  EXPECT_TRUE(model.opRight());
+}
+
+TEST_F(OpePanelModelTest, AnAbortedOrRefusedUploadLeavesThePanelUsableWithTheYellowMark) {
+  model.load(drive.reg1);
+  model.firstActivate();
+  model.RecvCycle(OpePanelModel::kTableUploadCommand, 0, 0, 0, 0, 0);
+  model.RecvCycle(OpePanelModel::kTableUploadCommand, -1, 0, 0, 0, 0);
+  EXPECT_TRUE(model.controlsEnabled());
+  EXPECT_FALSE(model.uploading());
+  EXPECT_TRUE(model.warnMark());
+  EXPECT_FALSE(view.listsFilled);
+  EXPECT_EQ(view.events.back(), "progress closed");
+  EXPECT_TRUE(on(OpeButton::Start));
+
+  ScriptedDrive refusing;
+  refusing.results["upload"] = -1;
+  RecordingView v2;
+  OpePanelModel m2(refusing, v2);
+  m2.load(refusing.reg1);
+  m2.firstActivate();
+  EXPECT_TRUE(m2.controlsEnabled());
+  EXPECT_TRUE(m2.warnMark());
+  EXPECT_FALSE(v2.listsFilled);
+  EXPECT_TRUE(m2.controlEnabled(OpeButton::Start));
+}
+
+TEST_F(OpePanelModelTest, ARefusedJogStopStaysEnabledAndASecondPressStops) {
+  ready(1);
+  model.jogClick(1);
+  EXPECT_EQ(drive.sent.back(), "jog cw");
+  model.RecvData();
+  tick(kIdle | b::kJog | b::kMoving);
+  EXPECT_TRUE(on(OpeButton::Abort));
+  EXPECT_TRUE(model.tabLocked());
+  EXPECT_EQ(model.closeRefusal(), CloseRefusal::JogOnFunction1);
+
+  model.abortClick();
+  EXPECT_FALSE(on(OpeButton::Abort)) << "disabled while its request is in flight";
+  model.RecvError();
+  EXPECT_TRUE(on(OpeButton::Abort)) << "a refusal enables it again at once";
+  EXPECT_FALSE(model.abortPressed());
+  EXPECT_TRUE(model.warnMark());
+
+  model.abortClick();
+  EXPECT_EQ(drive.count("jog stop"), 2);
+  model.RecvData();
+  EXPECT_TRUE(model.timerOn());
+  tick(kIdle);
+  EXPECT_TRUE(model.timerOn()) << "one clear pass is not enough";
+  tick(kIdle);
+  EXPECT_FALSE(model.timerOn());
+  EXPECT_FALSE(model.mayMove());
+  EXPECT_FALSE(model.tabLocked());
+  EXPECT_TRUE(on(OpeButton::JogCW));
+  EXPECT_FALSE(on(OpeButton::Abort));
+}
+
+TEST_F(OpePanelModelTest, AJogStopRefusedByItsWrapperStaysEnabled) {
+  ready(1);
+  model.jogClick(1);
+  model.RecvData();
+  tick(kIdle | b::kJog);
+  drive.results["jog stop"] = -1;
+  model.abortClick();
+  EXPECT_TRUE(on(OpeButton::Abort));
+  EXPECT_TRUE(model.warnMark());
+  EXPECT_FALSE(model.abortPressed());
+}
+
+TEST_F(OpePanelModelTest, AStartAnsweredOnlyAtCompletionKeepsStopAndAbortEnabledAndThePollRunning) {
+  ready(3);
+  model.startClick();
+  EXPECT_EQ(drive.sent.back(), "start 10");
+  // The drive has not set its bits yet and has not answered.
+  EXPECT_TRUE(model.mayMove());
+  EXPECT_TRUE(on(OpeButton::Stop));
+  EXPECT_TRUE(on(OpeButton::Abort));
+  EXPECT_TRUE(model.timerOn());
+  EXPECT_TRUE(model.tabLocked());
+  for (int i = 0; i < 3; ++i) {
+    tick(kIdle);
+    EXPECT_TRUE(on(OpeButton::Stop)) << "no answer yet: the motion may run";
+    tick(kIdle | b::kRun | b::kMoving);
+    EXPECT_TRUE(on(OpeButton::Stop));
+    EXPECT_TRUE(model.timerOn());
+  }
+  drive.reg1 = kIdle;
+  model.RecvData();
+  EXPECT_TRUE(model.timerOn());
+  tick(kIdle);
+  tick(kIdle);
+  EXPECT_FALSE(model.timerOn());
+  EXPECT_FALSE(on(OpeButton::Stop));
+  EXPECT_TRUE(on(OpeButton::Start));
+}
+
+TEST_F(OpePanelModelTest, StopKeepsPollingUntilTheMotionEndedWithTheServoOn) {
+  ready(4);
+  model.startClick();
+  model.RecvData();
+  tick(kIdle | b::kRun | b::kMoving);
+  model.stopClick();
+  EXPECT_EQ(drive.sent.back(), "stop");
+  EXPECT_FALSE(on(OpeButton::Stop)) << "in flight";
+  model.RecvData();
+  EXPECT_TRUE(model.stopPressed());
+  EXPECT_TRUE(on(OpeButton::Stop)) << "answered: usable again while the axis still runs";
+  tick(kIdle | b::kMoving);
+  EXPECT_TRUE(model.timerOn());
+  tick(kIdle);
+  tick(kIdle);
+  EXPECT_FALSE(model.stopPressed());
+  EXPECT_FALSE(model.timerOn());
+}
+
+TEST_F(OpePanelModelTest, AnAnswerInsideTheRequestsWaitIsOvertakenByTheHandlersOwnPass) {
+  ready(3);
+  drive.duringRequest = [&](const std::string& name) {
+    if (name.rfind("start", 0) != 0) return;
+    drive.reg1 = kIdle | b::kRun | b::kMoving;
+    model.RecvData();
+  };
+  model.startClick();
+  EXPECT_TRUE(on(OpeButton::Stop));
+  EXPECT_FALSE(on(OpeButton::Start));
+  EXPECT_TRUE(model.timerOn());
+}
+
+TEST_F(OpePanelModelTest, AFailedStatusReadNeverReadsAsNoMotion) {
+  ready(3);
+  model.startClick();
+  model.RecvData();
+  tick(kIdle | b::kRun);
+  drive.statusFails = true;
+  for (int i = 0; i < 4; ++i) model.timerTick();
+  EXPECT_TRUE(model.warnMark());
+  EXPECT_TRUE(model.mayMove());
+  EXPECT_TRUE(on(OpeButton::Stop));
+  EXPECT_TRUE(model.timerOn());
+  EXPECT_EQ(model.judgeClose(), CloseRefusal::Motion);
+}
+
+TEST_F(OpePanelModelTest, ServoButtonsAreIgnoredWhileServoOffIsPending) {
+  ready(2);
+  model.servoOffClick();
+  EXPECT_EQ(drive.count("servo off"), 1);
+  model.servoOffClick();
+  model.servoOnClick();
+  EXPECT_EQ(drive.count("servo off"), 1);
+  EXPECT_EQ(drive.count("servo on"), 0);
+  model.RecvData();
+  EXPECT_TRUE(model.timerOn());
+  tick(b::kRight);
+  EXPECT_FALSE(model.servoOffPending());
+  EXPECT_TRUE(on(OpeButton::ServoOn));
+}
+
+TEST_F(OpePanelModelTest, TheMainPowerMessageAppearsOnceBetweenTwoServoOnClicks) {
+  drive.reg1 = b::kRight;
+  drive.reg2 = b::kMainPowerOff;
+  ready(2);
+  auto count30 = [&] {
+    return std::count(view.messages.begin(), view.messages.end(), OpePanelModel::kMsgMainPower);
+  };
+  EXPECT_EQ(count30(), 1);
+  model.timerTick();
+  model.tabChanged(3);
+  EXPECT_EQ(count30(), 1);
+  model.servoOnClick();
+  model.RecvError();
+  EXPECT_EQ(count30(), 2);
+  model.timerTick();
+  EXPECT_EQ(count30(), 2);
+}
+
+TEST_F(OpePanelModelTest, TabRules) {
+  ready(1);
+  // During a jog on function 1 a change is put back.
+  model.jogClick(1);
+  model.RecvData();
+  tick(kIdle | b::kJog);
+  model.tabChanged(3);
+  EXPECT_EQ(model.func(), 1);
+  EXPECT_EQ(view.selectedTab, 1);
+  model.abortClick();
+  model.RecvData();
+  tick(kIdle);
+  tick(kIdle);
+  EXPECT_FALSE(model.tabLocked());
+
+  // A table run on function 3 cannot be switched to function 1.
+  model.tabChanged(3);
+  ASSERT_EQ(model.func(), 3);
+  model.startClick();
+  model.RecvData();
+  tick(kIdle | b::kRun);
+  EXPECT_TRUE(model.tabLocked());
+  model.tabChanged(1);
+  EXPECT_EQ(model.func(), 3);
+  EXPECT_EQ(view.selectedTab, 3);
+  model.stopClick();
+  model.RecvData();
+  tick(kIdle);
+  tick(kIdle);
+
+  // Nor can an accepted jog before bit 11 shows.
+  model.tabChanged(1);
+  model.jogClick(-1);
+  EXPECT_TRUE(model.tabLocked());
+  model.tabChanged(2);
+  EXPECT_EQ(model.func(), 1);
+
+  // Message 21 when jogging is not allowed.
+  RecordingView v2;
+  ScriptedDrive d2;
+  OpePanelModel m2(d2, v2);
+  v2.jogOk = false;
+  m2.load(d2.reg1);
+  m2.firstActivate();
+  m2.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
+  m2.tabChanged(1);
+  EXPECT_EQ(m2.func(), 5);
+  EXPECT_EQ(v2.messages, (std::vector<std::int32_t>{OpePanelModel::kMsgNoJog}));
+  EXPECT_EQ(v2.selectedTab, 5);
+}
+
+TEST_F(OpePanelModelTest, ATabChangeRunsAStatusPassWithoutTheCheck) {
+  ready(5);
+  drive.value392 = 10;
+  drive.value306 = 1000;
+  drive.reg1 = kIdle | b::kError;
+  model.tabChanged(2);
+  EXPECT_TRUE(model.errorMark());
+  EXPECT_EQ(view.dog[0], -1) << "no check";
+  drive.reg1 = kIdle;
+  model.tabChanged(3);
+  EXPECT_FALSE(model.errorMark());
+}
+
+TEST_F(OpePanelModelTest, AHomeDogValueOutOfRangeIsTheErrorStateUntilTheNextPassWithoutTheCheck) {
+  ready(2);
+  drive.value306 = 1000;
+  drive.value392 = 451;
+  model.startClick();
+  EXPECT_EQ(drive.sent.back(), "start 63");
+  model.RecvData();
+  EXPECT_EQ(view.dog[0], 451);
+  EXPECT_EQ(view.dog[1], 100);
+  EXPECT_EQ(view.dog[2], 400);
+  EXPECT_TRUE(model.errorMark());
+  EXPECT_TRUE(on(OpeButton::Reset));
+  EXPECT_TRUE(on(OpeButton::ServoOff));
+  EXPECT_FALSE(on(OpeButton::Start));
+  model.resetClick();
+  EXPECT_FALSE(model.errorMark());
+  EXPECT_TRUE(on(OpeButton::Start));
+
+  drive.value392 = 420;
+  model.startClick();
+  model.RecvData();
+  EXPECT_TRUE(model.warnMark()) << "near the limit";
+  EXPECT_FALSE(model.errorMark());
+}
+
+TEST_F(OpePanelModelTest, ResetClearsThePendingFlagsOnlyWhenItSucceeds) {
+  drive.reg1 = b::kRight | b::kError;
+  ready(2);
+  EXPECT_TRUE(on(OpeButton::Reset));
+  model.servoOffClick();
+  ASSERT_TRUE(model.servoOffPending());
+  drive.results["reset"] = -1;
+  model.resetClick();
+  EXPECT_TRUE(model.servoOffPending());
+  EXPECT_TRUE(model.warnMark());
+  drive.results["reset"] = 0;
+  drive.reg1 = b::kRight;
+  model.resetClick();
+  EXPECT_FALSE(model.servoOffPending());
+  EXPECT_FALSE(model.servoOnPending());
+}
+
+TEST_F(OpePanelModelTest, TheTuningRunGivesTheScopeItsStartBackAfterAnAnswerOrARefusal) {
+  ready(5);
+  model.startClick();
+  EXPECT_EQ(view.events.back(), "logger off");
+  model.RecvData();
+  EXPECT_EQ((std::vector<std::string>(view.events.end() - 2, view.events.end())),
+            (std::vector<std::string>{"refresh servo", "logger on"}));
+  model.startClick();
+  model.RecvError();
+  EXPECT_EQ(view.events.back(), "logger on");
+  const auto before = view.events.size();
+  drive.results["start 61"] = -1;
+  model.startClick();
+  EXPECT_EQ(view.events.size(), before + 2);
+  EXPECT_EQ(view.events.back(), "logger on") << "a refused start gives it back at once";
+}
+
+TEST_F(OpePanelModelTest, FunctionThreeNeedsAChosenTable) {
+  ready(3);
+  view.table = -1;
+  const auto sent = drive.sent.size();
+  model.startClick();
+  EXPECT_EQ(drive.sent.size(), sent);
+}
+
+TEST_F(OpePanelModelTest, TheRightFollowsTheStatusWord) {
+  ready(3);
+  EXPECT_TRUE(model.opRight());
+  tick(b::kServo);
+  EXPECT_FALSE(model.opRight());
+  EXPECT_FALSE(on(OpeButton::Start));
+  model.rsClick();
+  EXPECT_EQ(drive.sent.back(), "right to pc");
+  EXPECT_TRUE(model.opRight());
+  model.rsClick();
+  EXPECT_EQ(drive.sent.back(), "right to plc");
+  EXPECT_FALSE(model.opRight());
+}
+
+TEST_F(OpePanelModelTest, CloseJudgement) {
+  ready(3);
+  EXPECT_EQ(model.judgeClose(), CloseRefusal::None);
+  // The controller's own run with its own right does not keep the panel.
+  drive.reg1 = b::kServo | b::kRun;
+  EXPECT_EQ(model.judgeClose(), CloseRefusal::None);
+  // With the right on the PC any motion does.
+  drive.reg1 = kIdle | b::kRun;
+  EXPECT_EQ(model.judgeClose(), CloseRefusal::Motion);
+  // The panel's own motion whose right was taken back does.
+  drive.reg1 = kIdle;
+  model.judgeClose();
+  model.startClick();
+  model.RecvData();
+  drive.reg1 = b::kServo | b::kRun;
+  EXPECT_EQ(model.judgeClose(), CloseRefusal::Motion);
+  EXPECT_FALSE(model.opRight());
+  EXPECT_TRUE(on(OpeButton::Stop)) << "its stop stays usable without the right";
+}
+
+TEST_F(OpePanelModelTest, AForcedCloseStopsThePanelsOwnMotionOrWarns) {
+  ready(1);
+  model.jogClick(1);
+  model.RecvData();
+  tick(kIdle | b::kJog);
+  drive.duringWait = [&] { model.RecvData(); };
+  model.stopForClose();
+  EXPECT_EQ(drive.sent.back(), "jog stop");
+  EXPECT_EQ(view.warnings, 0);
+  model.stopForClose();
+  EXPECT_EQ(drive.count("jog stop"), 1) << "sent once";
+
+  // A table run: MoveStop; refused: the warning.
+  ScriptedDrive d2;
+  RecordingView v2;
+  OpePanelModel m2(d2, v2);
+  m2.load(d2.reg1);
+  m2.firstActivate();
+  m2.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
+  m2.startClick();
+  m2.RecvData();
+  d2.duringWait = [&] { m2.RecvError(); };
+  m2.stopForClose();
+  EXPECT_EQ(d2.sent.back(), "stop");
+  EXPECT_EQ(v2.warnings, 1);
+
+  // The link has failed: nothing is sent, the warning is shown.
+  ScriptedDrive d3;
+  RecordingView v3;
+  OpePanelModel m3(d3, v3);
+  m3.load(d3.reg1);
+  m3.firstActivate();
+  m3.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
+  m3.startClick();
+  d3.works = false;
+  const auto sent = d3.sent.size();
+  m3.stopForClose();
+  EXPECT_EQ(d3.sent.size(), sent);
+  EXPECT_EQ(v3.warnings, 1);
+
+  // Nothing of the panel's moves: nothing is sent, no warning.
+  ScriptedDrive d4;
+  RecordingView v4;
+  OpePanelModel m4(d4, v4);
+  m4.load(d4.reg1);
+  m4.stopForClose();
+  EXPECT_EQ(v4.warnings, 0);
+  EXPECT_TRUE(d4.sent.empty());
+}
+
+}  // namespace
+}  // namespace tev::terminal

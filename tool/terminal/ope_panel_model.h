@@ -1,0 +1,239 @@
+#pragma once
+// The operation panel's behaviour without widgets: the panel state, the
+// commands with the tests made before each request, the answers, the status
+// pass (vReadOpeStatus) with the home-dog check, the enable rules
+// (ope_buttons.h), the 500 ms status poll, the tab changes, the first
+// activation's operation-right question and table upload, and the judgement
+// of a close.
+//
+// The link wrappers let window events run, so an answer can arrive inside a
+// command handler: every handler ends with its own full status pass and
+// enable pass, and the last pass wins. Nothing here runs a nested event loop
+// of its own; only the stop of a forced close waits for its answer through
+// the link's pumping wait (OpeLink::waitUntil).
+//
+// Safety rules beyond a plain reading of the panel's rules, each on purpose:
+//   - "the motor may move" (mayMove) while status word 1 showed bit 10, 11 or
+//     12 in the last pass, or while a jog or start of the panel was accepted
+//     and fewer than two successive status passes after its answer (or after
+//     a stop's answer) showed those bits clear; a failed status read sets the
+//     yellow mark, keeps the last word and never counts as "no motion";
+//   - Stop and Abort stay enabled while the motor may move, in every state
+//     (ope_buttons.h); a refused stop clears its pressed flag, sets the
+//     yellow mark and is enabled again at once;
+//   - the status is polled every 500 ms while the motor may move or a stop,
+//     abort or servo change is outstanding; a servo request refused by its
+//     wrapper ends its pending flag (no answer will come);
+//   - the operation right (boOpRight) follows status word 1 bit 2 in every pass;
+//   - the close is refused on function 1 while bit 11 shows, and on every
+//     function while the motor may move and the panel holds the right or the
+//     motion is the panel's own; the tab strip is locked by the same
+//     judgement;
+//   - a forced close sends the stop of the panel's own motion while the link
+//     works and waits for its answer; when the link has failed or the stop
+//     is refused, a warning says the motion may still run;
+//   - a refused or aborted table upload ends the upload with the yellow mark
+//     and the controls usable; a refused start of table 61 gives the scope
+//     its START back at once; function 3 needs a selected table for Start.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "tool/terminal/home_dog.h"
+#include "tool/terminal/ope_buttons.h"
+
+namespace tev::terminal {
+
+// The drive operations of the panel (the link wrappers on the channel in use).
+class OpeLink {
+ public:
+  virtual ~OpeLink() = default;
+  // GetStatusReg1 / GetStatusReg2: 0 when read, with the word.
+  virtual std::int32_t readStatus1(std::uint32_t& word) = 0;
+  virtual std::int32_t readStatus2(std::uint32_t& word) = 0;
+  // The event-style requests: 0 when sent (the answer follows).
+  virtual std::int32_t jog(std::int32_t dir) = 0;
+  virtual std::int32_t start(std::int32_t table) = 0;
+  virtual std::int32_t stop() = 0;
+  virtual std::int32_t abort() = 0;
+  virtual std::int32_t servo(bool on) = 0;
+  // Synchronous: wAmpResetError, wAmpChangeMode.
+  virtual std::int32_t resetError() = 0;
+  virtual std::int32_t changeMode(std::int32_t auth) = 0;
+  // The home-dog check's reads: base parameter 12, drive values 392 and 306.
+  virtual std::int32_t readBaseParam(std::int32_t no, std::int32_t& value) = 0;
+  virtual std::int32_t readValue(std::int32_t no, std::int32_t& value) = 0;
+  // wAmpTableStart.
+  virtual std::int32_t startTableUpload() = 0;
+  // The link is open and has not failed.
+  virtual bool linkWorks() = 0;
+  // Lets window events run until `done` or `ms` have passed.
+  virtual void waitUntil(const std::function<bool()>& done, std::int32_t ms) = 0;
+};
+
+// What the panel shows and asks (the window).
+class OpeView {
+ public:
+  virtual ~OpeView() = default;
+  // Shows the model's state (enabled buttons, marks, lamps, current frame).
+  virtual void render() = 0;
+  virtual void setTimer(bool on) = 0;
+  // A message by id (14 with Yes and No: true for Yes; 21, 30 with OK).
+  virtual bool askMessage(std::int32_t id) = 0;
+  virtual void showMessage(std::int32_t id) = 0;
+  // The close is refused because the motor may move.
+  virtual void showStopFirst() = 0;
+  // A forced close could not stop the panel's motion.
+  virtual void showMotionWarning() = 0;
+  virtual void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) = 0;
+  // LoggerStop of a shown oscilloscope panel; RefreshServoData of a shown
+  // parameter editor.
+  virtual void loggerStop(bool mode) = 0;
+  virtual void refreshServoData() = 0;
+  // The main window's StopAction.
+  virtual void stopAction() = 0;
+  // The table upload: the progress window (maximum 64) and the pointer.
+  virtual void uploadShown() = 0;
+  virtual void uploadStep(bool last) = 0;
+  virtual void uploadEnded() = 0;
+  virtual void storeTableEntry(std::int32_t no, std::int32_t reg, std::int32_t param0, std::int32_t param1) = 0;
+  virtual void fillTableLists() = 0;
+  // The table chosen on function 3; -1 when none is selected.
+  virtual std::int32_t chosenTable() = 0;
+  // Bit 25 of parameter 110 (jog allowed).
+  virtual bool jogAllowed() = 0;
+  // Selects the tab of function `func` again.
+  virtual void selectTab(std::int32_t func) = 0;
+  // The window has closed during a wrapper's wait.
+  virtual bool closed() = 0;
+};
+
+enum class CloseRefusal { None, JogOnFunction1, Motion };
+
+class OpePanelModel {
+ public:
+  static constexpr std::int32_t kTableUploadCommand = 0x1202;
+  static constexpr std::int32_t kHomingTable = 63;
+  static constexpr std::int32_t kTable60 = 60;
+  static constexpr std::int32_t kTuningTable = 61;
+  static constexpr std::int32_t kMsgRight = 14;
+  static constexpr std::int32_t kMsgNoJog = 21;
+  static constexpr std::int32_t kMsgMainPower = 30;
+
+  OpePanelModel(OpeLink& link, OpeView& view) : link_(link), view_(view) {}
+
+  // Load: the state from status word 1, function 5, a pass without the check.
+  void load(std::uint32_t reg1);
+  void firstActivate();
+
+  // The buttons of the current function.
+  void jogClick(std::int32_t dir);  // cmdJogP 1, cmdJogN -1
+  void abortClick();                // cmdAbort: the jog stop on function 1
+  void stopClick();
+  void startClick();
+  void servoOnClick();
+  void servoOffClick();
+  void resetClick();
+  void rsClick();
+  void tabChanged(std::int32_t func);
+
+  // Answers and the timer.
+  void RecvData();
+  void RecvError();
+  void RecvCycle(std::int32_t wComNo, std::int16_t hFinal, std::int32_t d1, std::int32_t d2, std::int32_t d3,
+                 std::int32_t w1);
+  void timerTick();
+
+  // The close asked by the operator, judged on a fresh status read.
+  CloseRefusal judgeClose();
+  // The judgement on the state as it stands (the tab strip's lock).
+  CloseRefusal closeRefusal() const;
+  // A forced close, or the program's shut-down while the link is open: the
+  // stop of the panel's own motion, or the warning when it cannot be sent.
+  void stopForClose();
+
+  // State.
+  std::int32_t func() const { return wFunc_; }
+  bool controlEnabled(OpeButton b) const { return enabled_[static_cast<std::size_t>(wFunc_)][static_cast<std::size_t>(b)]; }
+  bool controlEnabled(std::int32_t func, OpeButton b) const {
+    return enabled_[static_cast<std::size_t>(func)][static_cast<std::size_t>(b)];
+  }
+  bool controlsEnabled() const { return controlsEnabled_; }
+  bool tabLocked() const { return tabLocked_; }
+  bool opRight() const { return boOpRight_; }
+  bool servoOn() const { return boServoOn_; }
+  bool servoOnPending() const { return boServoOnPending_; }
+  bool servoOffPending() const { return boServoOffPending_; }
+  bool stopPressed() const { return boStopPressed_; }
+  bool abortPressed() const { return boAbortPressed_; }
+  bool running() const { return boRunning_; }
+  bool warnMark() const { return boWarnMark_; }
+  bool errorMark() const { return boErrorMark_; }
+  bool mainPowerOff() const { return boMainPowerOff_; }
+  bool timerOn() const { return timerOn_; }
+  bool uploading() const { return uploading_; }
+  bool activatePending() const { return boActivatePending_; }
+  std::int32_t startedTable() const { return wStartedTable_; }
+  std::uint32_t reg1() const { return reg1_; }
+  bool mayMove() const;
+  bool ownMotion() const { return own_ != Own::None; }
+
+ private:
+  enum class Own { None, Jog, Table };
+  enum class Pending { None, Jog, Start, Stop, Abort, Servo };
+
+  void prologue();
+  void vReadOpeStatus(bool check);
+  bool homeDogCheck();
+  void vUpdateOpeButtons();
+  void pass(bool check = false);
+  void armTimer();
+  void beginOwn(Own kind, Pending pending);
+  void refusedOwn();
+  void endOfTuningRun();
+  void endUpload();
+  bool ownMayMove() const;
+
+  OpeLink& link_;
+  OpeView& view_;
+
+  std::int32_t wFunc_ = 5;
+  std::int32_t wStartedTable_ = 0;
+  bool boActivatePending_ = true;
+  bool boOpRight_ = false;
+  bool boServoOn_ = false;
+  bool boServoOnPending_ = false;
+  bool boServoOffPending_ = false;
+  bool boAbortPressed_ = false;
+  bool boStopPressed_ = false;
+  bool boRunning_ = false;
+  bool boErrorMark_ = false;
+  bool boWarnMark_ = false;
+  bool boMainPowerOff_ = false;
+  bool boPowerMsgShown_ = false;
+
+  std::uint32_t reg1_ = 0;
+  bool controlsEnabled_ = true;
+  bool tabLocked_ = false;
+  bool timerOn_ = false;
+  bool uploading_ = false;
+  // enabled_[function][button]
+  std::array<std::array<bool, kOpeButtonCount>, 6> enabled_{};
+
+  // The panel's own motion: what it started, whether its answer (or a stop's)
+  // came, and how many passes since then showed the motion bits clear.
+  Own own_ = Own::None;
+  Own ownBefore_ = Own::None;
+  bool ownAnswered_ = false;
+  int clearPasses_ = 0;
+  Pending pending_ = Pending::None;  // the request whose answer is awaited
+  bool stopInFlight_ = false;
+  bool abortInFlight_ = false;
+  // The forced close's stop: sent, and its answer (true) or error answer.
+  bool closeStopSent_ = false;
+  bool closeStopAnswered_ = false;
+  bool closeStopRefused_ = false;
+};
+
+}  // namespace tev::terminal

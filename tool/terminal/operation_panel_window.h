@@ -1,0 +1,122 @@
+#pragma once
+// The operation panel frmOpe: operation right, jog, homing, table start,
+// stop, abort, servo, reset and the parameter store, window 1 of the
+// operation menu group. Its behaviour is the model of ope_panel_model.h; the
+// window wires its widgets, the link wrappers, the progress windows, the
+// 500 ms status timer and the messages to it and shows its state.
+//
+// A close by the operator is judged on a fresh status read and refused while
+// the motor may move (a message says to stop the motion first). A forced
+// close (the main window's Stop, a port or channel close, a link failure)
+// cannot be refused: the panel first sends the stop of its own motion, or
+// warns that the motion may still run. At shut-down the same stop runs from
+// the program's beforeLinkClose, while the link is still open.
+
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "tool/terminal/ope_panel_model.h"
+#include "tool/ui/tool_window.h"
+
+class QComboBox;
+class QPushButton;
+class QTabBar;
+
+namespace tev::shell {
+class ProgramContext;
+class ProgressView;
+}  // namespace tev::shell
+namespace tev::windows {
+class ViewStatusWindow;
+}
+
+namespace tev::terminal {
+
+class OperationPanelWindow : public ui::ToolWindow, private OpeLink, private OpeView {
+  Q_OBJECT
+ public:
+  static constexpr std::int32_t kTimerMs = 500;
+  // The message of a refused close while the motor may move.
+  static constexpr const char* kStopFirstText =
+      "The motor may be moving. Stop the motion (Stop, Abort or the jog stop) before closing the operation panel.";
+  // The warning of a forced close that could not stop the panel's motion.
+  static constexpr const char* kMotionWarningText =
+      "The operation panel was closed while a motion it started may still be running. Stop it at the machine.";
+
+  explicit OperationPanelWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+  ~OperationPanelWindow() override;
+
+  const OpePanelModel& model() const { return model_; }
+  // The shut-down's stop (beforeLinkClose).
+  void stopForShutdown() { model_.stopForClose(); }
+
+  // The widgets (for tests and the screenshots).
+  QPushButton* button(const char* name, int func) const;
+  QComboBox* tableList(int func) const;
+  QTabBar* tabStrip() const;
+  bool statusTimerActive() const { return timer_.isActive(); }
+  // The shown home-dog value and bounds.
+  QString homeDogText(int index) const;
+
+  void RecvData(std::int32_t hCh, std::int32_t hKeyCode, const ui::DriveAnswer& answer) override;
+  void RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
+                 const ui::DriveAnswer& answer) override;
+  void RecvError(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wComNo, std::int16_t hTop,
+                 std::int16_t hMainCode, std::int16_t hSubCode, const std::string& strPrompt) override;
+
+ protected:
+  void firstActivate() override;
+  bool queryUnload() override;
+  void unloading() override;
+
+ private:
+  // OpeLink
+  std::int32_t readStatus1(std::uint32_t& word) override;
+  std::int32_t readStatus2(std::uint32_t& word) override;
+  std::int32_t jog(std::int32_t dir) override;
+  std::int32_t start(std::int32_t table) override;
+  std::int32_t stop() override;
+  std::int32_t abort() override;
+  std::int32_t servo(bool on) override;
+  std::int32_t resetError() override;
+  std::int32_t changeMode(std::int32_t auth) override;
+  std::int32_t readBaseParam(std::int32_t no, std::int32_t& value) override;
+  std::int32_t readValue(std::int32_t no, std::int32_t& value) override;
+  std::int32_t startTableUpload() override;
+  bool linkWorks() override;
+  void waitUntil(const std::function<bool()>& done, std::int32_t ms) override;
+  // OpeView
+  void render() override;
+  void setTimer(bool on) override;
+  bool askMessage(std::int32_t id) override;
+  void showMessage(std::int32_t id) override;
+  void showStopFirst() override;
+  void showMotionWarning() override;
+  void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override;
+  void loggerStop(bool mode) override;
+  void refreshServoData() override;
+  void stopAction() override;
+  void uploadShown() override;
+  void uploadStep(bool last) override;
+  void uploadEnded() override;
+  void storeTableEntry(std::int32_t no, std::int32_t reg, std::int32_t param0, std::int32_t param1) override;
+  void fillTableLists() override;
+  std::int32_t chosenTable() override;
+  bool jogAllowed() override;
+  void selectTab(std::int32_t func) override;
+  bool closed() override { return ToolWindow::closing(); }
+
+  void addTabs();
+  void wire();
+  void storeParameters();
+  void changePointer(std::int16_t pointer);
+
+  shell::ProgramContext& context_;
+  OpePanelModel model_;
+  QTimer timer_;
+  std::unique_ptr<shell::ProgressView> progress_;
+  bool listsFilled_ = false;
+};
+
+}  // namespace tev::terminal
