@@ -129,6 +129,9 @@ std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
 std::optional<std::string> DriveState::monitorName(int no) const {
   for (const MonitorRow& m : monitorRows())
     if (m.no == no) return std::string(m.name);
+  // A number the drive has no monitor of is served while a test sets its
+  // waveform (the home-dog position 392, for one).
+  if (waveforms.count(no) != 0) return std::string("Value ") + std::to_string(no);
   return std::nullopt;
 }
 
@@ -154,7 +157,7 @@ void DriveState::applyStatus() {
   if (m.servoOn) bits |= reg1::kServoOn;
   if (m.moving()) bits |= reg1::kMoving;
   if (m.activity == Activity::Jogging) bits |= reg1::kJogging;
-  if (m.activity == Activity::Running) bits |= reg1::kRunning;
+  if (m.activity == Activity::Running && !m.startDelayed()) bits |= reg1::kRunning;
   if (m.inPosition(width)) bits |= reg1::kInPosition;
   if (m.positioned) bits |= reg1::kPositioned;
   if (m.homed) bits |= reg1::kHomed;

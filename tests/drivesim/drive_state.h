@@ -71,7 +71,8 @@ struct DriveState {
   bool changed = true;   // the status registers need recomputing
 
   // Values of numbers 300 and up that tests set as functions of the clock
-  // (ms); they win over the drive's own monitor values.
+  // (ms); they win over the drive's own monitor values, and serve numbers
+  // the drive has no monitor of.
   std::map<int, std::function<std::int32_t(double ms)>> waveforms;
 
   // A fresh drive of the preset.

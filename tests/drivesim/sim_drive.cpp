@@ -95,6 +95,7 @@ void SimDrive::receive(const Frame& frame) {
     return;
   }
   if (silentTicks_ > 0 || muted_) return;  // restarting or mute: hears nothing
+  state_.motion.lastHeardMs = state_.clockMs;
   inbox_.push_back(frame);
 }
 
@@ -111,7 +112,9 @@ std::optional<Outgoing> SimDrive::tick() {
     return std::nullopt;
   }
   state_.clockMs += tickMs_;
-  if (advanceMotion(state_, tickMs_)) state_.changed = true;
+  const bool delayed = state_.motion.startDelayed();
+  if (advanceMotion(state_, tickMs_) || delayed != state_.motion.startDelayed()) state_.changed = true;
+  finishStartAtEnd();
   if (advanceTuning(*this, tickMs_)) state_.changed = true;
   if (state_.streams.capture.advance(state_)) state_.changed = true;
   syncStatus();
@@ -127,6 +130,14 @@ std::optional<Outgoing> SimDrive::tick() {
   if (auto record = nextRecord()) return finish(*record);
   ++stats_.idleTicks;
   return std::nullopt;
+}
+
+void SimDrive::finishStartAtEnd() {
+  MotionState& m = state_.motion;
+  if (m.startAnswerKey < 0 || m.activity != Activity::Idle) return;
+  KeyJob& job = keys_[static_cast<std::size_t>(m.startAnswerKey)];
+  if (job.phase == Phase::Working) job.ticksLeft = 1;
+  m.startAnswerKey = -1;
 }
 
 Outgoing SimDrive::finish(Frame frame) {

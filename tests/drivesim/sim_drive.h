@@ -158,6 +158,8 @@ class SimDrive {
                           std::uint8_t kst, bool mode) const;
   void powerUp();
   void syncStatus();
+  // A start answered at the run's end: its answer is ready once the axis is idle.
+  void finishStartAtEnd();
   Outgoing finish(link::Frame frame);
 
   std::uint8_t address_;

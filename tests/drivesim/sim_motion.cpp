@@ -35,6 +35,9 @@ constexpr Transition kTransitions[] = {
     {Activity::Stopping, MotionEvent::ServoOff, Activity::Idle},
 };
 
+// The work time of a start answered at the run's end: longer than any run.
+constexpr int kAnswerAtEndTicks = 1 << 30;
+
 // Time constant of the feedback following the command.
 constexpr double kFollowMs = 4.0;
 
@@ -185,8 +188,13 @@ Reaction servo(SimDrive& d, const Request& r, bool on) {
   if (on) {
     if (s.alarms.any()) return refuse(err::kAlarm);
     if (s.motion.mainPowerOff && !(s.motion.motorless && !s.motion.motorlessPower)) return refuse(err::kNoPower);
-    s.motion.servoOn = true;
+    if (s.motion.servoOnDelayMs > 0 && !s.motion.servoOn) {
+      s.motion.servoOnAtMs = s.clockMs + s.motion.servoOnDelayMs;
+    } else {
+      s.motion.servoOn = true;
+    }
   } else {
+    s.motion.servoOnAtMs = -1;
     s.motion.servoOn = false;
     apply(s.motion, MotionEvent::ServoOff);
     s.motion.speed = s.motion.targetSpeed = 0;
@@ -206,6 +214,12 @@ Activity nextActivity(Activity now, MotionEvent event) {
 bool advanceMotion(DriveState& s, double ms) {
   MotionState& m = s.motion;
   const auto before = signature(s);
+  if (m.servoOnAtMs >= 0 && s.clockMs >= m.servoOnAtMs) {
+    m.servoOnAtMs = -1;
+    m.servoOn = true;
+  }
+  if (m.haltWithoutHostMs >= 0 && m.activity != Activity::Idle && s.clockMs - m.lastHeardMs > m.haltWithoutHostMs)
+    apply(m, MotionEvent::Stop);
   if (!m.servoOn) {
     m.speed = m.targetSpeed = 0;
   } else {
@@ -218,7 +232,11 @@ bool advanceMotion(DriveState& s, double ms) {
         m.command += pulsesPerMs(s, m.speed) * ms;
         break;
       case Activity::Running:
-        runTable(s, ms);
+        if (m.startDelayLeftMs > 0) {
+          m.startDelayLeftMs -= ms;
+        } else {
+          runTable(s, ms);
+        }
         break;
       case Activity::Stopping:
         m.targetSpeed = 0;
@@ -256,7 +274,13 @@ void installMotionHandlers(SimDrive& drive) {
     if (s.motion.activity != Activity::Idle) return refuse(err::kBusy);
     apply(s.motion, MotionEvent::Start);
     beginTable(s, no);
+    s.motion.startDelayLeftMs = s.motion.startDelayMs;
     d.markChanged();
+    if (s.motion.answerStartAtEnd) {
+      // Answered by the drive's tick once the run has ended (SimDrive::tick).
+      s.motion.startAnswerKey = r.header.key;
+      return Reaction::reply(AnswerBody::echo(r), kAnswerAtEndTicks);
+    }
     return Reaction::reply(AnswerBody::echo(r));
   }));
   drive.setHandler(0x4005, reacting([](SimDrive& d, const Request& r) {  // ChangeMode: hData1 AUTH_MODE

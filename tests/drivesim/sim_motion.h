@@ -41,9 +41,23 @@ struct MotionState {
   bool positioned = false;    // the last positioning completed
   std::int32_t originOffset = 0;
 
+  // Timing switches that tests set.
+  double servoOnDelayMs = 0;       // servo on takes effect this long after the request
+  double servoOnAtMs = -1;         // a servo on under way: the clock when it takes effect
+  double startDelayMs = 0;         // a started table's motion shows this long after the start
+  double startDelayLeftMs = 0;
+  bool answerStartAtEnd = false;   // MoveStart answered only when the run has ended
+  int startAnswerKey = -1;         // the key whose answer waits for the run's end
+  // The host no longer polls: after this long without a frame the axis stops
+  // as by MoveStop; -1 keeps it moving.
+  double haltWithoutHostMs = -1;
+  double lastHeardMs = 0;          // the clock when the drive last heard a frame
+
   // Pulses per motor revolution (rotary) or per millimetre (linear).
   double pulsesPerUnit(bool linear) const { return linear ? 1000.0 : 8192.0; }
   bool moving() const { return speed != 0.0; }
+  // A started table whose motion does not show yet.
+  bool startDelayed() const { return activity == Activity::Running && startDelayLeftMs > 0; }
   bool inPosition(double width) const { return activity == Activity::Idle && (position - command < width) && (command - position < width); }
 };
 

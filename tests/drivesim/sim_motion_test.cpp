@@ -171,6 +171,64 @@ TEST_F(SimMotion, MotorlessOperationAndMainPower) {
   EXPECT_EQ(send(0x4008, hw({1})), std::nullopt);
 }
 
+TEST_F(SimMotion, ServoOnAndStartTakeTheirSetDelays) {
+  drive.state().motion.servoOnDelayMs = 50;
+  ASSERT_EQ(send(0x4005, hw({0})), std::nullopt);
+  double since = drive.state().clockMs;
+  ASSERT_EQ(send(0x4008, hw({1})), std::nullopt);  // answered at once
+  EXPECT_FALSE(reg(0) & 0x200) << "not on yet";
+  ASSERT_TRUE(runUntil([&] { return (reg(0) & 0x200) != 0; }));
+  EXPECT_GE(drive.state().clockMs - since, 50.0);
+
+  drive.state().motion.startDelayMs = 30;
+  since = drive.state().clockMs;
+  ASSERT_EQ(send(0x4003, hw({1})), std::nullopt);
+  EXPECT_FALSE(reg(0) & 0x1000) << "the motion shows only after the delay";
+  ASSERT_TRUE(runUntil([&] { return (reg(0) & 0x1000) != 0; }));
+  EXPECT_GE(drive.state().clockMs - since, 30.0);
+}
+
+TEST_F(SimMotion, AStartAnsweredAtTheEndAnswersWhenTheRunHasEnded) {
+  ASSERT_EQ(send(0x4005, hw({0})), std::nullopt);
+  ASSERT_EQ(send(0x8100), std::nullopt);
+  drive.state().motion.answerStartAtEnd = true;
+  const double since = drive.state().clockMs;
+  auto a = talk.call(1, 0x4003, COMMAND_TYPE0, hw({3}), 1000);  // dwell 100 ms
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->isError());
+  EXPECT_GE(drive.state().clockMs - since, 100.0);
+  EXPECT_FALSE(reg(0) & 0x1000);
+  EXPECT_EQ(drive.state().motion.startAnswerKey, -1);
+
+  // Stopped by an abort: answered then.
+  ASSERT_EQ(send(0x400A, hw({}, {0})), std::nullopt);
+  drive.receive(testing::requestFrame(2, 0x4003, COMMAND_TYPE0, hw({1})));  // table 1, positioning
+  talk.run(5, true);
+  EXPECT_TRUE(reg(0) & 0x1000);
+  drive.receive(testing::requestFrame(3, 0x4001, COMMAND_TYPE0));  // abort
+  bool answered = false;
+  for (int i = 0; i < 50 && !answered; ++i) {
+    for (const auto& f : talk.run(1, true)) answered = answered || link::readAnswerHeader(f).fin == 2;
+  }
+  EXPECT_TRUE(answered);
+}
+
+TEST_F(SimMotion, WithoutTheHostsPollTheAxisStopsOrKeepsMoving) {
+  ASSERT_EQ(send(0x4005, hw({0})), std::nullopt);
+  ASSERT_EQ(send(0x8100), std::nullopt);
+  for (double halt : {50.0, -1.0}) {
+    SCOPED_TRACE(halt);
+    drive.state().motion.haltWithoutHostMs = halt;
+    ASSERT_EQ(send(0x400B, hw({1})), std::nullopt);
+    talk.run(20, true);
+    ASSERT_TRUE(drive.state().motion.moving());
+    talk.run(600, false);  // nothing heard
+    EXPECT_EQ(drive.state().motion.moving(), halt < 0);
+    EXPECT_EQ(drive.state().motion.activity == Activity::Idle, halt >= 0);
+    ASSERT_EQ(send(0x4001), std::nullopt);
+  }
+}
+
 TEST(MotionTable, ActivityTransitions) {
   struct Case {
     Activity from;

@@ -120,9 +120,9 @@ constexpr ControlSpec kControls[] = {
     // Outside the frames.
     {.name = "picRS", .kind = ControlKind::PictureBox, .left = px(10), .top = px(kBottom + 5), .width = px(kMarkSize),
      .height = px(kMarkSize)},
-    {.name = "cmdRS", .kind = ControlKind::CommandButton, .left = px(36), .top = px(kBottom), .width = px(kBtnW),
+    {.name = "cmdRS", .kind = ControlKind::CommandButton, .left = px(36), .top = px(kBottom), .width = px(190),
      .height = px(kBtnH), .textId = kTextRightTake},
-    {.name = "picAction", .kind = ControlKind::PictureBox, .left = px(176), .top = px(kBottom + 5),
+    {.name = "picAction", .kind = ControlKind::PictureBox, .left = px(240), .top = px(kBottom + 5),
      .width = px(kMarkSize), .height = px(kMarkSize)},
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = px(kWidth - 12 - kBtnW), .top = px(kBottom),
      .width = px(kBtnW), .height = px(kBtnH), .textId = 1152},

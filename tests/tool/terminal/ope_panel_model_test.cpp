@@ -123,6 +123,19 @@ class RecordingView : public OpeView {
   bool closed() override { return false; }
 };
 
+// A panel of its own over its own drive.
+struct Panel {
+  ScriptedDrive drive;
+  RecordingView view;
+  OpePanelModel model{drive, view};
+  // Loaded and activated; with `uploaded` the upload's last record taken.
+  void open(bool uploaded = true) {
+    model.load(drive.reg1);
+    model.firstActivate();
+    if (uploaded) model.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
+  }
+};
+
 class OpePanelModelTest : public ::testing::Test {
  protected:
   ScriptedDrive drive;
@@ -195,16 +208,13 @@ TEST_F(OpePanelModelTest, AnAbortedOrRefusedUploadLeavesThePanelUsableWithTheYel
   EXPECT_EQ(view.events.back(), "progress closed");
   EXPECT_TRUE(on(OpeButton::Start));
 
-  ScriptedDrive refusing;
-  refusing.results["upload"] = -1;
-  RecordingView v2;
-  OpePanelModel m2(refusing, v2);
-  m2.load(refusing.reg1);
-  m2.firstActivate();
-  EXPECT_TRUE(m2.controlsEnabled());
-  EXPECT_TRUE(m2.warnMark());
-  EXPECT_FALSE(v2.listsFilled);
-  EXPECT_TRUE(m2.controlEnabled(OpeButton::Start));
+  Panel refusing;
+  refusing.drive.results["upload"] = -1;
+  refusing.open(false);
+  EXPECT_TRUE(refusing.model.controlsEnabled());
+  EXPECT_TRUE(refusing.model.warnMark());
+  EXPECT_FALSE(refusing.view.listsFilled);
+  EXPECT_TRUE(refusing.model.controlEnabled(OpeButton::Start));
 }
 
 TEST_F(OpePanelModelTest, ARefusedJogStopStaysEnabledAndASecondPressStops) {
@@ -394,17 +404,13 @@ TEST_F(OpePanelModelTest, TabRules) {
   EXPECT_EQ(model.func(), 1);
 
   // Message 21 when jogging is not allowed.
-  RecordingView v2;
-  ScriptedDrive d2;
-  OpePanelModel m2(d2, v2);
-  v2.jogOk = false;
-  m2.load(d2.reg1);
-  m2.firstActivate();
-  m2.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
-  m2.tabChanged(1);
-  EXPECT_EQ(m2.func(), 5);
-  EXPECT_EQ(v2.messages, (std::vector<std::int32_t>{OpePanelModel::kMsgNoJog}));
-  EXPECT_EQ(v2.selectedTab, 5);
+  Panel noJog;
+  noJog.view.jogOk = false;
+  noJog.open();
+  noJog.model.tabChanged(1);
+  EXPECT_EQ(noJog.model.func(), 5);
+  EXPECT_EQ(noJog.view.messages, (std::vector<std::int32_t>{OpePanelModel::kMsgNoJog}));
+  EXPECT_EQ(noJog.view.selectedTab, 5);
 }
 
 TEST_F(OpePanelModelTest, ATabChangeRunsAStatusPassWithoutTheCheck) {
@@ -534,41 +540,31 @@ TEST_F(OpePanelModelTest, AForcedCloseStopsThePanelsOwnMotionOrWarns) {
   EXPECT_EQ(drive.count("jog stop"), 1) << "sent once";
 
   // A table run: MoveStop; refused: the warning.
-  ScriptedDrive d2;
-  RecordingView v2;
-  OpePanelModel m2(d2, v2);
-  m2.load(d2.reg1);
-  m2.firstActivate();
-  m2.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
-  m2.startClick();
-  m2.RecvData();
-  d2.duringWait = [&] { m2.RecvError(); };
-  m2.stopForClose();
-  EXPECT_EQ(d2.sent.back(), "stop");
-  EXPECT_EQ(v2.warnings, 1);
+  Panel run;
+  run.open();
+  run.model.startClick();
+  run.model.RecvData();
+  run.drive.duringWait = [&] { run.model.RecvError(); };
+  run.model.stopForClose();
+  EXPECT_EQ(run.drive.sent.back(), "stop");
+  EXPECT_EQ(run.view.warnings, 1);
 
   // The link has failed: nothing is sent, the warning is shown.
-  ScriptedDrive d3;
-  RecordingView v3;
-  OpePanelModel m3(d3, v3);
-  m3.load(d3.reg1);
-  m3.firstActivate();
-  m3.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
-  m3.startClick();
-  d3.works = false;
-  const auto sent = d3.sent.size();
-  m3.stopForClose();
-  EXPECT_EQ(d3.sent.size(), sent);
-  EXPECT_EQ(v3.warnings, 1);
+  Panel cut;
+  cut.open();
+  cut.model.startClick();
+  cut.drive.works = false;
+  const auto sent = cut.drive.sent.size();
+  cut.model.stopForClose();
+  EXPECT_EQ(cut.drive.sent.size(), sent);
+  EXPECT_EQ(cut.view.warnings, 1);
 
   // Nothing of the panel's moves: nothing is sent, no warning.
-  ScriptedDrive d4;
-  RecordingView v4;
-  OpePanelModel m4(d4, v4);
-  m4.load(d4.reg1);
-  m4.stopForClose();
-  EXPECT_EQ(v4.warnings, 0);
-  EXPECT_TRUE(d4.sent.empty());
+  Panel still;
+  still.model.load(still.drive.reg1);
+  still.model.stopForClose();
+  EXPECT_EQ(still.view.warnings, 0);
+  EXPECT_TRUE(still.drive.sent.empty());
 }
 
 }  // namespace
