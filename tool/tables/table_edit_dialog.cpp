@@ -309,15 +309,16 @@ void SetTableEditDialog::changed(const Handler& h) {
       e.*h.number = *value;
       break;
     case Kind::Flag: {
-      const std::uint8_t set = *value == 1 ? 1 : 0;
-      if (e.*h.flag == set) return;
-      e.*h.flag = set;
+      // Flags are held as the data model holds them (0 or kFlagOn).
+      const bool on = *value == 1;
+      if ((e.*h.flag != 0) == on) return;
+      e.*h.flag = on ? model::kFlagOn : 0;
       break;
     }
     case Kind::RefKind: {
-      const std::uint8_t monitor = *value != 0 ? 1 : 0;
-      if ((e.*h.flag != 0) == (monitor != 0)) return;
-      e.*h.flag = monitor;
+      const bool monitor = *value != 0;
+      if ((e.*h.flag != 0) == monitor) return;
+      e.*h.flag = monitor ? model::kFlagOn : 0;
       e.*h.number = monitor ? kRefMonitorBase : 0;
       break;
     }

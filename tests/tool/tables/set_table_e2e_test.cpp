@@ -6,18 +6,25 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 
 #include "tests/drivesim/sim_errors.h"
+#include "tests/drivesim/sim_tables.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/tables/when_editor_opens.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/tables/entry_fields.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/link_entry_drive.h"
 #include "tool/tables/set_table_window.h"
+#include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_set.h"
 #include "tool/ui/grid/record_grid.h"
 #include "tool/ui/window_list.h"
@@ -215,6 +222,107 @@ TEST_F(TablesEditE2E, RefusedWriteShowsMessageElevenAndChangesNothing) {
   EXPECT_EQ(context.driveModel().tables.udTableEntries[6], shown);
   EXPECT_EQ(driveEntry(6).reg, before.reg);
   EXPECT_EQ(table->records().recordCount(), 64);
+}
+
+void choose(tables::SetTableEditDialog& e, const char* name, int index, int value) {
+  QComboBox* l = e.list(name, index);
+  const int line = l->findData(value);
+  ASSERT_GE(line, 0) << name << " has no line " << value;
+  l->setCurrentIndex(line);
+}
+
+void pressOk(tables::SetTableEditDialog& e) { e.controls().get<QPushButton>("cmdOK")->click(); }
+
+TEST_F(TablesEditE2E, EditWritesTheEntryAndReadsAllTablesAgain) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  sim([](drivesim::SimDrive& d) {
+    d.state().tables.entries[5] = drivesim::TableEntry{0x0004, 0, 2000};
+    if (auto* p = d.state().params.find(93)) p->value = 4321;
+  });
+  table->model().vReadDriveTables();
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading(); }, 20000));
+  table->grid()->setRow(6);
+  int since = mark();
+  QString shownWidth;
+  tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    EXPECT_EQ(e.box("txtNo")->text(), QStringLiteral("5"));
+    EXPECT_EQ(e.box("txtData", 0)->text(), QStringLiteral("2000"));
+    choose(e, "cmbCode", -1, 5);
+    const int reads = mark();
+    choose(e, "cmbSeitei", 0, 3);
+    const auto widthReads = sentSince(reads, kGetParam);
+    ASSERT_FALSE(widthReads.empty());
+    EXPECT_EQ(widthReads[0].h(0, link::COMMAND_TYPE1), 93) << "the chosen width's parameter";
+    EXPECT_TRUE(e.box("txtSeitei", 0)->isVisible()) << "online the value boxes show";
+    shownWidth = e.box("txtSeitei", 0)->text();
+    EXPECT_TRUE(sentSince(since, kSetTable).empty()) << "nothing written before OK";
+    pressOk(e);
+  });
+  table->button("cmdEdit")->click();
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && !set->boRedraw; }, 20000));
+  EXPECT_EQ(shownWidth, QStringLiteral("4321"));
+  const auto writes = sentSince(since, kSetTable);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].h(0), 5);
+  EXPECT_EQ(sentSince(since, kTableUpload).size(), 1u) << "all tables read again";
+  EXPECT_EQ(driveEntry(5).type(), 5);
+  EXPECT_EQ(driveEntry(5).param1, 2000);
+  const model::DecodedTableEntry& now = context.driveModel().tables.udDecodedTable[5];
+  EXPECT_EQ(now.wType, 5);
+  EXPECT_EQ(now.wSeitei, 3);
+  EXPECT_EQ(set->udListDecodedTable[5].wSeitei, 3);
+  EXPECT_EQ(table->grid()->Row(), 6) << "table 5's row is selected";
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(TablesEditE2E, RefusedEntryWriteKeepsTheEditorOpenUntilTheDriveTakesIt) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  auto refuse = [&] {
+    sim([](drivesim::SimDrive& d) {
+      d.setHandler(kSetTable, drivesim::reacting([](drivesim::SimDrive&, const drivesim::Request&) {
+        return drivesim::Reaction::reply(drivesim::err::kBusy.answer());
+      }));
+    });
+  };
+  refuse();
+  const drivesim::TableEntry before = driveEntry(1);
+  table->grid()->setRow(2);
+  // Refused, then Close: nothing changed, nothing read.
+  int since = mark();
+  bool openAfterRefusal = false;
+  tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    choose(e, "cmbM", -1, 1);
+    pressOk(e);
+    openAfterRefusal = e.isVisible() && !e.busy();
+    e.controls().get<QPushButton>("cmdClose")->click();
+  });
+  table->button("cmdEdit")->click();
+  EXPECT_TRUE(openAfterRefusal);
+  ASSERT_EQ(messages->messages.size(), 1u);
+  EXPECT_EQ(messages->messages[0], services::csGetMsgText(tables::kMsgEntryRefused));
+  EXPECT_FALSE(set->boRedraw);
+  EXPECT_EQ(sentSince(since, kSetTable).size(), 1u);
+  EXPECT_EQ(sentSince(since, kTableUpload).size(), 0u) << "Close after a failed write reads nothing";
+  EXPECT_EQ(driveEntry(1).reg, before.reg);
+
+  // Refused, then accepted: the second OK saves the entry.
+  since = mark();
+  tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    choose(e, "cmbM", -1, 1);
+    pressOk(e);
+    EXPECT_TRUE(e.isVisible());
+    sim([](drivesim::SimDrive& d) { drivesim::installTableHandlers(d); });
+    pressOk(e);
+    EXPECT_FALSE(e.isVisible());
+  });
+  table->button("cmdEdit")->click();
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && !set->boRedraw; }, 20000));
+  EXPECT_EQ(messages->messages.size(), 2u);
+  EXPECT_EQ(sentSince(since, kSetTable).size(), 2u);
+  EXPECT_EQ(sentSince(since, kTableUpload).size(), 1u);
+  EXPECT_NE(driveEntry(1).reg & 0x20, 0) << "the M function bit";
+  EXPECT_EQ(driveEntry(1).reg & ~0x20, before.reg & ~0x20);
+  EXPECT_NE(context.driveModel().tables.udDecodedTable[1].boMFunc, 0);
 }
 
 // The entry editor's reads of the selectors' parameters through the real link.

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "tests/tool/tables/offline_tables_fixture.h"
+#include "tests/tool/tables/when_editor_opens.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -115,10 +116,11 @@ TEST_F(TableEditOffline, ChangeHandlersKeepTheEntryInStepWithTheLists) {
   // The line already selected: nothing stored, nothing refreshed.
   box("txtReg")->setText(QStringLiteral("X"));
   choose("cmbCode", -1, model::kTypeAbsolute);
+  choose("cmbContinue", -1, 1);
   EXPECT_EQ(box("txtReg")->text(), QStringLiteral("X"));
   // Another line: the field, then the words.
   choose("cmbM", -1, 1);
-  EXPECT_EQ(dialog->entry().boMFunc, 1);
+  EXPECT_NE(dialog->entry().boMFunc, 0);
   EXPECT_NE(box("txtReg")->text(), QStringLiteral("X"));
   EXPECT_EQ(list("cmbM")->toolTip(), list("cmbM")->currentText());
   // Continue off: the next-table list loses its selection and is disabled;
@@ -150,7 +152,7 @@ TEST_F(TableEditOffline, ChangeHandlersKeepTheEntryInStepWithTheLists) {
   choose("cmbNo", 0, 12);
   EXPECT_EQ(dialog->entry().wRefNo, 12);
   choose("cmbNoType", 0, 1);
-  EXPECT_EQ(dialog->entry().boRefMon, 1);
+  EXPECT_NE(dialog->entry().boRefMon, 0);
   EXPECT_EQ(dialog->entry().wRefNo, 300);
   EXPECT_EQ(list("cmbNo", 0)->currentData().toInt(), 300);
   choose("cmbNo", 0, 305);
@@ -313,18 +315,6 @@ TEST_F(TableEditOffline, CloseHandsNothingBack) {
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_FALSE(set.boRedraw);
   EXPECT_EQ(set.hReg, 11);
-}
-
-// Runs `steps` on the editor once the list window has opened it.
-void whenEditorOpens(std::function<void(SetTableEditDialog&)> steps) {
-  QTimer::singleShot(0, [steps] {
-    auto* editor = qobject_cast<SetTableEditDialog*>(QApplication::activeModalWidget());
-    if (!editor) {
-      ADD_FAILURE() << "no entry editor";
-      return;
-    }
-    steps(*editor);
-  });
 }
 
 TEST_F(TableEditOffline, EditFromTheListWindowAppliesTheChangeToAllCopies) {

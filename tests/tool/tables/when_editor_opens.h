@@ -1,0 +1,41 @@
+#pragma once
+// Runs test steps on the operation-table entry editor once a window has
+// opened it modally (the opener waits in the editor's event loop). The steps
+// run at the first moment the editor is the active modal window; an editor
+// the steps leave open is closed, so that a failed step never leaves the
+// test waiting.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "tool/tables/table_edit_dialog.h"
+
+namespace tev::tables::testing {
+
+inline void whenEditorOpens(std::function<void(SetTableEditDialog&)> steps, int timeoutMs = 20000) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, steps, waited, timeoutMs] {
+    auto* editor = qobject_cast<SetTableEditDialog*>(QApplication::activeModalWidget());
+    if (!editor || !editor->isVisible()) {
+      *waited += timer->interval();
+      if (*waited < timeoutMs) return;
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "no entry editor";
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    steps(*editor);
+    if (editor->isVisible()) editor->closeEditor();
+  });
+  timer->start();
+}
+
+}  // namespace tev::tables::testing
