@@ -19,6 +19,7 @@ constexpr std::uint16_t kResetError = 0x4004;
 constexpr std::uint16_t kRegistParam = 0x4010;
 constexpr std::uint16_t kDriveCondition = 0x4040;
 constexpr std::uint16_t kResetHold = 0x4061;
+constexpr std::uint16_t kResetServo = 0x4062;
 constexpr std::uint16_t kSecretParam = 0x4063;
 
 Reaction refusal(std::uint8_t sub, const std::string& prompt) {
@@ -65,6 +66,10 @@ void installEditorHandlers(SimDrive& drive) {
   guard(drive, kDriveCondition, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
     if (!f.driveCondition) return std::nullopt;
     return refusal(0x07, "Cond NG");
+  });
+  guard(drive, kResetServo, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
+    if (!f.resetServo) return std::nullopt;
+    return refusal(0x08, "Servo reset NG");
   });
   guard(drive, kResetHold, [](const ParamRefusals& f, const Request&) -> std::optional<Reaction> {
     switch (f.resetHold) {

@@ -28,6 +28,7 @@ struct ParamRefusals {
   bool registParam = false;        // RegistParam refused
   bool resetError = false;         // ResetError refused
   bool driveCondition = false;     // GetDrvCondition refused
+  bool resetServo = false;         // ResetServo refused: the drive does not restart
   ResetHoldOutcome resetHold = ResetHoldOutcome::Restart;
   std::string resetHoldPrompt = "Hold failed";
 };

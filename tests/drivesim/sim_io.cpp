@@ -77,6 +77,7 @@ void installIoHandlers(SimDrive& drive) {
     return maps(d.state().io.initMap1, d.state().io.initMap2);
   }));
   drive.setHandler(0x4049, reacting([](SimDrive& d, const Request& r) {
+    if (d.state().io.failInitWrite) return refuse(err::kOutOfRange);
     d.state().io.initMap1 = static_cast<std::uint32_t>(r.w(0));
     d.state().io.initMap2 = static_cast<std::uint32_t>(r.w(1));
     return Reaction::reply(AnswerBody::echo(r));
@@ -86,6 +87,7 @@ void installIoHandlers(SimDrive& drive) {
     return maps(m[0], m[1]);
   }));
   drive.setHandler(0x404F, reacting([](SimDrive& d, const Request& r) {
+    if (d.state().io.failLogicWrite) return refuse(err::kOutOfRange);
     auto& m = r.h(0) != 0 ? d.state().io.logicIn : d.state().io.logicOut;
     m = {static_cast<std::uint32_t>(r.w(0)), static_cast<std::uint32_t>(r.w(1))};
     return Reaction::reply(AnswerBody::echo(r));
@@ -109,6 +111,7 @@ void installIoHandlers(SimDrive& drive) {
   // StartIOAssign opens an edit of the assignment, RegistIOAssign takes it over.
   drive.setHandler(0x404B, reacting([](SimDrive& d, const Request& r) {
     IoState& io = d.state().io;
+    if (io.failAssignStart) return refuse(err::kBusy);
     io.editing = true;
     io.pending = io.active;
     return Reaction::reply(AnswerBody::echo(r));
@@ -116,13 +119,14 @@ void installIoHandlers(SimDrive& drive) {
   drive.setHandler(0x404C, reacting([](SimDrive& d, const Request& r) {
     IoState& io = d.state().io;
     if (!io.editing) return refuse(err::kNotStarted);
-    if (!io.exists(keyOf(r))) return refuse(err::kOutOfRange);
+    if (!io.exists(keyOf(r)) || io.failAssignWrite == keyOf(r)) return refuse(err::kOutOfRange);
     io.pending[keyOf(r)] = assignmentOf(r);
     return Reaction::reply(AnswerBody::echo(r));
   }));
   drive.setHandler(0x404D, reacting([](SimDrive& d, const Request& r) {
     IoState& io = d.state().io;
     if (!io.editing) return refuse(err::kNotStarted);
+    if (io.failAssignRegist) return refuse(err::kBusy);
     io.active = io.pending;
     io.pending.clear();
     io.editing = false;

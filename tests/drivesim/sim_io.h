@@ -35,14 +35,21 @@ struct IoState {
   std::uint32_t inputs = 0;   // live physical input bits (monitor 313)
   std::uint32_t outputs = 0;  // live physical output bits (monitor 314)
   bool editing = false;       // between StartIOAssign and RegistIOAssign
-  // Faults: GetIOAssign of this position answers with an error; GetIOInit
-  // answers with an error.
-  std::optional<std::tuple<int, int, std::int32_t, std::int32_t>> failAssignRead;
-  bool failInitRead = false;
 
   // (direction, mode, physical block, physical bit); direction 1 input,
   // mode 1 bit, 0 register (a register is its block, bit 0).
   using Key = std::tuple<int, int, std::int32_t, std::int32_t>;
+
+  // Faults, each answered with an error: GetIOAssign or SetIOAssign of one
+  // position, GetIOInit, SetIOInit, SetIOLogic (either direction),
+  // StartIOAssign and RegistIOAssign (the edit stays as it was).
+  std::optional<Key> failAssignRead;
+  std::optional<Key> failAssignWrite;
+  bool failInitRead = false;
+  bool failInitWrite = false;
+  bool failLogicWrite = false;
+  bool failAssignStart = false;
+  bool failAssignRegist = false;
   std::map<Key, IoAssignment> active;   // what the drive uses
   std::map<Key, IoAssignment> pending;  // edited, taken over by RegistIOAssign
 

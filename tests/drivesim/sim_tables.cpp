@@ -50,7 +50,8 @@ void installTableHandlers(SimDrive& drive) {
   // SetTable: the answer's hData1 is the table number written.
   drive.setHandler(0x4051, reacting([](SimDrive& d, const Request& r) {
     const int no = r.h(0);
-    if (no >= TableState::kCount) return Reaction::reply(err::kOutOfRange.answer());
+    if (no >= TableState::kCount || d.state().tables.failWrite == no)
+      return Reaction::reply(err::kOutOfRange.answer());
     const TableEntry e{static_cast<std::int16_t>(r.h(1)), static_cast<std::int16_t>(r.h(2)), r.w(0)};
     if (!optype::known(e.type())) return Reaction::reply(err::kBadTable.answer());
     if (d.state().motion.activity == Activity::Running && d.state().motion.table == no)

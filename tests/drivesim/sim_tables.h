@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tev::drivesim {
 
@@ -45,6 +46,8 @@ struct TableState {
   // The table upload also sends entry 64 (`entry64`) as its last record.
   bool streamEntry64 = false;
   TableEntry entry64{};
+  // SetTable of this number answers with an error.
+  std::optional<int> failWrite;
 
   // A small sample program: homing, two positionings, a dwell and an end.
   void loadSample();

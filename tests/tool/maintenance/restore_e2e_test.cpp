@@ -1,12 +1,15 @@
 // The whole-drive restore through the backup window against the drive
 // simulator: a backup of drive A saved, the drive changed, the file opened
-// and downloaded gives drive A again through both restarts; a parameter file
-// downloaded writes its parameters alone and keeps the write-progress window
-// open with its summary.
+// and downloaded gives drive A again through both restarts; every failure
+// the drive can give shows, and ends the run or lets it go on, as it must;
+// a parameter file downloaded writes its parameters alone and keeps the
+// write-progress window open with its summary.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "tests/drivesim/handlers.h"
+#include "tests/drivesim/sim_errors.h"
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/shell/windows/qt/progress_windows.h"
@@ -92,6 +95,143 @@ TEST_F(RestoreTest, ABackupDownloadedGivesTheDriveBack) {
       << "the write-progress window closed by itself";
   EXPECT_FALSE(w->frame().boDownloading);
   EXPECT_TRUE(w->button(TransferButton::Download)->isEnabled());
+}
+
+// One drive fault per row, switched on after the upload; the download of
+// what was uploaded then shows it. Only the row of the first restart writes
+// the machine parameters: the others carry the viewer mark, so that they
+// skip the first restart and its pause. Rows that end the run write no table;
+// rows that go on write all 64. The protected mode is off at the end except
+// where its closing is the fault; every row but the mended servo-reset
+// fallback keeps the write-progress window open with its summary line.
+TEST_F(RestoreTest, EveryDriveFailureShowsAndEndsOrGoesOnAsItMust) {
+  struct Row {
+    const char* name;
+    std::function<void(drivesim::SimDrive&)> fault;
+    const char* lastLabel;  // the label the window ends with
+    const char* logLine;    // a text the log shows ("": none asked)
+    int tables;             // SetTable requests sent
+    int ng;                 // NG words
+    bool failed = true;
+    bool modeMayStayOpen = false;
+    bool machine = false;  // the machine parameters written, with the first restart
+  };
+  // The input bits are 12: block 1 bit 3 is the last one, read back first.
+  const drivesim::IoState::Key lastInput{1, 1, 1, 3};
+  const drivesim::IoState::Key secondInput{1, 1, 0, 1};
+  const Row rows[] = {
+      {"the protected mode refused at the start",
+       [](drivesim::SimDrive& d) { d.state().params.refusals.secretParam = true; }, "Download NG",
+       "the run ended early at opening the protected parameters", 0, 0},
+      {"a parameter write refused: NG with the drive's prompt, the run goes on",
+       [](drivesim::SimDrive& d) { d.state().params.refusals.set[3] = "Set 3 NG"; }, "Rebooting...OK", "Set 3 NG",
+       64, 1},
+      {"ResetServo refused and ResetHold taken: OK, T0 again, the window closes",
+       [](drivesim::SimDrive& d) { d.state().params.refusals.resetServo = true; }, "Rebooting...OK", "", 64, 0,
+       false, false, true},
+      {"the second restart refused without a prompt",
+       [](drivesim::SimDrive& d) { d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithoutPrompt; },
+       "Rebooting...NG", "the run ended early at the second restart", 64, 1},
+      {"the second restart refused with a prompt and the alarm reset refused",
+       [](drivesim::SimDrive& d) {
+         d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithPrompt;
+         d.state().params.refusals.resetError = true;
+       },
+       "Rebooting...NG", "the run ended early at the second restart", 64, 1},
+      {"StartIOAssign refused ends the run before any I/O or table",
+       [](drivesim::SimDrive& d) { d.state().io.failAssignStart = true; }, "",
+       "the run ended early at StartIOAssign", 0, 0},
+      {"RegistIOAssign refused ends the run before the logic and the tables",
+       [](drivesim::SimDrive& d) { d.state().io.failAssignRegist = true; }, "",
+       "the run ended early at RegistIOAssign", 0, 0},
+      {"the last input bit's read-back failing: NG and a line, the run goes on",
+       [lastInput](drivesim::SimDrive& d) { d.state().io.failAssignRead = lastInput; }, "Rebooting...OK",
+       "I/O Assign(IN) (Physical 1,3)=(Logical 1,3)    read-back failed", 64, 1},
+      {"a bit write refused: NG with the drive's prompt, the run goes on",
+       [secondInput](drivesim::SimDrive& d) { d.state().io.failAssignWrite = secondInput; }, "Rebooting...OK",
+       "I/O Assign(IN) (Physical 0,1)=(Logical 0,1)    Out of range", 64, 1},
+      {"SetIOLogic refused ends the run",
+       [](drivesim::SimDrive& d) { d.state().io.failLogicWrite = true; }, "I/O Logic(IN) Setting...NG",
+       "the run ended early at the input logic", 0, 1},
+      {"SetIOInit refused ends the run",
+       [](drivesim::SimDrive& d) { d.state().io.failInitWrite = true; }, "I/O Init(IN) Setting...NG",
+       "the run ended early at the initial values", 0, 1},
+      {"a table write refused: NG with a line, the run goes on",
+       [](drivesim::SimDrive& d) { d.state().tables.failWrite = 5; }, "Rebooting...OK", "Out of range", 64, 1},
+      {"the protected mode's closing refused at the end alone",
+       [](drivesim::SimDrive& d) {
+         // The first closing (after the parameters) is taken, the last one refused.
+         auto closings = std::make_shared<int>(0);
+         std::shared_ptr<drivesim::RequestHandler> next = d.handler(kSecretParam);
+         d.setHandler(kSecretParam, drivesim::reacting([next, closings](drivesim::SimDrive& dd, const drivesim::Request& r) {
+           if (r.h(0) == 0 && ++*closings >= 2) return drivesim::Reaction::reply(drivesim::err::kProtected.answer());
+           return next->start(dd, r);
+         }));
+       },
+       "Download NG", "the run ended early at closing the protected parameters at the end", 64, 0, true, true},
+  };
+
+  connectDrive([](drivesim::SimDrive& d) { d.state().tables.loadSample(); });
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  sim([](drivesim::SimDrive& d) {
+    // The last input bit differs from the backup, so that its read-back leads to a write.
+    d.state().io.active[{1, 1, 1, 3}] = {true, 0, 0};
+    return 0;
+  });
+  std::shared_ptr<drivesim::RequestHandler> secretParam = sim([](drivesim::SimDrive& d) { return d.handler(kSecretParam); });
+  datafile::ViewerTables& viewer = context.viewerTables();
+  const auto uploaded = viewer.udViewParamValues;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    viewer.udViewParamValues = uploaded;
+    for (std::size_t no = 110; !row.machine && no < viewer.udViewParamValues.size(); ++no) {
+      viewer.udViewParamValues[no].boViewer = model::kFlagOn;
+    }
+    sim([&](drivesim::SimDrive& d) {
+      d.state().params.refusals = {};
+      drivesim::IoState& io = d.state().io;
+      io.failAssignRead.reset();
+      io.failAssignWrite.reset();
+      io.failLogicWrite = io.failInitWrite = io.failAssignStart = io.failAssignRegist = false;
+      d.state().tables.failWrite.reset();
+      d.setHandler(kSecretParam, secretParam);
+      row.fault(d);
+      return 0;
+    });
+    const int since = mark();
+    ASSERT_TRUE(download(*w));
+    QPointer<windows::ViewStatusWindow> status = w->writeProgress();
+    EXPECT_EQ(w->restore()->failed(), row.failed);
+    EXPECT_EQ(w->restore()->counts().ng, row.ng);
+    EXPECT_EQ(static_cast<int>(sentSince(since, kSetTable).size()), row.tables);
+    if (!row.modeMayStayOpen) {
+      EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }))
+          << "the protected mode is off at the end";
+    }
+    if (!row.failed) {
+      EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }))
+          << "the write-progress window closed by itself";
+      EXPECT_EQ(sentSince(since, kSetT0).size(), 2u) << "the program's T0 after each restart";
+      EXPECT_EQ(sentSince(since, kResetServo).size(), 1u);
+      EXPECT_EQ(sentSince(since, kResetHold).size(), 2u) << "ResetHold after the refused ResetServo, and the second";
+      continue;
+    }
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible()) << "the window stays open";
+    if (*row.lastLabel) {
+      EXPECT_EQ(status->lblDownload()->text().toStdString(), row.lastLabel);
+    }
+    const std::string log = status->txtDownload()->toPlainText().toStdString();
+    if (*row.logLine) {
+      EXPECT_NE(log.find(row.logLine), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("OK "), std::string::npos) << "the summary line";
+    if (std::string(row.name).rfind("SetIOInit", 0) == 0) shoot(*status, "maintenance_restore_failed_init.png");
+    status->cmdOK()->click();
+    EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }));
+  }
 }
 
 TEST_F(RestoreTest, AParameterFileWritesItsParametersAlone) {

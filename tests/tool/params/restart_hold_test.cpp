@@ -1,6 +1,7 @@
 // The restart step after a machine-parameter write, as a table of its
 // outcomes with the link control's calls each makes: the acknowledgement
-// first, ResetHold, then SetT0 with the program's T0 or ResetError.
+// first, ResetHold, then SetT0 with the program's T0 or ResetError. The
+// restore's first restart tries ResetServo before ResetHold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,8 @@ struct RestartCase {
   bool busy;                   // the channel stays busy
   RestartOutcome outcome;
   std::vector<DispId> calls;   // the drive commands, in order (status reads left out)
+  bool servo = false;          // restartWithServo: ResetServo first
+  std::int32_t servoRet = amp::RET_OK;
 };
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
@@ -28,6 +31,7 @@ class RestartHoldTest : public LinkTest, public ::testing::WithParamInterface<Re
 TEST_P(RestartHoldTest, OutcomeAndCalls) {
   const RestartCase& c = GetParam();
   if (c.busy) alwaysBusy();
+  amp->answers(amp::kResetServo, c.servoRet, "Servo failed");
   amp->answers(amp::kResetHold, c.holdRet, c.holdPrompt);
   amp->answers(amp::kSetT0, amp::RET_OK);
   amp->answers(amp::kResetError, c.resetErrorRet);
@@ -36,10 +40,13 @@ TEST_P(RestartHoldTest, OutcomeAndCalls) {
   context.settings.wCommT0 = 30;
   int acknowledged = 0;
   std::size_t callsAtAcknowledge = 99;
-  const RestartOutcome outcome = restartWithHold(context.wrappers, 2, 30, [&] {
+  const auto acknowledge = [&] {
     ++acknowledged;
     callsAtAcknowledge = amp->calls().size();
-  });
+  };
+  std::string prompt;
+  const RestartOutcome outcome = c.servo ? restartWithServo(context.wrappers, 2, 30, acknowledge, &prompt)
+                                         : restartWithHold(context.wrappers, 2, 30, acknowledge, &prompt);
   EXPECT_EQ(outcome, c.outcome);
   EXPECT_EQ(restartSucceeded(outcome), c.outcome != RestartOutcome::Failed);
   EXPECT_EQ(acknowledged, 1) << "message 22 comes first, once";
@@ -55,6 +62,8 @@ TEST_P(RestartHoldTest, OutcomeAndCalls) {
     EXPECT_EQ(call.inputs[0], 2);
     EXPECT_EQ(call.inputs[1], 30) << "the program's T0 goes back to the drive";
   }
+  // The prompt handed back is the refused ResetHold's, never ResetServo's.
+  EXPECT_EQ(prompt, c.holdRet != amp::RET_OK && !c.busy ? std::string(c.holdPrompt) : std::string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {amp::kResetHold, amp::kResetError}},
         RestartCase{"RefusedWithEmptyPrompt", 1, "", amp::RET_OK, false, RestartOutcome::Failed,
                     {amp::kResetHold}},
-        RestartCase{"ChannelBusy", amp::RET_OK, "", amp::RET_OK, true, RestartOutcome::Failed, {}}),
+        RestartCase{"ChannelBusy", amp::RET_OK, "", amp::RET_OK, true, RestartOutcome::Failed, {}},
+        RestartCase{"ServoRestarted", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::Restarted,
+                    {amp::kResetServo, amp::kSetT0}, true, amp::RET_OK},
+        RestartCase{"ServoRefusedHoldRestarted", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::Restarted,
+                    {amp::kResetServo, amp::kResetHold, amp::kSetT0}, true, 1},
+        RestartCase{"ServoAndHoldRefusedResetErrorTakes", 1, "Hold failed", amp::RET_OK, false,
+                    RestartOutcome::ErrorReset, {amp::kResetServo, amp::kResetHold, amp::kResetError}, true, 1},
+        RestartCase{"ServoAndHoldRefusedWithEmptyPrompt", 1, "", amp::RET_OK, false, RestartOutcome::Failed,
+                    {amp::kResetServo, amp::kResetHold}, true, 1},
+        RestartCase{"ServoChannelBusy", amp::RET_OK, "", amp::RET_OK, true, RestartOutcome::Failed, {}, true,
+                    amp::RET_OK}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
