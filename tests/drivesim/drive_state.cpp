@@ -70,6 +70,9 @@ std::int32_t torqueOf(const MotionState& m) {
 
 std::int32_t rounded(double v) { return static_cast<std::int32_t>(std::llround(v)); }
 
+std::int32_t lowHalf(std::uint64_t bits) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
+std::int32_t highHalf(std::uint64_t bits) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)); }
+
 }  // namespace
 
 std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
@@ -91,15 +94,12 @@ std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
     case 307: return std::abs(torqueOf(m)) * 100 / 4096;
     case 308: return 2830;  // 0.1 V
     case 309: return 0;
-    case 310: {
-      const double perUnit = m.pulsesPerUnit(model.linear());
-      return model.linear() ? rounded(m.position) : rounded(std::fmod(std::fmod(m.position, perUnit) + perUnit, perUnit));
-    }
-    case 311:
-    case 312: return 0;
-    case 313: return static_cast<std::int32_t>(io.inputs);
+    case 310: return lowHalf(io.inputs);
+    case 311: return highHalf(io.inputs);
+    case 312: return lowHalf(io.outputs);
+    case 313: return highHalf(io.outputs);
     case 314: {
-      std::uint32_t out = io.outputs;
+      auto out = static_cast<std::uint32_t>(io.outputs);
       if (m.servoOn) out |= 1u << 0;
       if (alarms.any()) out |= 1u << 1;
       if (m.inPosition(width)) out |= 1u << 2;
@@ -137,9 +137,12 @@ std::optional<std::string> DriveState::monitorName(int no) const {
 
 std::int32_t DriveState::monitorExp(int no) {
   switch (no) {
-    case 313:
     case 314:
     case 316: return link::DATA_HEX4;
+    case 310:
+    case 311:
+    case 312:
+    case 313:
     case 320:
     case 321:
     case 322: return link::DATA_HEX8;

@@ -32,8 +32,10 @@ struct IoState {
   std::uint32_t initMap2 = 0;
   std::array<std::uint32_t, 2> logicIn{};   // maps 1 and 2 of the inputs
   std::array<std::uint32_t, 2> logicOut{};  // maps 1 and 2 of the outputs
-  std::uint32_t inputs = 0;   // live physical input bits (monitor 313)
-  std::uint32_t outputs = 0;  // live physical output bits (monitor 314)
+  // Live physical bits, bit 8 * b + n for bit n of block b (0-7): monitors
+  // 310 and 311 hold the inputs' low and high halves, 312 and 313 the outputs'.
+  std::uint64_t inputs = 0;
+  std::uint64_t outputs = 0;
   bool editing = false;       // between StartIOAssign and RegistIOAssign
 
   // (direction, mode, physical block, physical bit); direction 1 input,

@@ -4,6 +4,7 @@
 
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/tables/io_monitor_window.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_set.h"
 
@@ -22,6 +23,9 @@ std::shared_ptr<TableSet> installTablesWindows(shell::ProgramContext& context) {
   installed() = set;
   shell::registerWindow("frmSetTable", [&context, set](QWidget* owner) -> QWidget* {
     return new SetTableWindow(context, *set, owner);
+  });
+  shell::registerWindow("frmMonIO", [&context](QWidget* owner) -> QWidget* {
+    return new IoMonitorWindow(context, owner);
   });
   return set;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Registers the operation table list window frmSetTable in the main window's
-// window catalog, with the program context it works on. The table set (the
+// Registers the operation table list window frmSetTable and the I/O monitor
+// frmMonIO in the main window's window catalog, with the program context they
+// work on. The table set (the
 // window copy and the contract with the entry editor and the servo tuning
 // wizard, table_set.h) is made here and lives as long as the registration,
 // so that it outlives every opening of the window. Called once at program
@@ -16,7 +17,7 @@ namespace tev::tables {
 
 class TableSet;
 
-// Registers the window; returns the program's table set.
+// Registers the windows; returns the program's table set.
 std::shared_ptr<TableSet> installTablesWindows(shell::ProgramContext& context);
 // The table set of the last installation while it is registered; null
 // before it or after the window was unregistered and its windows gone.

@@ -41,6 +41,8 @@ const DesktopWindow kWindows[] = {
     {"frmMonParam", "cmdDspParam", "frmMonParam", "cmdAction", 50, true},
     {"frmMonAxis", "cmdDspAxis", "frmMonAxis", "cmdAction", 50, true},
     {"frmMonAlarm", "cmdDspAlarm", "frmMonAlarm", "cmdAction", 50, true},
+    // The I/O monitor reads the I/O settings at its first activation; START is offered after it.
+    {"frmMonIO", "cmdDspIO", "frmMonIO", "cmdAction", 50, true},
     // The table list reads all tables at its first activation; Delete, offered once they are
     // shown, writes table 0 and reads all tables again.
     {"frmSetTable", "cmdSetTable", "frmSetTable", "cmdDel", 50, true},

@@ -1,0 +1,422 @@
+// The I/O monitor opened through the main window's display button against the
+// simulated drive, through the real link control, the wrappers, the answer
+// router and the program's stop keeper: the initial read of the I/O settings,
+// the rows and the snapshot, the stream of the four I/O words, block changes
+// while running, refused stops, the close during the read and while running,
+// stream records fed to the window, and the coupling with the CC-Link monitor.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/sim_scope_stops.h"
+#include "tests/tool/terminal/monitor_e2e_fixture.h"
+#include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/model/io_model.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/tables/install_windows.h"
+#include "tool/tables/io_monitor_window.h"
+#include "tool/terminal/cc_link_monitor_window.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using tables::IoMonitorWindow;
+using tables::IoSide;
+using terminal::CCLinkMonitorWindow;
+
+constexpr std::uint16_t kRealtimeStart = 0x1000;
+constexpr std::uint16_t kLinkStop = 0x0101;
+constexpr int kWaitMs = kMonitorWaitMs;
+constexpr int kInput = 1;
+constexpr int kBitMode = 1;
+
+// The I/O monitor whose stream the test answers: START and STOP succeed
+// without the drive, records are fed by the test.
+class ScriptedIoMonitor : public IoMonitorWindow {
+ public:
+  using IoMonitorWindow::IoMonitorWindow;
+  int stops = 0;
+
+ protected:
+  std::int32_t startStream() override { return 0; }
+  std::int32_t stopStream() override {
+    ++stops;
+    return 0;
+  }
+};
+
+// Physical input bit n of the simulated drive (block n / 8, bit n % 8).
+constexpr std::uint64_t inBit(int block, int bit) { return std::uint64_t{1} << (8 * block + bit); }
+
+class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
+ protected:
+  void SetUp() override {
+    MonitorE2E::SetUp();
+    (void)tables::installTablesWindows(context);
+  }
+  void TearDown() override {
+    if (scripted) scripted->close();
+    if (auto* cc = ui::WindowList::instance().find("frmMonCC")) cc->close();
+    MonitorE2E::TearDown();
+    unregisterWindow("frmMonIO");
+    unregisterWindow("frmSetTable");
+  }
+
+  // A J6 drive with `inBits` inputs (every bit assigned to the logical bit of
+  // its number), then: input 0-1 assigned to a logical bit without code,
+  // 0-2 not assigned, 0-3 of negative logic; connected.
+  void connectJ6(int inBits = 12) {
+    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+    sim([inBits](drivesim::SimDrive& d) {
+      drivesim::IoState& io = d.state().io;
+      io.inBits = static_cast<std::int16_t>(inBits);
+      for (int n = 0; n < inBits; ++n) io.active[{kInput, kBitMode, n / 8, n % 8}] = {true, n / 8, n % 8};
+      io.active[{kInput, kBitMode, 0, 1}] = {true, 2, 0};
+      io.active[{kInput, kBitMode, 0, 2}] = {false, 0, 2};
+      io.logicIn[0] = 1U << model::ioMapBit(0, 3);
+      return 0;
+    });
+    connectWindow();
+    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  }
+  void connectCCLink() {
+    startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::L6, "STD1")); });
+    connectWindow();
+    keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  }
+  void setBits(std::uint64_t inputs, std::uint64_t outputs) {
+    sim([=](drivesim::SimDrive& d) {
+      d.state().io.inputs = inputs;
+      d.state().io.outputs = outputs;
+      return 0;
+    });
+  }
+  // The display group's I/O button; the monitor after its initial read.
+  IoMonitorWindow& open() {
+    IoMonitorWindow& m = openMonitor(MainControl::cmdDspIO, "frmMonIO", 3);
+    EXPECT_TRUE(waitFor([&] { return !m.loading() && !m.refilling(); }, kWaitMs));
+    return m;
+  }
+  QComboBox* list(QWidget& m, const char* name) { return m.findChild<QComboBox*>(name); }
+  QLabel* label(IoMonitorWindow& m, const char* name, int k) { return m.controls().get<QLabel>(name, k); }
+  QPushButton* button(QWidget& m, const char* name) { return m.findChild<QPushButton*>(name); }
+  std::vector<std::string> items(QComboBox* box) {
+    std::vector<std::string> out;
+    for (int i = 0; i < box->count(); ++i) out.push_back(box->itemText(i).toStdString());
+    return out;
+  }
+  bool lit(IoMonitorWindow& m, IoSide side, int row) { return m.lamps().lit(side, row); }
+  void choose(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  QPointer<ScriptedIoMonitor> scripted;
+};
+
+TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASnapshot) {
+  connectJ6();
+  setBits(inBit(0, 0) | inBit(0, 3) | inBit(1, 1), inBit(0, 2));
+  EXPECT_EQ(context.drive.wDriveInterface, 0);
+  IoMonitorWindow& m = open();
+  EXPECT_EQ(m.width(), 8985 / 15);
+  EXPECT_EQ(m.height(), 5925 / 15);
+  EXPECT_EQ(items(list(m, "cmbIN")), (std::vector<std::string>{"IN Block0-1"}));
+  EXPECT_EQ(items(list(m, "cmbOUT")), (std::vector<std::string>{"OUT Block0"}));
+  EXPECT_EQ(list(m, "cmbIN")->currentIndex(), 0);
+  EXPECT_EQ(list(m, "cmbOUT")->currentIndex(), 0);
+  EXPECT_EQ(m.snapshots(), 1);
+
+  // Input rows 12-15 and output rows 6-15 hidden; 8-11 numbered 1-0 to 1-3.
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(label(m, "lblIN", k)->isVisible(), k < 12) << "input row " << k;
+    EXPECT_EQ(label(m, "lblOUT", k)->isVisible(), k < 6) << "output row " << k;
+  }
+  for (int k = 8; k < 12; ++k) EXPECT_EQ(label(m, "lblIN", k)->text().toStdString(), "1-" + std::to_string(k - 8));
+  EXPECT_EQ(label(m, "lblTIN", 0)->text(), "Servo on");
+  EXPECT_EQ(label(m, "lblTOUT", 0)->text(), "Servo ready");
+  // A bit assigned to a logical bit without code: number and "P", greyed, no name, no lamp.
+  EXPECT_EQ(label(m, "lblLIN", 1)->text(), "P");
+  EXPECT_FALSE(label(m, "lblIN", 1)->isEnabled());
+  EXPECT_FALSE(label(m, "lblLIN", 1)->isEnabled());
+  EXPECT_TRUE(label(m, "lblTIN", 1)->text().isEmpty());
+  EXPECT_FALSE(label(m, "picTIN", 1)->isVisible());
+  // An unassigned bit: only its greyed number.
+  EXPECT_TRUE(label(m, "lblIN", 2)->isVisible());
+  EXPECT_FALSE(label(m, "lblIN", 2)->isEnabled());
+  EXPECT_TRUE(label(m, "lblLIN", 2)->text().isEmpty());
+  EXPECT_TRUE(label(m, "lblTIN", 2)->text().isEmpty());
+  EXPECT_FALSE(label(m, "picTIN", 2)->isVisible());
+  // Negative logic: "N", and the lamp follows the raw bit.
+  EXPECT_EQ(label(m, "lblLIN", 3)->text(), "N");
+  EXPECT_TRUE(label(m, "lblLIN", 3)->isEnabled());
+
+  EXPECT_TRUE(lit(m, IoSide::In, 0));
+  EXPECT_TRUE(lit(m, IoSide::In, 3));
+  EXPECT_TRUE(lit(m, IoSide::In, 9));
+  EXPECT_FALSE(lit(m, IoSide::In, 4));
+  EXPECT_TRUE(lit(m, IoSide::Out, 2));
+  EXPECT_FALSE(lit(m, IoSide::Out, 0));
+  EXPECT_FALSE(button(m, "cmdCC")->isVisible()) << "no CC-Link interface";
+  EXPECT_TRUE(button(m, "cmdAction")->isEnabled());
+  tev::terminal::testing::screenshot(m, "tables_io_monitor_stopped");
+
+  // START streams the four words; the lamps follow the drive's bits.
+  const int since = mark();
+  button(m, "cmdAction")->click();
+  ASSERT_TRUE(m.actionRunning());
+  const auto starts = sentSince(since, kRealtimeStart);
+  ASSERT_EQ(starts.size(), 1U);
+  const auto& r = starts[0];
+  EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{310, 311, 312, 313}));
+  for (const std::uint64_t pattern : {inBit(0, 5) | inBit(1, 3), inBit(0, 6), inBit(0, 0) | inBit(1, 7)}) {
+    setBits(pattern, inBit(0, 4));
+    EXPECT_TRUE(waitFor(
+        [&] {
+          for (int k = 0; k < 16; ++k)
+            if (lit(m, IoSide::In, k) != ((pattern >> k) & 1U)) return false;
+          return lit(m, IoSide::Out, 4) && !lit(m, IoSide::Out, 2);
+        },
+        kWaitMs))
+        << "pattern " << pattern;
+  }
+  EXPECT_EQ(m.snapshots(), 1) << "no snapshot while running";
+  tev::terminal::testing::screenshot(m, "tables_io_monitor_running");
+
+  // StopAction presses the monitor's button.
+  window->StopAction();
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(IoMonitorE2E, ABlockChangeWhileRunningReadsNoSnapshotAndRepaintsOnlyTheLampsThatDiffer) {
+  connectJ6(24);
+  // Block 0 bit 0 and block 2 bits 0 and 1.
+  setBits(inBit(0, 0) | inBit(2, 0) | inBit(2, 1), 0);
+  IoMonitorWindow& m = open();
+  EXPECT_EQ(items(list(m, "cmbIN")), (std::vector<std::string>{"IN Block0-1", "IN Block2"}));
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  ASSERT_TRUE(waitFor([&] { return m.lamps().words[0] != 0; }, kWaitMs)) << "a record arrived";
+  EXPECT_TRUE(lit(m, IoSide::In, 0));
+  EXPECT_FALSE(lit(m, IoSide::In, 1));
+  const int paints = m.lampPaints();
+  const int snapshots = m.snapshots();
+
+  choose(list(m, "cmbIN"), 1);
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_TRUE(label(m, "lblIN", k)->isVisible());
+    EXPECT_EQ(label(m, "lblIN", k)->text().toStdString(), "2-" + std::to_string(k));
+  }
+  for (int k = 8; k < 16; ++k) EXPECT_FALSE(label(m, "lblIN", k)->isVisible()) << "right column empty";
+  EXPECT_EQ(m.snapshots(), snapshots) << "no snapshot while running";
+  EXPECT_FALSE(lit(m, IoSide::In, 1)) << "the new rows wait for the next record";
+  ASSERT_TRUE(waitFor([&] { return lit(m, IoSide::In, 1); }, kWaitMs));
+  QTest::qWait(100);
+  EXPECT_EQ(m.lampPaints(), paints + 1) << "row 0 stays lit (2-0 is set like 0-0): only row 1 is repainted";
+
+  // Stopped, a block change reads a snapshot.
+  m.pressAction();
+  ASSERT_FALSE(m.actionRunning());
+  choose(list(m, "cmbIN"), 0);
+  EXPECT_EQ(m.snapshots(), snapshots + 1);
+  EXPECT_TRUE(lit(m, IoSide::In, 0));
+  EXPECT_FALSE(lit(m, IoSide::In, 1));
+}
+
+TEST_F(IoMonitorE2E, RecordsFedToTheWindowFollowTheStreamRules) {
+  connectJ6(48);
+  scripted = new ScriptedIoMonitor(context);
+  scripted->show();
+  ASSERT_TRUE(waitFor([&] { return scripted->firstActivationDone() && !scripted->loading(); }, kWaitMs));
+  ScriptedIoMonitor& m = *scripted;
+  EXPECT_EQ(items(list(m, "cmbIN")),
+            (std::vector<std::string>{"IN Block0-1", "IN Block2-3", "IN Block4-5"}));
+  choose(list(m, "cmbIN"), 2);
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+
+  // Monitor 311 bit 9 is input block 5 bit 1: row 9 of the pair 4-5.
+  ui::DriveAnswer record;
+  record.wComNo = kRealtimeStart;
+  record.wD2 = 1 << 9;
+  const int paints = m.lampPaints();
+  m.RecvCycle(0, 0, 5, 0, record);
+  EXPECT_FALSE(lit(m, IoSide::In, 9)) << "count 5 is dropped";
+  EXPECT_EQ(m.lampPaints(), paints);
+  m.RecvCycle(0, 0, 0, 0, record);
+  EXPECT_TRUE(lit(m, IoSide::In, 9)) << "count 0 is drawn";
+  EXPECT_EQ(m.lampPaints(), paints + 1) << "one bit changed, one lamp repainted";
+  m.RecvCycle(0, 0, 10, 0, record);
+  EXPECT_EQ(m.lampPaints(), paints + 1) << "nothing changed";
+  record.wD3 = 1 << 3;  // output block 0 bit 3 ("OUT Block0"): row 3
+  record.wD4 = 1 << 8;  // output block 5: not shown
+  m.RecvCycle(0, 0, 12, 0, record);
+  EXPECT_TRUE(lit(m, IoSide::Out, 3)) << "count 12 is drawn";
+  EXPECT_EQ(m.lampPaints(), paints + 2);
+  ui::DriveAnswer other = record;
+  other.wComNo = 0x1105;
+  other.wD2 = 0;
+  m.RecvCycle(0, 0, 0, 0, other);
+  EXPECT_TRUE(lit(m, IoSide::In, 9)) << "another command's record is ignored";
+
+  m.RecvCycle(0, 0, 20, -1, record);
+  EXPECT_FALSE(m.actionRunning()) << "an aborted stream stops the monitor";
+  EXPECT_EQ(m.stops, 1);
+  record.wD2 = 0;
+  m.RecvCycle(0, 0, 0, 0, record);
+  EXPECT_TRUE(lit(m, IoSide::In, 9)) << "records after the stop are stale";
+}
+
+TEST_F(IoMonitorE2E, ARefusedStopKeepsTheMonitorRunning) {
+  connectJ6();
+  IoMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1); });
+  m.pressAction();
+  EXPECT_TRUE(m.actionRunning()) << "the drive refused the stop";
+  EXPECT_EQ(button(m, "cmdAction")->text(), "STOP");
+  m.pressAction();
+  EXPECT_FALSE(m.actionRunning());
+  EXPECT_EQ(button(m, "cmdAction")->text(), "START");
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+TEST_F(IoMonitorE2E, ClosingWhileRunningStopsTheStreamAndARefusedStopGoesToTheKeeper) {
+  connectJ6();
+  IoMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  int since = mark();
+  EXPECT_TRUE(m.close());
+  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U) << "the stream is stopped first";
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_FALSE(context.stopKeeper.pending());
+  EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Refused twice: the keeper retries until the stream has ended.
+  IoMonitorWindow& again = open();
+  again.pressAction();
+  ASSERT_TRUE(again.actionRunning());
+  auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 2); });
+  since = mark();
+  EXPECT_TRUE(again.close()) << "closes although the stop is refused";
+  EXPECT_TRUE(context.stopKeeper.pending());
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_GE(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 3);
+  EXPECT_TRUE(messages->messages.empty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Refused always: the keeper gives up after ten refusals with its message.
+  IoMonitorWindow& third = open();
+  third.pressAction();
+  ASSERT_TRUE(third.actionRunning());
+  auto refusing = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
+  third.close();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages->messages.front(), services::csGetMsgText(StopKeeper::kMsgStopAbandoned));
+  EXPECT_FALSE(context.stopKeeper.pending());
+  EXPECT_EQ(sim([&](drivesim::SimDrive&) { return refusing->asked(); }), 1 + StopKeeper::kRefusalLimit);
+}
+
+TEST_F(IoMonitorE2E, ACloseDuringTheInitialReadIsRefusedAndTheWindowWorksAfterwards) {
+  connectJ6(64);
+  // Tries to close the monitor once while its initial read runs.
+  int tries = 0;
+  bool closed = true;
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* m = dynamic_cast<IoMonitorWindow*>(ui::WindowList::instance().find("frmMonIO"));
+    if (!m || !m->loading() || tries > 0) return;
+    ++tries;
+    closed = m->close();
+  });
+  closer.start();
+  IoMonitorWindow& m = open();
+  closer.stop();
+  EXPECT_EQ(tries, 1) << "the read ran long enough to be interrupted";
+  EXPECT_FALSE(closed) << "the close is refused";
+  EXPECT_TRUE(ui::WindowList::instance().isShown("frmMonIO"));
+  EXPECT_EQ(list(m, "cmbIN")->count(), 4);
+  EXPECT_TRUE(list(m, "cmbIN")->isEnabled());
+  EXPECT_EQ(m.snapshots(), 1);
+  m.pressAction();
+  EXPECT_TRUE(m.actionRunning());
+  EXPECT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  EXPECT_TRUE(m.close());
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+TEST_F(IoMonitorE2E, StartAndStopSwitchTheOpenCCLinkMonitorAndTheCloseClosesIt) {
+  connectCCLink();
+  ASSERT_EQ(context.drive.wDriveInterface, 1);
+  IoMonitorWindow& m = open();
+  QPushButton* cmdCC = button(m, "cmdCC");
+  ASSERT_TRUE(cmdCC->isVisible());
+  ASSERT_TRUE(cmdCC->isEnabled());
+  EXPECT_EQ(cmdCC->text(), "CC-Link");
+  cmdCC->click();
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonCC"); }, kWaitMs));
+  QPointer<CCLinkMonitorWindow> cc = dynamic_cast<CCLinkMonitorWindow*>(ui::WindowList::instance().find("frmMonCC"));
+  ASSERT_TRUE(cc);
+  EXPECT_EQ(cc->parentWidget(), &m) << "owned by the I/O monitor";
+  ASSERT_TRUE(waitFor([&] { return cc->firstActivationDone(); }, kWaitMs));
+  QPushButton* ccClose = button(*cc, "cmdClose");
+  EXPECT_FALSE(cc->timerActive());
+
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_TRUE(cc->timerActive());
+  EXPECT_FALSE(ccClose->isEnabled());
+  EXPECT_FALSE(cmdCC->isEnabled()) << "cmdCC only while stopped";
+  m.pressAction();
+  ASSERT_FALSE(m.actionRunning());
+  EXPECT_FALSE(cc->timerActive());
+  EXPECT_TRUE(ccClose->isEnabled());
+  EXPECT_TRUE(cmdCC->isEnabled());
+
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_TRUE(m.close());
+  EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmMonCC"); }, kWaitMs))
+      << "the CC-Link monitor closes with the I/O monitor";
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
+TEST_F(IoMonitorE2E, WithoutTheCCLinkInterfaceTheButtonIsHiddenAndTheTimerNeverTouched) {
+  connectJ6();
+  IoMonitorWindow& m = open();
+  EXPECT_FALSE(button(m, "cmdCC")->isVisible());
+  // A CC-Link monitor open on its own is not coupled.
+  QPointer<CCLinkMonitorWindow> cc = dynamic_cast<CCLinkMonitorWindow*>(createWindow("frmMonCC", nullptr));
+  ASSERT_TRUE(cc);
+  cc->show();
+  ASSERT_TRUE(waitFor([&] { return cc->firstActivationDone(); }, kWaitMs));
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  EXPECT_FALSE(cc->timerActive());
+  EXPECT_TRUE(button(*cc, "cmdClose")->isEnabled());
+  m.pressAction();
+  EXPECT_FALSE(cc->timerActive());
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
