@@ -91,6 +91,8 @@ IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, QWidget* owner)
                         owner),
       context_(context) {
   setObjectName(QStringLiteral("frmMonIO"));
+  setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
+                 Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
   for (IoSide side : {IoSide::In, IoSide::Out}) {
     const SideNames& n = names(side);
     for (std::int32_t k = 0; k < kIoRows; ++k) {
