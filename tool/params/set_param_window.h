@@ -19,6 +19,7 @@
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"
+#include "tool/ui/window_opener.h"
 
 class QPushButton;
 class QTabBar;
@@ -42,10 +43,7 @@ using PageMakers = std::array<PageMaker, kPageColumns>;
 
 // The main window's window catalog as the editor uses it (the reference
 // lists frmTermParam and frmTermMon).
-struct WindowOpener {
-  std::function<bool(std::string_view name)> available;
-  std::function<QWidget*(std::string_view name, QWidget* owner)> create;
-};
+using WindowOpener = ui::WindowOpener;
 
 // The message of a refused RegistParam at close (message table), and the
 // text shown when the table lacks it.

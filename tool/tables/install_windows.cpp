@@ -25,7 +25,7 @@ std::shared_ptr<TableSet> installTablesWindows(shell::ProgramContext& context) {
     return new SetTableWindow(context, *set, owner);
   });
   shell::registerWindow("frmMonIO", [&context](QWidget* owner) -> QWidget* {
-    return new IoMonitorWindow(context, owner);
+    return new IoMonitorWindow(context, ui::WindowOpener{&shell::windowAvailable, &shell::createWindow}, owner);
   });
   return set;
 }

@@ -5,13 +5,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/link_drive_reader.h"
-#include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
@@ -84,12 +84,13 @@ constexpr ui::WindowSpec kSpec = {
 
 }  // namespace
 
-IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, QWidget* owner)
+IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpener opener, QWidget* owner)
     : ui::MonitorWindow(context.settings, kSpec,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::IOMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),
-      context_(context) {
+      context_(context),
+      opener_(std::move(opener)) {
   setObjectName(QStringLiteral("frmMonIO"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -322,7 +323,7 @@ void IoMonitorWindow::vEnableMonitorButtons() {
   controls().get<QPushButton>("cmdClose")->setEnabled(true);
   controls().get<QPushButton>("cmdAction")->setEnabled(true);
   auto* cc = controls().get<QPushButton>("cmdCC");
-  cc->setEnabled(!actionRunning() && shell::windowAvailable(kCCLinkWindow));
+  cc->setEnabled(!actionRunning() && opener_.canOpen(kCCLinkWindow));
   cc->setVisible(context_.drive.wDriveInterface == 1);
   showAction();
 }
@@ -330,7 +331,7 @@ void IoMonitorWindow::vEnableMonitorButtons() {
 void IoMonitorWindow::openCCLink() {
   if (context_.drive.wDriveInterface != 1 || closing()) return;
   QWidget* cc = ui::WindowList::instance().find(kCCLinkWindow);
-  if (!cc) cc = shell::createWindow(kCCLinkWindow, this);
+  if (!cc && opener_.canOpen(kCCLinkWindow)) cc = opener_.create(kCCLinkWindow, this);
   if (!cc) return;
   cc->show();
   cc->raise();

@@ -26,6 +26,7 @@
 
 #include "tool/tables/io_monitor_model.h"
 #include "tool/ui/monitor_window.h"
+#include "tool/ui/window_opener.h"
 
 class QComboBox;
 class QLabel;
@@ -43,7 +44,9 @@ class IoMonitorWindow : public ui::MonitorWindow {
   static constexpr std::int32_t kCaptionText = 5200;
   static constexpr std::int32_t kProgressCaption = 1116;
 
-  explicit IoMonitorWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+  // `opener` is the main window's catalog, which makes frmMonCC (without it
+  // cmdCC stays disabled).
+  IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpener opener, QWidget* owner = nullptr);
   ~IoMonitorWindow() override;
 
   void pressAction() override;
@@ -91,6 +94,7 @@ class IoMonitorWindow : public ui::MonitorWindow {
   QLabel* label(const char* name, std::int32_t index) const;
 
   shell::ProgramContext& context_;
+  ui::WindowOpener opener_;
   std::unique_ptr<shell::ProgressView> progress_;
   IoLampModel lamps_;
   IoRowLooks inRows_{};

@@ -239,7 +239,7 @@ TEST_F(IoMonitorE2E, ABlockChangeWhileRunningReadsNoSnapshotAndRepaintsOnlyTheLa
 
 TEST_F(IoMonitorE2E, RecordsFedToTheWindowFollowTheStreamRules) {
   connectJ6(48);
-  scripted = new ScriptedIoMonitor(context);
+  scripted = new ScriptedIoMonitor(context, ui::WindowOpener{});
   scripted->show();
   ASSERT_TRUE(waitFor([&] { return scripted->firstActivationDone() && !scripted->loading(); }, kWaitMs));
   ScriptedIoMonitor& m = *scripted;
