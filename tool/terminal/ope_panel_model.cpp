@@ -43,17 +43,20 @@ void OpePanelModel::firstActivate() {
   view_.render();
   view_.stopAction();
   if (view_.closed()) return;
+  // Uploading from the request on: its error answer or records may arrive
+  // inside the request's wait.
+  uploading_ = true;
   const std::int32_t rc = link_.startTableUpload();
   if (view_.closed()) return;
   if (rc != 0) {
+    uploading_ = false;
     controlsEnabled_ = true;
     boWarnMark_ = true;
     vUpdateOpeButtons();
     armTimer();
     return;
   }
-  uploading_ = true;
-  view_.uploadShown();
+  if (uploading_) view_.uploadShown();
 }
 
 void OpePanelModel::endUpload() {

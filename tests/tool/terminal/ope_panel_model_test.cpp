@@ -217,6 +217,18 @@ TEST_F(OpePanelModelTest, AnAbortedOrRefusedUploadLeavesThePanelUsableWithTheYel
   EXPECT_TRUE(refusing.model.controlEnabled(OpeButton::Start));
 }
 
+TEST_F(OpePanelModelTest, AnUploadErrorInsideTheStartsWaitEndsTheUpload) {
+  drive.duringRequest = [&](const std::string& name) {
+    if (name == "upload") model.RecvCycle(OpePanelModel::kTableUploadCommand, -1, 0, 0, 0, 0);
+  };
+  model.load(drive.reg1);
+  model.firstActivate();
+  EXPECT_FALSE(model.uploading());
+  EXPECT_TRUE(model.controlsEnabled());
+  EXPECT_TRUE(model.warnMark());
+  EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "progress shown"), 0);
+}
+
 TEST_F(OpePanelModelTest, ARefusedJogStopStaysEnabledAndASecondPressStops) {
   ready(1);
   model.jogClick(1);

@@ -477,6 +477,71 @@ TEST_F(OperationPanelE2E, TheControllersOwnRunDoesNotKeepThePanelOpen) {
   EXPECT_EQ(activity(), Activity::Running) << "nothing sent";
 }
 
+TEST_F(OperationPanelE2E, TheTableChosenOnFunctionThreeIsSelectedAgainAtTheNextOpening) {
+  connect();
+  OperationPanelWindow& p = open();
+  tab(3);
+  QComboBox* list = p.tableList(3);
+  ASSERT_TRUE(waitFor([&] { return list->isEnabled(); }));
+  const int row = list->findData(kDwellTable);
+  ASSERT_GE(row, 0);
+  list->setCurrentIndex(row);
+  EXPECT_EQ(context.settings.wLastOpeTable, kDwellTable);
+  EXPECT_EQ(list->toolTip(), list->currentText());
+  ASSERT_TRUE(p.close());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  OperationPanelWindow& again = open();
+  EXPECT_EQ(again.tableList(3)->currentData().toInt(), kDwellTable);
+  EXPECT_EQ(again.tableList(2)->currentData().toInt(), 63);
+  EXPECT_EQ(again.tableList(4)->currentData().toInt(), 60);
+  EXPECT_EQ(again.tableList(5)->currentData().toInt(), 61);
+}
+
+TEST_F(OperationPanelE2E, AnErrorAnswerToTheTableUploadLeavesThePanelUsableWithEmptyLists) {
+  connect();
+  sim([](SimDrive& d) {
+    d.faults().streams[0x1202].refuse = true;
+    return 0;
+  });
+  OperationPanelWindow& p = open();
+  EXPECT_TRUE(p.model().warnMark());
+  EXPECT_EQ(p.tableList(3)->count(), 0);
+  EXPECT_TRUE(enabled("cmdStart"));
+  EXPECT_TRUE(enabled("cmdEntry"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back";
+}
+
+TEST_F(OperationPanelE2E, StopInTheMainWindowDuringAJogSendsTheJogStopBeforeThePanelCloses) {
+  connect();
+  OperationPanelWindow& p = open();
+  tab(1);
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
+  click("cmdJogP");
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging && p.model().running() == false; }, kWaitMs));
+  const int since = mark();
+  window->model().cmdChOpeClick();
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  const auto jogs = sentSince(since, kMoveJog);
+  ASSERT_EQ(jogs.size(), 1U);
+  EXPECT_EQ(jogs[0].h(0), 0) << "the jog stop";
+  EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kWaitMs));
+  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
+}
+
+TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
+  connect();
+  OperationPanelWindow& p = open();
+  tab(3);
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
+  click("cmdStart");
+  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kWaitMs));
+  refuseNext(kMoveStop, 100, [](const drivesim::Request&) { return true; });
+  window->model().cmdChOpeClick();
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(activity(), Activity::Running) << "the drive refused: the warning says so";
+}
+
 class OperationPanelLinkCut : public OperationPanelE2E, public ::testing::WithParamInterface<double> {};
 
 TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWarning) {
