@@ -205,8 +205,10 @@ bool SetTableWindow::event(QEvent* event) {
 bool SetTableWindow::queryUnload() {
   hook_.Terminate();
   if (closeForced()) {
-    // The program closes the window: a running read is given up.
+    // The program closes the window: a running read is given up, an open
+    // entry editor closed without writing.
     model_.abandonRead();
+    if (auto* editor = qobject_cast<SetTableEditDialog*>(editor_.data())) editor->closeEditor();
     return true;
   }
   if (model_.queryUnload()) return true;
@@ -373,7 +375,9 @@ std::int32_t SetTableWindow::writeTable(std::int32_t no, std::int16_t hReg, std:
 
 void SetTableWindow::openEntryEditor() {
   SetTableEditDialog editor(context_, set_, this);
+  editor_ = &editor;
   editor.exec();
+  editor_ = nullptr;
 }
 
 void SetTableWindow::showWriteRefused() {

@@ -119,6 +119,8 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   std::unique_ptr<shell::ProgressView> progress_;
   datafile::StringTextBuffer txtTable_;
   windows::cSubClassEvent hook_;
+  // The entry editor while it is open: a forced close closes it too.
+  QPointer<QWidget> editor_;
   bool boRefilling_ = false;
   int wMinWidth_ = 0;
   int wMinHeight_ = 0;

@@ -427,6 +427,9 @@ void SetTableEditDialog::ok() {
   if (context_.connection.boPortOpen) {
     std::int32_t result = -1;
     (void)context_.wrappers.csAmpSetTable(context_.settings.wActiveCh, set_.hTableNo, reg, param0, wParam1, result);
+    // Closed while the write waited (the link was lost and the opener
+    // closed): nothing more to tell here.
+    if (!isVisible()) return;
     if (result != 0) {
       tell(kMsgEntryRefused);
       return;

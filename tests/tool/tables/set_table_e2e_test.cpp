@@ -325,6 +325,26 @@ TEST_F(TablesEditE2E, RefusedEntryWriteKeepsTheEditorOpenUntilTheDriveTakesIt) {
   EXPECT_NE(context.driveModel().tables.udDecodedTable[1].boMFunc, 0);
 }
 
+TEST_F(TablesEditE2E, AForcedCloseOfTheListClosesTheEditorWithoutWriting) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  table->grid()->setRow(3);
+  QPointer<tables::SetTableEditDialog> editor;
+  const int since = mark();
+  tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    editor = &e;
+    choose(e, "cmbM", -1, 1);
+    // The program closes the drive's windows (a lost link, the shut-down).
+    table->forceClose();
+    EXPECT_FALSE(e.isVisible()) << "the editor closes with its owner";
+  });
+  table->button("cmdEdit")->click();
+  EXPECT_FALSE(set->boRedraw);
+  EXPECT_TRUE(sentSince(since, kSetTable).empty()) << "nothing written";
+  EXPECT_TRUE(sentSince(since, kTableUpload).empty()) << "nothing read";
+  EXPECT_FALSE(ui::WindowList::instance().isShown("frmSetTable"));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
 // The entry editor's reads of the selectors' parameters through the real link.
 TEST_F(TablesE2E, EntryEditorReadsTheSelectorParametersInOrder) {
   ASSERT_NO_FATAL_FAILURE(connect());
