@@ -17,7 +17,7 @@
 #include "tests/drivesim/sim_errors.h"
 #include "tests/drivesim/sim_tables.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tests/tool/tables/when_editor_opens.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/tables/entry_fields.h"
@@ -224,14 +224,8 @@ TEST_F(TablesEditE2E, RefusedWriteShowsMessageElevenAndChangesNothing) {
   EXPECT_EQ(table->records().recordCount(), 64);
 }
 
-void choose(tables::SetTableEditDialog& e, const char* name, int index, int value) {
-  QComboBox* l = e.list(name, index);
-  const int line = l->findData(value);
-  ASSERT_GE(line, 0) << name << " has no line " << value;
-  l->setCurrentIndex(line);
-}
-
-void pressOk(tables::SetTableEditDialog& e) { e.controls().get<QPushButton>("cmdOK")->click(); }
+using tables::testing::choose;
+using tables::testing::pressOk;
 
 TEST_F(TablesEditE2E, EditWritesTheEntryAndReadsAllTablesAgain) {
   ASSERT_NO_FATAL_FAILURE(openRead());

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "tests/tool/tables/offline_tables_fixture.h"
-#include "tests/tool/tables/when_editor_opens.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -51,13 +51,8 @@ class TableEditOffline : public OfflineTablesTest {
   }
   QComboBox* list(const char* name, int index = -1) { return dialog->list(name, index); }
   QLineEdit* box(const char* name, int index = -1) { return dialog->box(name, index); }
-  // The user's choice of the line keeping `value` (none: a test fault).
   void choose(const char* name, int index, std::int32_t value) {
-    QComboBox* l = list(name, index);
-    const int line = l->findData(value);
-    ASSERT_GE(line, 0) << name << " has no line " << value;
-    l->setCurrentIndex(line);
-    emit l->activated(line);
+    tev::tables::testing::choose(*dialog, name, index, value);
   }
   // Text typed into value box txtData(i), then Enter.
   void type(int i, const QString& text) {
@@ -67,7 +62,7 @@ class TableEditOffline : public OfflineTablesTest {
     QTest::keyClick(b, Qt::Key_Return);
   }
   std::uint32_t word(const char* name) { return box(name)->text().toUInt(nullptr, 16); }
-  void ok() { dialog->controls().get<QPushButton>("cmdOK")->click(); }
+  void ok() { pressOk(*dialog); }
   void shootDialog(const std::string& name) {
     std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
     ASSERT_TRUE(dialog->grab().toImage().save(
