@@ -12,12 +12,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
+#include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/model/io_model.h"
@@ -89,6 +89,7 @@ class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
     });
     connectWindow();
     keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+    context.commonWindows = common;
   }
   void connectCCLink() {
     startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::L6, "STD1")); });
@@ -117,12 +118,14 @@ class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
     return out;
   }
   bool lit(IoMonitorWindow& m, IoSide side, int row) { return m.lamps().lit(side, row); }
+
   void choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
   }
 
   QPointer<ScriptedIoMonitor> scripted;
+  std::shared_ptr<FakeCommonWindows> common = std::make_shared<FakeCommonWindows>();
 };
 
 TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASnapshot) {
@@ -338,23 +341,23 @@ TEST_F(IoMonitorE2E, ClosingWhileRunningStopsTheStreamAndARefusedStopGoesToTheKe
 
 TEST_F(IoMonitorE2E, ACloseDuringTheInitialReadIsRefusedAndTheWindowWorksAfterwards) {
   connectJ6(64);
-  // Tries to close the monitor once while its initial read runs.
+  // The user closes the monitor while its initial read runs (at its tenth step).
   int tries = 0;
   bool closed = true;
-  QTimer closer;
-  closer.setInterval(1);
-  QObject::connect(&closer, &QTimer::timeout, [&] {
+  common->record.onValue = [&](double value) {
     auto* m = dynamic_cast<IoMonitorWindow*>(ui::WindowList::instance().find("frmMonIO"));
-    if (!m || !m->loading() || tries > 0) return;
+    if (value != 10 || !m) return;
     ++tries;
+    EXPECT_TRUE(m->loading());
     closed = m->close();
-  });
-  closer.start();
+  };
   IoMonitorWindow& m = open();
-  closer.stop();
-  EXPECT_EQ(tries, 1) << "the read ran long enough to be interrupted";
+  common->record.onValue = {};
+  EXPECT_EQ(tries, 1);
   EXPECT_FALSE(closed) << "the close is refused";
   EXPECT_TRUE(ui::WindowList::instance().isShown("frmMonIO"));
+  EXPECT_EQ(common->progressShown, 1);
+  EXPECT_EQ(common->record.highest, 64 + 6 + 2) << "one step per bit and per logic read";
   EXPECT_EQ(list(m, "cmbIN")->count(), 4);
   EXPECT_TRUE(list(m, "cmbIN")->isEnabled());
   EXPECT_EQ(m.snapshots(), 1);
