@@ -16,14 +16,15 @@
 #include "tool/terminal/operation_panel_window.h"
 #include "tool/terminal/param_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
+#include "tool/terminal/term_window.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::terminal {
 
 // The names installTerminalWindows registers.
-inline constexpr std::array<const char*, 9> kTerminalWindows = {
+inline constexpr std::array<const char*, 10> kTerminalWindows = {
     "frmMonAxis", "frmMonAlarm", "frmTermParam", "frmTermMon", "frmTermCom", "frmMonCC", "frmTermParamEx",
-    "frmMonParam", "frmOpe"};
+    "frmMonParam", "frmOpe", "frmTerm"};
 
 // The loaded window of `name`, brought to the front, or a new one from `make`:
 // the reference lists exist once, and an opener that shows the result only
@@ -67,6 +68,7 @@ inline void installTerminalWindows(shell::ProgramContext& context) {
     if (auto* panel = dynamic_cast<OperationPanelWindow*>(ui::WindowList::instance().find("frmOpe")))
       panel->stopForShutdown();
   });
+  shell::registerWindow("frmTerm", [&context](QWidget* owner) -> QWidget* { return new TermWindow(context, owner); });
   // Opened by the I/O monitor (cmdCC), not from the menu.
   shell::registerWindow("frmMonCC",
                         [&context](QWidget* owner) -> QWidget* { return new CCLinkMonitorWindow(context, owner); });

@@ -38,7 +38,38 @@ std::unique_ptr<RichTextBox> RichTextBox::create(QWidget* parent, const char* na
   return std::unique_ptr<RichTextBox>(new RichTextBox(automation::DispatchClient(created.object), widget));
 }
 
-RichTextBox::~RichTextBox() = default;
+RichTextBox::~RichTextBox() { disconnectEvents(); }
+
+void RichTextBox::disconnectEvents() {
+  if (events_ && eventCookie_ != 0) (void)events_->unadvise(eventCookie_);
+  events_.reset();
+  eventCookie_ = 0;
+}
+
+void RichTextBox::onKeyDown(std::function<void(const KeyDown&)> handler) {
+  disconnectEvents();
+  if (!handler) return;
+  const auto container = automation::query<automation::ConnectionPointContainer>(client_.object());
+  if (!container) return;
+  events_ = container->findConnectionPoint(lumokit::kDiidLumoRichTextBoxEvents);
+  if (!events_) return;
+  auto sink = std::make_shared<automation::FunctionSink>(
+      [handler = std::move(handler)](automation::DispId event, std::span<automation::Variant> args) {
+        if (event != lumokit::dispid::KeyDown || args.empty()) return automation::S_OK;
+        automation::DispatchClient object(args[0].valueOr(std::shared_ptr<automation::IDispatch>()));
+        KeyDown key;
+        object.get(lumokit::eventobj::keyCode, &key.keyCode);
+        object.get(lumokit::eventobj::shiftKey, &key.shiftKey);
+        object.get(lumokit::eventobj::ctrlKey, &key.ctrlKey);
+        object.get(lumokit::eventobj::altKey, &key.altKey);
+        handler(key);
+        return automation::S_OK;
+      });
+  if (automation::failed(events_->advise(sink, &eventCookie_))) {
+    events_.reset();
+    eventCookie_ = 0;
+  }
+}
 
 void RichTextBox::setText(const QString& text) { client_.put(lumokit::dispid::Text, textVariant(text)); }
 
@@ -49,6 +80,8 @@ QString RichTextBox::text() {
 }
 
 void RichTextBox::setEnabled(bool enabled) { client_.put(lumokit::dispid::Enabled, automation::Variant(enabled)); }
+
+void RichTextBox::scrollLast() { client_.method(lumokit::dispid::ScrollLast, nullptr); }
 
 void RichTextBox::setLocked(bool locked) { client_.put(lumokit::dispid::Locked, automation::Variant(locked)); }
 

@@ -1,0 +1,221 @@
+// The command terminal opened through the main window's Ope button against
+// the simulated drive, through the real link control, the text command
+// wrapper and the answer router's raw keys: lines typed into the entry field
+// and sent with Enter, answers read back with CommandB2T, the history file
+// in a copy of the data set, the restricted state, a silent drive and the
+// windows the terminal opens and closes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/drivesim/drive_state.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/text/app_paths.h"
+#include "tool/shell/main/window_catalog.h"
+#include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/status_register_window.h"
+#include "tool/terminal/term_history.h"
+#include "tool/terminal/term_window.h"
+#include "tool/terminal/terminal_install.h"
+#include "tool/ui/window_list.h"
+
+namespace tev::shell::testing {
+namespace {
+
+using terminal::TermWindow;
+
+constexpr int kWaitMs = 20000;
+
+class TermE2E : public SimulatorTest {
+ protected:
+  void SetUp() override {
+    SimulatorTest::SetUp();
+    // TERM.HIS is written into a copy of the data set.
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(data.path());
+    terminal::installTerminalWindows(context);
+  }
+  void TearDown() override {
+    for (const char* name : {"frmTerm", "frmTermST", "frmTermCom", "frmTermParam", "frmTermMon", "frmMonAxis"}) {
+      if (QWidget* w = ui::WindowList::instance().find(name)) ui::forceCloseWindow(w);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    terminal::uninstallTerminalWindows();
+    SimulatorTest::TearDown();
+  }
+
+  // A J6 drive, connected; `edit` changes it before the connection.
+  void connect(std::function<void(drivesim::SimDrive&)> edit = {}) {
+    startLine([&](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      if (edit) edit(l.driveLocked(0));
+    });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+  }
+
+  // The Ope group's terminal button, and the terminal after its first activation.
+  TermWindow& open() {
+    EXPECT_TRUE(window->model().view().controls[MainControl::cmdOpeTerm].enabled);
+    window->pressButton(MainControl::cmdOpeTerm);
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTerm"); }, kWaitMs));
+    term = dynamic_cast<TermWindow*>(ui::WindowList::instance().find("frmTerm"));
+    if (!term) {
+      ADD_FAILURE() << "the terminal did not open";
+      throw std::runtime_error("no terminal");
+    }
+    EXPECT_TRUE(waitFor([&] { return term->firstActivationDone(); }, kWaitMs));
+    EXPECT_EQ(context.menuSlots.wSlotOpe, 2);
+    return *term;
+  }
+
+  // Types `text` into the entry field and presses Enter.
+  void type(TermWindow& t, const QString& text) {
+    t.entry()->setEditText(text);
+    QTest::keyClick(t.entry()->lineEdit(), Qt::Key_Return);
+  }
+  static QStringList lines(const TermWindow& t) {
+    QStringList l = t.resultText().split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.back().isEmpty()) l.pop_back();
+    return l;
+  }
+  bool waitLines(const TermWindow& t, qsizetype count) {
+    return waitFor([&] { return lines(t).size() >= count; }, kWaitMs) && lines(t).size() == count;
+  }
+
+  std::string version() {
+    return sim([](drivesim::SimDrive& d) { return d.state().identity.versionAnswer(); });
+  }
+  std::filesystem::path historyFile() { return terminal::historyFilePath(0); }
+  std::string historyBytes() {
+    std::ifstream in(historyFile(), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+  tev::testing::TempDir data;
+  QPointer<TermWindow> term;
+};
+
+TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLine) {
+  connect();
+  TermWindow& t = open();
+  EXPECT_TRUE(t.button("cmdList", 0)->isEnabled());
+  EXPECT_TRUE(t.button("cmdList", 1)->isEnabled());
+  EXPECT_TRUE(t.button("cmdList", 2)->isEnabled());
+
+  type(t, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 2)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[0], "@44");
+  EXPECT_EQ(lines(t)[1].toStdString(), "->R1S :" + version());
+  EXPECT_EQ(t.core().wPendingReplies(), 0);
+  EXPECT_EQ(t.entry()->currentText(), "") << "the entry is emptied";
+
+  // A parameter write by text changes the drive's value.
+  const drivesim::ParamEntry p = sim([](drivesim::SimDrive& d) {
+    for (const drivesim::ParamEntry& e : d.state().params.entries()) {
+      if (!e.spec.hidden && !e.spec.bitRegister() && e.value + 10 <= e.spec.max) return e;
+    }
+    return drivesim::ParamEntry{};
+  });
+  ASSERT_GT(p.spec.max, 0);
+  const std::int32_t target = p.value + 7;
+  type(t, QString::fromStdString("#" + std::to_string(p.spec.no) + "=" + std::to_string(target)));
+  ASSERT_TRUE(waitLines(t, 4));
+  EXPECT_EQ(lines(t)[3], "->R00");
+  EXPECT_EQ(sim([&](drivesim::SimDrive& d) { return d.state().params.valueOr(p.spec.no, -1); }), target);
+
+  // "S" shows the status register window and hides it again; nothing is appended.
+  type(t, QStringLiteral("S"));
+  ASSERT_TRUE(ui::WindowList::instance().isShown("frmTermST"));
+  auto* status = dynamic_cast<terminal::StatusRegisterWindow*>(ui::WindowList::instance().find("frmTermST"));
+  ASSERT_NE(status, nullptr);
+  window->pressButton(MainControl::cmdDspAxis);
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  auto* axis = dynamic_cast<terminal::AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
+  ASSERT_NE(axis, nullptr);
+  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kWaitMs));
+
+  // Words stored now, not read from the drive: the next normal line shows them.
+  // (Word 1 may be read again by the main window's menu rules meanwhile.)
+  context.registers.wStatusReg2 = 0x000000C4;
+  context.registers.wStatusReg3 = 0x00020507;
+  const int statusRedraws = status->redraws();
+  t.activateWindow();
+  type(t, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 6));
+  EXPECT_GT(status->redraws(), statusRedraws);
+  const terminal::StatusWords stored = terminal::storedStatusWords(context);
+  EXPECT_EQ(stored.reg2, 0xC4u);
+  EXPECT_EQ(stored.reg3, 0x20507u);
+  EXPECT_EQ(status->shownWords(), stored);
+  EXPECT_EQ(axis->copies(), stored);
+
+  type(t, QStringLiteral("s"));
+  EXPECT_FALSE(ui::WindowList::instance().isShown("frmTermST"));
+  EXPECT_EQ(lines(t).size(), 6);
+  terminal::testing::screenshot(t, "frmTerm");
+}
+
+TEST_F(TermE2E, ResetWordsInitialisationAndTheMotorLessSwitchAgainstTheDrive) {
+  connect();
+  TermWindow& t = open();
+  // The link's initialisation alone is not counted; the link announces it
+  // under key 0, which then counts down below zero.
+  type(t, QStringLiteral("\"ini"));
+  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 2; }, kWaitMs)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[0], "\"INI");
+  EXPECT_TRUE(lines(t)[1].startsWith("->")) << lines(t)[1].toStdString();
+  EXPECT_EQ(t.core().wPendingReplies(), -1);
+  ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }));
+  EXPECT_EQ(lines(t).size(), 2) << "one line";
+
+  // The all reset with its guard number: OK at once and not counted; an
+  // answer event that follows it counts down like any other.
+  const std::string reset =
+      "@90:" + std::to_string(sim([](drivesim::SimDrive& d) { return d.state().params.allResetGuard; }));
+  type(t, QString::fromStdString(reset));
+  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 4; }, kWaitMs)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[2].toStdString(), reset);
+  EXPECT_EQ(lines(t)[3], "OK");
+  ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }));
+  QTest::qWait(300);
+  const auto followed = static_cast<std::int32_t>(lines(t).size() - 4);
+  EXPECT_EQ(t.core().wPendingReplies(), -1 - followed) << lines(t).join('|').toStdString();
+}
+
+TEST_F(TermE2E, AResetWordInLowerCaseStopsTheRunningMonitorsFirstAndShowsOkWithoutAwaitingAnAnswer) {
+  connect();
+  TermWindow& t = open();
+  window->pressButton(MainControl::cmdDspAxis);
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  auto* axis = dynamic_cast<terminal::AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
+  ASSERT_NE(axis, nullptr);
+  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kWaitMs));
+  axis->pressAction();
+  ASSERT_TRUE(axis->actionRunning());
+  type(t, QStringLiteral("\"rst"));
+  EXPECT_FALSE(axis->actionRunning()) << "StopAction before the send";
+  ASSERT_EQ(lines(t), (QStringList{QStringLiteral("\"RST"), QStringLiteral("OK")}));
+  EXPECT_EQ(t.core().wPendingReplies(), 0);
+  EXPECT_EQ(t.core().history().entries(), (std::vector<std::string>{"\"RST"}));
+}
+
+}  // namespace
+}  // namespace tev::shell::testing
