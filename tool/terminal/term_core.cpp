@@ -23,6 +23,9 @@ void TermCore::send() {
   const std::string typed = host_.entryText();
   if (typed.empty()) return;
   if (pending_ > 1) return;
+  // Set from here on, not only around the hand-over: the echo lets window
+  // events run too, and a close then must also wait for the send's end.
+  sending_ = true;
   host_.setEntryEnabled(false, false);
   const std::string cmd = upperCased(typed);
   const TermCommand& row = classifyCommand(cmd);
@@ -56,7 +59,6 @@ void TermCore::send() {
 }
 
 void TermCore::sendLink(const std::string& cmd, const TermCommand& row) {
-  sending_ = true;
   if (row.stopsMonitors) host_.stopAction();
   // A reset word's send waits through the drive's restart.
   if (row.stopsMonitors) host_.setBusyPointer(true);

@@ -43,8 +43,8 @@ const DesktopWindow kWindows[] = {
     {"frmMonAlarm", "cmdDspAlarm", "frmMonAlarm", "cmdAction", 50, true},
     // The I/O monitor reads the I/O settings at its first activation; START is offered after it.
     {"frmMonIO", "cmdDspIO", "frmMonIO", "cmdAction", 50, true},
-    // The terminal sends nothing by itself: Re-send with an empty history does nothing.
-    {"frmTerm", "cmdOpeTerm", "frmTerm", "cmdReSend", 50, true},
+    // The terminal sends nothing by itself.
+    {"frmTerm", "cmdOpeTerm", "frmTerm", nullptr, 50, true},
     // The table list reads all tables at its first activation; Delete, offered once they are
     // shown, writes table 0 and reads all tables again.
     {"frmSetTable", "cmdSetTable", "frmSetTable", "cmdDel", 50, true},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ class RecordingHost : public TermHost {
   std::map<std::int32_t, std::string> answers;  // by key
   std::vector<std::string> calls;               // StopAction, RedrawMotorStatus, pointer, unload
   std::function<void()> duringSend;
+  std::function<void()> duringAppend;
 
   std::string entryText() override { return entry; }
   void setEntryText(const std::string& text) override { entry = text; }
@@ -41,7 +44,10 @@ class RecordingHost : public TermHost {
     selected = index;
     if (index >= 0) entry = dropDown.at(static_cast<std::size_t>(index));
   }
-  void appendResult(const std::string& line) override { lines.push_back(line); }
+  void appendResult(const std::string& line) override {
+    lines.push_back(line);
+    if (duringAppend) std::exchange(duringAppend, {})();
+  }
   void refreshStatus() override { ++refreshes; }
   void toggleStatusWindow() override { ++statusToggles; }
   void liftRestriction() override { ++lifts; }
@@ -282,6 +288,18 @@ TEST_F(TermCoreTest, ACloseAskedDuringTheHandOverHappensRightAfterIt) {
   EXPECT_FALSE(core.boUnloadRequested());
   EXPECT_FALSE(core.boSending());
   EXPECT_TRUE(core.requestUnload());
+}
+
+TEST_F(TermCoreTest, ACloseAskedWhileTheEchoRepaintsAlsoWaitsForTheSendsEnd) {
+  for (const char* line : {"@44", "#0300"}) {
+    RecordingHost h;
+    TermCore t(h);
+    h.duringAppend = [&] { EXPECT_FALSE(t.requestUnload()) << line; };
+    h.entry = line;
+    t.send();
+    EXPECT_EQ(h.calls.back(), "unload") << line;
+    EXPECT_EQ(h.lines.size(), std::string(line) == "@44" ? 1u : 2u) << "the line ran to its end";
+  }
 }
 
 TEST(TermCommands, TheTableMatchesOnTheUpperCasedLineFirstRowFirst) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,8 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/status_register_window.h"
@@ -37,6 +40,21 @@ using terminal::TermWindow;
 
 constexpr int kWaitMs = 20000;
 
+// The program's common windows, but the connection-error window of a failed
+// start-up check is only recorded, not waited on.
+class QuietErrorWindows : public CommonWindows {
+ public:
+  explicit QuietErrorWindows(windows::ShellAccessSource access) : common_(windows::makeCommonWindows(access)) {}
+  std::vector<std::string> errors;
+  std::unique_ptr<ProgressView> makeProgress() override { return common_->makeProgress(); }
+  void showConnectionError(const std::string& errorText, QWidget*) override { errors.push_back(errorText); }
+  QWidget* showSplash(QWidget*) override { return nullptr; }
+  void loadDefFile() override { common_->loadDefFile(); }
+
+ private:
+  std::shared_ptr<CommonWindows> common_;
+};
+
 class TermE2E : public SimulatorTest {
  protected:
   void SetUp() override {
@@ -46,6 +64,8 @@ class TermE2E : public SimulatorTest {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     services::setProgramFolder(data.path());
     terminal::installTerminalWindows(context);
+    context.commonWindows = std::make_shared<QuietErrorWindows>(
+        [this]() -> windows::ShellAccess& { return *context.shellAccess; });
   }
   void TearDown() override {
     for (const char* name : {"frmTerm", "frmTermST", "frmTermCom", "frmTermParam", "frmTermMon", "frmMonAxis"}) {
@@ -215,6 +235,118 @@ TEST_F(TermE2E, AResetWordInLowerCaseStopsTheRunningMonitorsFirstAndShowsOkWitho
   ASSERT_EQ(lines(t), (QStringList{QStringLiteral("\"RST"), QStringLiteral("OK")}));
   EXPECT_EQ(t.core().wPendingReplies(), 0);
   EXPECT_EQ(t.core().history().entries(), (std::vector<std::string>{"\"RST"}));
+}
+
+TEST_F(TermE2E, InTheRestrictedStateOnlyTheCommandListIsOfferedAndTheServiceCommandGivesTheMenusBack) {
+  // A memory error clears the drive's normal-state bit: the start-up check fails.
+  connect([](drivesim::SimDrive& d) {
+    d.state().alarms.raise(10, 0, true);
+    d.markChanged();
+  });
+  ASSERT_TRUE(context.connection.boTermOnly);
+  const auto& controls = window->model().view().controls;
+  EXPECT_FALSE(controls[MainControl::cmdSetParam].enabled);
+  TermWindow& t = open();
+  EXPECT_FALSE(t.button("cmdList", 0)->isEnabled());
+  EXPECT_FALSE(t.button("cmdList", 1)->isEnabled());
+  EXPECT_TRUE(t.button("cmdList", 2)->isEnabled());
+
+  type(t, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 2)) << "the drive can still be examined";
+  type(t, QStringLiteral("mervlath"));
+  EXPECT_FALSE(context.connection.boTermOnly);
+  EXPECT_TRUE(controls[MainControl::cmdSetParam].enabled) << "the main window's menus come back";
+  EXPECT_TRUE(controls[MainControl::cmdOpeOpe].enabled || !windowAvailable("frmOpe"));
+  EXPECT_EQ(lines(t).size(), 2) << "not echoed";
+  EXPECT_EQ(t.core().history().entries(), (std::vector<std::string>{"@44"})) << "not stored";
+  EXPECT_EQ(t.entry()->count(), 0) << "the drop-down list is emptied";
+  EXPECT_FALSE(t.button("cmdList", 0)->isEnabled()) << "until the terminal is opened again";
+  EXPECT_FALSE(t.button("cmdList", 1)->isEnabled());
+}
+
+TEST_F(TermE2E, ClosingWritesTenHistoryLinesAndClosesTheListsAndTheStatusWindowButNotTheCommandList) {
+  // A history file of nine lines gives an empty history.
+  std::filesystem::create_directories(historyFile().parent_path());
+  std::ofstream(historyFile(), std::ios::binary) << "@1\r\n@2\r\n@3\r\n@4\r\n@5\r\n@6\r\n@7\r\n@8\r\n@9\r\n";
+  connect();
+  TermWindow& t = open();
+  EXPECT_TRUE(t.core().history().entries().empty());
+  EXPECT_EQ(t.entry()->count(), 0);
+  for (int i = 0; i < 3; ++i) t.button("cmdList", i)->click();
+  type(t, QStringLiteral("S"));
+  for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom", "frmTermST"}) {
+    EXPECT_TRUE(ui::WindowList::instance().isShown(name)) << name;
+  }
+  type(t, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 2));
+  t.button("cmdClose")->click();
+  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }));
+  for (const char* name : {"frmTermParam", "frmTermMon", "frmTermST"}) {
+    EXPECT_FALSE(ui::WindowList::instance().isShown(name)) << name;
+  }
+  EXPECT_TRUE(ui::WindowList::instance().isShown("frmTermCom")) << "the command list stays open";
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0);
+  EXPECT_EQ(historyBytes(), "@44\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+
+  // Opened again, the terminal starts from the file.
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TermWindow& again = open();
+  EXPECT_EQ(again.core().history().entries(), (std::vector<std::string>{"@44"}));
+  EXPECT_EQ(again.entry()->count(), 1);
+  QTest::keyClick(again.entry()->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(again.entry()->currentText(), "@44");
+  again.button("cmdReSend")->click();
+  ASSERT_TRUE(waitLines(again, 2));
+  EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
+}
+
+TEST_F(TermE2E, ACloseDuringTheHandOverHappensRightAfterIt) {
+  connect();
+  TermWindow& t = open();
+  const int since = mark();
+  // The close comes while the send lets window events run.
+  bool askedDuringTheSend = false;
+  QTimer::singleShot(0, &t, [&] {
+    askedDuringTheSend = t.core().boSending();
+    t.close();
+  });
+  type(t, QStringLiteral("@44"));
+  EXPECT_TRUE(askedDuringTheSend);
+  EXPECT_TRUE(term.isNull() || t.closing()) << "closed once the line was handed over";
+  EXPECT_EQ(sentSince(since, 0x402C).size(), 1u) << "the line went out";
+  EXPECT_EQ(historyBytes().substr(0, 5), "@44\r\n");
+}
+
+TEST_F(TermE2E, AnAnswerThatNeverComesFailsTheChannelAndTheReopenedTerminalSendsAtOnce) {
+  connect();
+  TermWindow& t = open();
+  type(t, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 2));
+  // The raw key the router forwarded the answer under, and the next one the link takes.
+  std::int32_t used = -1;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (context.router.receiverOf(0, k) == &t) used = k;
+  }
+  ASSERT_GE(used, 1);
+  EXPECT_TRUE(context.router.isRawKey(0, used));
+  const std::int32_t next = used == 3 ? 1 : used + 1;
+  sim([next](drivesim::SimDrive& d) { return d.faults().silentKey = next; });
+  type(t, QStringLiteral("@44"));
+  // The drive takes the line without a word: the hand-over fails at the
+  // link's acknowledge time-out, and the link fails the channel.
+  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }, kWaitMs))
+      << "the main window closes the terminal when the link fails the channel";
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+
+  sim([](drivesim::SimDrive& d) { return d.faults().silentKey = -1; });
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->model().cmdInitClick();
+  ASSERT_FALSE(context.connection.boReinitNeeded);
+  TermWindow& again = open();
+  EXPECT_EQ(again.core().wPendingReplies(), 0);
+  type(again, QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(again, 2));
+  EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
 }
 
 }  // namespace
