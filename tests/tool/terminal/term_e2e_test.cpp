@@ -191,6 +191,20 @@ TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLi
   EXPECT_FALSE(ui::WindowList::instance().isShown("frmTermST"));
   EXPECT_EQ(lines(t).size(), 6);
   terminal::testing::screenshot(t, "frmTerm");
+
+  // The answers came under a raw key of the terminal. No text command of the
+  // link streams, so three records of a stream are handed to the router as the
+  // control's events hand them: one line each.
+  std::int32_t key = -1;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (context.router.receiverOf(0, k) == &t) key = k;
+  }
+  ASSERT_GE(key, 1);
+  EXPECT_TRUE(context.router.isRawKey(0, key));
+  const auto before = lines(t).size();
+  for (std::int16_t i = 0; i < 3; ++i) context.router.vDispatchAmpEvent(true, 0, key, i, i == 2 ? 1 : 0);
+  EXPECT_EQ(lines(t).size(), before + 3);
+  EXPECT_EQ(t.core().wPendingReplies(), -3);
 }
 
 TEST_F(TermE2E, ResetWordsInitialisationAndTheMotorLessSwitchAgainstTheDrive) {
