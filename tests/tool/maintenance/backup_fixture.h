@@ -67,9 +67,7 @@ class BackupTest : public shell::testing::SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    services::setProgramFolder(data.path());
+    useDataCopy(data.path());
     services::setMessageBoxPresenter(presenter);
     installMaintenanceWindows(context);
     ui::setFileChooser(&chooser);

@@ -60,9 +60,7 @@ class TermE2E : public SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     // TERM.HIS is written into a copy of the data set.
-    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, data.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    services::setProgramFolder(data.path());
+    useDataCopy(data.path());
     terminal::installTerminalWindows(context);
     context.commonWindows = std::make_shared<QuietErrorWindows>(
         [this]() -> windows::ShellAccess& { return *context.shellAccess; });

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,14 @@ class SimulatorTest : public ::testing::Test {
       }
       return out;
     });
+  }
+
+  // Points the program folder at a copy of the sample data set made in
+  // `folder`, so that the files a test's windows write stay out of the source tree.
+  static void useDataCopy(const std::filesystem::path& folder) {
+    std::filesystem::copy(TEV_SAMPLE_DATA_DIR, folder,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    services::setProgramFolder(folder);
   }
 
   template <class F>
