@@ -268,7 +268,7 @@ TEST_F(TermE2E, InTheRestrictedStateOnlyTheCommandListIsOfferedAndTheServiceComm
   type(t, QStringLiteral("mervlath"));
   EXPECT_FALSE(context.connection.boTermOnly);
   EXPECT_TRUE(controls[MainControl::cmdSetParam].enabled) << "the main window's menus come back";
-  EXPECT_TRUE(controls[MainControl::cmdOpeOpe].enabled || !windowAvailable("frmOpe"));
+  EXPECT_TRUE(controls[MainControl::cmdDspAxis].enabled);
   EXPECT_EQ(lines(t).size(), 2) << "not echoed";
   EXPECT_EQ(t.core().history().entries(), (std::vector<std::string>{"@44"})) << "not stored";
   EXPECT_EQ(t.entry()->count(), 0) << "the drop-down list is emptied";
