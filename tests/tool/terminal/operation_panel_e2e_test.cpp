@@ -542,6 +542,71 @@ TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
   EXPECT_EQ(activity(), Activity::Running) << "the drive refused: the warning says so";
 }
 
+TEST_F(OperationPanelE2E, AMotionUnderThePcsRightKeepsThePanelOpenOnEveryFunctionAndAJogOnFunctionOneWhoeverHoldsIt) {
+  connect();
+  OperationPanelWindow& p = open();
+  // The axis runs a table that the panel did not start, under the PC's right.
+  auto run = [&](bool on, Activity what) {
+    sim([on, what](SimDrive& d) {
+      auto& m = d.state().motion;
+      m.activity = on ? what : Activity::Idle;
+      m.table = on ? kSpeedTable : -1;
+      m.tableType = optype::kSpeed;
+      m.jogDirection = on && what == Activity::Jogging ? 1 : 0;
+      if (!on) m.speed = m.targetSpeed = 0;
+      d.markChanged();
+      return 0;
+    });
+  };
+  for (int func : {5, 4, 3, 2, 1}) {
+    SCOPED_TRACE(func);
+    tab(func);
+    ASSERT_EQ(p.model().func(), func);
+    run(true, Activity::Running);
+    ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return (d.registers().reg1 & (1u << 12)) != 0; }); }));
+    EXPECT_FALSE(p.close()) << "judged on a fresh read";
+    EXPECT_TRUE(p.model().running());
+    EXPECT_TRUE(ui::WindowList::instance().isShown("frmOpe"));
+    run(false, Activity::Idle);
+    ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kWaitMs));
+  }
+  // A jog on function 1 with the right on the controller.
+  sim([](SimDrive& d) {
+    d.state().motion.authority = 1;
+    d.markChanged();
+    return 0;
+  });
+  run(true, Activity::Jogging);
+  ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return (d.registers().reg1 & (1u << 11)) != 0; }); }));
+  const auto shown = answers->count(OperationPanelWindow::kStopFirstText);
+  EXPECT_FALSE(p.close()) << "judged on a fresh read";
+  EXPECT_FALSE(p.model().opRight());
+  EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), shown) << "the jog rule refuses without a message";
+  run(false, Activity::Idle);
+  ASSERT_TRUE(waitFor([&] { return p.close(); }, kWaitMs));
+}
+
+TEST_F(OperationPanelE2E, ServoOnTakingItsTimeIsPolledUntilTheServoShows) {
+  connect();
+  OperationPanelWindow& p = open();
+  tab(3);
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdSrvOff"); }));
+  click("cmdSrvOff");
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdSrvOn") && !p.model().servoOffPending(); }, kWaitMs));
+  sim([](SimDrive& d) {
+    d.state().motion.servoOnDelayMs = 800;
+    return 0;
+  });
+  click("cmdSrvOn");
+  EXPECT_TRUE(p.model().servoOnPending());
+  EXPECT_TRUE(p.statusTimerActive());
+  ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return d.state().motion.servoOn; }); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().servoOnPending() && !p.statusTimerActive(); }, kWaitMs));
+  EXPECT_TRUE(enabled("cmdStart"));
+  EXPECT_TRUE(enabled("cmdSrvOff"));
+  EXPECT_FALSE(enabled("cmdSrvOn"));
+}
+
 class OperationPanelLinkCut : public OperationPanelE2E, public ::testing::WithParamInterface<double> {};
 
 TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWarning) {
