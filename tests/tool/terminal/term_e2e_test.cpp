@@ -188,6 +188,16 @@ TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLi
   type(t, QStringLiteral("s"));
   EXPECT_FALSE(ui::WindowList::instance().isShown("frmTermST"));
   EXPECT_EQ(lines(t).size(), 6);
+
+  // Blanks go to the link, which refuses them; a hash sign with five digits
+  // goes to the drive as well.
+  type(t, QStringLiteral("   "));
+  ASSERT_EQ(lines(t).size(), 8);
+  EXPECT_EQ(lines(t)[6], "   ");
+  EXPECT_EQ(lines(t)[7], "Command Error!!");
+  type(t, QStringLiteral("#00005"));
+  ASSERT_TRUE(waitLines(t, 10));
+  EXPECT_TRUE(lines(t)[9].startsWith("->R1D ")) << lines(t)[9].toStdString();
   terminal::testing::screenshot(t, "frmTerm");
 
   // The answers came under a raw key of the terminal. No text command of the

@@ -7,10 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
 #include "tests/drivesim/drive_state.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/main/window_catalog.h"
+#include "tool/terminal/term_window.h"
+#include "tool/terminal/terminal_install.h"
 #include "tool/ui/tool_window.h"
 
 namespace tev::shell::testing {
@@ -300,6 +307,35 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
     EXPECT_EQ(r.ch, kOtherCh);
     EXPECT_EQ(r.key, streamKey);
   }
+}
+
+// The program's own terminal window on the same path: its typed line goes out
+// on the channel in use, and the raw answer it is handed it reads itself.
+TEST_F(RawRequestE2E, TheTerminalWindowReadsItsRawAnswerOnTheChannelInUse) {
+  tev::testing::TempDir data;
+  useDataCopy(data.path());  // the terminal writes its history file at close
+  unregisterWindow("frmTerm");
+  terminal::installTerminalWindows(context);
+  struct Uninstall {
+    ~Uninstall() { terminal::uninstallTerminalWindows(); }
+  } uninstall;
+  connectAndOpenTerminal();
+  ASSERT_FALSE(HasFailure());
+  auto* terminal = dynamic_cast<terminal::TermWindow*>(ui::WindowList::instance().find("frmTerm"));
+  ASSERT_NE(terminal, nullptr);
+  terminal->entry()->setEditText(QStringLiteral("@44"));
+  QTest::keyClick(terminal->entry()->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return terminal->resultText().count(QStringLiteral("\r\n")) == 2; }, 10000));
+  EXPECT_EQ(terminal->resultText().toStdString(), "@44\r\n->R1S :" + versionOf(0) + "\r\n");
+  std::int32_t key = -1;
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    if (context.router.receiverOf(kTermCh, k) == terminal) key = k;
+  }
+  ASSERT_GE(key, 1) << "registered under its channel";
+  EXPECT_TRUE(context.router.isRawKey(kTermCh, key));
+  EXPECT_EQ(context.router.receiverOf(kOtherCh, key), nullptr);
+  ui::forceCloseWindow(terminal);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
