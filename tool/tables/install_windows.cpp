@@ -5,6 +5,7 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/tables/io_monitor_window.h"
+#include "tool/tables/set_io_window.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_set.h"
 
@@ -27,6 +28,7 @@ std::shared_ptr<TableSet> installTablesWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmMonIO", [&context](QWidget* owner) -> QWidget* {
     return new IoMonitorWindow(context, ui::WindowOpener{&shell::windowAvailable, &shell::createWindow}, owner);
   });
+  shell::registerWindow("frmSetIO", [&context](QWidget* owner) -> QWidget* { return new SetIoWindow(context, owner); });
   return set;
 }
 

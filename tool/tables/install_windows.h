@@ -1,10 +1,10 @@
 #pragma once
-// Registers the operation table list window frmSetTable and the I/O monitor
-// frmMonIO in the main window's window catalog, with the program context they
-// work on. The table set (the window copy and the contract with the entry
-// editor and the servo tuning wizard, table_set.h) is made here and lives as
-// long as the registration, so that it outlives every opening of the window.
-// Called once at program start.
+// Registers the operation table list window frmSetTable, the I/O monitor
+// frmMonIO and the I/O assignment window frmSetIO in the main window's window
+// catalog, with the program context they work on. The table set (the window
+// copy and the contract with the entry editor and the servo tuning wizard,
+// table_set.h) is made here and lives as long as the registration, so that it
+// outlives every opening of the window. Called once at program start.
 
 #include <memory>
 

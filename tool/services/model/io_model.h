@@ -27,6 +27,23 @@ constexpr bool ioMapHasBit(std::int32_t map1, std::int32_t map2, std::int32_t bl
   return ((word >> ioMapBit(block, bit)) & 1u) != 0;
 }
 
+// The two map words of blocks 0..7, a bit set where `hasBit(block, bit)`.
+struct IoMapWords {
+  std::int32_t map1 = 0;
+  std::int32_t map2 = 0;
+  bool operator==(const IoMapWords&) const = default;
+};
+template <class HasBit>
+IoMapWords ioMapWords(HasBit hasBit) {
+  std::uint32_t words[2] = {0, 0};
+  for (std::int32_t block = 0; block < 8; ++block) {
+    for (std::int32_t bit = 0; bit < 8; ++bit) {
+      if (hasBit(block, bit)) words[block / 4] |= 1u << ioMapBit(block, bit);
+    }
+  }
+  return {static_cast<std::int32_t>(words[0]), static_cast<std::int32_t>(words[1])};
+}
+
 class IoModel {
  public:
   BlockBitTable<IoName> udLioInNames{};

@@ -1,0 +1,492 @@
+#include "tool/tables/set_io_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "tool/services/config/window_rect.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/form_icon.h"
+#include "tool/services/qt/list_helpers.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/services/qt/window_state.h"
+#include "tool/shell/common/common_windows.h"
+#include "tool/shell/link/link_data_file_drive.h"
+#include "tool/shell/link/restart_hold.h"
+#include "tool/shell/program/program_context.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/ui/dropped_files.h"
+#include "tool/ui/menu_host.h"
+#include "tool/ui/rich_text_box.h"
+
+namespace tev::tables {
+namespace {
+
+using ui::ControlKind;
+using ui::ControlSpec;
+
+constexpr std::int32_t kMsgRestart = 22;
+constexpr const char* kReadAgainFallback =
+    "Some of the drive's I/O settings could not be read; the window shows their former values, and Register stays "
+    "off until everything has been read. Read them again?";
+
+// Rows of the two pages, in twips within their frame.
+constexpr std::int32_t kRowTop = 600;
+constexpr std::int32_t kRowPitch = 330;
+constexpr std::int32_t kRowHeight = 300;
+constexpr std::int32_t kTreeX = 330;
+constexpr std::int32_t kBitLeft = 840;
+constexpr std::int32_t kNameLeft = 1320;
+constexpr std::int32_t kNameWidth = 3000;
+constexpr std::int32_t kCheckLeft = 4920;
+constexpr std::int32_t kButtonLeft = 6120;
+constexpr std::int32_t kButtonWidth = 1440;
+constexpr std::int32_t kButtonHeight = 375;
+
+constexpr const char* kBitCaptions[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
+
+std::int32_t rowTop(int row) { return kRowTop + row * kRowPitch; }
+std::int32_t rowCentre(int row) { return rowTop(row) + kRowHeight / 2; }
+
+// The 16 rows of one page: block number boxes, tree lines, bit numbers, the
+// row's list or name box and its check box.
+struct PageNames {
+  const char* frame;
+  const char* blockBox;
+  const char* lineH;
+  const char* lineV;
+  const char* bitBox;
+  const char* nameControl;
+  ControlKind nameKind;
+  const char* check;
+};
+
+void addPage(std::vector<ControlSpec>& c, const PageNames& p) {
+  for (int b = 0; b < 2; ++b) {
+    c.push_back({.name = p.blockBox, .kind = ControlKind::TextBox, .left = 120, .top = rowTop(8 * b), .width = 420,
+                 .height = kRowHeight, .index = b, .container = p.frame});
+  }
+  for (int j = 0; j < kPageRows; ++j) {
+    // The vertical line runs from the row above (from the block box below
+    // the first row) down to this row; the first row's is a stub under the box.
+    const std::int32_t boxBottom = rowTop(j - j % 8) + kRowHeight;
+    const std::int32_t vTop = j % 8 <= 1 ? boxBottom : rowCentre(j - 1);
+    const std::int32_t vHeight = j % 8 == 0 ? 15 : rowCentre(j) - vTop;
+    c.push_back({.name = p.lineV, .kind = ControlKind::Line, .left = kTreeX, .top = vTop, .width = 15,
+                 .height = vHeight, .index = j, .container = p.frame});
+    c.push_back({.name = p.lineH, .kind = ControlKind::Line, .left = j % 8 == 0 ? 540 : kTreeX, .top = rowCentre(j),
+                 .width = j % 8 == 0 ? kBitLeft - 540 : kBitLeft - kTreeX, .height = 15, .index = j,
+                 .container = p.frame});
+    c.push_back({.name = p.bitBox, .kind = ControlKind::TextBox, .left = kBitLeft, .top = rowTop(j), .width = 360,
+                 .height = kRowHeight, .index = j, .container = p.frame, .caption = kBitCaptions[j % 8]});
+    c.push_back({.name = p.nameControl, .kind = p.nameKind, .left = kNameLeft, .top = rowTop(j) - 8,
+                 .width = kNameWidth, .height = kRowHeight + 15, .index = j, .container = p.frame});
+    c.push_back({.name = p.check, .kind = ControlKind::CheckBox, .left = kCheckLeft, .top = rowTop(j) + 20,
+                 .width = 255, .height = 255, .index = j, .container = p.frame});
+  }
+}
+
+std::vector<ControlSpec> makeControls() {
+  std::vector<ControlSpec> c = {
+      {.name = "lblType", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 2055, .height = 255, .textId = 4203},
+      {.name = "cmbType", .kind = ControlKind::ComboBox, .left = 120, .top = 360, .width = 2055, .height = 315},
+      {.name = "lblIO", .kind = ControlKind::Label, .left = 2280, .top = 120, .width = 1095, .height = 255, .caption = "I/O"},
+      {.name = "cmbIO", .kind = ControlKind::ComboBox, .left = 2280, .top = 360, .width = 1095, .height = 315},
+      {.name = "lblBlock", .kind = ControlKind::Label, .left = 3480, .top = 120, .width = 1455, .height = 255, .caption = "Block"},
+      {.name = "cmbBlock", .kind = ControlKind::ComboBox, .left = 3480, .top = 360, .width = 1455, .height = 315},
+      {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
+      {.name = "cmdApply", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4083},
+      {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
+      {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1080, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011},
+      {.name = "fPhys", .kind = ControlKind::Frame, .left = 120, .top = 780, .width = 5880, .height = 6015, .textId = kTextPhysicalPage},
+      {.name = "lblPHead", .kind = ControlKind::Label, .left = kNameLeft, .top = 300, .width = kNameWidth, .height = 255, .textId = 4207, .index = 0, .container = "fPhys"},
+      {.name = "lblPHead", .kind = ControlKind::Label, .left = 4440, .top = 300, .width = 1335, .height = 255, .textId = 4208, .index = 1, .container = "fPhys"},
+      {.name = "fLogi", .kind = ControlKind::Frame, .left = 120, .top = 780, .width = 5880, .height = 6015, .textId = kTextLogicalPage, .visible = false},
+      {.name = "lblLHead", .kind = ControlKind::Label, .left = kNameLeft, .top = 300, .width = kNameWidth, .height = 255, .textId = kTextLogicalPage, .index = 0, .container = "fLogi"},
+      {.name = "lblLHead", .kind = ControlKind::Label, .left = 4440, .top = 300, .width = 1335, .height = 255, .textId = 4210, .index = 1, .container = "fLogi"},
+  };
+  addPage(c, {"fPhys", "txtPBlock", "linePH", "linePV", "txtPBit", "cmbPName", ControlKind::ComboBox, "chkPNaga"});
+  addPage(c, {"fLogi", "txtLBlock", "lineLH", "lineLV", "txtLBit", "txtLName", ControlKind::TextBox, "chkInit"});
+  return c;
+}
+
+const std::vector<ControlSpec>& controlTable() {
+  static const std::vector<ControlSpec> table = makeControls();
+  return table;
+}
+
+ui::WindowSpec windowSpec() {
+  return ui::WindowSpec{.name = "frmSetIO",
+                        .titleTextId = kTextIoCaption,
+                        .width = 7680,
+                        .height = 6915,
+                        .fixedSize = true,
+                        .controls = controlTable()};
+}
+
+constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetIO),
+                                         .group = ui::MenuGroup::Set};
+
+// The per-row controls of a page that are shown with a filled row.
+constexpr const char* kPhysRowControls[] = {"cmbPName", "chkPNaga", "linePH", "linePV", "txtPBit"};
+constexpr const char* kLogiRowControls[] = {"txtLName", "chkInit", "lineLH", "lineLV", "txtLBit"};
+
+}  // namespace
+
+SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
+    : ui::ToolWindow(context.settings, windowSpec(), kOptions, owner),
+      context_(context),
+      editor_(context.driveModel().io),
+      transfer_(editor_, context.driveModel().io, *this),
+      reader_(context),
+      online_(context.connection.boPortOpen),
+      fileDrive_(std::make_unique<shell::LinkDataFileDrive>(context)),
+      report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {
+  services::vSetFormIcon(this, context_.settings.wCorp);
+  txtView_ = ui::RichTextBox::create(this, "txtView", 6120, 6360, 1440, 375);
+  if (txtView_ && txtView_->widget()) txtView_->widget()->setVisible(false);
+  for (const char* name : {"txtPBlock", "txtLBlock"}) {
+    for (int b = 0; b < 2; ++b) box(name, b)->setReadOnly(true);
+  }
+  for (int j = 0; j < kPageRows; ++j) {
+    box("txtPBit", j)->setReadOnly(true);
+    box("txtLBit", j)->setReadOnly(true);
+    box("txtLName", j)->setReadOnly(true);
+    for (const char* name : kPhysRowControls) controls().find(name, j)->setVisible(false);
+    for (const char* name : kLogiRowControls) controls().find(name, j)->setVisible(false);
+  }
+  combo("cmbIO")->addItem(QStringLiteral("IN"), kDirIn);
+  combo("cmbIO")->addItem(QStringLiteral("OUT"), kDirOut);
+
+  connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
+  connect(button("cmdApply"), &QPushButton::clicked, this, [this] { (void)transfer_.apply(); });
+  connect(button("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
+  connect(button("cmdSave"), &QPushButton::clicked, this, [this] { saveCommand(); });
+  connect(combo("cmbType"), &QComboBox::currentIndexChanged, this, [this] { pageChanged(); });
+  connect(combo("cmbIO"), &QComboBox::currentIndexChanged, this, [this] { directionChanged(); });
+  connect(combo("cmbBlock"), &QComboBox::currentIndexChanged, this, [this] { blockChanged(); });
+  for (int j = 0; j < kPageRows; ++j) {
+    connect(combo("cmbPName", j), &QComboBox::currentIndexChanged, this, [this, j] { targetChanged(j); });
+    connect(check("chkPNaga", j), &QCheckBox::clicked, this, [this, j] { negativeClicked(j); });
+    connect(check("chkInit", j), &QCheckBox::clicked, this, [this, j] { initialClicked(j); });
+  }
+
+  // Online the window writes to the drive; offline it works on files.
+  button("cmdApply")->setVisible(online_);
+  button("cmdLoad")->setVisible(!online_);
+  button("cmdSave")->setVisible(!online_);
+  button("cmdSave")->setEnabled(false);
+  setAcceptDrops(!online_);
+  new ui::FileDropFilter(
+      this, [this] { return !online_; }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
+}
+
+SetIoWindow::~SetIoWindow() {
+  if (progress_) {
+    progress_->setBoGet(false);
+    progress_->unload();
+  }
+}
+
+QPushButton* SetIoWindow::button(const char* name) const { return controls().get<QPushButton>(name); }
+QComboBox* SetIoWindow::combo(const char* name, int index) const { return controls().get<QComboBox>(name, index); }
+QCheckBox* SetIoWindow::check(const char* name, int index) const { return controls().get<QCheckBox>(name, index); }
+QLineEdit* SetIoWindow::box(const char* name, int index) const { return controls().get<QLineEdit>(name, index); }
+
+std::int32_t SetIoWindow::channel() const { return context_.settings.wActiveCh; }
+
+// Life of the window.
+
+void SetIoWindow::firstActivate() {
+  if (!online_ && !fileOpened_) {
+    // Nothing to show until a file is opened.
+    services::vEnableFormCtrls(this, false);
+    button("cmdLoad")->setEnabled(true);
+    button("cmdClose")->setEnabled(true);
+  }
+  transfer_.vRefreshIoWindow(fileOpened_);
+}
+
+bool SetIoWindow::event(QEvent* event) {
+  // The first activation runs in the base (firstActivate); a later one while
+  // a transfer runs hands the focus to the progress window.
+  const bool later = event->type() == QEvent::WindowActivate && firstActivationDone();
+  const bool handled = ui::ToolWindow::event(event);
+  if (later && transfer_.boBusy() && progress_ && progress_->shown()) progress_->focus();
+  return handled;
+}
+
+bool SetIoWindow::queryUnload() {
+  if (closeForced()) {
+    transfer_.stop();
+    return true;
+  }
+  if (!transfer_.boBusy()) return true;
+  if (progress_ && progress_->shown()) progress_->focus();
+  return false;
+}
+
+// The lists and pages.
+
+void SetIoWindow::fillList(QComboBox* list, const std::vector<ListEntry>& entries) {
+  list->clear();
+  for (const ListEntry& e : entries) list->addItem(services::uiText(e.text), e.value);
+}
+
+std::int32_t SetIoWindow::selectedValue(QComboBox* list) {
+  const int index = list->currentIndex();
+  if (index < 0) return -1;
+  return services::itemNumber(list, index).value_or(-1);
+}
+
+void SetIoWindow::refreshed() {
+  boUpdating_ = true;
+  fillList(combo("cmbType"), editor_.pageList());
+  boUpdating_ = false;
+  if (combo("cmbType")->count() == 0) return;
+  // Each list at its first entry: the first page, the inputs, the first block pair.
+  boUpdating_ = true;
+  combo("cmbType")->setCurrentIndex(-1);
+  combo("cmbIO")->setCurrentIndex(0);
+  editor_.wIoDir = kDirIn;
+  boUpdating_ = false;
+  combo("cmbType")->setCurrentIndex(0);
+}
+
+void SetIoWindow::pageChanged() {
+  if (boUpdating_) return;
+  const std::int32_t page = selectedValue(combo("cmbType"));
+  if (page < 0) return;
+  editor_.wPageMode = page;
+  controls().find("fPhys")->setVisible(page == kPagePhysical);
+  controls().find("fLogi")->setVisible(page == kPageLogical);
+  fillBlockList();
+}
+
+void SetIoWindow::directionChanged() {
+  if (boUpdating_) return;
+  const std::int32_t dir = selectedValue(combo("cmbIO"));
+  if (dir < 0) return;
+  editor_.wIoDir = dir;
+  fillBlockList();
+}
+
+void SetIoWindow::fillBlockList() {
+  boUpdating_ = true;
+  QComboBox* blocks = combo("cmbBlock");
+  fillList(blocks, editor_.blockList());
+  blocks->setEnabled(true);
+  QComboBox* io = combo("cmbIO");
+  if (editor_.wPageMode == kPageLogical) {
+    io->setCurrentIndex(0);
+    io->setEnabled(false);
+  } else {
+    io->setEnabled(true);
+  }
+  blocks->setCurrentIndex(-1);
+  boUpdating_ = false;
+  blocks->setCurrentIndex(0);
+}
+
+void SetIoWindow::blockChanged() {
+  if (boUpdating_) return;
+  const std::int32_t first = selectedValue(combo("cmbBlock"));
+  if (first < 0) return;
+  editor_.hFirstBlock = first;
+  fillPage();
+}
+
+void SetIoWindow::fillPage() {
+  boUpdating_ = true;
+  const PageBlocks blocks = editor_.pageBlocks();
+  const bool physical = editor_.wPageMode == kPagePhysical;
+  const char* blockBox = physical ? "txtPBlock" : "txtLBlock";
+  box(blockBox, 0)->setText(QString::number(blocks.first));
+  box(blockBox, 1)->setText(QString::number(blocks.first + 1));
+  box(blockBox, 1)->setVisible(blocks.secondShown);
+  if (physical) {
+    const auto rows = editor_.physicalRows(context_.settings.wLanguage);
+    for (int j = 0; j < kPageRows; ++j) fillPhysicalRow(j, rows[static_cast<std::size_t>(j)]);
+  } else {
+    const auto rows = editor_.logicalRows(context_.settings.wLanguage);
+    for (int j = 0; j < kPageRows; ++j) {
+      const LogicalRow& row = rows[static_cast<std::size_t>(j)];
+      for (const char* name : kLogiRowControls) controls().find(name, j)->setVisible(row.shown);
+      QLineEdit* name = box("txtLName", j);
+      name->setText(row.shown ? services::uiText(row.name) : QString());
+      name->setToolTip(name->text());
+      check("chkInit", j)->setChecked(row.shown && row.initial);
+      check("chkInit", j)->setEnabled(row.shown && row.initialEnabled);
+    }
+  }
+  boUpdating_ = false;
+}
+
+void SetIoWindow::fillPhysicalRow(int row, const PhysicalRow& content) {
+  const bool updating = boUpdating_;
+  boUpdating_ = true;
+  for (const char* name : kPhysRowControls) controls().find(name, row)->setVisible(content.shown);
+  QComboBox* list = combo("cmbPName", row);
+  fillList(list, content.targets);
+  if (content.shown) list->setCurrentIndex(content.selected);
+  services::vSetComboTip(list);
+  check("chkPNaga", row)->setChecked(content.shown && content.negative);
+  boUpdating_ = updating;
+}
+
+void SetIoWindow::targetChanged(int row) {
+  QComboBox* list = combo("cmbPName", row);
+  services::vSetComboTip(list);
+  if (boUpdating_) return;
+  const std::int32_t value = selectedValue(list);
+  if (value < 0) return;
+  boUpdating_ = true;
+  if (!editor_.changeTarget(row, value)) {
+    services::wShowMessage(services::uiText(services::csGetMsgText(kMsgDuplicateTarget)), services::kMbOk, QString(),
+                           this);
+    // The row shows its previous target again.
+    const auto rows = editor_.physicalRows(context_.settings.wLanguage);
+    fillPhysicalRow(row, rows[static_cast<std::size_t>(row)]);
+  }
+  boUpdating_ = false;
+}
+
+void SetIoWindow::negativeClicked(int row) {
+  if (boUpdating_) return;
+  editor_.changeNegative(row, selectedValue(combo("cmbPName", row)), check("chkPNaga", row)->isChecked());
+  // The box shows the copy: a row without a target keeps its box as it was.
+  const auto rows = editor_.physicalRows(context_.settings.wLanguage);
+  boUpdating_ = true;
+  check("chkPNaga", row)->setChecked(rows[static_cast<std::size_t>(row)].negative);
+  boUpdating_ = false;
+}
+
+void SetIoWindow::initialClicked(int row) {
+  if (boUpdating_) return;
+  boUpdating_ = true;
+  editor_.changeInitial(row, check("chkInit", row)->isChecked());
+  boUpdating_ = false;
+}
+
+// IoTransferPort.
+
+bool SetIoWindow::online() { return online_ && context_.connection.boPortOpen; }
+
+std::int32_t SetIoWindow::language() { return context_.settings.wLanguage; }
+
+std::int32_t SetIoWindow::startAssign() { return context_.wrappers.wAmpStartIOAssign(channel()); }
+
+std::int32_t SetIoWindow::writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
+                                      std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) {
+  std::int32_t rc = -1;
+  prompt = context_.wrappers.csAmpSetIOAssign(channel(), io, 1, assign, block, bit, logicalBlock, logicalBit, rc);
+  return rc;
+}
+
+std::int32_t SetIoWindow::registAssign() { return context_.wrappers.wAmpRegistIOAssign(channel()); }
+
+std::int32_t SetIoWindow::writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) {
+  std::int32_t rc = -1;
+  prompt = context_.wrappers.csAmpSetIOLogic(channel(), io, words.map1, words.map2, rc);
+  return rc;
+}
+
+std::int32_t SetIoWindow::writeInit(const model::IoMapWords& words, std::string& prompt) {
+  std::int32_t rc = -1;
+  prompt = context_.wrappers.csAmpSetIOInit(words.map1, words.map2, rc);
+  return rc;
+}
+
+std::int32_t SetIoWindow::registParam(std::string& prompt) {
+  std::int32_t rc = -1;
+  prompt = context_.wrappers.csAmpRegistParam(channel(), rc);
+  return rc;
+}
+
+bool SetIoWindow::restart() {
+  const shell::RestartOutcome outcome =
+      shell::restartWithHold(context_.wrappers, channel(), context_.settings.wCommT0, [this] {
+        services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, QString(), this);
+      });
+  return shell::restartSucceeded(outcome);
+}
+
+bool SetIoWindow::isRebootForm() {
+  ui::MenuHost* host = ui::menuHost();
+  return host && host->IsRebootForm();
+}
+
+bool SetIoWindow::askCloseDriveWindows() {
+  return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgCloseDriveWindows)),
+                                services::kMbYesNo | services::kMbIconQuestion, QString(), this) == services::kIdYes;
+}
+
+void SetIoWindow::rebootForm() {
+  if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
+}
+
+void SetIoWindow::setPointer(std::int16_t pointer) {
+  if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
+}
+
+void SetIoWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
+  if (!context_.commonWindows) return;
+  if (progress_) progressClose();
+  progress_ = context_.commonWindows->makeProgress();
+  progress_->setMaximum(maximum);
+  progress_->setValue(0);
+  progress_->setBoGet(true);
+  progress_->showOver(this);
+  progress_->SetCaption(captionId);
+}
+
+void SetIoWindow::progressValue(std::int32_t value) {
+  if (progress_) progress_->setValue(value);
+}
+
+void SetIoWindow::progressClose() {
+  if (!progress_) return;
+  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
+  progress->setBoGet(false);
+  progress->unload();
+  if (!closing() && isVisible()) {
+    raise();
+    activateWindow();
+  }
+}
+
+void SetIoWindow::enableControls(bool enable) {
+  services::vEnableFormCtrls(this, enable);
+  if (!enable) return;
+  // Register writes only what a whole refresh read; Save needs an opened file.
+  button("cmdApply")->setEnabled(transfer_.readComplete());
+  button("cmdSave")->setEnabled(fileOpened_);
+}
+
+void SetIoWindow::writeFailed(const std::string& detail) {
+  std::string text = services::csGetMsgText(kMsgWriteFailed);
+  if (!detail.empty()) text += "\n\n" + detail;
+  services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconError, QString(), this);
+}
+
+bool SetIoWindow::askReadAgain(const std::string& failedReads) {
+  std::string text = services::csGetMsgText(kMsgReadAgain);
+  if (text.empty()) text = kReadAgainFallback;
+  text += "\n" + failedReads;
+  return services::wShowMessage(services::uiText(text), services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
+                                this) == services::kIdYes;
+}
+
+void SetIoWindow::post(std::function<void()> step) {
+  QTimer::singleShot(0, this, [this, step = std::move(step)] {
+    if (!closing()) step();
+  });
+}
+
+}  // namespace tev::tables

@@ -1,0 +1,143 @@
+#pragma once
+// frmSetIO, the I/O assignment window: a thin view over IoAssignEditor (the
+// working copies, lists, rows and edits, io_assign_editor.h) and IoTransfer
+// (the refresh and the writes to the drive, io_transfer.h). Two pages lie on
+// top of each other: the physical page fPhys (the logical target and the
+// negative logic of 16 physical bits) and the logical page fLogi (the initial
+// value of 16 logical input bits), chosen by the page list cmbType; cmbIO
+// picks the direction and cmbBlock the block pair. With a port open Apply
+// writes the page to the drive; without one the window opens, saves and takes
+// dropped I/O files (set_io_files.cpp).
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tool/services/datafile/data_file_env.h"
+#include "tool/shell/link/link_drive_reader.h"
+#include "tool/tables/io_assign_editor.h"
+#include "tool/tables/io_transfer.h"
+#include "tool/ui/tool_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tev::shell {
+class LinkDataFileDrive;
+class ProgramContext;
+class ProgressView;
+}  // namespace tev::shell
+namespace tev::ui {
+class RichTextBox;
+}
+namespace tev::windows {
+class ViewStatusLoadReport;
+}
+
+namespace tev::tables {
+
+// Files of the window.
+inline constexpr std::int32_t kTextIoSaveFilter = 6201;
+inline constexpr std::int32_t kTextIoOpenFilter = 6202;
+
+// The name a chosen save name is written under: ".ioc" appended unless it
+// already ends in ".ioc" in any case.
+std::string savedIoFileName(const std::string& chosen);
+// The first dropped file that ends in ".ioc" or ".wha" in any case; "" when
+// none does.
+std::string droppedIoFile(const std::vector<std::string>& files);
+
+class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
+  Q_OBJECT
+ public:
+  SetIoWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+  ~SetIoWindow() override;
+
+  shell::ProgramContext& context() { return context_; }
+  IoAssignEditor& editor() { return editor_; }
+  IoTransfer& transfer() { return transfer_; }
+  bool boBusy() const { return transfer_.boBusy(); }
+  const std::string& ioFileName() const { return csIoFileName_; }
+
+  QPushButton* button(const char* name) const;
+  QComboBox* combo(const char* name, int index = -1) const;
+  QCheckBox* check(const char* name, int index) const;
+  QLineEdit* box(const char* name, int index) const;
+  ui::RichTextBox* textView() const { return txtView_.get(); }
+  shell::ProgressView* progress() const { return progress_.get(); }
+
+  // Files: the window's cmdLoad and cmdSave, a drop, and one file opened.
+  void loadCommand();
+  void saveCommand();
+  bool dropFiles(const std::vector<std::string>& files);
+  bool vOpenIoFile(const std::string& name);
+
+ protected:
+  void firstActivate() override;
+  bool queryUnload() override;
+  bool event(QEvent* event) override;
+
+ private:
+  // IoTransferPort.
+  bool online() override;
+  std::int32_t language() override;
+  model::DriveReader& reader() override { return reader_; }
+  std::int32_t startAssign() override;
+  std::int32_t writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
+                           std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) override;
+  std::int32_t registAssign() override;
+  std::int32_t writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) override;
+  std::int32_t writeInit(const model::IoMapWords& words, std::string& prompt) override;
+  std::int32_t registParam(std::string& prompt) override;
+  bool restart() override;
+  bool isRebootForm() override;
+  bool askCloseDriveWindows() override;
+  void rebootForm() override;
+  void setPointer(std::int16_t pointer) override;
+  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
+  void progressValue(std::int32_t value) override;
+  void progressClose() override;
+  void enableControls(bool enable) override;
+  void refreshed() override;
+  void writeFailed(const std::string& detail) override;
+  bool askReadAgain(const std::string& failedReads) override;
+  void post(std::function<void()> step) override;
+
+  std::int32_t channel() const;
+  datafile::DataFileContext fileContext();
+  std::string folder() const;
+  void tell(std::int32_t message, const std::string& extra = {});
+
+  // The lists and pages.
+  void pageChanged();
+  void directionChanged();
+  void blockChanged();
+  void fillBlockList();
+  void fillPage();
+  void fillPhysicalRow(int row, const PhysicalRow& content);
+  void targetChanged(int row);
+  void negativeClicked(int row);
+  void initialClicked(int row);
+  static void fillList(QComboBox* list, const std::vector<ListEntry>& entries);
+  static std::int32_t selectedValue(QComboBox* list);
+
+  shell::ProgramContext& context_;
+  IoAssignEditor editor_;
+  IoTransfer transfer_;
+  shell::LinkDriveReader reader_;
+  bool online_ = false;
+  bool boUpdating_ = false;
+  bool fileOpened_ = false;  // offline: a file was opened (cmdSave enabled)
+  std::string csIoFileName_;
+  std::unique_ptr<ui::RichTextBox> txtView_;
+  std::unique_ptr<shell::ProgressView> progress_;
+  std::unique_ptr<shell::LinkDataFileDrive> fileDrive_;
+  std::unique_ptr<windows::ViewStatusLoadReport> report_;
+  datafile::SystemClock clock_;
+};
+
+}  // namespace tev::tables
