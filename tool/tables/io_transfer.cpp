@@ -29,8 +29,8 @@ std::string readList(const std::vector<std::string>& reads) {
 }
 
 constexpr const char* kAssignNotStored =
-    " The assignment was not stored: the drive keeps the assignment it held, its logic was not written and it was "
-    "not restarted.";
+    " The assignment was not stored: the drive works with the assignment it stored before and drops the bits "
+    "written now when it restarts; its logic was not written and it was not restarted.";
 
 }  // namespace
 

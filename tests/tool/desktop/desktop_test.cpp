@@ -54,6 +54,8 @@ const DesktopWindow kWindows[] = {
     {"frmViewTable", "cmdMntTable", "frmViewTable", "cmdUpload", 50, true},
     // The operation panel's operation-right button moves the right between the PC and the controller.
     {"frmOpe", "cmdOpeOpe", "frmOpe", "cmdRS", 50, true},
+    // The I/O assignment window reads the drive's assignment at its opening.
+    {"frmSetIO", "cmdSetIO", "frmSetIO", nullptr, 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };
