@@ -233,7 +233,9 @@ void OperationPanelWindow::wire() {
     QComboBox* combo = tableList(f);
     connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, f](int index) {
       services::vSetListTip(combo);
-      if (f == 3 && index >= 0 && listsFilled_) context_.settings.wLastOpeTable = combo->itemData(index).toInt();
+      if (f != 3 || !listsFilled_) return;
+      if (index >= 0) context_.settings.wLastOpeTable = combo->itemData(index).toInt();
+      render();
     });
   }
   connect(button("cmdRS", 0), &QPushButton::clicked, this, [this] { model_.rsClick(); });
@@ -360,7 +362,9 @@ void OperationPanelWindow::render() {
     controls().find("fFunc", f)->setVisible(f == model_.func());
     for (const ButtonName& b : kButtonNames) {
       if (!buttonOnFunction(b.button, f)) continue;
-      if (QPushButton* w = button(b.name, f)) w->setEnabled(on && model_.controlEnabled(f, b.button));
+      // Start on function 3 needs a chosen table.
+      const bool chosen = f != 3 || b.button != OpeButton::Start || chosenTable() >= 0;
+      if (QPushButton* w = button(b.name, f)) w->setEnabled(on && chosen && model_.controlEnabled(f, b.button));
     }
     const bool listOn = f == 3 && listsFilled_ && model_.controlEnabled(3, OpeButton::TableList);
     tableList(f)->setEnabled(on && listOn);

@@ -495,6 +495,14 @@ TEST_F(OperationPanelE2E, TheTableChosenOnFunctionThreeIsSelectedAgainAtTheNextO
   EXPECT_EQ(again.tableList(2)->currentData().toInt(), 63);
   EXPECT_EQ(again.tableList(4)->currentData().toInt(), 60);
   EXPECT_EQ(again.tableList(5)->currentData().toInt(), 61);
+
+  // Without a chosen table Start stays disabled.
+  tab(3);
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
+  again.tableList(3)->setCurrentIndex(-1);
+  EXPECT_FALSE(enabled("cmdStart"));
+  again.tableList(3)->setCurrentIndex(0);
+  EXPECT_TRUE(enabled("cmdStart"));
 }
 
 TEST_F(OperationPanelE2E, AnErrorAnswerToTheTableUploadLeavesThePanelUsableWithEmptyLists) {
