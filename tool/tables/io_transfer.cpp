@@ -150,8 +150,8 @@ void IoTransfer::assignStep() {
   std::string prompt;
   if (s == 0) {
     if (port_.startAssign() != 0) {
-      return fail("The drive refused to start the assignment edit: nothing was written, and the drive keeps its "
-                  "assignment and logic.");
+      return fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
+                  "assignment and logic and was not restarted.");
     }
     return next(&IoTransfer::assignStep);
   }

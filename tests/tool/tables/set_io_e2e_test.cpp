@@ -286,6 +286,61 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   EXPECT_TRUE(applyEnabled());
 }
 
+// Each refused write step ends the write with message 11 saying what the
+// drive was left with; no later step is sent, and the refresh reads again.
+TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openByButton());
+  struct Case {
+    const char* name;
+    std::int32_t page;
+    void (*refuse)(drivesim::IoState&);
+    const char* says;  // part of what message 11 adds
+    std::vector<std::uint16_t> sent;
+    std::vector<std::uint16_t> notSent;
+  };
+  const Case cases[] = {
+      {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; },
+       "nothing was written", {kStartIoAssign}, {kSetIoAssign, kRegistIoAssign, kSetIoLogic, kResetHold}},
+      {"RegistIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignRegist = true; },
+       "did not store the new assignment", {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
+      {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
+       "the logic of the inputs was not written", {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
+      {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; },
+       "initial values were not written", {kSetIoInit}, {kRegistParam, kResetHold}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim([&](drivesim::SimDrive& d) { c.refuse(d.state().io); });
+    combo("cmbType")->setCurrentIndex(c.page == tables::kPagePhysical ? 0 : 1);
+    answers->asked.clear();
+    const int since = mark();
+    ASSERT_NO_FATAL_FAILURE(apply());
+    ASSERT_EQ(answers->asked.size(), 1u);
+    const std::string& said = answers->asked[0].message;
+    EXPECT_EQ(said.rfind(services::csGetMsgText(kMsgWriteFailed), 0), 0u) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_NE(said.find("not restarted"), std::string::npos) << said;
+    for (std::uint16_t code : c.sent) EXPECT_FALSE(sentSince(since, code).empty()) << std::hex << code;
+    for (std::uint16_t code : c.notSent) EXPECT_TRUE(sentSince(since, code).empty()) << std::hex << code;
+    EXPECT_FALSE(sentSince(since, kGetIoAssign).empty()) << "the refresh reads what the drive holds";
+    EXPECT_TRUE(applyEnabled());
+    sim([](drivesim::SimDrive& d) {
+      drivesim::IoState& s = d.state().io;
+      s.failAssignStart = s.failAssignRegist = s.failLogicWrite = s.failInitWrite = false;
+    });
+  }
+  // RegistParam refused after the initial values.
+  sim([](drivesim::SimDrive& d) { d.state().params.refusals.registParam = true; });
+  combo("cmbType")->setCurrentIndex(1);
+  answers->asked.clear();
+  const int since = mark();
+  ASSERT_NO_FATAL_FAILURE(apply());
+  ASSERT_EQ(answers->asked.size(), 1u);
+  EXPECT_NE(answers->asked[0].message.find("did not store them"), std::string::npos) << answers->asked[0].message;
+  EXPECT_TRUE(sentSince(since, kResetHold).empty());
+}
+
 TEST_F(IoE2E, TheLogicalPageWritesTheInitialValuesAndRestarts) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openByButton());
