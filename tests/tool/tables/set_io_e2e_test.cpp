@@ -56,6 +56,8 @@ class IoE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
+    // The oscilloscope writes its settings into the data folder.
+    useDataCopy(data.path());
     services::setMessageBoxPresenter(answers);
     unregisterWindow("frmSetTable");
     unregisterWindow("frmSetIO");
@@ -109,6 +111,7 @@ class IoE2E : public SimulatorTest {
     ASSERT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
   }
 
+  tev::testing::TempDir data;
   std::shared_ptr<FakeCommonWindows> common = std::make_shared<FakeCommonWindows>();
   std::shared_ptr<HookedMessages> answers = std::make_shared<HookedMessages>();
   QPointer<SetIoWindow> io;
