@@ -36,10 +36,11 @@ class FakeProgress : public shell::ProgressView {
     ++shownCount_;
   }
   bool shown() const override { return shown_; }
-  void focus() override {}
+  void focus() override { ++focused; }
   void unload() override { shown_ = false; }
   std::int32_t caption = 0;
   bool boGet = false;
+  int focused = 0;  // times the progress window was given the focus
 
  private:
   int& shownCount_;

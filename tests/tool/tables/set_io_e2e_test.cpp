@@ -85,8 +85,12 @@ class IoE2E : public SimulatorTest {
     window->pressButton(MainControl::cmdSetIO);
     io = qobject_cast<SetIoWindow*>(ui::WindowList::instance().find("frmSetIO"));
     ASSERT_TRUE(io);
-    QApplication::sendEvent(io, new QEvent(QEvent::WindowActivate));
+    activate();
     ASSERT_TRUE(settle());
+  }
+  void activate() {
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(io, &event);
   }
   // Waits for the transfers to end.
   bool settle() { return waitFor([&] { return io && !io->boBusy(); }, 30000); }
@@ -127,15 +131,19 @@ TEST_F(IoE2E, OpensFromTheMenuAndReadsTheDrive) {
     bool closed = true;
     bool applyEnabled = true;
     bool boGet = false;
+    int focused = 0;
   } during;
   common->record.onValue = [&](double value) {
     if (value != 5 || !io) return;
     during.busy = io->boBusy();
     during.applyEnabled = io->button("cmdApply")->isEnabled();
     during.boGet = static_cast<FakeProgress*>(io->progress())->boGet;
+    auto* progress = static_cast<FakeProgress*>(io->progress());
+    const int before = progress->focused;
     io->close();
     during.closed = !io->isVisible();
-    QApplication::sendEvent(io, new QEvent(QEvent::WindowActivate));
+    activate();
+    during.focused = progress->focused - before;
   };
   const int since = mark();
   ASSERT_NO_FATAL_FAILURE(openByButton());
@@ -145,6 +153,7 @@ TEST_F(IoE2E, OpensFromTheMenuAndReadsTheDrive) {
   EXPECT_FALSE(during.closed) << "no close while the refresh runs";
   EXPECT_FALSE(during.applyEnabled);
   EXPECT_TRUE(during.boGet);
+  EXPECT_EQ(during.focused, 2) << "the refused close and the activation hand the focus to the progress window";
   EXPECT_EQ(sentSince(since, kGetIoAssign).size(), 18u) << "12 inputs and 6 outputs";
   EXPECT_EQ(common->record.highest, 20.0) << "a bar of 12 + 6 + 2";
   EXPECT_TRUE(answers->asked.empty());
@@ -405,7 +414,7 @@ TEST_F(IoE2E, AFailedReadKeepsApplyOffUntilEverythingIsRead) {
   window->pressButton(MainControl::cmdSetIO);
   io = qobject_cast<SetIoWindow*>(ui::WindowList::instance().find("frmSetIO"));
   ASSERT_TRUE(io);
-  QApplication::sendEvent(io, new QEvent(QEvent::WindowActivate));
+  activate();
   ASSERT_TRUE(settle());
   EXPECT_EQ(answers->asked.size(), 1u);
   EXPECT_TRUE(applyEnabled());
@@ -419,7 +428,7 @@ TEST_F(IoE2E, DriveBoundWindowsAreClosedOnlyWhenTheUserAgrees) {
   ASSERT_TRUE(window->controlEnabled(MainControl::cmdDspOscillo));
   window->pressButton(MainControl::cmdDspOscillo);
   ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloB"); }));
-  QApplication::sendEvent(io, new QEvent(QEvent::WindowActivate));
+  activate();
   // No: nothing is sent.
   answers->answers = {services::kIdNo};
   int since = mark();
@@ -438,6 +447,29 @@ TEST_F(IoE2E, DriveBoundWindowsAreClosedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(sentSince(since, kStartIoAssign).size(), 1u);
   EXPECT_EQ(sentSince(since, kResetHold).size(), 1u);
   EXPECT_TRUE(asked(kMsgRestart));
+}
+
+TEST_F(IoE2E, TheButtonIsAvailableOfflineOnceTheWindowIsRegistered) {
+  startLine({0});
+  MainWindow& w = startWindow();
+  ASSERT_FALSE(context.connection.boPortOpen);
+  w.model().ChangeMenu();
+  EXPECT_FALSE(w.controlEnabled(MainControl::cmdSetIO));
+  (void)tables::installTablesWindows(context);
+  w.model().ChangeMenu();
+  EXPECT_FALSE(w.controlEnabled(MainControl::cmdSetIO)) << "offline work without a chosen variant";
+  context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
+  w.model().ChangeMenu();
+  ASSERT_TRUE(w.controlEnabled(MainControl::cmdSetIO)) << "offline work with a chosen variant";
+  // Offline the window works on files: Load and Save instead of Register.
+  w.pressButton(MainControl::cmdSetIO);
+  io = qobject_cast<SetIoWindow*>(ui::WindowList::instance().find("frmSetIO"));
+  ASSERT_TRUE(io);
+  activate();
+  EXPECT_FALSE(io->button("cmdApply")->isVisible());
+  EXPECT_TRUE(io->button("cmdLoad")->isEnabled());
+  EXPECT_FALSE(io->button("cmdSave")->isEnabled());
+  EXPECT_TRUE(io->acceptDrops());
 }
 
 }  // namespace

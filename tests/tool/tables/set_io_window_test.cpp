@@ -68,7 +68,8 @@ class IoWindowOffline : public ::testing::Test {
   void open() {
     window = new SetIoWindow(context, nullptr);
     window->show();
-    QApplication::sendEvent(window, new QEvent(QEvent::WindowActivate));
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activation);
   }
 
   // An I/O file of a J6 drive (12 inputs, 6 outputs): input bit k on logical
