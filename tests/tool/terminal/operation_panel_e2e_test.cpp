@@ -634,16 +634,14 @@ TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWar
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(PollingSwitch, OperationPanelLinkCut, ::testing::Values(300.0, -1.0),
-                         [](const auto& info) { return info.param < 0 ? "KeepsMoving" : "StopsAfter300ms"; });
 
-TEST_F(OperationPanelE2E, AMutedDriveStopsOrKeepsMovingByItsPollingSwitch) {
+TEST_P(OperationPanelLinkCut, AMutedDriveDuringAJogClosesThePanelAndStopsOrKeepsMovingByItsSwitch) {
   connect();
   open();
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
   sim([](SimDrive& d) {
-    d.state().motion.haltWithoutHostMs = 300;
+    d.state().motion.haltWithoutHostMs = GetParam();
     return 0;
   });
   click("cmdJogP");
@@ -654,7 +652,30 @@ TEST_F(OperationPanelE2E, AMutedDriveStopsOrKeepsMovingByItsPollingSwitch) {
   });
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
-  EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kWaitMs)) << "the drive stopped by itself";
+  if (GetParam() >= 0) {
+    EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kWaitMs)) << "the drive stopped by itself";
+  } else {
+    QTest::qWait(500);
+    EXPECT_EQ(activity(), Activity::Jogging) << "the drive keeps moving: the warning is all the panel can do";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PollingSwitch, OperationPanelLinkCut, ::testing::Values(300.0, -1.0),
+                         [](const auto& info) { return info.param < 0 ? "KeepsMoving" : "StopsAfter300ms"; });
+
+TEST_F(OperationPanelE2E, ARefusedChangeOfTheRightLeavesThePanelAsItWas) {
+  connect();
+  OperationPanelWindow& p = open();
+  ASSERT_TRUE(p.model().opRight());
+  refuseNext(0x4005, 1, [](const drivesim::Request&) { return true; });
+  click("cmdRS");
+  EXPECT_TRUE(p.model().opRight());
+  EXPECT_EQ(sim([](SimDrive& d) { return d.state().motion.authority; }), 0);
+  click("cmdRS");
+  ASSERT_TRUE(waitFor([&] { return !p.model().opRight(); }, kWaitMs));
+  EXPECT_EQ(sim([](SimDrive& d) { return d.state().motion.authority; }), 1);
+  EXPECT_FALSE(enabled("cmdStart"));
+  EXPECT_TRUE(p.close()) << "closing does not give the right back, nor need it";
 }
 
 TEST_F(OperationPanelE2E, TheShutDownDuringARunSendsMoveStopBeforeThePanelCloses) {
