@@ -1,11 +1,14 @@
 # Test helpers shared by every area.
 #
 # tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL]
-#               [LAUNCHER <program>])
+#               [LINE] [LAUNCHER <program>])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
 #   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
-#   that need the link's real cycle and its time-outs. LAUNCHER starts each case
+#   that need the link's real cycle and its time-outs. LINE is for cases that
+#   run a simulated line at a fast tick under a slow link cycle, whose
+#   time-outs stand some load: each takes half of an 8-job run (PROCESSORS 4),
+#   so that at most two run at once and nothing else beside them. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
 if(TEV_BUILD_TESTS)
@@ -18,7 +21,7 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;SERIAL" "TIMEOUT;LAUNCHER" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL;LINE" "TIMEOUT;LAUNCHER" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -48,6 +51,8 @@ function(tev_add_gtest name)
   endif()
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
+  elseif(T_LINE)
+    list(APPEND props PROCESSORS 4)
   endif()
   if(T_LAUNCHER)
     # The discovery runs the cases through the target's emulator.
