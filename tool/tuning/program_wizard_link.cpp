@@ -30,6 +30,10 @@ std::int32_t ProgramWizardLink::moveStart(std::int16_t table) {
   return context_.wrappers.wAmpMoveStartEv(receiver_, channel(), table);
 }
 
+std::int32_t ProgramWizardLink::moveAbort() { return context_.wrappers.wAmpMoveAbortEv(receiver_, channel()); }
+
+std::int32_t ProgramWizardLink::adjustLimit() { return context_.wrappers.wAmpAdjustLimit(channel()); }
+
 std::int32_t ProgramWizardLink::resetError() { return context_.wrappers.wAmpResetError(channel()); }
 
 void ProgramWizardLink::readStatus1() { context_.wrappers.GetStatusReg1(channel()); }

@@ -23,6 +23,8 @@ class ProgramWizardLink : public WizardLink {
   std::int32_t tableStart() override;
   std::int32_t servoControl(bool on) override;
   std::int32_t moveStart(std::int16_t table) override;
+  std::int32_t moveAbort() override;
+  std::int32_t adjustLimit() override;
   std::int32_t resetError() override;
   void readStatus1() override;
   void readStatus2() override;

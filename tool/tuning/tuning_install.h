@@ -1,8 +1,8 @@
 #pragma once
-// Registers the frequency-response windows in the main window's window
-// catalog: frmFFT, the plain window, and frmFRA, the full one. The main
-// window shows the button of one of them, as the start-up switch for the full
-// window says. A move of the position-loop frequency that outlives its window
+// Registers the frequency-response and servo tuning windows in the main
+// window's window catalog: frmFFT, the plain window, and frmFRA, the full
+// one, of which the main window shows the button that the start-up switch
+// for the full window says; and frmSvWez, the servo tuning wizard. A move of the position-loop frequency that outlives its window
 // is finished at shut-down while the link is still open. Called once at
 // program start.
 
@@ -13,12 +13,14 @@
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
 #include "tool/tuning/pos_freq_steps.h"
+#include "tool/tuning/wizard_window.h"
 
 namespace tev::tuning {
 
 inline void installTuningWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
   shell::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
+  shell::registerWindow(kWizardWindow, [&context](QWidget* owner) -> QWidget* { return new WizardWindow(context, owner); });
   context.beforeLinkClose.push_back([] { PosFreqSteps::finishAll(); });
 }
 

@@ -58,6 +58,21 @@ constexpr ControlSpec lamp(std::string_view name, std::int32_t top) {
           .container = "fmCategory(1)"};
 }
 
+// The controls of page 3's test rows, each row 375 twips below the one before.
+constexpr std::int32_t rowTop(int index) { return 540 + index * 375; }
+constexpr ControlSpec tableList(int index) {
+  return {.name = "cmbTableNo", .kind = ControlKind::ComboBox, .left = 120, .top = rowTop(index) + 15, .width = 900,
+          .height = 315, .index = index, .container = "fraTableTest"};
+}
+constexpr ControlSpec moveCode(int index) {
+  return {.name = "txtMoveCode", .kind = ControlKind::TextBox, .left = 1140, .top = rowTop(index) + 15, .width = 3600,
+          .height = 315, .index = index, .container = "fraTableTest"};
+}
+constexpr ControlSpec tableButton(std::string_view name, int index, std::int32_t left, std::int32_t textId) {
+  return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = rowTop(index), .width = 1140,
+          .height = 345, .textId = textId, .index = index, .container = "fraTableTest"};
+}
+
 constexpr ControlSpec kControls[] = {
     {.name = "fmSvTop", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kWizardWidth, .height = kWizardHeight},
     page(0),
@@ -156,6 +171,12 @@ constexpr ControlSpec kControls[] = {
     // --- page 2: frequency response ---
     {.name = "lbFftTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
      .container = "fmCategory(2)", .caption = "FFT"},
+    {.name = "lbFftNote", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300,
+     .textId = 1513, .container = "fmCategory(2)"},
+    {.name = "cmdFFT", .kind = ControlKind::CommandButton, .left = 600, .top = 1140, .width = 2400, .height = 495,
+     .container = "fmCategory(2)", .caption = "FFT"},
+    {.name = "cbTechnical", .kind = ControlKind::CheckBox, .left = 240, .top = 2040, .width = 6000, .height = 300,
+     .textId = 1517, .container = "fmCategory(2)"},
     {.name = "frmTechnical", .kind = ControlKind::Frame, .left = 240, .top = 2400, .width = 9000, .height = 1320,
      .container = "fmCategory(2)", .visible = false},
     nameBox("txtFraTogether", 0, 120, 120, "frmTechnical"),
@@ -164,12 +185,18 @@ constexpr ControlSpec kControls[] = {
     valueBox("txtFraTogetherVal", 1, 120, 465, "frmTechnical"),
     nameBox("txtFraTogether", 2, 120, 810, "frmTechnical"),
     valueBox("txtFraTogetherVal", 2, 120, 810, "frmTechnical"),
+    {.name = "cmdFraParamRegist", .kind = ControlKind::CommandButton, .left = 4320, .top = 120, .width = 1320,
+     .height = 375, .textId = 3123, .container = "frmTechnical"},
+    {.name = "cmdAutoLimit", .kind = ControlKind::CommandButton, .left = 4320, .top = 735, .width = 1320,
+     .height = 375, .textId = 4601, .container = "frmTechnical"},
     {.name = "cbFF_Next", .kind = ControlKind::CheckBox, .left = 240, .top = 4920, .width = 6000, .height = 300,
      .textId = 1514, .container = "fmCategory(2)"},
 
     // --- page 3: feed forward ---
     {.name = "lbFFTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
      .container = "fmCategory(3)", .caption = "FEED FORWARD"},
+    {.name = "lbFFNote", .kind = ControlKind::Label, .left = 240, .top = 600, .width = 9000, .height = 300,
+     .textId = 1515, .container = "fmCategory(3)"},
     {.name = "fraFFParam", .kind = ControlKind::Frame, .left = 240, .top = 960, .width = 9000, .height = 1440,
      .container = "fmCategory(3)", .caption = "FF Parameter"},
     nameBox("txtParamMsg", 0, 120, 300, "fraFFParam"),
@@ -178,6 +205,34 @@ constexpr ControlSpec kControls[] = {
     valueBox("txtParamVal", 1, 120, 645, "fraFFParam"),
     nameBox("txtParamMsg", 2, 120, 990, "fraFFParam"),
     valueBox("txtParamVal", 2, 120, 990, "fraFFParam"),
+    {.name = "cmdEntryFF", .kind = ControlKind::CommandButton, .left = 4320, .top = 945, .width = 1320, .height = 375,
+     .textId = 3123, .container = "fraFFParam"},
+    {.name = "fraTableTest", .kind = ControlKind::Frame, .left = 240, .top = 2520, .width = 9000, .height = 1800,
+     .container = "fmCategory(3)"},
+    {.name = "lblTableHead", .kind = ControlKind::Label, .left = 120, .top = 240, .width = 900, .height = 255,
+     .textId = 3104, .index = 0, .container = "fraTableTest"},
+    {.name = "lblTableHead", .kind = ControlKind::Label, .left = 1140, .top = 240, .width = 900, .height = 255,
+     .index = 1, .container = "fraTableTest", .caption = "Table No"},
+    {.name = "lblTableHead", .kind = ControlKind::Label, .left = 2100, .top = 240, .width = 2640, .height = 255,
+     .textId = 4102, .index = 2, .container = "fraTableTest"},
+    tableList(0),
+    moveCode(0),
+    tableButton("cmdTableSetting", 0, 4860, 4109),
+    tableButton("cmdTableExec", 0, 6060, 1508),
+    tableList(1),
+    moveCode(1),
+    tableButton("cmdTableSetting", 1, 4860, 4109),
+    tableButton("cmdTableExec", 1, 6060, 1508),
+    tableList(2),
+    moveCode(2),
+    tableButton("cmdTableSetting", 2, 4860, 4109),
+    tableButton("cmdTableExec", 2, 6060, 1508),
+    {.name = "cmdEmStop", .kind = ControlKind::CommandButton, .left = 7380, .top = 540, .width = 1500, .height = 1095,
+     .textId = 1509, .container = "fraTableTest"},
+    {.name = "cmdOscilloscope", .kind = ControlKind::CommandButton, .left = 240, .top = 4620, .width = 2400,
+     .height = 495, .textId = 1221, .container = "fmCategory(3)"},
+    {.name = "cmdErrorReset", .kind = ControlKind::CommandButton, .left = 2880, .top = 4620, .width = 2400,
+     .height = 495, .textId = 3108, .index = 0, .container = "fmCategory(3)"},
 };
 
 }  // namespace

@@ -52,6 +52,8 @@ void WizardModel::load() {
   boPowerMsgShown = true;
   wAdviceImage = 1;
   unloaded_ = false;
+  cmbTableNo = kTestTablesAtLoad;
+  for (int row = 0; row < kTestRows; ++row) vShowTableName(row);
   vShowPage();
   timers_.start(WizardTimer::Status);
   timers_.start(WizardTimer::Advice);
@@ -126,7 +128,10 @@ void WizardModel::vShowPage() {
       vPlaceAdvice();
       break;
     case 2: cmdNextCaption = cbFF_Next ? kCaptionNext : kCaptionFinish; break;
-    default: cmdNextCaption = kCaptionFinish; break;
+    default:
+      cmdNextCaption = kCaptionFinish;
+      for (int row = 0; row < kTestRows; ++row) vShowTableName(row);
+      break;
   }
   changed();
 }
@@ -308,6 +313,86 @@ std::vector<SigImage> WizardModel::picAction() const {
   if (boCmdError) layers.push_back(SigImage::Yellow);
   if (boAlarm) layers.push_back(SigImage::Red);
   return layers;
+}
+
+// --- page 2 ------------------------------------------------------------------------
+
+void WizardModel::cmdFFTClick() {
+  view_.showWindow(view_.useFullFrequencyWindow() ? kFraWindowName : kPlainFraWindowName);
+}
+
+void WizardModel::cbTechnicalClick(bool checked) {
+  frmTechnicalShown = checked;
+  changed();
+}
+
+void WizardModel::cmdFraParamRegistClick() {
+  for (int row : kFraRegistRows) {
+    if (unloaded_) return;
+    writeBox(row, true);
+  }
+  vReadFraParams();
+}
+
+void WizardModel::cmdAutoLimitClick() {
+  if (link_.adjustLimit() != 0) {
+    if (unloaded_) return;
+    view_.plainMessage(kCantExecute);
+  }
+  vReadFraParams();
+}
+
+// --- page 3 ------------------------------------------------------------------------
+
+void WizardModel::cmbTableNoClick(int row, std::int32_t table) {
+  if (table < 0 || table > kLastTableNo) return;
+  cmbTableNo.at(static_cast<std::size_t>(row)) = table;
+  vShowTableName(row);
+  changed();
+}
+
+void WizardModel::vShowTableName(int row) {
+  const std::int32_t table = cmbTableNo.at(static_cast<std::size_t>(row));
+  const std::int32_t type = tables_.udDecodedTable.at(static_cast<std::size_t>(table)).wType;
+  std::string code = table < 10 ? "No.0" : "No.";
+  code += std::to_string(table);
+  code += ' ';
+  code += tables_.csGetTableTypeName(type, wLanguage);
+  txtMoveCode[static_cast<std::size_t>(row)] = std::move(code);
+}
+
+void WizardModel::cmdEntryFFClick() {
+  for (int row : kEntryFFRows) {
+    if (unloaded_) return;
+    writeBox(row, true);
+  }
+  vReadFFParams();
+}
+
+void WizardModel::cmdTableSettingClick(int row) {
+  const std::int32_t table = cmbTableNo.at(static_cast<std::size_t>(row));
+  const bool redraw = view_.editTableEntry(table);
+  if (unloaded_) return;
+  // The upload's end shows the page again with the rows' new names.
+  if (redraw) vReadTables();
+  changed();
+}
+
+void WizardModel::cmdTableExecClick(int row) {
+  boCmdError = false;
+  if (link_.moveStart(static_cast<std::int16_t>(cmbTableNo.at(static_cast<std::size_t>(row)))) != 0) boCmdError = true;
+  changed();
+}
+
+void WizardModel::cmdEmStopClick() {
+  boCmdError = false;
+  if (link_.moveAbort() != 0) boCmdError = true;
+  changed();
+}
+
+void WizardModel::cmdOscilloscopeClick() {
+  if (!view_.windowShown(kScopeWindowName)) view_.takeDisplaySlot();
+  view_.showWindow(kScopeWindowName);
 }
 
 // --- reads -----------------------------------------------------------------------

@@ -78,6 +78,14 @@ inline constexpr std::array<int, 8> kDataBoxRows{0, 1, 2, 3, 4, 5, 6, 18};
 inline constexpr std::array<int, 4> kAutoRegistRows{9, 7, 8, 19};
 // The drive's tuning move.
 inline constexpr std::int16_t kTuningTable = 61;
+// The write of page 2's detail panel: the rows of #2, #8 and #12, in writing
+// order; page 3's feed-forward write: the rows of #14, #15 and #16.
+inline constexpr std::array<int, 3> kFraRegistRows{15, 16, 17};
+inline constexpr std::array<int, 3> kEntryFFRows{12, 13, 14};
+// Page 3's test rows: the tables chosen at load, and the highest table.
+inline constexpr int kTestRows = 3;
+inline constexpr std::array<std::int32_t, kTestRows> kTestTablesAtLoad{20, 21, 22};
+inline constexpr std::int32_t kLastTableNo = 64;
 
 // The lamp pictures of imlSig.
 enum class SigImage { Green, Yellow, Red, Black };
@@ -114,9 +122,12 @@ inline constexpr std::string_view kCaptionNext = "NEXT>>";
 inline constexpr std::string_view kCaptionFinish = "FINISH";
 inline constexpr std::string_view kGetParamError = "GetParam error";
 inline constexpr std::string_view kWriting = "Writing...";
+inline constexpr std::string_view kCantExecute = "Can't Execute";
 // The windows the close rules look at.
 inline constexpr std::string_view kFraWindowName = "frmFRA";
 inline constexpr std::string_view kScopeWindowName = "frmOscilloB";
+// The frequency-response windows cmdFFT opens: the full one and the plain one.
+inline constexpr std::string_view kPlainFraWindowName = "frmFFT";
 
 // A page write's box text as a whole number within 32 bits; nothing for a
 // text that is no number, has a fraction or does not fit.
@@ -150,6 +161,10 @@ class WizardLink {
   virtual std::int32_t tableStart() = 0;
   virtual std::int32_t servoControl(bool on) = 0;
   virtual std::int32_t moveStart(std::int16_t table) = 0;
+  // wAmpMoveAbortEv with the wizard as receiver.
+  virtual std::int32_t moveAbort() = 0;
+  // wAmpAdjustLimit: the drive's limiter adjustment.
+  virtual std::int32_t adjustLimit() = 0;
   virtual std::int32_t resetError() = 0;
   // GetStatusReg1, GetStatusReg2 and the words as last read.
   virtual void readStatus1() = 0;
@@ -176,6 +191,17 @@ class WizardView {
   virtual void stopAction() = 0;
   // Closes the wizard through its close rules: true when it closed.
   virtual bool closeWindow() = 0;
+  // The start-up switch that offers the full frequency-response window.
+  virtual bool useFullFrequencyWindow() const = 0;
+  // The window of that name shown modeless, or given the focus when it is
+  // loaded and visible; no menu slot is touched.
+  virtual void showWindow(std::string_view name) = 0;
+  // The display group's slot taken (set to 1) when it is free.
+  virtual void takeDisplaySlot() = 0;
+  // The operation-table entry editor shown modal over the wizard for that
+  // table, through the table set's contract; true when the editor changed
+  // the entry (boRedraw set afterwards).
+  virtual bool editTableEntry(std::int32_t table) = 0;
   // The write-progress window frmViewStatus over the wizard: shown with the
   // bar's maximum and the English caption of a write; its label and value;
   // a failed step; EnableOK.
@@ -283,6 +309,27 @@ class WizardModel {
   std::vector<SigImage> picAction() const;
   // Whether the advice arrow is drawn (never again once written).
   bool adviceShown() const { return !boWritten && !adviceTarget.empty(); }
+
+  // --- page 2 ---
+  bool frmTechnicalShown = false;
+  void cmdFFTClick();
+  void cbTechnicalClick(bool checked);
+  void cmdFraParamRegistClick();
+  void cmdAutoLimitClick();
+
+  // --- page 3 ---
+  // The language of the operation-type names.
+  std::int32_t wLanguage = 0;
+  std::array<std::int32_t, kTestRows> cmbTableNo = kTestTablesAtLoad;
+  std::array<std::string, kTestRows> txtMoveCode{};
+  // A row's table chosen: its name follows at once.
+  void cmbTableNoClick(int row, std::int32_t table);
+  void vShowTableName(int row);
+  void cmdEntryFFClick();
+  void cmdTableSettingClick(int row);
+  void cmdTableExecClick(int row);
+  void cmdEmStopClick();
+  void cmdOscilloscopeClick();
 
   // --- operations the pages call ---
   void vShowPage();

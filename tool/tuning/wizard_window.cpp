@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
+#include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
@@ -26,6 +29,9 @@
 
 namespace tev::tuning {
 namespace {
+
+// The operation-table entry editor page 3 opens.
+constexpr std::string_view kEntryEditorWindow = "frmSetTableEdit";
 
 std::string_view boxName(WizardBox box) {
   switch (box) {
@@ -114,6 +120,7 @@ WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner)
   busy_ = std::make_unique<ProgramFilterBusy>(context, this, nullptr);
   model_ = std::make_unique<WizardModel>(context.driveModel().values, context.driveModel().tables, *link_,
                                          static_cast<WizardView&>(*this), *busy_, *timers_);
+  model_->wLanguage = context.settings.wLanguage;
   model_->paramDefault = [&context](std::int32_t no, std::int32_t& value) {
     return context.driveModel().params.boGetParamDefault(no, value);
   };
@@ -123,6 +130,8 @@ WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner)
   for (QWidget* frame : c.array("fFilter")) static_cast<QGroupBox*>(frame)->setTitle(QString());
   for (QWidget* box : c.array("txtData")) static_cast<QLineEdit*>(box)->setAlignment(Qt::AlignRight);
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  for (QWidget* box : c.array("txtMoveCode")) static_cast<QLineEdit*>(box)->setReadOnly(true);
+  fillTableLists();
   fillLabels();
   connectControls();
   // The load.
@@ -149,6 +158,14 @@ void WizardWindow::fillLabels() {
   }
 }
 
+void WizardWindow::fillTableLists() {
+  for (int row = 0; row < kTestRows; ++row) {
+    auto* list = controls().get<QComboBox>("cmbTableNo", row);
+    for (std::int32_t table = 0; table <= kLastTableNo; ++table) list->addItem(QString::number(table));
+    list->setCurrentIndex(kTestTablesAtLoad[static_cast<std::size_t>(row)]);
+  }
+}
+
 QLineEdit* WizardWindow::box(int row) const {
   const ParamBind& b = udParamBind.at(static_cast<std::size_t>(row));
   return controls().get<QLineEdit>(boxName(b.box), b.index);
@@ -168,6 +185,20 @@ void WizardWindow::connectControls() {
   onClick("cmdMoveStart", [this] { model_->cmdMoveStartClick(); });
   onClick("cmdErrorReset", [this] { model_->cmdErrorResetClick(); }, 1);
   onClick("cmdAutoRegist", [this] { model_->cmdAutoRegistClick(); });
+  onClick("cmdFFT", [this] { model_->cmdFFTClick(); });
+  onClick("cmdFraParamRegist", [this] { model_->cmdFraParamRegistClick(); });
+  onClick("cmdAutoLimit", [this] { model_->cmdAutoLimitClick(); });
+  onClick("cmdEntryFF", [this] { model_->cmdEntryFFClick(); });
+  onClick("cmdEmStop", [this] { model_->cmdEmStopClick(); });
+  onClick("cmdOscilloscope", [this] { model_->cmdOscilloscopeClick(); });
+  onClick("cmdErrorReset", [this] { model_->cmdErrorResetClick(); }, 0);
+  connect(c.get<QCheckBox>("cbTechnical"), &QCheckBox::clicked, this, [this](bool on) { model_->cbTechnicalClick(on); });
+  for (int row = 0; row < kTestRows; ++row) {
+    onClick("cmdTableSetting", [this, row] { model_->cmdTableSettingClick(row); }, row);
+    onClick("cmdTableExec", [this, row] { model_->cmdTableExecClick(row); }, row);
+    connect(c.get<QComboBox>("cmbTableNo", row), &QComboBox::activated, this,
+            [this, row](int index) { model_->cmbTableNoClick(row, index); });
+  }
   connect(c.get<QCheckBox>("chkAutoMoreDetails"), &QCheckBox::clicked, this,
           [this](bool on) { model_->chkAutoMoreDetailsClick(on); });
   for (int i = 0; i < 3; ++i) {
@@ -213,6 +244,21 @@ void WizardWindow::stateChanged() {
   c.find("frmFilterManual")->setVisible(m.frmFilterManualShown);
   c.get<QCheckBox>("chkAutoMoreDetails")->setChecked(m.frmMoreParamShown);
   c.find("frmMoreParam")->setVisible(m.frmMoreParamShown);
+  c.get<QCheckBox>("cbTechnical")->setChecked(m.frmTechnicalShown);
+  c.find("frmTechnical")->setVisible(m.frmTechnicalShown);
+  for (int row = 0; row < kTestRows; ++row) {
+    auto* list = c.get<QComboBox>("cmbTableNo", row);
+    if (list->currentIndex() != m.cmbTableNo[static_cast<std::size_t>(row)]) {
+      list->setCurrentIndex(m.cmbTableNo[static_cast<std::size_t>(row)]);
+    }
+    auto* code = c.get<QLineEdit>("txtMoveCode", row);
+    const QString shown = services::uiText(m.txtMoveCode[static_cast<std::size_t>(row)]);
+    if (code->text() != shown) {
+      code->setText(shown);
+      code->setCursorPosition(0);
+    }
+    c.find("cmdTableSetting", row)->setEnabled(shell::windowAvailable(kEntryEditorWindow));
+  }
   paintLamp(c.get<QLabel>("picRS"), m.picRS());
   paintLamp(c.get<QLabel>("picSvr"), m.picSvr());
   paintLamp(c.get<QLabel>("picAction"), m.picAction());
@@ -239,6 +285,28 @@ std::int32_t WizardWindow::showMessage(std::int32_t id, std::int32_t buttons) {
 void WizardWindow::plainMessage(std::string_view message) {
   services::wShowMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), services::kMbOk,
                          QApplication::applicationName(), this);
+}
+
+bool WizardWindow::useFullFrequencyWindow() const { return context_.connection.boFeatureFRA; }
+
+void WizardWindow::showWindow(std::string_view name) {
+  if (QWidget* open = ui::WindowList::instance().find(name); open && open->isVisible()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  // Owned by the main window, as the menu's windows are.
+  if (QWidget* window = shell::createWindow(name, parentWidget())) window->show();
+}
+
+void WizardWindow::takeDisplaySlot() {
+  if (context_.menuSlots.wSlotDsp == 0) context_.menuSlots.wSlotDsp = 1;
+}
+
+bool WizardWindow::editTableEntry(std::int32_t table) {
+  // PROVISIONAL
+  (void)table;
+  return false;
 }
 
 bool WizardWindow::windowShown(std::string_view name) const { return ui::WindowList::instance().isShown(name); }

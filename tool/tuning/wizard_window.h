@@ -78,6 +78,10 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   bool wizardShown() const override { return isVisible(); }
   void stopAction() override;
   bool closeWindow() override { return close(); }
+  bool useFullFrequencyWindow() const override;
+  void showWindow(std::string_view name) override;
+  void takeDisplaySlot() override;
+  bool editTableEntry(std::int32_t table) override;
   void writeStart(std::int32_t max) override;
   void writeLabel(const std::string& text) override;
   void writeValue(std::int32_t value) override;
@@ -86,6 +90,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
 
   void connectControls();
   void fillLabels();
+  void fillTableLists();
   void paintAdvice();
 
   shell::ProgramContext& context_;

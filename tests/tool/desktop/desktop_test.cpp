@@ -56,6 +56,8 @@ const DesktopWindow kWindows[] = {
     {"frmOpe", "cmdOpeOpe", "frmOpe", "cmdRS", 50, true},
     // The I/O assignment window reads the drive's assignment at its opening.
     {"frmSetIO", "cmdSetIO", "frmSetIO", nullptr, 50, true},
+    // The servo tuning wizard reads its parameters and uploads the tables at its first activation.
+    {"frmSvWez", "cmdServoWiz", "frmSvWez", nullptr, 50, true},
 };
 
 enum class Ending { StopInTheMainWindow, DriveLostThenStartStop };

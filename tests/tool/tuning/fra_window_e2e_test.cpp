@@ -69,6 +69,7 @@ class FraWindowE2E : public SimulatorTest {
     ui::setFileChooser(nullptr);
     shell::unregisterWindow("frmFFT");
     shell::unregisterWindow("frmFRA");
+    shell::unregisterWindow("frmSvWez");
     SimulatorTest::TearDown();
   }
 

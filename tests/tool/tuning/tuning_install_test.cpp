@@ -1,5 +1,5 @@
-// What installing the frequency-response windows gives the program: both
-// windows in the catalog, and a step-back of the position-loop frequency that
+// What installing the tuning windows gives the program: the two
+// frequency-response windows and the servo tuning wizard in the catalog, and a step-back of the position-loop frequency that
 // is still running at shut-down finished before the link closes.
 #include "tool/tuning/tuning_install.h"
 
@@ -19,14 +19,16 @@ class TuningInstall : public ::testing::Test {
   void TearDown() override {
     shell::unregisterWindow("frmFFT");
     shell::unregisterWindow("frmFRA");
+    shell::unregisterWindow("frmSvWez");
   }
   shell::ProgramContext context;
 };
 
-TEST_F(TuningInstall, RegistersBothWindowsAndFinishesRunningStepsBeforeTheLinkCloses) {
+TEST_F(TuningInstall, RegistersTheWindowsAndFinishesRunningStepsBeforeTheLinkCloses) {
   installTuningWindows(context);
   EXPECT_TRUE(shell::windowAvailable("frmFFT"));
   EXPECT_TRUE(shell::windowAvailable("frmFRA"));
+  EXPECT_TRUE(shell::windowAvailable("frmSvWez"));
 
   auto link = std::make_shared<testing::FakeFraLink>();
   const std::vector<std::int32_t> values{48, 57, 69, 83, 100};

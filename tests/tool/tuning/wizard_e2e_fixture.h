@@ -1,6 +1,6 @@
 #pragma once
 // The servo tuning wizard through the main window against the drive
-// simulator: frmSvWez registered in the catalog for the test, one J6 drive
+// simulator: the catalog as installing the tuning windows fills it, one J6 drive
 // with its sample tables, the wizard opened by its menu button and its first
 // activation's reads and upload awaited; the drive's requests and values, the
 // messages shown and screenshots.
@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
@@ -22,6 +24,7 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
+#include "tool/tuning/tuning_install.h"
 #include "tool/tuning/wizard_window.h"
 #include "tool/ui/window_list.h"
 
@@ -30,7 +33,10 @@ namespace tev::tuning::testing {
 using shell::MainControl;
 using shell::testing::SimulatorTest;
 
+using Writes = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
 constexpr std::uint16_t kGetParamCode = 0x3000;
+constexpr std::uint16_t kSetParamCode = 0x2000;
 constexpr std::uint16_t kRegistParamCode = 0x4010;
 constexpr std::uint16_t kTableUploadCode = 0x1202;
 constexpr std::int32_t kNoSuchParam = -99999;
@@ -39,17 +45,17 @@ class WizardE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    shell::registerWindow(kWizardWindow, [this](QWidget* owner) -> QWidget* { return new WizardWindow(context, owner); });
+    installTuningWindows(context);
   }
   void TearDown() override {
-    for (const char* name : {"frmFRA", "frmSvWez"}) {
+    for (const char* name : {"frmFRA", "frmFFT", "frmSvWez"}) {
       if (QWidget* w = ui::WindowList::instance().find(name)) {
         w->close();
         delete w;
       }
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shell::unregisterWindow(kWizardWindow);
+    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez"}) shell::unregisterWindow(name);
     SimulatorTest::TearDown();
   }
 
@@ -89,6 +95,27 @@ class WizardE2E : public SimulatorTest {
     int n = 0;
     for (const drivesim::Request& r : sentSince(since, kGetParamCode)) n += r.h(0, link::COMMAND_TYPE1) == no;
     return n;
+  }
+  // The SetParam requests the drive took since the mark: number and value.
+  Writes writesSince(int since) {
+    Writes out;
+    for (const drivesim::Request& r : sentSince(since, kSetParamCode)) out.emplace_back(r.h(0), r.w(0));
+    return out;
+  }
+  // `fn` changes the drive.
+  template <class Fn>
+  void onDrive(Fn fn) {
+    sim([&](drivesim::SimDrive& d) {
+      fn(d);
+      d.markChanged();
+      return 0;
+    });
+  }
+  // A box's text typed over as a user does.
+  void type(WizardWindow& w, const char* name, int index, const char* text) {
+    auto* box = w.controls().get<QLineEdit>(name, index);
+    box->selectAll();
+    QTest::keyClicks(box, text);
   }
   int count(const std::string& message) {
     return static_cast<int>(std::count(messages->messages.begin(), messages->messages.end(), message));

@@ -30,6 +30,10 @@ class ScriptedWizardLink : public WizardLink {
   std::int32_t servoResult = 0;
   std::int32_t moveResult = 0;
   std::int32_t resetResult = 0;
+  std::int32_t abortResult = 0;
+  std::int32_t adjustResult = 0;
+  int aborts = 0;
+  int adjustments = 0;
   std::vector<bool> servoRequests;
   std::vector<std::int16_t> moveStarts;
   int resets = 0;
@@ -74,6 +78,14 @@ class ScriptedWizardLink : public WizardLink {
   std::int32_t moveStart(std::int16_t table) override {
     moveStarts.push_back(table);
     return moveResult;
+  }
+  std::int32_t moveAbort() override {
+    ++aborts;
+    return abortResult;
+  }
+  std::int32_t adjustLimit() override {
+    ++adjustments;
+    return adjustResult;
   }
   std::int32_t resetError() override {
     ++resets;
@@ -125,6 +137,13 @@ class RecordingWizardView : public WizardView {
   bool writeFailedMarked = false;
   bool writeEnded = false;
   int changes = 0;
+  bool fullFrequency = true;
+  // The windows shown or given the focus, in order.
+  std::vector<std::string> windowsShown;
+  int displaySlotTaken = 0;
+  // The tables the editor was opened for; what it answers.
+  std::vector<std::int32_t> edited;
+  bool editorChanges = false;
 
   void stateChanged() override { ++changes; }
   std::int32_t showMessage(std::int32_t id, std::int32_t) override {
@@ -140,6 +159,16 @@ class RecordingWizardView : public WizardView {
     model->unload();
     closed = true;
     return true;
+  }
+  bool useFullFrequencyWindow() const override { return fullFrequency; }
+  void showWindow(std::string_view name) override {
+    windowsShown.emplace_back(name);
+    shownWindows.insert(std::string(name));
+  }
+  void takeDisplaySlot() override { ++displaySlotTaken; }
+  bool editTableEntry(std::int32_t table) override {
+    edited.push_back(table);
+    return editorChanges;
   }
   void writeStart(std::int32_t) override {
     writeLabels.clear();

@@ -13,18 +13,9 @@ namespace tev::tuning {
 namespace {
 
 using namespace testing;
-using Writes = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-constexpr std::uint16_t kSetParamCode = 0x2000;
 
 class WizardPagesE2E : public WizardE2E {
  protected:
-  // The SetParam requests the drive took since the mark: number and value.
-  Writes writesSince(int since) {
-    Writes out;
-    for (const drivesim::Request& r : sentSince(since, kSetParamCode)) out.emplace_back(r.h(0), r.w(0));
-    return out;
-  }
   // Takes `no` out of the working parameter list: it has no default then.
   void dropFromWorkingList(std::int32_t no) {
     model::ParamList& p = context.driveModel().params;
@@ -35,22 +26,9 @@ class WizardPagesE2E : public WizardE2E {
     std::move(found + 1, end, found);
     --p.wParamCount;
   }
-  void type(WizardWindow& w, const char* name, int index, const char* text) {
-    auto* box = w.controls().get<QLineEdit>(name, index);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-  }
   void choose(WizardWindow& w, int option) { w.controls().get<QRadioButton>("obInitFilter", option)->click(); }
   QCheckBox* check(WizardWindow& w, int group) { return w.controls().get<QCheckBox>("chkFilter", group); }
   bool enabled(WizardWindow& w, const char* name, int index = -1) { return w.controls().find(name, index)->isEnabled(); }
-  template <class Fn>
-  void onDrive(Fn fn) {
-    sim([&](drivesim::SimDrive& d) {
-      fn(d);
-      d.markChanged();
-      return 0;
-    });
-  }
 };
 
 TEST_F(WizardPagesE2E, TheRecommendedStartWritesTheFilterRegisterTheResponseAndTheDefaults) {

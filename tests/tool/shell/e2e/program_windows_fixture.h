@@ -72,8 +72,8 @@ class ProgramWindowsTest : public SimulatorTest {
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmViewBackup", "frmViewParam",
-                             "frmViewTable"}) {
+    for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmSvWez", "frmViewBackup",
+                             "frmViewParam", "frmViewTable"}) {
       unregisterWindow(name);
     }
     terminal::uninstallTerminalWindows();
