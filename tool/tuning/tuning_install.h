@@ -10,6 +10,7 @@
 
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
+#include "tool/tables/install_windows.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
 #include "tool/tuning/pos_freq_steps.h"
@@ -20,7 +21,10 @@ namespace tev::tuning {
 inline void installTuningWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
   shell::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
-  shell::registerWindow(kWizardWindow, [&context](QWidget* owner) -> QWidget* { return new WizardWindow(context, owner); });
+  shell::registerWindow(kWizardWindow, [&context](QWidget* owner) -> QWidget* {
+    return new WizardWindow(context, owner, ui::WindowOpener{&shell::windowAvailable, &shell::createWindow},
+                            tables::installedTableSet());
+  });
   context.beforeLinkClose.push_back([] { PosFreqSteps::finishAll(); });
 }
 

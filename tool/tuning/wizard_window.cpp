@@ -16,9 +16,9 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/tables/table_set.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/program_filter_link.h"
 #include "tool/tuning/program_wizard_link.h"
@@ -104,8 +104,12 @@ void QtWizardTimers::stop(WizardTimer timer) { timers_[static_cast<std::size_t>(
 
 bool QtWizardTimers::running(WizardTimer timer) const { return timers_[static_cast<std::size_t>(timer)]->isActive(); }
 
-WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, wizardSpec(), {.group = ui::MenuGroup::Tools}, owner), context_(context) {
+WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner, ui::WindowOpener opener,
+                           std::shared_ptr<tables::TableSet> tableSet)
+    : ui::ToolWindow(context.settings, wizardSpec(), {.group = ui::MenuGroup::Tools}, owner),
+      context_(context),
+      opener_(std::move(opener)),
+      tableSet_(std::move(tableSet)) {
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   timers_ = std::make_unique<QtWizardTimers>([this](WizardTimer timer) {
@@ -257,7 +261,7 @@ void WizardWindow::stateChanged() {
       code->setText(shown);
       code->setCursorPosition(0);
     }
-    c.find("cmdTableSetting", row)->setEnabled(shell::windowAvailable(kEntryEditorWindow));
+    c.find("cmdTableSetting", row)->setEnabled(entryEditorAvailable());
   }
   paintLamp(c.get<QLabel>("picRS"), m.picRS());
   paintLamp(c.get<QLabel>("picSvr"), m.picSvr());
@@ -296,17 +300,33 @@ void WizardWindow::showWindow(std::string_view name) {
     return;
   }
   // Owned by the main window, as the menu's windows are.
-  if (QWidget* window = shell::createWindow(name, parentWidget())) window->show();
+  if (!opener_.create) return;
+  if (QWidget* window = opener_.create(name, parentWidget())) window->show();
 }
 
 void WizardWindow::takeDisplaySlot() {
   if (context_.menuSlots.wSlotDsp == 0) context_.menuSlots.wSlotDsp = 1;
 }
 
+bool WizardWindow::entryEditorAvailable() const {
+  return tableSet_ && opener_.available && opener_.create && opener_.available(kEntryEditorWindow);
+}
+
 bool WizardWindow::editTableEntry(std::int32_t table) {
-  // PROVISIONAL
-  (void)table;
-  return false;
+  if (!entryEditorAvailable()) return false;
+  tableSet_->boRedraw = false;
+  tableSet_->hTableNo = table;
+  // The wizard may change the register choices of every table.
+  tableSet_->boEdit = true;
+  QWidget* window = opener_.create(kEntryEditorWindow, this);
+  auto* editor = qobject_cast<QDialog*>(window);
+  if (!editor) {
+    delete window;
+    return false;
+  }
+  editor->exec();
+  delete editor;
+  return tableSet_->boRedraw;
 }
 
 bool WizardWindow::windowShown(std::string_view name) const { return ui::WindowList::instance().isShown(name); }

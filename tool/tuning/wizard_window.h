@@ -16,11 +16,15 @@
 #include "tool/tuning/filter_tools.h"
 #include "tool/tuning/wizard_model.h"
 #include "tool/ui/tool_window.h"
+#include "tool/ui/window_opener.h"
 
 class QLineEdit;
 
 namespace tev::shell {
 class ProgramContext;
+}
+namespace tev::tables {
+class TableSet;
 }
 
 namespace tev::tuning {
@@ -43,7 +47,12 @@ class QtWizardTimers final : public WizardTimers {
 class WizardWindow : public ui::ToolWindow, public FftParamWizard, private WizardView {
   Q_OBJECT
  public:
-  explicit WizardWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
+  // `opener` opens the frequency-response windows, the oscilloscope and the
+  // operation-table entry editor by name; `tableSet` is the table list
+  // window's set whose contract the entry editor follows. Without them those
+  // buttons do nothing (the entry editor's stay disabled).
+  explicit WizardWindow(shell::ProgramContext& context, QWidget* owner = nullptr, ui::WindowOpener opener = {},
+                        std::shared_ptr<tables::TableSet> tableSet = {});
   ~WizardWindow() override;
 
   WizardModel& model() { return *model_; }
@@ -91,9 +100,12 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   void connectControls();
   void fillLabels();
   void fillTableLists();
+  bool entryEditorAvailable() const;
   void paintAdvice();
 
   shell::ProgramContext& context_;
+  ui::WindowOpener opener_;
+  std::shared_ptr<tables::TableSet> tableSet_;
   std::unique_ptr<QtWizardTimers> timers_;
   std::unique_ptr<ProgramWizardLink> link_;
   std::unique_ptr<ProgramFilterBusy> busy_;

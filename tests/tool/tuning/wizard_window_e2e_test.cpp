@@ -30,13 +30,10 @@ TEST_F(WizardE2E, OpensBlocksTheGroupsReadsUploadsAndClosesThroughTheMenu) {
   // Yes: no right, and still the parameters and the tables.
   EXPECT_EQ(count(services::csGetMsgText(kMsgTakeRight)), 1);
   EXPECT_FALSE(w->model().boAuthRS);
-  // The sample drive has no #53: the read stops silently at its row, the last.
-  ASSERT_EQ(simValue(53), kNoSuchParam);
-  for (int row = 0; row < kBindRows - 1; ++row) {
+  for (int row = 0; row < kBindRows; ++row) {
     EXPECT_EQ(w->box(row)->text().toStdString(), std::to_string(simValue(udParamBind[static_cast<std::size_t>(row)].number)))
         << "row " << row;
   }
-  EXPECT_EQ(w->box(kBindRows - 1)->text(), "");
   EXPECT_TRUE(w->controls().get<QCheckBox>("chkFilter", 0)->isChecked());
   EXPECT_TRUE(w->controls().get<QCheckBox>("chkFilter", 3)->isChecked());
   EXPECT_FALSE(w->controls().get<QCheckBox>("chkFilter", 1)->isChecked());
