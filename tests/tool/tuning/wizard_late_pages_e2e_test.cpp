@@ -109,38 +109,6 @@ TEST_F(WizardLatePagesE2E, TheFftButtonShowsOneFrequencyWindowAtTheFrontAndTouch
   EXPECT_EQ(context.menuSlots.wSlotTools, 0);
 }
 
-TEST_F(WizardLatePagesE2E, ARegistrationInTheFrequencyWindowRereadsTheBoundRowsAndTheFilterBoxesOnce) {
-  ASSERT_NO_FATAL_FAILURE(connect());
-  WizardWindow* w = openAt(2);
-  ASSERT_NE(w, nullptr);
-  button(*w, "cmdFFT")->click();
-  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmFRA"); }));
-  auto* fra = dynamic_cast<FraWindow*>(ui::WindowList::instance().find("frmFRA"));
-  ASSERT_TRUE(waitFor([&] { return fra->firstActivationDone(); }));
-  // What a registration leaves: new filters in the drive, the wizard told.
-  onDrive([](drivesim::SimDrive& d) {
-    d.state().params.find(20)->value = 1234;
-    d.state().params.find(98)->value = 0x20000 | 0x40000;
-  });
-  w->setBoUpdateFFT_Param();
-  const int before = mark();
-  fra->close();
-  ASSERT_TRUE(waitFor([&] { return readsOf(before, 98) >= 1 && !w->model().reading(); }, 20000));
-  w->activateWindow();
-  window->activateWindow();
-  w->activateWindow();
-  QTest::qWait(200);
-  EXPECT_EQ(readsOf(before, 20), 1) << "once";
-  EXPECT_EQ(readsOf(before, 53), 1) << "all 20 rows";
-  EXPECT_EQ(readsOf(before, 98), 1);
-  EXPECT_EQ(w->box(0)->text(), "1234");
-  const ui::ControlMap& c = w->controls();
-  EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 0)->isChecked());
-  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 1)->isChecked());
-  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 2)->isChecked());
-  EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 3)->isChecked());
-}
-
 TEST_F(WizardLatePagesE2E, TheDetailPanelWritesInOrderAndShowsWhatTheDriveHolds) {
   ASSERT_NO_FATAL_FAILURE(connect());
   WizardWindow* w = openAt(2);

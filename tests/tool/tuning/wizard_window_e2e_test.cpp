@@ -194,7 +194,14 @@ TEST_F(WizardE2E, TheFrequencyWindowFindsTheWizardKeepsItOpenAndMakesItRereadAft
   EXPECT_EQ(w->model().wPage, 2);
   EXPECT_EQ(button(*w, "cmdNext")->text(), "FINISH");
 
-  // A registration tells the wizard; the next activation rereads, once.
+  // A registration leaves new filters in the drive and tells the wizard; the
+  // next activation rereads the bound rows and the filter boxes, once.
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(20)->value = 1234;
+    d.state().params.find(98)->value = 0x20000 | 0x40000;
+    d.markChanged();
+    return 0;
+  });
   w->setBoUpdateFFT_Param();
   const int before = mark();
   fra->close();
@@ -206,6 +213,12 @@ TEST_F(WizardE2E, TheFrequencyWindowFindsTheWizardKeepsItOpenAndMakesItRereadAft
   QTest::qWait(200);
   EXPECT_EQ(readsOf(before, 20), 1) << "once";
   EXPECT_EQ(readsOf(before, 53), 1) << "all 20 rows";
+  EXPECT_EQ(w->box(0)->text(), "1234");
+  const ui::ControlMap& c = w->controls();
+  EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 0)->isChecked());
+  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 1)->isChecked());
+  EXPECT_TRUE(c.get<QCheckBox>("chkFilter", 2)->isChecked());
+  EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 3)->isChecked());
 }
 
 TEST_F(WizardE2E, StopInTheMainWindowClosesTheWizardEvenWithTheFrequencyWindowOpen) {
