@@ -2,7 +2,8 @@
 // Registers the frequency-response and servo tuning windows in the main
 // window's window catalog: frmFFT, the plain window, and frmFRA, the full
 // one, of which the main window shows the button that the start-up switch
-// for the full window says; and frmSvWez, the servo tuning wizard. A move of the position-loop frequency that outlives its window
+// for the full window says; and frmSvWez, the servo tuning wizard, which
+// opens them and the operation table entry editor. A move of the position-loop frequency that outlives its window
 // is finished at shut-down while the link is still open. Called once at
 // program start.
 
@@ -11,6 +12,7 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/tables/install_windows.h"
+#include "tool/tables/table_edit_dialog.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
 #include "tool/tuning/pos_freq_steps.h"
@@ -21,9 +23,15 @@ namespace tev::tuning {
 inline void installTuningWindows(shell::ProgramContext& context) {
   shell::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
   shell::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
-  shell::registerWindow(kWizardWindow, [&context](QWidget* owner) -> QWidget* {
+  // The wizard edits its test tables' entries through the program's table
+  // set, every register choice open to change.
+  auto editEntry = [&context](std::int32_t table, QWidget* owner) {
+    const std::shared_ptr<tables::TableSet> set = tables::installedTableSet();
+    return set && tables::editTableEntry(context, *set, table, true, owner);
+  };
+  shell::registerWindow(kWizardWindow, [&context, editEntry](QWidget* owner) -> QWidget* {
     return new WizardWindow(context, owner, ui::WindowOpener{&shell::windowAvailable, &shell::createWindow},
-                            tables::installedTableSet());
+                            editEntry);
   });
   context.beforeLinkClose.push_back([] { PosFreqSteps::finishAll(); });
 }

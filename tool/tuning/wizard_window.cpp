@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,6 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/program/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
-#include "tool/tables/table_set.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/program_filter_link.h"
 #include "tool/tuning/program_wizard_link.h"
@@ -29,9 +27,6 @@
 
 namespace tev::tuning {
 namespace {
-
-// The operation-table entry editor page 3 opens.
-constexpr std::string_view kEntryEditorWindow = "frmSetTableEdit";
 
 std::string_view boxName(WizardBox box) {
   switch (box) {
@@ -105,11 +100,11 @@ void QtWizardTimers::stop(WizardTimer timer) { timers_[static_cast<std::size_t>(
 bool QtWizardTimers::running(WizardTimer timer) const { return timers_[static_cast<std::size_t>(timer)]->isActive(); }
 
 WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner, ui::WindowOpener opener,
-                           std::shared_ptr<tables::TableSet> tableSet)
+                           EntryEditor editEntry)
     : ui::ToolWindow(context.settings, wizardSpec(), {.group = ui::MenuGroup::Tools}, owner),
       context_(context),
       opener_(std::move(opener)),
-      tableSet_(std::move(tableSet)) {
+      editEntry_(std::move(editEntry)) {
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   timers_ = std::make_unique<QtWizardTimers>([this](WizardTimer timer) {
@@ -261,7 +256,7 @@ void WizardWindow::stateChanged() {
       code->setText(shown);
       code->setCursorPosition(0);
     }
-    c.find("cmdTableSetting", row)->setEnabled(entryEditorAvailable());
+    c.find("cmdTableSetting", row)->setEnabled(static_cast<bool>(editEntry_));
   }
   paintLamp(c.get<QLabel>("picRS"), m.picRS());
   paintLamp(c.get<QLabel>("picSvr"), m.picSvr());
@@ -308,26 +303,7 @@ void WizardWindow::takeDisplaySlot() {
   if (context_.menuSlots.wSlotDsp == 0) context_.menuSlots.wSlotDsp = 1;
 }
 
-bool WizardWindow::entryEditorAvailable() const {
-  return tableSet_ && opener_.available && opener_.create && opener_.available(kEntryEditorWindow);
-}
-
-bool WizardWindow::editTableEntry(std::int32_t table) {
-  if (!entryEditorAvailable()) return false;
-  tableSet_->boRedraw = false;
-  tableSet_->hTableNo = table;
-  // The wizard may change the register choices of every table.
-  tableSet_->boEdit = true;
-  QWidget* window = opener_.create(kEntryEditorWindow, this);
-  auto* editor = qobject_cast<QDialog*>(window);
-  if (!editor) {
-    delete window;
-    return false;
-  }
-  editor->exec();
-  delete editor;
-  return tableSet_->boRedraw;
-}
+bool WizardWindow::editTableEntry(std::int32_t table) { return editEntry_ && editEntry_(table, this); }
 
 bool WizardWindow::windowShown(std::string_view name) const { return ui::WindowList::instance().isShown(name); }
 

@@ -23,9 +23,6 @@ class QLineEdit;
 namespace tev::shell {
 class ProgramContext;
 }
-namespace tev::tables {
-class TableSet;
-}
 
 namespace tev::tuning {
 
@@ -47,12 +44,15 @@ class QtWizardTimers final : public WizardTimers {
 class WizardWindow : public ui::ToolWindow, public FftParamWizard, private WizardView {
   Q_OBJECT
  public:
-  // `opener` opens the frequency-response windows, the oscilloscope and the
-  // operation-table entry editor by name; `tableSet` is the table list
-  // window's set whose contract the entry editor follows. Without them those
-  // buttons do nothing (the entry editor's stay disabled).
+  // The operation-table entry editor shown modal over `owner` for a table,
+  // the register choices open to change: true when it changed the entry.
+  using EntryEditor = std::function<bool(std::int32_t table, QWidget* owner)>;
+
+  // `opener` opens the frequency-response windows and the oscilloscope by
+  // name, `editEntry` the entry editor. Without them those buttons do
+  // nothing (the editor's stay disabled).
   explicit WizardWindow(shell::ProgramContext& context, QWidget* owner = nullptr, ui::WindowOpener opener = {},
-                        std::shared_ptr<tables::TableSet> tableSet = {});
+                        EntryEditor editEntry = {});
   ~WizardWindow() override;
 
   WizardModel& model() { return *model_; }
@@ -100,12 +100,11 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   void connectControls();
   void fillLabels();
   void fillTableLists();
-  bool entryEditorAvailable() const;
   void paintAdvice();
 
   shell::ProgramContext& context_;
   ui::WindowOpener opener_;
-  std::shared_ptr<tables::TableSet> tableSet_;
+  EntryEditor editEntry_;
   std::unique_ptr<QtWizardTimers> timers_;
   std::unique_ptr<ProgramWizardLink> link_;
   std::unique_ptr<ProgramFilterBusy> busy_;

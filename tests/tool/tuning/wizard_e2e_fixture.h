@@ -1,6 +1,6 @@
 #pragma once
 // The servo tuning wizard through the main window against the drive
-// simulator: the catalog as installing the tuning windows fills it, one J6 drive
+// simulator: the catalog as installing the table and tuning windows fills it, one J6 drive
 // with its sample tables, the wizard opened by its menu button and its first
 // activation's reads and upload awaited; the drive's requests and values, the
 // messages shown and screenshots.
@@ -24,6 +24,8 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
+#include "tool/tables/install_windows.h"
+#include "tool/tables/table_set.h"
 #include "tool/tuning/tuning_install.h"
 #include "tool/tuning/wizard_window.h"
 #include "tool/ui/window_list.h"
@@ -45,6 +47,7 @@ class WizardE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
+    tableSet = tables::installTablesWindows(context);
     installTuningWindows(context);
   }
   void TearDown() override {
@@ -55,7 +58,7 @@ class WizardE2E : public SimulatorTest {
       }
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez"}) shell::unregisterWindow(name);
+    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez", "frmSetTable"}) shell::unregisterWindow(name);
     SimulatorTest::TearDown();
   }
 
@@ -126,6 +129,9 @@ class WizardE2E : public SimulatorTest {
     ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
   }
   QPushButton* button(WizardWindow& w, const char* name) { return w.controls().get<QPushButton>(name); }
+
+  // The program's operation table set, whose contract the entry editor follows.
+  std::shared_ptr<tables::TableSet> tableSet;
 };
 
 }  // namespace tev::tuning::testing

@@ -2,15 +2,19 @@
 // through the real link control: the frequency-response window the FFT
 // button opens, the detail writes of both pages in the order the drive took
 // them, the limiter adjustment refused and accepted, the test rows' table
-// names, table starts the wrapper does not send or the drive refuses, the
+// names, a test table's entry edited in the entry editor (written, closed,
+// refused), table starts the wrapper does not send or the drive refuses, the
 // emergency stop of a running table, and the whole road from page 0 to
 // FINISH on page 3 through the main window. Screenshots of both pages.
 #include <QComboBox>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "tests/drivesim/sim_tables.h"
 #include "tests/tool/tuning/wizard_e2e_fixture.h"
+#include "tool/tables/table_edit_dialog.h"
 #include "tool/tuning/plain_fra_window.h"
 
 namespace tev::tuning {
@@ -22,6 +26,7 @@ constexpr std::uint16_t kMoveStartCode = 0x4003;
 constexpr std::uint16_t kMoveAbortCode = 0x4001;
 constexpr std::uint16_t kMoveStopCode = 0x4002;
 constexpr std::uint16_t kAdjustLimitCode = 0x400E;
+constexpr std::uint16_t kSetTableCode = 0x4051;
 
 class WizardLatePagesE2E : public WizardE2E {
  protected:
@@ -68,9 +73,33 @@ class WizardLatePagesE2E : public WizardE2E {
   bool running() {
     return sim([](drivesim::SimDrive& d) { return d.state().motion.activity == drivesim::Activity::Running; });
   }
+  // Runs `steps` on the entry editor once it is open and settled over the
+  // wizard; fails the test when it does not open within the wait.
+  void whenEditorOpens(std::function<void(tables::SetTableEditDialog&)> steps) {
+    auto poll = std::make_shared<QTimer>();
+    auto waited = std::make_shared<int>(0);
+    poll->setInterval(20);
+    QObject::connect(poll.get(), &QTimer::timeout, [poll, waited, steps] {
+      auto* editor = qobject_cast<tables::SetTableEditDialog*>(QApplication::activeModalWidget());
+      if (!editor || editor->busy()) {
+        if ((*waited += 20) > 20000) {
+          poll->stop();
+          ADD_FAILURE() << "no entry editor";
+        }
+        return;
+      }
+      poll->stop();
+      steps(*editor);
+    });
+    poll->start();
+    editorPoll = poll;
+  }
+  static void chooseValue(QComboBox* list, int value) { list->setCurrentIndex(list->findData(value)); }
   std::string typeName(int type) {
     return context.driveModel().tables.csGetTableTypeName(type, context.settings.wLanguage);
   }
+
+  std::shared_ptr<QTimer> editorPoll;
 };
 
 // --- page 2 -----------------------------------------------------------------------
@@ -215,6 +244,82 @@ TEST_F(WizardLatePagesE2E, TheFeedForwardWriteGoesInOrderAndTheRowsShowTheTables
   EXPECT_EQ(text(*w, "txtParamVal", 0).toStdString(), std::to_string(simValue(14)));
   EXPECT_EQ(text(*w, "txtParamVal", 1).toStdString(), std::to_string(observer));
   EXPECT_EQ(text(*w, "txtParamVal", 2), "700");
+}
+
+TEST_F(WizardLatePagesE2E, AnEntryChangedInTheEditorUploadsAllTablesAgainAndTheRowFollows) {
+  ASSERT_NO_FATAL_FAILURE(connect([](drivesim::SimDrive& d) {
+    d.state().tables.entries[20] = {drivesim::optype::kAbsolute, 0x0001, 20000};
+  }));
+  WizardWindow* w = openAt(3);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(text(*w, "txtMoveCode", 0).toStdString(), "No.20 " + typeName(drivesim::optype::kAbsolute));
+  ASSERT_TRUE(button(*w, "cmdTableSetting", 0)->isEnabled());
+  bool opened = false;
+  whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    opened = true;
+    EXPECT_EQ(e.box("txtNo")->text(), "20");
+    EXPECT_TRUE(e.list("cmbCode")->isEnabled()) << "the wizard opens the register choices";
+    chooseValue(e.list("cmbCode"), drivesim::optype::kIncremental);
+    e.controls().get<QPushButton>("cmdOK")->click();
+  });
+  const int before = mark();
+  button(*w, "cmdTableSetting", 0)->click();
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(tableSet->boRedraw);
+  EXPECT_EQ(sentSince(before, kSetTableCode).size(), 1u);
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().tables.entries[20].type(); }),
+            drivesim::optype::kIncremental);
+  ASSERT_TRUE(waitFor([&] { return !w->model().uploadRunning(); }, 20000));
+  EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 1u) << "all tables uploaded again";
+  EXPECT_EQ(text(*w, "txtMoveCode", 0).toStdString(), "No.20 " + typeName(drivesim::optype::kIncremental));
+  EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
+  EXPECT_EQ(w->model().wPage, 3);
+}
+
+TEST_F(WizardLatePagesE2E, TheEditorClosedOrRefusedUploadsNothing) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  WizardWindow* w = openAt(3);
+  ASSERT_NE(w, nullptr);
+  // Row 2 set to 64: the editor is handed entry 64; Close changes nothing.
+  w->model().cmbTableNoClick(2, 64);
+  bool opened = false;
+  whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    opened = true;
+    EXPECT_EQ(e.box("txtNo")->text(), "64");
+    EXPECT_EQ(e.entry().wType, context.driveModel().tables.udDecodedTable[64].wType);
+    e.controls().get<QPushButton>("cmdClose")->click();
+  });
+  int before = mark();
+  button(*w, "cmdTableSetting", 2)->click();
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(tableSet->boRedraw);
+  EXPECT_EQ(tableSet->hTableNo, 64);
+  EXPECT_TRUE(tableSet->boEdit);
+  QTest::qWait(100);
+  EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 0u);
+
+  // The drive refuses to change the table it runs: the editor tells it
+  // (message 11), and nothing is uploaded.
+  readyToRun([](drivesim::TableState& t) { t.entries[21] = {drivesim::optype::kSpeed, 0x0001, 0}; });
+  button(*w, "cmdTableExec", 1)->click();
+  ASSERT_TRUE(waitFor([&] { return running(); }));
+  opened = false;
+  whenEditorOpens([&](tables::SetTableEditDialog& e) {
+    opened = true;
+    chooseValue(e.list("cmbSpeedSel"), 3);
+    e.controls().get<QPushButton>("cmdOK")->click();
+    if (e.isVisible()) e.controls().get<QPushButton>("cmdClose")->click();
+  });
+  before = mark();
+  button(*w, "cmdTableSetting", 1)->click();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(sentSince(before, kSetTableCode).size(), 1u);
+  EXPECT_EQ(count(services::csGetMsgText(tables::kMsgEntryRefused)), 1);
+  EXPECT_FALSE(tableSet->boRedraw);
+  QTest::qWait(100);
+  EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 0u);
+  button(*w, "cmdEmStop")->click();
+  EXPECT_TRUE(waitFor([&] { return !running(); }));
 }
 
 TEST_F(WizardLatePagesE2E, ATableStartTheWrapperDoesNotSendSetsTheOverlayOneTheDriveRefusesDoesNot) {
