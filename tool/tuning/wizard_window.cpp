@@ -152,7 +152,11 @@ void WizardWindow::fillLabels() {
   for (const LabelBox& l : kLabelBoxes) {
     auto* box = c.get<QLineEdit>(l.name, l.index);
     box->setReadOnly(true);
-    box->setText(services::uiText(model::csGetParamLabel(context_.driveModel(), l.number, context_.drive.wDriveKindValue)));
+    const QString label =
+        services::uiText(model::csGetParamLabel(context_.driveModel(), l.number, context_.drive.wDriveKindValue));
+    box->setText(label);
+    // A label longer than its box shows whole as the box's tool tip.
+    box->setToolTip(label);
     box->setCursorPosition(0);
   }
 }

@@ -145,8 +145,10 @@ TEST_F(WizardLatePagesE2E, TheDetailPanelWritesInOrderAndShowsWhatTheDriveHolds)
   EXPECT_FALSE(w->controls().find("frmTechnical")->isVisible());
   w->controls().get<QCheckBox>("cbTechnical")->click();
   ASSERT_TRUE(w->controls().find("frmTechnical")->isVisible());
-  EXPECT_EQ(text(*w, "txtFraTogether", 2).toStdString(),
-            model::csGetParamLabel(context.driveModel(), 12, context.drive.wDriveKindValue));
+  const std::string label = model::csGetParamLabel(context.driveModel(), 8, context.drive.wDriveKindValue);
+  EXPECT_EQ(text(*w, "txtFraTogether", 1).toStdString(), label);
+  EXPECT_EQ(w->controls().get<QLineEdit>("txtFraTogether", 1)->toolTip().toStdString(), label)
+      << "a name longer than its box shows whole";
   const std::int32_t gain2 = simValue(8);
   type(*w, "txtFraTogetherVal", 0, "45");
   type(*w, "txtFraTogetherVal", 1, "abc");
