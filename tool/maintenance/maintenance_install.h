@@ -1,13 +1,17 @@
 #pragma once
 // Registers the maintenance windows in the main window's window catalog:
-// frmViewBackup (the whole-drive backup and restore), frmViewParam and
-// frmViewTable. Called once at program start.
+// frmViewBackup (the whole-drive backup and restore), frmViewParam,
+// frmViewTable and frmViewIO, and the offline text viewer frmViewText that the
+// maintenance buttons open while no port is open. Called once at program
+// start.
 
 #include <QWidget>
 
 #include "tool/maintenance/backup_window.h"
+#include "tool/maintenance/io_window.h"
 #include "tool/maintenance/param_window.h"
 #include "tool/maintenance/table_window.h"
+#include "tool/maintenance/text_viewer_window.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/program_context.h"
 
@@ -20,6 +24,9 @@ inline void installMaintenanceWindows(shell::ProgramContext& context) {
                         [&context](QWidget* owner) -> QWidget* { return new ParamWindow(context, owner); });
   shell::registerWindow("frmViewTable",
                         [&context](QWidget* owner) -> QWidget* { return new TableWindow(context, owner); });
+  shell::registerWindow("frmViewIO", [&context](QWidget* owner) -> QWidget* { return new IoWindow(context, owner); });
+  // The viewer has no owner.
+  shell::registerWindow("frmViewText", [&context](QWidget*) -> QWidget* { return new TextViewerWindow(context); });
 }
 
 }  // namespace tev::maintenance

@@ -52,6 +52,7 @@ const DesktopWindow kWindows[] = {
     // The parameter and table transfer windows upload at their first activation; Upload is offered after it.
     {"frmViewParam", "cmdMntParam", "frmViewParam", "cmdUpload", 50, true},
     {"frmViewTable", "cmdMntTable", "frmViewTable", "cmdUpload", 50, true},
+    {"frmViewIO", "cmdMntIO", "frmViewIO", "cmdUpload", 50, true},
     // The operation panel's operation-right button moves the right between the PC and the controller.
     {"frmOpe", "cmdOpeOpe", "frmOpe", "cmdRS", 50, true},
     // The I/O assignment window reads the drive's assignment at its opening.

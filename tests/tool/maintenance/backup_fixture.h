@@ -88,7 +88,8 @@ class BackupTest : public shell::testing::SimulatorTest {
     SimulatorTest::TearDown();
   }
 
-  static constexpr const char* kTransferWindows[] = {"frmViewBackup", "frmViewParam", "frmViewTable"};
+  static constexpr const char* kTransferWindows[] = {"frmViewBackup", "frmViewParam", "frmViewTable", "frmViewIO",
+                                                     "frmViewText"};
 
   // One J6 drive with 12 input and 6 output bits and no registers, its
   // configuration changed by `arrange`; the main window connected to it.

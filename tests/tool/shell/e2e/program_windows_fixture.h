@@ -73,7 +73,7 @@ class ProgramWindowsTest : public SimulatorTest {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmSvWez", "frmViewBackup",
-                             "frmViewParam", "frmViewTable"}) {
+                             "frmViewParam", "frmViewTable", "frmViewIO", "frmViewText"}) {
       unregisterWindow(name);
     }
     terminal::uninstallTerminalWindows();

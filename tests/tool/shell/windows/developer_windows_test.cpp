@@ -4,12 +4,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "tests/support/temp_dir.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/windows/qt/key_source.h"
 #include "tool/shell/windows/qt/listing_window.h"
-#include "tool/shell/windows/qt/view_text_window.h"
 
 namespace tev::windows {
 namespace {
@@ -76,19 +74,6 @@ TEST_F(DeveloperWindowsTest, TheKeySourceReportsKeysDownAndPressedSinceTheLastQu
   EXPECT_FALSE(esc.down);
   EXPECT_TRUE(esc.pressedSince) << "pressed and let go since the previous query";
   EXPECT_FALSE(keys.query(Key::Shift).pressedSince);
-}
-
-TEST_F(DeveloperWindowsTest, TheOfflineTextViewerShowsAFileAsPlainText) {
-  tev::testing::TempDir dir;
-  tev::testing::writeFixture(dir / "a.prm", "-- Tev09 series --\r\nTevJ6\r\n");
-  ViewTextWindow* viewer = new ViewTextWindow;
-  EXPECT_EQ(viewer->objectName(), "frmViewText");
-  EXPECT_EQ(viewer->parentWidget(), nullptr);
-  EXPECT_TRUE(viewer->showFile(dir / "a.prm"));
-  EXPECT_EQ(viewer->text(), "-- Tev09 series --\nTevJ6\n");
-  EXPECT_FALSE(viewer->showFile(dir / "missing.prm"));
-  EXPECT_EQ(viewer->text(), "");
-  viewer->close();
 }
 
 }  // namespace

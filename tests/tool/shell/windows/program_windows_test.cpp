@@ -13,6 +13,7 @@
 
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
 #include "tests/tool/shell/windows/window_probe.h"
+#include "tool/maintenance/maintenance_install.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/shell/windows/model/shell_access.h"
@@ -38,12 +39,13 @@ class ProgramWindowsTest : public QtShellTest {
   void SetUp() override {
     QtShellTest::SetUp();
     installProgramCommonWindows(context);
+    maintenance::installMaintenanceWindows(context);  // the offline viewer
     context.keySource = keys;
   }
   void TearDown() override {
     window.reset();
     for (const char* name : {"frmAbout", "frmConfigMotor", "frmConfigOptions", "frmDrvType", "frmListing",
-                             "frmViewText"}) {
+                             "frmViewText", "frmViewBackup", "frmViewParam", "frmViewTable", "frmViewIO"}) {
       unregisterWindow(name);
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {

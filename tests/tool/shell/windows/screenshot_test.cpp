@@ -25,7 +25,6 @@
 #include "tool/shell/windows/qt/options_dialog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/windows/qt/splash_window.h"
-#include "tool/shell/windows/qt/view_text_window.h"
 
 namespace tev::windows {
 namespace {
@@ -171,14 +170,11 @@ TEST_F(ScreenshotTest, VersionWindows) {
   }
 }
 
-TEST_F(ScreenshotTest, DeveloperAndViewerWindows) {
+TEST_F(ScreenshotTest, DeveloperWindows) {
   ListingWindow* listing = new ListingWindow(*shell, nullptr);
   listing->read();
   EXPECT_FALSE(shoot(*listing, "frmListing").isEmpty());
   delete listing;
-  ViewTextWindow* viewer = new ViewTextWindow;
-  EXPECT_FALSE(shoot(*viewer, "frmViewText").isEmpty());
-  delete viewer;
   ExperimentWindow* experiment = new ExperimentWindow(*shell, nullptr);
   experiment->listViewTest();
   EXPECT_FALSE(shoot(*experiment, "frmTest").isEmpty());

@@ -17,7 +17,6 @@
 #include "tool/shell/windows/qt/options_dialog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/windows/qt/splash_window.h"
-#include "tool/shell/windows/qt/view_text_window.h"
 
 namespace tev::windows {
 namespace {
@@ -114,8 +113,6 @@ std::vector<WindowFactoryEntry> commonWindowFactories(const ShellAccessSource& a
       {"frmDrvType", [access](QWidget* owner) -> QWidget* { return new DrvTypeDialog(access(), owner); }},
       {"frmListing", [access](QWidget* owner) -> QWidget* { return new ListingWindow(access(), owner); }},
       {"frmTest", [access](QWidget* owner) -> QWidget* { return new ExperimentWindow(access(), owner); }},
-      // The offline text viewer has no owner.
-      {"frmViewText", [](QWidget*) -> QWidget* { return new ViewTextWindow; }},
   };
 }
 

@@ -24,8 +24,8 @@ struct WindowFactoryEntry {
   std::string_view name;
   std::function<QWidget*(QWidget* owner)> make;
 };
-// frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing, frmTest
-// and frmViewText.
+// frmAbout, frmConfigMotor, frmConfigOptions, frmDrvType, frmListing and
+// frmTest.
 std::vector<WindowFactoryEntry> commonWindowFactories(const ShellAccessSource& access);
 
 }  // namespace tev::windows
