@@ -1,8 +1,10 @@
 #include "tool/shell/windows/qt/msg_box_window.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 #include "tests/tool/shell/windows/windows_fixture.h"
 
@@ -92,14 +94,9 @@ TEST_F(MsgBoxWindowTest, AnUnknownIconShowsNoPictureAndTheMessageAsUsual) {
   EXPECT_EQ(box.findChild<QLabel*>("lblMsg")->text(), "Shown");
 }
 
-TEST_F(MsgBoxWindowTest, KeepsItsSizeWhateverTheMessageAndShowsItAsPlainText) {
-  MsgBoxWindow shortBox(QStringLiteral("t"), 0, QStringLiteral("Hi"), nullptr);
-  MsgBoxWindow longBox(QStringLiteral("t"), 0, QString(2000, QChar('x')) + QStringLiteral("<b>bold</b>"), nullptr);
-  EXPECT_EQ(shortBox.size(), QSize(278, 83));
-  EXPECT_EQ(longBox.size(), shortBox.size());
-  auto* label = longBox.findChild<QLabel*>("lblMsg");
-  EXPECT_EQ(label->size(), shortBox.findChild<QLabel*>("lblMsg")->size());
-  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+TEST_F(MsgBoxWindowTest, ShowsTheMessageAsPlainText) {
+  MsgBoxWindow box(QStringLiteral("t"), 0, QStringLiteral("<b>bold</b>"), nullptr);
+  EXPECT_EQ(box.findChild<QLabel*>("lblMsg")->textFormat(), Qt::PlainText);
 }
 
 // The fixed label shows every line of a message that can wrap: wrapped at
@@ -141,20 +138,74 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
   }
 }
 
-// A message too long for the label keeps the label's font and is cut at the
-// bottom; the label's tool tip shows it whole.
-TEST_F(MsgBoxWindowTest, AMessageTooLongForTheLabelKeepsItsFontAndShowsWholeAsATip) {
-  const QString messages[] = {QString(400, QChar(0x65E5)),
-                              QStringLiteral("A message of three lines or more, which is more than the label "
-                                             "of this box can hold in its font, however closely set.")};
-  for (const QString& message : messages) {
-    MsgBoxWindow box(QStringLiteral("t"), 0, message, nullptr);
-    auto* label = box.findChild<QLabel*>("lblMsg");
+// A message longer than two lines grows the label by whole lines, in the
+// same font, the picture staying and the buttons and the window's bottom
+// moving down as far; a message longer than the most lines the box grows to
+// is cut there and shows whole as the label's tool tip.
+TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesUpToTheMost) {
+  const QString detail = QStringLiteral("\nPn100: no answer\nPn101: no answer\nPn102: refused\nPn103: no answer"
+                                        "\nPn104: out of range");
+  enum class Shown { AsDrawn, Grown, Cut };
+  struct Case {
+    const char* name;
+    QString message;
+    Shown shown;
+    int minLines;
+  };
+  const Case cases[] = {
+      {"two lines", QStringLiteral("Windows that use the drive are open. Close them and go on?"), Shown::AsDrawn, 2},
+      {"three lines",
+       QStringLiteral("A message of three lines or more, which is more than the label of this box can hold in its "
+                      "font, however closely set."),
+       Shown::Grown, 3},
+      {"five-line detail", QStringLiteral("Some values could not be read from the drive.") + detail, Shown::Grown, 6},
+      {"Japanese five-line detail",
+       QString::fromUtf8("ドライバからの読み込みに失敗しました。ケーブルを確認してください。") + detail, Shown::Grown, 7},
+      {"huge run", QString(2000, QChar('x')), Shown::Cut, 13},
+      {"huge Japanese", QString(400, QChar(0x65E5)), Shown::Cut, 13},
+  };
+  const MsgBoxWindow asDrawn(QStringLiteral("t"), 16, QStringLiteral("Hi"), nullptr);
+  ASSERT_EQ(asDrawn.size(), QSize(278, 83));
+  const QLabel* drawnLabel = asDrawn.findChild<QLabel*>("lblMsg");
+  const int pitch = static_cast<int>(std::ceil(QFontMetricsF(drawnLabel->font()).lineSpacing()));
+  for (const Case& c : cases) {
+    MsgBoxWindow box(QStringLiteral("t"), 36, c.message, nullptr);
+    box.show();
+    const QLabel* label = box.findChild<QLabel*>("lblMsg");
     const MessageText& text = box.messageText();
-    EXPECT_FALSE(text.fits()) << message.toStdString();
-    EXPECT_EQ(text.font(), label->font()) << message.toStdString();
-    EXPECT_EQ(text.laidOutLength(), message.size());
-    EXPECT_EQ(label->toolTip(), message);
+    const int grown = label->height() - drawnLabel->height();
+    EXPECT_EQ(text.font(), drawnLabel->font()) << c.name << ": one font for every message";
+    EXPECT_EQ(text.laidOutLength(), c.message.size()) << c.name;
+    EXPECT_GE(text.lineCount(), c.minLines) << c.name;
+    EXPECT_EQ(label->geometry().topLeft(), drawnLabel->geometry().topLeft()) << c.name;
+    EXPECT_EQ(label->width(), drawnLabel->width()) << c.name;
+    EXPECT_EQ(box.width(), asDrawn.width()) << c.name;
+    EXPECT_EQ(box.height(), asDrawn.height() + grown) << c.name << ": the window's bottom moves with the label";
+    EXPECT_EQ(grown % pitch, 0) << c.name << ": grown by " << grown << " pixels, whole lines of " << pitch;
+    EXPECT_EQ(box.findChild<QLabel*>("picQues")->geometry(), asDrawn.findChild<QLabel*>("picQues")->geometry())
+        << c.name << ": the picture stays";
+    for (const char* name : {"cmdYes", "cmdNo"}) {
+      const QRect button = box.findChild<QPushButton*>(name)->geometry();
+      EXPECT_EQ(button, asDrawn.findChild<QPushButton*>(name)->geometry().translated(0, grown)) << c.name << name;
+      EXPECT_GE(button.top(), label->geometry().bottom()) << c.name << name << ": below the text";
+      EXPECT_LE(button.bottom(), box.height()) << c.name << name << ": inside the window";
+    }
+    const QRectF ink = text.inkRect();
+    switch (c.shown) {
+      case Shown::AsDrawn: EXPECT_EQ(grown, 0) << c.name; break;
+      case Shown::Grown: EXPECT_GT(grown, 0) << c.name; break;
+      case Shown::Cut:
+        EXPECT_EQ(grown, 10 * pitch) << c.name << ": twelve lines at most";
+        EXPECT_FALSE(text.fits()) << c.name;
+        EXPECT_EQ(label->toolTip(), c.message) << c.name;
+        continue;
+    }
+    EXPECT_TRUE(text.fits()) << c.name;
+    EXPECT_TRUE(label->toolTip().isEmpty()) << c.name << ": nothing is cut";
+    EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
+        << c.name << ": glyphs from " << ink.top() << " to " << ink.bottom() << " and to " << ink.right()
+        << " across, in a label " << label->width() << " x " << label->height();
+    box.findChild<QPushButton*>("cmdYes")->click();
   }
 }
 

@@ -110,6 +110,23 @@ TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
   EXPECT_EQ(shoot(japanese, "frmMsgBox_message37_ja"), QSize(4170 / 15, 1245 / 15));
 }
 
+// A message with an appended detail grows the box by whole lines and shows
+// every line, in English and in Japanese.
+TEST_F(ScreenshotTest, MessageWithADetailGrowsTheBox) {
+  const QString detail = QStringLiteral("\n\nPn100: no answer\nPn101: no answer\nPn102: refused\nPn103: no answer"
+                                        "\nPn104: out of range");
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    const QString message = services::uiText(services::csGetMsgText(37)) + detail;
+    MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 16, message, nullptr);
+    const QSize size = shoot(box, language == services::kLanguageEnglish ? "frmMsgBox_detail" : "frmMsgBox_detail_ja");
+    EXPECT_EQ(size.width(), 4170 / 15);
+    EXPECT_GT(size.height(), 1245 / 15);
+    EXPECT_TRUE(box.messageText().fits()) << message.toStdString();
+    EXPECT_GE(box.messageText().lineCount(), 7);
+  }
+}
+
 TEST_F(ScreenshotTest, ProgressWindow) {
   MainStatusWindow window(nullptr);
   window.SetCaption(1114);

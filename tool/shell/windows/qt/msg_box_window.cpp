@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -48,6 +51,11 @@ const char* pictureName(MsgIcon icon) {
   }
   return nullptr;
 }
+
+// The most lines a grown label shows; a longer message is cut.
+constexpr int kMaxLines = 12;
+// What a window's frame and title bar take of the screen's height, at most.
+constexpr int kFrameAllowance = 64;
 
 // Lines whose glyphs come closer than this overlap to the eye.
 constexpr qreal kLineGap = 1.0;
@@ -105,9 +113,19 @@ QFont messageFont(const QFont& labelFont, QSize box) {
   return font;
 }
 
+// The text with its line ends ("\r\n", "\n" or "\r", as the windows append
+// details to a message) as the line separators a text layout breaks at.
+QString withLineSeparators(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar::LineSeparator);
+  text.replace(QChar('\n'), QChar::LineSeparator);
+  return text;
+}
+
 }  // namespace
 
-MessageText::MessageText(const QString& text, const QFont& font, QSize box) : text_(text), box_(box) {
+MessageText::MessageText(const QString& text, const QFont& font, QSize box)
+    : text_(withLineSeparators(text)), box_(box) {
   if (layOut(font, true)) return;
   layOut(font, false);
 }
@@ -200,6 +218,9 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   }
   // The label keeps the message as its text; it is drawn wrapped to fit.
   label_ = controls().get<QLabel>("lblMsg");
+  base_.window = size();
+  base_.label = label_->size();
+  for (QPushButton* button : {ok, yes, no}) base_.buttonTops.emplace_back(button, button->y());
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setText(message);
@@ -230,9 +251,35 @@ bool MsgBoxWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MsgBoxWindow::showMessageText() {
-  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), label_->size());
-  // The label keeps its size: a message cut at its bottom shows whole as the
-  // label's tool tip.
+  // Back to the window as drawn; a message that does not fit its two lines
+  // grows the label by whole lines, the buttons and the window's bottom
+  // moving down as far, up to kMaxLines or the screen's available height.
+  setFixedSize(base_.window);
+  label_->resize(base_.label);
+  const auto grownBy = [this](int pixels) {
+    label_->resize(base_.label.width(), base_.label.height() + pixels);
+    for (const auto& [button, top] : base_.buttonTops) button->move(button->x(), top + pixels);
+    setFixedSize(base_.window.width(), base_.window.height() + pixels);
+  };
+  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), base_.label);
+  if (!text_->fits()) {
+    const int pitch = static_cast<int>(std::ceil(QFontMetricsF(label_->font()).lineSpacing()));
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().height() - kFrameAllowance - base_.window.height()
+                            : (kMaxLines - 2) * pitch;
+    const int most = std::min(kMaxLines - 2, pitch > 0 ? room / pitch : 0);
+    for (int lines = 1; lines <= most; ++lines) {
+      const QSize box(base_.label.width(), base_.label.height() + lines * pitch);
+      auto grown = std::make_unique<MessageText>(label_->text(), label_->font(), box);
+      const bool fits = grown->fits();
+      if (fits || lines == most) {
+        text_ = std::move(grown);
+        grownBy(lines * pitch);
+      }
+      if (fits) break;
+    }
+  }
+  // A message cut even so shows whole as the label's tool tip.
   label_->setToolTip(text_->fits() ? QString() : label_->text());
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tool/services/qt/message_box.h"
@@ -21,18 +22,20 @@
 #include "tool/shell/windows/qt/common_dialog.h"
 
 class QLabel;
+class QPushButton;
 class QPainter;
 class QTextLayout;
 
 namespace tev::windows {
 
-// The message as the fixed label draws it, in the label's font (the window
-// gives every message one font, in which two lines fit the label). It wraps at word boundaries, and anywhere inside a run too
+// The message as the label draws it in a box of a given size, in the label's
+// font (the window gives every message one font, in which two lines fit the
+// label as drawn). It breaks at the text's line ends, wraps at word boundaries, and anywhere inside a run too
 // long for a line (Japanese has no spaces). When the lines at their natural
-// spacing do not fit the label's height, the spacing is closed up until every
-// line's glyphs lie inside the label with a pixel between lines. A message too
-// long even for that keeps the natural spacing and is cut at the bottom, as
-// the fixed label always was; the window then shows it whole as a tool tip.
+// spacing do not fit the box's height, the spacing is closed up until every
+// line's glyphs lie inside the box with a pixel between lines. A message too
+// long even for that keeps the natural spacing and is cut at the bottom; the
+// window then shows it whole as a tool tip.
 class MessageText {
  public:
   // The smallest font a message box uses.
@@ -48,7 +51,7 @@ class MessageText {
 
   bool fits() const { return fits_; }
   int lineCount() const { return static_cast<int>(baselines_.size()); }
-  // Characters laid out in the lines: all of the text.
+  // Characters laid out in the lines: all of the text (a "\r\n" counted once).
   int laidOutLength() const { return laidOut_; }
   // The glyphs' extent as drawn, in label coordinates.
   QRectF inkRect() const { return ink_; }
@@ -87,12 +90,19 @@ class MsgBoxWindow : public CommonDialog {
 
  private:
   void press(MsgButton button);
-  // Lays the label's text out again; a cut message becomes its tool tip.
+  // Lays the label's text out again, growing the label by whole lines for a
+  // message that does not fit two; a cut message becomes its tool tip.
   void showMessageText();
 
   std::int32_t buttons_;
   std::int32_t result_ = 0;
   QLabel* label_;
+  // The window as drawn, before a long message grows it.
+  struct {
+    QSize window;
+    QSize label;
+    std::vector<std::pair<QPushButton*, int>> buttonTops;
+  } base_;
   std::unique_ptr<MessageText> text_;
 };
 
