@@ -1,37 +1,81 @@
 # Test helpers shared by every area.
 #
 # tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL]
-#               [LINE] [LAUNCHER <program>])
+#               [LINE] [SERIAL_CASES <regex>] [LAUNCHER <program>])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
 #   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
-#   that need the link's real cycle and its time-outs. LINE is for cases that
-#   run a simulated line at a fast tick under a slow link cycle, whose
-#   time-outs stand some load: each takes half of an 8-job run (PROCESSORS 4),
-#   so that at most two run at once and nothing else beside them. LAUNCHER starts each case
+#   that need the link's real 10 ms cycle and its time-outs of 100 ms, which a
+#   loaded machine can overrun. LINE is for cases that run a simulated line at a
+#   fast tick under a slow link cycle (50 ms), whose time-outs stand the load of
+#   other tests: each takes two of the run's jobs (PROCESSORS 2). SERIAL_CASES
+#   runs the cases whose names match <regex> alone, for the few cases of a LINE
+#   or plain suite that need the real cycle. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
+#
+# The test programs share precompiled headers (GoogleTest, the standard
+# library and, for Qt tests, Qt Widgets): they are compiled once
+# per build by tev_test_pch or tev_test_pch_qt and reused by every test
+# program, since parsing them again was most of the build's time.
+option(TEV_TEST_PCH "Share precompiled headers between the test programs" ON)
+
+# The compile options every test program gets, also given to the programs that
+# build the shared precompiled headers (a header image is only used with the
+# options it was made with).
+function(_tev_test_compile_options target)
+  if(TEV_QUICK_TESTS)
+    # Tests check behaviour, not speed: optimising and describing their large
+    # test-case bodies costs more build time than it ever saves when they run.
+    # Sanitizer builds keep debug information for their reports.
+    target_compile_options(${target} PRIVATE -O1 $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
+  endif()
+endfunction()
+
 if(TEV_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  if(TEV_TEST_PCH)
+    set(_tev_pch_std
+      <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <deque> <filesystem>
+      <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
+      <string_view> <thread> <vector>)
+    add_executable(tev_test_pch ${CMAKE_CURRENT_LIST_DIR}/pch/test_main_stub.cpp)
+    target_link_libraries(tev_test_pch PRIVATE GTest::gtest Threads::Threads)
+    _tev_test_compile_options(tev_test_pch)
+    target_precompile_headers(tev_test_pch PRIVATE <gtest/gtest.h> ${_tev_pch_std})
+    if(TEV_WITH_QT)
+      add_executable(tev_test_pch_qt ${CMAKE_CURRENT_LIST_DIR}/pch/test_main_stub.cpp)
+      # Not Qt Test: its headers read the source and build folders that
+      # Qt Test defines for each test program, so they cannot be shared.
+      target_link_libraries(tev_test_pch_qt PRIVATE GTest::gtest Threads::Threads
+        Qt6::Widgets Qt6::PrintSupport)
+      _tev_test_compile_options(tev_test_pch_qt)
+      target_precompile_headers(tev_test_pch_qt PRIVATE <gtest/gtest.h> ${_tev_pch_std}
+        <QtWidgets/QtWidgets>)
+    endif()
+  endif()
 endif()
 
 function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;SERIAL;LINE" "TIMEOUT;LAUNCHER" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL;LINE" "TIMEOUT;LAUNCHER;SERIAL_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
-  if(TEV_QUICK_TESTS)
-    # Tests check behaviour, not speed: optimising and describing their large
-    # test-case bodies costs more build time than it ever saves when they run.
-    # Sanitizer builds keep debug information for their reports.
-    target_compile_options(${name} PRIVATE -O1 $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
+  _tev_test_compile_options(${name})
+  if(TEV_TEST_PCH)
+    if(T_QT)
+      target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::PrintSupport)
+      target_precompile_headers(${name} REUSE_FROM tev_test_pch_qt)
+    else()
+      target_precompile_headers(${name} REUSE_FROM tev_test_pch)
+    endif()
   endif()
   set(env "")
   if(T_QT)
@@ -52,7 +96,7 @@ function(tev_add_gtest name)
   if(T_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   elseif(T_LINE)
-    list(APPEND props PROCESSORS 4)
+    list(APPEND props PROCESSORS 2)
   endif()
   if(T_LAUNCHER)
     # The discovery runs the cases through the target's emulator.
@@ -67,13 +111,25 @@ function(tev_add_gtest name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
+  # What the discovery's properties cannot carry (a list of labels, a
+  # property of some cases) is set on the discovered cases by a script that
+  # CTest reads after them.
+  set(case_script "")
   if(label_count GREATER 1)
-    # A list cannot pass through the discovery's properties: the labels are
-    # set on the discovered cases by a script that CTest reads after them.
-    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${label_script}"
-      "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+    string(APPEND case_script "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n")
+  endif()
+  if(T_SERIAL_CASES)
+    string(APPEND case_script
+      "  foreach(case IN LISTS ${name}_TESTS)\n"
+      "    if(case MATCHES \"${T_SERIAL_CASES}\")\n"
+      "      set_tests_properties(\"\${case}\" PROPERTIES RUN_SERIAL TRUE)\n"
+      "    endif()\n"
+      "  endforeach()\n")
+  endif()
+  if(case_script)
+    set(script_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake")
+    file(WRITE "${script_file}" "if(${name}_TESTS)\n${case_script}endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script_file}")
   endif()
 endfunction()
 
