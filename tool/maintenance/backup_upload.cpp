@@ -27,6 +27,7 @@ bool BackupUpload::start() {
   }
   ++run_;
   phase_ = Phase::Reading;
+  progressShown_ = false;
   hiddenByUpload_ = false;
   step_ = 0;
   port_.setUploading(true);
@@ -39,11 +40,24 @@ bool BackupUpload::start() {
     case TransferScope::Io: max_ = counts_.sum() + kBarIoReads; break;
   }
   bar_ = 0;
-  port_.progressShow(kTextUploading, max_);
-  port_.progressValue(0);
-  port_.setPointer(kPointerHourglass);
+  // The parameter and table windows show the progress window only once the
+  // drive has accepted the list's start, so a refused start shows none.
+  if (scopeHasIo(scope_)) showProgress();
   next();
   return true;
+}
+
+void BackupUpload::showProgress() {
+  progressShown_ = true;
+  port_.progressShow(kTextUploading, max_);
+  port_.progressValue(bar_);
+  port_.setPointer(kPointerHourglass);
+}
+
+void BackupUpload::listStarted(Phase phase, std::uint64_t run) {
+  // The start lets events run: the list may have ended (or the window closed) meanwhile.
+  if (scopeHasIo(scope_) || run != run_ || phase_ != phase) return;
+  showProgress();
 }
 
 void BackupUpload::next() {
@@ -55,7 +69,7 @@ void BackupUpload::next() {
 
 void BackupUpload::setBar(std::int32_t value) {
   bar_ = std::clamp(value, 0, max_);
-  port_.progressValue(bar_);
+  if (progressShown_) port_.progressValue(bar_);
 }
 
 void BackupUpload::readStep() {
@@ -98,7 +112,9 @@ void BackupUpload::readStep() {
     return next();
   }
   phase_ = Phase::Params;
-  if (port_.paramStart() != 0) fail("the parameter list (the drive refused to send it)");
+  const std::uint64_t run = run_;
+  if (port_.paramStart() != 0) return fail("the parameter list (the drive refused to send it)");
+  listStarted(Phase::Params, run);
 }
 
 void BackupUpload::startTables() {
@@ -106,7 +122,8 @@ void BackupUpload::startTables() {
   phase_ = Phase::Tables;
   port_.post([this, run = run_] {
     if (run != run_ || phase_ != Phase::Tables) return;
-    if (port_.tableStart() != 0) fail("the operation table (the drive refused to send it)");
+    if (port_.tableStart() != 0) return fail("the operation table (the drive refused to send it)");
+    listStarted(Phase::Tables, run);
   });
 }
 

@@ -22,7 +22,8 @@
 // window steps 4 and 5 with the bar's maximum 128, set to it at the final
 // record; the table window the operation table alone with the maximum 64;
 // the I/O window steps 1 to 3 with the maximum the four counts + 2 (no
-// StopAction first).
+// StopAction first). The parameter and table windows show the progress
+// window (and the hourglass) only after the drive accepted the list's start.
 //
 // Any failed read, a refused mode opening, an error answer, an aborted list
 // or a refused list start ends the upload as failed: the progress window
@@ -144,6 +145,10 @@ class BackupUpload {
   void fail(const std::string& what);
   void end();
   void setBar(std::int32_t value);
+  void showProgress();
+  // After an accepted list start: the parameter and table windows' progress
+  // window, unless the run or its phase ended while the start ran.
+  void listStarted(Phase phase, std::uint64_t run);
   void startTables();
   void complete();
 
@@ -155,6 +160,7 @@ class BackupUpload {
   std::int32_t bar_ = 0;
   std::int32_t max_ = 0;
   bool hiddenByUpload_ = false;
+  bool progressShown_ = false;  // this run has shown the progress window
   std::uint64_t run_ = 0;  // a posted step of an ended run does nothing
 };
 

@@ -1,8 +1,9 @@
 // The I/O assignment window's files, with the port closed: Load (the open
 // dialog in the family's PARAM folder, then vOpenIoFile), Save (the save
 // dialog, ".ioc" appended, the overwrite question, the copies back into the
-// shared tables, header, date and I/O section into the hidden txtView, the
-// write through the atomic saver) and a dropped .ioc or .wha file. A file is
+// shared tables, header (naming the drive and family of the file opened),
+// date and I/O section into the hidden txtView, the write through the atomic
+// saver) and a dropped .ioc or .wha file. A file is
 // taken whole or not at all (the reader's rule), and a failed save keeps the
 // old file.
 
@@ -93,6 +94,7 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
   // change, since the load itself takes whatever lines a file has.
   OpenUi ui(*report_);
   datafile::ViewerTables aside;
+  aside.wViewFamily = -1;  // stays so for a file that names no family
   datafile::StringTextBuffer asideText;
   datafile::DataFileReader check({context_.driveModel(), aside, context_.drive, *fileDrive_, ui, clock_});
   const std::filesystem::path path(name);
@@ -114,6 +116,8 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
     return false;
   }
   fileOpened_ = true;
+  fileIdentity_ = aside.udViewIdentity;
+  fileFamily_ = aside.wViewFamily;
   services::vEnableFormCtrls(this, true);
   button("cmdSave")->setEnabled(true);
   // The initial values of the logical inputs as the file gave them.
@@ -145,7 +149,7 @@ void SetIoWindow::saveCommand() {
   ui::BoxTextBuffer buffer(txtView_.get());
   buffer.setText(std::u16string());
   datafile::DataFileWriter writer(fileContext());
-  writer.vWriteBackupHeader(buffer);
+  writer.vWriteSetHeader(buffer, fileIdentity_, fileFamily_);
   writer.vWriteBackupDate(buffer);
   writer.vWriteIoSection(buffer, io.hInBitCount, io.hOutBitCount, io.udIoAssignIn, io.udIoAssignOut, io.wIoInitMap1,
                          io.wIoInitMap2);

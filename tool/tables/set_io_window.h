@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tool/services/datafile/data_file_env.h"
+#include "tool/services/model/model_types.h"
 #include "tool/shell/link/link_drive_reader.h"
 #include "tool/tables/io_assign_editor.h"
 #include "tool/tables/io_transfer.h"
@@ -133,6 +134,10 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   bool boUpdating_ = false;
   bool fileOpened_ = false;  // offline: a file was opened (cmdSave enabled)
   std::string csIoFileName_;
+  // The drive and the family the opened file named: a saved file names them
+  // again.
+  model::SetIdentity fileIdentity_{};
+  std::int32_t fileFamily_ = -1;
   std::unique_ptr<ui::RichTextBox> txtView_;
   std::unique_ptr<shell::ProgressView> progress_;
   std::unique_ptr<shell::LinkDataFileDrive> fileDrive_;

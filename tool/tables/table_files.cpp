@@ -143,7 +143,8 @@ bool TableFiles::saveCommand() {
   datafile::TextBuffer& buffer = window_.textBuffer();
   buffer.setText(std::u16string());
   datafile::DataFileWriter writer(fileContext());
-  writer.vWriteBackupHeader(buffer);
+  // The file names the drive and family the tables were read with.
+  writer.vWriteSetHeader(buffer, window_.tableSet().udFileIdentity, window_.tableSet().wFileFamily);
   writer.vWriteBackupDate(buffer);
   writer.vWriteTableSection(buffer);
   std::string reason;

@@ -15,6 +15,8 @@ void TableSet::takeFileCopy(const datafile::ViewerTables& viewer) {
   wListTableMax = viewer.wViewTableMax;
   udListTableEntries = viewer.udViewTableEntries;
   udListDecodedTable = viewer.udViewDecodedTable;
+  udFileIdentity = viewer.udViewIdentity;
+  wFileFamily = viewer.wViewFamily;
 }
 
 void TableSet::putIntoFileCopy(datafile::ViewerTables& viewer) const {

@@ -51,6 +51,11 @@ class TableSet {
   std::int32_t wListTableMax = 0;
   // The table file last read or saved; "" at first.
   std::string csTableFile;
+  // The drive and the family the file last read named (its header block and
+  // model line), taken with the file copy: a save while no port is open
+  // names them again. Empty and -1 until a file is read.
+  model::SetIdentity udFileIdentity{};
+  std::int32_t wFileFamily = -1;
   // The table number Copy remembered; -1: nothing copied since the window loaded.
   std::int32_t wCopyTableNo = -1;
 
@@ -64,7 +69,8 @@ class TableSet {
 
   // The window copy from the drive copy, after a complete drive read.
   void takeDriveCopy(const model::TableModel& drive);
-  // The window copy from the file copy, after a file read.
+  // The window copy from the file copy, after a file read, with the drive
+  // and family the file named.
   void takeFileCopy(const datafile::ViewerTables& viewer);
   // Entries 0..64 of the window copy into the file copy, before a save.
   void putIntoFileCopy(datafile::ViewerTables& viewer) const;

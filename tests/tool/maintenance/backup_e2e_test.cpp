@@ -35,18 +35,6 @@ void distinctDrive(drivesim::SimDrive& d) {
   s.io.active[{1, 1, 1, 2}] = {true, 3, 4};
 }
 
-std::string withoutEmptyLines(const std::string& text) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    const std::size_t stop = end == std::string::npos ? text.size() : end;
-    if (stop > start) out += text.substr(start, stop - start) + "\r\n";
-    start = stop + 2;
-  }
-  return out;
-}
-
 std::size_t at(const std::string& text, const std::string& part) {
   const std::size_t p = text.find(part);
   EXPECT_NE(p, std::string::npos) << part;
@@ -151,7 +139,7 @@ TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
   chooser.answers = {(dir / "backup.wha").string()};
   w->button(TransferButton::Open)->click();
   EXPECT_TRUE(asked.asked.empty());
-  EXPECT_EQ(text(*w), withoutEmptyLines(uploaded)) << "the reader shows a file without its empty lines";
+  EXPECT_EQ(text(*w), uploaded) << "the opened file's lines as they are, the empty ones too";
   const ViewerImage reopened = ViewerImage::of(context.viewerTables());
   EXPECT_EQ(reopened.values, image.values);
   EXPECT_EQ(reopened.tables, image.tables);

@@ -35,6 +35,7 @@ class ScriptedPort : public UploadPort {
   std::int32_t secretResult = 0;
   std::int32_t paramStartResult = 0;
   std::int32_t tableStartResult = 0;
+  std::function<void()> duringStart;  // the events a list start lets run
 
   std::vector<std::string> calls;  // drive calls and window events in order
   std::vector<std::int32_t> bar;   // every value the bar took
@@ -90,10 +91,12 @@ class ScriptedPort : public UploadPort {
   }
   std::int32_t paramStart() override {
     calls.push_back("ParamStart");
+    if (duringStart) duringStart();
     return paramStartResult;
   }
   std::int32_t tableStart() override {
     calls.push_back("TableStart");
+    if (duringStart) duringStart();
     return tableStartResult;
   }
   void storeParamRecord(const UploadRecord&) override { ++paramsStored; }
@@ -319,9 +322,9 @@ TEST(TransferUploadScopeTest, ParameterListAloneFillsTheBarTo128AtItsFinalRecord
     ASSERT_TRUE(upload.start());
     port.runEvents();
     EXPECT_EQ(port.maximum, 128);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "progress 1114", "pointer 11", "status 1",
-                                                    "SecretParam 1", "ParamStart"}))
-        << "no I/O read";
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "status 1", "SecretParam 1", "ParamStart",
+                                                    "progress 1114", "pointer 11"}))
+        << "no I/O read; the progress window once the list has started";
     for (int i = 0; i + 1 < records; ++i) upload.record(0, rec(kComParamList, i));
     EXPECT_EQ(port.barNow(), std::min(records - 1, 128)) << "one step per record, never past the maximum";
     upload.record(1, rec(kComParamList, records));
@@ -365,8 +368,9 @@ TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
     ASSERT_TRUE(upload.start());
     port.runEvents();
     EXPECT_EQ(port.maximum, 64);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "progress 1114", "pointer 11", "table format",
-                                                    "TableStart"}));
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"StopAction", "table format", "TableStart", "progress 1114",
+                                                    "pointer 11"}))
+        << "the progress window once the list has started";
     c.act(port, upload);
     EXPECT_EQ(port.uploadedCount, c.uploaded ? 1 : 0);
     EXPECT_EQ(port.failure.empty(), c.uploaded);
@@ -384,6 +388,55 @@ TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
   EXPECT_FALSE(refused.uploading);
   EXPECT_FALSE(refused.shown);
   EXPECT_EQ(refused.uploadedCount, 0);
+}
+
+// The parameter and table windows: a refused list start ends the upload
+// before any progress window or hourglass, and a list that ends while its
+// start still runs leaves none behind.
+TEST(TransferUploadScopeTest, ListWindowsShowTheProgressWindowOnlyAfterAnAcceptedStart) {
+  auto progressShows = [](const ScriptedPort& p) {
+    return std::count(p.calls.begin(), p.calls.end(), "progress 1114") +
+           std::count(p.calls.begin(), p.calls.end(), "pointer 11");
+  };
+  struct Case {
+    const char* name;
+    TransferScope scope;
+    std::int32_t listCode;
+    void (*refuse)(ScriptedPort&);
+  } cases[] = {
+      {"parameter list", TransferScope::Params, kComParamList, [](ScriptedPort& p) { p.paramStartResult = -1; }},
+      {"operation table", TransferScope::Tables, kComTableList, [](ScriptedPort& p) { p.tableStartResult = -1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort refused;
+    c.refuse(refused);
+    BackupUpload upload(refused, c.scope);
+    ASSERT_TRUE(upload.start());
+    refused.runEvents();
+    EXPECT_FALSE(upload.boUploading());
+    EXPECT_FALSE(refused.uploading);
+    EXPECT_TRUE(refused.buttons);
+    EXPECT_EQ(progressShows(refused), 0) << "no progress window, no hourglass";
+    EXPECT_NE(refused.failure.find(c.name), std::string::npos) << refused.failure;
+    EXPECT_EQ(refused.uploadedCount, 0);
+    if (c.scope == TransferScope::Params) {
+      EXPECT_EQ(std::count(refused.calls.begin(), refused.calls.end(), "SecretParam 0"), 1) << "the mode closed";
+    }
+
+    ScriptedPort quick;
+    BackupUpload fast(quick, c.scope);
+    quick.duringStart = [&] {
+      fast.record(0, rec(c.listCode, 0));
+      fast.record(1, rec(c.listCode, 1));
+    };
+    ASSERT_TRUE(fast.start());
+    quick.runEvents();
+    EXPECT_EQ(quick.uploadedCount, 1);
+    EXPECT_FALSE(fast.boUploading());
+    EXPECT_EQ(progressShows(quick), 0) << "the list ended before its start returned";
+    EXPECT_FALSE(quick.shown);
+  }
 }
 
 TEST(TransferUploadScopeTest, IoSettingsAloneWithoutStopAction) {

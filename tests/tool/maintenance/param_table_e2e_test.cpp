@@ -2,14 +2,16 @@
 // the drive simulator: each uploads at its opening, the parameter window
 // downloads with both restarts and keeps its buttons disabled until the next
 // activation uploads again, the table window writes tables 0 to 63 one by
-// one with a log line for a refused table, and both save and open their own
-// files.
+// one with a log line for a refused table, both save and open their own
+// files, and a list start the link refuses shows no progress window.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "tests/tool/maintenance/backup_fixture.h"
@@ -394,6 +396,73 @@ TEST_F(TransferTest, TableWindowAbortedOrRefusedUploadLeavesTheUploadingState) {
     ASSERT_EQ(asked.asked.size(), 1u);
     EXPECT_NE(asked.asked[0].message.find("operation table"), std::string::npos) << asked.asked[0].message;
     EXPECT_EQ(text(*w), good);
+  }
+}
+
+// Counts the upload progress windows shown while it lives.
+class ProgressShows : public QObject {
+ public:
+  ProgressShows() { QCoreApplication::instance()->installEventFilter(this); }
+  ~ProgressShows() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int count = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && dynamic_cast<windows::MainStatusWindow*>(watched)) ++count;
+    return false;
+  }
+};
+
+// A list start the link refuses (its cyclic slot busy with another stream)
+// ends the upload before any progress window shows; an accepted one shows it.
+TEST_F(TransferTest, RefusedListStartsShowNoProgressWindow) {
+  connectDrive();
+  struct Case {
+    const char* name;
+    std::function<DriveTransferWindow*()> open;
+    std::uint16_t list;
+    const char* what;
+  } cases[] = {
+      {"parameter window", [this] { return openParam(); }, 0x1200, "parameter list"},
+      {"table window", [this] { return openTable(); }, 0x1202, "operation table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressShows shows;
+    DriveTransferWindow* w = c.open();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(uploaded(*w));
+    EXPECT_EQ(shows.count, 1) << "the opening's upload shows the progress window";
+    const std::string good = text(*w);
+
+    class Idle : public ui::DriveReceiver {
+     public:
+      bool receiverVisible() const override { return true; }
+    } other;
+    ASSERT_EQ(context.wrappers.wAmpRealtimeStart(other, context.settings.wActiveCh, 300, 301, 302, 303), 0);
+    shows.count = 0;
+    asked.asked.clear();
+    const int since = mark();
+    ASSERT_TRUE(upload(*w));
+    EXPECT_EQ(sentSince(since, c.list).size(), 0u) << "the start never reached the drive";
+    EXPECT_EQ(shows.count, 0) << "no progress window, not even for a moment";
+    EXPECT_EQ(w->progress(), nullptr);
+    EXPECT_FALSE(w->frame().boUploading);
+    EXPECT_TRUE(enabled(*w, TransferButton::Upload));
+    EXPECT_TRUE(enabled(*w, TransferButton::Close));
+    ASSERT_EQ(asked.asked.size(), 1u);
+    EXPECT_NE(asked.asked[0].message.find(c.what), std::string::npos) << asked.asked[0].message;
+    EXPECT_EQ(text(*w), good);
+    EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; })) << "closed again";
+
+    std::int32_t rc = 0;
+    (void)context.wrappers.csAmpRealtimeStop(context.settings.wActiveCh, rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(upload(*w));
+    EXPECT_EQ(shows.count, 1) << "an accepted start shows it";
+    EXPECT_EQ(text(*w).substr(0, 20), good.substr(0, 20));
+    QPointer<DriveTransferWindow> closing = w;
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closing.isNull() || !closing->isVisible());
   }
 }
 

@@ -217,7 +217,9 @@ class Load {
     ViewerTables& viewer = ctx_.viewer;
     if (live_) {
       ctx_.model.values.udParamValues = stage_.params;
-      ctx_.model.values.udSetIdentity = stage_.identity;
+      // The drive the parameters came from; a file without parameters (an
+      // I/O file) leaves the parameters and their drive as they were.
+      if (paramSection_) ctx_.model.values.udSetIdentity = stage_.identity;
       storeLiveIoTables(ctx_.model.io, stage_.io);
     } else {
       viewer.udViewParamValues = stage_.params;
@@ -254,6 +256,7 @@ class Load {
 
   void noteSection() {
     switch (section_) {
+      case Section::Params: paramSection_ = true; break;
       case Section::IoInit: cover_.init = true; break;
       case Section::AssignIn: cover_.assignInSection = true; break;
       case Section::AssignOut: cover_.assignOutSection = true; break;
@@ -361,6 +364,7 @@ class Load {
   IoCoverage cover_;
   Section section_ = Section::Header;
   std::int32_t motorLines_ = 0;  // cell lines of the motor block still to come
+  bool paramSection_ = false;    // the file has a parameter section
 };
 
 }  // namespace
@@ -383,6 +387,9 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
   std::int32_t lineNo = 0;
   for (const std::u16string& line : services::textLines(file.text)) {
     ++lineNo;
+    // The display shows the file's lines as they are, the empty ones too.
+    display += line;
+    display += kCrLf;
     if (line.empty()) continue;
     ++counted;
     if (counted == 1 && lowerAscii(line).find(u"-- tev09") == std::u16string::npos) {
@@ -397,8 +404,6 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
         }
       }
     }
-    display += line;
-    display += kCrLf;
     if (!load->line(lineNo, line, failure_)) return -1;
     ctx_.ui.pumpMessages();
   }
@@ -415,7 +420,8 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
   } else if (check) {
     ctx_.ui.closeLoadStatus();
   }
-  buffer.setText(display);
+  // A file of empty lines alone shows nothing.
+  buffer.setText(counted > 0 ? display : std::u16string());
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // The reader of the drive data text files (.prm, .tbl, .ioc, .wha, any
 // encoding the text-file reader detects). It checks the file's first line and
 // drive family, takes the values back into the tables and hands the file's
-// text, without its empty lines, to the buffer.
+// lines, as they are (empty lines too), to the buffer.
 //
 // Modes:
 //   0  viewer: values go to the viewer tables; the live tables stay untouched.
@@ -17,6 +17,9 @@
 //      against their ranges and the missing ones listed (the load report)
 //   2  live, no check
 // Table lines always go to the viewer's operation table.
+// The drive the file's header block names goes with the values: to the
+// viewer's identity in mode 0; in modes 1 and 2 to the live parameters'
+// identity, when the file has a parameter section.
 //
 // A file is taken whole or not at all: the values go to a copy of the target
 // tables that replaces them only when the whole file was read (result 0). A

@@ -44,11 +44,17 @@ model::SetIdentity driveIdentity(const services::DriveGlobals& globals) {
           globals.csSerialNo, globals.csBaseString, globals.csAdjustString};
 }
 
-void DataFileWriter::vWriteBackupHeader(TextBuffer& buffer) { writeHeader(buffer, ctx_.model.values.udSetIdentity); }
+void DataFileWriter::vWriteBackupHeader(TextBuffer& buffer) {
+  writeHeader(buffer, ctx_.model.values.udSetIdentity, ctx_.globals.wDriveFamily);
+}
 
-void DataFileWriter::writeHeader(TextBuffer& buffer, const model::SetIdentity& offline) {
+void DataFileWriter::vWriteSetHeader(TextBuffer& buffer, const model::SetIdentity& identity, std::int32_t family) {
+  writeHeader(buffer, identity, family >= 0 ? family : ctx_.globals.wDriveFamily);
+}
+
+void DataFileWriter::writeHeader(TextBuffer& buffer, const model::SetIdentity& offline, std::int32_t offlineFamily) {
   const bool online = ctx_.drive.boPortOpen();
-  const std::int32_t family = online ? ctx_.drive.wGetDriveFamily() : ctx_.globals.wDriveFamily;
+  const std::int32_t family = online ? ctx_.drive.wGetDriveFamily() : offlineFamily;
   ctx_.viewer.wViewFamily = family;
   const model::SetIdentity g = online ? driveIdentity(ctx_.globals) : offline;
   std::u16string block;
@@ -191,7 +197,7 @@ void DataFileWriter::vWriteIoSection(TextBuffer& buffer, std::int16_t inCount, s
 
 void DataFileWriter::vWriteViewerFile(TextBuffer& buffer, DataFileKind kind) {
   buffer.setText(u"");
-  writeHeader(buffer, ctx_.viewer.udViewIdentity);
+  writeHeader(buffer, ctx_.viewer.udViewIdentity, ctx_.globals.wDriveFamily);
   vWriteBackupDate(buffer);
   const IoTables& io = ctx_.viewer.io;
   auto ioBlock = [&] {

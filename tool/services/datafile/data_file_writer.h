@@ -49,6 +49,11 @@ class DataFileWriter {
   // for (empty when it was loaded from no file), so that a file is never
   // attributed to a drive it did not come from.
   void vWriteBackupHeader(TextBuffer& buffer);
+  // The header block of a set read from a file, as vWriteBackupHeader does
+  // it while a port is open; while none is, it names the family and the
+  // drive the file named (`family` below 0, a file that named no family:
+  // the current family), so that the set saved again names them too.
+  void vWriteSetHeader(TextBuffer& buffer, const model::SetIdentity& identity, std::int32_t family);
   // The date block with the clock's date and time.
   void vWriteBackupDate(TextBuffer& buffer);
   // The parameter block from the live value table.
@@ -71,7 +76,7 @@ class DataFileWriter {
   void vWriteViewerFile(TextBuffer& buffer, DataFileKind kind);
 
  private:
-  void writeHeader(TextBuffer& buffer, const model::SetIdentity& offline);
+  void writeHeader(TextBuffer& buffer, const model::SetIdentity& offline, std::int32_t offlineFamily);
   enum class ParamSet { All, Filter };
   void writeParamBlock(TextBuffer& buffer, const std::array<model::ParamValue, model::kValueSlots>& values,
                        ParamSet set);

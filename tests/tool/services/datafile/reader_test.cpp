@@ -154,11 +154,12 @@ class DataFileReaderTest : public testing::DataFileTest {
     viewer.wViewFamily = 2;
   }
 
-  // The text of a file as the display shows it: its lines without the empty ones.
+  // The text of a file as the display shows it: its lines as they are, the
+  // empty ones too, each ending in CR LF.
   static std::u16string displayOf(const std::filesystem::path& path) {
     std::u16string text;
     for (const std::u16string& line : services::textLines(services::csReadTextFile(path).text)) {
-      if (!line.empty()) text += line + u"\r\n";
+      text += line + u"\r\n";
     }
     return text;
   }
@@ -391,6 +392,52 @@ TEST_F(DataFileReaderTest, AFileWithoutHeaderNamesNoDriveAndARefusedOneChangesNo
   EXPECT_EQ(model->values.udSetIdentity, before);
   ASSERT_EQ(load(kLoadLive, bare), 0) << failure;
   EXPECT_EQ(model->values.udSetIdentity, model::SetIdentity{});
+}
+
+// The display shows the file's lines as they are: the empty ones, the short
+// ones and the comments stay where they stand; each line ends in CR LF.
+TEST_F(DataFileReaderTest, TheDisplayShowsTheFilesLinesAsTheyAre) {
+  const auto path = writeText("spaced.wha",
+                              "\r\n-- Tev09 series --\r\n\r\nTevJ6\n\r\n\r\n# a comment\r\nab\r\n"
+                              "{Operation Table Data}\r\n\r\n"
+                              "5                       | 0011         0000         00000000    ");
+  for (std::int32_t mode : {kLoadViewer, kLoadChecked, kLoadLive}) {
+    SCOPED_TRACE(mode);
+    display.setText(u"before");
+    ASSERT_EQ(load(mode, path), 0) << failure;
+    EXPECT_EQ(u8(display.text()),
+              "\r\n-- Tev09 series --\r\n\r\nTevJ6\r\n\r\n\r\n# a comment\r\nab\r\n"
+              "{Operation Table Data}\r\n\r\n"
+              "5                       | 0011         0000         00000000    \r\n");
+    EXPECT_EQ(viewer.udViewTableEntries[5], (model::OperationTableEntry{0x11, 0, 0}));
+  }
+  // A file the writers wrote shows as it was written.
+  const auto written = write(DataFileKind::Backup, "written.wha");
+  ASSERT_EQ(load(kLoadViewer, written), 0) << failure;
+  EXPECT_EQ(display.text(), services::csReadTextFile(written).text);
+}
+
+// A file without parameters (an I/O or a table file) loaded into the live
+// tables leaves the parameters' drive as it was; one with parameters brings
+// its own.
+TEST_F(DataFileReaderTest, OnlyAFileWithParametersNamesTheParametersDrive) {
+  const model::SetIdentity params{"TEVJ6-PARAMS", "1.00", "1111", "SN-P", "P-BASE", "P-ADJ"};
+  const model::SetIdentity other{"TEVJ6-OTHER", "2.00", "2222", "SN-O", "O-BASE", "O-ADJ"};
+  viewer.udViewIdentity = other;
+  const auto ioc = write(DataFileKind::Io, "other.ioc");
+  const auto tbl = write(DataFileKind::Table, "other.tbl");
+  const auto wha = write(DataFileKind::Backup, "other.wha");
+  for (const auto& path : {ioc, tbl}) {
+    SCOPED_TRACE(path.filename().string());
+    for (std::int32_t mode : {kLoadChecked, kLoadLive}) {
+      model->values.udSetIdentity = params;
+      ASSERT_EQ(load(mode, path), 0) << failure;
+      EXPECT_EQ(model->values.udSetIdentity, params);
+    }
+  }
+  model->values.udSetIdentity = params;
+  ASSERT_EQ(load(kLoadLive, wha), 0) << failure;
+  EXPECT_EQ(model->values.udSetIdentity, other);
 }
 
 TEST_F(DataFileReaderTest, FileOfOnlyLineEndsPasses) {
@@ -645,8 +692,7 @@ TEST_F(DataFileReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisp
   EXPECT_EQ(model->values.udParamValues[51].wDataExp, model::DATA_STR);
   EXPECT_EQ(model->values.udParamValues[299].boLoaded, 0) << "not in the working list: dropped";
   EXPECT_TRUE(skipped.empty());
-  const std::u16string shown = display.text();
-  EXPECT_TRUE(shown.starts_with(u"-- TEV09 Series --\r\nTevJ6\r\n# a comment\r\nab\r\n"));
+  EXPECT_EQ(u8(display.text()), text) << "every line stays in the display, the empty one too";
 }
 
 // Damaged backups: characters changed, lines dropped, repeated or moved to

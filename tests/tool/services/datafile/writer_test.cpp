@@ -149,6 +149,39 @@ TEST_F(DataFileWriterTest, HeaderNamesTheDriveOfTheSetWritten) {
   }
 }
 
+// The header of a set read from a file: offline the family line and the
+// drive the file named, the program's family for a file that named none;
+// online the connected drive.
+TEST_F(DataFileWriterTest, SetHeaderNamesTheFamilyAndDriveTheFileNamed) {
+  fillSample();
+  const model::SetIdentity file{"TEVL6-FILE", "2.00", "0BAD", "SN-FILE", "L6-BASE", "L6-ADJ"};
+  struct Case {
+    const char* name;
+    bool portOpen;
+    std::int32_t programFamily;
+    std::int32_t fileFamily;
+    const char* modelLine;
+    const char* idRow;
+  } cases[] = {
+      {"offline, no family of the program's own", false, -1, 1, "\r\nTevL6\r\n", "ID       : TEVL6-FILE   |"},
+      {"offline, the program on another family", false, 0, 2, "\r\nTevN6\r\n", "ID       : TEVL6-FILE   |"},
+      {"offline, a file that named no family", false, 0, -1, "\r\nTevJ6\r\n", "ID       : TEVL6-FILE   |"},
+      {"online: the connected drive", true, -1, 1, "\r\nTevJ6\r\n", "ID       : TEVJ6-A1B2C3 |"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.portOpen = c.portOpen;
+    drive.family = 0;
+    globals.wDriveFamily = c.programFamily;
+    StringTextBuffer header;
+    DataFileWriter(context()).vWriteSetHeader(header, file, c.fileFamily);
+    const std::string text = u8(header.text());
+    EXPECT_NE(text.find(c.modelLine), std::string::npos) << text;
+    EXPECT_NE(text.find(c.idRow), std::string::npos) << text;
+    EXPECT_EQ(text.find("Tev??"), std::string::npos);
+  }
+}
+
 TEST_F(DataFileWriterTest, HeaderOfNoFamily) {
   globals.wDriveFamily = -1;
   EXPECT_NE(run(&DataFileWriter::vWriteBackupHeader).find("\r\nTev??\r\n"), std::string::npos);
