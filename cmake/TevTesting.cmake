@@ -13,16 +13,8 @@
 #   or plain suite that need the real cycle. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
-#
-# The test programs share precompiled headers (GoogleTest, the standard
-# library and, for Qt tests, Qt Widgets): they are compiled once
-# per build by tev_test_pch or tev_test_pch_qt and reused by every test
-# program, since parsing them again was most of the build's time.
-option(TEV_TEST_PCH "Share precompiled headers between the test programs" ON)
 
-# The compile options every test program gets, also given to the programs that
-# build the shared precompiled headers (a header image is only used with the
-# options it was made with).
+# The compile options every test program gets.
 function(_tev_test_compile_options target)
   if(TEV_QUICK_TESTS)
     # Tests check behaviour, not speed: optimising and describing their large
@@ -36,26 +28,6 @@ if(TEV_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  if(TEV_TEST_PCH)
-    set(_tev_pch_std
-      <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <deque> <filesystem>
-      <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
-      <string_view> <thread> <vector>)
-    add_executable(tev_test_pch ${CMAKE_CURRENT_LIST_DIR}/pch/test_main_stub.cpp)
-    target_link_libraries(tev_test_pch PRIVATE GTest::gtest Threads::Threads)
-    _tev_test_compile_options(tev_test_pch)
-    target_precompile_headers(tev_test_pch PRIVATE <gtest/gtest.h> ${_tev_pch_std})
-    if(TEV_WITH_QT)
-      add_executable(tev_test_pch_qt ${CMAKE_CURRENT_LIST_DIR}/pch/test_main_stub.cpp)
-      # Not Qt Test: its headers read the source and build folders that
-      # Qt Test defines for each test program, so they cannot be shared.
-      target_link_libraries(tev_test_pch_qt PRIVATE GTest::gtest Threads::Threads
-        Qt6::Widgets Qt6::PrintSupport)
-      _tev_test_compile_options(tev_test_pch_qt)
-      target_precompile_headers(tev_test_pch_qt PRIVATE <gtest/gtest.h> ${_tev_pch_std}
-        <QtWidgets/QtWidgets>)
-    endif()
-  endif()
 endif()
 
 function(tev_add_gtest name)
@@ -69,14 +41,6 @@ function(tev_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
   _tev_test_compile_options(${name})
-  if(TEV_TEST_PCH)
-    if(T_QT)
-      target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::PrintSupport)
-      target_precompile_headers(${name} REUSE_FROM tev_test_pch_qt)
-    else()
-      target_precompile_headers(${name} REUSE_FROM tev_test_pch)
-    endif()
-  endif()
   set(env "")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cctype>
+#include <ostream>
 
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_errors.h"
@@ -104,73 +106,78 @@ TEST_F(RestoreTest, ABackupDownloadedGivesTheDriveBack) {
 // rows that go on write all 64. The protected mode is off at the end except
 // where its closing is the fault; every row but the mended servo-reset
 // fallback keeps the write-progress window open with its summary line.
-TEST_F(RestoreTest, EveryDriveFailureShowsAndEndsOrGoesOnAsItMust) {
-  struct Row {
-    const char* name;
-    std::function<void(drivesim::SimDrive&)> fault;
-    const char* lastLabel;  // the label the window ends with
-    const char* logLine;    // a text the log shows ("": none asked)
-    int tables;             // SetTable requests sent
-    int ng;                 // NG words
-    bool failed = true;
-    bool modeMayStayOpen = false;
-    bool machine = false;  // the machine parameters written, with the first restart
-  };
-  // The input bits are 12: block 1 bit 3 is the last one, read back first.
-  const drivesim::IoState::Key lastInput{1, 1, 1, 3};
-  const drivesim::IoState::Key secondInput{1, 1, 0, 1};
-  const Row rows[] = {
-      {"the protected mode refused at the start",
-       [](drivesim::SimDrive& d) { d.state().params.refusals.secretParam = true; }, "Download NG",
-       "the run ended early at opening the protected parameters", 0, 0},
-      {"a parameter write refused: NG with the drive's prompt, the run goes on",
-       [](drivesim::SimDrive& d) { d.state().params.refusals.set[3] = "Set 3 NG"; }, "Rebooting...OK", "Set 3 NG",
-       64, 1},
-      {"ResetServo refused and ResetHold taken: OK, T0 again, the window closes",
-       [](drivesim::SimDrive& d) { d.state().params.refusals.resetServo = true; }, "Rebooting...OK", "", 64, 0,
-       false, false, true},
-      {"the second restart refused without a prompt",
-       [](drivesim::SimDrive& d) { d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithoutPrompt; },
-       "Rebooting...NG", "the run ended early at the second restart", 64, 1},
-      {"the second restart refused with a prompt and the alarm reset refused",
-       [](drivesim::SimDrive& d) {
-         d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithPrompt;
-         d.state().params.refusals.resetError = true;
-       },
-       "Rebooting...NG", "the run ended early at the second restart", 64, 1},
-      {"StartIOAssign refused ends the run before any I/O or table",
-       [](drivesim::SimDrive& d) { d.state().io.failAssignStart = true; }, "",
-       "the run ended early at StartIOAssign", 0, 0},
-      {"RegistIOAssign refused ends the run before the logic and the tables",
-       [](drivesim::SimDrive& d) { d.state().io.failAssignRegist = true; }, "",
-       "the run ended early at RegistIOAssign", 0, 0},
-      {"the last input bit's read-back failing: NG and a line, the run goes on",
-       [lastInput](drivesim::SimDrive& d) { d.state().io.failAssignRead = lastInput; }, "Rebooting...OK",
-       "I/O Assign(IN) (Physical 1,3)=(Logical 1,3)    read-back failed", 64, 1},
-      {"a bit write refused: NG with the drive's prompt, the run goes on",
-       [secondInput](drivesim::SimDrive& d) { d.state().io.failAssignWrite = secondInput; }, "Rebooting...OK",
-       "I/O Assign(IN) (Physical 0,1)=(Logical 0,1)    Out of range", 64, 1},
-      {"SetIOLogic refused ends the run",
-       [](drivesim::SimDrive& d) { d.state().io.failLogicWrite = true; }, "I/O Logic(IN) Setting...NG",
-       "the run ended early at the input logic", 0, 1},
-      {"SetIOInit refused ends the run",
-       [](drivesim::SimDrive& d) { d.state().io.failInitWrite = true; }, "I/O Init(IN) Setting...NG",
-       "the run ended early at the initial values", 0, 1},
-      {"a table write refused: NG with a line, the run goes on",
-       [](drivesim::SimDrive& d) { d.state().tables.failWrite = 5; }, "Rebooting...OK", "Out of range", 64, 1},
-      {"the protected mode's closing refused at the end alone",
-       [](drivesim::SimDrive& d) {
-         // The first closing (after the parameters) is taken, the last one refused.
-         auto closings = std::make_shared<int>(0);
-         std::shared_ptr<drivesim::RequestHandler> next = d.handler(kSecretParam);
-         d.setHandler(kSecretParam, drivesim::reacting([next, closings](drivesim::SimDrive& dd, const drivesim::Request& r) {
-           if (r.h(0) == 0 && ++*closings >= 2) return drivesim::Reaction::reply(drivesim::err::kProtected.answer());
-           return next->start(dd, r);
-         }));
-       },
-       "Download NG", "the run ended early at closing the protected parameters at the end", 64, 0, true, true},
-  };
+struct RestoreFailureRow {
+  const char* name;
+  std::function<void(drivesim::SimDrive&)> fault;
+  const char* lastLabel;  // the label the window ends with
+  const char* logLine;    // a text the log shows ("": none asked)
+  int tables;             // SetTable requests sent
+  int ng;                 // NG words
+  bool failed = true;
+  bool modeMayStayOpen = false;
+  bool machine = false;  // the machine parameters written, with the first restart
+};
+// The input bits are 12: block 1 bit 3 is the last one, read back first.
+const drivesim::IoState::Key kLastInput{1, 1, 1, 3};
+const drivesim::IoState::Key kSecondInput{1, 1, 0, 1};
+const RestoreFailureRow kRestoreFailures[] = {
+    {"the protected mode refused at the start",
+     [](drivesim::SimDrive& d) { d.state().params.refusals.secretParam = true; }, "Download NG",
+     "the run ended early at opening the protected parameters", 0, 0},
+    {"a parameter write refused: NG with the drive's prompt, the run goes on",
+     [](drivesim::SimDrive& d) { d.state().params.refusals.set[3] = "Set 3 NG"; }, "Rebooting...OK", "Set 3 NG",
+     64, 1},
+    {"ResetServo refused and ResetHold taken: OK, T0 again, the window closes",
+     [](drivesim::SimDrive& d) { d.state().params.refusals.resetServo = true; }, "Rebooting...OK", "", 64, 0,
+     false, false, true},
+    {"the second restart refused without a prompt",
+     [](drivesim::SimDrive& d) { d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithoutPrompt; },
+     "Rebooting...NG", "the run ended early at the second restart", 64, 1},
+    {"the second restart refused with a prompt and the alarm reset refused",
+     [](drivesim::SimDrive& d) {
+       d.state().params.refusals.resetHold = drivesim::ResetHoldOutcome::ErrorWithPrompt;
+       d.state().params.refusals.resetError = true;
+     },
+     "Rebooting...NG", "the run ended early at the second restart", 64, 1},
+    {"StartIOAssign refused ends the run before any I/O or table",
+     [](drivesim::SimDrive& d) { d.state().io.failAssignStart = true; }, "",
+     "the run ended early at StartIOAssign", 0, 0},
+    {"RegistIOAssign refused ends the run before the logic and the tables",
+     [](drivesim::SimDrive& d) { d.state().io.failAssignRegist = true; }, "",
+     "the run ended early at RegistIOAssign", 0, 0},
+    {"the last input bit's read-back failing: NG and a line, the run goes on",
+     [](drivesim::SimDrive& d) { d.state().io.failAssignRead = kLastInput; }, "Rebooting...OK",
+     "I/O Assign(IN) (Physical 1,3)=(Logical 1,3)    read-back failed", 64, 1},
+    {"a bit write refused: NG with the drive's prompt, the run goes on",
+     [](drivesim::SimDrive& d) { d.state().io.failAssignWrite = kSecondInput; }, "Rebooting...OK",
+     "I/O Assign(IN) (Physical 0,1)=(Logical 0,1)    Out of range", 64, 1},
+    {"SetIOLogic refused ends the run",
+     [](drivesim::SimDrive& d) { d.state().io.failLogicWrite = true; }, "I/O Logic(IN) Setting...NG",
+     "the run ended early at the input logic", 0, 1},
+    {"SetIOInit refused ends the run",
+     [](drivesim::SimDrive& d) { d.state().io.failInitWrite = true; }, "I/O Init(IN) Setting...NG",
+     "the run ended early at the initial values", 0, 1},
+    {"a table write refused: NG with a line, the run goes on",
+     [](drivesim::SimDrive& d) { d.state().tables.failWrite = 5; }, "Rebooting...OK", "Out of range", 64, 1},
+    {"the protected mode's closing refused at the end alone",
+     [](drivesim::SimDrive& d) {
+       // The first closing (after the parameters) is taken, the last one refused.
+       auto closings = std::make_shared<int>(0);
+       std::shared_ptr<drivesim::RequestHandler> next = d.handler(kSecretParam);
+       d.setHandler(kSecretParam, drivesim::reacting([next, closings](drivesim::SimDrive& dd, const drivesim::Request& r) {
+         if (r.h(0) == 0 && ++*closings >= 2) return drivesim::Reaction::reply(drivesim::err::kProtected.answer());
+         return next->start(dd, r);
+       }));
+     },
+     "Download NG", "the run ended early at closing the protected parameters at the end", 64, 0, true, true},
+};
 
+std::ostream& operator<<(std::ostream& out, const RestoreFailureRow& row) { return out << row.name; }
+
+class RestoreFailures : public BackupTest, public ::testing::WithParamInterface<RestoreFailureRow> {};
+
+TEST_P(RestoreFailures, EveryDriveFailureShowsAndEndsOrGoesOnAsItMust) {
+  const RestoreFailureRow& row = GetParam();
   connectDrive([](drivesim::SimDrive& d) { d.state().tables.loadSample(); });
   BackupWindow* w = openBackup();
   ASSERT_TRUE(w);
@@ -180,59 +187,55 @@ TEST_F(RestoreTest, EveryDriveFailureShowsAndEndsOrGoesOnAsItMust) {
     d.state().io.active[{1, 1, 1, 3}] = {true, 0, 0};
     return 0;
   });
-  std::shared_ptr<drivesim::RequestHandler> secretParam = sim([](drivesim::SimDrive& d) { return d.handler(kSecretParam); });
   datafile::ViewerTables& viewer = context.viewerTables();
-  const auto uploaded = viewer.udViewParamValues;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    viewer.udViewParamValues = uploaded;
-    for (std::size_t no = 110; !row.machine && no < viewer.udViewParamValues.size(); ++no) {
-      viewer.udViewParamValues[no].boViewer = model::kFlagOn;
-    }
-    sim([&](drivesim::SimDrive& d) {
-      d.state().params.refusals = {};
-      drivesim::IoState& io = d.state().io;
-      io.failAssignRead.reset();
-      io.failAssignWrite.reset();
-      io.failLogicWrite = io.failInitWrite = io.failAssignStart = io.failAssignRegist = false;
-      d.state().tables.failWrite.reset();
-      d.setHandler(kSecretParam, secretParam);
-      row.fault(d);
-      return 0;
-    });
-    const int since = mark();
-    ASSERT_TRUE(download(*w));
-    QPointer<windows::ViewStatusWindow> status = w->writeProgress();
-    EXPECT_EQ(w->restore()->failed(), row.failed);
-    EXPECT_EQ(w->restore()->counts().ng, row.ng);
-    EXPECT_EQ(static_cast<int>(sentSince(since, kSetTable).size()), row.tables);
-    if (!row.modeMayStayOpen) {
-      EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }))
-          << "the protected mode is off at the end";
-    }
-    if (!row.failed) {
-      EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }))
-          << "the write-progress window closed by itself";
-      EXPECT_EQ(sentSince(since, kSetT0).size(), 2u) << "the program's T0 after each restart";
-      EXPECT_EQ(sentSince(since, kResetServo).size(), 1u);
-      EXPECT_EQ(sentSince(since, kResetHold).size(), 2u) << "ResetHold after the refused ResetServo, and the second";
-      continue;
-    }
-    ASSERT_NE(status, nullptr);
-    EXPECT_TRUE(status->isVisible()) << "the window stays open";
-    if (*row.lastLabel) {
-      EXPECT_EQ(status->lblDownload()->text().toStdString(), row.lastLabel);
-    }
-    const std::string log = status->txtDownload()->toPlainText().toStdString();
-    if (*row.logLine) {
-      EXPECT_NE(log.find(row.logLine), std::string::npos) << log;
-    }
-    EXPECT_NE(log.find("OK "), std::string::npos) << "the summary line";
-    if (std::string(row.name).rfind("SetIOInit", 0) == 0) shoot(*status, "maintenance_restore_failed_init.png");
-    status->cmdOK()->click();
-    EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }));
+  for (std::size_t no = 110; !row.machine && no < viewer.udViewParamValues.size(); ++no) {
+    viewer.udViewParamValues[no].boViewer = model::kFlagOn;
   }
+  sim([&](drivesim::SimDrive& d) {
+    row.fault(d);
+    return 0;
+  });
+  const int since = mark();
+  ASSERT_TRUE(download(*w));
+  QPointer<windows::ViewStatusWindow> status = w->writeProgress();
+  EXPECT_EQ(w->restore()->failed(), row.failed);
+  EXPECT_EQ(w->restore()->counts().ng, row.ng);
+  EXPECT_EQ(static_cast<int>(sentSince(since, kSetTable).size()), row.tables);
+  if (!row.modeMayStayOpen) {
+    EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }))
+        << "the protected mode is off at the end";
+  }
+  if (!row.failed) {
+    EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }))
+        << "the write-progress window closed by itself";
+    EXPECT_EQ(sentSince(since, kSetT0).size(), 2u) << "the program's T0 after each restart";
+    EXPECT_EQ(sentSince(since, kResetServo).size(), 1u);
+    EXPECT_EQ(sentSince(since, kResetHold).size(), 2u) << "ResetHold after the refused ResetServo, and the second";
+    return;
+  }
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(status->isVisible()) << "the window stays open";
+  if (*row.lastLabel) {
+    EXPECT_EQ(status->lblDownload()->text().toStdString(), row.lastLabel);
+  }
+  const std::string log = status->txtDownload()->toPlainText().toStdString();
+  if (*row.logLine) {
+    EXPECT_NE(log.find(row.logLine), std::string::npos) << log;
+  }
+  EXPECT_NE(log.find("OK "), std::string::npos) << "the summary line";
+  if (std::string(row.name).rfind("SetIOInit", 0) == 0) shoot(*status, "maintenance_restore_failed_init.png");
+  status->cmdOK()->click();
+  EXPECT_TRUE(waitFor([&status] { return status == nullptr || !status->isVisible(); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RestoreFailures, ::testing::ValuesIn(kRestoreFailures),
+                         [](const ::testing::TestParamInfo<RestoreFailureRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
 
 TEST_F(RestoreTest, AParameterFileWritesItsParametersAlone) {
   connectDrive();
