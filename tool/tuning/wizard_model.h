@@ -106,6 +106,7 @@ inline constexpr std::uint32_t kStatusRunning = 0x1000;
 inline constexpr std::uint32_t kStatusAlarm = 0x80000;
 inline constexpr std::uint32_t kStatus2MainPower = 0x1;
 // Messages.
+inline constexpr std::int32_t kMsgNotAccepted = 11;  // the drive did not accept the write
 inline constexpr std::int32_t kMsgTakeRight = 14;
 inline constexpr std::int32_t kMsgMainPower = 30;
 inline constexpr std::int32_t kMsgCloseFra = 32;
@@ -120,7 +121,6 @@ inline constexpr std::int32_t kTextReleaseRight = 3125;
 // Fixed captions.
 inline constexpr std::string_view kCaptionNext = "NEXT>>";
 inline constexpr std::string_view kCaptionFinish = "FINISH";
-inline constexpr std::string_view kGetParamError = "GetParam error";
 inline constexpr std::string_view kWriting = "Writing...";
 inline constexpr std::string_view kCantExecute = "Can't Execute";
 // The windows the close rules look at.

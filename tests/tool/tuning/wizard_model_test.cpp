@@ -190,14 +190,17 @@ TEST(Reads, AFullReadStopsSilentlyAtARefusedRowAndStillSetsTheFilterBoxes) {
   EXPECT_EQ(rig.busy.pointer, kPointerDefault);
 }
 
-TEST(Reads, APartialReadTellsARefusedItemAndGoesOn) {
+TEST(Reads, APartialReadTellsARefusedItemOnceAfterTheReadAndGoesOn) {
   WizardRig rig;
   for (const ParamBind& b : udParamBind) rig.link.params[b.number] = b.number + 100;
   rig.values.valueFor(51)->wValue = 44;
-  rig.link.refuseGet = {51};
+  rig.values.valueFor(0)->wValue = 45;
+  rig.link.refuseGet = {51, 0};
   rig.model.vReadTuningParams();
   EXPECT_EQ(rig.link.reads, (std::vector<std::int32_t>{1, 51, 0, 2, 8, 53}));
-  EXPECT_EQ(rig.view.plain, std::vector<std::string>{std::string(kGetParamError)});
+  EXPECT_EQ(rig.view.messages, std::vector<std::int32_t>{kMsgNotAccepted}) << "once, in the program's words";
+  EXPECT_TRUE(rig.view.plain.empty()) << "no bare message box";
+  EXPECT_EQ(rig.model.boxText[9], "45");
   EXPECT_EQ(rig.model.boxText[8], "44") << "the value held for that number";
   EXPECT_EQ(rig.model.boxText[7], "101");
   EXPECT_EQ(rig.model.boxText[19], "153");
@@ -207,6 +210,7 @@ TEST(Reads, APartialReadTellsARefusedItemAndGoesOn) {
   rig.model.vReadFFParams();
   EXPECT_EQ(rig.model.boxText[17], "112");
   EXPECT_EQ(rig.model.boxText[12], "114");
+  EXPECT_EQ(rig.view.messages.size(), 1u) << "reads that get everything tell nothing";
 }
 
 TEST(Reads, AFullReadAskedForDuringAReadFollowsIt) {
