@@ -60,6 +60,10 @@ void WizardModel::load() {
 }
 
 void WizardModel::firstActivate() {
+  if (link_.linkLost()) {
+    view_.closeWindow();
+    return;
+  }
   vRefreshAuthority();
   fmSvTopEnabled = false;
   changed();
@@ -141,6 +145,9 @@ void WizardModel::cmdNextClick() {
     vApplyFilterChoice();
     if (unloaded_) return;
   }
+  // A link lost while the page was applied: the page stays, and the link
+  // failure closes the wizard.
+  if (link_.linkLost()) return;
   if (wPage == 3) {
     view_.closeWindow();
     return;

@@ -172,6 +172,9 @@ class WizardLink {
   virtual std::uint32_t status1() const = 0;
   virtual std::uint32_t status2() const = 0;
   virtual void pumpEvents() = 0;
+  // The program's link to the drive has failed and not been initialised
+  // again: nothing the wizard sends reaches the drive.
+  virtual bool linkLost() const = 0;
 };
 
 class WizardView {
@@ -262,7 +265,8 @@ class WizardModel {
   // --- the window's life ---
   // The load: state reset, page 0, the timers started.
   void load();
-  // The first activation (after the main menu was unlocked).
+  // The first activation (after the main menu was unlocked). On a lost link
+  // the wizard closes at once: it never leads a drive it cannot reach.
   void firstActivate();
   // Every later activation.
   void activateAgain();

@@ -457,6 +457,30 @@ TEST_P(WizardLostDriveE2E, TheLinkFailureClosesTheWizardWithoutAPageChangeOrABar
   EXPECT_TRUE(waitFor([&] { return w.isNull(); })) << "the closed wizard is destroyed";
 }
 
+// The wizard opened on a drive already lost (Init not pressed yet) goes no
+// further than its first requests either.
+TEST_F(WizardLatePagesE2E, AWizardOpenedOnALostDriveClosesWithoutAPageOrABareMessage) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  line->hangUp();
+  EXPECT_NE(context.wrappers.GetStatusReg1(context.settings.wActiveCh), 0) << "the request fails";
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link reports the loss";
+  messages->messages.clear();
+  ASSERT_TRUE(window->controlEnabled(shell::MainControl::cmdServoWiz));
+  window->pressButton(shell::MainControl::cmdServoWiz);
+  QPointer<WizardWindow> w = dynamic_cast<WizardWindow*>(ui::WindowList::instance().find(kWizardWindow));
+  EXPECT_TRUE(waitFor([&] { return !w || w->firstActivationDone() || !w->isVisible(); }, 20000));
+  if (w && w->isVisible()) {
+    button(*w, "cmdNext")->click();
+    if (w) {
+      EXPECT_EQ(w->model().wPage, 0) << "no page change on a dead link";
+    }
+  }
+  EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown(kWizardWindow); }, 20000))
+      << "the wizard does not stay open on a lost drive";
+  EXPECT_EQ(count(std::string(kBareReadError)), 0);
+  for (const std::string& m : messages->messages) ADD_FAILURE() << "a message was shown: " << m;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, WizardLostDriveE2E, ::testing::ValuesIn(kLostDriveCases),
                          [](const ::testing::TestParamInfo<LostDriveCase>& info) { return std::string(info.param.name); });
 

@@ -385,6 +385,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstActivationCase{"YesButRefused", false, 6, -1, false, {kMsgTakeRight}, {kAuthRs}}),
     [](const ::testing::TestParamInfo<FirstActivationCase>& info) { return std::string(info.param.name); });
 
+// --- a lost link ------------------------------------------------------------------------
+
+TEST(LostLink, AWizardOpenedOnALostLinkClosesAtItsFirstActivationWithoutAskingOrSending) {
+  WizardRig rig;
+  rig.link.lost = true;
+  rig.model.firstActivate();
+  EXPECT_TRUE(rig.view.closed);
+  EXPECT_TRUE(rig.view.messages.empty());
+  EXPECT_TRUE(rig.link.modes.empty());
+  EXPECT_TRUE(rig.link.reads.empty());
+  EXPECT_EQ(rig.link.tableStarts, 0);
+  EXPECT_TRUE(rig.timers.on.empty()) << "nothing runs after the close";
+}
+
+TEST(LostLink, NextKeepsThePageWhenTheLinkWasLostWhileThePageWasApplied) {
+  WizardRig rig;
+  rig.link.onPump = [&rig] { rig.link.lost = true; };  // the failure arrives during the apply's read
+  rig.model.cmdNextClick();
+  EXPECT_FALSE(rig.link.writes.empty()) << "the recommended filters were sent";
+  EXPECT_EQ(rig.model.wPage, 0);
+  EXPECT_FALSE(rig.model.cmdBackShown);
+  rig.link.onPump = {};
+  rig.link.lost = false;
+  rig.model.cmdNextClick();
+  EXPECT_EQ(rig.model.wPage, 1) << "with the link up NEXT goes on";
+}
+
 TEST(LaterActivation, RereadsOnceAfterAFilterRegistration) {
   WizardRig rig;
   rig.model.activateAgain();
