@@ -145,13 +145,13 @@ void WizardModel::cmdNextClick() {
     vApplyFilterChoice();
     if (unloaded_) return;
   }
-  // A link lost while the page was applied: the page stays, and the link
-  // failure closes the wizard.
-  if (link_.linkLost()) return;
   if (wPage == 3) {
     view_.closeWindow();
     return;
   }
+  // A link lost while the page was applied: the page stays, and the link
+  // failure closes the wizard. FINISH still closes.
+  if (!(wPage == 2 && !cbFF_Next) && link_.linkLost()) return;
   ++wPage;
   if (wPage == 3 && !cbFF_Next) {
     wPage = 2;

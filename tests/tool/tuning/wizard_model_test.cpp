@@ -410,6 +410,11 @@ TEST(LostLink, NextKeepsThePageWhenTheLinkWasLostWhileThePageWasApplied) {
   rig.link.lost = false;
   rig.model.cmdNextClick();
   EXPECT_EQ(rig.model.wPage, 1) << "with the link up NEXT goes on";
+  rig.model.cmdNextClick();
+  rig.link.lost = true;
+  EXPECT_EQ(rig.model.cmdNextCaption, kCaptionFinish);
+  rig.model.cmdNextClick();
+  EXPECT_TRUE(rig.view.closed) << "FINISH closes on a lost link too";
 }
 
 TEST(LaterActivation, RereadsOnceAfterAFilterRegistration) {
