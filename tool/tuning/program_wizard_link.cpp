@@ -46,4 +46,6 @@ std::uint32_t ProgramWizardLink::status2() const { return static_cast<std::uint3
 
 void ProgramWizardLink::pumpEvents() { services::pumpEvents(); }
 
+bool ProgramWizardLink::linkLost() const { return context_.connection.boReinitNeeded; }
+
 }  // namespace tev::tuning

@@ -31,6 +31,7 @@ class ProgramWizardLink : public WizardLink {
   std::uint32_t status1() const override;
   std::uint32_t status2() const override;
   void pumpEvents() override;
+  bool linkLost() const override;
 
  private:
   std::int32_t channel() const;

@@ -60,6 +60,10 @@ void WizardModel::load() {
 }
 
 void WizardModel::firstActivate() {
+  if (link_.linkLost()) {
+    view_.closeWindow();
+    return;
+  }
   vRefreshAuthority();
   fmSvTopEnabled = false;
   changed();
@@ -145,6 +149,9 @@ void WizardModel::cmdNextClick() {
     view_.closeWindow();
     return;
   }
+  // A link lost while the page was applied: the page stays, and the link
+  // failure closes the wizard. FINISH still closes.
+  if (!(wPage == 2 && !cbFF_Next) && link_.linkLost()) return;
   ++wPage;
   if (wPage == 3 && !cbFF_Next) {
     wPage = 2;
@@ -452,20 +459,26 @@ void WizardModel::readPartial(std::span<const int> rows) {
   if (unloaded_) return;
   beginRead(static_cast<std::int32_t>(rows.size()));
   std::int32_t done = 0;
+  bool failed = false;
   for (int row : rows) {
     if (unloaded_) break;
     const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
     std::int32_t value = 0;
     if (link_.getParam(no, value) != 0) {
-      view_.plainMessage(kGetParamError);
+      failed = true;
       value = values_.valueOf(no);
     }
+    if (unloaded_) break;
     showValue(row, value);
     busy_.setProgressValue(++done);
     changed();
     link_.pumpEvents();
   }
   endRead();
+  // Every partial read follows a write or a drive command of its page: a
+  // value that could not be read back is told once, after the read, in the
+  // program's words; a wizard closed meanwhile tells nothing.
+  if (failed && !unloaded_) view_.showMessage(kMsgNotAccepted, 0);
 }
 
 // --- the table upload ------------------------------------------------------------

@@ -106,6 +106,7 @@ inline constexpr std::uint32_t kStatusRunning = 0x1000;
 inline constexpr std::uint32_t kStatusAlarm = 0x80000;
 inline constexpr std::uint32_t kStatus2MainPower = 0x1;
 // Messages.
+inline constexpr std::int32_t kMsgNotAccepted = 11;  // the drive did not accept the write
 inline constexpr std::int32_t kMsgTakeRight = 14;
 inline constexpr std::int32_t kMsgMainPower = 30;
 inline constexpr std::int32_t kMsgCloseFra = 32;
@@ -120,7 +121,6 @@ inline constexpr std::int32_t kTextReleaseRight = 3125;
 // Fixed captions.
 inline constexpr std::string_view kCaptionNext = "NEXT>>";
 inline constexpr std::string_view kCaptionFinish = "FINISH";
-inline constexpr std::string_view kGetParamError = "GetParam error";
 inline constexpr std::string_view kWriting = "Writing...";
 inline constexpr std::string_view kCantExecute = "Can't Execute";
 // The windows the close rules look at.
@@ -172,6 +172,9 @@ class WizardLink {
   virtual std::uint32_t status1() const = 0;
   virtual std::uint32_t status2() const = 0;
   virtual void pumpEvents() = 0;
+  // The program's link to the drive has failed and not been initialised
+  // again: nothing the wizard sends reaches the drive.
+  virtual bool linkLost() const = 0;
 };
 
 class WizardView {
@@ -262,7 +265,8 @@ class WizardModel {
   // --- the window's life ---
   // The load: state reset, page 0, the timers started.
   void load();
-  // The first activation (after the main menu was unlocked).
+  // The first activation (after the main menu was unlocked). On a lost link
+  // the wizard closes at once: it never leads a drive it cannot reach.
   void firstActivate();
   // Every later activation.
   void activateAgain();

@@ -11,11 +11,20 @@
 // The window manager's activation events reach the windows while they close,
 // which offscreen tests cannot show.
 //
+// A second case per window watches the main window while the window opens,
+// asks its questions, works and closes: the port, channel and Init controls
+// show the connected state of the enable table all the time (the port
+// options, the port list and the channel controls disabled, Init only after
+// a link failure), and start/stop is offered once the window has settled
+// and after it has closed.
+//
 // A window joins the suite by a row of kWindows.
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -68,7 +77,8 @@ struct Case {
   Ending ending;
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.window.name; }
+std::ostream& operator<<(std::ostream& out, const DesktopWindow& w) { return out << w.name; }
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.window; }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return std::string(info.param.window.name) +
@@ -83,13 +93,14 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-class DesktopSuite : public ProgramWindowsTest, public ::testing::WithParamInterface<Case> {
+// The program with every tool window on the X display; modal windows that
+// the message boxes' presenter does not answer are answered after a while.
+class DesktopTest : public ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    ProgramWindowsTest::SetUp();
+  void setUpDesktop(const DesktopWindow& w) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
         << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
-    ASSERT_NO_FATAL_FAILURE(setUpWindows(GetParam().window.cycleMs, GetParam().window.fullFrequency));
+    ASSERT_NO_FATAL_FAILURE(setUpWindows(w.cycleMs, w.fullFrequency));
     // A modal window that the program's message boxes do not route through
     // the test's presenter is answered as a user would, after a while; what
     // it said is kept for the report.
@@ -119,6 +130,14 @@ class DesktopSuite : public ProgramWindowsTest, public ::testing::WithParamInter
   QTimer modalWatch;
   QPointer<QWidget> lastModal;
   std::vector<std::string> modalsAnswered;
+};
+
+class DesktopSuite : public DesktopTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window));
+  }
 };
 
 TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
@@ -174,6 +193,135 @@ TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopSuite, ::testing::ValuesIn(allCases()), caseName);
+
+// The main window's port, channel and Init controls against the connected
+// column of the enable table: every departure seen, with the moment it was
+// seen.
+class ConnectedControlsWatch {
+ public:
+  ConnectedControlsWatch(MainWindow& main, const ConnectionState& connection)
+      : main_(main), connection_(connection) {}
+
+  // The controls the connected state disables, and Init, as the window shows
+  // them now; `settled`: start/stop must be offered too (not while a window
+  // opening holds the menu locked).
+  void check(const std::string& when, bool settled) {
+    const ui::ControlMap& c = main_.controls();
+    const struct {
+      const char* name;
+      QWidget* widget;
+      bool enabled;
+    } rows[] = {
+        {"optPortOff", c.find("optPortOff"), false},
+        {"optPortOn", c.find("optPortOn"), false},
+        {"cmbPort", c.find("cmbPort"), false},
+        {"optCh(0)", c.find("optCh", 0), false},
+        {"optCh(1)", c.find("optCh", 1), false},
+        {"cmbCh", c.find("cmbCh"), false},
+        {"cmdInit", c.find("cmdInit"), connection_.boReinitNeeded},
+    };
+    for (const auto& row : rows) {
+      if (row.widget->isEnabled() != row.enabled) note(when, row.name, row.enabled);
+    }
+    if (settled && !c.find("cmdChOpe")->isEnabled()) note(when, "cmdChOpe", true);
+  }
+
+  // Checks the controls every few milliseconds and at every message box,
+  // until stopped.
+  void watch(const std::string& when) {
+    when_ = when;
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { check(when_ + " (a look while events run)", false); });
+    timer_.start();
+  }
+  void setMoment(const std::string& when) { when_ = when; }
+  void stop() { timer_.stop(); }
+
+  const std::vector<std::string>& departures() const { return departures_; }
+
+ private:
+  void note(const std::string& when, const char* name, bool expected) {
+    std::string text = when + ": " + name + (expected ? " disabled" : " enabled");
+    // A departure seen by many looks is reported once.
+    if (std::find(departures_.begin(), departures_.end(), text) == departures_.end()) departures_.push_back(text);
+  }
+
+  MainWindow& main_;
+  const ConnectionState& connection_;
+  QTimer timer_;
+  std::string when_;
+  std::vector<std::string> departures_;
+};
+
+// Answers every message box as the suite's presenter does, after a look at
+// the main window's controls while the box is up.
+class LookingMessages : public services::MessageBoxPresenter {
+ public:
+  LookingMessages(std::shared_ptr<services::MessageBoxPresenter> answer, ConnectedControlsWatch& watch)
+      : answer_(std::move(answer)), watch_(watch) {}
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    watch_.check("while the message \"" + request.message.toStdString() + "\" is up", false);
+    return answer_->present(request);
+  }
+
+ private:
+  std::shared_ptr<services::MessageBoxPresenter> answer_;
+  ConnectedControlsWatch& watch_;
+};
+
+class MainControlsSuite : public DesktopTest, public ::testing::WithParamInterface<DesktopWindow> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam()));
+  }
+};
+
+TEST_P(MainControlsSuite, TheMainWindowKeepsItsConnectedControlsWhileTheWindowIsOpenAndAfterItClosed) {
+  const DesktopWindow& w = GetParam();
+  ASSERT_NO_FATAL_FAILURE(connectDrive());
+  window->activateWindow();
+  ConnectedControlsWatch watch(*window, context.connection);
+  watch.check("before the window opens", true);
+  services::setMessageBoxPresenter(std::make_shared<LookingMessages>(messages, watch));
+  // The suite's presenter again when the case ends, however it ends.
+  struct Restore {
+    std::shared_ptr<SilentMessages> presenter;
+    ~Restore() { services::setMessageBoxPresenter(presenter); }
+  } restore{messages};
+  watch.watch("while the window opens");
+  QPointer<ui::ToolWindow> opened = openThroughMenu(w.menuButton, w.name);
+  ASSERT_TRUE(opened) << w.name;
+  watch.setMoment("while the window is open");
+  // The window's own reads at its opening end; the window manager's
+  // activations of the windows run meanwhile.
+  QTest::qWait(1000);
+  watch.check("with the window open", true);
+  const std::vector<QPointer<QWidget>> windows = held({w.name, w.actionWindow});
+
+  // The user closes the window by its close box.
+  watch.setMoment("while the window closes");
+  opened->activateWindow();
+  opened->close();
+  ASSERT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown(w.name); }, kWaitMs)) << w.name << " closes";
+  watch.setMoment("after the window closed");
+  QTest::qWait(500);
+  watch.check("after the window closed", true);
+  watch.stop();
+  EXPECT_TRUE(watch.departures().empty()) << [&] {
+    std::string all;
+    for (const std::string& d : watch.departures()) all += "\n  " + d;
+    return "the main window departs from the connected state:" + all;
+  }();
+  EXPECT_TRUE(context.connection.boChActive && context.connection.boPortOpen) << "still connected";
+  EXPECT_TRUE(destroyed(windows)) << "the closed windows are destroyed";
+  ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MainControlsSuite, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<DesktopWindow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tev::shell::testing

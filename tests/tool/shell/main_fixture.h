@@ -72,6 +72,7 @@ class FakeMainHost : public MainHost {
   void stopAction() override { log.push_back("StopAction"); }
   void rebootForm() override { ++reboots; }
   void unloadOtherWindows() override { log.push_back("unloadOthers"); }
+  void unloadLinkLostWindows() override { log.push_back("unloadLinkLost"); }
   bool monitorRunning() override { return monitorIsRunning; }
   void checkScopeMode() override {}
   bool setParamShown() override { return false; }

@@ -418,7 +418,8 @@ void expectControlsOf(const MainView& v, const ConnectionState& s, LinkState sta
   EXPECT_EQ(v.controls[C::cmdInit].enabled, reinit);
   EXPECT_EQ(v.controls[C::fMode].enabled, connected);
   EXPECT_EQ(v.controls[C::cmdMode].enabled, connected);
-  EXPECT_EQ(v.mode1 == Lamp::Black, portOpen);
+  EXPECT_EQ(v.mode1 == Lamp::Black, portOpen || reinit) << "dark without a connection, or with a lost drive";
+  EXPECT_EQ(v.mode2 == Lamp::Black, portOpen || reinit);
 }
 
 // A drive that vanishes while connected, on a control that keeps its channels
@@ -469,6 +470,41 @@ class VanishingDrive : public Sequence {
 
   std::shared_ptr<std::set<std::int32_t>> open_ = std::make_shared<std::set<std::int32_t>>();
 };
+
+TEST_F(VanishingDrive, TheLampsAreDarkFromTheLinkFailureUntilAReinitialisationSucceeds) {
+  MainModel& m = connected();
+  EXPECT_EQ(m.view().mode1, Lamp::Green);
+  EXPECT_EQ(m.view().mode2, Lamp::Green);
+  vanish(false);
+  EXPECT_TRUE(logged(host, "unloadLinkLost")) << "the wizard closes with the drive's windows";
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, true, "after the link failure");
+  EXPECT_EQ(m.view().mode1, Lamp::Black);
+  EXPECT_EQ(m.view().mode2, Lamp::Black);
+  failedInit();
+  EXPECT_EQ(m.view().mode1, Lamp::Black) << "still unknown";
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  m.cmdInitClick();
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, false, "after a successful Init");
+  EXPECT_EQ(m.view().mode1, Lamp::Green);
+  EXPECT_EQ(m.view().mode2, Lamp::Green);
+}
+
+// A tool window opening locks the main window's controls, and its first
+// activation unlocks them: the port, channel and Init controls come back as
+// the connected column of the enable table has them, never all on.
+TEST_F(VanishingDrive, UnlockingTheMenuGivesTheConnectedControlsBackAsTheTableHasThem) {
+  MainModel& m = connected();
+  m.lockMenu();
+  for (C c : {C::optPortOff, C::optPortOn, C::cmbPort, C::optCh0, C::optCh1, C::cmbCh, C::cmdChOpe, C::cmdInit}) {
+    EXPECT_FALSE(m.view().controls[c].enabled) << mainControlName(c) << " while the menu is locked";
+  }
+  m.unlockMenu();
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, false, "after the unlock");
+  vanish(false);
+  m.lockMenu();
+  m.unlockMenu();
+  expectControlsOf(m.view(), context.connection, LinkState::Connected, true, "after the unlock with a lost drive");
+}
 
 TEST_F(VanishingDrive, AFailedReinitialisationKeepsInitEnabledWithoutAMessage) {
   MainModel& m = connected();

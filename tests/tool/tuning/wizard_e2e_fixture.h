@@ -42,6 +42,8 @@ constexpr std::uint16_t kSetParamCode = 0x2000;
 constexpr std::uint16_t kRegistParamCode = 0x4010;
 constexpr std::uint16_t kTableUploadCode = 0x1202;
 constexpr std::int32_t kNoSuchParam = -99999;
+// The developer's bare text for a failed read, which no window shows.
+constexpr std::string_view kBareReadError = "GetParam error";
 
 class WizardE2E : public SimulatorTest {
  protected:

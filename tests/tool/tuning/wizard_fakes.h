@@ -45,6 +45,10 @@ class ScriptedWizardLink : public WizardLink {
   int statusReads = 0;
   // Runs at each pump (a click or tick arriving between items).
   std::function<void()> onPump;
+  // The link failed (the program's re-initialisation is needed).
+  bool lost = false;
+
+  bool linkLost() const override { return lost; }
 
   std::int32_t getParam(std::int32_t no, std::int32_t& value) override {
     reads.push_back(no);

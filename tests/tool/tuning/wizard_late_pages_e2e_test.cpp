@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "tests/drivesim/sim_tables.h"
@@ -161,7 +162,8 @@ TEST_F(WizardLatePagesE2E, TheDetailPanelWritesInOrderAndShowsWhatTheDriveHolds)
   EXPECT_EQ(simValue(12), 3);
   EXPECT_EQ(text(*w, "txtFraTogetherVal", 1).toStdString(), std::to_string(gain2)) << "the reread shows the drive";
   EXPECT_EQ(text(*w, "txtFraTogetherVal", 2), "3");
-  EXPECT_EQ(count(std::string(kGetParamError)), 0);
+  EXPECT_EQ(count(std::string(kBareReadError)), 0);
+  EXPECT_EQ(count(services::csGetMsgText(kMsgNotAccepted)), 0);
 }
 
 TEST_F(WizardLatePagesE2E, ALimiterAdjustmentRefusedOrNotSentIsToldAndStillRereads) {
@@ -395,6 +397,92 @@ TEST_F(WizardLatePagesE2E, TheWholeRoadFromPage0ToFinishOnPage3) {
   EXPECT_FALSE(s.boSvWezOpen);
   EXPECT_TRUE(window->controlEnabled(shell::MainControl::cmdServoWiz));
 }
+
+// --- a lost drive ----------------------------------------------------------------------
+
+// The simulator is killed (its line hangs up) while the wizard is open, and
+// the user presses a button of the page that writes to the drive: the link
+// failure closes the wizard with the drive's other windows, before any page
+// change, and nothing is told in a bare message box; the main window shows
+// the drive's state as unknown.
+struct LostDriveCase {
+  const char* name;
+  int page;            // the page shown when the drive is lost
+  const char* button;  // the button then pressed
+};
+
+void PrintTo(const LostDriveCase& c, std::ostream* os) { *os << c.name; }
+
+const LostDriveCase kLostDriveCases[] = {
+    {"NextOnPage0AppliesTheRecommendedFilters", 0, "cmdNext"},
+    {"RegisterOnPage2", 2, "cmdFraParamRegist"},
+    {"RegisterOnPage3", 3, "cmdEntryFF"},
+};
+
+class WizardLostDriveE2E : public WizardLatePagesE2E, public ::testing::WithParamInterface<LostDriveCase> {};
+
+TEST_P(WizardLostDriveE2E, TheLinkFailureClosesTheWizardWithoutAPageChangeOrABareMessage) {
+  const LostDriveCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  QPointer<WizardWindow> w = c.page == 0 ? open() : openAt(c.page);
+  ASSERT_FALSE(w.isNull());
+  if (c.page == 2) w->controls().get<QCheckBox>("cbTechnical")->click();
+  messages->messages.clear();
+
+  line->hangUp();
+  QPushButton* pressed = button(*w, c.button);
+  ASSERT_TRUE(pressed->isEnabled());
+  pressed->click();
+  // The window is destroyed only once control is back in the event loop.
+  if (w) {
+    EXPECT_EQ(w->model().wPage, c.page) << "no page change on a dead link";
+  }
+  EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link reports the loss";
+  EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown(kWizardWindow); }, 20000))
+      << "the link failure closes the wizard";
+  if (w) {
+    EXPECT_EQ(w->model().wPage, c.page) << "no page change on a dead link";
+  }
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(count(std::string(kBareReadError)), 0);
+  const shell::MenuSlots& s = context.menuSlots;
+  EXPECT_EQ(std::vector<std::int32_t>({s.wSlotTools, s.wSlotOpe, s.wSlotSet, s.wSlotDsp, s.wSlotMnt}),
+            std::vector<std::int32_t>({0, 0, 0, 0, 0}))
+      << "the menu groups are free again";
+  EXPECT_FALSE(s.boSvWezOpen);
+  EXPECT_EQ(window->model().view().mode1, shell::Lamp::Black) << "the motor lamp shows no state of a lost drive";
+  EXPECT_EQ(window->model().view().mode2, shell::Lamp::Black) << "the power lamp shows no state of a lost drive";
+  EXPECT_TRUE(window->controlEnabled(shell::MainControl::cmdInit));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(waitFor([&] { return w.isNull(); })) << "the closed wizard is destroyed";
+}
+
+// The wizard opened on a drive already lost (Init not pressed yet) goes no
+// further than its first requests either.
+TEST_F(WizardLatePagesE2E, AWizardOpenedOnALostDriveClosesWithoutAPageOrABareMessage) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  line->hangUp();
+  EXPECT_NE(context.wrappers.GetStatusReg1(context.settings.wActiveCh), 0) << "the request fails";
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link reports the loss";
+  messages->messages.clear();
+  ASSERT_TRUE(window->controlEnabled(shell::MainControl::cmdServoWiz));
+  window->pressButton(shell::MainControl::cmdServoWiz);
+  QPointer<WizardWindow> w = dynamic_cast<WizardWindow*>(ui::WindowList::instance().find(kWizardWindow));
+  EXPECT_TRUE(waitFor([&] { return !w || w->firstActivationDone() || !w->isVisible(); }, 20000));
+  if (w && w->isVisible()) {
+    button(*w, "cmdNext")->click();
+    if (w) {
+      EXPECT_EQ(w->model().wPage, 0) << "no page change on a dead link";
+    }
+  }
+  EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown(kWizardWindow); }, 20000))
+      << "the wizard does not stay open on a lost drive";
+  EXPECT_EQ(count(std::string(kBareReadError)), 0);
+  for (const std::string& m : messages->messages) ADD_FAILURE() << "a message was shown: " << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WizardLostDriveE2E, ::testing::ValuesIn(kLostDriveCases),
+                         [](const ::testing::TestParamInfo<LostDriveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tev::tuning

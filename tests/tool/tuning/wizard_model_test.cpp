@@ -190,14 +190,17 @@ TEST(Reads, AFullReadStopsSilentlyAtARefusedRowAndStillSetsTheFilterBoxes) {
   EXPECT_EQ(rig.busy.pointer, kPointerDefault);
 }
 
-TEST(Reads, APartialReadTellsARefusedItemAndGoesOn) {
+TEST(Reads, APartialReadTellsARefusedItemOnceAfterTheReadAndGoesOn) {
   WizardRig rig;
   for (const ParamBind& b : udParamBind) rig.link.params[b.number] = b.number + 100;
   rig.values.valueFor(51)->wValue = 44;
-  rig.link.refuseGet = {51};
+  rig.values.valueFor(0)->wValue = 45;
+  rig.link.refuseGet = {51, 0};
   rig.model.vReadTuningParams();
   EXPECT_EQ(rig.link.reads, (std::vector<std::int32_t>{1, 51, 0, 2, 8, 53}));
-  EXPECT_EQ(rig.view.plain, std::vector<std::string>{std::string(kGetParamError)});
+  EXPECT_EQ(rig.view.messages, std::vector<std::int32_t>{kMsgNotAccepted}) << "once, in the program's words";
+  EXPECT_TRUE(rig.view.plain.empty()) << "no bare message box";
+  EXPECT_EQ(rig.model.boxText[9], "45");
   EXPECT_EQ(rig.model.boxText[8], "44") << "the value held for that number";
   EXPECT_EQ(rig.model.boxText[7], "101");
   EXPECT_EQ(rig.model.boxText[19], "153");
@@ -207,6 +210,7 @@ TEST(Reads, APartialReadTellsARefusedItemAndGoesOn) {
   rig.model.vReadFFParams();
   EXPECT_EQ(rig.model.boxText[17], "112");
   EXPECT_EQ(rig.model.boxText[12], "114");
+  EXPECT_EQ(rig.view.messages.size(), 1u) << "reads that get everything tell nothing";
 }
 
 TEST(Reads, AFullReadAskedForDuringAReadFollowsIt) {
@@ -380,6 +384,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstActivationCase{"YesToMessage14", false, 6, 0, true, {kMsgTakeRight}, {kAuthRs}},
                       FirstActivationCase{"YesButRefused", false, 6, -1, false, {kMsgTakeRight}, {kAuthRs}}),
     [](const ::testing::TestParamInfo<FirstActivationCase>& info) { return std::string(info.param.name); });
+
+// --- a lost link ------------------------------------------------------------------------
+
+TEST(LostLink, AWizardOpenedOnALostLinkClosesAtItsFirstActivationWithoutAskingOrSending) {
+  WizardRig rig;
+  rig.link.lost = true;
+  rig.model.firstActivate();
+  EXPECT_TRUE(rig.view.closed);
+  EXPECT_TRUE(rig.view.messages.empty());
+  EXPECT_TRUE(rig.link.modes.empty());
+  EXPECT_TRUE(rig.link.reads.empty());
+  EXPECT_EQ(rig.link.tableStarts, 0);
+  EXPECT_TRUE(rig.timers.on.empty()) << "nothing runs after the close";
+}
+
+TEST(LostLink, NextKeepsThePageWhenTheLinkWasLostWhileThePageWasApplied) {
+  WizardRig rig;
+  rig.link.onPump = [&rig] { rig.link.lost = true; };  // the failure arrives during the apply's read
+  rig.model.cmdNextClick();
+  EXPECT_FALSE(rig.link.writes.empty()) << "the recommended filters were sent";
+  EXPECT_EQ(rig.model.wPage, 0);
+  EXPECT_FALSE(rig.model.cmdBackShown);
+  rig.link.onPump = {};
+  rig.link.lost = false;
+  rig.model.cmdNextClick();
+  EXPECT_EQ(rig.model.wPage, 1) << "with the link up NEXT goes on";
+  rig.model.cmdNextClick();
+  rig.link.lost = true;
+  EXPECT_EQ(rig.model.cmdNextCaption, kCaptionFinish);
+  rig.model.cmdNextClick();
+  EXPECT_TRUE(rig.view.closed) << "FINISH closes on a lost link too";
+}
 
 TEST(LaterActivation, RereadsOnceAfterAFilterRegistration) {
   WizardRig rig;

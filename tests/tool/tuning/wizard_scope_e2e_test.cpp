@@ -49,6 +49,9 @@ TEST_F(WizardScopeE2E, TheOscilloscopeOpensWithTheAdjustmentPresetAndKeepsTheWiz
   button(w, "cmdNext")->click();
   w->controls().get<QCheckBox>("cbFF_Next")->click();
   button(w, "cmdNext")->click();
+  // A link that fails (a time-out of the 10 ms cycle) closes the wizard with
+  // the drive's windows: said as such rather than as a page not reached.
+  ASSERT_FALSE(context.connection.boReinitNeeded) << "the link to the drive failed; the wizard closed with it";
   ASSERT_EQ(w->model().wPage, 3);
 
   button(w, "cmdOscilloscope")->click();

@@ -47,6 +47,10 @@ class MainHost {
   virtual void rebootForm() = 0;
   // Unloads every window but the main window, the last loaded first.
   virtual void unloadOtherWindows() = 0;
+  // After a link failure: closes the windows that lead the drive through
+  // steps of their own (the servo tuning wizard), which RebootForm leaves
+  // open, so that none goes on against a lost drive.
+  virtual void unloadLinkLostWindows() = 0;
   // A monitor window's stream runs (RedrawMotorStatus then does nothing).
   virtual bool monitorRunning() = 0;
   // The oscilloscope's check of its mode after T0 was read.

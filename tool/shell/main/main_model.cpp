@@ -544,8 +544,12 @@ void MainModel::RedrawSignal() {
   if (closing_ || firstActivate_) return;
   const services::DriveGlobals& drive = context_.drive;
   const bool active = context_.connection.boChActive;
-  view_.mode1 = !active ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
-  view_.mode2 = !active ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
+  // After a link failure the drive's state is unknown until a
+  // re-initialisation succeeds: the lamps are dark rather than show a lost
+  // drive as ready.
+  const bool known = active && !context_.connection.boReinitNeeded;
+  view_.mode1 = !known ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
+  view_.mode2 = !known ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
   view_.title = windowTitle(context_.drive.wDriveFamily, active);
   render();
 }
@@ -619,8 +623,14 @@ void MainModel::lockMenu() {
 
 void MainModel::unlockMenu() {
   menuLocked_ = false;
-  vEnableFormCtrls(true);
+  // Every control on and at once the enable rules over it, before anything
+  // is shown or events run: the port, channel and Init controls never offer
+  // themselves while a connection holds them, not even for the menu rules'
+  // status read.
+  for (auto& control : view_.controls.states) control.enabled = true;
+  ChangeEnable();
   ChangeMenu();
+  render();
 }
 
 // ---- events ----
@@ -635,7 +645,9 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   if (!context_.connection.boPortOpen || !context_.connection.boChActive) return;
   context_.connection.boReinitNeeded = true;
   host_.rebootForm();
+  host_.unloadLinkLostWindows();
   RedrawMotorStatus();
+  RedrawSignal();
   ChangeMenu();
   ChangeEnable();
 }

@@ -124,7 +124,7 @@ class MainModel : private SequenceHost {
   // LockMenu's part: every control off until the opened window unlocks the
   // menu; activations of the main window meanwhile leave the lock alone.
   void lockMenu();
-  // UnlockMenu's part: every control on, then the menu rules.
+  // UnlockMenu's part: every control on, then the enable and menu rules.
   void unlockMenu();
 
   // The link control's events.

@@ -108,6 +108,9 @@ constexpr std::string_view kEasyScope = "frmOscEasy";
 // The nine windows that use the drive, in the order they are closed.
 constexpr std::array<std::string_view, 9> kDriveBoundWindows = {
     "frmTerm", "frmOpe", "frmOscilloB", "frmMonParam", "frmMonIO", "frmMonAxis", "frmMonAlarm", "frmFFT", "frmFRA"};
+// The windows a link failure closes besides RebootForm's: they lead the drive
+// through steps of their own and must not go on against a lost drive.
+constexpr std::array<std::string_view, 1> kLinkLostWindows = {"frmSvWez"};
 // The monitor and measurement windows whose streams StopAction stops.
 constexpr std::array<std::string_view, 7> kActionWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
                                                             "frmMonAlarm", "frmFFT",      "frmFRA"};
@@ -488,6 +491,14 @@ void MainWindow::unloadOtherWindows() {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     if (it->isNull() || *it == this) continue;
     ui::forceCloseWindow(it->data());
+    services::pumpEvents();
+  }
+}
+
+void MainWindow::unloadLinkLostWindows() {
+  for (std::string_view name : kLinkLostWindows) {
+    if (!ui::WindowList::instance().isShown(name)) continue;
+    ui::forceCloseWindow(ui::WindowList::instance().find(name));
     services::pumpEvents();
   }
 }

@@ -6,7 +6,8 @@
 // the port list, the channel options, start/stop with its caption, Init, the
 // mode frame and the lamps follow the port and the connection as they are,
 // the link holds the device open exactly while the window says the port is
-// open, and no message is shown.
+// open, the lamps show no state of a drive the link has lost, and no message
+// is shown.
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -285,8 +286,9 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
     EXPECT_EQ(w.controls().find("fMode")->isEnabled(), connected) << "the mode frame";
     EXPECT_EQ(button("cmdMode")->isEnabled(), connected);
     const MainView& v = w.model().view();
-    EXPECT_EQ(v.mode1 == Lamp::Black, portOpen) << "the lamps are dark exactly without a connection or offline work";
-    EXPECT_EQ(v.mode2 == Lamp::Black, portOpen);
+    EXPECT_EQ(v.mode1 == Lamp::Black, portOpen || reinit)
+        << "the lamps are dark exactly without a connection or offline work, or after a link failure";
+    EXPECT_EQ(v.mode2 == Lamp::Black, portOpen || reinit);
     EXPECT_EQ(w.windowTitle().contains("[TevJ6]"), connected) << w.windowTitle().toStdString();
     EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
   }

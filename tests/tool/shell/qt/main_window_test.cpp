@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
+#include "tool/services/qt/localize.h"
 #include "tool/shell/link/amp_wrappers.h"
 
 namespace tev::shell::testing {
@@ -236,6 +238,38 @@ TEST_F(MainWindowTest, ALinkFailureWhileConnectedClosesTheDriveBoundWindowsAndEn
   w.controls().get<QPushButton>("cmdInit")->click();
   EXPECT_FALSE(context.connection.boReinitNeeded);
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdInit")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ALinkFailureClosesTheWizardAndDarkensTheLampsUntilInitSucceeds) {
+  registerTestWindow("frmSvWez", ui::MenuGroup::Tools);
+  MainWindow& w = startWindow();
+  connectDrive();
+  EXPECT_EQ(w.model().view().mode1, Lamp::Green);
+  EXPECT_EQ(w.model().view().mode2, Lamp::Green);
+  w.pressButton(C::cmdServoWiz);
+  ASSERT_EQ(opened.size(), 1u);
+  activate(opened[0]);
+  QPointer<TestMenuWindow> wizard = opened[0];
+  amp->fireError(0, amp::RET_TIMEOUT);
+  EXPECT_TRUE(wizard.isNull() || !wizard->isVisible()) << "the wizard does not go on against a lost drive";
+  EXPECT_EQ(context.menuSlots.wSlotTools, 0);
+  EXPECT_EQ(context.menuSlots.wSlotOpe, 0);
+  EXPECT_EQ(w.model().view().mode1, Lamp::Black) << "the motor lamp shows no state of a lost drive";
+  EXPECT_EQ(w.model().view().mode2, Lamp::Black) << "the power lamp shows no state of a lost drive";
+  // The window after the failure, in English and in Japanese.
+  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-link-lost.png");
+  QDir().mkpath(QFileInfo(file).path());
+  EXPECT_TRUE(w.grab().save(file));
+  context.settings.wLanguage = services::kLanguageJapanese;
+  services::vLocalizeForm(&w);
+  w.render();
+  EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-link-lost_ja.png")));
+  context.settings.wLanguage = services::kLanguageEnglish;
+  services::vLocalizeForm(&w);
+  w.controls().get<QPushButton>("cmdInit")->click();
+  EXPECT_FALSE(context.connection.boReinitNeeded);
+  EXPECT_EQ(w.model().view().mode1, Lamp::Green) << "the drive's state is known again";
+  EXPECT_EQ(w.model().view().mode2, Lamp::Green);
 }
 
 TEST_F(MainWindowTest, AConnectedDriveIsNamedInTheWindow) {
