@@ -6,7 +6,8 @@
 // character or is one of the tables' Japanese texts; otherwise it must be a
 // number, a unit, a channel or parameter name, a code, or one of the fixed
 // texts the windows keep in every language (kFixedTexts). Each window's
-// picture is saved as <name>_ja.png (and <name>.png in English).
+// picture is saved as catalog_<name>_ja.png (and catalog_<name>.png in
+// English).
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -270,7 +271,7 @@ TEST_F(WindowTexts, EveryShownCaptionInJapaneseComesFromTheTables) {
   std::set<std::string> walked;
   walkWindows(services::kLanguageJapanese, [&](const std::string& name, QWidget& w) {
     walked.insert(name);
-    screenshot(w, name + "_ja");
+    screenshot(w, "catalog_" + name + "_ja");
     for (std::string& l : literalCaptions(name, w)) literals.push_back(std::move(l));
   });
   EXPECT_GE(walked.size(), 20u) << "the catalog's windows were walked";
@@ -284,7 +285,7 @@ TEST_F(WindowTexts, EveryWindowInEnglish) {
   int shown = 0;
   walkWindows(services::kLanguageEnglish, [&](const std::string& name, QWidget& w) {
     ++shown;
-    screenshot(w, name);
+    screenshot(w, "catalog_" + name);
   });
   EXPECT_GE(shown, 20);
 }
