@@ -98,7 +98,7 @@ std::vector<ControlSpec> makeControls() {
       {.name = "cmbType", .kind = ControlKind::ComboBox, .left = 120, .top = 360, .width = 2055, .height = 315},
       {.name = "lblIO", .kind = ControlKind::Label, .left = 2280, .top = 120, .width = 1095, .height = 255, .caption = "I/O"},
       {.name = "cmbIO", .kind = ControlKind::ComboBox, .left = 2280, .top = 360, .width = 1095, .height = 315},
-      {.name = "lblBlock", .kind = ControlKind::Label, .left = 3480, .top = 120, .width = 1455, .height = 255, .caption = "Block"},
+      {.name = "lblBlock", .kind = ControlKind::Label, .left = 3480, .top = 120, .width = 1455, .height = 255, .textId = 4211},
       {.name = "cmbBlock", .kind = ControlKind::ComboBox, .left = 3480, .top = 360, .width = 1455, .height = 315},
       {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
       {.name = "cmdApply", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4083},

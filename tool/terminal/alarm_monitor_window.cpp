@@ -23,8 +23,8 @@ using ui::ControlKind;
 constexpr std::int32_t kMsgSaveFailed = 7;
 constexpr std::int32_t kMsgOverwrite = 8;
 constexpr std::int32_t kMsgSaved = 9;
-// The two fixed entries of the mode choice, not translated.
-constexpr std::array<const char*, 2> kModeTexts = {"Status", "History"};
+// The texts of the mode choice's two entries: the current alarms, the history.
+constexpr std::array<std::int32_t, 2> kModeTexts = {4306, 4307};
 
 constexpr std::array<ui::ControlSpec, 16> kControls = {{
     {.name = "cmbMode", .kind = ControlKind::ComboBox, .left = 60, .top = 60, .width = 975, .height = 300},
@@ -37,7 +37,7 @@ constexpr std::array<ui::ControlSpec, 16> kControls = {{
     {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = 5520, .top = 1320, .width = 1575, .height = 375,
      .caption = "SAVE"},
     {.name = "cmdClear", .kind = ControlKind::CommandButton, .left = 5520, .top = 1800, .width = 1575, .height = 375,
-     .caption = "Clear"},
+     .textId = 4308},
     {.name = "txtName", .kind = ControlKind::TextBox, .left = 120, .top = 2340, .width = 6900, .height = 375},
     {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 2880, .width = 900, .height = 255,
      .textId = 4302, .index = 0},
@@ -72,7 +72,7 @@ AlarmMonitorWindow::AlarmMonitorWindow(shell::ProgramContext& context, QWidget* 
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
   cmbMode_ = controls().get<QComboBox>("cmbMode");
   lstErr_ = controls().get<QListWidget>("lstErr");
-  for (const char* text : kModeTexts) cmbMode_->addItem(QString::fromLatin1(text));
+  for (std::int32_t text : kModeTexts) cmbMode_->addItem(services::uiText(services::csGetLangText(text)));
   services::vSetListFont(lstErr_);
   for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->setReadOnly(true);
   for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->setReadOnly(true);
@@ -232,7 +232,8 @@ void AlarmMonitorWindow::saveTo(std::string name) {
   }
   const std::size_t mode = model_.mode() == AlarmMode::History ? 1 : 0;
   const std::int32_t result =
-      wSaveAlarmList(name, context_.settings.wLanguage, caption(), kModeTexts[mode], model_.rows());
+      wSaveAlarmList(name, context_.settings.wLanguage, caption(),
+                     services::csGetLangText(kModeTexts[mode]), model_.rows());
   services::wShowMessage(services::uiText(services::csGetMsgText(result == 0 ? kMsgSaved : kMsgSaveFailed)),
                          services::kMbOk, title, this);
 }

@@ -80,15 +80,15 @@ constexpr ControlSpec kControls[] = {
     page(2),
     page(3),
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = kPageLeft, .top = kRowTop, .width = kButtonW,
-     .height = kButtonH, .container = "fmSvTop", .caption = "Cancel"},
+     .height = kButtonH, .textId = 1150, .container = "fmSvTop"},
     {.name = "cmdBack", .kind = ControlKind::CommandButton, .left = 6840, .top = kRowTop, .width = kButtonW,
-     .height = kButtonH, .container = "fmSvTop", .caption = "<<BACK"},
+     .height = kButtonH, .textId = kTextBack, .container = "fmSvTop"},
     {.name = "cmdNext", .kind = ControlKind::CommandButton, .left = 8265, .top = kRowTop, .width = kButtonW,
-     .height = kButtonH, .container = "fmSvTop", .caption = "NEXT>>"},
+     .height = kButtonH, .textId = kTextNext, .container = "fmSvTop"},
 
     // --- page 0: filter start ---
     {.name = "lbTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
-     .container = "fmCategory(0)", .caption = "INITIALIZE"},
+     .textId = 1525, .container = "fmCategory(0)"},
     {.name = "Label11", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300, .textId = 1510,
      .container = "fmCategory(0)"},
     {.name = "obInitFilter", .kind = ControlKind::OptionButton, .left = 480, .top = 1020, .width = 8000, .height = 285,
@@ -134,7 +134,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "Label4", .kind = ControlKind::Label, .left = 240, .top = 660, .width = 9000, .height = 300, .textId = 1512,
      .container = "fmCategory(1)"},
     {.name = "lblAutoNote", .kind = ControlKind::Label, .left = 240, .top = 1020, .width = 9000, .height = 300,
-     .container = "fmCategory(1)", .caption = "Press Register to write changed values to the drive."},
+     .textId = 1531, .container = "fmCategory(1)"},
     lamp("picRS", 1837),
     lamp("picSvr", 2310),
     lamp("picAction", 2797),
@@ -194,7 +194,7 @@ constexpr ControlSpec kControls[] = {
 
     // --- page 3: feed forward ---
     {.name = "lbFFTitle", .kind = ControlKind::Label, .left = 240, .top = 180, .width = 4000, .height = 375,
-     .container = "fmCategory(3)", .caption = "FEED FORWARD"},
+     .textId = 1529, .container = "fmCategory(3)"},
     {.name = "lbFFNote", .kind = ControlKind::Label, .left = 240, .top = 600, .width = 9000, .height = 300,
      .textId = 1515, .container = "fmCategory(3)"},
     {.name = "fraFFParam", .kind = ControlKind::Frame, .left = 240, .top = 960, .width = 9000, .height = 1440,
@@ -239,10 +239,10 @@ constexpr ControlSpec kControls[] = {
 
 const ui::WindowSpec& wizardSpec() {
   static const ui::WindowSpec layout = {.name = kWizardWindow,
+                                      .titleTextId = kTextTitle,
                                       .width = kWizardWidth,
                                       .height = kWizardHeight,
-                                      .controls = kControls,
-                                      .title = "ServoWizard"};
+                                      .controls = kControls};
   return layout;
 }
 

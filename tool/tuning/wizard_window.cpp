@@ -227,7 +227,8 @@ void WizardWindow::stateChanged() {
   for (int page = 0; page < kPages; ++page) c.find("fmCategory", page)->setVisible(page == m.wPage);
   c.find("fmSvTop")->setEnabled(m.fmSvTopEnabled);
   c.find("cmdBack")->setVisible(m.cmdBackShown);
-  c.get<QPushButton>("cmdNext")->setText(QString::fromStdString(m.cmdNextCaption));
+  c.get<QPushButton>("cmdNext")->setText(
+      services::uiText(services::csGetLangText(m.cmdNextCaption == kCaptionFinish ? kTextFinish : kTextNext)));
   for (int row = 0; row < kBindRows; ++row) {
     QLineEdit* b = box(row);
     const QString shown = QString::fromStdString(m.boxText[static_cast<std::size_t>(row)]);

@@ -142,6 +142,48 @@ TEST(FramePlacement, NineStartsKeepThePlace) {
   }
 }
 
+// A placed window is kept wholly on one screen: moved by as little as it
+// takes, its start (title bar, left edge) kept in sight when it is larger
+// than the screen.
+TEST(ScreenKeeping, AFrameIsMovedWhollyOntoTheScreen) {
+  const PixelRect screen{0, 0, 1366, 768};
+  const PixelRect second{1366, 0, 1024, 768};
+  struct Row {
+    const char* name;
+    PixelRect frame;
+    PixelRect onto;
+    PixelRect kept;
+  };
+  const Row rows[] = {
+      {"inside stays", {100, 50, 737, 540}, screen, {100, 50, 737, 540}},
+      {"centred on an owner at the left edge", {-61, 120, 737, 540}, screen, {0, 120, 737, 540}},
+      {"saved low: bottom below 768", {200, 500, 480, 380}, screen, {200, 388, 480, 380}},
+      {"off the right edge", {1300, 10, 300, 200}, screen, {1066, 10, 300, 200}},
+      {"above the top", {10, -30, 300, 200}, screen, {10, 0, 300, 200}},
+      {"wider and higher than the screen", {-10, 40, 1500, 900}, screen, {0, 0, 1500, 900}},
+      {"onto a second screen on the right", {1300, 700, 400, 300}, second, {1366, 468, 400, 300}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(keptOnScreen(r.frame, r.onto), r.kept) << r.name;
+}
+
+TEST(ScreenKeeping, TheScreenThatHoldsMostOfTheOwner) {
+  const PixelRect screens[] = {{0, 0, 1366, 768}, {1366, 0, 1024, 768}};
+  struct Row {
+    const char* name;
+    PixelRect owner;
+    std::size_t screen;
+  };
+  const Row rows[] = {
+      {"wholly on the first", {100, 100, 400, 300}, 0},
+      {"wholly on the second", {1500, 100, 400, 300}, 1},
+      {"mostly on the second", {1266, 100, 400, 300}, 1},
+      {"mostly on the first", {1066, 100, 400, 300}, 0},
+      {"on none: the fallback", {-900, -900, 100, 100}, 0},
+  };
+  for (const Row& r : rows) EXPECT_EQ(screenHoldingMost(r.owner, screens, 2), r.screen) << r.name;
+  EXPECT_EQ(screenHoldingMost({-900, -900, 100, 100}, screens, 2, 1), 1u) << "the fallback given";
+}
+
 TEST(WindowSlots, NamesAndOrder) {
   EXPECT_EQ(windowSlotName(0), "Main");
   EXPECT_EQ(windowSlotName(16), "");

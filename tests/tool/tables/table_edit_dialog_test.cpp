@@ -6,6 +6,8 @@
 // folder.
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,7 +34,7 @@ class TableEditOffline : public OfflineTablesTest {
 
   // Entry `no` of the file copy becomes `entry` (as its words decode), and
   // the editor opens on it.
-  void edit(std::int32_t no, const DecodedTableEntry& entry, bool boEdit = true) {
+  void edit(std::int32_t no, const DecodedTableEntry& entry, bool boEdit = true, QWidget* owner = nullptr) {
     model::TableModel& codec = context.driveModel().tables;
     std::int32_t reg = 0;
     std::int32_t p0 = 0;
@@ -46,7 +48,7 @@ class TableEditOffline : public OfflineTablesTest {
     set.hTableNo = no;
     set.boEdit = boEdit;
     set.boRedraw = false;
-    dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
+    dialog = std::make_unique<SetTableEditDialog>(context, set, owner);
     dialog->show();
   }
   QComboBox* list(const char* name, int index = -1) { return dialog->list(name, index); }
@@ -103,6 +105,42 @@ TEST_F(TableEditOffline, LoadShowsTheEntry) {
   EXPECT_FALSE(dialog->busy());
   EXPECT_EQ(list("cmbCode")->toolTip(), list("cmbCode")->currentText());
   ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_positioning.png"));
+}
+
+// The editor is centred on its owner and kept wholly on the owner's screen:
+// over a small owner at the screen's left edge (where centring alone put it
+// at x = -61) or in its bottom right corner, in English and in Japanese.
+TEST_F(TableEditOffline, TheEditorOverAnOwnerAtTheScreensEdgeIsWhollyOnTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Row {
+    const char* name;
+    QRect owner;
+    std::int32_t language;
+    const char* picture;
+  };
+  const Row rows[] = {
+      {"owner at the left edge", {0, 100, 300, 200}, services::kLanguageEnglish, "frmSetTableEdit.png"},
+      {"owner at the left edge, Japanese", {0, 100, 300, 200}, services::kLanguageJapanese, "frmSetTableEdit_ja.png"},
+      {"owner in the bottom right corner", {screen.right() - 200, screen.bottom() - 150, 200, 150},
+       services::kLanguageEnglish, nullptr},
+  };
+  set.wListTableMax = 63;
+  for (const Row& r : rows) {
+    context.settings.wLanguage = r.language;
+    QWidget owner;
+    owner.setGeometry(r.owner);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    edit(7, positioning(), true, &owner);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << r.name << ": at " << frame.x() << "," << frame.y() << " " << frame.width()
+                                        << "x" << frame.height();
+    if (r.picture) {
+      ASSERT_NO_FATAL_FAILURE(shootDialog(r.picture));
+    }
+    dialog.reset();
+  }
 }
 
 TEST_F(TableEditOffline, ChangeHandlersKeepTheEntryInStepWithTheLists) {

@@ -1,5 +1,6 @@
 #include "tool/services/config/window_rect.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tev::services {
@@ -80,6 +81,32 @@ PixelRect placeClientArea(const WindowRect& stored, const PixelRect& client, con
                               placed.width == current.width ? outer.width : pixels(placed.width),
                               placed.height == current.height ? outer.height : pixels(placed.height)};
   return clientOfFrame(placedOuter, frame);
+}
+
+std::size_t screenHoldingMost(const PixelRect& owner, const PixelRect* screens, std::size_t count,
+                              std::size_t fallback) {
+  std::size_t best = fallback;
+  long long bestArea = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PixelRect& s = screens[i];
+    const long long w = std::min(owner.x + owner.width, s.x + s.width) - std::max(owner.x, s.x);
+    const long long h = std::min(owner.y + owner.height, s.y + s.height) - std::max(owner.y, s.y);
+    if (w <= 0 || h <= 0) continue;
+    if (w * h > bestArea) {
+      bestArea = w * h;
+      best = i;
+    }
+  }
+  return best;
+}
+
+PixelRect keptOnScreen(const PixelRect& frame, const PixelRect& screen) {
+  const auto kept = [](int start, int size, int screenStart, int screenSize) {
+    if (start + size > screenStart + screenSize) start = screenStart + screenSize - size;
+    return std::max(start, screenStart);
+  };
+  return PixelRect{kept(frame.x, frame.width, screen.x, screen.width), kept(frame.y, frame.height, screen.y, screen.height),
+                   frame.width, frame.height};
 }
 
 }  // namespace tev::services

@@ -122,4 +122,17 @@ WindowRect takeFrameRect(bool minimized, bool maximized, const PixelRect& client
 PixelRect placeClientArea(const WindowRect& stored, const PixelRect& client, const FrameMargins& frame, bool sizable,
                           double desktopRightPx, double desktopBottomPx);
 
+// A window the program places (from its slot, or centred on its owner) is kept
+// wholly on one screen: the one that holds the largest part of its owner (of
+// the window itself when it has none).
+//
+// The index in `screens` of the screen that holds the largest part of `owner`;
+// `fallback` when none holds any of it.
+std::size_t screenHoldingMost(const PixelRect& owner, const PixelRect* screens, std::size_t count,
+                              std::size_t fallback = 0);
+// `frame` moved by as little as it takes to lie wholly inside `screen`. A frame
+// wider (higher) than the screen starts at its left (top) edge, so that the
+// title bar and the window's beginning stay in sight.
+PixelRect keptOnScreen(const PixelRect& frame, const PixelRect& screen);
+
 }  // namespace tev::services

@@ -159,6 +159,8 @@ void vLocalizeForm(QWidget* window) {
   }
 }
 
+QFont windowTextFont(const QFont& base) { return fontOf(windowFontSpec(), base).value_or(base); }
+
 void vSetListFont(QWidget* control) { setListFont(control, QFont()); }
 
 void vSetListFontAttr(QWidget* control) {

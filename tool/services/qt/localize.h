@@ -35,6 +35,11 @@ void vSetListFont(QWidget* control);
 // attributes (bold, italic).
 void vSetListFontAttr(QWidget* control);
 
+// The windows' font (name text 9998, size text 9999) on `base`: the font that
+// localisation gives a window's labels and text boxes. `base` unchanged when
+// the texts name neither.
+QFont windowTextFont(const QFont& base);
+
 // A language text as Qt shows it: UTF-8 to QString, CR LF to a line break.
 QString uiText(std::string_view text);
 // A caption text with its accelerator as a Qt mnemonic: the caption without its

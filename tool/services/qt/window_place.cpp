@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 
 namespace tev::services {
@@ -38,15 +39,20 @@ PixelRect clientRect(const QWidget& window) {
   return PixelRect{client.x(), client.y(), client.width(), client.height()};
 }
 
+PixelRect pixelRect(const QRect& r) { return PixelRect{r.x(), r.y(), r.width(), r.height()}; }
+QRect qRect(const PixelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
+
 void placeNow(QWidget& window, const WindowRect& slot, const FrameMargins& frame) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect desktop = screen->geometry();
   const PixelRect current = clientRect(window);
   const bool sizable = window.minimumSize() != window.maximumSize();
-  const PixelRect placed =
+  PixelRect placed =
       placeClientArea(slot, current, frame, sizable,
                       desktop.x() + desktop.width(), desktop.y() + desktop.height());
+  const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+  placed = clientOfFrame(pixelRect(keptOnOwnersScreen(qRect(frameOfClient(placed, frame)), owner)), frame);
   if (placed != current) window.setGeometry(placed.x, placed.y, placed.width, placed.height);
 }
 
@@ -114,6 +120,20 @@ std::optional<FrameMargins> platformFrameMargins(const QWidget& window) {
   if (!handle || !handle->isExposed()) return std::nullopt;
   const QMargins m = handle->frameMargins();
   return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+}
+
+QRect keptOnOwnersScreen(const QRect& frame, const QWidget* owner) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return frame;
+  std::vector<PixelRect> areas;
+  std::size_t primary = 0;
+  for (QScreen* s : screens) {
+    if (s == QGuiApplication::primaryScreen()) primary = areas.size();
+    areas.push_back(pixelRect(s->availableGeometry()));
+  }
+  const QRect held = owner && owner->isVisible() ? owner->frameGeometry() : frame;
+  const std::size_t chosen = screenHoldingMost(pixelRect(held), areas.data(), areas.size(), primary);
+  return qRect(keptOnScreen(pixelRect(frame), areas[chosen]));
 }
 
 void setFrameMarginsSource(FrameMarginsSource source) { marginsSource() = std::move(source); }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+#include <QRect>
+
 #include "tool/services/config/window_rect.h"
 
 class QWidget;
@@ -25,8 +27,9 @@ namespace tev::services {
 // Takes the window's rectangle into the slot: zeros while it is minimised or
 // maximised. Slot 16 and numbers outside 0..24 are ignored.
 void vSaveWindowRect(QWidget* window, WindowRects& rects, std::int32_t slot);
-// Places the window by its slot, keeping it on the primary screen
-// (placeClientArea()); at once when its frame is known, else at its first
+// Places the window by its slot (placeClientArea() on the primary screen),
+// then keeps it wholly on the screen of its owner (keptOnOwnersScreen: the
+// parent's window, or the window itself); at once when its frame is known, else at its first
 // exposure, reading the slot then (`rects` must outlive the window).
 // A window is sizable unless its minimum and maximum sizes are equal.
 void vRestoreWindowRect(QWidget* window, const WindowRects& rects, std::int32_t slot);
@@ -37,6 +40,11 @@ inline void vSaveWindowRect(QWidget* window, WindowRects& rects, WindowSlot slot
 inline void vRestoreWindowRect(QWidget* window, const WindowRects& rects, WindowSlot slot) {
   vRestoreWindowRect(window, rects, static_cast<std::int32_t>(slot));
 }
+
+// `frame` (a window's outer frame, in pixels) kept wholly on the available
+// area of the screen that holds most of `owner`'s window, or most of `frame`
+// itself when there is no visible owner (screenHoldingMost, keptOnScreen).
+QRect keptOnOwnersScreen(const QRect& frame, const QWidget* owner);
 
 // The frame margins of a window, or nothing while they are not known yet.
 using FrameMarginsSource = std::function<std::optional<FrameMargins>(const QWidget&)>;

@@ -239,14 +239,13 @@ void MainWindow::buildToolBar() {
   toolbar_->setObjectName("tbToolBar");
   toolbar_->setProperty(services::kKindProperty, QStringLiteral("Toolbar"));
   toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  actExit_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("Exit"));
+  actExit_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
   actExit_->setObjectName("Exit");
-  actOption_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Option"));
+  actOption_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
   actOption_->setObjectName("Option");
-  actOption_->setToolTip(QStringLiteral("Option setting"));
-  actDrvType_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), tr("DrvType"));
+  actDrvType_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), QString());
   actDrvType_->setObjectName("DrvType");
-  actDrvType_->setToolTip(QStringLiteral("Select of driver type"));
+  localizeToolBar();
   toolbar_->setGeometry(0, 0, width(), 30);
   connect(actExit_, &QAction::triggered, this, &MainWindow::ExitProgram);
   connect(actOption_, &QAction::triggered, this, &MainWindow::ShowOption);
@@ -254,6 +253,16 @@ void MainWindow::buildToolBar() {
     if (chordHeld()) model_.toggleListingButton();
     ShowDrvType();
   });
+}
+
+void MainWindow::localizeToolBar() {
+  // The localiser leaves tool bars alone: their captions and tips by text id.
+  const auto text = [](std::int32_t id) { return services::uiText(services::csGetLangText(id)); };
+  actExit_->setText(text(kTextToolExit));
+  actOption_->setText(text(kTextToolOption));
+  actOption_->setToolTip(text(kTextToolOptionTip));
+  actDrvType_->setText(text(kTextToolDrvType));
+  actDrvType_->setToolTip(text(kTextToolDrvTypeTip));
 }
 
 QAction* MainWindow::toolAction(std::string_view key) const {
@@ -295,6 +304,7 @@ bool MainWindow::Load() {
   services::vSetFormIcon(this, context_.settings.wCorp);
   services::vInitTimer();
   services::vLocalizeForm(this);
+  localizeToolBar();
   if (!model_.Load()) {
     ended_ = true;
     return false;
@@ -582,6 +592,7 @@ void MainWindow::ShowOption() {
   // a first activation again in the new language and connection mode.
   model_.QueryUnload();
   services::vLocalizeForm(this);
+  localizeToolBar();
   if (!model_.Load()) {
     ended_ = true;
     return;

@@ -120,6 +120,13 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
 
  private:
   void buildToolBar();
+  // The tool bar's captions and tool tips in the current language.
+  void localizeToolBar();
+  static constexpr std::int32_t kTextToolExit = 1090;
+  static constexpr std::int32_t kTextToolOption = 1092;
+  static constexpr std::int32_t kTextToolOptionTip = 1091;
+  static constexpr std::int32_t kTextToolDrvType = 1094;
+  static constexpr std::int32_t kTextToolDrvTypeTip = 1093;
   void connectControls();
   QWidget* widgetOf(MainControl c) const;
   bool available(MainControl c) const;

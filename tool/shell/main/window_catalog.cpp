@@ -26,6 +26,14 @@ bool windowAvailable(std::string_view name) {
   return found != catalog().end() && static_cast<bool>(found->second);
 }
 
+std::vector<std::string> registeredWindows() {
+  std::vector<std::string> names;
+  for (const auto& [name, factory] : catalog()) {
+    if (factory) names.push_back(name);
+  }
+  return names;
+}
+
 QWidget* createWindow(std::string_view name, QWidget* owner) {
   const auto found = catalog().find(name);
   return found == catalog().end() || !found->second ? nullptr : found->second(owner);

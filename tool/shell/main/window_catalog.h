@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tev::shell {
 
@@ -20,6 +21,8 @@ using WindowFactory = std::function<QWidget*(QWidget* owner)>;
 void registerWindow(std::string_view name, WindowFactory factory);
 void unregisterWindow(std::string_view name);
 bool windowAvailable(std::string_view name);
+// The names of the registered windows, in name order.
+std::vector<std::string> registeredWindows();
 // A new window, or null when none is registered under `name`.
 QWidget* createWindow(std::string_view name, QWidget* owner);
 

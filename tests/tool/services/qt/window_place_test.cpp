@@ -94,6 +94,38 @@ TEST_F(WindowPlace, EmptySlotLeavesTheDesign) {
   EXPECT_EQ(window.frameGeometry(), before);
 }
 
+// A slot that would put part of the window off the screen (the rules above
+// only look at the saved rectangle's own edges) leaves the window wholly on
+// the screen, moved by as little as it takes.
+TEST_F(WindowPlace, ASlotOffTheScreenKeepsTheWindowWhollyOnIt) {
+  const int right = desktop.x() + desktop.width();
+  const int bottom = desktop.y() + desktop.height();
+  struct Row {
+    const char* name;
+    QPoint designed;  // where the window stands before the placement
+    WindowRect stored;
+    QPoint placedAt;  // the frame's top left corner afterwards
+  };
+  const Row rows[] = {
+      {"saved low, lower than the window", {40, 30}, {100 * 15, (bottom - 150) * 15, 300 * 15, 100 * 15},
+       {100, bottom - 220}},
+      {"saved near the right edge", {40, 30}, {(right - 100) * 15, 50 * 15, 100 * 15, 100 * 15}, {right - 300, 50}},
+      {"designed left of the screen, empty slot", {-61, 30}, {}, {0, 30}},
+      {"designed below the screen, slot at the left", {40, bottom - 50}, {0, 0, 0, 0}, {40, bottom - 220}},
+  };
+  setFrameMarginsSource([](const QWidget&) { return std::optional<FrameMargins>(FrameMargins{}); });
+  for (const Row& r : rows) {
+    QWidget w;
+    w.setFixedSize(300, 220);
+    w.setGeometry(QRect(r.designed, w.size()));
+    showExposed(w);
+    slot(WindowSlot::AlarmMon) = r.stored;
+    vRestoreWindowRect(&w, settings.udWindowRects, WindowSlot::AlarmMon);
+    EXPECT_EQ(w.geometry().topLeft(), r.placedAt) << r.name;
+    EXPECT_TRUE(desktop.contains(w.geometry())) << r.name;
+  }
+}
+
 // A window manager's frame (a border of one pixel, a title bar of 20), given to
 // the windows of the offscreen platform, which has a frame of its own.
 constexpr FrameMargins kFrame{1, 20, 1, 1};
@@ -165,8 +197,13 @@ TEST_F(WindowPlace, TouchingTheBottomEdgePutsTheFrameAtTopZero) {
   // desktop's bottom edge.
   slot(WindowSlot::Main) = {709 * 15, (bottom - 321) * 15, 402 * 15, 321 * 15};
   vRestoreWindowRect(&window, settings.udWindowRects, WindowSlot::Main);
-  EXPECT_EQ(notionalFrame(window).topLeft(), QPoint(709, 0));
-  EXPECT_EQ(window.geometry().topLeft(), QPoint(710, 20)) << "the client area lies below the title bar";
+  // Left 709 lies on the desktop, but the frame would reach past its right
+  // edge: the window is kept wholly on the screen, its right edge on the
+  // screen's.
+  const int right = desktop.x() + desktop.width();
+  ASSERT_GT(709 + 402, right) << "the case needs a desktop narrower than 1111 pixels";
+  EXPECT_EQ(notionalFrame(window).topLeft(), QPoint(right - 402, 0));
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(right - 401, 20)) << "the client area lies below the title bar";
 }
 
 // Until a window is on the screen its window manager's frame is not known: a

@@ -188,34 +188,63 @@ TEST_F(MainWindowLists, TheMainWindowComesBackWhereItsFrameWas) {
   const auto frameOf = [](const QWidget& w) { return w.geometry().adjusted(-1, -20, 1, 1); };
   const auto slot = [this] { return context.settings.udWindowRects[0]; };
   const int bottom = QGuiApplication::primaryScreen()->geometry().bottom() + 1;
-  // The first start: the window manager put it touching the bottom edge.
+  // The first start: the window manager put it touching the bottom edge (far
+  // enough left for the whole window to lie on the screen).
   {
     MainWindow& w = startWindow();
-    w.setGeometry(QRect(QPoint(300, bottom - 1 - w.height()), w.size()));
+    w.setGeometry(QRect(QPoint(30, bottom - 1 - w.height()), w.size()));
     ASSERT_EQ(frameOf(w).bottom() + 1, bottom);
     EXPECT_TRUE(w.close());
   }
   const services::WindowRect first = slot();
-  EXPECT_EQ(first.left, 299 * 15) << "saved as its frame";
+  EXPECT_EQ(first.left, 29 * 15) << "saved as its frame";
   EXPECT_EQ(first.top + first.height, bottom * 15);
   // The second start: Top 0 puts the frame, title bar and all, at the top.
   {
     window.reset();
     MainWindow& w = startWindow();
-    EXPECT_EQ(frameOf(w).topLeft(), QPoint(299, 0));
+    EXPECT_EQ(frameOf(w).topLeft(), QPoint(29, 0));
     w.move(w.pos() + QPoint(0, 40));  // the user moves it down a little
     EXPECT_TRUE(w.close());
   }
   const services::WindowRect kept = slot();
-  EXPECT_EQ(kept.left, 299 * 15);
+  EXPECT_EQ(kept.left, 29 * 15);
   EXPECT_EQ(kept.top, 40 * 15);
   // Further starts bring it back exactly there: no creeping.
   for (int start = 3; start <= 4; ++start) {
     window.reset();
     MainWindow& w = startWindow();
-    EXPECT_EQ(frameOf(w).topLeft(), QPoint(299, 40)) << "start " << start;
+    EXPECT_EQ(frameOf(w).topLeft(), QPoint(29, 40)) << "start " << start;
     EXPECT_TRUE(w.close());
     EXPECT_EQ(slot(), kept) << "start " << start;
+  }
+}
+
+// A saved place whose own bottom edge lies on the screen but that is lower
+// than the window (saved by a smaller window, or on a taller screen) keeps
+// the main window wholly on the screen: its bottom edge on the screen's.
+TEST_F(MainWindowLists, TheMainWindowSavedLowStaysWhollyOnTheScreen) {
+  static constexpr services::FrameMargins kFrame{1, 20, 1, 1};
+  services::setFrameMarginsSource([](const QWidget&) { return std::optional<services::FrameMargins>(kFrame); });
+  const auto frameOf = [](const QWidget& w) { return w.geometry().adjusted(-1, -20, 1, 1); };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int bottom = screen.bottom() + 1;
+  struct Row {
+    const char* name;
+    services::WindowRect stored;
+  };
+  const Row rows[] = {
+      {"low and short", {120 * 15, (bottom - 90) * 15, 300 * 15, 80 * 15}},
+      {"low, right and short", {(screen.right() - 60) * 15, (bottom - 90) * 15, 300 * 15, 80 * 15}},
+  };
+  for (const Row& r : rows) {
+    context.settings.udWindowRects[0] = r.stored;
+    window.reset();
+    MainWindow& w = startWindow();
+    const QRect frame = frameOf(w);
+    EXPECT_TRUE(screen.contains(frame)) << r.name << ": frame " << frame.x() << "," << frame.y() << " "
+                                        << frame.width() << "x" << frame.height();
+    EXPECT_EQ(frame.bottom() + 1, bottom) << r.name << ": moved up by as little as it takes";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/ui/window_builder.h"
 
 namespace tev::windows {
 namespace {
@@ -135,6 +136,36 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
         << c.name << ": glyphs from " << ink.top() << " to " << ink.bottom() << " and to " << ink.right()
         << " across, in a label " << label->width() << " x " << label->height();
     EXPECT_EQ(label->text(), message) << c.name;
+  }
+}
+
+// Every message is drawn in the windows' font (texts 9998 and 9999), the font
+// a window's labels are given, in each language: a message longer than the
+// label's two lines grows the box instead of making the font smaller.
+TEST_F(MsgBoxWindowTest, MessagesAreDrawnInTheWindowsFont) {
+  loadTexts("9998,Noto Sans CJK JP,DejaVu Sans,Noto Sans CJK SC,Noto Sans CJK TC\r\n9999,9,9,9,9\r\n");
+  constexpr ui::ControlSpec kLabel[] = {{.name = "lblText", .kind = ui::ControlKind::Label, .left = 120, .top = 120,
+                                         .width = 3375, .height = 375, .textId = 1151}};
+  const ui::WindowSpec spec{.name = "frmLabel", .width = 4000, .height = 1000, .controls = kLabel};
+  struct Row {
+    const char* name;
+    std::int32_t language;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"short, English", 1, "The COM port is closed."},
+      {"two lines, English", 1, "Windows that use the drive are open. Close them and go on?"},
+      {"two lines, Japanese", 0, "ドライバとの通信に失敗しました。ケーブルを確認してください。"},
+  };
+  for (const Row& r : rows) {
+    settings.wLanguage = r.language;
+    QWidget window;
+    const QFont windowFont = ui::buildWindow(window, spec).get<QLabel>("lblText")->font();
+    MsgBoxWindow box(QStringLiteral("t"), 16, QString::fromUtf8(r.message), nullptr);
+    const QFont drawn = box.messageText().font();
+    EXPECT_EQ(drawn.family(), windowFont.family()) << r.name;
+    EXPECT_EQ(QFontInfo(drawn).pixelSize(), QFontInfo(windowFont).pixelSize()) << r.name;
+    EXPECT_TRUE(box.messageText().fits()) << r.name;
   }
 }
 

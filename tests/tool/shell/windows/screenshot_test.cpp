@@ -3,9 +3,11 @@
 // windows of fixed size are checked for their drawn size at 15 twips a pixel.
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <cmath>
 #include <filesystem>
 
 #include "tests/tool/shell/windows/windows_fixture.h"
@@ -61,6 +63,15 @@ class ScreenshotTest : public WindowsTest {
     window.hide();
     return picture.size();
   }
+  // A message box's size: as drawn (4170 x 1245 twips), or grown downwards by
+  // whole lines of its font for a message longer than the label's lines.
+  static void expectDrawnOrGrown(QSize size, const MsgBoxWindow& box, const std::string& name) {
+    const QSize drawn(4170 / 15, 1245 / 15);
+    const int pitch = static_cast<int>(std::ceil(QFontMetricsF(box.messageText().font()).lineSpacing()));
+    EXPECT_EQ(size.width(), drawn.width()) << name;
+    EXPECT_GE(size.height(), drawn.height()) << name;
+    EXPECT_EQ((size.height() - drawn.height()) % pitch, 0) << name << ": grown by whole lines of " << pitch;
+  }
 };
 
 TEST_F(ScreenshotTest, MessageBox) {
@@ -74,8 +85,8 @@ TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
   const QString message = services::uiText(services::csGetFamilyMsg("Parameter Files", 0));
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 16, message, nullptr);
   auto* label = box.findChild<QLabel*>("lblMsg");
-  EXPECT_EQ(shoot(box, "frmMsgBox_definitions_ja"), QSize(4170 / 15, 1245 / 15));
-  // Every line of the wrapped message lies inside the fixed label.
+  expectDrawnOrGrown(shoot(box, "frmMsgBox_definitions_ja"), box, "definitions");
+  // Every line of the wrapped message lies inside the label.
   const MessageText& text = box.messageText();
   EXPECT_TRUE(text.fits()) << message.toStdString();
   EXPECT_EQ(text.laidOutLength(), message.size());
@@ -103,11 +114,11 @@ TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
   }
   settings.wLanguage = services::kLanguageEnglish;
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(37)), nullptr);
-  EXPECT_EQ(shoot(box, "frmMsgBox_message37"), QSize(4170 / 15, 1245 / 15));
+  expectDrawnOrGrown(shoot(box, "frmMsgBox_message37"), box, "message 37");
   settings.wLanguage = services::kLanguageJapanese;
   MsgBoxWindow japanese(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(37)),
                         nullptr);
-  EXPECT_EQ(shoot(japanese, "frmMsgBox_message37_ja"), QSize(4170 / 15, 1245 / 15));
+  expectDrawnOrGrown(shoot(japanese, "frmMsgBox_message37_ja"), japanese, "message 37, Japanese");
 }
 
 // A message with an appended detail grows the box by whole lines and shows

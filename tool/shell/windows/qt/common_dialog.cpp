@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "tool/services/qt/window_place.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::windows {
@@ -73,7 +74,10 @@ void centreOver(QWidget* window, QWidget* owner) {
   }
   if (area.isEmpty()) return;
   const QSize size = window->frameGeometry().size().expandedTo(window->size());
-  window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+  // Wholly on the screen that holds most of the owner, also when the owner
+  // lies near the screen's edge or is smaller than the window.
+  const QRect centred(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+  window->move(services::keptOnOwnersScreen(centred, owner && owner->isVisible() ? owner->window() : nullptr).topLeft());
 }
 
 }  // namespace tev::windows

@@ -55,7 +55,7 @@ class CommonDialog : public QDialog {
 };
 
 // Centres `window` over `owner`, or on the screen without one (or when the
-// owner is not visible).
+// owner is not visible), kept wholly on the owner's screen.
 void centreOver(QWidget* window, QWidget* owner);
 
 }  // namespace tev::windows

@@ -35,17 +35,19 @@ constexpr std::int32_t kTextParamFileFilter = 6008;
 
 struct ButtonSpec {
   const char* name;
+  std::int32_t textId;    // caption text; 0: the fixed caption
   const char* caption;
   std::int32_t left;
   std::int32_t top;
   std::int32_t width = 1335;
 };
+constexpr std::int32_t kTextTitle = 9960;
 constexpr ButtonSpec kButtons[] = {
-    {"cmdLoad", "Load", 120, 120},           {"cmdPrmLoad", "PrmLoad", 1560, 120},
-    {"cmdPrmPrint", "PrmPrint", 3000, 120},  {"CommandButton3", "Ports", 5880, 120},
-    {"CommandButton1", "List", 120, 600},     {"CommandButton2", "Viewer", 1560, 600},
-    {"CommandButton4", "Missing", 3000, 600}, {"CommandButton5", "Check", 4440, 600},
-    {"Command1", "ListViewTest", 5880, 600},  {"Command2", "frmTermParamEx", 7320, 600, 1575},
+    {"cmdLoad", 9961, "", 120, 120},           {"cmdPrmLoad", 9962, "", 1560, 120},
+    {"cmdPrmPrint", 9963, "", 3000, 120},      {"CommandButton3", 9964, "", 5880, 120},
+    {"CommandButton1", 9965, "", 120, 600},    {"CommandButton2", 9966, "", 1560, 600},
+    {"CommandButton4", 9967, "", 3000, 600},   {"CommandButton5", 9968, "", 4440, 600},
+    {"Command1", 0, "ListViewTest", 5880, 600}, {"Command2", 0, "frmTermParamEx", 7320, 600, 1575},
 };
 constexpr std::int32_t kComboWidth = 1335;
 constexpr std::int32_t kButtonHeight = 375;
@@ -62,9 +64,11 @@ void ExperimentWindow::setWindowOpener(WindowOpener opener) { windowOpener() = s
 ExperimentWindow::ExperimentWindow(ShellAccess& access, QWidget* owner) : QWidget(owner, Qt::Window), access_(access) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("frmTest"));
-  setWindowTitle(QStringLiteral("Test"));
+  setWindowTitle(services::uiText(services::csGetLangText(kTextTitle)));
   for (const ButtonSpec& spec : kButtons) {
-    auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+    auto* button = new QPushButton(spec.textId > 0 ? services::mnemonicCaption(services::csGetLangText(spec.textId))
+                                                   : QString::fromLatin1(spec.caption),
+                                   this);
     button->setObjectName(QString::fromLatin1(spec.name));
     button->setGeometry(ui::twipsRect(spec.left, spec.top, spec.width, kButtonHeight));
   }

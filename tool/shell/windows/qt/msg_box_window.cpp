@@ -1,7 +1,6 @@
 #include "tool/shell/windows/qt/msg_box_window.h"
 
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QGlyphRun>
@@ -92,25 +91,6 @@ LineInk inkOf(const QTextLine& line) {
     ink.any = true;
   }
   return ink;
-}
-
-// The one font of every message: the label's, made smaller only as far as
-// two closed-up lines of the tallest Latin and Japanese glyphs (accents,
-// descenders, brackets) need to fit
-// the label, which holds two lines. Any message is then drawn in it, so that
-// no box shows a smaller font than another.
-QFont messageFont(const QFont& labelFont, QSize box) {
-  const QString line = QStringLiteral("\u00C1\u00C9gjpqy()[]| \u65E5\u672C\u8A9E\u6F22\u5B57\uFF08\uFF09\u300C\u300D");
-  const QString twoLines = line + QChar(QChar::LineSeparator) + line;
-  for (int size = QFontInfo(labelFont).pixelSize(); size > MessageText::kMinPixels; --size) {
-    QFont font = labelFont;
-    font.setPixelSize(size);
-    const MessageText probe(twoLines, font, box);
-    if (probe.fits() && probe.lineCount() == 2) return font;
-  }
-  QFont font = labelFont;
-  font.setPixelSize(MessageText::kMinPixels);
-  return font;
 }
 
 // The text with its line ends ("\r\n", "\n" or "\r", as the windows append
@@ -224,7 +204,8 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setText(message);
-  label_->setFont(messageFont(label_->font(), label_->size()));
+  // The windows' font: a message longer than the label's lines grows the box.
+  label_->setFont(services::windowTextFont(label_->font()));
   showMessageText();
   label_->installEventFilter(this);
   setWindowTitle(title);

@@ -29,8 +29,7 @@ class QTextLayout;
 namespace tev::windows {
 
 // The message as the label draws it in a box of a given size, in the label's
-// font (the window gives every message one font, in which two lines fit the
-// label as drawn). It breaks at the text's line ends, wraps at word boundaries, and anywhere inside a run too
+// font (the windows' font, the same for every message). It breaks at the text's line ends, wraps at word boundaries, and anywhere inside a run too
 // long for a line (Japanese has no spaces). When the lines at their natural
 // spacing do not fit the box's height, the spacing is closed up until every
 // line's glyphs lie inside the box with a pixel between lines. A message too
@@ -38,9 +37,6 @@ namespace tev::windows {
 // window then shows it whole as a tool tip.
 class MessageText {
  public:
-  // The smallest font a message box uses.
-  static constexpr int kMinPixels = 8;
-
   MessageText(const QString& text, const QFont& font, QSize box);
   ~MessageText();
   MessageText(const MessageText&) = delete;
