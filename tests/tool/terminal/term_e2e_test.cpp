@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -369,6 +371,94 @@ TEST_F(TermE2E, AnAnswerThatNeverComesFailsTheChannelAndTheReopenedTerminalSends
   type(again, QStringLiteral("@44"));
   ASSERT_TRUE(waitLines(again, 2));
   EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
+}
+
+// Typed key by key, a line is sent as typed: the entry field does not
+// complete it from the history ("#0" after "#0=77" would write again). The
+// drop-down list and the Up key only fill the entry field; nothing goes to
+// the drive until Enter.
+TEST_F(TermE2E, TheLineTypedIsTheLineSentAndTheHistoryListSendsNothing) {
+  connect();
+  TermWindow& t = open();
+  QLineEdit* edit = t.entry()->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  constexpr std::uint16_t kWrite = 0x2000, kRead = 0x3000, kVersion = 0x402C;
+  const auto keys = [&](const QString& text) {
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  keys(QStringLiteral("#0=77"));
+  ASSERT_TRUE(waitLines(t, 2)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[1].toStdString(), "->R00");
+  ASSERT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 77);
+  keys(QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 4));
+
+  // The drive's value changes; reading it must not write 77 back.
+  sim([](drivesim::SimDrive& d) { return d.state().params.set(0, 100); });
+  int since = mark();
+  QTest::keyClicks(edit, QStringLiteral("#0"));
+  EXPECT_EQ(edit->text().toStdString(), "#0");
+  EXPECT_FALSE(edit->hasSelectedText());
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(waitLines(t, 6)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[4].toStdString(), "#0");
+  EXPECT_TRUE(lines(t)[5].startsWith("->R")) << lines(t)[5].toStdString();
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 100);
+  EXPECT_TRUE(sentSince(since, kWrite).empty()) << "no write";
+  EXPECT_EQ(sentSince(since, kRead).size(), 1u);
+  // The same for a prefix of an entry that is itself a link command.
+  since = mark();
+  keys(QStringLiteral("@4"));
+  ASSERT_TRUE(waitLines(t, 8));
+  EXPECT_EQ(lines(t)[6].toStdString(), "@4");
+  EXPECT_TRUE(sentSince(since, kVersion).empty());
+  const std::vector<std::string> history = {"@4", "#0", "@44", "#0=77"};
+  ASSERT_EQ(t.core().history().entries(), history);
+
+  // Opening the list, moving in it and choosing from it, by keys and by the
+  // mouse, and the Up and Down keys put entries into the field and send nothing.
+  since = mark();
+  const QStringList shown = lines(t);
+  QAbstractItemView* view = t.entry()->view();
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Up);
+  const QString chosen = view->currentIndex().data().toString();
+  EXPECT_TRUE(std::find(history.begin(), history.end(), chosen.toStdString()) != history.end());
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  EXPECT_EQ(edit->text().toStdString(), chosen.toStdString());
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  const QModelIndex last = view->model()->index(3, 0);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(last).center());
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  EXPECT_EQ(edit->text().toStdString(), "#0=77");
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  QTest::keyClick(edit, Qt::Key_Up);
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->text().toStdString(), "#0");
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->text().toStdString(), "@4");
+  EXPECT_EQ(lines(t), shown) << "nothing echoed";
+  EXPECT_EQ(t.core().wPendingReplies(), 0);
+  EXPECT_EQ(t.core().history().entries(), history);
+  // The next line sent is the first request since: the drive took nothing before it.
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->text().toStdString(), "");
+  keys(QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 10));
+  EXPECT_EQ(lines(t)[8].toStdString(), "@44");
+  EXPECT_TRUE(sentSince(since, kWrite).empty());
+  EXPECT_TRUE(sentSince(since, kRead).empty());
+  EXPECT_EQ(sentSince(since, kVersion).size(), 1u);
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 100);
 }
 
 }  // namespace
