@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -24,11 +25,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/terminal/term_history.h"
 #include "tool/terminal/term_window.h"
@@ -77,9 +81,9 @@ class TermE2E : public SimulatorTest {
   }
 
   // A J6 drive, connected; `edit` changes it before the connection.
-  void connect(std::function<void(drivesim::SimDrive&)> edit = {}) {
+  void connect(std::function<void(drivesim::SimDrive&)> edit = {}, drivesim::Family family = drivesim::Family::J6) {
     startLine([&](drivesim::SimLine& l) {
-      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.addDrive(0, drivesim::DrivePreset::of(family));
       if (edit) edit(l.driveLocked(0));
     });
     MainWindow& w = startWindow();
@@ -460,6 +464,103 @@ TEST_F(TermE2E, TheLineTypedIsTheLineSentAndTheHistoryListSendsNothing) {
   EXPECT_EQ(sentSince(since, kVersion).size(), 1u);
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 100);
 }
+
+// Every command list the data set ships, read as the program reads it at
+// start-up, and each of its example commands typed into the terminal against
+// a drive of the list's family: every one is answered without an error.
+class TermCommandListE2E : public TermE2E, public ::testing::WithParamInterface<drivesim::Family> {};
+
+TEST_P(TermCommandListE2E, EveryShippedListIsReadWhole_AndEachExampleCommandIsAnsweredWithoutAnError) {
+  connect({}, GetParam());
+  // The four languages' lists hold the same commands.
+  std::vector<std::string> codes;
+  for (const std::int32_t language : {0, 1, 2, 3}) {
+    SCOPED_TRACE(model::languagePrefix(language) + "COM.CSV");
+    auto read = std::make_unique<model::DriveModel>();
+    const model::DefinitionSource source = model::definitionSource(context.drive.wDriveFamily, language);
+    ASSERT_NE(source.folder.string().find(drivesim::familyName(GetParam())), std::string::npos) << source.folder;
+    ASSERT_EQ(model::wLoadCommandCsv(*read, source), 0);
+    const model::CommandList& list = read->commands;
+    EXPECT_EQ(list.wRejectedEntries, 0);
+    std::vector<std::string> these;
+    for (std::int32_t i = 0; i < list.wCommandCount; ++i) {
+      these.push_back(list.udCommands[static_cast<std::size_t>(i)].csCode);
+    }
+    ASSERT_FALSE(these.empty());
+    if (codes.empty()) codes = these;
+    EXPECT_EQ(these, codes);
+  }
+  const auto has = [&](auto pred) { return std::any_of(codes.begin(), codes.end(), pred); };
+  EXPECT_TRUE(has([](const std::string& c) { return c.starts_with('#') && c.find('=') == std::string::npos; }))
+      << "a parameter read";
+  EXPECT_TRUE(has([](const std::string& c) { return c.starts_with('#') && c.find('=') != std::string::npos; }))
+      << "a parameter write";
+
+  TermWindow& t = open();
+  for (const std::string& code : codes) {
+    SCOPED_TRACE(code);
+    const auto before = lines(t).size();
+    type(t, QString::fromStdString(code));
+    ASSERT_TRUE(waitFor([&] { return lines(t).size() >= before + 2; }, kWaitMs)) << lines(t).join('|').toStdString();
+    // "OK" for the words no answer is awaited for, else the drive's answer:
+    // not an error line of the terminal, nor the drive's error or alarm text.
+    const QString answer = lines(t)[before + 1];
+    EXPECT_TRUE(answer == "OK" || (answer.startsWith("->") && !answer.startsWith("->ERR") &&
+                                   !answer.startsWith("->ALM")))
+        << answer.toStdString();
+    // A reset restarts the drive: the next command waits until it answers again.
+    ASSERT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.silent(); }); }, kWaitMs));
+    ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }, kWaitMs));
+    ASSERT_FALSE(term.isNull());
+  }
+  EXPECT_FALSE(context.connection.boReinitNeeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TermCommandListE2E,
+                         ::testing::Values(drivesim::Family::J6, drivesim::Family::L6, drivesim::Family::N6),
+                         [](const auto& info) { return std::string(drivesim::familyName(info.param)); });
+
+// The terminal and the shipped command list in English and in Japanese: the
+// parameter read and write rows are listed, and their memo is shown.
+class TermScreensE2E : public TermE2E, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(TermScreensE2E, TheTerminalAndTheShippedCommandListWithItsParameterRows) {
+  context.settings.wLanguage = GetParam();
+  connect();
+  TermWindow& t = open();
+  type(t, QStringLiteral("#0=100"));
+  ASSERT_TRUE(waitLines(t, 2));
+  type(t, QStringLiteral("#0"));
+  ASSERT_TRUE(waitLines(t, 4));
+  t.button("cmdList", 2)->click();
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTermCom"); }, kWaitMs));
+  auto* list = dynamic_cast<terminal::CommandListWindow*>(ui::WindowList::instance().find("frmTermCom"));
+  ASSERT_NE(list, nullptr);
+  int read = -1, write = -1;
+  for (int i = 0; i < list->list()->count(); ++i) {
+    const QString row = list->list()->item(i)->text();
+    if (row.startsWith(QStringLiteral("#0          "))) read = i;
+    if (row.startsWith(QStringLiteral("#0=100      "))) write = i;
+  }
+  ASSERT_GE(read, 0) << "the parameter read row";
+  ASSERT_GE(write, 0) << "the parameter write row";
+  list->list()->setCurrentRow(write);
+  EXPECT_EQ(list->memoText(), "#n=value writes parameter n");
+  QApplication::processEvents();
+  const std::string suffix = GetParam() == services::kLanguageJapanese ? "_ja" : "";
+  terminal::testing::screenshot(t, "frmTerm_commands" + suffix);
+  terminal::testing::screenshot(*list, "frmTermCom_shipped" + suffix);
+  for (QWidget* w : {static_cast<QWidget*>(&t), static_cast<QWidget*>(list)}) {
+    EXPECT_LE(w->frameGeometry().width(), 1366);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TermScreensE2E,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const auto& info) {
+                           return std::string(info.param == services::kLanguageJapanese ? "Japanese" : "English");
+                         });
 
 }  // namespace
 }  // namespace tev::shell::testing
