@@ -328,6 +328,37 @@ TEST_F(TermE2E, ClosingWritesTenHistoryLinesAndClosesTheListsAndTheStatusWindowB
   EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
 }
 
+// Lines with half-width katakana, which an encoding guess takes for UTF-8 or
+// EUC, come back from the history file as typed; "¢", which code page 932
+// holds only as "￠", comes back as "?".
+TEST_F(TermE2E, HalfWidthKatakanaInTheHistoryComeBackAsTypedAfterClosingAndOpening) {
+  connect();
+  TermWindow& t = open();
+  const std::string sixteen =
+      "\"PSAW:\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76\uFF77\uFF78\uFF79\uFF7A\uFF7B\uFF7C\uFF7D\uFF7E\uFF7F\uFF80";
+  const std::vector<std::string> typed = {"\"PSAW:\uFF83\u03B4\uFF69", sixteen, "\"PSAW:\u00A2"};
+  qsizetype count = 0;
+  for (const std::string& line : typed) {
+    type(t, QString::fromStdString(line));
+    count += 2;
+    ASSERT_TRUE(waitLines(t, count)) << lines(t).join('|').toStdString();
+    EXPECT_EQ(lines(t)[count - 1].toStdString(), "->R00");
+  }
+  t.button("cmdClose")->click();
+  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }));
+  EXPECT_EQ(historyBytes(),
+            "\"PSAW:?\r\n\"PSAW:\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\r\n"
+            "\"PSAW:\xC3\x83\xC2\xA9\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TermWindow& again = open();
+  EXPECT_EQ(again.core().history().entries(), (std::vector<std::string>{"\"PSAW:?", sixteen, typed[0]}));
+  ASSERT_EQ(again.entry()->count(), 3);
+  QTest::keyClick(again.entry()->lineEdit(), Qt::Key_Up);
+  QTest::keyClick(again.entry()->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(again.entry()->currentText().toStdString(), sixteen);
+}
+
 TEST_F(TermE2E, ACloseDuringTheHandOverHappensRightAfterIt) {
   connect();
   TermWindow& t = open();
