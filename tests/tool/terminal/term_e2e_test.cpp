@@ -501,7 +501,7 @@ TEST_F(TermE2E, TheLineTypedIsTheLineSentAndTheHistoryListSendsNothing) {
 // a drive of the list's family: every one is answered without an error.
 class TermCommandListE2E : public TermE2E, public ::testing::WithParamInterface<drivesim::Family> {};
 
-TEST_P(TermCommandListE2E, EveryShippedListIsReadWhole_AndEachExampleCommandIsAnsweredWithoutAnError) {
+TEST_P(TermCommandListE2E, EveryShippedListIsReadWholeAndEachExampleCommandIsAnsweredWithoutAnError) {
   connect({}, GetParam());
   // The four languages' lists hold the same commands.
   std::vector<std::string> codes;
