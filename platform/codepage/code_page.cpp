@@ -149,6 +149,23 @@ BytesResult encodeFromUtf8(CodePage page, std::string_view text) {
   return encodeCodePoints(page, detail::codePointsOfUtf8(text));
 }
 
+BytesResult encodeExactFromUtf8(CodePage page, std::string_view text) {
+  std::u32string codePoints = detail::codePointsOfUtf8(text);
+  std::size_t substituted = 0;
+  for (char32_t& cp : codePoints) {
+    if (cp == detail::kInvalidInput) continue;  // counted by the encoder
+    const BytesResult alone = encodeCodePoints(page, std::u32string_view(&cp, 1));
+    if (!alone.ok || alone.unmappable != 0) continue;  // already a '?'
+    const Utf16Result back = decodeToUtf16(page, alone.bytes);
+    if (back.ok && back.invalid == 0 && detail::codePointsOfUtf16(back.text) == std::u32string(1, cp)) continue;
+    cp = U'?';
+    ++substituted;
+  }
+  BytesResult result = encodeCodePoints(page, codePoints);
+  if (result.ok) result.unmappable += substituted;
+  return result;
+}
+
 CodePage ansiCodePage() { return static_cast<CodePage>(ansiPage.load(std::memory_order_relaxed)); }
 
 void setAnsiCodePage(CodePage page) { ansiPage.store(static_cast<std::int32_t>(page), std::memory_order_relaxed); }

@@ -89,6 +89,12 @@ Utf8Result decodeToUtf8(CodePage page, std::string_view bytes);
 BytesResult encodeFromUtf16(CodePage page, std::u16string_view text);
 // Ill-formed UTF-8 in `text` counts as unmappable.
 BytesResult encodeFromUtf8(CodePage page, std::string_view text);
+// Like encodeFromUtf8, but without the substitutes above: a character that
+// the page writes as the bytes of another one (U+00A2 as 0x8191, which reads
+// back as U+FFE0) is unmappable too, written '?' and counted. Text written
+// this way reads back as written or with '?'. Meant for short texts: each
+// character is converted on its own first.
+BytesResult encodeExactFromUtf8(CodePage page, std::string_view text);
 
 // The code page that stands for the system's "ANSI" page: text fields of the
 // drives, the terminal's command lines and plain-text lists are in it. It is

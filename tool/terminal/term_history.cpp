@@ -1,11 +1,12 @@
 #include "tool/terminal/term_history.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "platform/atomicfile/atomic_file.h"
 #include "platform/codepage/code_page.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/services/text/text_file.h"
 
 namespace tev::terminal {
 
@@ -55,9 +56,16 @@ TermHistory::KeyMove TermHistory::down() {
 }
 
 std::vector<std::string> readHistoryFile(const std::filesystem::path& path) {
-  const services::TextFileResult read = services::csReadTextFile(path);
-  if (!read.ok) return {};
-  const std::string text = read.utf8();
+  // Read in the code page it is written in: guessing the encoding takes
+  // half-width katakana for UTF-8 or EUC.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return {};
+  const codepage::Utf8Result decoded = codepage::decodeToUtf8(codepage::ansiCodePage(), bytes.str());
+  if (!decoded.ok) return {};
+  const std::string& text = decoded.text;
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size() && static_cast<std::int32_t>(lines.size()) < kHistorySlots) {
@@ -79,7 +87,7 @@ std::string historyFileBytes(const std::vector<std::string>& slots) {
     if (i < static_cast<std::int32_t>(slots.size())) text += slots[static_cast<std::size_t>(i)];
     text += "\r\n";
   }
-  return codepage::encodeFromUtf8(codepage::ansiCodePage(), text).bytes;
+  return codepage::encodeExactFromUtf8(codepage::ansiCodePage(), text).bytes;
 }
 
 bool writeHistoryFile(const std::filesystem::path& path, const std::vector<std::string>& slots) {

@@ -54,12 +54,13 @@ class TermHistory {
   std::int32_t pos_ = 0;
 };
 
-// The history file's lines: the ten lines of `path` (read with the services'
-// reader, in any of its encodings), or nothing when the file is missing or
-// ends before its tenth line.
+// The history file's lines: the ten lines of `path`, read in the ANSI code
+// page it is written in, or nothing when the file is missing or ends before
+// its tenth line.
 std::vector<std::string> readHistoryFile(const std::filesystem::path& path);
 // The bytes of a history file: the ten slots, each line ending CR LF, in the
-// ANSI code page (a character it cannot hold is written as "?").
+// ANSI code page (a character it cannot hold, or holds only as another one,
+// is written as "?"), so that every line reads back as written or with "?".
 std::string historyFileBytes(const std::vector<std::string>& slots);
 // Writes the file atomically: a failed write keeps the old file.
 bool writeHistoryFile(const std::filesystem::path& path, const std::vector<std::string>& slots);

@@ -75,6 +75,10 @@ TermWindow::TermWindow(shell::ProgramContext& context, QWidget* owner)
   entry_ = controls().get<QComboBox>("cmbCommand");
   entry_->setEditable(true);
   entry_->setInsertPolicy(QComboBox::NoInsert);
+  // No completion from the history while typing: the line sent is the line
+  // typed ("#0" must not become an earlier "#0=77"). The history is reached
+  // through the drop-down list and the Up and Down keys.
+  entry_->setCompleter(nullptr);
   entry_->installEventFilter(this);
   if (entry_->lineEdit()) entry_->lineEdit()->installEventFilter(this);
   const auto& pane = d().pane;

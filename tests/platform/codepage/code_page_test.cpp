@@ -226,6 +226,13 @@ TEST_P(ShiftJisCompatibleForms, EncodeToTheWindowsCode) {
   EXPECT_EQ(r.unmappable, 0u);
 }
 
+// Written exactly, each of them is a '?': its bytes read back as another character.
+TEST_P(ShiftJisCompatibleForms, EncodeExactlyAsAQuestionMark) {
+  const BytesResult r = encodeExactFromUtf8(CodePage::ShiftJis, std::string("a") + GetParam().utf8 + "b");
+  EXPECT_EQ(toHex(r.bytes), "61 3F 62");
+  EXPECT_EQ(r.unmappable, 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ShiftJisCompatibleForms,
                          ::testing::Values(CompatCase{"WaveDash", "\u301C", "81 60"},
                                            CompatCase{"DoubleVerticalLine", "\u2016", "81 61"},
@@ -347,6 +354,31 @@ TEST(LongInput, ConvertsWholeTextAcrossBufferBoundaries) {
     EXPECT_EQ(back.invalid, 0u);
     EXPECT_TRUE(back.text == text);
   }
+}
+
+// Text that every page reads back as written is written exactly as by the
+// ordinary encoder; what a page cannot hold is a '?' either way.
+TEST(EncodeExactly, WritesWhatReadsBackAsWrittenAndCountsTheRest) {
+  const struct {
+    CodePage page;
+    const char* utf8;
+    std::size_t unmappable;
+  } cases[] = {
+      {CodePage::ShiftJis, "#5=1 ﾃδｩ日本ｱｲｳ\\~", 0},  {CodePage::ShiftJis, "aé日", 1},
+      {CodePage::Jis, "ｱ日a", 0},                         {CodePage::EucJp, "ｱ日a", 0},
+      {CodePage::Utf8, "¢é\U0001F600", 0},                {CodePage::Windows1252, "é日", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const BytesResult exact = encodeExactFromUtf8(c.page, c.utf8);
+    const BytesResult plain = encodeFromUtf8(c.page, c.utf8);
+    EXPECT_EQ(toHex(exact.bytes), toHex(plain.bytes));
+    EXPECT_EQ(exact.unmappable, c.unmappable);
+    EXPECT_EQ(plain.unmappable, c.unmappable);
+  }
+  const BytesResult mixed = encodeExactFromUtf8(CodePage::ShiftJis, "\u00A2\u301C\uFFE0\uFF5E");
+  EXPECT_EQ(toHex(mixed.bytes), "3F 3F 81 91 81 60") << "the 932 forms themselves are kept";
+  EXPECT_EQ(mixed.unmappable, 2u);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,11 +25,14 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/model/definition_files.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/terminal/axis_monitor_window.h"
+#include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/terminal/term_history.h"
 #include "tool/terminal/term_window.h"
@@ -75,9 +81,9 @@ class TermE2E : public SimulatorTest {
   }
 
   // A J6 drive, connected; `edit` changes it before the connection.
-  void connect(std::function<void(drivesim::SimDrive&)> edit = {}) {
+  void connect(std::function<void(drivesim::SimDrive&)> edit = {}, drivesim::Family family = drivesim::Family::J6) {
     startLine([&](drivesim::SimLine& l) {
-      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.addDrive(0, drivesim::DrivePreset::of(family));
       if (edit) edit(l.driveLocked(0));
     });
     MainWindow& w = startWindow();
@@ -322,6 +328,37 @@ TEST_F(TermE2E, ClosingWritesTenHistoryLinesAndClosesTheListsAndTheStatusWindowB
   EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
 }
 
+// Lines with half-width katakana, which an encoding guess takes for UTF-8 or
+// EUC, come back from the history file as typed; "¢", which code page 932
+// holds only as "￠", comes back as "?".
+TEST_F(TermE2E, HalfWidthKatakanaInTheHistoryComeBackAsTypedAfterClosingAndOpening) {
+  connect();
+  TermWindow& t = open();
+  const std::string sixteen =
+      "\"PSAW:\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76\uFF77\uFF78\uFF79\uFF7A\uFF7B\uFF7C\uFF7D\uFF7E\uFF7F\uFF80";
+  const std::vector<std::string> typed = {"\"PSAW:\uFF83\u03B4\uFF69", sixteen, "\"PSAW:\u00A2"};
+  qsizetype count = 0;
+  for (const std::string& line : typed) {
+    type(t, QString::fromStdString(line));
+    count += 2;
+    ASSERT_TRUE(waitLines(t, count)) << lines(t).join('|').toStdString();
+    EXPECT_EQ(lines(t)[count - 1].toStdString(), "->R00");
+  }
+  t.button("cmdClose")->click();
+  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }));
+  EXPECT_EQ(historyBytes(),
+            "\"PSAW:?\r\n\"PSAW:\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\r\n"
+            "\"PSAW:\xC3\x83\xC2\xA9\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TermWindow& again = open();
+  EXPECT_EQ(again.core().history().entries(), (std::vector<std::string>{"\"PSAW:?", sixteen, typed[0]}));
+  ASSERT_EQ(again.entry()->count(), 3);
+  QTest::keyClick(again.entry()->lineEdit(), Qt::Key_Up);
+  QTest::keyClick(again.entry()->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(again.entry()->currentText().toStdString(), sixteen);
+}
+
 TEST_F(TermE2E, ACloseDuringTheHandOverHappensRightAfterIt) {
   connect();
   TermWindow& t = open();
@@ -370,6 +407,191 @@ TEST_F(TermE2E, AnAnswerThatNeverComesFailsTheChannelAndTheReopenedTerminalSends
   ASSERT_TRUE(waitLines(again, 2));
   EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
 }
+
+// Typed key by key, a line is sent as typed: the entry field does not
+// complete it from the history ("#0" after "#0=77" would write again). The
+// drop-down list and the Up key only fill the entry field; nothing goes to
+// the drive until Enter.
+TEST_F(TermE2E, TheLineTypedIsTheLineSentAndTheHistoryListSendsNothing) {
+  connect();
+  TermWindow& t = open();
+  QLineEdit* edit = t.entry()->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  constexpr std::uint16_t kWrite = 0x2000, kRead = 0x3000, kVersion = 0x402C;
+  const auto keys = [&](const QString& text) {
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  keys(QStringLiteral("#0=77"));
+  ASSERT_TRUE(waitLines(t, 2)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[1].toStdString(), "->R00");
+  ASSERT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 77);
+  keys(QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 4));
+
+  // The drive's value changes; reading it must not write 77 back.
+  sim([](drivesim::SimDrive& d) { return d.state().params.set(0, 100); });
+  int since = mark();
+  QTest::keyClicks(edit, QStringLiteral("#0"));
+  EXPECT_EQ(edit->text().toStdString(), "#0");
+  EXPECT_FALSE(edit->hasSelectedText());
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(waitLines(t, 6)) << lines(t).join('|').toStdString();
+  EXPECT_EQ(lines(t)[4].toStdString(), "#0");
+  EXPECT_TRUE(lines(t)[5].startsWith("->R")) << lines(t)[5].toStdString();
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 100);
+  EXPECT_TRUE(sentSince(since, kWrite).empty()) << "no write";
+  EXPECT_EQ(sentSince(since, kRead).size(), 1u);
+  // The same for a prefix of an entry that is itself a link command.
+  since = mark();
+  keys(QStringLiteral("@4"));
+  ASSERT_TRUE(waitLines(t, 8));
+  EXPECT_EQ(lines(t)[6].toStdString(), "@4");
+  EXPECT_TRUE(sentSince(since, kVersion).empty());
+  const std::vector<std::string> history = {"@4", "#0", "@44", "#0=77"};
+  ASSERT_EQ(t.core().history().entries(), history);
+
+  // Opening the list, moving in it and choosing from it, by keys and by the
+  // mouse, and the Up and Down keys put entries into the field and send nothing.
+  since = mark();
+  const QStringList shown = lines(t);
+  QAbstractItemView* view = t.entry()->view();
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Up);
+  const QString chosen = view->currentIndex().data().toString();
+  EXPECT_TRUE(std::find(history.begin(), history.end(), chosen.toStdString()) != history.end());
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  EXPECT_EQ(edit->text().toStdString(), chosen.toStdString());
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  const QModelIndex last = view->model()->index(3, 0);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(last).center());
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  EXPECT_EQ(edit->text().toStdString(), "#0=77");
+  t.entry()->showPopup();
+  ASSERT_TRUE(waitFor([&] { return view->isVisible(); }));
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !view->isVisible(); }));
+  QTest::keyClick(edit, Qt::Key_Up);
+  QTest::keyClick(edit, Qt::Key_Up);
+  EXPECT_EQ(edit->text().toStdString(), "#0");
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->text().toStdString(), "@4");
+  EXPECT_EQ(lines(t), shown) << "nothing echoed";
+  EXPECT_EQ(t.core().wPendingReplies(), 0);
+  EXPECT_EQ(t.core().history().entries(), history);
+  // The next line sent is the first request since: the drive took nothing before it.
+  QTest::keyClick(edit, Qt::Key_Down);
+  EXPECT_EQ(edit->text().toStdString(), "");
+  keys(QStringLiteral("@44"));
+  ASSERT_TRUE(waitLines(t, 10));
+  EXPECT_EQ(lines(t)[8].toStdString(), "@44");
+  EXPECT_TRUE(sentSince(since, kWrite).empty());
+  EXPECT_TRUE(sentSince(since, kRead).empty());
+  EXPECT_EQ(sentSince(since, kVersion).size(), 1u);
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(0, -1); }), 100);
+}
+
+// Every command list the data set ships, read as the program reads it at
+// start-up, and each of its example commands typed into the terminal against
+// a drive of the list's family: every one is answered without an error.
+class TermCommandListE2E : public TermE2E, public ::testing::WithParamInterface<drivesim::Family> {};
+
+TEST_P(TermCommandListE2E, EveryShippedListIsReadWholeAndEachExampleCommandIsAnsweredWithoutAnError) {
+  connect({}, GetParam());
+  // The four languages' lists hold the same commands.
+  std::vector<std::string> codes;
+  for (const std::int32_t language : {0, 1, 2, 3}) {
+    SCOPED_TRACE(model::languagePrefix(language) + "COM.CSV");
+    auto read = std::make_unique<model::DriveModel>();
+    const model::DefinitionSource source = model::definitionSource(context.drive.wDriveFamily, language);
+    ASSERT_NE(source.folder.string().find(drivesim::familyName(GetParam())), std::string::npos) << source.folder;
+    ASSERT_EQ(model::wLoadCommandCsv(*read, source), 0);
+    const model::CommandList& list = read->commands;
+    EXPECT_EQ(list.wRejectedEntries, 0);
+    std::vector<std::string> these;
+    for (std::int32_t i = 0; i < list.wCommandCount; ++i) {
+      these.push_back(list.udCommands[static_cast<std::size_t>(i)].csCode);
+    }
+    ASSERT_FALSE(these.empty());
+    if (codes.empty()) codes = these;
+    EXPECT_EQ(these, codes);
+  }
+  const auto has = [&](auto pred) { return std::any_of(codes.begin(), codes.end(), pred); };
+  EXPECT_TRUE(has([](const std::string& c) { return c.starts_with('#') && c.find('=') == std::string::npos; }))
+      << "a parameter read";
+  EXPECT_TRUE(has([](const std::string& c) { return c.starts_with('#') && c.find('=') != std::string::npos; }))
+      << "a parameter write";
+
+  TermWindow& t = open();
+  for (const std::string& code : codes) {
+    SCOPED_TRACE(code);
+    const auto before = lines(t).size();
+    type(t, QString::fromStdString(code));
+    ASSERT_TRUE(waitFor([&] { return lines(t).size() >= before + 2; }, kWaitMs)) << lines(t).join('|').toStdString();
+    // "OK" for the words no answer is awaited for, else the drive's answer:
+    // not an error line of the terminal, nor the drive's error or alarm text.
+    const QString answer = lines(t)[before + 1];
+    EXPECT_TRUE(answer == "OK" || (answer.startsWith("->") && !answer.startsWith("->ERR") &&
+                                   !answer.startsWith("->ALM")))
+        << answer.toStdString();
+    // A reset restarts the drive: the next command waits until it answers again.
+    ASSERT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.silent(); }); }, kWaitMs));
+    ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }, kWaitMs));
+    ASSERT_FALSE(term.isNull());
+  }
+  EXPECT_FALSE(context.connection.boReinitNeeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TermCommandListE2E,
+                         ::testing::Values(drivesim::Family::J6, drivesim::Family::L6, drivesim::Family::N6),
+                         [](const auto& info) { return std::string(drivesim::familyName(info.param)); });
+
+// The terminal and the shipped command list in English and in Japanese: the
+// parameter read and write rows are listed, and their memo is shown.
+class TermScreensE2E : public TermE2E, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(TermScreensE2E, TheTerminalAndTheShippedCommandListWithItsParameterRows) {
+  context.settings.wLanguage = GetParam();
+  connect();
+  TermWindow& t = open();
+  type(t, QStringLiteral("#0=100"));
+  ASSERT_TRUE(waitLines(t, 2));
+  type(t, QStringLiteral("#0"));
+  ASSERT_TRUE(waitLines(t, 4));
+  t.button("cmdList", 2)->click();
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTermCom"); }, kWaitMs));
+  auto* list = dynamic_cast<terminal::CommandListWindow*>(ui::WindowList::instance().find("frmTermCom"));
+  ASSERT_NE(list, nullptr);
+  int read = -1, write = -1;
+  for (int i = 0; i < list->list()->count(); ++i) {
+    const QString row = list->list()->item(i)->text();
+    if (row.startsWith(QStringLiteral("#0          "))) read = i;
+    if (row.startsWith(QStringLiteral("#0=100      "))) write = i;
+  }
+  ASSERT_GE(read, 0) << "the parameter read row";
+  ASSERT_GE(write, 0) << "the parameter write row";
+  list->list()->setCurrentRow(write);
+  EXPECT_EQ(list->memoText(), "#n=value writes parameter n");
+  QApplication::processEvents();
+  const std::string suffix = GetParam() == services::kLanguageJapanese ? "_ja" : "";
+  terminal::testing::screenshot(t, "frmTerm_commands" + suffix);
+  terminal::testing::screenshot(*list, "frmTermCom_shipped" + suffix);
+  for (QWidget* w : {static_cast<QWidget*>(&t), static_cast<QWidget*>(list)}) {
+    EXPECT_LE(w->frameGeometry().width(), 1366);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TermScreensE2E,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const auto& info) {
+                           return std::string(info.param == services::kLanguageJapanese ? "Japanese" : "English");
+                         });
 
 }  // namespace
 }  // namespace tev::shell::testing

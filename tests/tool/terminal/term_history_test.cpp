@@ -93,5 +93,50 @@ TEST_F(TermHistoryFile, AShiftJisFileOfAnExistingInstallationLoadsAndUnmappableC
   EXPECT_EQ(readBytes(file).substr(0, 12), "\"STR a?\x88\xea?\r\n");
 }
 
+// Entries that encoding detection misreads: half-width katakana alone look
+// like UTF-8 or EUC. They read back as written; a character that code page
+// 932 holds only as another one ("¢" as "￠") is written as "?".
+TEST_F(TermHistoryFile, HalfWidthKatakanaReadBackAsWrittenAndSubstitutesAsQuestionMarks) {
+  const struct {
+    const char* entry;
+    const char* back;
+  } cases[] = {
+      {"\"STR \uFF83\u03B4\uFF69", "\"STR \uFF83\u03B4\uFF69"},  // ﾃδｩ
+      {"\uFF83\uFF69", "\uFF83\uFF69"},                          // ﾃｩ: its bytes are "é" in UTF-8
+      {"\"STR \u00A2", "\"STR ?"},
+      {"\"STR \uFFE0", "\"STR \uFFE0"},  // ￠ itself is in 932
+      {"\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76\uFF77\uFF78\uFF79\uFF7A\uFF7B\uFF7C\uFF7D\uFF7E\uFF7F\uFF80",
+       "\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76\uFF77\uFF78\uFF79\uFF7A\uFF7B\uFF7C\uFF7D\uFF7E\uFF7F\uFF80"},
+      {"\uFF8A\uFF9F\uFF97\uFF92\uFF70\uFF80", "\uFF8A\uFF9F\uFF97\uFF92\uFF70\uFF80"},  // ﾊﾟﾗﾒｰﾀ
+  };
+  // Each alone (the file then holds nothing else to steer a guess), then all in one file.
+  TermHistory all;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TermHistory h;
+    h.update(c.entry);
+    all.update(c.entry);
+    ASSERT_TRUE(writeHistoryFile(file, h.fileSlots()));
+    EXPECT_EQ(readBytes(file).find('\xEF'), std::string::npos) << "code page 932, not UTF-8";
+    TermHistory back;
+    back.load(readHistoryFile(file));
+    EXPECT_EQ(back.entries(), std::vector<std::string>{c.back});
+  }
+  ASSERT_TRUE(writeHistoryFile(file, all.fileSlots()));
+  TermHistory back;
+  back.load(readHistoryFile(file));
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.insert(expected.begin(), c.back);
+  EXPECT_EQ(back.entries(), expected);
+
+  // Ten lines as an installation wrote them: the 932 bytes C3 A9 are "ﾃｩ", not "é".
+  std::string bytes = "\xC3\xA9\r\n\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\r\n";
+  for (int i = 0; i < 8; ++i) bytes += "\r\n";
+  writeBytes(file, bytes);
+  TermHistory old;
+  old.load(readHistoryFile(file));
+  EXPECT_EQ(old.entries(), (std::vector<std::string>{cases[1].back, cases[4].back}));
+}
+
 }  // namespace
 }  // namespace tev::terminal
