@@ -31,6 +31,7 @@ void DriveState::load(const DrivePreset& preset) {
   regs = link::StatusRegisters{reg1::kToolsAllowed | reg1::kDriverReady, 0, 0};
   clockMs = 0;
   waveforms.clear();
+  absentMonitors.clear();
   changed = true;
 }
 
@@ -81,6 +82,7 @@ std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
     return std::nullopt;
   }
   if (auto it = waveforms.find(no); it != waveforms.end()) return it->second(ms);
+  if (absentMonitors.count(no) != 0) return std::nullopt;
   const MotionState& m = motion;
   const double width = params.valueOr(90, 10);
   switch (no) {
@@ -128,7 +130,7 @@ std::optional<std::int32_t> DriveState::valueAt(int no, double ms) const {
 
 std::optional<std::string> DriveState::monitorName(int no) const {
   for (const MonitorRow& m : monitorRows())
-    if (m.no == no) return std::string(m.name);
+    if (m.no == no && absentMonitors.count(no) == 0) return std::string(m.name);
   // A number the drive has no monitor of is served while a test sets its
   // waveform (the home-dog position 392, for one).
   if (waveforms.count(no) != 0) return std::string("Value ") + std::to_string(no);

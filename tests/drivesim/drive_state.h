@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tev::drivesim {
@@ -74,6 +75,9 @@ struct DriveState {
   // (ms); they win over the drive's own monitor values, and serve numbers
   // the drive has no monitor of.
   std::map<int, std::function<std::int32_t(double ms)>> waveforms;
+  // Standard monitors of the data set that this drive lacks: left out of its
+  // monitor list and not served (a drive of another build than the data set's).
+  std::set<int> absentMonitors;
 
   // A fresh drive of the preset.
   void load(const DrivePreset& preset);

@@ -221,9 +221,10 @@ void installStreamHandlers(SimDrive& drive) {
       if (p.visible(e)) records.push_back(paramInfoRecord(e));
     return Reaction::streamOf(listPlan(std::move(records)));
   }));
-  drive.setHandler(0x1201, reacting([](SimDrive&, const Request&) {
+  drive.setHandler(0x1201, reacting([](SimDrive& d, const Request&) {
     std::vector<AnswerBody> records;
-    for (const MonitorRow& m : monitorRows()) records.push_back(monitorRecord(m));
+    for (const MonitorRow& m : monitorRows())
+      if (d.state().absentMonitors.count(m.no) == 0) records.push_back(monitorRecord(m));
     return Reaction::streamOf(listPlan(std::move(records)));
   }));
 

@@ -165,6 +165,16 @@ TEST_F(SimStreams, ListUploadsDeliverEveryRecord) {
   EXPECT_EQ(monitors.front().text(), "Motor speed");
   EXPECT_EQ(monitors.back().data.h[0], monitorRows().back().no);
   EXPECT_FALSE(monitors.back().header.mode);
+
+  // A drive that lacks monitors leaves them out of its list and serves no value of them.
+  drive.state().absentMonitors = {300, 340};
+  monitors = talk.stream(2, 0x1201, COMMAND_TYPE1, COMMAND_TYPE1);
+  ASSERT_EQ(monitors.size(), monitorRows().size() - 2);
+  EXPECT_EQ(monitors.front().data.h[0], 301);
+  for (const auto& m : monitors) EXPECT_NE(m.data.h[0], 340);
+  EXPECT_FALSE(drive.state().valueOf(340).has_value());
+  EXPECT_FALSE(drive.state().monitorName(340).has_value());
+  EXPECT_TRUE(drive.state().valueOf(342).has_value());
 }
 
 TEST_F(SimStreams, AlarmQueueHistoryAndTableUploads) {

@@ -12,6 +12,10 @@ void AlarmMonitorModel::clearRows() {
   view_.rowsCleared();
 }
 
+std::int32_t AlarmMonitorModel::modeCommand() const {
+  return mode_ == AlarmMode::History ? kHistoryCommand : kQueueCommand;
+}
+
 void AlarmMonitorModel::setClosing() {
   closing_ = true;
   setTimer(false);
@@ -83,7 +87,7 @@ std::int32_t AlarmMonitorModel::stop() {
 AlarmMonitorModel::RecordOutcome AlarmMonitorModel::record(std::int32_t wComNo, std::int32_t wCount,
                                                            std::int16_t hFinal, std::int16_t hD1, std::int16_t hD2,
                                                            std::int32_t wD1, const std::string& text) {
-  if (closing_ || (wComNo != kQueueCommand && wComNo != kHistoryCommand)) return RecordOutcome::None;
+  if (closing_ || wComNo != modeCommand()) return RecordOutcome::None;
   if (hFinal == -1) return running_ ? RecordOutcome::Stop : RecordOutcome::None;
   if (hD1 != 0 && wCount != lastRecordCount_) {
     const std::optional<std::int32_t> history =
@@ -103,7 +107,7 @@ AlarmMonitorModel::RecordOutcome AlarmMonitorModel::record(std::int32_t wComNo, 
 }
 
 void AlarmMonitorModel::errorAnswer(std::int32_t wComNo) {
-  if (closing_ || (wComNo != kQueueCommand && wComNo != kHistoryCommand)) return;
+  if (closing_ || wComNo != modeCommand()) return;
   uploadFailed();
 }
 
@@ -111,6 +115,11 @@ void AlarmMonitorModel::chooseMode(AlarmMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
   clearRows();
+  // The other list is loaded whole, whatever count the last one had.
+  lastHistoryCount_ = 0;
+  if (running_ || closing_) return;  // a running monitor reads it at its next tick
+  singleRead_ = true;
+  readCycle();
 }
 
 std::int32_t AlarmMonitorModel::clearAlarms() {

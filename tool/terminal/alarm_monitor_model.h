@@ -11,9 +11,10 @@
 //   - Status: reads status word 1; without the error bit (19) the list is
 //     emptied; with it the list is emptied and the queue upload started.
 // A read that ends without an upload, and an upload's last record, re-arm the
-// timer unless the read was the one-time read. Records add a row when their
-// main code is not 0 and their count differs from the last added one; an
-// aborted upload (final -1) stops a running monitor.
+// timer unless the read was the one-time read. Records of the shown mode's
+// upload add a row when their main code is not 0 and their count differs
+// from the last added one; an aborted upload (final -1) stops a running
+// monitor.
 //
 // Differences from a plain reading of the window's rules, each on purpose:
 //   - the timer is re-armed only while the monitor runs: a read made while
@@ -21,7 +22,12 @@
 //   - while it runs, a refused upload start or an error answer to the upload
 //     re-arms the timer, so that the next tick tries again instead of the
 //     window showing "running" and nothing more; a refused history upload
-//     also forgets the count it was to load, so the next tick loads it.
+//     also forgets the count it was to load, so the next tick loads it;
+//   - choosing the other mode while stopped empties the list and reads the
+//     new mode's list once (a one-time read, as at the first activation), so
+//     that the window does not show an empty history as if it were the
+//     drive's; the records of the other mode's upload still under way are
+//     not added to it.
 
 #include <cstdint>
 #include <string>
@@ -88,7 +94,8 @@ class AlarmMonitorModel {
   // An error answer to a request of the window.
   void errorAnswer(std::int32_t wComNo);
 
-  // The mode choice: a changed mode empties the list; nothing is read.
+  // The mode choice: a changed mode empties the list and, while stopped,
+  // reads the new mode's list once.
   void chooseMode(AlarmMode mode);
   AlarmMode mode() const { return mode_; }
 
@@ -102,6 +109,8 @@ class AlarmMonitorModel {
  private:
   void setTimer(bool on);
   void clearRows();
+  // The upload command of the shown mode.
+  std::int32_t modeCommand() const;
   // A read that ended without an upload.
   void endRead();
   // An upload that did not start, or was answered with an error.

@@ -5,6 +5,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <array>
 
 #include "tool/services/config/window_rect.h"
@@ -25,6 +28,11 @@ constexpr std::int32_t kMsgOverwrite = 8;
 constexpr std::int32_t kMsgSaved = 9;
 // The texts of the mode choice's two entries: the current alarms, the history.
 constexpr std::array<std::int32_t, 2> kModeTexts = {4306, 4307};
+// Item data of a row: the hidden code (main x 100 + sub) and, for the
+// details, the main and sub codes themselves.
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kMainRole = Qt::UserRole + 1;
+constexpr int kSubRole = Qt::UserRole + 2;
 
 constexpr std::array<ui::ControlSpec, 16> kControls = {{
     {.name = "cmbMode", .kind = ControlKind::ComboBox, .left = 60, .top = 60, .width = 975, .height = 300},
@@ -97,8 +105,26 @@ std::string AlarmMonitorWindow::caption() const { return windowTitle().toStdStri
 
 void AlarmMonitorWindow::tick() { model_.readCycle(); }
 
+void AlarmMonitorWindow::fitModeList() {
+  // The mode list's box is narrow: where an entry does not fit its text
+  // field, the box grows to the right and the alarm list gives up as much.
+  QStyleOptionComboBox option;
+  option.initFrom(cmbMode_);
+  const QRect field =
+      cmbMode_->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, cmbMode_);
+  int widest = 0;
+  for (int i = 0; i < cmbMode_->count(); ++i) {
+    widest = std::max(widest, cmbMode_->fontMetrics().horizontalAdvance(cmbMode_->itemText(i)));
+  }
+  const int grow = widest - field.width();
+  if (grow <= 0) return;
+  cmbMode_->resize(cmbMode_->width() + grow, cmbMode_->height());
+  lstErr_->setGeometry(lstErr_->x() + grow, lstErr_->y(), lstErr_->width() - grow, lstErr_->height());
+}
+
 void AlarmMonitorWindow::firstActivate() {
   if (closing()) return;
+  fitModeList();
   clearDetails();
   cmbMode_->setCurrentIndex(0);
   model_.chooseMode(AlarmMode::Status);
@@ -176,7 +202,9 @@ void AlarmMonitorWindow::rowsCleared() {
 
 void AlarmMonitorWindow::rowAdded(const AlarmRow& row) {
   auto* item = new QListWidgetItem(services::uiText(row.text), lstErr_);
-  item->setData(Qt::UserRole, row.code);
+  item->setData(kCodeRole, row.code);
+  item->setData(kMainRole, row.main);
+  item->setData(kSubRole, row.sub);
 }
 
 void AlarmMonitorWindow::setTimer(bool on) {
@@ -199,10 +227,9 @@ void AlarmMonitorWindow::showDetails() {
     clearDetails();
     return;
   }
-  const AlarmCodes codes = splitAlarmCode(item->data(Qt::UserRole).toInt());
   const auto& alarms = context_.driveModel().alarms;
-  const model::AlarmDef def =
-      alarms.udGetAlarmDef(static_cast<std::int16_t>(codes.main), static_cast<std::int16_t>(codes.sub));
+  const model::AlarmDef def = alarms.udGetAlarmDef(static_cast<std::int16_t>(item->data(kMainRole).toInt()),
+                                                   static_cast<std::int16_t>(item->data(kSubRole).toInt()));
   const std::int32_t language = context_.settings.wLanguage;
   controls().get<QLineEdit>("txtName")->setText(services::uiText(def.csName));
   controls().get<QLineEdit>("txtKind")->setText(services::uiText(alarms.csGetAlarmKindText(def.csKind, language)));

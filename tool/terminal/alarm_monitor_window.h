@@ -28,7 +28,9 @@ namespace tev::terminal {
 class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorLink, private AlarmMonitorView {
   Q_OBJECT
  public:
-  static constexpr std::int32_t kCaptionText = 5400;
+  // The caption (and the list file's first line, the title of its messages):
+  // the text that names the window on its menu button.
+  static constexpr std::int32_t kCaptionText = 1225;
   static constexpr std::int32_t kFilterText = 6303;
   static constexpr std::int32_t kTimerMs = 1000;
 
@@ -71,6 +73,7 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorLink, p
   void setTimer(bool on) override;
 
   void save();
+  void fitModeList();
   void clearDetails();
   std::int32_t channel() const;
   std::string caption() const;

@@ -33,23 +33,20 @@ std::string padOrCut(std::string_view text, std::size_t width) {
 
 std::int32_t alarmCode(std::int32_t main, std::int32_t sub) { return main * 100 + sub; }
 
-AlarmCodes splitAlarmCode(std::int32_t code) {
-  const std::int32_t main = code / 100;
-  return {main, code - main * 100};
-}
-
 AlarmRow alarmRow(std::int32_t main, std::int32_t sub, std::string_view text, std::optional<std::int32_t> history) {
   char start[32];
   std::snprintf(start, sizeof start, "ERR%02d.%d ", static_cast<int>(std::abs(main) % 100), static_cast<int>(sub));
   std::string line = start;
-  if (history) {
+  // The drive's history value is a 16-bit word; a negative one marks no history value.
+  const auto value = history ? static_cast<std::int16_t>(*history & 0xFFFF) : std::int16_t{-1};
+  if (value >= 0) {
     char hex[8];
-    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(*history) & 0xFFU);
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned>(value) & 0xFFU);
     line += padOrCut(text, kHistoryTextWidth) + hex;
   } else {
     line += text;
   }
-  return {std::move(line), alarmCode(main, sub)};
+  return {std::move(line), alarmCode(main, sub), main, sub};
 }
 
 std::string alarmListText(std::string_view caption, std::string_view modeText, std::span<const AlarmRow> rows) {

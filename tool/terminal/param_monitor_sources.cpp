@@ -1,9 +1,38 @@
 #include "tool/terminal/param_monitor_sources.h"
 
+#include <cstdio>
+#include <vector>
+
+#include "platform/codepage/code_page.h"
+#include "tool/services/model/definition_list.h"
 #include "tool/services/model/value_tables.h"
 #include "tool/services/text/data_files.h"
 
 namespace tev::terminal {
+
+namespace {
+
+// The drive's names arrive in a 12-byte text field.
+constexpr std::size_t kDriveNameBytes = 12;
+
+// The definition file's name of a listed number whose label shows the
+// drive's name cut short: the drive's name fills its field, or the file's
+// name goes on from it. "" when the label is an alias, when the file has no
+// such number, or when the drive's name is not cut.
+std::string wholeName(const model::DriveModel& model, std::int32_t no) {
+  const bool monitor = no >= 300;
+  const model::ParamDef* shown = monitor ? model.monitors.findMonitor(no) : model.params.findParam(no);
+  const model::ParamDef* file =
+      monitor ? model::findDef(model.monitors.udMonitorCsv, model.monitors.wMonitorCsvCount, no)
+              : model::findDef(model.params.udParamCsv, model.params.wParamCsvCount, no);
+  if (shown == nullptr || file == nullptr || !shown->csAlias.empty() || file->csName.empty()) return {};
+  if (file->csName == shown->csName) return {};
+  const bool full = codepage::encodeFromUtf8(codepage::ansiCodePage(), shown->csName).bytes.size() >= kDriveNameBytes;
+  const bool goesOn = file->csName.size() > shown->csName.size() && file->csName.starts_with(shown->csName);
+  return full || goesOn ? file->csName : std::string();
+}
+
+}  // namespace
 
 SourceNumbers decodeSourceNumbers(std::string_view bytes) {
   if (bytes.size() < kSourceFileBytes) return kDefaultSources;
@@ -47,7 +76,61 @@ model::ListRows sourceRows(const model::DriveModel& model, std::int32_t select, 
     rows.selected = static_cast<std::int32_t>(rows.rows.size()) + monitors.selected;
   }
   rows.rows.insert(rows.rows.end(), monitors.rows.begin(), monitors.rows.end());
+  for (model::ListRow& row : rows.rows) {
+    const std::string whole = wholeName(model, row.number);
+    if (whole.empty()) continue;
+    char number[16];
+    std::snprintf(number, sizeof number, "#%03d  ", static_cast<int>(row.number));
+    row.label = number + whole;
+  }
   return rows;
+}
+
+SourceNumbers startingSources(const model::DriveModel& model, const SourceNumbers& stored, std::int32_t statusReg1,
+                              std::array<bool, 4>& standIn) {
+  SourceNumbers numbers = stored;
+  standIn.fill(false);
+  // A parameter number stays: a hidden one may be missing from the drive's
+  // list while it keeps it closed, and is streamed all the same.
+  const auto has = [&model](std::int32_t no) {
+    return no < model::kFirstMonitorNo || no >= model::kFirstExtMonitorNo || model.monitors.findMonitor(no) != nullptr;
+  };
+  // The candidates: the listed standard monitors, then every listed entry.
+  const model::ListRows monitors = model::monitorRows(model, -1, statusReg1);
+  const model::ListRows all = sourceRows(model, -1, statusReg1);
+  std::vector<std::int32_t> candidates;
+  for (const model::ListRow& row : monitors.rows) candidates.push_back(row.number);
+  for (const model::ListRow& row : all.rows) candidates.push_back(row.number);
+  for (std::size_t i = 0; i < standIn.size(); ++i) {
+    if (has(numbers[i])) continue;
+    const auto taken = [&](std::int32_t no) {
+      for (std::size_t j = 0; j < standIn.size(); ++j) {
+        // A list starts with its own number, or with its stand-in once chosen.
+        if (j != i && (j < i || has(numbers[j])) && numbers[j] == no) return true;
+      }
+      return false;
+    };
+    if (candidates.empty()) continue;  // nothing listed: the number stays
+    std::int32_t chosen = candidates.front();  // with every entry in use, the first again
+    for (const std::int32_t no : candidates) {
+      if (!taken(no)) {
+        chosen = no;
+        break;
+      }
+    }
+    numbers[i] = chosen;
+    standIn[i] = true;
+  }
+  return numbers;
+}
+
+SourceNumbers numbersToStore(const SourceNumbers& chosen, const SourceNumbers& stored,
+                             const std::array<bool, 4>& standIn) {
+  SourceNumbers numbers = chosen;
+  for (std::size_t i = 0; i < standIn.size(); ++i) {
+    if (standIn[i]) numbers[i] = stored[i];
+  }
+  return numbers;
 }
 
 std::optional<std::size_t> typedRow(const model::ListRows& rows, std::string_view typed) {

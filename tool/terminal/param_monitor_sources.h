@@ -40,8 +40,30 @@ std::int32_t saveSourceNumbers(const std::filesystem::path& folder, const Source
 
 // A source list: the listed parameters, then the listed standard monitors
 // (hidden entries only with bit 0x10 of `statusReg1`), "#034  alias" (the
-// name when there is no alias); `select` is selected when listed.
+// name when there is no alias); `select` is selected when listed. A name the
+// drive sent is cut to its 12-byte text field, so that "Input blocks 0-3"
+// and "Input blocks 4-7" both arrive as "Input blocks": where the drive's
+// name fills that field, or the definition file's name of the number goes
+// on from it, the file's name (in the language of the texts) is shown.
 model::ListRows sourceRows(const model::DriveModel& model, std::int32_t select, std::int32_t statusReg1);
+
+// The numbers the four lists start with on this drive. A stored standard
+// monitor that the drive's monitor list lacks (a default, say, on a drive of
+// another build) gives way to the
+// drive's first listed standard monitor that no other list starts with (its
+// first listed parameter when no monitor is free, the first monitor again
+// when every entry is in use); a monitor it has and any parameter number
+// stay, shown or not (a hidden parameter is streamed though not listed).
+// `standIn` tells which lists start with such a stand-in. The fifth value is
+// carried unchanged.
+SourceNumbers startingSources(const model::DriveModel& model, const SourceNumbers& stored, std::int32_t statusReg1,
+                              std::array<bool, 4>& standIn);
+
+// The numbers to store at close: a list that still shows its stand-in keeps
+// the stored number, so that the choices made on a drive that has it are not
+// lost to a drive that lacks it.
+SourceNumbers numbersToStore(const SourceNumbers& chosen, const SourceNumbers& stored,
+                             const std::array<bool, 4>& standIn);
 
 // The first row, from the top, whose number in decimal begins with `typed`.
 std::optional<std::size_t> typedRow(const model::ListRows& rows, std::string_view typed);

@@ -85,7 +85,8 @@ ParamMonitorWindow::ParamMonitorWindow(shell::ProgramContext& context, QWidget* 
           [this] { openList("frmTermParam"); });
   connect(controls().get<QPushButton>("cmdList", 1), &QPushButton::clicked, this, [this] { openList("frmTermMon"); });
   // A missing or unreadable file gives the defaults.
-  sources_ = loadSourceNumbers(folder()).value_or(kDefaultSources);
+  stored_ = loadSourceNumbers(folder()).value_or(kDefaultSources);
+  sources_ = stored_;
 }
 
 std::filesystem::path ParamMonitorWindow::folder() const {
@@ -97,6 +98,8 @@ void ParamMonitorWindow::firstActivate() {
   context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
   if (closing()) return;
   const std::int32_t status = context_.registers.wStatusReg1;
+  // A number this drive lacks gives way to one it has, so that no list is blank.
+  sources_ = startingSources(context_.driveModel(), stored_, status, standIn_);
   for (std::size_t i = 0; i < lists_.size(); ++i) {
     rows_[i] = sourceRows(context_.driveModel(), sources_[i], status);
     {
@@ -115,7 +118,9 @@ void ParamMonitorWindow::chooseSource(int i) {
   const auto number = services::itemNumber(list, list->currentIndex());
   if (!number) return;
   services::vSetComboTip(list);
-  sources_[static_cast<std::size_t>(i)] = *number;
+  const auto slot = static_cast<std::size_t>(i);
+  if (*number != sources_[slot]) standIn_[slot] = false;
+  sources_[slot] = *number;
 }
 
 void ParamMonitorWindow::typeDigit(int i, char digit) {
@@ -171,7 +176,7 @@ void ParamMonitorWindow::actionChanged() {
 
 void ParamMonitorWindow::saveOwnFile() {
   // A failed save is ignored: the choices are a convenience, not data.
-  saveSourceNumbers(folder(), sources_);
+  saveSourceNumbers(folder(), numbersToStore(sources_, stored_, standIn_));
 }
 
 void ParamMonitorWindow::openList(const char* name) {

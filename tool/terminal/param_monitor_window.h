@@ -63,6 +63,10 @@ class ParamMonitorWindow : public ui::MonitorWindow {
   std::array<model::ListRows, 4> rows_{};
   std::array<std::string, 4> typed_{};
   SourceNumbers sources_ = kDefaultSources;
+  // The numbers as loaded, and the lists that start with a stand-in for a
+  // number the drive lacks (the loaded number is stored back for them).
+  SourceNumbers stored_ = kDefaultSources;
+  std::array<bool, 4> standIn_{};
   std::array<std::int32_t, 4> formats_{};
 };
 

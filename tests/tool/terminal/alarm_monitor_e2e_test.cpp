@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,6 +21,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
+#include "tests/tool/terminal/window_screenshot.h"
+#include "platform/codepage/code_page.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/program/keeper_host.h"
 #include "tool/terminal/alarm_monitor_window.h"
@@ -71,6 +75,21 @@ class AlarmMonitorE2E : public MonitorE2E<AlarmMonitorWindow> {
     emit mode->activated(index);
   }
   void click(const char* name) { monitor->controls().get<QPushButton>(name)->click(); }
+  // The detail pane's alarm name for row `row` selected.
+  std::string nameOfRow(int row) {
+    monitor->controls().get<QListWidget>("lstErr")->setCurrentRow(row);
+    return monitor->controls().get<QLineEdit>("txtName")->text().toStdString();
+  }
+  // A definition added to the alarm list the connection loaded.
+  void define(std::int16_t main, std::int16_t sub, const std::string& name) {
+    model::AlarmList& alarms = context.driveModel().alarms;
+    ASSERT_LT(alarms.wAlarmCount, static_cast<std::int32_t>(alarms.udAlarmDefs.size()));
+    model::AlarmDef& def = alarms.udAlarmDefs[static_cast<std::size_t>(alarms.wAlarmCount++)];
+    def = model::AlarmDef{};
+    def.hMain = main;
+    def.hSub = sub;
+    def.csName = name;
+  }
 
   ScriptedChooser chooser;
 };
@@ -136,14 +155,19 @@ TEST_F(AlarmMonitorE2E, HistoryModeReloadsOnlyOnANewCount) {
   raise(22, 0);
   AlarmMonitorWindow& m = open();
   ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs)) << "the first read's queue";
-  chooseMode(1);
-  EXPECT_TRUE(rows().empty()) << "a mode change empties the list";
   int since = mark();
-  m.pressAction();
-  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs));
-  EXPECT_EQ(rows()[0], "ERR22.0 Overvoltage" + std::string(24 - 11, ' ') + " 1A") << "newest first";
-  EXPECT_EQ(rows()[1].substr(0, 20), "ERR16.1 Overcurrent ");
+  chooseMode(1);
+  const std::vector<std::string> history = {"ERR22.0 Overvoltage" + std::string(24 - 11, ' ') + " 1A",
+                                            "ERR16.1 Overcurrent" + std::string(24 - 11, ' ') + " 1A"};
+  ASSERT_TRUE(waitFor([&] { return rows() == history; }, kWaitMs))
+      << "the mode change reads the history once, newest first";
   EXPECT_EQ(sentSince(since, kHistoryUpload).size(), 1U);
+  EXPECT_FALSE(m.timerActive()) << "a one-time read";
+  since = mark();
+  m.pressAction();
+  ASSERT_TRUE(waitFor([&] { return sentSince(since, kHistoryUpload).size() == 1; }, kWaitMs))
+      << "START loads the history whole";
+  ASSERT_TRUE(waitFor([&] { return rows() == history; }, kWaitMs));
 
   since = mark();
   m.tick();
@@ -217,15 +241,124 @@ TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {
   EXPECT_FALSE(m.timerActive()) << "and no polling";
   raise(10, 0);
 
-  // A mode change while stopped empties the list and reads nothing.
+  // A mode change while stopped reads the other list once, without polling.
   click("cmdClear");
   ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs)) << "10.0 is not resettable";
-  const int since = mark();
+  int since = mark();
   chooseMode(1);
-  EXPECT_TRUE(rows().empty());
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs)) << "the history: 10.0, then 16.1";
+  EXPECT_EQ(rows()[0].substr(0, 8), "ERR10.0 ");
+  EXPECT_EQ(sentSince(since, kHistoryDirect).size(), 1U);
+  EXPECT_EQ(sentSince(since, kHistoryUpload).size(), 1U);
   EXPECT_FALSE(m.timerActive());
-  EXPECT_TRUE(sentSince(since, kHistoryDirect).empty());
-  EXPECT_TRUE(sentSince(since, kHistoryUpload).empty());
+  since = mark();
+  chooseMode(0);
+  ASSERT_TRUE(waitFor([&] { return rows() == std::vector<std::string>{"ERR10.0 Memory error"}; }, kWaitMs))
+      << "and back to the current alarms";
+  EXPECT_EQ(sentSince(since, kQueueUpload).size(), 1U);
+  EXPECT_FALSE(m.timerActive());
+}
+
+TEST_F(AlarmMonitorE2E, RowsShowTheirOwnDetailsWhateverTheirCodes) {
+  connect();
+  // Codes whose main x 100 + sub splits back into another alarm: 5.150 is
+  // 650, read back as 6.50; -1.5 is -95, read back as 0.-95.
+  define(5, 150, "Alarm 5.150");
+  define(6, 50, "Alarm 6.50");
+  define(-1, 5, "Alarm -1.5");
+  define(0, -95, "Alarm 0.-95");
+  raise(5, 150);
+  raise(-1, 5);
+  raise(16, 1);
+  AlarmMonitorWindow& m = open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, kWaitMs));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"ERR05.150 Alarm", "ERR01.5 Alarm", "ERR16.1 Overcurrent"}));
+  EXPECT_EQ(nameOfRow(0), "Alarm 5.150");
+  EXPECT_EQ(nameOfRow(1), "Alarm -1.5");
+  EXPECT_EQ(nameOfRow(2), "Overcurrent");
+  auto* list = m.controls().get<QListWidget>("lstErr");
+  EXPECT_EQ(list->item(0)->data(Qt::UserRole).toInt(), 650) << "the hidden code is main x 100 + sub";
+  EXPECT_EQ(list->item(1)->data(Qt::UserRole).toInt(), -95);
+}
+
+TEST_F(AlarmMonitorE2E, AHistoryRecordWithANegativeValueShowsAsAQueueRow) {
+  connect();
+  define(5, 150, "Alarm 5.150");
+  define(6, 50, "Alarm 6.50");
+  // The drive's history values as signed 16-bit numbers: -1, -200, 0x7FFF.
+  sim([](drivesim::SimDrive& d) {
+    d.state().alarms.history = {{16, 1, -1}, {22, 0, -200}, {21, 0, 0x7FFF}, {5, 150, 0}};
+    d.markChanged();
+    return 0;
+  });
+  AlarmMonitorWindow& m = open();
+  chooseMode(1);
+  const std::vector<std::string> expected = {
+      "ERR16.1 Overcurrent",
+      "ERR22.0 Overvoltage",
+      "ERR21.0 Overload" + std::string(24 - 8, ' ') + " FF",
+      "ERR05.150 Alarm" + std::string(24 - 5, ' ') + " 00",
+  };
+  ASSERT_TRUE(waitFor([&] { return rows() == expected; }, kWaitMs));
+  EXPECT_EQ(nameOfRow(3), "Alarm 5.150");
+  EXPECT_FALSE(m.timerActive());
+}
+
+TEST_F(AlarmMonitorE2E, TheCaptionNamesTheWindowInItsListFileAndMessagesInBothLanguages) {
+  tev::testing::TempDir out;
+  auto answers = std::make_shared<AnsweringMessages>();
+  services::setMessageBoxPresenter(answers);
+  connect();
+  raise(16, 1);
+  raise(22, 0);
+  struct Case {
+    std::int32_t language;
+    const char* caption;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{services::kLanguageEnglish, "Alarm monitor", ""},
+                        Case{services::kLanguageJapanese, "アラームモニタ", "_ja"}}) {
+    SCOPED_TRACE(c.caption);
+    context.settings.wLanguage = c.language;
+    AlarmMonitorWindow& m = open();
+    EXPECT_EQ(m.windowTitle().toStdString(), c.caption);
+    EXPECT_NE(m.windowTitle().toStdString(), services::csGetLangText(5400)) << "not the load report's label";
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs));
+    m.controls().get<QListWidget>("lstErr")->setCurrentRow(0);
+    terminal::testing::screenshot(m, std::string("frmMonAlarm_status") + c.suffix);
+
+    // The mode list shows "History" whole in its box.
+    auto* mode = m.controls().get<QComboBox>("cmbMode");
+    chooseMode(1);
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2 && rows()[0].size() > 24; }, kWaitMs));
+    QStyleOptionComboBox option;
+    option.initFrom(mode);
+    const QRect text = mode->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, mode);
+    EXPECT_LE(mode->fontMetrics().horizontalAdvance(mode->currentText()), text.width()) << "History is not cut";
+    m.controls().get<QListWidget>("lstErr")->setCurrentRow(1);
+    terminal::testing::screenshot(m, std::string("frmMonAlarm_history") + c.suffix);
+
+    // The list file's first line and the messages' title are the caption.
+    const auto file = out.path() / (std::string("alarms") + c.suffix + ".txt");
+    chooser.answers = {file.string()};
+    answers->asked.clear();
+    click("cmdSave");
+    ASSERT_EQ(answers->asked.size(), 1U);
+    EXPECT_EQ(answers->asked[0].title, c.caption);
+    const auto text8 = codepage::decodeToUtf8(codepage::CodePage::ShiftJis, fileText(file)).text;
+    EXPECT_EQ(text8.substr(0, text8.find("\r\n")), std::string(c.caption) + "[History]");
+    chooser.answers = {file.string()};
+    answers->asked.clear();
+    click("cmdSave");
+    ASSERT_EQ(answers->asked.size(), 2U) << "the overwrite question, then the saved message";
+    EXPECT_EQ(answers->asked[0].title, c.caption);
+    EXPECT_EQ(answers->asked[1].title, c.caption);
+
+    m.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(monitor.isNull());
+  }
+  context.settings.wLanguage = services::kLanguageEnglish;
 }
 
 TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
@@ -239,6 +372,8 @@ TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
   AlarmMonitorWindow& m = open();
   ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
   const QString caption = m.windowTitle();
+  EXPECT_EQ(caption.toStdString(), services::csGetLangText(1225)) << "the window is named as on its menu button";
+  EXPECT_EQ(caption.toStdString(), "Alarm monitor");
   const auto dir = data.path() / "out";
   std::filesystem::create_directories(dir);
 
@@ -265,6 +400,7 @@ TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
   const auto file = dir / "a.txt";
   const std::string old = fileText(file);
   chooseMode(1);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs)) << "the history";
   answers->asked.clear();
   answers->answers = {services::kIdNo};
   chooser.answers = {file.string()};
@@ -276,7 +412,8 @@ TEST_F(AlarmMonitorE2E, SaveWritesTheListFileWithTheCaptionAndMode) {
   // Yes writes the history mode's header.
   chooser.answers = {file.string()};
   click("cmdSave");
-  EXPECT_EQ(fileText(file), caption.toStdString() + "[History]\r\n");
+  EXPECT_EQ(fileText(file), caption.toStdString() + "[History]\r\n" + rows()[0] + "\r\n");
+  EXPECT_EQ(rows()[0], "ERR16.1 Overcurrent" + std::string(24 - 11, ' ') + " 1A");
 
   // A write that fails shows message 7 and keeps the old file.
   const std::string before = fileText(file);

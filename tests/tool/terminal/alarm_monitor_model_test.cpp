@@ -36,22 +36,31 @@ TEST(AlarmRows, RowTextsAndHiddenCodes) {
       {"main of three digits keeps two", 123, 4, "X", std::nullopt, "ERR23.4 X", 12304},
       {"history value beyond 16 bits shows its low byte", 7, 1, "", 0x12345, "ERR07.1 " + std::string(24, ' ') + " 45",
        701},
-      {"negative history value shows its low byte", 7, 1, "", -1, "ERR07.1 " + std::string(24, ' ') + " FF", 701},
+      // A history value is a signed 16-bit number; a negative one gives the queue row.
+      {"history value -1 gives the queue row", 7, 1, "T", -1, "ERR07.1 T", 701},
+      {"history value -200 gives the queue row", 7, 1, "T", -200, "ERR07.1 T", 701},
+      {"history word 0xFFFF is -1", 7, 1, "T", 0xFFFF, "ERR07.1 T", 701},
+      {"history value 0x7FFF shows its low byte", 7, 1, "T", 0x7FFF, "ERR07.1 T" + std::string(23, ' ') + " FF", 701},
+      {"history value 0x8000 is negative", 7, 1, "T", 0x8000, "ERR07.1 T", 701},
       {"Japanese text counts characters, not bytes", 9, 0, "過電流", 1,
        "ERR09.0 過電流" + std::string(21, ' ') + " 01", 900},
       {"sub of two digits", 30, 12, "Y", std::nullopt, "ERR30.12 Y", 3012},
+      {"sub of three digits", 5, 150, "Y", std::nullopt, "ERR05.150 Y", 650},
+      {"negative main", -1, 5, "Y", std::nullopt, "ERR01.5 Y", -95},
+      {"negative main with sub 0", -1, 0, "Y", 3, "ERR01.0 Y" + std::string(23, ' ') + " 03", -100},
   };
   for (const Case& c : cases) {
     const AlarmRow row = alarmRow(c.main, c.sub, c.text, c.history);
     EXPECT_EQ(row.text, c.row) << c.name;
     EXPECT_EQ(row.code, c.code) << c.name;
-    const AlarmCodes back = splitAlarmCode(row.code);
-    EXPECT_EQ(back.main, c.main) << c.name << ": the details come from the whole main code";
-    EXPECT_EQ(back.sub, c.sub) << c.name;
+    // The details come from the record's own codes, not from the hidden code
+    // (650 would read back as 6 and 50, -95 as 0 and -95).
+    EXPECT_EQ(row.main, c.main) << c.name;
+    EXPECT_EQ(row.sub, c.sub) << c.name;
   }
   // A code beyond 16 bits does not wrap.
   EXPECT_EQ(alarmCode(400, 5), 40005);
-  EXPECT_EQ(splitAlarmCode(40005).main, 400);
+  EXPECT_EQ(alarmRow(400, 5, "", std::nullopt).main, 400);
 }
 
 TEST(AlarmRows, SaveNamesAndFileNames) {
@@ -213,6 +222,8 @@ TEST_F(AlarmMonitorModelTest, RecordsAddRowsOnceAndTheLastRecordReArmsWhileRunni
 TEST_F(AlarmMonitorModelTest, HistoryModeReloadsOnlyOnANewCount) {
   firstRead();
   model.chooseMode(AlarmMode::History);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count"})) << "the mode's one-time read: no history yet";
+  link.calls.clear();
   model.start();
   link.historyCount = 2;
   model.readCycle();
@@ -309,7 +320,8 @@ TEST_F(AlarmMonitorModelTest, ModeChangesStopsAndAborts) {
   link.calls.clear();
   model.chooseMode(AlarmMode::History);
   EXPECT_TRUE(model.rows().empty()) << "a mode change empties the list";
-  EXPECT_TRUE(link.calls.empty()) << "and reads nothing";
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count"})) << "and reads the empty history once";
+  EXPECT_FALSE(model.timerOn());
 
   model.start();
   EXPECT_EQ(rec(kHistory, 3, -1, 0), Outcome::Stop) << "an aborted upload stops a running monitor";
@@ -330,6 +342,47 @@ TEST_F(AlarmMonitorModelTest, ModeChangesStopsAndAborts) {
   rec(kHistory, 5, 1, 21);
   EXPECT_TRUE(link.calls.empty()) << "nothing happens while closing";
   EXPECT_TRUE(model.rows().empty());
+}
+
+TEST_F(AlarmMonitorModelTest, ChoosingAModeWhileStoppedReadsItsListOnce) {
+  // The first activation's read of the current alarms, still under way.
+  link.statusWord = AlarmMonitorModel::kErrorBit;
+  model.readCycle();
+  rec(kQueue, 0, 0, 21);
+  ASSERT_EQ(model.rows().size(), 1U);
+
+  link.historyCount = 2;
+  link.calls.clear();
+  model.chooseMode(AlarmMode::History);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count", "history"})) << "the history is read at once";
+  rec(kQueue, 1, 1, 22);
+  EXPECT_TRUE(model.rows().empty()) << "the rest of the queue's upload is not the history";
+  rec(kHistory, 0, 0, 21, 0, 26);
+  rec(kHistory, 1, 1, 16, 1, 27);
+  ASSERT_EQ(model.rows().size(), 2U);
+  EXPECT_EQ(model.rows()[1].text, "ERR16.1 A16" + std::string(21, ' ') + " 1B");
+  EXPECT_FALSE(model.timerOn()) << "a one-time read: nothing polls while stopped";
+
+  // Back to the current alarms: read again; and to the history again: the
+  // same count is loaded, since the list was emptied.
+  link.calls.clear();
+  model.chooseMode(AlarmMode::Status);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"status", "queue"}));
+  rec(kQueue, 0, 1, 21);
+  EXPECT_EQ(model.rows().size(), 1U);
+  link.calls.clear();
+  model.chooseMode(AlarmMode::History);
+  EXPECT_EQ(link.calls, (std::vector<std::string>{"count", "history"}));
+  EXPECT_TRUE(model.rows().empty());
+  rec(kHistory, 0, 1, 21, 0, 26);
+  EXPECT_EQ(model.rows().size(), 1U);
+  EXPECT_FALSE(model.timerOn());
+
+  // The same mode again changes nothing.
+  link.calls.clear();
+  model.chooseMode(AlarmMode::History);
+  EXPECT_TRUE(link.calls.empty());
+  EXPECT_EQ(model.rows().size(), 1U);
 }
 
 }  // namespace

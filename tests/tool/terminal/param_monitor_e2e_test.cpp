@@ -11,15 +11,19 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
+#include "tool/services/model/definition_files.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/terminal/param_monitor_window.h"
@@ -199,6 +203,116 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   const QString before = box(m, 0);
   m.RecvCycle(0, 1, 0, 0, record(555, 0, 0, 0));
   EXPECT_EQ(box(m, 0), before);
+}
+
+// The row of `number` in `list`'s entries.
+int rowOf(QComboBox* list, std::int32_t number) { return list->findData(number, services::kItemNumberRole); }
+
+TEST_F(ParamMonitorE2E, TheListsTellEveryNameApartInBothLanguages) {
+  connect();
+  struct Case {
+    std::int32_t language;
+    const char* suffix;
+    std::map<std::int32_t, std::string> labels;
+  };
+  const Case cases[] = {
+      {services::kLanguageEnglish, "",
+       {{310, "#310  Input blocks 0-3"},
+        {311, "#311  Input blocks 4-7"},
+        {320, "#320  Status register 1"},
+        {321, "#321  Status register 2"},
+        {322, "#322  Status register 3"}}},
+      {services::kLanguageJapanese, "_ja",
+       {{310, "#310  入力ブロック0-3"},
+        {311, "#311  入力ブロック4-7"},
+        {320, "#320  ステータスレジスタ1"},
+        {321, "#321  ステータスレジスタ2"},
+        {322, "#322  ステータスレジスタ3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    context.settings.wLanguage = c.language;
+    // The definition files of the language, as the connection reads them.
+    ASSERT_EQ(model::wLoadMonitorCsv(context.driveModel(), model::definitionSource(0, c.language)), 0);
+    store({310, 311, 320, 322, 0});
+    ParamMonitorWindow& m = open();
+    for (int i = 0; i < 4; ++i) {
+      QComboBox* list = m.sourceList(i);
+      for (const auto& [number, label] : c.labels) {
+        const int row = rowOf(list, number);
+        ASSERT_GE(row, 0) << number;
+        EXPECT_EQ(list->itemText(row).toStdString(), label);
+        // The drop-down shows every entry whole.
+        EXPECT_LT(list->view()->fontMetrics().horizontalAdvance(list->itemText(row)), list->view()->minimumWidth());
+      }
+      // The box shows the chosen entry whole.
+      QStyleOptionComboBox option;
+      option.initFrom(list);
+      const QRect field =
+          list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()), field.width()) << i;
+    }
+    EXPECT_EQ(m.sourceList(0)->currentText().toStdString(), c.labels.at(310));
+    EXPECT_EQ(m.sourceList(3)->currentText().toStdString(), c.labels.at(322));
+    m.show();
+    QApplication::processEvents();
+    tev::terminal::testing::screenshot(m, std::string("terminal_parameter_monitor_names") + c.suffix);
+    QComboBox* list = m.sourceList(1);
+    list->showPopup();
+    QApplication::processEvents();
+    list->view()->scrollTo(list->model()->index(rowOf(list, 322), 0));
+    QApplication::processEvents();
+    tev::terminal::testing::screenshot(*list->view()->window(),
+                                       std::string("terminal_parameter_monitor_dropdown") + c.suffix);
+    list->hidePopup();
+    closeMonitor();
+  }
+  context.settings.wLanguage = services::kLanguageEnglish;
+}
+
+TEST_F(ParamMonitorE2E, ADriveWithoutTheDefaultMonitorsStartsWithItsFirstOnesAndKeepsTheFile) {
+  startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+  sim([](drivesim::SimDrive& d) {
+    d.state().absentMonitors = {340, 342, 370, 371};
+    return 0;
+  });
+  connectWindow();
+  keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  ASSERT_EQ(context.driveModel().monitors.findMonitor(340), nullptr) << "the drive's list has no 340";
+  const auto& first = context.driveModel().monitors.udMonitors;
+  const std::vector<std::int32_t> firsts = {first[0].wNo, first[1].wNo, first[2].wNo, first[3].wNo};
+  EXPECT_EQ(firsts, (std::vector<std::int32_t>{300, 301, 302, 303}));
+
+  // No file: the defaults, which this drive lacks.
+  {
+    ParamMonitorWindow& m = open();
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(chosen(m.sourceList(i)), firsts[static_cast<std::size_t>(i)]) << "no list is blank";
+      EXPECT_FALSE(m.sourceList(i)->currentText().isEmpty());
+    }
+    const int since = mark();
+    m.pressAction();
+    ASSERT_TRUE(m.actionRunning());
+    const auto starts = sentSince(since, kRealtimeStart);
+    ASSERT_EQ(starts.size(), 1U);
+    EXPECT_EQ((std::vector<std::int32_t>{starts[0].h(0), starts[0].h(1), starts[0].h(2), starts[0].h(3)}), firsts)
+        << "START streams what the lists show";
+    m.pressAction();
+    closeMonitor();
+    EXPECT_EQ(stored(), terminal::encodeSourceNumbers(terminal::kDefaultSources)) << "the file keeps the defaults";
+  }
+
+  // Stored choices: those the drive has stay; a list whose stand-in the user
+  // changes stores the new choice, the others keep their stored numbers.
+  store({340, 310, 371, 5, 9});
+  ParamMonitorWindow& m = open();
+  EXPECT_EQ(m.sources(), (SourceNumbers{300, 310, 301, 5, 9}));
+  const int row = rowOf(m.sourceList(2), 320);
+  ASSERT_GE(row, 0);
+  m.sourceList(2)->setCurrentIndex(row);
+  closeMonitor();
+  EXPECT_EQ(stored(), terminal::encodeSourceNumbers({340, 310, 320, 5, 9}));
 }
 
 TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {

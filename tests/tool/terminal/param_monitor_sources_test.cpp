@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include "platform/atomicfile/atomic_file.h"
@@ -106,6 +108,86 @@ TEST_F(SourceLists, ParametersThenStandardMonitorsWithTheHiddenRule) {
   EXPECT_EQ(numbers(sourceRows(model, 0, 0x10)), (std::vector<std::int32_t>{3, 34, 35, 340, 342}));
   EXPECT_EQ(sourceRows(model, 35, 0).selected, -1) << "a hidden choice is not selected";
   EXPECT_EQ(sourceRows(model, 34, 0).selected, 1);
+}
+
+TEST_F(SourceLists, NamesTheDriveCutShowWholeFromTheDefinitionFile) {
+  // The drive's names arrive cut to their 12-byte field; the file has them whole.
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 310, "Input blocks", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 311, "Input blocks", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 320, "Status regis", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 321, "Renamed", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 322, "Status regis", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 330, "Overcurrent", "", 0);
+  auto& csv = model.monitors.udMonitorCsv;
+  auto& count = model.monitors.wMonitorCsvCount;
+  add(csv, count, 310, "Input blocks 0-3", "", 0);
+  add(csv, count, 311, "Input blocks 4-7", "", 0);
+  add(csv, count, 320, "Status register 1", "", 0);
+  add(csv, count, 321, "Status register 2", "", 0);
+  add(csv, count, 322, "ステータスレジスタ3", "", 0);
+  add(csv, count, 330, "Overcurrent (software)", "", 0);
+  add(csv, count, 340, "Speed of the motor", "SPD", 0);
+  add(model.params.udParamCsv, model.params.wParamCsvCount, 34, "ThirtyFour and more", "", 0);
+  add(model.params.udParamCsv, model.params.wParamCsvCount, 3, "Three and more", "", 0);
+  std::map<std::int32_t, std::string> labels;
+  for (const auto& row : sourceRows(model, -1, 0).rows) labels[row.number] = row.label;
+  EXPECT_EQ(labels[310], "#310  Input blocks 0-3");
+  EXPECT_EQ(labels[311], "#311  Input blocks 4-7");
+  EXPECT_EQ(labels[320], "#320  Status register 1");
+  EXPECT_EQ(labels[321], "#321  Renamed") << "a name the drive gave otherwise stays";
+  EXPECT_EQ(labels[322], "#322  ステータスレジスタ3") << "a full field is cut: the file's name in the texts' language";
+  EXPECT_EQ(labels[330], "#330  Overcurrent (software)") << "the field's trailing blank was trimmed";
+  EXPECT_EQ(labels[340], "#340  SPD") << "an alias stays";
+  EXPECT_EQ(labels[3], "#003  TH");
+  EXPECT_EQ(labels[34], "#034  ThirtyFour and more") << "parameters alike";
+}
+
+TEST_F(SourceLists, NumbersTheDriveLacksGiveWayToItsFirstMonitors) {
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 300, "Motor speed", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 301, "Command", "", 0);
+  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 302, "Torque", "", 0);
+  std::array<bool, 4> standIn{};
+  struct Case {
+    const char* name;
+    SourceNumbers stored;
+    std::int32_t status;
+    SourceNumbers start;
+    std::array<bool, 4> standIn;
+  };
+  const Case cases[] = {
+      {"all listed", {340, 300, 3, 34, 9}, 0, {340, 300, 3, 34, 9}, {false, false, false, false}},
+      // The listed monitors are 340, 300, 301, 302 (342 is hidden).
+      {"the defaults without 370 and 371", {340, 342, 370, 371, 0}, 0, {340, 342, 300, 301, 0},
+       {false, false, true, true}},
+      {"a hidden entry the drive has stays", {35, 342, 3, 34, 0}, 0, {35, 342, 3, 34, 0}, {}},
+      {"a stand-in is not one another list starts with", {999, 340, 998, 300, 0}, 0, {301, 340, 302, 300, 0},
+       {true, false, true, false}},
+      {"a parameter number stays, listed or not", {7, 340, 300, 301, 0}, 0, {7, 340, 300, 301, 0}, {}},
+      {"a monitor the drive lacks", {310, 340, 300, 301, 0}, 0, {302, 340, 300, 301, 0}, {true, false, false, false}},
+      {"four lacking take the four monitors", {997, 998, 999, 996, 0}, 0, {340, 300, 301, 302, 0},
+       {true, true, true, true}},
+      {"a number outside the monitors stays", {1300, 340, 300, 301, 0}, 0, {1300, 340, 300, 301, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(startingSources(model, c.stored, c.status, standIn), c.start);
+    EXPECT_EQ(standIn, c.standIn);
+  }
+  // Without a free monitor a list starts with the first free parameter; with
+  // every entry in use, with the first monitor again: no list is blank.
+  model.monitors.wMonitorCount = 1;  // 340 only
+  model.params.wParamCount = 1;      // 3 only
+  EXPECT_EQ(startingSources(model, {997, 998, 999, 996, 0}, 0, standIn), (SourceNumbers{340, 3, 340, 340, 0}));
+  EXPECT_EQ(standIn, (std::array<bool, 4>{true, true, true, true}));
+  // With nothing listed the numbers stay.
+  model.monitors.wMonitorCount = 0;
+  model.params.wParamCount = 0;
+  EXPECT_EQ(startingSources(model, {997, 998, 999, 996, 0}, 0, standIn), (SourceNumbers{997, 998, 999, 996, 0}));
+  EXPECT_EQ(standIn, (std::array<bool, 4>{}));
+
+  // What is stored at close: the loaded number where the stand-in is still shown.
+  EXPECT_EQ(numbersToStore({300, 342, 301, 5, 9}, {340, 342, 370, 371, 9}, {true, false, true, false}),
+            (SourceNumbers{340, 342, 370, 5, 9}));
 }
 
 TEST_F(SourceLists, TypedDigitsSelectTheFirstNumberBeginningWithThem) {
