@@ -111,6 +111,30 @@ TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
   EXPECT_TRUE(enabled("cmdLoad"));
 }
 
+// Offline with no drive type chosen, a J6 table file asks the family
+// question (the reader asks whenever the file's family is not the one chosen);
+// in both languages its text names the case of no family chosen, and Yes
+// loads the file.
+TEST_F(TableWindowOffline, WithNoDriveTypeChosenTheFamilyQuestionSaysSo) {
+  const auto j6 = writeTables("j6.tbl", 4, sampleWords, 0);
+  context.drive.wDriveFamily = -1;
+  open();
+  const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, "none is chosen"},
+                                                        {services::kLanguageJapanese, "未選択"}};
+  for (const auto& [language, noneChosen] : cases) {
+    SCOPED_TRACE(language);
+    context.settings.wLanguage = language;
+    messages->asked.clear();
+    chooser.answers = {j6.string()};
+    window->button("cmdLoad")->click();
+    ASSERT_EQ(messages->asked.size(), 1u);
+    const std::string& question = messages->asked[0].message;
+    EXPECT_EQ(question, services::csGetMsgText(datafile::kMsgOtherFamily));
+    EXPECT_NE(question.find(noneChosen), std::string::npos) << question;
+    EXPECT_EQ(rows(), 4);
+  }
+}
+
 TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
   open();
   window->button("cmdNew")->click();
