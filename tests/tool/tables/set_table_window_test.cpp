@@ -4,7 +4,10 @@
 // the window has closed. Screenshots go to screenshots/ of the build folder.
 
 #include <QListView>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMimeData>
+#include <QToolTip>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QUrl>
@@ -133,6 +136,68 @@ TEST_F(TableWindowOffline, WithNoDriveTypeChosenTheFamilyQuestionSaysSo) {
     EXPECT_NE(question.find(noneChosen), std::string::npos) << question;
     EXPECT_EQ(rows(), 4);
   }
+}
+
+// The grid keeps its columns' fixed shares of the width; a head or a cell
+// too narrow for its text shows the whole text as its tool tip, in English
+// and in Japanese, and one that fits shows none.
+TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
+  const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, ""},
+                                                        {services::kLanguageJapanese, "_ja"}};
+  for (const auto& [language, suffix] : cases) {
+    SCOPED_TRACE(language);
+    context.settings.wLanguage = language;
+    ASSERT_EQ(model::wLoadTableNameCsv(context.driveModel(), model::definitionSource(0, language)), 0);
+    delete window.data();
+    open();
+    window->button("cmdNew")->click();
+    ASSERT_EQ(rows(), 64);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(shoot(std::string("tables_window_grid") + suffix + ".png"));
+    ui::RecordGrid* g = grid();
+    // The tool tip shown on hovering over `area` at `at`; empty when the
+    // grid shows none (it leaves the help event unaccepted).
+    const auto tipAt = [](QWidget* area, QPoint at) {
+      QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &help);
+      return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    int cut = 0;
+    int whole = 0;
+    for (int column = 0; column < window->records().columnCount(); ++column) {
+      const QString head = window->records().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+      const int headWidth = g->horizontalHeader()->fontMetrics().horizontalAdvance(head);
+      const QPoint headAt(g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column) / 2,
+                          g->horizontalHeader()->height() / 2);
+      const QString headTip = tipAt(g->horizontalHeader()->viewport(), headAt);
+      if (headWidth > g->columnWidth(column)) {
+        EXPECT_EQ(headTip, head) << "head of column " << column;
+      }
+      if (!headTip.isEmpty()) {
+        EXPECT_EQ(headTip, head);
+      }
+      for (int row = 0; row < 8; ++row) {
+        const QModelIndex index = window->records().index(row, column);
+        const QString text = index.data().toString();
+        const QString tip = tipAt(g->viewport(), g->visualRect(index).center());
+        const int textWidth = g->fontMetrics().horizontalAdvance(text);
+        // Cut: wider than the column less the cell's text margins.
+        if (textWidth + 6 > g->columnWidth(column)) {
+          EXPECT_EQ(tip, text) << "row " << row << " column " << column;
+          ++cut;
+        } else if (textWidth + 8 < g->columnWidth(column)) {
+          EXPECT_TRUE(tip.isEmpty()) << "row " << row << " column " << column << ": " << tip.toStdString();
+          ++whole;
+        }
+        EXPECT_EQ(tip, g->cutText(row + 1, column));
+      }
+    }
+    if (language == services::kLanguageEnglish) {
+      EXPECT_GT(cut, 0) << "the fixed shares cut some English texts";
+    }
+    EXPECT_GT(whole, 0);
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
