@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QStyle>
 #include <QToolTip>
 #include <QStandardItemModel>
 #include <QTest>
@@ -166,15 +167,21 @@ TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
     int whole = 0;
     for (int column = 0; column < window->records().columnCount(); ++column) {
       const QString head = window->records().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-      const int headWidth = g->horizontalHeader()->fontMetrics().horizontalAdvance(head);
+      // The head wrapped at its word breaks within the column: the header is
+      // tall enough for all its lines, and only a word wider than the column
+      // cuts it.
+      const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+      const QRect wrapped = g->horizontalHeader()->fontMetrics().boundingRect(
+          QRect(0, 0, g->columnWidth(column) - margins, 1000), Qt::TextWordWrap, head);
+      EXPECT_GE(g->horizontalHeader()->height(), wrapped.height() + margins) << "head of column " << column;
+      const int headWidth = wrapped.width() + margins;
       const QPoint headAt(g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column) / 2,
                           g->horizontalHeader()->height() / 2);
       const QString headTip = tipAt(g->horizontalHeader()->viewport(), headAt);
       if (headWidth > g->columnWidth(column)) {
         EXPECT_EQ(headTip, head) << "head of column " << column;
-      }
-      if (!headTip.isEmpty()) {
-        EXPECT_EQ(headTip, head);
+      } else {
+        EXPECT_TRUE(headTip.isEmpty()) << "head of column " << column << ": " << headTip.toStdString();
       }
       for (int row = 0; row < 8; ++row) {
         const QModelIndex index = window->records().index(row, column);
@@ -194,6 +201,10 @@ TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
     }
     if (language == services::kLanguageEnglish) {
       EXPECT_GT(cut, 0) << "the fixed shares cut some English texts";
+      EXPECT_GT(g->horizontalHeader()->height(), 2 * g->horizontalHeader()->fontMetrics().height())
+          << "long heads take a second line";
+    } else {
+      EXPECT_EQ(cut, 0) << "every Japanese text is whole";
     }
     EXPECT_GT(whole, 0);
   }

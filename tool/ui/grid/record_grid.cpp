@@ -38,6 +38,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
 void RecordGrid::setRecords(RecordGridModel* model) {
   records_ = model;
   setModel(model);
+  if (model) connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyWidths(); });
   applyWidths();
 }
 
@@ -56,6 +57,16 @@ void RecordGrid::applyWidths() {
   for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < model()->columnCount(); ++i) {
     setColumnWidth(static_cast<int>(i), twipsToPixels(widths[i]));
   }
+  // The header grows to the tallest head wrapped within its column.
+  QHeaderView* header = horizontalHeader();
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  int textHeight = header->fontMetrics().height();
+  for (int column = 0; column < model()->columnCount(); ++column) {
+    const QString text = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QRect room(0, 0, std::max(1, columnWidth(column) - 2 * margin), 100 * textHeight);
+    textHeight = std::max(textHeight, header->fontMetrics().boundingRect(room, Qt::TextWordWrap, text).height());
+  }
+  header->setMinimumHeight(textHeight > header->fontMetrics().height() ? textHeight + 2 * margin : 0);
 }
 
 void RecordGrid::resizeEvent(QResizeEvent* event) {
@@ -74,7 +85,13 @@ QString RecordGrid::cutText(int row, int column) const {
   const int margin = header ? style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, area)
                             : style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, area) + 1;
   const int room = columnWidth(column) - 2 * margin;
-  return area->fontMetrics().horizontalAdvance(text) > room ? text : QString();
+  // A head wraps at its word breaks: it is cut only by a word wider than the column.
+  const int width = header ? area->fontMetrics()
+                                 .boundingRect(QRect(0, 0, std::max(1, room), 100 * area->fontMetrics().height()),
+                                               Qt::TextWordWrap, text)
+                                 .width()
+                           : area->fontMetrics().horizontalAdvance(text);
+  return width > room ? text : QString();
 }
 
 bool RecordGrid::showCutText(QEvent* help, QWidget* area, const QString& text) {

@@ -4,9 +4,10 @@
 // selection that keeps exactly one row selected, the current row and
 // column, the first visible row and the row count as the grid control gives
 // them (TopRow, Rows), column widths as fractions of the grid's width in
-// whole twips, and an optional fixed (grey) first column. A cell or header
-// whose column is too narrow for its text shows the whole text as its tool
-// tip.
+// whole twips, and an optional fixed (grey) first column. A head longer
+// than its column wraps at its word breaks and the header grows to the
+// tallest; a cell or head that is still too narrow for its text shows the
+// whole text as its tool tip.
 
 #include <QTableView>
 #include <vector>
