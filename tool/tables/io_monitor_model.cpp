@@ -32,7 +32,9 @@ IoRowLooks ioRowLooks(std::optional<std::int32_t> firstBlock, std::int32_t bitCo
     if (r.boAssign != 0) {
       row.enabled = true;
       row.name = r.csName;
-      if (r.boLogic != 0) row.logic = "N";
+      // The I/O assignment editor sets and writes the logic: a bit clear in the
+      // drive's logic map is negative logic there, so it is "N" here too.
+      if (r.boLogic == 0) row.logic = "N";
       row.lampShown = true;
     } else {
       row.logic.clear();

@@ -12,8 +12,10 @@
 // bit 8 * block + bit); rows 0-7 are the left column, 8-15 the right. A row
 // beyond the side's bit count is hidden. The assignment record decides the
 // rest: a logical bit without code greys the row and hides its name and lamp;
-// an assigned bit shows its name, "N" for negative logic, and its lamp; an
-// unassigned bit shows only its greyed number.
+// an assigned bit shows its name, its logic and its lamp; an unassigned bit
+// shows only its greyed number. The logic reads "N" (negative) when the bit is
+// clear in the drive's logic map, as the I/O assignment editor ticks its
+// negative-logic box, and "P" when it is set.
 //
 // Lamps. Blocks 0-3 are the bytes of the low word (monitor 310 inputs, 312
 // outputs), blocks 4-7 of the high word (311, 313); bit n of block b is bit

@@ -271,6 +271,38 @@ TEST_F(BackupTest, TableListWithEntry64StaysWithinTheBar) {
   EXPECT_EQ(context.viewerTables().udViewTableEntries[64], (model::OperationTableEntry{0x11, 1, 2}));
 }
 
+// A drive that reports a register count below 0 (bit counts 9 and 9,
+// register counts -384 and 0): the count is taken as 0, so the bar's maximum
+// is the bits and the fixed share, and the backup completes with the drive's
+// data.
+TEST_F(BackupTest, ANegativeRegisterCountIsTakenAsNoRegisters) {
+  connectDrive([](drivesim::SimDrive& d) {
+    drivesim::IoState& io = d.state().io;
+    io.inBits = 9;
+    io.outBits = 9;
+    io.inRegs = -384;
+    io.outRegs = 0;
+    for (int dir : {0, 1}) {
+      for (int n = 0; n < 9; ++n) io.active[{dir, 1, n / 8, n % 8}] = {true, n / 8, n % 8};
+    }
+    io.active[{1, 1, 1, 0}] = {true, 1, 5};
+  });
+  EXPECT_EQ(context.driveModel().io.hInRegCount, 0);
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+  EXPECT_EQ(w->upload().barMaximum(), 9 + 9 + 194);
+  EXPECT_EQ(w->upload().barValue(), w->upload().barMaximum());
+  const datafile::ViewerTables& v = context.viewerTables();
+  EXPECT_EQ(v.io.hInBitCount, 9);
+  EXPECT_EQ(v.io.hOutBitCount, 9);
+  EXPECT_EQ(v.io.hInRegCount, 0);
+  EXPECT_EQ(v.io.hOutRegCount, 0);
+  EXPECT_EQ(v.io.udIoAssignIn.at(1, 0).hLBit, 5) << "the ninth input bit was read";
+  EXPECT_TRUE(w->button(TransferButton::Save)->isEnabled());
+}
+
 // Activating the window while a download is marked without its write-progress
 // window starts an upload; the window does not unload while it runs.
 TEST_F(BackupTest, ActivationAfterALostDownloadStartsAnUpload) {

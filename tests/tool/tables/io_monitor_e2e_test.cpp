@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include "tool/shell/main/window_catalog.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/io_monitor_window.h"
+#include "tool/tables/set_io_window.h"
 #include "tool/terminal/cc_link_monitor_window.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
@@ -71,11 +73,13 @@ class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
     MonitorE2E::TearDown();
     unregisterWindow("frmMonIO");
     unregisterWindow("frmSetTable");
+    unregisterWindow("frmSetIO");
   }
 
   // A J6 drive with `inBits` inputs (every bit assigned to the logical bit of
-  // its number), then: input 0-1 assigned to a logical bit without code,
-  // 0-2 not assigned, 0-3 of negative logic; connected.
+  // its number, every bit of both directions of positive logic: set in the
+  // logic maps), then: input 0-1 assigned to a logical bit without code,
+  // 0-2 not assigned, 0-3 of negative logic (clear in the map); connected.
   void connectJ6(int inBits = 12) {
     startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
     sim([inBits](drivesim::SimDrive& d) {
@@ -84,7 +88,8 @@ class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
       for (int n = 0; n < inBits; ++n) io.active[{kInput, kBitMode, n / 8, n % 8}] = {true, n / 8, n % 8};
       io.active[{kInput, kBitMode, 0, 1}] = {true, 2, 0};
       io.active[{kInput, kBitMode, 0, 2}] = {false, 0, 2};
-      io.logicIn[0] = 1U << model::ioMapBit(0, 3);
+      io.logicIn = {~(1U << model::ioMapBit(0, 3)), ~0U};
+      io.logicOut = {~0U, ~0U};
       return 0;
     });
     connectWindow();
@@ -202,6 +207,75 @@ TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASn
   EXPECT_FALSE(m.actionRunning());
   EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty());
+}
+
+// One drive with a mix of logic bits in both directions, every bit assigned
+// to a named logical bit: in English and in Japanese, the I/O monitor shows
+// "N" on exactly the bits whose negative-logic box the I/O assignment window
+// ticks, and "P" on the others.
+TEST_F(IoMonitorE2E, TheMonitorShowsNExactlyWhereTheAssignmentWindowTicksNegativeLogic) {
+  constexpr int kIn = 16;
+  constexpr int kOut = 6;
+  // Set in the logic map (positive logic): inputs n with n % 3 == 0, outputs n odd.
+  const auto positive = [](bool input, int n) { return input ? n % 3 == 0 : n % 2 == 1; };
+  startLine([](drivesim::SimLine& l) { l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6)); });
+  sim([&](drivesim::SimDrive& d) {
+    drivesim::IoState& io = d.state().io;
+    io.inBits = kIn;
+    io.outBits = kOut;
+    for (int n = 0; n < kIn; ++n) io.active[{kInput, kBitMode, n / 8, n % 8}] = {true, n / 8, n % 8};
+    io.logicIn = {};
+    io.logicOut = {};
+    for (int n = 0; n < kIn; ++n)
+      if (positive(true, n)) io.logicIn[0] |= 1U << model::ioMapBit(n / 8, n % 8);
+    for (int n = 0; n < kOut; ++n)
+      if (positive(false, n)) io.logicOut[0] |= 1U << model::ioMapBit(n / 8, n % 8);
+    return 0;
+  });
+  connectWindow();
+  keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  context.commonWindows = common;
+
+  for (const auto& [language, suffix] : {std::pair{services::kLanguageEnglish, ""}, std::pair{services::kLanguageJapanese, "_ja"}}) {
+    SCOPED_TRACE(suffix);
+    context.settings.wLanguage = language;
+    // The monitor: the logic of each input and output row.
+    IoMonitorWindow& m = open();
+    std::vector<std::string> monitorIn, monitorOut;
+    for (int k = 0; k < kIn; ++k) monitorIn.push_back(label(m, "lblLIN", k)->text().toStdString());
+    for (int k = 0; k < kOut; ++k) monitorOut.push_back(label(m, "lblLOUT", k)->text().toStdString());
+    tev::terminal::testing::screenshot(m, std::string("tables_io_monitor_logic") + suffix);
+    ASSERT_TRUE(m.close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The assignment window: the negative-logic box of each physical bit.
+    window->pressButton(MainControl::cmdSetIO);
+    QPointer<tables::SetIoWindow> io = qobject_cast<tables::SetIoWindow*>(ui::WindowList::instance().find("frmSetIO"));
+    ASSERT_TRUE(io);
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(io, &activation);
+    ASSERT_TRUE(waitFor([&] { return io && io->firstActivationDone() && !io->boBusy(); }, kWaitMs));
+    ASSERT_EQ(io->combo("cmbIO")->currentIndex(), 0);
+    for (int k = 0; k < kIn; ++k) {
+      ASSERT_TRUE(io->check("chkPNaga", k)->isVisible()) << "input " << k;
+      const bool ticked = io->check("chkPNaga", k)->isChecked();
+      EXPECT_EQ(ticked, !positive(true, k)) << "input " << k;
+      EXPECT_EQ(monitorIn[static_cast<std::size_t>(k)], ticked ? "N" : "P") << "input " << k;
+    }
+    tev::terminal::testing::screenshot(*io, std::string("tables_io_assign_logic") + suffix);
+    io->combo("cmbIO")->setCurrentIndex(1);
+    for (int k = 0; k < kOut; ++k) {
+      ASSERT_TRUE(io->check("chkPNaga", k)->isVisible()) << "output " << k;
+      const bool ticked = io->check("chkPNaga", k)->isChecked();
+      EXPECT_EQ(ticked, !positive(false, k)) << "output " << k;
+      EXPECT_EQ(monitorOut[static_cast<std::size_t>(k)], ticked ? "N" : "P") << "output " << k;
+    }
+    EXPECT_FALSE(io->check("chkPNaga", kOut)->isVisible());
+    tev::terminal::testing::screenshot(*io, std::string("tables_io_assign_logic_out") + suffix);
+    ASSERT_TRUE(io->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   EXPECT_TRUE(messages->messages.empty());
 }
 

@@ -35,14 +35,15 @@ TEST(IoMonitorModel, BlockListsNameAPairOnlyWhenItsFirstBlockIsComplete) {
   for (const ListCase& c : cases) EXPECT_EQ(ioBlockLines(c.side, c.bits), c.lines) << c.name;
 }
 
-// An assignment table: every bit assigned with name "name b-n", except those
-// the case changes.
+// An assignment table: every bit assigned with name "name b-n" and set in the
+// logic map (positive logic), except those the case changes.
 Assign assignedTable() {
   Assign t{};
   for (int block = 0; block < 9; ++block) {
     for (int bit = 0; bit < 9; ++bit) {
       model::IoAssign& r = t.at(block, bit);
       r.boAssign = 1;
+      r.boLogic = model::kFlagOn;
       r.csName = "name " + std::to_string(block) + "-" + std::to_string(bit);
     }
   }
@@ -80,9 +81,9 @@ TEST(IoMonitorModel, TheAssignmentRecordDecidesLogicNameAndLamp) {
   Assign t = assignedTable();
   t.at(0, 1).boNoName = 1;   // assigned to a logical bit without code
   t.at(0, 2).boAssign = 0;   // not assigned
-  t.at(0, 3).boLogic = 1;    // negative logic
-  t.at(0, 4).boAssign = 0;   // not assigned, and its logic flag set: still no "N"
-  t.at(0, 4).boLogic = 1;
+  t.at(0, 3).boLogic = 0;    // clear in the logic map: negative logic
+  t.at(0, 4).boAssign = 0;   // not assigned, and clear in the logic map: still no "N"
+  t.at(0, 4).boLogic = 0;
   const IoRowLooks rows = ioRowLooks(0, 8, t);
   const IoRowLook assigned{.shown = true, .enabled = true, .lampShown = true, .number = "0-0", .logic = "P",
                            .name = "name 0-0"};

@@ -216,6 +216,28 @@ TEST_F(IoE2E, ApplyOnTheOutputsWritesOnlyTheOutputs) {
   EXPECT_EQ(common->record.highest, 18.0 + 2) << "the last bar is the refresh's";
 }
 
+// The restart message after Register serves the parameter editor, the
+// restore and this window: in both languages it speaks of what was written,
+// not of parameters.
+TEST_F(IoE2E, TheRestartMessageAfterRegisterDoesNotSpeakOfParameters) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, "parameter"},
+                                                        {services::kLanguageJapanese, "パラメータ"}};
+  for (const auto& [language, parameters] : cases) {
+    SCOPED_TRACE(language);
+    context.settings.wLanguage = language;
+    ASSERT_NO_FATAL_FAILURE(openByButton());
+    EXPECT_EQ(io->button("cmdApply")->text().toStdString(), services::csGetLangText(4083));
+    io->check("chkPNaga", 0)->click();
+    answers->asked.clear();
+    ASSERT_NO_FATAL_FAILURE(apply());
+    ASSERT_EQ(askedTexts(), (std::vector<std::string>{services::csGetMsgText(kMsgRestart)}));
+    EXPECT_EQ(askedTexts()[0].find(parameters), std::string::npos) << askedTexts()[0];
+    io->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openByButton());

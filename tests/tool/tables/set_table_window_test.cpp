@@ -4,7 +4,11 @@
 // the window has closed. Screenshots go to screenshots/ of the build folder.
 
 #include <QListView>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMimeData>
+#include <QStyle>
+#include <QToolTip>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QUrl>
@@ -109,6 +113,102 @@ TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
   window->button("cmdLoad")->click();
   EXPECT_EQ(rows(), 64);
   EXPECT_TRUE(enabled("cmdLoad"));
+}
+
+// Offline with no drive type chosen, a J6 table file asks the family
+// question (the reader asks whenever the file's family is not the one chosen);
+// in both languages its text names the case of no family chosen, and Yes
+// loads the file.
+TEST_F(TableWindowOffline, WithNoDriveTypeChosenTheFamilyQuestionSaysSo) {
+  const auto j6 = writeTables("j6.tbl", 4, sampleWords, 0);
+  context.drive.wDriveFamily = -1;
+  open();
+  const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, "none is chosen"},
+                                                        {services::kLanguageJapanese, "未選択"}};
+  for (const auto& [language, noneChosen] : cases) {
+    SCOPED_TRACE(language);
+    context.settings.wLanguage = language;
+    messages->asked.clear();
+    chooser.answers = {j6.string()};
+    window->button("cmdLoad")->click();
+    ASSERT_EQ(messages->asked.size(), 1u);
+    const std::string& question = messages->asked[0].message;
+    EXPECT_EQ(question, services::csGetMsgText(datafile::kMsgOtherFamily));
+    EXPECT_NE(question.find(noneChosen), std::string::npos) << question;
+    EXPECT_EQ(rows(), 4);
+  }
+}
+
+// The grid keeps its columns' fixed shares of the width; a head or a cell
+// too narrow for its text shows the whole text as its tool tip, in English
+// and in Japanese, and one that fits shows none.
+TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
+  const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, ""},
+                                                        {services::kLanguageJapanese, "_ja"}};
+  for (const auto& [language, suffix] : cases) {
+    SCOPED_TRACE(language);
+    context.settings.wLanguage = language;
+    ASSERT_EQ(model::wLoadTableNameCsv(context.driveModel(), model::definitionSource(0, language)), 0);
+    delete window.data();
+    open();
+    window->button("cmdNew")->click();
+    ASSERT_EQ(rows(), 64);
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(shoot(std::string("tables_window_grid") + suffix + ".png"));
+    ui::RecordGrid* g = grid();
+    // The tool tip shown on hovering over `area` at `at`; empty when the
+    // grid shows none (it leaves the help event unaccepted).
+    const auto tipAt = [](QWidget* area, QPoint at) {
+      QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &help);
+      return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    int cut = 0;
+    int whole = 0;
+    for (int column = 0; column < window->records().columnCount(); ++column) {
+      const QString head = window->records().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+      // The head wrapped at its word breaks within the column: the header is
+      // tall enough for all its lines, and only a word wider than the column
+      // cuts it.
+      const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+      const QRect wrapped = g->horizontalHeader()->fontMetrics().boundingRect(
+          QRect(0, 0, g->columnWidth(column) - margins, 1000), Qt::TextWordWrap, head);
+      EXPECT_GE(g->horizontalHeader()->height(), wrapped.height() + margins) << "head of column " << column;
+      const int headWidth = wrapped.width() + margins;
+      const QPoint headAt(g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column) / 2,
+                          g->horizontalHeader()->height() / 2);
+      const QString headTip = tipAt(g->horizontalHeader()->viewport(), headAt);
+      if (headWidth > g->columnWidth(column)) {
+        EXPECT_EQ(headTip, head) << "head of column " << column;
+      } else {
+        EXPECT_TRUE(headTip.isEmpty()) << "head of column " << column << ": " << headTip.toStdString();
+      }
+      for (int row = 0; row < 8; ++row) {
+        const QModelIndex index = window->records().index(row, column);
+        const QString text = index.data().toString();
+        const QString tip = tipAt(g->viewport(), g->visualRect(index).center());
+        const int textWidth = g->fontMetrics().horizontalAdvance(text);
+        // Cut: wider than the column less the cell's text margins.
+        if (textWidth + 6 > g->columnWidth(column)) {
+          EXPECT_EQ(tip, text) << "row " << row << " column " << column;
+          ++cut;
+        } else if (textWidth + 8 < g->columnWidth(column)) {
+          EXPECT_TRUE(tip.isEmpty()) << "row " << row << " column " << column << ": " << tip.toStdString();
+          ++whole;
+        }
+        EXPECT_EQ(tip, g->cutText(row + 1, column));
+      }
+    }
+    if (language == services::kLanguageEnglish) {
+      EXPECT_GT(cut, 0) << "the fixed shares cut some English texts";
+      EXPECT_GT(g->horizontalHeader()->height(), 2 * g->horizontalHeader()->fontMetrics().height())
+          << "long heads take a second line";
+    } else {
+      EXPECT_EQ(cut, 0) << "every Japanese text is whole";
+    }
+    EXPECT_GT(whole, 0);
+  }
+  QToolTip::hideText();
 }
 
 TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {

@@ -28,6 +28,18 @@ void fillName(IoName& name, const Fields& fields, std::size_t first) {
 
 }  // namespace
 
+void IoModel::vTakeDriveIoCounts(std::int16_t inBits, std::int16_t outBits, std::int16_t inRegs,
+                                 std::int16_t outRegs) {
+  const auto bits = [](std::int16_t count, std::int16_t fallback) {
+    return count < 1 ? fallback : std::min(count, kMaxBitCount);
+  };
+  const auto regs = [](std::int16_t count) { return std::clamp<std::int16_t>(count, 0, kMaxRegCount); };
+  hInBitCount = bits(inBits, kDefaultInBitCount);
+  hOutBitCount = bits(outBits, kDefaultOutBitCount);
+  hInRegCount = regs(inRegs);
+  hOutRegCount = regs(outRegs);
+}
+
 void IoModel::vResetIoTables() {
   for (auto* table : {&udLioInNames, &udLioOutNames}) {
     for (IoName& name : table->items) resetName(name);

@@ -65,6 +65,18 @@ class IoModel {
   std::int16_t hOutBitCount = 0;
   std::int16_t hInRegCount = 0;
   std::int16_t hOutRegCount = 0;
+
+  // The bit counts a drive that reports none gets, and the largest counts the
+  // tables hold: 64 bits a direction (blocks 0-7) and 8 registers.
+  static constexpr std::int16_t kDefaultInBitCount = 12;
+  static constexpr std::int16_t kDefaultOutBitCount = 6;
+  static constexpr std::int16_t kMaxBitCount = kIoBlocksInUse * 8;
+  static constexpr std::int16_t kMaxRegCount = kIoDim - 1;
+  // Takes the four counts a drive reported, each held to its valid range so
+  // that no window sizes a bar or a loop by a negative or oversized count: a
+  // bit count below 1 becomes the default, one above 64 becomes 64; a
+  // register count is held to 0-8.
+  void vTakeDriveIoCounts(std::int16_t inBits, std::int16_t outBits, std::int16_t inRegs, std::int16_t outRegs);
   std::int32_t wIoInitMap1 = 0;
   std::int32_t wIoInitMap2 = 0;
 

@@ -271,9 +271,11 @@ ConnectionSequence::Outcome ConnectionSequence::phaseSerialNo() {
 
 ConnectionSequence::Outcome ConnectionSequence::phaseIoCount() {
   model::IoModel& io = context_.driveModel().io;
-  const std::int32_t rc = context_.wrappers.wAmpGetIOCount(context_.settings.wActiveCh, io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount);
-  if (io.hInBitCount < 1) io.hInBitCount = kDefaultInBitCount;
-  if (io.hOutBitCount < 1) io.hOutBitCount = kDefaultOutBitCount;
+  // A failed read leaves the counts as they were; either way they are held to
+  // their valid range (defaults for missing bit counts).
+  std::int16_t inBits = io.hInBitCount, outBits = io.hOutBitCount, inRegs = io.hInRegCount, outRegs = io.hOutRegCount;
+  const std::int32_t rc = context_.wrappers.wAmpGetIOCount(context_.settings.wActiveCh, inBits, outBits, inRegs, outRegs);
+  io.vTakeDriveIoCounts(inBits, outBits, inRegs, outRegs);
   if (rc != amp::RET_OK) {
     context_.wrappers.wAmpCloseCh(context_.settings.wActiveCh);
     return Outcome::Fail;

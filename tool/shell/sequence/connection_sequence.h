@@ -43,6 +43,7 @@
 #include <functional>
 #include <string>
 
+#include "tool/services/model/io_model.h"
 #include "tool/ui/drive_receiver.h"
 
 namespace tev::shell {
@@ -127,8 +128,8 @@ class ConnectionSequence {
   // requires it).
   static constexpr std::int32_t kStatusNormal = 0x1;
   // Phase 10: the I/O bit counts a drive that reports none gets.
-  static constexpr std::int16_t kDefaultInBitCount = 12;
-  static constexpr std::int16_t kDefaultOutBitCount = 6;
+  static constexpr std::int16_t kDefaultInBitCount = model::IoModel::kDefaultInBitCount;
+  static constexpr std::int16_t kDefaultOutBitCount = model::IoModel::kDefaultOutBitCount;
 
   static constexpr std::chrono::milliseconds kDefaultUploadTimeout{5000};
 

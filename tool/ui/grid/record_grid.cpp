@@ -1,8 +1,11 @@
 #include "tool/ui/grid/record_grid.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +29,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setWordWrap(false);
+  horizontalHeader()->viewport()->installEventFilter(this);
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit rowClicked(index.row() + 1);
   });
@@ -34,6 +38,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
 void RecordGrid::setRecords(RecordGridModel* model) {
   records_ = model;
   setModel(model);
+  if (model) connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyWidths(); });
   applyWidths();
 }
 
@@ -52,11 +57,68 @@ void RecordGrid::applyWidths() {
   for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < model()->columnCount(); ++i) {
     setColumnWidth(static_cast<int>(i), twipsToPixels(widths[i]));
   }
+  // The header grows to the tallest head wrapped within its column.
+  QHeaderView* header = horizontalHeader();
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  int textHeight = header->fontMetrics().height();
+  for (int column = 0; column < model()->columnCount(); ++column) {
+    const QString text = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QRect room(0, 0, std::max(1, columnWidth(column) - 2 * margin), 100 * textHeight);
+    textHeight = std::max(textHeight, header->fontMetrics().boundingRect(room, Qt::TextWordWrap, text).height());
+  }
+  header->setMinimumHeight(textHeight > header->fontMetrics().height() ? textHeight + 2 * margin : 0);
 }
 
 void RecordGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   applyWidths();
+}
+
+QString RecordGrid::cutText(int row, int column) const {
+  if (!model() || column < 0 || column >= model()->columnCount() || row < 0 || row >= Rows()) return {};
+  const bool header = row == 0;
+  const QString text = header ? model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
+                              : model()->index(row - 1, column).data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  // The text margins the style leaves on each side of a header and of a cell.
+  const QWidget* area = header ? static_cast<const QWidget*>(horizontalHeader()) : this;
+  const int margin = header ? style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, area)
+                            : style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, area) + 1;
+  const int room = columnWidth(column) - 2 * margin;
+  // A head wraps at its word breaks: it is cut only by a word wider than the column.
+  const int width = header ? area->fontMetrics()
+                                 .boundingRect(QRect(0, 0, std::max(1, room), 100 * area->fontMetrics().height()),
+                                               Qt::TextWordWrap, text)
+                                 .width()
+                           : area->fontMetrics().horizontalAdvance(text);
+  return width > room ? text : QString();
+}
+
+bool RecordGrid::showCutText(QEvent* help, QWidget* area, const QString& text) {
+  auto* event = static_cast<QHelpEvent*>(help);
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(event->globalPos(), text, area);
+  }
+  return true;
+}
+
+bool RecordGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const QModelIndex index = indexAt(static_cast<QHelpEvent*>(event)->pos());
+    return showCutText(event, viewport(), index.isValid() ? cutText(index.row() + 1, index.column()) : QString());
+  }
+  return QTableView::viewportEvent(event);
+}
+
+bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+    const int column = horizontalHeader()->logicalIndexAt(static_cast<QHelpEvent*>(event)->pos());
+    return showCutText(event, horizontalHeader()->viewport(), cutText(0, column));
+  }
+  return QTableView::eventFilter(watched, event);
 }
 
 int RecordGrid::Rows() const { return (model() ? model()->rowCount() : 0) + 1; }

@@ -4,7 +4,10 @@
 // selection that keeps exactly one row selected, the current row and
 // column, the first visible row and the row count as the grid control gives
 // them (TopRow, Rows), column widths as fractions of the grid's width in
-// whole twips, and an optional fixed (grey) first column.
+// whole twips, and an optional fixed (grey) first column. A head longer
+// than its column wraps at its word breaks and the header grows to the
+// tallest; a cell or head that is still too narrow for its text shows the
+// whole text as its tool tip.
 
 #include <QTableView>
 #include <vector>
@@ -39,6 +42,10 @@ class RecordGrid : public QTableView {
   int TopRow() const;
   void setTopRow(int row);
 
+  // The whole text of grid row `row` (0 the header) in `column` when the
+  // column is too narrow to show all of it; empty when it fits.
+  QString cutText(int row, int column) const;
+
  signals:
   // The user clicked grid row `row`.
   void rowClicked(int row);
@@ -49,8 +56,12 @@ class RecordGrid : public QTableView {
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows `text` as the tool tip of `help` over `area`, or hides the tip.
+  static bool showCutText(QEvent* help, QWidget* area, const QString& text);
   void applyWidths();
   // Selects the current row when it is not; true when it did.
   bool keepCurrentRowSelected();

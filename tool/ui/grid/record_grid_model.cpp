@@ -121,7 +121,8 @@ QVariant RecordGridModel::data(const QModelIndex& index, int role) const {
 QVariant RecordGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (role == Qt::DisplayRole) return headers_[static_cast<std::size_t>(section)];
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignmentOf(headerAlignment_));
+  // A head longer than its column goes on over further lines.
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignmentOf(headerAlignment_) | Qt::TextWordWrap);
   return {};
 }
 

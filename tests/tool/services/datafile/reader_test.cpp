@@ -528,7 +528,7 @@ TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
   ui.answer = false;
   EXPECT_EQ(load(kLoadLive, path), -1);
   ASSERT_EQ(ui.questions.size(), 1u);
-  EXPECT_EQ(ui.questions[0], "The file is for another drive family. Load it anyway?");
+  EXPECT_EQ(ui.questions[0], "The file is not for the drive family chosen (or none is chosen). Load it anyway?");
   expectUnchanged(before);
 
   ui.answer = true;

@@ -232,6 +232,40 @@ TEST_F(SequenceTest, MissingIOBitCountsGetTheirDefaults) {
   }
 }
 
+struct IoCountRow {
+  const char* name;
+  std::int16_t inBits, outBits, inRegs, outRegs;
+  std::int16_t wantInBits, wantOutBits, wantInRegs, wantOutRegs;
+};
+
+// Every count a drive reports is held to its range before any window sizes a
+// bar or a loop by it: bits 1 to 64 (below 1 the default), registers 0 to 8.
+TEST_F(SequenceTest, TheIOCountsAreHeldToTheirValidRange) {
+  const IoCountRow rows[] = {
+      {"in range", 16, 8, 2, 4, 16, 8, 2, 4},
+      {"a negative register count", 9, 9, -384, 0, 9, 9, 0, 0},
+      {"negative counts everywhere", -5, -32768, -1, -2, 12, 6, 0, 0},
+      {"oversized counts", 65, 32767, 9, 300, 64, 64, 8, 8},
+      {"the largest valid counts", 64, 64, 8, 8, 64, 64, 8, 8},
+  };
+  for (const IoCountRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    scriptLine();
+    line.inBits = row.inBits;
+    line.outBits = row.outBits;
+    line.inRegs = row.inRegs;
+    line.outRegs = row.outRegs;
+    sequence.start();
+    EXPECT_EQ(sequence.state(), State::Waiting);
+    const model::IoModel& io = context.driveModel().io;
+    EXPECT_EQ(io.hInBitCount, row.wantInBits);
+    EXPECT_EQ(io.hOutBitCount, row.wantOutBits);
+    EXPECT_EQ(io.hInRegCount, row.wantInRegs);
+    EXPECT_EQ(io.hOutRegCount, row.wantOutRegs);
+    sequence.abort();
+  }
+}
+
 // --- Inputs that arrive while a phase runs -------------------------------------
 
 struct PendingRow {
