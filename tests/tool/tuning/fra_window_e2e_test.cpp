@@ -314,7 +314,14 @@ TEST_P(FraLateLastRecord, NeverEndsTheNextSweep) {
   FraWindowBase* w = full ? static_cast<FraWindowBase*>(open<FraWindow>(MainControl::cmdDspFRA, "frmFRA"))
                           : open<PlainFraWindow>(MainControl::cmdDspFFT, "frmFFT");
   ASSERT_NE(w, nullptr);
-  sim([](drivesim::SimDrive& d) { return d.faults().streams[kSweepStart].finalAfterNext = 2; });
+  // The first sweep pauses after five points, so that it still runs when it
+  // is stopped however far the window lags behind the drive.
+  sim([](drivesim::SimDrive& d) {
+    drivesim::StreamFault& fault = d.faults().streams[kSweepStart];
+    fault.silentAfter = 5;
+    fault.finalAfterNext = 2;
+    return 0;
+  });
   button(*w, "cmdAction")->click();
   ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 3; }, 20000));
   const std::optional<shell::RequestId> stopped =
