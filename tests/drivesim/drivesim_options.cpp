@@ -46,6 +46,7 @@ bool parseFault(std::string_view text, Faults& f) {
   if (name == "stay-down") return f.stayDownAfterRestart = true;
   if (name == "stream-silent" && codeAndCount(value, code, n)) return f.streams[code].silentAfter = n, true;
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;
+  if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-refuse" && toInt(value, n, 16) && n >= 0 && n <= 0xFFFF)
     return f.streams[static_cast<std::uint16_t>(n)].refuse = true;
   return false;

@@ -15,7 +15,9 @@
 //   --fault NAME[=VALUE]     bad-sum=N, bad-address=N, garbage=N, split,
 //                            ignore-first-ini, silent-key=K, kst-stuck,
 //                            stay-down, stream-silent=CODE:N,
-//                            stream-end=CODE:N, stream-refuse=CODE
+//                            stream-end=CODE:N, stream-refuse=CODE,
+//                            stream-late-final=CODE:N (a stopped stream's
+//                            last record comes after N records of the next)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -12,7 +12,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   ASSERT_TRUE(parseOptions({"--drives", "0,3:l6/PDP1,5:N6", "--family", "L6", "--variant", "STD3", "--tick-ms", "2",
                             "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
                             "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down",
-                            "--link", "/tmp/ttySIM"},
+                            "--fault", "stream-late-final=1400:2", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -29,6 +29,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_FALSE(o.alarms[1].persistent);
   EXPECT_EQ(o.faults.streams.at(0x1200).silentAfter, 5);
   EXPECT_TRUE(o.faults.streams.at(0x1301).refuse);
+  EXPECT_EQ(o.faults.streams.at(0x1400).finalAfterNext, 2);
   EXPECT_EQ(o.faults.wrongSum, 2);
   EXPECT_TRUE(o.faults.stayDownAfterRestart);
 
@@ -43,6 +44,7 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--drives", "10"},     {"--drives", "1:K6"},     {"--family", "J6", "--variant", "PDP1"},
       {"--tick-ms", "0"},     {"--alarm", "21"},        {"--fault", "stream-silent=1200"},
+      {"--fault", "stream-late-final=1400"},
       {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
       {"--link", ""},
   };

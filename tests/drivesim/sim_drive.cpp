@@ -59,6 +59,15 @@ std::optional<std::uint16_t> SimDrive::streamCode() const {
 
 bool SimDrive::endStream(std::optional<std::uint16_t> code) {
   if (!stream_.active || (code && streamCode() != code)) return false;
+  // Looked up at the stop, so that a test may lift it for a later stop. One
+  // record is held at a time: a stop while one is held ends its stream as usual.
+  const auto fault = faults_.streams.find(*streamCode());
+  if (fault != faults_.streams.end() && fault->second.finalAfterNext >= 0 && !held_.active) {
+    const AnswerBody body = stream_.sent < stream_.plan.records ? stream_.plan.record(stream_.sent) : AnswerBody{};
+    held_ = HeldFinal{true, stream_.key, stream_.mainCode, stream_.subCode, body, fault->second.finalAfterNext};
+    stream_ = {};
+    return true;
+  }
   stream_.plan.records = stream_.sent + 1;
   return true;
 }
@@ -79,12 +88,14 @@ std::uint8_t SimDrive::keyStatus() const {
   for (int k = 0; k < 4; ++k)
     if (keys_[k].phase != Phase::Idle) kst |= 1u << k;
   if (stream_.active) kst |= 1u << stream_.key;
+  if (held_.active) kst |= 1u << held_.key;
   return static_cast<std::uint8_t>(kst);
 }
 
 void SimDrive::powerUp() {
   keys_ = {};
   stream_ = {};
+  held_ = {};
   inbox_.clear();
 }
 
@@ -127,6 +138,7 @@ std::optional<Outgoing> SimDrive::tick() {
     if (auto answer = answerTo(request)) return finish(*answer);
     if (silentTicks_ > 0) return std::nullopt;
   }
+  if (auto record = heldFinal()) return finish(*record);
   if (auto record = nextRecord()) return finish(*record);
   ++stats_.idleTicks;
   return std::nullopt;
@@ -258,6 +270,7 @@ std::optional<Frame> SimDrive::nextRecord() {
     return std::nullopt;
   }
   const int index = stream_.sent++;
+  if (held_.active && held_.waitRecords > 0) --held_.waitRecords;
   if (index == stream_.fault.badSumAt) ++faults_.wrongSum;
   const bool last = index + 1 >= stream_.plan.records;
   const AnswerBody body = stream_.plan.record(index);
@@ -267,6 +280,14 @@ std::optional<Frame> SimDrive::nextRecord() {
     return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), false);
   }
   return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), true);
+}
+
+std::optional<Frame> SimDrive::heldFinal() {
+  if (!held_.active || held_.waitRecords > 0) return std::nullopt;
+  held_.active = false;
+  ++stats_.recordsSent;
+  // The frame that ends a stream reports no stream running.
+  return answerFrame(held_.key, held_.mainCode, held_.subCode, held_.body, keyStatus(), false);
 }
 
 void SimDrive::resumeStream(bool endNow) {

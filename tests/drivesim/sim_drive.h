@@ -28,6 +28,12 @@ struct StreamFault {
   int endAfter = -1;     // ends (Mode 0) with that many records, however many it had
   bool refuse = false;   // answers the start with an error record (top 1, main 0x10, sub 2)
   int badSumAt = -1;     // the record with that index carries a sum one too high
+  // A stop ends the stream at once (Mode 0, so that a new stream is taken) but
+  // holds its last record back, its key still reported busy, until the next
+  // stream has sent that many records; then the last record goes out (Mode 0,
+  // the key idle), as a late last record reaches the program after its next
+  // start. Read when the stop comes.
+  int finalAfterNext = -1;
 };
 
 // Ways the drive can misbehave. Counts are used up one answer at a time.
@@ -109,8 +115,11 @@ class SimDrive {
   const std::deque<link::Frame>& requestLog() const { return requestLog_; }
   // The command code of the running stream, or nullopt.
   std::optional<std::uint16_t> streamCode() const;
-  // Ends the running stream (of `code`, when given): its next record is the last.
+  // Ends the running stream (of `code`, when given): its next record is the
+  // last (held back under StreamFault::finalAfterNext).
   bool endStream(std::optional<std::uint16_t> code = std::nullopt);
+  // A stopped stream's last record is held back (StreamFault::finalAfterNext).
+  bool finalHeld() const { return held_.active; }
 
   // A request frame addressed to this drive arrived.
   void receive(const link::Frame& frame);
@@ -153,6 +162,8 @@ class SimDrive {
   std::optional<link::Frame> answerNop(const link::RequestHeader& h);
   std::optional<link::Frame> startRequest(const Request& request);
   std::optional<link::Frame> nextRecord();
+  // The held last record of a stopped stream, once it is due.
+  std::optional<link::Frame> heldFinal();
   link::Frame statusReport() const;
   link::Frame answerFrame(int fin, std::uint8_t mainCode, std::uint8_t subCode, const AnswerBody& body,
                           std::uint8_t kst, bool mode) const;
@@ -167,6 +178,17 @@ class SimDrive {
   std::shared_ptr<RequestHandler> defaultHandler_;
   std::array<KeyJob, 4> keys_{};
   StreamJob stream_;
+  // The last record of a stopped stream that is held back, and how many
+  // records of the next stream it waits for.
+  struct HeldFinal {
+    bool active = false;
+    int key = 0;
+    std::uint8_t mainCode = 0;
+    std::uint8_t subCode = 0;
+    AnswerBody body;
+    int waitRecords = 0;
+  };
+  HeldFinal held_;
   std::deque<link::Frame> inbox_;
   int silentTicks_ = 0;
   bool muted_ = false;

@@ -243,5 +243,42 @@ TEST_F(SimStreams, FaultSwitchesOfOneStream) {
   EXPECT_TRUE(link::sumMatches(records[3]));
 }
 
+// A stopped stream's last record held back past the next stream's start: the
+// stop ends the stream (Mode 0, a new stream is taken) while its key stays
+// reported busy; after two records of the next stream the last record goes
+// out with Mode 0 and its key idle, and the next stream runs on.
+TEST_F(SimStreams, ALateLastRecordComesAfterTheNextStreamsFirstRecords) {
+  drive.faults().streams[0x1000].finalAfterNext = 2;
+  drive.receive(requestFrame(1, 0x1000, COMMAND_TYPE0, hw({320, 320, 320, 320})));
+  ASSERT_EQ(talk.run(3).size(), 3u);
+  auto stop = talk.call(2, 0x0101, COMMAND_TYPE0);
+  ASSERT_TRUE(stop);
+  EXPECT_FALSE(drive.streamRunning());
+  EXPECT_TRUE(drive.finalHeld());
+  const auto idle = talk.run(3, true);
+  ASSERT_FALSE(idle.empty());
+  for (const Frame& f : idle) {
+    const link::AnswerHeader h = link::readAnswerHeader(f);
+    EXPECT_NE(h.fin, 1) << "nothing of the stopped stream yet";
+    EXPECT_FALSE(h.mode);
+    EXPECT_EQ(h.kst & 0x2, 0x2) << "its key still busy";
+  }
+
+  drive.receive(requestFrame(3, 0x1000, COMMAND_TYPE0, hw({320, 320, 320, 320})));
+  std::vector<link::AnswerHeader> out;
+  for (const Frame& f : talk.run(5)) out.push_back(link::readAnswerHeader(f));
+  ASSERT_EQ(out.size(), 5u);
+  for (int i : {0, 1, 3, 4}) {
+    EXPECT_EQ(out[i].fin, 3) << i;
+    EXPECT_TRUE(out[i].mode) << i;
+  }
+  EXPECT_EQ(out[2].fin, 1) << "the held last record";
+  EXPECT_FALSE(out[2].mode);
+  EXPECT_EQ(out[2].kst & 0x2, 0) << "its key idle";
+  EXPECT_EQ(out[2].kst & 0x8, 0x8) << "the next stream's key busy";
+  EXPECT_FALSE(drive.finalHeld());
+  EXPECT_TRUE(drive.streamRunning());
+}
+
 }  // namespace
 }  // namespace tev::drivesim

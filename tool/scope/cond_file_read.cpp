@@ -275,8 +275,10 @@ class CondParser {
   }
 
   // The sub-number, the extended monitor it names and that monitor's texts,
-  // and the multiplier. A sub-number that no listed monitor has keeps the
-  // number 1000 + sub-number and the sub-number alone.
+  // and the multiplier. A sub-number that no listed monitor has (a file of
+  // another drive) gets the number 1000 + sub-number, and the formula, the
+  // evaluation text and the multiplier as the line gives them, so that the
+  // channel reads back and saves again as it was.
   void vParseCondExpand(View line) {
     if (columns(line, 2, 3) != u"CH") return;
     const auto index = channelDigit(column(line, 4));
@@ -288,7 +290,16 @@ class CondParser {
     x.wSubNo = integerOf(value(sub));
     x.wNo = 1000 + x.wSubNo;
     const std::int32_t found = extMonitorOfSubNo(x.wSubNo, c.wSource);
-    if (found < 0) return;
+    if (found < 0) {
+      const std::string formula = codepage::toUtf8(trimmed(columns(line, 14, 41)));
+      x.csName.clear();
+      x.csMemo.clear();
+      x.csFormula = formula;
+      x.csFormula2 = formula;
+      x.csEvalData = codepage::toUtf8(trimmed(columns(line, 43, 70)));
+      x.dMultiplier = value(trimmed(columnsFrom(line, 72)));
+      return;
+    }
     const model::ExtMonitorDef& monitor = monitors_.udExtMonitors[static_cast<std::size_t>(found)];
     x.wNo = monitor.wNo;
     x.csName = monitor.csName;

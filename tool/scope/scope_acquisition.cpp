@@ -231,6 +231,7 @@ void ScopeAcquisition::start() {
       if (!startError_) sendStop(StopKind::Realtime);
       return failed();
     }
+    newStreamTaken();
     panel_.boScopeSampling = kFlagOn;
   }
   vBeginAction();
@@ -307,6 +308,7 @@ void ScopeAcquisition::restart() {
     return;
   }
   if (result != 0) return vEndAction();
+  newStreamTaken();
   showSampling(true);
 }
 
@@ -493,6 +495,13 @@ void ScopeAcquisition::retryCaptureStops() {
     return;
   }
   if (pending(StopKind::Capture).active) sendStop(StopKind::Capture);
+}
+
+void ScopeAcquisition::newStreamTaken() {
+  // The drive took a new stream, so the one a pending stop was meant for has
+  // ended; that stop would end the new one.
+  pending(StopKind::Realtime) = Pending{};
+  timers_.disarm(AcqTimer::CapStop);
 }
 
 void ScopeAcquisition::streamEnded(StopKind kind) {

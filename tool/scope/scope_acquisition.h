@@ -189,6 +189,8 @@ class ScopeAcquisition {
   void retryRealtimeStop();
   void retryCaptureStops();
   void streamEnded(StopKind kind);
+  // A realtime stream was started: a realtime stop still pending is dropped.
+  void newStreamTaken();
 
   ScopePanelModel& panel_;
   ScopeLink& link_;

@@ -264,15 +264,17 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedBuf.channels[0].raw[1], 3);
                    EXPECT_EQ(s.udLoadedBuf.channels[1].empty[1], kFlagOn);
                  }},
-        ReadCase{"ExpandNumberNotInTheListKeepsNumberAndSubNumber",
-                 "{Expand}\n CH1  | 999 |9/9                         |9/9                         |2.5\n", false, false,
+        ReadCase{"ExpandNumberNotInTheListTakesTheLinesFormulaTextAndMultiplier",
+                 "{Expand}\n CH1  | 999 |9/9                         |18/2                        |2.5\n", false, false,
                  [](const Oscillo& s) {
                    const model::ExtMonitorDef& x = s.udLoadedChannels[0].udConvert;
                    EXPECT_EQ(x.wNo, 1999);
                    EXPECT_EQ(x.wSubNo, 999);
-                   EXPECT_EQ(x.csName, "old");
-                   EXPECT_EQ(x.csFormula, "old formula");
-                   EXPECT_EQ(x.dMultiplier, 3.0);
+                   EXPECT_EQ(x.csName, "") << "not the name of an earlier load's monitor";
+                   EXPECT_EQ(x.csFormula, "9/9");
+                   EXPECT_EQ(x.csFormula2, "9/9");
+                   EXPECT_EQ(x.csEvalData, "18/2");
+                   EXPECT_EQ(x.dMultiplier, 2.5);
                  },
                  [](Oscillo& s) {
                    model::ExtMonitorDef& x = s.udLoadedChannels[0].udConvert;

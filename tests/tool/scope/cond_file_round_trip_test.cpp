@@ -214,6 +214,38 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.udConvert.dMultiplier, 0.1);
                    EXPECT_DOUBLE_EQ(s.udScopeTrigger.dTrigLevel, 12.5);
                  }},
+        // A file of another drive: no listed monitor has the sub-number 77.
+        // The channel keeps its formula, evaluation text and multiplier, and
+        // the trigger level on it survives.
+        TripCase{"ConvertedMonitorOutsideTheDrivesList",
+                 [](CondRoundTrip&, Oscillo& s) {
+                   ScopeChannelSetting& c = s.udScopeChannels[1];
+                   c.boOn = kFlagOn;
+                   c.wSource = 1077;
+                   c.boConverted = kFlagOn;
+                   c.udConvert = model::ExtMonitorDef{};
+                   c.udConvert.wNo = 1077;
+                   c.udConvert.wSubNo = 77;
+                   c.udConvert.csFormula = "7/2";
+                   c.udConvert.csFormula2 = "7/2";
+                   c.udConvert.csEvalData = "7/2";
+                   c.udConvert.dMultiplier = 3.5;
+                   s.udScopeTrigger.wTrigMode = 1;
+                   s.udScopeTrigger.wTrigCh = 1;
+                   s.udScopeTrigger.dTrigLevel = 7.0;
+                 },
+                 [](const Oscillo& s) {
+                   const ScopeChannelSetting& c = s.udScopeChannels[1];
+                   EXPECT_EQ(c.wSource, 1077);
+                   EXPECT_EQ(c.boConverted, kFlagOn);
+                   EXPECT_EQ(c.udConvert.wNo, 1077);
+                   EXPECT_EQ(c.udConvert.wSubNo, 77);
+                   EXPECT_EQ(c.udConvert.csFormula, "7/2");
+                   EXPECT_EQ(c.udConvert.csFormula2, "7/2");
+                   EXPECT_EQ(c.udConvert.csEvalData, "7/2");
+                   EXPECT_EQ(c.udConvert.dMultiplier, 3.5);
+                   EXPECT_DOUBLE_EQ(s.udScopeTrigger.dTrigLevel, 7.0);
+                 }},
         TripCase{"SharedSubNumberKeepsTheChannelsMonitor",
                  [](CondRoundTrip& t, Oscillo&) {
                    t.convert(0, 1340, 3.0);

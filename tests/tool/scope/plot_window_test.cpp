@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,6 +163,43 @@ TEST_F(PlotWindowTest, ASyntheticFrameOfFourTracesAndMath) {
   EXPECT_EQ(bar->x(), plot.left() + 90);
   EXPECT_EQ(bar->width(), 1);
   save(image, "scope_plot_window.png");
+}
+
+// The plot window is captioned as the oscilloscope it is, in the name of the
+// main window's oscilloscope button (text 1221), not as the test window
+// frmOscEasy; in English and in Japanese, pictured with the caption above
+// the window as its title bar shows it.
+TEST_F(PlotWindowTest, ThePlotWindowIsCaptionedAsTheOscilloscopeInEachLanguage) {
+  constexpr std::int32_t kOscilloscopeButtonText = 1221;
+  struct Case {
+    std::int32_t language;
+    const char* file;
+  };
+  for (const Case c : {Case{services::kLanguageEnglish, "scope_plot_window_caption.png"},
+                       Case{services::kLanguageJapanese, "scope_plot_window_caption_ja.png"}}) {
+    SCOPED_TRACE(c.file);
+    context.settings.wLanguage = c.language;
+    syntheticFrame();
+    OscilloPlotWindow& w = open();
+    const std::string caption = w.windowTitle().toStdString();
+    EXPECT_EQ(caption, services::csGetLangText(kOscilloscopeButtonText));
+    EXPECT_EQ(caption.find("Test"), std::string::npos);
+    w.model().RedrawGraph();
+    w.model().DispInfo();
+    QCoreApplication::processEvents();
+    const QImage body = w.grab().toImage();
+    constexpr int kBar = 24;
+    QImage framed(body.width(), body.height() + kBar, QImage::Format_RGB32);
+    framed.fill(QColor(0, 84, 147));
+    {
+      QPainter painter(&framed);
+      painter.setPen(Qt::white);
+      painter.drawText(QRect(8, 0, body.width() - 16, kBar), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+      painter.drawImage(0, kBar, body);
+    }
+    save(framed, c.file);
+    closeWindow();
+  }
 }
 
 // The whole plot area of 300 by 300 pixels shows with its frame: the bottom

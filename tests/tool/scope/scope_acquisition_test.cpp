@@ -495,6 +495,27 @@ TEST_F(AcquisitionTest, ATriggeredStreamThatEndsWhileItsStopWaitsRestartsOnce) {
   EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
 }
 
+// The drive takes a new stream only once the earlier one has ended: a stop
+// still pending for the earlier stream is dropped, never sent to the new one.
+TEST_F(AcquisitionTest, APendingStopOfAnEarlierStreamNeverStopsALaterOne) {
+  for (std::int32_t mode : {0, 1}) {
+    link.calls.clear();
+    setUp({0}, mode, 200);
+    acq->cmdActionClick();
+    link.answer("RealtimeStop", {7});
+    acq->cmdActionClick();
+    ASSERT_TRUE(acq->stopPending(StopKind::Realtime)) << mode;
+    acq->cmdActionClick();
+    EXPECT_EQ(acq->state(), AcqState::RtStreaming) << mode;
+    EXPECT_FALSE(acq->stopPending(StopKind::Realtime)) << mode;
+    EXPECT_FALSE(timers.armed(AcqTimer::CapStop)) << mode;
+    fire(AcqTimer::CapStop);
+    EXPECT_EQ(link.count("RealtimeStop"), 1) << mode;
+    EXPECT_TRUE(acq->running()) << mode;
+    acq->cmdActionClick();
+  }
+}
+
 TEST_F(AcquisitionTest, StopRefusedByTheDriveIsGivenUpAfterTenTries) {
   setUp({0}, 0, 100);
   acq->cmdActionClick();

@@ -183,6 +183,43 @@ TEST_F(ScopeE2E, AStopRetryEndsWhenTheStreamHasEnded) {
   EXPECT_TRUE(messages->messages.empty());
 }
 
+// The stopped stream's last record comes after the next START (the drive
+// holds it until the new stream has sent two rows): it belongs to the stopped
+// stream and never ends the new AUTO run, whose own stream's end would press
+// STOP; nothing stops the new stream.
+TEST_F(ScopeE2E, ALateLastRecordOfTheStoppedStreamNeverEndsTheNextRun) {
+  prepareAutoSpeed(100);
+  connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  sim([](drivesim::SimDrive& d) { return d.faults().streams[kRealtimeStart].finalAfterNext = 2; });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return samplesOf(session.scope(), 0) > 0; }, kWaitMs));
+  const std::optional<RequestId> stopped = context.router.requestOf(panel, context.settings.wActiveCh);
+  ASSERT_TRUE(stopped);
+  panel.pressAction();
+  ASSERT_FALSE(session.acquisition().running());
+  ASSERT_TRUE(sim([](drivesim::SimDrive& d) { return d.finalHeld(); })) << "the last record is held back";
+  sim([](drivesim::SimDrive& d) { return d.faults().streams.erase(kRealtimeStart); });
+
+  const int since = mark();
+  panel.pressAction();
+  ASSERT_TRUE(session.acquisition().running()) << "the drive took the new stream";
+  ASSERT_TRUE(waitFor([&] { return !context.router.inFlight(*stopped); }, kWaitMs))
+      << "the stopped stream's last record arrived";
+  // The drive streams on after the late record: nothing stopped it.
+  const int before = sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; });
+  ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= before + 5; },
+                      kWaitMs));
+  EXPECT_TRUE(session.acquisition().running());
+  EXPECT_EQ(session.acquisition().state(), AcqState::RtStreaming);
+  EXPECT_EQ(countSince(since, kLinkStop), 0U);
+  EXPECT_TRUE(streaming());
+  panel.pressAction();
+  EXPECT_FALSE(session.acquisition().running());
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+}
+
 TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
   // An abort reaches the panel in the real link only with a channel failure,
   // which closes the drive-bound windows first: the record is handed to the

@@ -183,6 +183,55 @@ TEST_F(Router, WindowsOnTwoChannelsWithTheSameKeyEachGetTheirOwnAnswers) {
   EXPECT_EQ(second.received[0].ch, 5);
 }
 
+// A window's later stream supersedes its earlier stream on that channel: the
+// earlier stream's records still on their way, its last one above all, are
+// read and dropped, so that they never end or feed the later stream. A
+// transient start, another window's stream and a stream on another channel
+// supersede nothing.
+TEST_F(Router, AWindowsEarlierStreamNeverReachesItOnceItsLaterStreamStarted) {
+  RecordingReceiver window;
+  RecordingReceiver other;
+  amp->starts(amp::kFFTLogStart, 0, 1);
+  ASSERT_EQ(context.wrappers.wAmpFFTLogStart(window, 0, 3000, 1000), 0);
+  amp->starts(amp::kMonitorStart, 0, 1);
+  ASSERT_EQ(context.wrappers.wAmpMonitorStart(window, 4), 0);
+  amp->starts(amp::kParamStart, 0, 3);
+  ASSERT_EQ(context.wrappers.wAmpParamStart(other, 0), 0);
+  amp->starts(amp::kServoControlEv, 0, 2);
+  ASSERT_EQ(context.wrappers.wAmpServoControlEv(window, 0, 1), 0);
+  router.vDispatchAmpEvent(false, 0, 2, 0, 0);
+  router.vDispatchAmpEvent(true, 0, 1, 4, 0);
+  ASSERT_EQ(window.received.size(), 2u) << "a transient start supersedes no stream";
+  EXPECT_EQ(window.received[1].count, 4);
+  const std::optional<RequestId> earlier = router.requestOf(window, 0);
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->key, 1);
+
+  amp->starts(amp::kFFTLogStart, 0, 2);
+  ASSERT_EQ(context.wrappers.wAmpFFTLogStart(window, 0, 3000, 1000), 0);
+  const std::optional<RequestId> later = router.requestOf(window, 0);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->key, 2) << "the running stream, not the superseded one";
+  EXPECT_GT(later->serial, earlier->serial);
+  window.received.clear();
+  const int readsBefore = amp->count(amp::kGetResultData2);
+  router.vDispatchAmpEvent(true, 0, 1, 5, 0);
+  router.vDispatchAmpEvent(true, 0, 1, 6, 1);
+  EXPECT_TRUE(window.received.empty()) << "the earlier stream's records";
+  EXPECT_EQ(amp->count(amp::kGetResultData2), readsBefore + 2) << "read all the same, so that the key is freed";
+  EXPECT_FALSE(router.inFlight(*earlier)) << "its last record arrived";
+  EXPECT_TRUE(router.inFlight(*later));
+
+  router.vDispatchAmpEvent(true, 0, 2, 0, 0);
+  router.vDispatchAmpEvent(true, 4, 1, 7, 0);
+  router.vDispatchAmpEvent(true, 0, 3, 8, 1);
+  ASSERT_EQ(window.received.size(), 2u);
+  EXPECT_EQ(window.received[0].key, 2) << "the later stream";
+  EXPECT_EQ(window.received[1].ch, 4) << "the stream on another channel";
+  ASSERT_EQ(other.received.size(), 1u) << "another window's stream";
+  EXPECT_EQ(other.received[0].count, 8);
+}
+
 TEST_F(Router, KeysOutsideTheTableAreDroppedAndEveryEventEndsWithAMessagePass) {
   RecordingReceiver window;
   amp->starts(amp::kParamStart, 0, 1);

@@ -300,6 +300,52 @@ TEST_F(FraWindowE2E, ARefusedRegistrationClearsTheProposalAndLeavesNothingToRegi
   shoot(*w, "frm_fra_refused_registration.png");
 }
 
+// The stopped sweep's last record comes after the next START (the drive holds
+// it until the new sweep has sent two points): it belongs to the stopped
+// sweep and never ends the new one, in either window. The new sweep runs to
+// its end with all its points, and the window goes idle only when the drive's
+// stream has ended.
+class FraLateLastRecord : public FraWindowE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FraLateLastRecord, NeverEndsTheNextSweep) {
+  const bool full = GetParam();
+  context.connection.boFeatureFRA = full;
+  ASSERT_NO_FATAL_FAILURE(connect(true, 60));
+  FraWindowBase* w = full ? static_cast<FraWindowBase*>(open<FraWindow>(MainControl::cmdDspFRA, "frmFRA"))
+                          : open<PlainFraWindow>(MainControl::cmdDspFFT, "frmFFT");
+  ASSERT_NE(w, nullptr);
+  // The first sweep pauses after five points, so that it still runs when it
+  // is stopped however far the window lags behind the drive.
+  sim([](drivesim::SimDrive& d) {
+    drivesim::StreamFault& fault = d.faults().streams[kSweepStart];
+    fault.silentAfter = 5;
+    fault.finalAfterNext = 2;
+    return 0;
+  });
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 3; }, 20000));
+  const std::optional<shell::RequestId> stopped =
+      context.router.requestOf(w->measurement(), context.settings.wActiveCh);
+  ASSERT_TRUE(stopped);
+  window->StopAction();
+  ASSERT_FALSE(w->measurement().boAction());
+  ASSERT_TRUE(sim([](drivesim::SimDrive& d) { return d.finalHeld(); })) << "the last record is held back";
+  sim([](drivesim::SimDrive& d) { return d.faults().streams.erase(kSweepStart); });
+
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return w->measurement().boAction(); }, 20000)) << "the drive took the new sweep";
+  ASSERT_TRUE(waitFor([&] { return !context.router.inFlight(*stopped); }, 20000))
+      << "the stopped sweep's last record arrived";
+  EXPECT_TRUE(w->measurement().boAction()) << "the new sweep runs on";
+  ASSERT_TRUE(idle(*w));
+  EXPECT_EQ(w->measurement().data().wFraCount, 60) << "every point of the new sweep";
+  EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.streamRunning(); })) << "idle only once the drive is";
+  EXPECT_EQ(sent(kSweepStop), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, FraLateLastRecord, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "frmFRA" : "frmFFT"; });
+
 TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClosed) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 120));
   FraData file;

@@ -20,7 +20,7 @@ std::int32_t LinkWrappers::startCall(ui::DriveReceiver& window, std::int32_t bus
   router.beginIssue(window, ch);
   std::int32_t key = 0;
   const std::int32_t ret = call(key);
-  router.endIssue(ch, key, ret, raw);
+  router.endIssue(ch, key, ret, raw, mode == amp::CYCLIC);
   services::pumpEvents();
   return ret;
 }

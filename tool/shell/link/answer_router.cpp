@@ -14,9 +14,14 @@ void AnswerRouter::beginIssue(ui::DriveReceiver& window, std::int32_t hCh) {
   issuing_ = true;
 }
 
-void AnswerRouter::endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw) {
+void AnswerRouter::endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw, bool stream) {
   if (ret == amp::RET_OK && key >= 0 && key < kRouterKeyCount) {
-    entries_[{hCh, key}] = Entry{issuer_, raw, true, nextSerial_++};
+    if (stream) {
+      for (auto& [where, entry] : entries_) {
+        if (where.first == hCh && entry.stream && entry.inFlight && entry.receiver == issuer_) entry.superseded = true;
+      }
+    }
+    entries_[{hCh, key}] = Entry{issuer_, raw, true, nextSerial_++, stream, false};
   }
   issuing_ = false;
 }
@@ -33,7 +38,7 @@ bool AnswerRouter::isRawKey(std::int32_t hCh, std::int32_t key) const {
 
 std::optional<RequestId> AnswerRouter::requestOf(const ui::DriveReceiver& window, std::int32_t hCh) const {
   for (const auto& [where, entry] : entries_) {
-    if (where.first == hCh && entry.inFlight && entry.receiver.get() == &window) {
+    if (where.first == hCh && entry.inFlight && !entry.superseded && entry.receiver.get() == &window) {
       return RequestId{where.first, where.second, entry.serial};
     }
   }
@@ -58,7 +63,7 @@ ui::DriveReceiver* AnswerRouter::choose(std::int32_t hCh, std::int32_t key) cons
   ui::DriveReceiver* candidate = nullptr;
   if (issuing_ && hCh == issuingCh_ && !known) {
     candidate = issuer_.get();
-  } else if (found != entries_.end()) {
+  } else if (found != entries_.end() && !found->second.superseded) {
     candidate = found->second.receiver.get();
   }
   return candidate && candidate->receiverVisible() ? candidate : nullptr;

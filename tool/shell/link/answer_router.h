@@ -11,6 +11,12 @@
 // replaces it; a receiver that was closed has expired and gets nothing, and a
 // receiver that is hidden gets nothing either (the event is dropped).
 //
+// A stream's records belong to the request that started it. The drive runs
+// one stream per channel, so when a window starts a stream, any earlier
+// stream of that window on that channel has ended in the drive; its records
+// still on their way (a late last record above all) are read and dropped, so
+// that they never end or feed the window's later stream.
+//
 // Routing one event (vDispatchAmpEvent):
 //   - a raw key (a text command's) is forwarded at once with zero data and an
 //     empty prompt: the window fetches the answer itself;
@@ -53,8 +59,10 @@ class AnswerRouter {
   // The registration steps of an event-style start: before the call ...
   void beginIssue(ui::DriveReceiver& window, std::int32_t hCh);
   // ... and after it, whatever its outcome. A start that succeeded (RET_OK)
-  // registers the window for (hCh, key); `raw` marks a text command's key.
-  void endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw);
+  // registers the window for (hCh, key); `raw` marks a text command's key,
+  // `stream` a stream's start, which supersedes the window's earlier streams
+  // on the channel.
+  void endIssue(std::int32_t hCh, std::int32_t key, std::int32_t ret, bool raw, bool stream);
   bool issuing() const { return issuing_; }
 
   void vDispatchAmpEvent(bool boCyclic, std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount,
@@ -64,7 +72,8 @@ class AnswerRouter {
   ui::DriveReceiver* receiverOf(std::int32_t hCh, std::int32_t key) const;
   bool isRawKey(std::int32_t hCh, std::int32_t key) const;
   // The request of `window` on `hCh` whose last answer (a stream's final or
-  // abort record) has not arrived yet; none when there is no such request.
+  // abort record) has not arrived yet, a superseded stream not counted; none
+  // when there is no such request.
   std::optional<RequestId> requestOf(const ui::DriveReceiver& window, std::int32_t hCh) const;
   // Whether `request` still awaits its last answer. False once its final or
   // abort record arrived (also when its receiver has gone), and once a later
@@ -79,6 +88,8 @@ class AnswerRouter {
     bool raw = false;
     bool inFlight = false;  // its request has not delivered its last answer yet
     std::uint64_t serial = 0;
+    bool stream = false;
+    bool superseded = false;  // a later stream of the same receiver and channel started
   };
   ui::DriveReceiver* choose(std::int32_t hCh, std::int32_t key) const;
   void finished(std::int32_t hCh, std::int32_t key, bool cyclic, std::int16_t hFinal);
