@@ -13,6 +13,10 @@
 #   or plain suite that need the real cycle. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
+#   A program of several test files compiles them as one (TEV_UNITY_TESTS):
+#   names at file scope must then differ between the files of one program.
+
+option(TEV_UNITY_TESTS "Compile each test program's files as one" ON)
 
 # The compile options every test program gets.
 function(_tev_test_compile_options target)
@@ -41,6 +45,13 @@ function(tev_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
   _tev_test_compile_options(${name})
+  list(LENGTH T_SOURCES source_count)
+  if(TEV_UNITY_TESTS AND source_count GREATER 1)
+    # The test files of one program compiled as one: the program's headers
+    # (fixtures, windows, the simulator) are then parsed and instantiated
+    # once, not per file, which took two thirds of the tests' build time.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   set(env "")
   if(T_QT)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

@@ -20,7 +20,7 @@ using tev::testing::readFile;
 using tev::testing::TempDir;
 using tev::testing::writeFixture;
 
-const std::string kApp = "Software\\TevH6 Support Tool";
+const std::string kFileApp = "Software\\TevH6 Support Tool";
 const std::string kOldText = "[Software\\TevH6 Support Tool]\n\"MonNo\"=dword:00000136\n";
 
 class StoreFileTest : public ::testing::Test {
@@ -36,18 +36,18 @@ TEST_F(StoreFileTest, MissingFileIsAnEmptyStore) {
   EXPECT_EQ(store.lastError(), "");
   EXPECT_EQ(dump(store), Names{"[]"});
   EXPECT_FALSE(store.dirty());
-  EXPECT_EQ(store.intOr(kApp, "MonNo", 300), 300);
+  EXPECT_EQ(store.intOr(kFileApp, "MonNo", 300), 300);
   EXPECT_FALSE(std::filesystem::exists(file)) << "loading must not create the file";
 }
 
 TEST_F(StoreFileTest, SaveCreatesFoldersAndLoadReadsItBack) {
   const std::filesystem::path nested = dir / "a" / "b" / "user.reg";
   Store store(nested);
-  store.setInt(kApp, "Corp", 1);
-  store.setInt(kApp, "Kind", INT32_MIN);
-  store.setString(kApp, "Note", "日本語 \"quoted\"\n\\end");
-  store.setInt(kApp + "\\OscilloB", "Width", 9000);
-  store.createKey(kApp + "\\Empty");
+  store.setInt(kFileApp, "Corp", 1);
+  store.setInt(kFileApp, "Kind", INT32_MIN);
+  store.setString(kFileApp, "Note", "日本語 \"quoted\"\n\\end");
+  store.setInt(kFileApp + "\\OscilloB", "Width", 9000);
+  store.createKey(kFileApp + "\\Empty");
   ASSERT_TRUE(store.save()) << store.lastError();
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(readFile(nested), store.serialize());
@@ -65,10 +65,10 @@ TEST_F(StoreFileTest, SaveReplacesAndLoadReplacesContent) {
   store.setInt("Unsaved", "X", 1);
   ASSERT_TRUE(store.load());
   EXPECT_FALSE(store.keyExists("Unsaved"));
-  EXPECT_EQ(store.intOr(kApp, "MonNo", 0), 310);
+  EXPECT_EQ(store.intOr(kFileApp, "MonNo", 0), 310);
 
-  store.deleteValue(kApp, "MonNo");
-  store.setInt(kApp, "ComNo", 5);
+  store.deleteValue(kFileApp, "MonNo");
+  store.setInt(kFileApp, "ComNo", 5);
   ASSERT_TRUE(store.save()) << store.lastError();
   EXPECT_EQ(readFile(file), "[Software]\n\n[Software\\TevH6 Support Tool]\n\"ComNo\"=dword:00000005\n");
 }
@@ -213,7 +213,7 @@ TEST_F(StoreFileTest, ABackupThatCannotBeWrittenStopsTheSave) {
   writeFixture(file, kPorts);
   Store store(file);
   EXPECT_FALSE(store.load());
-  store.setInt(kApp, "Corp", 1);
+  store.setInt(kFileApp, "Corp", 1);
   {
     StderrCapture quiet;
     atomicfile::ScopedFault fault([&](atomicfile::Stage stage, const std::filesystem::path& target) {
@@ -268,7 +268,7 @@ TEST_F(StoreFileTest, ReadOnlyFileIsKeptAndReportedOnce) {
 
     Store store(readOnly);
     ASSERT_TRUE(store.load()) << store.lastError();
-    store.setInt(kApp, "MonNo", 999);
+    store.setInt(kFileApp, "MonNo", 999);
     EXPECT_FALSE(store.save());
     EXPECT_NE(store.lastError().find("read-only"), std::string::npos) << store.lastError();
     EXPECT_NE(store.lastError().find(readOnly.string()), std::string::npos) << store.lastError();
@@ -276,7 +276,7 @@ TEST_F(StoreFileTest, ReadOnlyFileIsKeptAndReportedOnce) {
     EXPECT_FALSE(store.save()) << "asked again, the file is still refused";
     Store another(readOnly);
     ASSERT_TRUE(another.load());
-    another.setInt(kApp, "Corp", 1);
+    another.setInt(kFileApp, "Corp", 1);
     EXPECT_FALSE(another.save());
 
     EXPECT_EQ(readFile(readOnly), kOldText);
@@ -297,7 +297,7 @@ TEST_F(StoreFileTest, ReadOnlyDamagedFileGetsNoBackup) {
   StderrCapture quiet;
   Store store(file);
   EXPECT_FALSE(store.load());
-  store.setInt(kApp, "Corp", 1);
+  store.setInt(kFileApp, "Corp", 1);
   EXPECT_FALSE(store.save());
   EXPECT_NE(store.lastError().find("read-only"), std::string::npos) << store.lastError();
   EXPECT_EQ(readFile(file), kPorts);
@@ -314,8 +314,8 @@ TEST_F(StoreFileTest, SaveThroughASymbolicLinkKeepsTheLinkAndUpdatesItsTarget) {
 
   Store store(link);
   ASSERT_TRUE(store.load()) << store.lastError();
-  EXPECT_EQ(store.intOr(kApp, "MonNo", 0), 310);
-  store.setInt(kApp, "MonNo", 311);
+  EXPECT_EQ(store.intOr(kFileApp, "MonNo", 0), 310);
+  store.setInt(kFileApp, "MonNo", 311);
   ASSERT_TRUE(store.save()) << store.lastError();
 
   ASSERT_TRUE(std::filesystem::is_symlink(link)) << "the link is kept";
@@ -325,7 +325,7 @@ TEST_F(StoreFileTest, SaveThroughASymbolicLinkKeepsTheLinkAndUpdatesItsTarget) {
   EXPECT_EQ(entriesOf(dir / "config"), std::set<std::string>{"user.reg"});
   Store reloaded(link);
   ASSERT_TRUE(reloaded.load());
-  EXPECT_EQ(reloaded.intOr(kApp, "MonNo", 0), 311);
+  EXPECT_EQ(reloaded.intOr(kFileApp, "MonNo", 0), 311);
 }
 
 struct InterruptedSave {
@@ -340,8 +340,8 @@ TEST_P(StoreInterruptedSaveTest, KeepsTheOldFileAndLeavesNoTemp) {
   writeFixture(file, kOldText);
   Store store(file);
   ASSERT_TRUE(store.load());
-  store.setInt(kApp, "MonNo", 999);
-  store.setString(kApp, "Big", std::string(100000, 'x'));
+  store.setInt(kFileApp, "MonNo", 999);
+  store.setString(kFileApp, "Big", std::string(100000, 'x'));
   {
     atomicfile::ScopedFault fault([&](atomicfile::Stage stage, const std::filesystem::path&) {
       return stage != GetParam().stage;
@@ -357,7 +357,7 @@ TEST_P(StoreInterruptedSaveTest, KeepsTheOldFileAndLeavesNoTemp) {
   ASSERT_TRUE(store.save()) << store.lastError();
   Store reloaded(file);
   ASSERT_TRUE(reloaded.load());
-  EXPECT_EQ(reloaded.intOr(kApp, "MonNo", 0), 999);
+  EXPECT_EQ(reloaded.intOr(kFileApp, "MonNo", 0), 999);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StoreInterruptedSaveTest,
@@ -373,7 +373,7 @@ TEST_F(StoreFileTest, FolderWhereTheFileShouldBeFailsWithMessage) {
   EXPECT_FALSE(store.load());
   EXPECT_NE(store.lastError().find(file.string()), std::string::npos) << store.lastError();
 
-  store.setInt(kApp, "Corp", 1);
+  store.setInt(kFileApp, "Corp", 1);
   EXPECT_FALSE(store.save());
   EXPECT_NE(store.lastError().find("folder"), std::string::npos) << store.lastError();
   EXPECT_NE(store.lastError().find(file.string()), std::string::npos) << store.lastError();
@@ -387,7 +387,7 @@ TEST_F(StoreFileTest, FileWhereTheFolderShouldBeFailsWithMessage) {
   EXPECT_FALSE(store.load());
   EXPECT_FALSE(store.lastError().empty());
 
-  store.setInt(kApp, "Corp", 1);
+  store.setInt(kFileApp, "Corp", 1);
   EXPECT_FALSE(store.save());
   EXPECT_NE(store.lastError().find((dir / "blocker").string()), std::string::npos) << store.lastError();
   EXPECT_EQ(readFile(dir / "blocker"), "a file, not a folder");

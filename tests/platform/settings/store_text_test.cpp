@@ -10,29 +10,29 @@ namespace tev::settings {
 namespace {
 
 using Names = std::vector<std::string>;
-const std::string kApp = "Software\\TevH6 Support Tool";
+const std::string kTextApp = "Software\\TevH6 Support Tool";
 
 constexpr char kControls[] = "tab\t nul\0 bell\x07 del\x7f esc\x1b";
 
 // A store with every kind of content the text form must carry.
 Store richStore() {
   Store s;
-  s.setInt(kApp, "Corp", 0);
-  s.setInt(kApp, "Kind", -1);
-  s.setInt(kApp, "Min", INT32_MIN);
-  s.setInt(kApp, "Max", INT32_MAX);
-  s.setString(kApp, "Quotes", "say \"hi\" \"\"");
-  s.setString(kApp, "Backslashes", "C:\\path\\ \\\\share\\");
-  s.setString(kApp, "Lines", "one\ntwo\r\nthree\n");
-  s.setString(kApp, "Controls", std::string(kControls, sizeof kControls - 1));
-  s.setString(kApp, "Japanese", "日本語のテキスト（全角）と半角ｶﾅ");
-  s.setString(kApp, "Empty", "");
-  s.setString(kApp, "", "default value");
-  s.setString(kApp, "Escapes look-alike", "\\n is not a newline, \\x41 is not A");
-  s.createKey(kApp + "\\Empty key");
-  s.setString(kApp + "\\Default only", "", "");
-  s.setInt(kApp + "\\Main", "Left", 1200);
-  s.setInt(kApp + "\\Main", "Top", -300);
+  s.setInt(kTextApp, "Corp", 0);
+  s.setInt(kTextApp, "Kind", -1);
+  s.setInt(kTextApp, "Min", INT32_MIN);
+  s.setInt(kTextApp, "Max", INT32_MAX);
+  s.setString(kTextApp, "Quotes", "say \"hi\" \"\"");
+  s.setString(kTextApp, "Backslashes", "C:\\path\\ \\\\share\\");
+  s.setString(kTextApp, "Lines", "one\ntwo\r\nthree\n");
+  s.setString(kTextApp, "Controls", std::string(kControls, sizeof kControls - 1));
+  s.setString(kTextApp, "Japanese", "日本語のテキスト（全角）と半角ｶﾅ");
+  s.setString(kTextApp, "Empty", "");
+  s.setString(kTextApp, "", "default value");
+  s.setString(kTextApp, "Escapes look-alike", "\\n is not a newline, \\x41 is not A");
+  s.createKey(kTextApp + "\\Empty key");
+  s.setString(kTextApp + "\\Default only", "", "");
+  s.setInt(kTextApp + "\\Main", "Left", 1200);
+  s.setInt(kTextApp + "\\Main", "Top", -300);
   std::string deep = "Deep";
   for (int i = 0; i < 40; ++i) deep += "\\Level" + std::to_string(i);
   s.setInt(deep, "Bottom", 7);
@@ -59,12 +59,12 @@ TEST(StoreText, RoundTripKeepsEveryKeyValueNameAndOrder) {
   EXPECT_EQ(dump(parsed), dump(original));
   EXPECT_EQ(parsed.serialize(), text);
 
-  EXPECT_EQ(parsed.getInt(kApp, "Min"), INT32_MIN);
-  EXPECT_EQ(parsed.getInt(kApp, "Max"), INT32_MAX);
-  EXPECT_EQ(parsed.getString(kApp, "Controls"), std::string(kControls, sizeof kControls - 1));
-  EXPECT_EQ(parsed.getString(kApp, "Empty"), "");
-  EXPECT_TRUE(parsed.keyExists(kApp + "\\Empty key"));
-  EXPECT_EQ(parsed.getString(kApp + "\\Default only", ""), "");
+  EXPECT_EQ(parsed.getInt(kTextApp, "Min"), INT32_MIN);
+  EXPECT_EQ(parsed.getInt(kTextApp, "Max"), INT32_MAX);
+  EXPECT_EQ(parsed.getString(kTextApp, "Controls"), std::string(kControls, sizeof kControls - 1));
+  EXPECT_EQ(parsed.getString(kTextApp, "Empty"), "");
+  EXPECT_TRUE(parsed.keyExists(kTextApp + "\\Empty key"));
+  EXPECT_EQ(parsed.getString(kTextApp + "\\Default only", ""), "");
   EXPECT_EQ(parsed.getString("Odd keys\\new\nline", "new\nline"), "new\nline");
 }
 
@@ -83,13 +83,13 @@ TEST(StoreText, EveryItemIsOneLine) {
 
 TEST(StoreText, WritesTheDocumentedForm) {
   Store s;
-  s.setInt(kApp, "Corp", 0);
-  s.setInt(kApp, "Kind", -1);
-  s.setInt(kApp, "Low", INT32_MIN);
-  s.setInt(kApp, "MonNo", 300);
-  s.setString(kApp, "Name", "text with \" and \\ escaped");
-  s.setString(kApp, "", "default value");
-  s.createKey(kApp + "\\Main");
+  s.setInt(kTextApp, "Corp", 0);
+  s.setInt(kTextApp, "Kind", -1);
+  s.setInt(kTextApp, "Low", INT32_MIN);
+  s.setInt(kTextApp, "MonNo", 300);
+  s.setString(kTextApp, "Name", "text with \" and \\ escaped");
+  s.setString(kTextApp, "", "default value");
+  s.createKey(kTextApp + "\\Main");
   s.setString("Odd\\50%\t]", "Line", "a\nb\x01");
   EXPECT_EQ(s.serialize(),
             "[Software]\n"
@@ -127,13 +127,13 @@ TEST(StoreText, ReadsHandWrittenVariants) {
   Store s;
   std::string error;
   ASSERT_TRUE(s.parse(text, &error)) << error;
-  EXPECT_EQ(s.getInt(kApp, "Corp"), 2);
-  EXPECT_EQ(s.getInt(kApp, "Kind"), -1);
-  EXPECT_EQ(s.getString(kApp, "Raw tab"), "a\tb");
-  EXPECT_EQ(s.getString(kApp, ""), "");
+  EXPECT_EQ(s.getInt(kTextApp, "Corp"), 2);
+  EXPECT_EQ(s.getInt(kTextApp, "Kind"), -1);
+  EXPECT_EQ(s.getString(kTextApp, "Raw tab"), "a\tb");
+  EXPECT_EQ(s.getString(kTextApp, ""), "");
   EXPECT_EQ(s.getString("", "Top"), "x");
   EXPECT_EQ(s.subKeys(""), Names{"software"});
-  EXPECT_EQ(s.valueNames(kApp), (Names{"Corp", "Kind", "Raw tab", ""}));
+  EXPECT_EQ(s.valueNames(kTextApp), (Names{"Corp", "Kind", "Raw tab", ""}));
 }
 
 struct DamagedText {

@@ -195,7 +195,8 @@ TEST_F(FilterGraphWindowTest, UndefinedInputsDrawTheFiniteSlots) {
 
 TEST_F(FilterGraphWindowTest, AModalFixedDialogWithoutControlBoxCentredOnItsOwner) {
   QWidget owner;
-  owner.setGeometry(100, 80, 900, 700);
+  // Wholly on the offscreen platform's 800 x 600 screen, so that centring needs no shift.
+  owner.setGeometry(20, 20, 700, 540);
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 

@@ -18,7 +18,7 @@
 namespace tev::scope {
 namespace {
 
-const std::filesystem::path kData = TEV_SAMPLE_DATA_DIR;
+const std::filesystem::path kPresetsData = TEV_SAMPLE_DATA_DIR;
 
 struct FamilyPresets {
   const char* family;
@@ -36,7 +36,7 @@ std::vector<std::filesystem::path> presetFiles(const std::filesystem::path& dat)
 
 TEST(ScopeSamplePresets, EveryFileReadsWithTheFamilysMonitors) {
   for (const FamilyPresets& f : kFamilies) {
-    const std::filesystem::path dat = kData / f.family / "DAT";
+    const std::filesystem::path dat = kPresetsData / f.family / "DAT";
     for (std::int32_t language = 0; language < 4; ++language) {
       model::DriveModel driveModel;
       ASSERT_EQ(model::wLoadMonitorCsv(driveModel, {dat, language}), 0);
@@ -77,7 +77,7 @@ TEST(ScopeSamplePresets, EveryFileReadsWithTheFamilysMonitors) {
 TEST(ScopeSamplePresets, FilesComeInTheReadersEncodings) {
   std::set<services::EncodingTag> encodings;
   for (const FamilyPresets& f : kFamilies)
-    for (const std::filesystem::path& path : presetFiles(kData / f.family / "DAT"))
+    for (const std::filesystem::path& path : presetFiles(kPresetsData / f.family / "DAT"))
       encodings.insert(services::csReadTextFile(path).encoding);
   EXPECT_EQ(encodings, (std::set<services::EncodingTag>{services::EncodingTag::SJIS, services::EncodingTag::UNICODE,
                                                         services::EncodingTag::UTF8}));
@@ -86,7 +86,7 @@ TEST(ScopeSamplePresets, FilesComeInTheReadersEncodings) {
 TEST(ScopeSamplePresets, ScanListsThePresetsInNumberOrder) {
   for (const FamilyPresets& f : kFamilies) {
     SCOPED_TRACE(f.family);
-    const std::filesystem::path dat = kData / f.family / "DAT";
+    const std::filesystem::path dat = kPresetsData / f.family / "DAT";
     model::DriveModel driveModel;
     ASSERT_EQ(model::wLoadExtMonitorCsv(driveModel, {dat, 1}), 0);
     auto scope = std::make_unique<Oscillo>();
@@ -105,7 +105,7 @@ TEST(ScopeSamplePresets, ScanListsThePresetsInNumberOrder) {
 }
 
 TEST(ScopeSamplePresets, TorquePresetTriggersAtItsLevelInPercent) {
-  const std::filesystem::path dat = kData / "J6" / "DAT";
+  const std::filesystem::path dat = kPresetsData / "J6" / "DAT";
   model::DriveModel driveModel;
   ASSERT_EQ(model::wLoadExtMonitorCsv(driveModel, {dat, 1}), 0);
   auto scope = std::make_unique<Oscillo>();

@@ -18,7 +18,7 @@ namespace {
 using tev::testing::TempDir;
 using tev::testing::writeFixture;
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> textBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 struct FileCase {
   const char* name;
@@ -91,20 +91,20 @@ TEST_F(ReadTextFileFaults, EucIsRefusedOncePerReadWithItsMessage) {
 TEST(DecodeText, EucGivesNoTextWithoutMessage) {
   int shown = 0;
   setSystemMessageHandler([&](std::string_view, std::string_view) { ++shown; });
-  EXPECT_TRUE(decodeText(bytesOf("\xC6\xFC"), EncodingTag::EUC).empty());
+  EXPECT_TRUE(decodeText(textBytes("\xC6\xFC"), EncodingTag::EUC).empty());
   setSystemMessageHandler({});
   EXPECT_EQ(shown, 0);
 }
 
 TEST(DecodeText, InvalidBytesBecomeReplacementCharacters) {
-  std::u16string text = decodeText(bytesOf("a\xFF" "b"), EncodingTag::UTF8);
+  std::u16string text = decodeText(textBytes("a\xFF" "b"), EncodingTag::UTF8);
   EXPECT_EQ(text, u"a\uFFFDb");
 }
 
 TEST(BytesToText, ByCodePageNumber) {
-  EXPECT_EQ(codepage::toUtf8(csBytesToText(932, bytesOf("\x93\xFA\x96\x7B"))), "日本");
-  EXPECT_EQ(codepage::toUtf8(csBytesToText(65001, bytesOf("\xE6\x97\xA5"))), "日");
-  EXPECT_TRUE(csBytesToText(12345, bytesOf("abc")).empty());
+  EXPECT_EQ(codepage::toUtf8(csBytesToText(932, textBytes("\x93\xFA\x96\x7B"))), "日本");
+  EXPECT_EQ(codepage::toUtf8(csBytesToText(65001, textBytes("\xE6\x97\xA5"))), "日");
+  EXPECT_TRUE(csBytesToText(12345, textBytes("abc")).empty());
 }
 
 TEST(TextToBytes, Utf16LittleEndianWithOrWithoutMark) {

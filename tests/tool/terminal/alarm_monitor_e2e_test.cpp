@@ -314,10 +314,11 @@ TEST_F(AlarmMonitorE2E, TheCaptionNamesTheWindowInItsListFileAndMessagesInBothLa
   struct Case {
     std::int32_t language;
     const char* caption;
+    const char* history;  // the history mode's entry
     const char* suffix;
   };
-  for (const Case& c : {Case{services::kLanguageEnglish, "Alarm monitor", ""},
-                        Case{services::kLanguageJapanese, "アラームモニタ", "_ja"}}) {
+  for (const Case& c : {Case{services::kLanguageEnglish, "Alarm monitor", "History", ""},
+                        Case{services::kLanguageJapanese, "アラームモニタ", "履歴", "_ja"}}) {
     SCOPED_TRACE(c.caption);
     context.settings.wLanguage = c.language;
     AlarmMonitorWindow& m = open();
@@ -346,7 +347,8 @@ TEST_F(AlarmMonitorE2E, TheCaptionNamesTheWindowInItsListFileAndMessagesInBothLa
     ASSERT_EQ(answers->asked.size(), 1U);
     EXPECT_EQ(answers->asked[0].title, c.caption);
     const auto text8 = codepage::decodeToUtf8(codepage::CodePage::ShiftJis, fileText(file)).text;
-    EXPECT_EQ(text8.substr(0, text8.find("\r\n")), std::string(c.caption) + "[History]");
+    EXPECT_EQ(text8.substr(0, text8.find("\r\n")), std::string(c.caption) + "[" + c.history + "]")
+        << "the caption and the mode as the list shows it";
     chooser.answers = {file.string()};
     answers->asked.clear();
     click("cmdSave");

@@ -26,9 +26,9 @@ namespace {
 
 using terminal::AxisMonitorWindow;
 
-constexpr std::uint16_t kRealtimeStart = 0x1000;
-constexpr std::uint16_t kLinkStop = 0x0101;
-constexpr int kWaitMs = kMonitorWaitMs;
+constexpr std::uint16_t kAxisRealtimeStart = 0x1000;
+constexpr std::uint16_t kAxisLinkStop = 0x0101;
+constexpr int kAxisWaitMs = kMonitorWaitMs;
 
 class AxisMonitorE2E : public MonitorE2E<AxisMonitorWindow> {
  protected:
@@ -60,21 +60,21 @@ TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
   const int since = mark();
   m.controls().get<QPushButton>("cmdAction")->click();
   ASSERT_TRUE(m.actionRunning());
-  const auto starts = sentSince(since, kRealtimeStart);
+  const auto starts = sentSince(since, kAxisRealtimeStart);
   ASSERT_EQ(starts.size(), 1U);
   const auto& r = starts[0];
   EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{320, 321, 322, 320}));
 
   servo(true);
-  EXPECT_TRUE(waitFor([&] { return m.lampLit(1, 9); }, kWaitMs)) << "servo ready follows the stream";
+  EXPECT_TRUE(waitFor([&] { return m.lampLit(1, 9); }, kAxisWaitMs)) << "servo ready follows the stream";
   servo(false);
-  EXPECT_TRUE(waitFor([&] { return !m.lampLit(1, 9); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !m.lampLit(1, 9); }, kAxisWaitMs));
 
   // StopAction presses the monitor's button.
   window->StopAction();
   EXPECT_FALSE(m.actionRunning());
-  EXPECT_EQ(countSince(since, kLinkStop), 1U);
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_EQ(countSince(since, kAxisLinkStop), 1U);
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kAxisWaitMs));
 
   // Another window's status read redraws the stopped monitor. (The main
   // window's own status poll may do it first: it redraws the same way.)
@@ -88,16 +88,16 @@ TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitor
   connect();
   AxisMonitorWindow& m = open();
   sim([](drivesim::SimDrive& d) {
-    d.faults().streams[kRealtimeStart].badSumAt = 5;
+    d.faults().streams[kAxisRealtimeStart].badSumAt = 5;
     return 0;
   });
   // On a slow machine the bad record and the link failure may already arrive
   // inside START's own wait, so the monitor need not show "running" after it.
   m.pressAction();
-  EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); }, kAxisWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
   // A stop handed to the keeper before the failure was known is dropped at its next tick.
-  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kAxisWaitMs));
   EXPECT_TRUE(messages->messages.empty());
 }
 
@@ -109,10 +109,10 @@ TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorSta
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 2); });
   const int since = mark();
   EXPECT_TRUE(m.close()) << "closes although the stop is refused";
-  EXPECT_EQ(countSince(since, kLinkStop), 1U) << "one stop from the window";
+  EXPECT_EQ(countSince(since, kAxisLinkStop), 1U) << "one stop from the window";
   EXPECT_TRUE(context.stopKeeper.pending());
-  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs));
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kAxisWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kAxisWaitMs));
   // The window's stop and the keeper's refused and accepted ones (a stop the
   // link had to repeat on a loaded machine counts once more).
   const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });
@@ -125,7 +125,7 @@ TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorSta
   AxisMonitorWindow& again = open();
   again.pressAction();
   EXPECT_TRUE(again.actionRunning()) << "the stream of the closed window no longer holds the channel";
-  EXPECT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return streaming(); }, kAxisWaitMs));
   again.pressAction();
   EXPECT_FALSE(again.actionRunning());
 }
@@ -137,7 +137,7 @@ TEST_F(AxisMonitorE2E, AStopTheDriveAlwaysRefusesEndsTheKeepersRetriesWithAMessa
   ASSERT_TRUE(m.actionRunning());
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 1000); });
   m.close();
-  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kAxisWaitMs));
   EXPECT_EQ(messages->messages.front(), services::csGetMsgText(StopKeeper::kMsgStopAbandoned));
   EXPECT_FALSE(context.stopKeeper.pending());
   const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });

@@ -25,7 +25,7 @@ using terminal::CCLinkMonitorWindow;
 using terminal::CCLinkState;
 
 constexpr std::uint16_t kMonitorRead = 0x9102;
-constexpr int kWaitMs = kMonitorWaitMs;
+constexpr int kCcWaitMs = kMonitorWaitMs;
 // Station 5 at 10Mbps on two stations, status bit 24 set, error bits 16 and 21.
 constexpr std::uint32_t kWord = (1U << 24) | (1U << 12) | (4U << 8) | 5U | (1U << 16) | (1U << 21);
 
@@ -73,7 +73,7 @@ class CCLinkMonitorE2E : public MonitorE2E<CCLinkMonitorWindow> {
     monitor = dynamic_cast<CCLinkMonitorWindow*>(made);
     EXPECT_NE(monitor, nullptr);
     monitor->show();
-    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kWaitMs));
+    EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kCcWaitMs));
     return *monitor;
   }
   QString box(int index) { return monitor->controls().get<QLineEdit>("txtData", index)->text(); }
@@ -132,7 +132,7 @@ TEST_F(CCLinkMonitorE2E, TheIoMonitorsStartAndStopSwitchTheTimerAndClose) {
   EXPECT_TRUE(m.timerActive());
   EXPECT_FALSE(close->isEnabled());
   setWord(kWord);
-  ASSERT_TRUE(waitFor([&] { return m.shown() == terminal::decodeCCLinkWord(kWord); }, kWaitMs))
+  ASSERT_TRUE(waitFor([&] { return m.shown() == terminal::decodeCCLinkWord(kWord); }, kCcWaitMs))
       << "the running timer reads once a second";
   EXPECT_EQ(box(2), "10Mbps");
 

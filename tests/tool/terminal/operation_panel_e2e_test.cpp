@@ -36,7 +36,7 @@ using terminal::OpeButton;
 using terminal::OperationPanelWindow;
 namespace optype = drivesim::optype;
 
-constexpr int kWaitMs = 20000;
+constexpr int kOpeWaitMs = 20000;
 constexpr std::uint16_t kMoveStop = 0x4002;
 constexpr std::uint16_t kMoveJog = 0x400B;
 constexpr std::uint16_t kServo = 0x4008;
@@ -127,10 +127,10 @@ class OperationPanelE2E : public SimulatorTest {
   OperationPanelWindow& open() {
     EXPECT_TRUE(window->controlEnabled(MainControl::cmdOpeOpe)) << "enabled by the rules while connected";
     window->pressButton(MainControl::cmdOpeOpe);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
     panel = dynamic_cast<OperationPanelWindow*>(ui::WindowList::instance().find("frmOpe"));
     EXPECT_NE(panel, nullptr);
-    EXPECT_TRUE(waitFor([&] { return panel->firstActivationDone() && !panel->model().uploading(); }, kWaitMs));
+    EXPECT_TRUE(waitFor([&] { return panel->firstActivationDone() && !panel->model().uploading(); }, kOpeWaitMs));
     EXPECT_TRUE(panel->model().controlsEnabled());
     EXPECT_EQ(context.menuSlots.wSlotOpe, 1);
     return *panel;
@@ -186,8 +186,8 @@ TEST_F(OperationPanelE2E, JogAndTheJogStopWithTheTabStripAndCloseLockedWhileJogg
   const int since = mark();
   click("cmdJogP");
   EXPECT_EQ(sentSince(since, kMoveJog).size(), 1U);
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return (p.model().reg1() & terminal::opebit::kJog) != 0; }, kWaitMs)) << "polled";
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return (p.model().reg1() & terminal::opebit::kJog) != 0; }, kOpeWaitMs)) << "polled";
   EXPECT_FALSE(p.tabStrip()->isEnabled());
   EXPECT_FALSE(p.button("cmdClose", 0)->isEnabled());
   EXPECT_TRUE(enabled("cmdAbort"));
@@ -195,8 +195,8 @@ TEST_F(OperationPanelE2E, JogAndTheJogStopWithTheTabStripAndCloseLockedWhileJogg
   EXPECT_TRUE(ui::WindowList::instance().isShown("frmOpe"));
 
   click("cmdAbort");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove() && !p.statusTimerActive(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove() && !p.statusTimerActive(); }, kOpeWaitMs));
   EXPECT_TRUE(p.tabStrip()->isEnabled());
   EXPECT_TRUE(p.button("cmdClose", 0)->isEnabled());
   EXPECT_TRUE(enabled("cmdJogP"));
@@ -209,15 +209,15 @@ TEST_F(OperationPanelE2E, AJogStopRefusedOnceStaysEnabledAndASecondPressStops) {
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogN"); }));
   click("cmdJogN");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
   refuseNext(kMoveJog, 1, [](const drivesim::Request& r) { return r.h(0) == 0; });
   click("cmdAbort");
-  ASSERT_TRUE(waitFor([&] { return p.model().warnMark() && !p.model().abortPressed(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().warnMark() && !p.model().abortPressed(); }, kOpeWaitMs));
   EXPECT_TRUE(enabled("cmdAbort")) << "a refused stop is usable again at once";
   EXPECT_EQ(activity(), Activity::Jogging);
   click("cmdAbort");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kOpeWaitMs));
 }
 
 TEST_F(OperationPanelE2E, AStartAnsweredOnlyAtTheEndKeepsStopAndAbortEnabledWithThePollRunning) {
@@ -243,7 +243,7 @@ TEST_F(OperationPanelE2E, AStartAnsweredOnlyAtTheEndKeepsStopAndAbortEnabledWith
   }
   EXPECT_GT(polls, 5);
   EXPECT_GE(sentSince(since, 0x3000).size(), 2U) << "the status was polled during the run";
-  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove() && enabled("cmdStart"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove() && enabled("cmdStart"); }, kOpeWaitMs));
   EXPECT_FALSE(enabled("cmdStop"));
   EXPECT_FALSE(p.statusTimerActive());
 }
@@ -259,17 +259,17 @@ TEST_F(OperationPanelE2E, AStartWithADelayedMotionShowsItAndStopPollsUntilTheMot
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   ASSERT_EQ(p.tableList(3)->currentData().toInt(), kSpeedTable);
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kWaitMs)) << "the motion shows after its delay";
+  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kOpeWaitMs)) << "the motion shows after its delay";
   EXPECT_TRUE(enabled("cmdStop"));
   EXPECT_TRUE(enabled("cmdAbort"));
   EXPECT_FALSE(enabled("cmdStart"));
-  ASSERT_TRUE(waitFor([&] { return axisMoving(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return axisMoving(); }, kOpeWaitMs));
 
   const int since = mark();
   click("cmdStop");
   EXPECT_EQ(sentSince(since, kMoveStop).size(), 1U);
-  ASSERT_TRUE(waitFor([&] { return !axisMoving(); }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return !p.model().stopPressed() && !p.statusTimerActive(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().stopPressed() && !p.statusTimerActive(); }, kOpeWaitMs));
   EXPECT_TRUE(p.model().servoOn());
   EXPECT_TRUE(enabled("cmdStart"));
   EXPECT_FALSE(enabled("cmdStop"));
@@ -289,11 +289,11 @@ TEST_F(OperationPanelE2E, HomingShowsTheHomeDogValueAndTheBounds) {
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   EXPECT_TRUE(p.findChild<QWidget*>(QStringLiteral("fORG"))->isVisible());
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return p.homeDogText(0) == QStringLiteral("420"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.homeDogText(0) == QStringLiteral("420"); }, kOpeWaitMs));
   EXPECT_EQ(p.homeDogText(1), QStringLiteral("100"));
   EXPECT_EQ(p.homeDogText(2), QStringLiteral("400"));
   EXPECT_TRUE(p.model().warnMark()) << "420 is near the upper limit";
-  ASSERT_TRUE(waitFor([&] { return !axisMoving() && !p.model().mayMove(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !axisMoving() && !p.model().mayMove(); }, kOpeWaitMs));
   terminal::testing::screenshot(p, "ope_panel_homing");
 }
 
@@ -318,7 +318,7 @@ TEST_F(OperationPanelE2E, WhileServoOffIsPendingBothServoButtonsAreIgnored) {
   button("cmdSrvOn")->setEnabled(true);
   button("cmdSrvOn")->click();
   EXPECT_EQ(sentSince(since, kServo).size(), 1U);
-  ASSERT_TRUE(waitFor([&] { return !p.model().servoOffPending(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().servoOffPending(); }, kOpeWaitMs));
   EXPECT_TRUE(enabled("cmdSrvOn"));
   EXPECT_FALSE(enabled("cmdSrvOff"));
 }
@@ -332,12 +332,12 @@ TEST_F(OperationPanelE2E, InTheErrorStateResetIsEnabledAndClearsTheAlarmAndThePe
     return 0;
   });
   tab(4);
-  ASSERT_TRUE(waitFor([&] { return p.model().errorMark(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().errorMark(); }, kOpeWaitMs));
   EXPECT_TRUE(enabled("cmdReset"));
   EXPECT_TRUE(enabled("cmdSrvOff"));
   EXPECT_FALSE(enabled("cmdStart"));
   click("cmdReset");
-  ASSERT_TRUE(waitFor([&] { return !p.model().errorMark(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().errorMark(); }, kOpeWaitMs));
   EXPECT_FALSE(p.model().servoOnPending());
   EXPECT_FALSE(p.model().servoOffPending());
   EXPECT_FALSE(sim([](SimDrive& d) { return d.state().alarms.any(); }));
@@ -391,10 +391,10 @@ TEST_F(OperationPanelE2E, TheTuningRunStopsTheScopeAndRefreshesTheEditorAfterIts
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   terminal::testing::screenshot(p, "ope_panel_tuning");
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return recorder.calls.size() >= 3; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return recorder.calls.size() >= 3; }, kOpeWaitMs));
   EXPECT_EQ(recorder.calls,
             (std::vector<std::string>{"LoggerStop(False)", "RefreshServoData", "LoggerStop(True)"}));
-  ASSERT_TRUE(waitFor([&] { return !axisMoving() && enabled("cmdStart"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !axisMoving() && enabled("cmdStart"); }, kOpeWaitMs));
 
   // The error answer gives the scope its START back as well.
   recorder.calls.clear();
@@ -405,7 +405,7 @@ TEST_F(OperationPanelE2E, TheTuningRunStopsTheScopeAndRefreshesTheEditorAfterIts
   });
   p.button("cmdStart", 5)->setEnabled(true);
   p.button("cmdStart", 5)->click();
-  ASSERT_TRUE(waitFor([&] { return recorder.calls.size() >= 3; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return recorder.calls.size() >= 3; }, kOpeWaitMs));
   EXPECT_EQ(recorder.calls.back(), "LoggerStop(True)");
   EXPECT_TRUE(p.model().warnMark());
 }
@@ -416,7 +416,7 @@ TEST_F(OperationPanelE2E, ClosingWhileTheAxisMovesUnderThePcsRightIsRefusedWithA
   tab(3);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kOpeWaitMs));
   EXPECT_FALSE(p.tabStrip()->isEnabled()) << "no switch to the jog function under a table run";
   p.tabStrip()->setCurrentIndex(4);  // a change arriving anyway
   EXPECT_EQ(p.model().func(), 3);
@@ -431,7 +431,7 @@ TEST_F(OperationPanelE2E, ClosingWhileTheAxisMovesUnderThePcsRightIsRefusedWithA
     d.markChanged();
     return 0;
   });
-  ASSERT_TRUE(waitFor([&] { return !p.model().opRight(); }, kWaitMs)) << "the lamp follows the drive";
+  ASSERT_TRUE(waitFor([&] { return !p.model().opRight(); }, kOpeWaitMs)) << "the lamp follows the drive";
   EXPECT_FALSE(p.close());
   EXPECT_TRUE(enabled("cmdStop")) << "the panel's own motion keeps its stop";
   sim([](SimDrive& d) {
@@ -439,10 +439,10 @@ TEST_F(OperationPanelE2E, ClosingWhileTheAxisMovesUnderThePcsRightIsRefusedWithA
     d.markChanged();
     return 0;
   });
-  ASSERT_TRUE(waitFor([&] { return p.model().opRight(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().opRight(); }, kOpeWaitMs));
   click("cmdAbort");
-  ASSERT_TRUE(waitFor([&] { return !axisMoving(); }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kOpeWaitMs));
   EXPECT_TRUE(p.close());
 }
 
@@ -470,7 +470,7 @@ TEST_F(OperationPanelE2E, TheControllersOwnRunDoesNotKeepThePanelOpen) {
     return 0;
   });
   tab(2);
-  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kOpeWaitMs));
   EXPECT_FALSE(enabled("cmdStop")) << "the controller's motion is the controller's to stop";
   EXPECT_TRUE(p.close());
   EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }));
@@ -525,14 +525,14 @@ TEST_F(OperationPanelE2E, StopInTheMainWindowDuringAJogSendsTheJogStopBeforeTheP
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
   click("cmdJogP");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging && p.model().running() == false; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging && p.model().running() == false; }, kOpeWaitMs));
   const int since = mark();
   window->model().cmdChOpeClick();
-  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   const auto jogs = sentSince(since, kMoveJog);
   ASSERT_EQ(jogs.size(), 1U);
   EXPECT_EQ(jogs[0].h(0), 0) << "the jog stop";
-  EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs));
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
 }
 
@@ -542,10 +542,10 @@ TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
   tab(3);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().running(); }, kOpeWaitMs));
   refuseNext(kMoveStop, 100, [](const drivesim::Request&) { return true; });
   window->model().cmdChOpeClick();
-  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
   EXPECT_EQ(activity(), Activity::Running) << "the drive refused: the warning says so";
 }
@@ -576,7 +576,7 @@ TEST_F(OperationPanelE2E, AMotionUnderThePcsRightKeepsThePanelOpenOnEveryFunctio
     EXPECT_TRUE(p.model().running());
     EXPECT_TRUE(ui::WindowList::instance().isShown("frmOpe"));
     run(false, Activity::Idle);
-    ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return !p.model().mayMove(); }, kOpeWaitMs));
   }
   // A jog on function 1 with the right on the controller.
   sim([](SimDrive& d) {
@@ -591,7 +591,7 @@ TEST_F(OperationPanelE2E, AMotionUnderThePcsRightKeepsThePanelOpenOnEveryFunctio
   EXPECT_FALSE(p.model().opRight());
   EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), shown) << "the jog rule refuses without a message";
   run(false, Activity::Idle);
-  ASSERT_TRUE(waitFor([&] { return p.close(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.close(); }, kOpeWaitMs));
 }
 
 TEST_F(OperationPanelE2E, ServoOnTakingItsTimeIsPolledUntilTheServoShows) {
@@ -600,7 +600,7 @@ TEST_F(OperationPanelE2E, ServoOnTakingItsTimeIsPolledUntilTheServoShows) {
   tab(3);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdSrvOff"); }));
   click("cmdSrvOff");
-  ASSERT_TRUE(waitFor([&] { return enabled("cmdSrvOn") && !p.model().servoOffPending(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return enabled("cmdSrvOn") && !p.model().servoOffPending(); }, kOpeWaitMs));
   sim([](SimDrive& d) {
     d.state().motion.servoOnDelayMs = 800;
     return 0;
@@ -608,8 +608,8 @@ TEST_F(OperationPanelE2E, ServoOnTakingItsTimeIsPolledUntilTheServoShows) {
   click("cmdSrvOn");
   EXPECT_TRUE(p.model().servoOnPending());
   EXPECT_TRUE(p.statusTimerActive());
-  ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return d.state().motion.servoOn; }); }, kWaitMs));
-  ASSERT_TRUE(waitFor([&] { return !p.model().servoOnPending() && !p.statusTimerActive(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return d.state().motion.servoOn; }); }, kOpeWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().servoOnPending() && !p.statusTimerActive(); }, kOpeWaitMs));
   EXPECT_TRUE(enabled("cmdStart"));
   EXPECT_TRUE(enabled("cmdSrvOff"));
   EXPECT_FALSE(enabled("cmdSrvOn"));
@@ -627,9 +627,9 @@ TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWar
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
   click("cmdJogP");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
   line->hangUp();
-  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
 }
@@ -645,15 +645,15 @@ TEST_P(OperationPanelLinkCut, AMutedDriveDuringAJogClosesThePanelAndStopsOrKeeps
     return 0;
   });
   click("cmdJogP");
-  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
   sim([](SimDrive& d) {
     d.mute();
     return 0;
   });
-  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
   if (GetParam() >= 0) {
-    EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kWaitMs)) << "the drive stopped by itself";
+    EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kOpeWaitMs)) << "the drive stopped by itself";
   } else {
     QTest::qWait(500);
     EXPECT_EQ(activity(), Activity::Jogging) << "the drive keeps moving: the warning is all the panel can do";
@@ -672,7 +672,7 @@ TEST_F(OperationPanelE2E, ARefusedChangeOfTheRightLeavesThePanelAsItWas) {
   EXPECT_TRUE(p.model().opRight());
   EXPECT_EQ(sim([](SimDrive& d) { return d.state().motion.authority; }), 0);
   click("cmdRS");
-  ASSERT_TRUE(waitFor([&] { return !p.model().opRight(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !p.model().opRight(); }, kOpeWaitMs));
   EXPECT_EQ(sim([](SimDrive& d) { return d.state().motion.authority; }), 1);
   EXPECT_FALSE(enabled("cmdStart"));
   EXPECT_TRUE(p.close()) << "closing does not give the right back, nor need it";
@@ -684,12 +684,12 @@ TEST_F(OperationPanelE2E, TheShutDownDuringARunSendsMoveStopBeforeThePanelCloses
   tab(3);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
   click("cmdStart");
-  ASSERT_TRUE(waitFor([&] { return p.model().running() && axisMoving(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return p.model().running() && axisMoving(); }, kOpeWaitMs));
   const int since = mark();
   window->close();
-  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_EQ(sentSince(since, kMoveStop).size(), 1U);
-  EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kWaitMs)) << "the simulated axis stops";
+  EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs)) << "the simulated axis stops";
   EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
 }
 

@@ -36,9 +36,9 @@ namespace {
 using terminal::ParamMonitorWindow;
 using terminal::SourceNumbers;
 
-constexpr std::uint16_t kRealtimeStart = 0x1000;
-constexpr std::uint16_t kLinkStop = 0x0101;
-constexpr int kWaitMs = kMonitorWaitMs;
+constexpr std::uint16_t kParamRealtimeStart = 0x1000;
+constexpr std::uint16_t kParamLinkStop = 0x0101;
+constexpr int kParamWaitMs = kMonitorWaitMs;
 
 class ParamMonitorE2E : public MonitorE2E<ParamMonitorWindow> {
  protected:
@@ -164,11 +164,11 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   ASSERT_TRUE(m.actionRunning());
   EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "STOP");
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(m.sourceList(i)->isEnabled());
-  const auto starts = sentSince(since, kRealtimeStart);
+  const auto starts = sentSince(since, kParamRealtimeStart);
   ASSERT_EQ(starts.size(), 1U);
   const auto& r = starts[0];
   EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{340, 342, hidden, 371}));
-  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "1234"; }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "1234"; }, kParamWaitMs));
   EXPECT_EQ(box(m, 1), "FFFF");
   const int hiddenValue = sim([hidden](drivesim::SimDrive& d) { return d.state().params.find(hidden)->value; });
   EXPECT_EQ(m.formats()[2], context.driveModel().values.value(hidden)->wDataExp);
@@ -179,7 +179,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
     d.state().waveforms[340] = [](double) { return -42; };
     return 0;
   });
-  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kParamWaitMs));
   m.show();
   QApplication::processEvents();
   tev::terminal::testing::screenshot(m, "terminal_parameter_monitor_running");
@@ -197,9 +197,9 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   // StopAction stops it; values received while stopped are not shown.
   window->StopAction();
   EXPECT_FALSE(m.actionRunning());
-  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  EXPECT_EQ(sentSince(since, kParamLinkStop).size(), 1U);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(m.sourceList(i)->isEnabled());
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
   const QString before = box(m, 0);
   m.RecvCycle(0, 1, 0, 0, record(555, 0, 0, 0));
   EXPECT_EQ(box(m, 0), before);
@@ -294,7 +294,7 @@ TEST_F(ParamMonitorE2E, ADriveWithoutTheDefaultMonitorsStartsWithItsFirstOnesAnd
     const int since = mark();
     m.pressAction();
     ASSERT_TRUE(m.actionRunning());
-    const auto starts = sentSince(since, kRealtimeStart);
+    const auto starts = sentSince(since, kParamRealtimeStart);
     ASSERT_EQ(starts.size(), 1U);
     EXPECT_EQ((std::vector<std::int32_t>{starts[0].h(0), starts[0].h(1), starts[0].h(2), starts[0].h(3)}), firsts)
         << "START streams what the lists show";
@@ -323,9 +323,9 @@ TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
   const int since = mark();
   m.RecvCycle(0, 1, 3, -1, record(0, 0, 0, 0));
   EXPECT_FALSE(m.actionRunning());
-  EXPECT_EQ(sentSince(since, kLinkStop).size(), 1U);
+  EXPECT_EQ(sentSince(since, kParamLinkStop).size(), 1U);
   EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
 }
 
 TEST_F(ParamMonitorE2E, TypedDigitsChooseByNumberAndStartAnewWithTheFocus) {

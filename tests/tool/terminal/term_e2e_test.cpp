@@ -44,7 +44,7 @@ namespace {
 
 using terminal::TermWindow;
 
-constexpr int kWaitMs = 20000;
+constexpr int kTermWaitMs = 20000;
 
 // The program's common windows, but the connection-error window of a failed
 // start-up check is only recorded, not waited on.
@@ -97,13 +97,13 @@ class TermE2E : public SimulatorTest {
   TermWindow& open() {
     EXPECT_TRUE(window->model().view().controls[MainControl::cmdOpeTerm].enabled);
     window->pressButton(MainControl::cmdOpeTerm);
-    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTerm"); }, kWaitMs));
+    EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTerm"); }, kTermWaitMs));
     term = dynamic_cast<TermWindow*>(ui::WindowList::instance().find("frmTerm"));
     if (!term) {
       ADD_FAILURE() << "the terminal did not open";
       throw std::runtime_error("no terminal");
     }
-    EXPECT_TRUE(waitFor([&] { return term->firstActivationDone(); }, kWaitMs));
+    EXPECT_TRUE(waitFor([&] { return term->firstActivationDone(); }, kTermWaitMs));
     EXPECT_EQ(context.menuSlots.wSlotOpe, 2);
     return *term;
   }
@@ -119,7 +119,7 @@ class TermE2E : public SimulatorTest {
     return l;
   }
   bool waitLines(const TermWindow& t, qsizetype count) {
-    return waitFor([&] { return lines(t).size() >= count; }, kWaitMs) && lines(t).size() == count;
+    return waitFor([&] { return lines(t).size() >= count; }, kTermWaitMs) && lines(t).size() == count;
   }
 
   std::string version() {
@@ -171,10 +171,10 @@ TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLi
   auto* status = dynamic_cast<terminal::StatusRegisterWindow*>(ui::WindowList::instance().find("frmTermST"));
   ASSERT_NE(status, nullptr);
   window->pressButton(MainControl::cmdDspAxis);
-  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kTermWaitMs));
   auto* axis = dynamic_cast<terminal::AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
   ASSERT_NE(axis, nullptr);
-  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kTermWaitMs));
 
   // Words stored now, not read from the drive: the next normal line shows them.
   // (Word 1 may be read again by the main window's menu rules meanwhile.)
@@ -227,7 +227,7 @@ TEST_F(TermE2E, ResetWordsInitialisationAndTheMotorLessSwitchAgainstTheDrive) {
   // The link's initialisation alone is not counted; the link announces it
   // under key 0, which then counts down below zero.
   type(t, QStringLiteral("\"ini"));
-  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 2; }, kWaitMs)) << lines(t).join('|').toStdString();
+  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 2; }, kTermWaitMs)) << lines(t).join('|').toStdString();
   EXPECT_EQ(lines(t)[0], "\"INI");
   EXPECT_TRUE(lines(t)[1].startsWith("->")) << lines(t)[1].toStdString();
   EXPECT_EQ(t.core().wPendingReplies(), -1);
@@ -239,7 +239,7 @@ TEST_F(TermE2E, ResetWordsInitialisationAndTheMotorLessSwitchAgainstTheDrive) {
   const std::string reset =
       "@90:" + std::to_string(sim([](drivesim::SimDrive& d) { return d.state().params.allResetGuard; }));
   type(t, QString::fromStdString(reset));
-  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 4; }, kWaitMs)) << lines(t).join('|').toStdString();
+  ASSERT_TRUE(waitFor([&] { return lines(t).size() >= 4; }, kTermWaitMs)) << lines(t).join('|').toStdString();
   EXPECT_EQ(lines(t)[2].toStdString(), reset);
   EXPECT_EQ(lines(t)[3], "OK");
   ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }));
@@ -252,10 +252,10 @@ TEST_F(TermE2E, AResetWordInLowerCaseStopsTheRunningMonitorsFirstAndShowsOkWitho
   connect();
   TermWindow& t = open();
   window->pressButton(MainControl::cmdDspAxis);
-  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmMonAxis"); }, kTermWaitMs));
   auto* axis = dynamic_cast<terminal::AxisMonitorWindow*>(ui::WindowList::instance().find("frmMonAxis"));
   ASSERT_NE(axis, nullptr);
-  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return axis->firstActivationDone(); }, kTermWaitMs));
   axis->pressAction();
   ASSERT_TRUE(axis->actionRunning());
   type(t, QStringLiteral("\"rst"));
@@ -393,7 +393,7 @@ TEST_F(TermE2E, AnAnswerThatNeverComesFailsTheChannelAndTheReopenedTerminalSends
   type(t, QStringLiteral("@44"));
   // The drive takes the line without a word: the hand-over fails at the
   // link's acknowledge time-out, and the link fails the channel.
-  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }, kWaitMs))
+  ASSERT_TRUE(waitFor([&] { return term.isNull() || !ui::WindowList::instance().isShown("frmTerm"); }, kTermWaitMs))
       << "the main window closes the terminal when the link fails the channel";
   EXPECT_TRUE(context.connection.boReinitNeeded);
 
@@ -532,7 +532,7 @@ TEST_P(TermCommandListE2E, EveryShippedListIsReadWholeAndEachExampleCommandIsAns
     SCOPED_TRACE(code);
     const auto before = lines(t).size();
     type(t, QString::fromStdString(code));
-    ASSERT_TRUE(waitFor([&] { return lines(t).size() >= before + 2; }, kWaitMs)) << lines(t).join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return lines(t).size() >= before + 2; }, kTermWaitMs)) << lines(t).join('|').toStdString();
     // "OK" for the words no answer is awaited for, else the drive's answer:
     // not an error line of the terminal, nor the drive's error or alarm text.
     const QString answer = lines(t)[before + 1];
@@ -540,8 +540,8 @@ TEST_P(TermCommandListE2E, EveryShippedListIsReadWholeAndEachExampleCommandIsAns
                                    !answer.startsWith("->ALM")))
         << answer.toStdString();
     // A reset restarts the drive: the next command waits until it answers again.
-    ASSERT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.silent(); }); }, kWaitMs));
-    ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.silent(); }); }, kTermWaitMs));
+    ASSERT_TRUE(waitFor([this] { return context.cAmp().GetEventQue() == 0; }, kTermWaitMs));
     ASSERT_FALSE(term.isNull());
   }
   EXPECT_FALSE(context.connection.boReinitNeeded);
@@ -564,7 +564,7 @@ TEST_P(TermScreensE2E, TheTerminalAndTheShippedCommandListWithItsParameterRows) 
   type(t, QStringLiteral("#0"));
   ASSERT_TRUE(waitLines(t, 4));
   t.button("cmdList", 2)->click();
-  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTermCom"); }, kWaitMs));
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmTermCom"); }, kTermWaitMs));
   auto* list = dynamic_cast<terminal::CommandListWindow*>(ui::WindowList::instance().find("frmTermCom"));
   ASSERT_NE(list, nullptr);
   int read = -1, write = -1;

@@ -21,12 +21,12 @@ namespace {
 using services::QtServices;
 using services::WindowSlot;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlSpec kMonitorControls[] = {
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 150, .top = 150, .width = 1200, .height = 375,
      .caption = "Start"},
 };
-constexpr WindowSpec kSpec = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
-                              .controls = kControls, .title = "I/O"};
+constexpr WindowSpec kMonitorWindow = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
+                              .controls = kMonitorControls, .title = "I/O"};
 
 using RecordingHost = testing::RecordingMenuHost;
 
@@ -75,7 +75,7 @@ class ToolWindowTest : public QtServices {
 };
 
 TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
-  Monitor window(settings, kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.group = MenuGroup::Dsp, .deleteOnClose = false});
   window.show();
   activate(&window);
   activate(&window);
@@ -86,7 +86,7 @@ TEST_F(ToolWindowTest, FirstActivationUnlocksTheMenuOnceAndThenRunsTheHook) {
 }
 
 TEST_F(ToolWindowTest, AWindowThatNothingActivatesStillRunsItsFirstActivationAfterItIsShown) {
-  Monitor window(settings, kSpec, {.group = MenuGroup::Mnt, .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.group = MenuGroup::Mnt, .deleteOnClose = false});
   window.show();
   EXPECT_EQ(window.firstActivations, 0) << "not inside show()";
   QApplication::processEvents();
@@ -118,7 +118,7 @@ TEST_F(ToolWindowTest, AWindowClosedWhileTheMenuIsUnlockedSkipsItsOwnFirstActiva
    protected:
     void firstActivate() override { ++hookRuns; }
   };
-  QPointer<Counting> window = new Counting(settings, kSpec, {.group = MenuGroup::Ope});
+  QPointer<Counting> window = new Counting(settings, kMonitorWindow, {.group = MenuGroup::Ope});
   window->show();
   activate(window);
   EXPECT_TRUE(window.isNull()) << "the window is gone";
@@ -127,7 +127,7 @@ TEST_F(ToolWindowTest, AWindowClosedWhileTheMenuIsUnlockedSkipsItsOwnFirstActiva
 }
 
 TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
-  Monitor window(settings, kSpec, {.deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.deleteOnClose = false});
   window.show();
   activate(&window);
   window.close();
@@ -136,7 +136,7 @@ TEST_F(ToolWindowTest, AWindowWithoutGroupLeavesTheMenuAlone) {
 }
 
 TEST_F(ToolWindowTest, UnloadFreesTheSlotAndHandsTheFocusBackAfterLeavingTheList) {
-  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.group = MenuGroup::Set, .deleteOnClose = false});
   window.show();
   EXPECT_TRUE(WindowList::instance().contains(&window));
   ASSERT_TRUE(window.close());
@@ -148,7 +148,7 @@ TEST_F(ToolWindowTest, UnloadFreesTheSlotAndHandsTheFocusBackAfterLeavingTheList
 }
 
 TEST_F(ToolWindowTest, ARefusedCloseKeepsTheWindowLoaded) {
-  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.group = MenuGroup::Set, .deleteOnClose = false});
   window.show();
   window.allowClose = false;
   EXPECT_FALSE(window.close());
@@ -161,7 +161,7 @@ TEST_F(ToolWindowTest, ARefusedCloseKeepsTheWindowLoaded) {
 TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
   auto& slot = settings.udWindowRects[static_cast<std::size_t>(WindowSlot::IOMon)];
   slot = {60 * 15, 45 * 15, 400 * 15, 300 * 15};
-  Monitor window(settings, kSpec, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.placementSlot = static_cast<std::int32_t>(WindowSlot::IOMon), .deleteOnClose = false});
   window.show();
   // Placed once the window is on the screen and its frame is known.
   QElapsedTimer waited;
@@ -178,7 +178,7 @@ TEST_F(ToolWindowTest, TheWindowIsPlacedFromItsSlotAndPutsItsRectangleBack) {
 }
 
 TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
-  QPointer<Monitor> window = new Monitor(settings, kSpec, {});
+  QPointer<Monitor> window = new Monitor(settings, kMonitorWindow, {});
   const ReceiverRef ref = window->ref();
   window->show();
   EXPECT_TRUE(ref.get()->receiverVisible());
@@ -190,7 +190,7 @@ TEST_F(ToolWindowTest, AClosedWindowIsDeletedAndItsReceiverReferenceExpires) {
 }
 
 TEST_F(ToolWindowTest, AForcedCloseCannotBeRefusedAndTheWindowKnowsItIsForced) {
-  Monitor window(settings, kSpec, {.group = MenuGroup::Set, .deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.group = MenuGroup::Set, .deleteOnClose = false});
   window.show();
   window.allowClose = false;
   window.forceClose();
@@ -206,7 +206,7 @@ TEST_F(ToolWindowTest, AForcedCloseCannotBeRefusedAndTheWindowKnowsItIsForced) {
 }
 
 TEST_F(ToolWindowTest, AnOrdinaryCloseIsNotForced) {
-  Monitor window(settings, kSpec, {.deleteOnClose = false});
+  Monitor window(settings, kMonitorWindow, {.deleteOnClose = false});
   window.show();
   ASSERT_TRUE(window.close());
   EXPECT_FALSE(window.forcedInQuery);
@@ -222,7 +222,7 @@ enum class Wait { PumpScope, PumpEvents, ModalLoop };
 class ClosedWhileWaiting : public ToolWindowTest, public ::testing::WithParamInterface<Wait> {};
 
 TEST_P(ClosedWhileWaiting, TheWindowIsDestroyedOnlyAfterTheHandlerReturns) {
-  QPointer<Monitor> window = new Monitor(settings, kSpec, {.group = MenuGroup::Dsp});
+  QPointer<Monitor> window = new Monitor(settings, kMonitorWindow, {.group = MenuGroup::Dsp});
   window->show();
   QApplication::processEvents();
   const ReceiverRef ref = window->ref();
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, ClosedWhileWaiting,
                          });
 
 TEST_F(ToolWindowTest, WindowsAreListedInLoadOrderAndFoundByName) {
-  Monitor first(settings, kSpec, {.deleteOnClose = false});
+  Monitor first(settings, kMonitorWindow, {.deleteOnClose = false});
   const WindowSpec otherSpec = {.name = "frmTerm", .width = 1500, .height = 1500, .title = "Terminal"};
   Monitor second(settings, otherSpec, {.deleteOnClose = false});
   const auto windows = WindowList::instance().windows();

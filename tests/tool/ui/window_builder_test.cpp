@@ -20,7 +20,7 @@ namespace {
 
 using services::QtServices;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlSpec kBuilderControls[] = {
     {.name = "fPort", .kind = ControlKind::Frame, .left = 150, .top = 300, .width = 3000, .height = 1500},
     {.name = "Label2", .kind = ControlKind::Label, .left = 150, .top = 150, .width = 1500, .height = 255,
      .textId = 1100, .index = 1, .container = "fPort"},
@@ -41,7 +41,7 @@ constexpr ControlSpec kControls[] = {
 };
 
 constexpr WindowSpec kWindow = {
-    .name = "frmSample", .titleTextId = 1115, .width = 4680, .height = 3750, .controls = kControls};
+    .name = "frmSample", .titleTextId = 1115, .width = 4680, .height = 3750, .controls = kBuilderControls};
 
 class WindowBuilder : public QtServices {
  protected:

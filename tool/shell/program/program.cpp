@@ -40,6 +40,15 @@ void installEventLoopWait() {
   });
 }
 
+void installFeatureWindows(ProgramContext& context) {
+  scope::installScopeWindows(context);
+  params::installParamsWindows(context);
+  (void)tables::installTablesWindows(context);
+  tuning::installTuningWindows(context);
+  terminal::installTerminalWindows(context);
+  maintenance::installMaintenanceWindows(context);
+}
+
 int runProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TevH6st"));
@@ -51,12 +60,7 @@ int runProgram(int argc, char** argv) {
   // The stop keeper's timer and message, for the whole run.
   QtStopKeeperHost keeperHost(context.stopKeeper);
   installProgramCommonWindows(context);
-  scope::installScopeWindows(context);
-  params::installParamsWindows(context);
-  (void)tables::installTablesWindows(context);
-  tuning::installTuningWindows(context);
-  terminal::installTerminalWindows(context);
-  maintenance::installMaintenanceWindows(context);
+  installFeatureWindows(context);
 
   context.connection.boFeatureTools = true;
   context.connection.boFeatureFRA = true;

@@ -6,7 +6,14 @@
 
 namespace tev::shell {
 
+class ProgramContext;
+
 int runProgram(int argc, char** argv);
+
+// Registers the tool windows of every feature (oscilloscope, parameters,
+// tables, tuning, terminal, maintenance) in the window catalog, each with
+// `context`.
+void installFeatureWindows(ProgramContext& context);
 
 // Makes the UI thread's waits (link/pumping_wait.h) run the Qt event loop
 // until their time is up.

@@ -22,7 +22,7 @@ using test::SinkCall;
 using textcmd::DriveRequest;
 using textcmd::ParsedLine;
 
-constexpr int kCh = 3;
+constexpr int kRunCh = 3;
 
 struct Outcome {
   std::int32_t rc;
@@ -31,7 +31,7 @@ struct Outcome {
 
 Outcome run(RecordingSink& sink, bool event, const std::string& line, std::int32_t keyIn = 77) {
   std::int32_t key = keyIn;
-  const std::int32_t rc = ParseTextCommand(sink, kCh, event, line, key);
+  const std::int32_t rc = ParseTextCommand(sink, kRunCh, event, line, key);
   return {rc, key};
 }
 
@@ -55,7 +55,7 @@ TEST(TextCommandRun, RequestCarriesChannelEventFlagAndArguments) {
     ASSERT_EQ(sink.calls.size(), 1u);
     const SinkCall& c = sink.calls[0];
     EXPECT_EQ(c.kind, SinkCall::Kind::Request);
-    EXPECT_EQ(c.ch, kCh);
+    EXPECT_EQ(c.ch, kRunCh);
     EXPECT_EQ(c.event, event);
     EXPECT_EQ(c.request.code, HOSTCOM_PRM_EQ_CALC);
   }
@@ -176,7 +176,7 @@ TEST(TextCommandRun, CallsOnSeveralThreadsDoNotShareTheirParseState) {
       for (int i = 0; i < 2000; ++i) {
         RecordingSink sink;
         std::int32_t key = 0;
-        if (ParseTextCommand(sink, kCh, true, lines[t], key) != RET_OK || sink.calls.size() != 1 ||
+        if (ParseTextCommand(sink, kRunCh, true, lines[t], key) != RET_OK || sink.calls.size() != 1 ||
             !(sink.calls[0].request == expected[t])) {
           ++mismatches;
         }

@@ -18,17 +18,13 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tool/maintenance/maintenance_install.h"
-#include "tool/params/install_windows.h"
-#include "tool/tables/install_windows.h"
 #include "tool/scope/oscillo.h"
 #include "tool/scope/scope_install.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/terminal/terminal_install.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/shell/main/window_catalog.h"
 #include "tool/shell/rules/change_enable.h"
-#include "tool/terminal/terminal_install.h"
-#include "tool/tuning/tuning_install.h"
 #include "tool/ui/tool_window.h"
 #include "tool/ui/window_list.h"
 
@@ -48,12 +44,7 @@ class ProgramWindowsTest : public SimulatorTest {
     context.settings.wCommT0 = cycleMs;
     context.connection.boFeatureFRA = fullFrequency;
     vInstallParamReader(context);
-    scope::installScopeWindows(context);
-    params::installParamsWindows(context);
-    (void)tables::installTablesWindows(context);
-    tuning::installTuningWindows(context);
-    terminal::installTerminalWindows(context);
-    maintenance::installMaintenanceWindows(context);
+    installFeatureWindows(context);
     // The oscilloscope's settings as a user leaves them: channel 1 on the
     // speed monitor, the auto trigger, 100 ms per division.
     auto scope = std::make_unique<scope::Oscillo>();

@@ -25,15 +25,10 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
-#include "tool/maintenance/maintenance_install.h"
-#include "tool/params/install_windows.h"
-#include "tool/scope/scope_install.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/tables/install_windows.h"
-#include "tool/terminal/terminal_install.h"
-#include "tool/tuning/tuning_install.h"
+#include "tool/shell/program/program.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -193,12 +188,7 @@ class WindowTexts : public QtShellTest {
       }
     }
     installProgramCommonWindows(context);
-    scope::installScopeWindows(context);
-    params::installParamsWindows(context);
-    (void)tables::installTablesWindows(context);
-    tuning::installTuningWindows(context);
-    terminal::installTerminalWindows(context);
-    maintenance::installMaintenanceWindows(context);
+    installFeatureWindows(context);
     // The windows' questions are answered by the test, not shown modal.
     services::setMessageBoxPresenter(messages);
   }

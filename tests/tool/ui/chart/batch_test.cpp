@@ -8,8 +8,8 @@
 namespace tev::ui::chart {
 namespace {
 
-constexpr int kSeries = 34;
-constexpr int kPoints = 300;
+constexpr int kBatchSeries = 34;
+constexpr int kBatchPoints = 300;
 
 struct ShownChart {
   QWidget window;
@@ -28,15 +28,15 @@ struct ShownChart {
 
 // The scope's frame: 34 series of 300 points sharing X 1..300, with holes.
 void writeFrame(ChartData& data) {
-  data.reset(kSeries, kPoints);
+  data.reset(kBatchSeries, kBatchPoints);
   data.setHoleValue(-1.0);
-  for (int point = 0; point < kPoints; ++point) {
+  for (int point = 0; point < kBatchPoints; ++point) {
     data.setX(0, point, point + 1);
-    for (int series = 0; series < kSeries; ++series) {
+    for (int series = 0; series < kBatchSeries; ++series) {
       data.setY(series, point, point % 50 == 0 ? -1.0 : 1e8 * (series + 1) + 1e7 * (point % 7));
     }
   }
-  for (int series = 0; series < kSeries; ++series) data.setColor(series, Rgb{204, 0, 0});
+  for (int series = 0; series < kBatchSeries; ++series) data.setColor(series, Rgb{204, 0, 0});
 }
 
 class Batch : public ChartTest {};
@@ -54,7 +54,7 @@ TEST_F(Batch, ThirtyFourSeriesOf300PointsInOneBatchRepaintOnce) {
   chart.data().endBatch();
 
   EXPECT_EQ(chart.replotCount(), replots + 1);
-  EXPECT_EQ(chart.seriesBuildCount(), builds + kSeries) << "each series drawn once";
+  EXPECT_EQ(chart.seriesBuildCount(), builds + kBatchSeries) << "each series drawn once";
   EXPECT_GT(countColor(shown.window.grab(chart.geometry()).toImage(), QColor(204, 0, 0), chart.plotArea()), 0);
 
   // Writes outside a batch repaint at each write.
@@ -98,7 +98,7 @@ TEST_F(Batch, AnOverlayMovedInsideABatchOfWritesShowsAtItsNewPlaceAfterTheBatch)
 
   // A sweep step: new samples and the cursor moved in one batch.
   chart.data().beginBatch();
-  for (int point = 0; point < kPoints; ++point) chart.data().setY(0, point, 4e9);
+  for (int point = 0; point < kBatchPoints; ++point) chart.data().setY(0, point, 4e9);
   chart.moveOverlay(id, 200.0);
   chart.data().endBatch();
   QCoreApplication::processEvents();

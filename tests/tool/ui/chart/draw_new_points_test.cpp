@@ -9,9 +9,9 @@
 namespace tev::ui::chart {
 namespace {
 
-constexpr int kSeries = 3;
-constexpr int kPoints = 1000;
-const Rgb kColors[kSeries] = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
+constexpr int kDrawSeries = 3;
+constexpr int kDrawPoints = 1000;
+const Rgb kColors[kDrawSeries] = {{255, 0, 0}, {0, 0, 255}, {0, 160, 0}};
 
 class DrawNewPoints : public ChartTest {};
 
@@ -30,8 +30,8 @@ TEST_F(DrawNewPoints, TenPointsAfter990AreShownAndTheEarlierOnesKept) {
   // written in a batch, then drawn as new points. Each series has its row.
   ChartData& data = chart->data();
   data.beginBatch();
-  data.reset(kSeries, kPoints);
-  for (int series = 0; series < kSeries; ++series) {
+  data.reset(kDrawSeries, kDrawPoints);
+  for (int series = 0; series < kDrawSeries; ++series) {
     data.setRange(series, 0, 0);
     data.setColor(series, kColors[series]);
     for (int point = 0; point < 990; ++point) data.setPoint(series, point, point, 2.0 + 2.0 * series);
@@ -40,7 +40,7 @@ TEST_F(DrawNewPoints, TenPointsAfter990AreShownAndTheEarlierOnesKept) {
   data.endBatch();
   const auto grab = [&] { return window.grab(chart->geometry()).toImage(); };
   const QImage before = grab();
-  for (int series = 0; series < kSeries; ++series) {
+  for (int series = 0; series < kDrawSeries; ++series) {
     EXPECT_EQ(data.lastPoint(series), 989);
     EXPECT_NEAR(rowOf(before, colorOf(kColors[series]), 100), chart->yToPixel(2.0 + 2.0 * series), 1.0);
     EXPECT_EQ(rowOf(before, colorOf(kColors[series]), 299), -1.0) << "point 990 and after not drawn yet";
@@ -50,16 +50,16 @@ TEST_F(DrawNewPoints, TenPointsAfter990AreShownAndTheEarlierOnesKept) {
   const auto replots = chart->replotCount();
   const auto builds = chart->seriesBuildCount();
   const auto appends = chart->appendCount();
-  for (int series = 0; series < kSeries; ++series) {
-    for (int point = 990; point < kPoints; ++point) data.setPoint(series, point, point, 3.0 + 2.0 * series);
+  for (int series = 0; series < kDrawSeries; ++series) {
+    for (int point = 990; point < kDrawPoints; ++point) data.setPoint(series, point, point, 3.0 + 2.0 * series);
   }
   EXPECT_EQ(chart->replotCount(), replots) << "points after the shown ones change nothing on the screen";
-  for (int series = 0; series < kSeries; ++series) data.drawNewPoints(series);
+  for (int series = 0; series < kDrawSeries; ++series) data.drawNewPoints(series);
 
   EXPECT_EQ(chart->seriesBuildCount(), builds) << "the earlier points are not drawn again";
-  EXPECT_EQ(chart->appendCount(), appends + kSeries);
+  EXPECT_EQ(chart->appendCount(), appends + kDrawSeries);
   const QImage after = grab();
-  for (int series = 0; series < kSeries; ++series) {
+  for (int series = 0; series < kDrawSeries; ++series) {
     SCOPED_TRACE(series);
     EXPECT_EQ(data.lastPoint(series), 999);
     EXPECT_NEAR(rowOf(after, colorOf(kColors[series]), 100), chart->yToPixel(2.0 + 2.0 * series), 1.0) << "kept";
@@ -68,15 +68,15 @@ TEST_F(DrawNewPoints, TenPointsAfter990AreShownAndTheEarlierOnesKept) {
 
   // A reset empties every series (drawn in the same colours, nothing shows).
   data.beginBatch();
-  data.reset(kSeries, kPoints);
-  for (int series = 0; series < kSeries; ++series) data.setColor(series, kColors[series]);
+  data.reset(kDrawSeries, kDrawPoints);
+  for (int series = 0; series < kDrawSeries; ++series) data.setColor(series, kColors[series]);
   data.endBatch();
   const QImage empty = grab();
-  for (int series = 0; series < kSeries; ++series) {
+  for (int series = 0; series < kDrawSeries; ++series) {
     SCOPED_TRACE(series);
     EXPECT_EQ(countColor(empty, colorOf(kColors[series]), empty.rect()), 0);
     EXPECT_EQ(data.lastWrittenPoint(series), -1);
-    for (int point = 0; point < kPoints; ++point) {
+    for (int point = 0; point < kDrawPoints; ++point) {
       ASSERT_FALSE(data.y(series, point).has_value()) << point;
       ASSERT_FALSE(data.x(series, point).has_value()) << point;
     }

@@ -51,7 +51,7 @@ struct RenderCase {
   std::function<void(const QImage&, const ChartView&)> check;
 };
 
-const RenderCase kCases[] = {
+const RenderCase kRenderCases[] = {
     {"a -1.0 point is a hole where the data set's hole value is -1.0",
      [](ChartView& chart) {
        ChartData& data = chart.data();
@@ -202,7 +202,7 @@ const RenderCase kCases[] = {
 class Rendering : public ChartTest {};
 
 TEST_F(Rendering, CasesProbedInTheRenderedImageAndInTheWindowsGrab) {
-  for (const RenderCase& c : kCases) {
+  for (const RenderCase& c : kRenderCases) {
     SCOPED_TRACE(c.name);
     Scene scene;
     c.build(*scene.chart);

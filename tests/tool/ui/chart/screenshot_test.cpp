@@ -13,7 +13,7 @@ namespace tev::ui::chart {
 namespace {
 
 const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-constexpr int kPoints = 400;
+constexpr int kShotPoints = 400;
 const Rgb kMeasured{255, 0, 0};
 const Rgb kSimulated{0, 0, 255};
 
@@ -36,9 +36,9 @@ TEST_F(ChartScreenshot, LogXAxisWithTwoSeries) {
   chart->setDivisions(4, 8);
   ChartData& data = chart->data();
   data.beginBatch();
-  data.reset(2, kPoints);
-  for (int point = 0; point < kPoints; ++point) {
-    const double hz = std::pow(10.0, 4.0 * point / (kPoints - 1));
+  data.reset(2, kShotPoints);
+  for (int point = 0; point < kShotPoints; ++point) {
+    const double hz = std::pow(10.0, 4.0 * point / (kShotPoints - 1));
     data.setX(0, point, hz);
     data.setY(0, point, magnitude(hz, 300.0, 0.05));
     data.setY(1, point, magnitude(hz, 300.0, 0.3) - 3.0);
