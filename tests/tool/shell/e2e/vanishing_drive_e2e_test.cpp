@@ -208,10 +208,16 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
         ASSERT_TRUE(context.connection.boPortOpen);
         pressStartStop(false);
         break;
-      case Act::HangUp:
+      case Act::HangUp: {
         line->hangUp();
         keeperOpen_ = false;
+        // The hung-up terminal's number is free again, and a test running
+        // beside this one may get it for its own line: the device link then
+        // leads nowhere, as the vanished device's path does for a user.
+        std::string error;
+        ASSERT_TRUE(device_.pointTo((devices.path() / "vanished").string(), &error)) << error;
         break;
+      }
       case Act::FallSilent:
         line->withDrive(0, [](drivesim::SimDrive& d) { d.faults().muteAfterTaking = true; });
         break;
