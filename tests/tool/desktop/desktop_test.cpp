@@ -293,8 +293,18 @@ TEST_P(MainControlsSuite, TheMainWindowKeepsItsConnectedControlsWhileTheWindowIs
   QPointer<ui::ToolWindow> opened = openThroughMenu(w.menuButton, w.name);
   ASSERT_TRUE(opened) << w.name;
   watch.setMoment("while the window is open");
-  // The window's own reads at its opening end; the window manager's
-  // activations of the windows run meanwhile.
+  // The window's own reads at its opening end: the menu is unlocked and the
+  // window's action button offered. Then the window manager's activations of
+  // the windows run for a while.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (window->model().menuLocked()) return false;
+        if (!w.actionButton) return true;
+        QPushButton* b = buttonOf(w.actionWindow, w.actionButton);
+        return b && b->isEnabled();
+      },
+      kWaitMs))
+      << w.name << " ends its opening reads";
   QTest::qWait(1000);
   watch.check("with the window open", true);
   const std::vector<QPointer<QWidget>> windows = held({w.name, w.actionWindow});

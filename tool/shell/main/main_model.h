@@ -77,6 +77,8 @@ class MainModel : private SequenceHost {
   bool boFirstActivate() const { return firstActivate_; }
   bool boBusy() const { return busy_; }
   bool boScanning() const { return scanning_; }
+  // Whether a tool window holds the menu locked (its opening reads run).
+  bool menuLocked() const { return menuLocked_; }
   bool boScanDone() const { return scanDone_; }
   bool boClosing() const { return closing_; }
   bool boExitRequested() const { return exitRequested_; }
