@@ -146,7 +146,7 @@ TEST_F(MsgBoxWindowTest, MessagesAreDrawnInTheWindowsFont) {
   loadTexts("9998,Noto Sans CJK JP,DejaVu Sans,Noto Sans CJK SC,Noto Sans CJK TC\r\n9999,9,9,9,9\r\n");
   constexpr ui::ControlSpec kLabel[] = {{.name = "lblText", .kind = ui::ControlKind::Label, .left = 120, .top = 120,
                                          .width = 3375, .height = 375, .textId = 1151}};
-  const ui::WindowSpec spec{.name = "frmLabel", .width = 4000, .height = 1000, .controls = kLabel};
+  const ui::WindowSpec labelWindow{.name = "frmLabel", .width = 4000, .height = 1000, .controls = kLabel};
   struct Row {
     const char* name;
     std::int32_t language;
@@ -160,7 +160,7 @@ TEST_F(MsgBoxWindowTest, MessagesAreDrawnInTheWindowsFont) {
   for (const Row& r : rows) {
     settings.wLanguage = r.language;
     QWidget window;
-    const QFont windowFont = ui::buildWindow(window, spec).get<QLabel>("lblText")->font();
+    const QFont windowFont = ui::buildWindow(window, labelWindow).get<QLabel>("lblText")->font();
     MsgBoxWindow box(QStringLiteral("t"), 16, QString::fromUtf8(r.message), nullptr);
     const QFont drawn = box.messageText().font();
     EXPECT_EQ(drawn.family(), windowFont.family()) << r.name;
