@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/tool/services/text_tables_fixture.h"
 #include "tool/services/qt/window_place.h"
 
@@ -28,7 +30,10 @@ class TwoScreens : public TextTablesTest {
  protected:
   static void SetUpTestSuite() {
     if (QApplication::instance()) return;
-    static const std::string config = (std::filesystem::temp_directory_path() / "tev_two_screens.json").string();
+    // A file of this process's own: cases run side by side in other
+    // processes write theirs at the same time.
+    static const std::string config =
+        (std::filesystem::temp_directory_path() / ("tev_two_screens_" + std::to_string(::getpid()) + ".json")).string();
     std::ofstream(config) << kScreens;
     static std::string platform = "offscreen:configfile=" + config;
     static int argc = 3;
