@@ -25,7 +25,7 @@
 #include "tests/drivesim/sim_line.h"
 #include "tests/tool/params/null_editor_view.h"
 #include "tool/params/param_editor.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   std::vector<std::int32_t> numbers;
   line.withDrive(0, [&](tev::drivesim::SimDrive& d) {
     for (const auto& e : d.state().params.entries()) {
-      if (static_cast<int>(numbers.size()) < kGroupSize) numbers.push_back(e.spec.no);
+      if (static_cast<int>(numbers.size()) < kGroupSize) numbers.push_back(e.definition.no);
     }
   });
   for (const tev::drivesim::MonitorRow& m : tev::drivesim::monitorRows()) {

@@ -70,13 +70,13 @@ Interface DriveModel::interface() const {
   return Interface::Pulse;
 }
 
-std::vector<ParamSpec> paramsOf(const DriveModel& model) {
-  std::vector<ParamSpec> out;
+std::vector<ParamDefinition> paramsOf(const DriveModel& model) {
+  std::vector<ParamDefinition> out;
   for (const ParamRow& p : kParamRows) {
     if ((p.flags & kParamNotN6) && model.family == Family::N6) continue;
     if ((p.flags & kParamMl2) && !model.hasFlag("ml2")) continue;
     if ((p.flags & kParamCc) && !model.hasFlag("cc")) continue;
-    ParamSpec s;
+    ParamDefinition s;
     s.no = p.no;
     s.name = p.name;
     s.min = p.min;
@@ -85,7 +85,7 @@ std::vector<ParamSpec> paramsOf(const DriveModel& model) {
     s.hidden = (p.flags & kParamHidden) != 0;
     out.push_back(std::move(s));
   }
-  std::sort(out.begin(), out.end(), [](const ParamSpec& a, const ParamSpec& b) { return a.no < b.no; });
+  std::sort(out.begin(), out.end(), [](const ParamDefinition& a, const ParamDefinition& b) { return a.no < b.no; });
   return out;
 }
 

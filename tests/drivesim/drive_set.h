@@ -82,7 +82,7 @@ struct DriveModel {
 };
 
 // A parameter as the drive model holds it.
-struct ParamSpec {
+struct ParamDefinition {
   int no = 0;
   std::string name;
   std::int32_t min = 0;
@@ -94,6 +94,6 @@ struct ParamSpec {
 };
 
 // The parameters of a model in number order, with the variant's ranges.
-std::vector<ParamSpec> paramsOf(const DriveModel& model);
+std::vector<ParamDefinition> paramsOf(const DriveModel& model);
 
 }  // namespace tev::drivesim

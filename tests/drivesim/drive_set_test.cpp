@@ -58,8 +58,8 @@ TEST(DriveSetTest, EveryVariantCarriesTheParametersOfTheSampleDataSet) {
   models.push_back({Family::N6, "STD1"});
   for (const DriveModel& model : models) {
     SCOPED_TRACE(std::string(familyName(model.family)) + "/" + model.variant);
-    std::map<int, ParamSpec> have;
-    for (const ParamSpec& p : paramsOf(model)) have[p.no] = p;
+    std::map<int, ParamDefinition> have;
+    for (const ParamDefinition& p : paramsOf(model)) have[p.no] = p;
     std::size_t expected = 0;
     for (const DocRow& row : doc[familyName(model.family)]) {
       const bool carried = row.in == "all" || (row.in == "ML2 variant" && model.hasFlag("ml2")) ||
@@ -67,7 +67,7 @@ TEST(DriveSetTest, EveryVariantCarriesTheParametersOfTheSampleDataSet) {
       ASSERT_EQ(have.count(row.no), carried ? 1u : 0u) << "#" << row.no;
       if (!carried) continue;
       ++expected;
-      const ParamSpec& p = have[row.no];
+      const ParamDefinition& p = have[row.no];
       const bool hidden = row.name.ends_with(" (not public)");
       EXPECT_EQ(p.hidden, hidden) << "#" << row.no;
       EXPECT_EQ(p.name, hidden ? row.name.substr(0, row.name.size() - 13) : row.name);

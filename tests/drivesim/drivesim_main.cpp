@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the line thread inherits the mask
 
   tev::drivesim::SimLine line({.tick = std::chrono::milliseconds(options.tickMs)});
-  for (const tev::drivesim::DriveSpec& drive : options.drives) {
+  for (const tev::drivesim::DriveEntry& drive : options.drives) {
     if (options.bare) {
       line.addDrive(drive.address);
     } else {

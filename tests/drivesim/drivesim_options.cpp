@@ -98,17 +98,17 @@ bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
   if (!parseModel(family + "/" + variant, fallback)) return error = "unknown model " + family + "/" + variant, false;
   std::stringstream list(drives);
   for (std::string item; std::getline(list, item, ',');) {
-    DriveSpec spec;
-    spec.preset = fallback;
+    DriveEntry entry;
+    entry.preset = fallback;
     const auto colon = item.find(':');
     int address = -1;
     if (!toInt(std::string_view(item).substr(0, colon), address) || address < 0 || address > 9)
       return error = "drive address " + item + " is outside 0 to 9", false;
-    if (colon != std::string::npos && !parseModel(std::string_view(item).substr(colon + 1), spec.preset))
+    if (colon != std::string::npos && !parseModel(std::string_view(item).substr(colon + 1), entry.preset))
       return error = "unknown model in " + item, false;
-    spec.address = static_cast<std::uint8_t>(address);
-    spec.preset.motorless = out.motorless;
-    out.drives.push_back(spec);
+    entry.address = static_cast<std::uint8_t>(address);
+    entry.preset.motorless = out.motorless;
+    out.drives.push_back(entry);
   }
   if (out.drives.empty()) return error = "no drives", false;
   return true;

@@ -27,7 +27,7 @@
 
 namespace tev::drivesim {
 
-struct DriveSpec {
+struct DriveEntry {
   std::uint8_t address = 0;
   DrivePreset preset;
 };
@@ -36,7 +36,7 @@ struct ProgramOptions {
   int tickMs = 10;
   bool bare = false;
   std::string linkPath;  // empty: no link
-  std::vector<DriveSpec> drives;
+  std::vector<DriveEntry> drives;
   std::vector<CurrentAlarm> alarms;
   bool motorless = false;
   bool mainPowerOff = false;

@@ -63,7 +63,7 @@ TEST_F(SimEditor, RefusalsAnswerWithTheirPrompt) {
       EXPECT_EQ(promptOf(*a), row.prompt);
     }
   }
-  EXPECT_EQ(drive.state().params.find(6)->value, drive.state().params.find(6)->spec.def) << "a refused write stores nothing";
+  EXPECT_EQ(drive.state().params.find(6)->value, drive.state().params.find(6)->definition.def) << "a refused write stores nothing";
   EXPECT_EQ(drive.state().params.registrations, 0) << "a refused store stores nothing";
 }
 

@@ -13,10 +13,10 @@ using link::COMMAND_TYPE1;
 
 void ParamStore::load(const DriveModel& model) {
   entries_.clear();
-  for (ParamSpec& spec : paramsOf(model)) {
+  for (ParamDefinition& definition : paramsOf(model)) {
     ParamEntry e;
-    e.value = e.stored = spec.def;
-    e.spec = std::move(spec);
+    e.value = e.stored = definition.def;
+    e.definition = std::move(definition);
     entries_.push_back(std::move(e));
   }
   protectedOpen = false;
@@ -45,13 +45,13 @@ void ParamStore::load(const DriveModel& model) {
 
 ParamEntry* ParamStore::find(int no) {
   for (ParamEntry& e : entries_)
-    if (e.spec.no == no) return &e;
+    if (e.definition.no == no) return &e;
   return nullptr;
 }
 
 const ParamEntry* ParamStore::find(int no) const { return const_cast<ParamStore*>(this)->find(no); }
 
-std::int32_t ParamStore::expOf(const ParamSpec& spec) { return spec.bitRegister() ? link::DATA_HEX8 : link::DATA_DEC; }
+std::int32_t ParamStore::expOf(const ParamDefinition& definition) { return definition.bitRegister() ? link::DATA_HEX8 : link::DATA_DEC; }
 
 const DriveError* ParamStore::set(int no, std::int32_t value) {
   ParamEntry* e = find(no);
@@ -61,7 +61,7 @@ const DriveError* ParamStore::set(int no, std::int32_t value) {
     return monitor ? &err::kReadOnly : &err::kNoSuchNumber;
   }
   if (!visible(*e)) return &err::kProtected;
-  if (!e->spec.bitRegister() && (value < e->spec.min || value > e->spec.max)) return &err::kOutOfRange;
+  if (!e->definition.bitRegister() && (value < e->definition.min || value > e->definition.max)) return &err::kOutOfRange;
   e->value = value;
   return nullptr;
 }
@@ -91,7 +91,7 @@ void ParamStore::powerUp() {
 }
 
 void ParamStore::factoryReset() {
-  for (ParamEntry& e : entries_) e.value = e.stored = e.spec.def;
+  for (ParamEntry& e : entries_) e.value = e.stored = e.definition.def;
 }
 
 namespace {
@@ -186,9 +186,9 @@ void installParamHandlers(SimDrive& drive) {
       const auto value = s.params.get(no, &error);
       if (!value) return refuse(*error);
       const ParamEntry* e = s.params.find(no);
-      f.h[1] = ParamStore::expOf(e->spec);
+      f.h[1] = ParamStore::expOf(e->definition);
       f.w[0] = *value;
-      f.text = fieldText<link::kLongTextSize>(e->spec.name.substr(0, link::kShortTextSize));
+      f.text = fieldText<link::kLongTextSize>(e->definition.name.substr(0, link::kShortTextSize));
     } else {
       const auto name = s.monitorName(no);
       const auto value = s.valueOf(no);

@@ -22,7 +22,7 @@ class SimDrive;
 struct DriveError;
 
 struct ParamEntry {
-  ParamSpec spec;
+  ParamDefinition definition;
   std::int32_t value = 0;   // working memory, what the drive uses
   std::int32_t stored = 0;  // non-volatile memory, loaded at power-up
 };
@@ -44,9 +44,9 @@ class ParamStore {
   const std::vector<ParamEntry>& entries() const { return entries_; }
 
   // The link sees a hidden parameter only while the protected mode is on.
-  bool visible(const ParamEntry& e) const { return !e.spec.hidden || protectedOpen; }
+  bool visible(const ParamEntry& e) const { return !e.definition.hidden || protectedOpen; }
   // The display form the drive reports: bit registers in hexadecimal.
-  static std::int32_t expOf(const ParamSpec& spec);
+  static std::int32_t expOf(const ParamDefinition& definition);
 
   // Writes a working value after the number, visibility and range checks.
   const DriveError* set(int no, std::int32_t value);

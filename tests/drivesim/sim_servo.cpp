@@ -14,8 +14,8 @@ constexpr std::uint16_t kAdjustLimit = 0x400E;
 constexpr int kServoResponse = 1;
 
 std::int32_t clampTo(const ParamEntry& e, std::int64_t v) {
-  if (e.spec.bitRegister()) return static_cast<std::int32_t>(v);
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, e.spec.min, e.spec.max));
+  if (e.definition.bitRegister()) return static_cast<std::int32_t>(v);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, e.definition.min, e.definition.max));
 }
 
 // The gains follow the response: the default moved by a step per response
@@ -23,12 +23,12 @@ std::int32_t clampTo(const ParamEntry& e, std::int64_t v) {
 void recompute(ParamStore& params) {
   const ParamEntry* response = params.find(kServoResponse);
   if (!response) return;
-  const std::int64_t shift = static_cast<std::int64_t>(response->value) - response->spec.def;
+  const std::int64_t shift = static_cast<std::int64_t>(response->value) - response->definition.def;
   for (int no : kRecomputedGains) {
     ParamEntry* e = params.find(no);
     if (!e) continue;
-    const std::int64_t step = std::max<std::int64_t>(1, (static_cast<std::int64_t>(e->spec.max) - e->spec.min) / 100);
-    e->value = clampTo(*e, e->spec.def + shift * step);
+    const std::int64_t step = std::max<std::int64_t>(1, (static_cast<std::int64_t>(e->definition.max) - e->definition.min) / 100);
+    e->value = clampTo(*e, e->definition.def + shift * step);
   }
 }
 

@@ -32,7 +32,7 @@ TEST_F(SimStoreOption, WritesWithTheOptionAreStored) {
     std::int32_t stored;
   };
   // #110 is a bit register (any value); its default is the stored value at first.
-  const std::int32_t def = entry(110).spec.def;
+  const std::int32_t def = entry(110).definition.def;
   const std::vector<Row> rows = {
       {"live write: working only", 110, 0x00, 0x11, false, 0x11, def},
       {"write with the store option", 110, 0x20, 0x22, false, 0x22, 0x22},
@@ -59,7 +59,7 @@ TEST_F(SimStoreOption, WritesWithTheOptionAreStored) {
 TEST_F(SimStoreOption, AnOutOfRangeWriteIsNotStored) {
   const ParamEntry before = entry(2);
   const std::optional<Answer> a =
-      talk.call(1, 0x2000, COMMAND_TYPE0, hw({2, 0x20}, {before.spec.max + 1}));
+      talk.call(1, 0x2000, COMMAND_TYPE0, hw({2, 0x20}, {before.definition.max + 1}));
   ASSERT_TRUE(a);
   EXPECT_TRUE(a->isError());
   EXPECT_EQ(entry(2).value, before.value);

@@ -70,11 +70,11 @@ Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
 // (bit 0 valid, bit 1 public), wData1 display form, wData2 value, the name.
 AnswerBody paramRecord(const ParamEntry& e) {
   link::FrameFields f;
-  f.h[0] = e.spec.no;
-  f.h[1] = e.spec.hidden ? 0x1 : 0x3;
-  f.w[0] = ParamStore::expOf(e.spec);
+  f.h[0] = e.definition.no;
+  f.h[1] = e.definition.hidden ? 0x1 : 0x3;
+  f.w[0] = ParamStore::expOf(e.definition);
   f.w[1] = e.value;
-  f.text = fieldText<link::kLongTextSize>(e.spec.name.substr(0, link::kShortTextSize));
+  f.text = fieldText<link::kLongTextSize>(e.definition.name.substr(0, link::kShortTextSize));
   return AnswerBody::fields(COMMAND_TYPE1, f);
 }
 
@@ -83,9 +83,9 @@ AnswerBody paramRecord(const ParamEntry& e) {
 // minimum, wData2 maximum (equal limits: any 32-bit value).
 AnswerBody paramInfoRecord(const ParamEntry& e) {
   link::FrameFields f;
-  f.h = {e.spec.no, e.spec.hidden ? 0x1 : 0x3, ParamStore::expOf(e.spec), 1};
-  f.w[0] = e.spec.min;
-  f.w[1] = e.spec.max;
+  f.h = {e.definition.no, e.definition.hidden ? 0x1 : 0x3, ParamStore::expOf(e.definition), 1};
+  f.w[0] = e.definition.min;
+  f.w[1] = e.definition.max;
   return AnswerBody::fields(COMMAND_TYPE0, f);
 }
 

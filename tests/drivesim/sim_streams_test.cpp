@@ -126,7 +126,7 @@ TEST_F(SimStreams, FreeRunningCaptureFinishesAfterItsSamples) {
 TEST_F(SimStreams, ListUploadsDeliverEveryRecord) {
   const auto& entries = drive.state().params.entries();
   const std::size_t publicCount =
-      std::count_if(entries.begin(), entries.end(), [](const ParamEntry& e) { return !e.spec.hidden; });
+      std::count_if(entries.begin(), entries.end(), [](const ParamEntry& e) { return !e.definition.hidden; });
 
   auto params = talk.stream(1, 0x1200, COMMAND_TYPE1, COMMAND_TYPE1);
   ASSERT_EQ(params.size(), publicCount);
@@ -151,12 +151,12 @@ TEST_F(SimStreams, ListUploadsDeliverEveryRecord) {
   auto info = talk.stream(1, 0x1203, COMMAND_TYPE0, COMMAND_TYPE0);
   ASSERT_EQ(info.size(), entries.size());
   for (std::size_t i = 0; i < info.size(); ++i) {
-    const ParamSpec& spec = entries[i].spec;
-    EXPECT_EQ(info[i].data.h[0], spec.no);
-    EXPECT_EQ(info[i].data.h[2], spec.bitRegister() ? 6 : 0);
+    const ParamDefinition& definition = entries[i].definition;
+    EXPECT_EQ(info[i].data.h[0], definition.no);
+    EXPECT_EQ(info[i].data.h[2], definition.bitRegister() ? 6 : 0);
     EXPECT_EQ(info[i].data.h[3], 1) << "range kind";
-    EXPECT_EQ(info[i].data.w[0], spec.min);
-    EXPECT_EQ(info[i].data.w[1], spec.max);
+    EXPECT_EQ(info[i].data.w[0], definition.min);
+    EXPECT_EQ(info[i].data.w[1], definition.max);
   }
 
   auto monitors = talk.stream(2, 0x1201, COMMAND_TYPE1, COMMAND_TYPE1);

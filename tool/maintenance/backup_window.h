@@ -16,7 +16,7 @@ inline constexpr char kBackupExtension[] = ".wha";
 class BackupWindow : public DriveTransferWindow {
  public:
   explicit BackupWindow(shell::ProgramContext& context, QWidget* owner = nullptr)
-      : DriveTransferWindow(context, transferSpec("frmViewBackup", kTextBackupCaption),
+      : DriveTransferWindow(context, transferLayout("frmViewBackup", kTextBackupCaption),
                             static_cast<std::int32_t>(services::WindowSlot::Backup), {60, 60, 4695, 3795},
                             {.scope = TransferScope::Whole,
                              .filterTextId = kTextBackupFilter,

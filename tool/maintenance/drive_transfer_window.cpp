@@ -19,7 +19,7 @@
 #include "tool/shell/link/link_drive_reader.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/windows/qt/progress_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/box_text_buffer.h"
 #include "tool/ui/menu_host.h"
 
@@ -27,7 +27,7 @@ namespace tev::maintenance {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kTextDriver = 6001;
 constexpr std::int32_t kTextFile = 6002;
@@ -37,7 +37,7 @@ constexpr std::int32_t kTextOpen = 6005;
 constexpr std::int32_t kTextSave = 6006;
 constexpr std::int32_t kTextClose = 1152;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "fDriver", .kind = ControlKind::Frame, .left = 4860, .top = 540, .width = 1695, .height = 1635,
      .textId = kTextDriver},
     {.name = "cmdDownload", .kind = ControlKind::CommandButton, .left = 120, .top = 300, .width = 1455,
@@ -56,7 +56,7 @@ constexpr ControlSpec kControls[] = {
 
 }  // namespace
 
-ui::WindowSpec transferSpec(const char* name, std::int32_t titleTextId) {
+ui::WindowLayout transferLayout(const char* name, std::int32_t titleTextId) {
   return {.name = name,
           .titleTextId = titleTextId,
           .width = kTransferWidth,
@@ -76,7 +76,7 @@ ui::ToolWindowOptions transferOptions(std::int32_t slot) {
 
 }  // namespace
 
-DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout,
+DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const ui::WindowLayout& layout,
                                          std::int32_t slot, TextViewPlace textPlace, TransferKind kind,
                                          QWidget* owner)
     : TransferWindow(context, layout, transferOptions(slot), textPlace, owner),

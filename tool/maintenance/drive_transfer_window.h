@@ -34,14 +34,14 @@ struct TransferKind {
 };
 
 // The buttons' table the transfer windows share, the text view at `textTop`.
-ui::WindowSpec transferSpec(const char* name, std::int32_t titleTextId);
+ui::WindowLayout transferLayout(const char* name, std::int32_t titleTextId);
 inline constexpr std::int32_t kTransferWidth = 6615;
 inline constexpr std::int32_t kTransferHeight = 3975;
 
 class DriveTransferWindow : public TransferWindow, private UploadPort, private RestorePort {
   Q_OBJECT
  public:
-  DriveTransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout, std::int32_t slot,
+  DriveTransferWindow(shell::ProgramContext& context, const ui::WindowLayout& layout, std::int32_t slot,
                       TextViewPlace textPlace, TransferKind kind, QWidget* owner);
   ~DriveTransferWindow() override;
 

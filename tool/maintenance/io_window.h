@@ -19,7 +19,7 @@ inline constexpr char kIoExtension[] = ".ioc";
 class IoWindow : public DriveTransferWindow {
  public:
   explicit IoWindow(shell::ProgramContext& context, QWidget* owner = nullptr)
-      : DriveTransferWindow(context, transferSpec("frmViewIO", kTextIoCaption),
+      : DriveTransferWindow(context, transferLayout("frmViewIO", kTextIoCaption),
                             static_cast<std::int32_t>(services::WindowSlot::IOView), {60, 120, 4695, 3795},
                             {.scope = TransferScope::Io,
                              .filterTextId = kTextIoFilter,

@@ -12,21 +12,21 @@
 #include "tool/maintenance/param_window.h"
 #include "tool/maintenance/table_window.h"
 #include "tool/maintenance/text_viewer_window.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::maintenance {
 
 inline void installMaintenanceWindows(shell::ProgramContext& context) {
-  shell::registerWindow("frmViewBackup",
+  ui::registerWindow("frmViewBackup",
                         [&context](QWidget* owner) -> QWidget* { return new BackupWindow(context, owner); });
-  shell::registerWindow("frmViewParam",
+  ui::registerWindow("frmViewParam",
                         [&context](QWidget* owner) -> QWidget* { return new ParamWindow(context, owner); });
-  shell::registerWindow("frmViewTable",
+  ui::registerWindow("frmViewTable",
                         [&context](QWidget* owner) -> QWidget* { return new TableWindow(context, owner); });
-  shell::registerWindow("frmViewIO", [&context](QWidget* owner) -> QWidget* { return new IoWindow(context, owner); });
+  ui::registerWindow("frmViewIO", [&context](QWidget* owner) -> QWidget* { return new IoWindow(context, owner); });
   // The viewer has no owner.
-  shell::registerWindow("frmViewText", [&context](QWidget*) -> QWidget* { return new TextViewerWindow(context); });
+  ui::registerWindow("frmViewText", [&context](QWidget*) -> QWidget* { return new TextViewerWindow(context); });
 }
 
 }  // namespace tev::maintenance

@@ -18,7 +18,7 @@ inline constexpr char kParamExtension[] = ".prm";
 class ParamWindow : public DriveTransferWindow {
  public:
   explicit ParamWindow(shell::ProgramContext& context, QWidget* owner = nullptr)
-      : DriveTransferWindow(context, transferSpec("frmViewParam", kTextParamCaption),
+      : DriveTransferWindow(context, transferLayout("frmViewParam", kTextParamCaption),
                             static_cast<std::int32_t>(services::WindowSlot::ParamView), {60, 60, 4695, 3795},
                             {.scope = TransferScope::Params,
                              .filterTextId = kTextParamFilter,

@@ -17,7 +17,7 @@ inline constexpr char kTableExtension[] = ".tbl";
 class TableWindow : public DriveTransferWindow {
  public:
   explicit TableWindow(shell::ProgramContext& context, QWidget* owner = nullptr)
-      : DriveTransferWindow(context, transferSpec("frmViewTable", kTextTableCaption),
+      : DriveTransferWindow(context, transferLayout("frmViewTable", kTextTableCaption),
                             static_cast<std::int32_t>(services::WindowSlot::TableView), {60, 60, 4695, 3795},
                             {.scope = TransferScope::Tables,
                              .filterTextId = kTextTableFilter,

@@ -9,7 +9,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/services/text/text_file.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/dropped_files.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/rich_text_box.h"
@@ -26,12 +26,12 @@ constexpr std::int32_t kTextTop = 120;
 constexpr std::int32_t kTextWidth = 4455;
 constexpr std::int32_t kTextHeight = 2775;
 
-constexpr ui::ControlSpec kControls[] = {
+constexpr ui::ControlRow kControls[] = {
     {.name = "cmdOpen", .kind = ui::ControlKind::CommandButton, .left = 4680, .top = 120, .width = 1455,
      .height = 375, .textId = kTextOpen},
 };
 
-constexpr ui::WindowSpec kSpec = {.name = "frmViewText",
+constexpr ui::WindowLayout kLayout = {.name = "frmViewText",
                                   .titleTextId = 0,
                                   .width = 6240,
                                   .height = 3060,
@@ -52,7 +52,7 @@ std::string viewerDropFile(const std::vector<std::string>& files) {
 }
 
 TextViewerWindow::TextViewerWindow(shell::ProgramContext& context)
-    : ui::ToolWindow(context.settings, kSpec, ui::ToolWindowOptions{}, nullptr), context_(context) {
+    : ui::ToolWindow(context.settings, kLayout, ui::ToolWindowOptions{}, nullptr), context_(context) {
   txtView_ = ui::RichTextBox::create(this, "txtView", kTextLeft, kTextTop, kTextWidth, kTextHeight);
   if (txtView_) {
     txtView_->setLocked(true);

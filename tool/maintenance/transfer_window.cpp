@@ -11,7 +11,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/rich_text_box.h"
@@ -39,7 +39,7 @@ FrameRect rectOf(const QWidget* w) {
 
 }  // namespace
 
-TransferWindow::TransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout,
+TransferWindow::TransferWindow(shell::ProgramContext& context, const ui::WindowLayout& layout,
                                ui::ToolWindowOptions options, TextViewPlace textPlace, QWidget* owner)
     : ui::ToolWindow(context.settings, layout, options, owner),
       context_(context),

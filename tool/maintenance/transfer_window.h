@@ -54,7 +54,7 @@ struct TextViewPlace {
 class TransferWindow : public ui::ToolWindow, public TransferButtons, public ActivationHost {
   Q_OBJECT
  public:
-  TransferWindow(shell::ProgramContext& context, const ui::WindowSpec& layout, ui::ToolWindowOptions options,
+  TransferWindow(shell::ProgramContext& context, const ui::WindowLayout& layout, ui::ToolWindowOptions options,
                  TextViewPlace textPlace, QWidget* owner);
   ~TransferWindow() override;
 

@@ -31,11 +31,11 @@ constexpr std::int32_t kGainTop = 420;
 constexpr std::int32_t kPhaseTop = 3570;
 constexpr std::int32_t kFreqTop = 6360;
 
-constexpr ui::ControlSpec box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top) {
+constexpr ui::ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = kBoxWidth,
           .height = kRowHeight, .index = index};
 }
-constexpr ui::ControlSpec step(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ui::ControlRow step(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                                std::string_view caption) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = top, .width = kButtonWidth,
           .height = kRowHeight, .index = index, .caption = caption};
@@ -45,7 +45,7 @@ constexpr std::int32_t kGainBottomRow = kGainTop + kChartHeight - kRowHeight;
 constexpr std::int32_t kPhaseBottomRow = kPhaseTop + kChartHeight - kRowHeight;
 constexpr std::int32_t kFreqMaxLeft = kChartLeft + kChartWidth - kBoxWidth;
 
-constexpr ui::ControlSpec kControls[] = {
+constexpr ui::ControlRow kControls[] = {
     {.name = "lblGainUnit", .kind = ControlKind::Label, .left = kBoxLeft, .top = 120, .width = kBoxWidth,
      .height = 255, .caption = "dB"},
     {.name = "Label1", .kind = ControlKind::Label, .left = kChartLeft, .top = 120, .width = 3000, .height = 255,
@@ -85,7 +85,7 @@ constexpr ui::ControlSpec kControls[] = {
      .width = 1500, .height = 375, .textId = 1152},
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmSetParamGraph", .width = kChartLeft + kChartWidth + 120, .height = 7320, .controls = kControls};
 
 // Grid lines: every 20 dB on the gain axis, every 45 degrees on the phase axis.
@@ -94,7 +94,7 @@ constexpr double kPhaseGridStep = 45.0;
 
 }  // namespace
 
-FilterGraphWindow::FilterGraphWindow(QWidget* owner) : CommonDialog(kSpec, owner) {
+FilterGraphWindow::FilterGraphWindow(QWidget* owner) : CommonDialog(kLayout, owner) {
   const ui::ControlMap& c = controls();
   for (const char* name : {"txtX1", "txtX2", "txtY1", "txtY2"}) {
     for (QWidget* member : c.array(name)) {

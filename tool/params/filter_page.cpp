@@ -16,13 +16,13 @@
 #include "tool/params/set_param_window.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kFrameWidth = 3900;
 constexpr std::int32_t kFrameHeight = 1900;
@@ -33,9 +33,9 @@ constexpr std::array<std::string_view, 8> kPresetTexts = {"20", "80", "30", "120
 // The Q rows and #25 stand on the second line of their frame.
 bool secondLine(std::int32_t row) { return row == 1 || row == 3 || row == 5; }
 
-const std::vector<ControlSpec>& controlTable() {
-  static const std::vector<ControlSpec> table = [] {
-    std::vector<ControlSpec> t;
+const std::vector<ControlRow>& controlTable() {
+  static const std::vector<ControlRow> table = [] {
+    std::vector<ControlRow> t;
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = kStripLeft, .top = 0, .width = kStripWidth, .height = 375, .textId = 4083, .index = kFilterRegist});
     t.push_back({.name = "cmdDisp", .kind = ControlKind::CommandButton, .left = kStripLeft, .top = 480, .width = kStripWidth, .height = 375, .textId = 4704, .index = kDisplayTotal});
     for (std::int32_t k = 0; k < kFilterFrames; ++k) {
@@ -89,7 +89,7 @@ void moveInto(QWidget* control, QWidget* frame) {
 FilterPage::FilterPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamFilter", .width = 9075, .height = 7275, .controls = controlTable()},
+      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamFilter", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
       model_(window.editor(), sourcesOf(window.context()), *this),
       opener_([](QWidget* owner, const FilterInputs& inputs) { showFilterGraph(owner, inputs); }) {

@@ -5,14 +5,14 @@
 #include <QWidget>
 
 #include "tool/params/editor_pages.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params {
 
 inline void installParamsWindows(shell::ProgramContext& context) {
-  shell::registerWindow("frmSetParam", [&context](QWidget* owner) -> QWidget* {
-    return makeSetParamWindow(context, owner, WindowOpener{&shell::windowAvailable, &shell::createWindow});
+  ui::registerWindow("frmSetParam", [&context](QWidget* owner) -> QWidget* {
+    return makeSetParamWindow(context, owner, WindowOpener{&ui::windowAvailable, &ui::createWindow});
   });
 }
 

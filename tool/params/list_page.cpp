@@ -10,17 +10,17 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/grid/record_grid.h"
 
 namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "cmbParam", .kind = ControlKind::ComboBox, .left = 120, .top = 0, .width = 2175, .height = 315},
     {.name = "Label2", .kind = ControlKind::Label, .left = 2340, .top = 60, .width = 855, .height = 255, .textId = kTextBoxCaption, .index = 0},
     {.name = "txtParam", .kind = ControlKind::TextBox, .left = 3240, .top = 0, .width = 1935, .height = 345},
@@ -30,7 +30,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kPageSpec{.name = "fParamList", .width = 9075, .height = 7275, .controls = kControls};
+constexpr ui::WindowLayout kPageLayout{.name = "fParamList", .width = 9075, .height = 7275, .controls = kControls};
 
 EditorSources sourcesOf(shell::ProgramContext& context) {
   return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
@@ -41,7 +41,7 @@ EditorSources sourcesOf(shell::ProgramContext& context) {
 ListPage::ListPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, kPageSpec, ui::BuildOptions{.localize = true})),
+      controls_(ui::buildWindow(*body_, kPageLayout, ui::BuildOptions{.localize = true})),
       records_(std::make_unique<ui::RecordGridModel>(std::vector<ui::GridField>{
           {QStringLiteral("No"), ui::FieldType::SmallInt, 0},
           {QStringLiteral("Prompt"), ui::FieldType::Text, 100},

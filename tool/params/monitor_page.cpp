@@ -12,13 +12,13 @@
 #include "tool/services/model/qt/model_lists.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kRowTop = 480;
 constexpr std::int32_t kRowStep = 480;
@@ -33,9 +33,9 @@ struct InFrame {
   std::int32_t frame;
 };
 
-const std::vector<ControlSpec>& controlTable() {
-  static const std::vector<ControlSpec> table = [] {
-    std::vector<ControlSpec> t;
+const std::vector<ControlRow>& controlTable() {
+  static const std::vector<ControlRow> table = [] {
+    std::vector<ControlRow> t;
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 0, .width = 1455, .height = 375, .textId = 4083, .index = kPageMonitor});
     for (std::int32_t i = 0; i < kMonitorOutputs; ++i) {
       const std::int32_t top = kRowTop + i * kRowStep;
@@ -85,7 +85,7 @@ QString qt(const std::string& text) { return services::uiText(text); }
 MonitorPage::MonitorPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamMonitor", .width = 9075, .height = 7275, .controls = controlTable()},
+      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamMonitor", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
       model_(window.editor(), sourcesOf(window.context()), window.context().drive, *this) {
   // The detail controls lie in their frames: the builder places by name only,

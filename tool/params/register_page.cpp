@@ -17,14 +17,14 @@
 #include "tool/services/qt/controls.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/twips.h"
 
 namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // The page (its frame fParam(1) is 9075 x 7275 twips).
 constexpr std::int32_t kPageWidth = 9075;
@@ -72,8 +72,8 @@ constexpr std::int32_t kRegistIndex = kPageRegister;
 
 constexpr std::int32_t slotTop(std::int32_t slot) { return kRowTop + slot * kRowPitch; }
 
-std::vector<ControlSpec> pageControls() {
-  std::vector<ControlSpec> out;
+std::vector<ControlRow> pageControls() {
+  std::vector<ControlRow> out;
   for (const reg::RegisterSheet& s : reg::sheets()) {
     const std::int32_t top = kOptionTop + s.index * kOptionPitch;
     out.push_back({.name = kOption, .kind = ControlKind::OptionButton, .left = kOptionLeft, .top = top,
@@ -91,8 +91,8 @@ std::vector<ControlSpec> pageControls() {
   return out;
 }
 
-std::vector<ControlSpec> sheetControls(const reg::RegisterSheet& s) {
-  std::vector<ControlSpec> out;
+std::vector<ControlRow> sheetControls(const reg::RegisterSheet& s) {
+  std::vector<ControlRow> out;
   out.push_back({.name = kHeading, .kind = ControlKind::Label, .left = kLabelLeft, .top = kHeadingTop,
                  .width = kLabelWidth + kBoxWidth - kRegistWidth, .height = kRowHeight, .textId = s.headingTextId,
                  .index = s.index});
@@ -122,8 +122,8 @@ RegisterSources sourcesOf(shell::ProgramContext& context) {
 
 RegisterPage::RegisterPage(SetParamWindow& window, QWidget* frame)
     : window_(window), page_(new QWidget(frame)), model_(window.editor(), sourcesOf(window.context()), *this) {
-  const std::vector<ControlSpec> controls = pageControls();
-  controls_ = ui::buildWindow(*page_, ui::WindowSpec{.name = kPageName, .width = kPageWidth, .height = kPageHeight,
+  const std::vector<ControlRow> controls = pageControls();
+  controls_ = ui::buildWindow(*page_, ui::WindowLayout{.name = kPageName, .width = kPageWidth, .height = kPageHeight,
                                                      .controls = controls});
   buildSheets();
   for (std::int32_t i = 0; i < reg::kSheetCount; ++i) {
@@ -146,10 +146,10 @@ void RegisterPage::buildSheets() {
   for (const reg::RegisterSheet& s : reg::sheets()) {
     QWidget* frame = sheetFrame(s.index);
     if (auto* box = qobject_cast<QGroupBox*>(frame)) box->setFlat(true);
-    const std::vector<ControlSpec> controls = sheetControls(s);
+    const std::vector<ControlRow> controls = sheetControls(s);
     // Built on the frame itself: the frame keeps its name, index and size.
     sheetControls_[static_cast<std::size_t>(s.index)] = ui::buildWindow(
-        *frame, ui::WindowSpec{.name = kSheet, .width = kSheetWidth, .height = kSheetHeight, .controls = controls});
+        *frame, ui::WindowLayout{.name = kSheet, .width = kSheetWidth, .height = kSheetHeight, .controls = controls});
     // The captions have a fixed width: a cut one shows whole as a tool tip.
     for (QLabel* label : frame->findChildren<QLabel*>()) cutTips_->watch(label);
   }

@@ -13,14 +13,14 @@
 #include "tool/params/set_param_window.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/twips.h"
 
 namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kLine = 330;
 constexpr std::int32_t kButton = 330;
@@ -52,9 +52,9 @@ Place placeOf(std::int32_t row) {
   return {inFrame < 3 ? kLeft : kRight, 300 + (inFrame % 3) * 360, kNarrow};
 }
 
-const std::vector<ControlSpec>& controlTable() {
-  static const std::vector<ControlSpec> table = [] {
-    std::vector<ControlSpec> t;
+const std::vector<ControlRow>& controlTable() {
+  static const std::vector<ControlRow> table = [] {
+    std::vector<ControlRow> t;
     t.push_back({.name = "cmdLimitter", .kind = ControlKind::CommandButton, .left = 5940, .top = 0, .width = 1455, .height = 375, .textId = 4601});
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 0, .width = 1455, .height = 375, .textId = 4083, .index = kServoRegistFirst});
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 1440, .width = 1455, .height = 375, .textId = 4083, .index = kServoRegistSecond});
@@ -91,7 +91,7 @@ EditorSources sourcesOf(shell::ProgramContext& context) {
 ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, ui::WindowSpec{.name = "fParamServo", .width = 9075, .height = 7275, .controls = controlTable()},
+      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamServo", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
       model_(window.editor(), sourcesOf(window.context()), *this) {
   // The rows lie in their frames (places in the table are the frame's): the

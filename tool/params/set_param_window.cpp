@@ -19,7 +19,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/window_list.h"
 
@@ -27,7 +27,7 @@ namespace tev::params {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kButtonLeft = 9480;
 constexpr std::int32_t kButtonWidth = 1455;
@@ -36,7 +36,7 @@ constexpr std::int32_t kFrameWidth = 9075;
 constexpr std::int32_t kFrameHeight = 7275;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "tbParam", .kind = ControlKind::TabStrip, .left = 60, .top = 60, .width = 9255, .height = 7755},
     {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 1, .visible = false},
     {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 2, .visible = false},
@@ -52,7 +52,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kSpec{
+constexpr ui::WindowLayout kLayout{
     .name = "frmSetParam", .titleTextId = kTextCaption, .width = 11040, .height = 7875, .controls = kControls};
 
 constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetParam),
@@ -68,7 +68,7 @@ EditorSources sourcesOf(shell::ProgramContext& context) {
 }  // namespace
 
 SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, WindowOpener opener, PageMakers pages)
-    : ui::ToolWindow(context.settings, kSpec, kOptions, owner),
+    : ui::ToolWindow(context.settings, kLayout, kOptions, owner),
       context_(context),
       opener_(std::move(opener)),
       editor_(sourcesOf(context), *this, context.connection.boPortOpen) {

@@ -12,13 +12,13 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
 constexpr std::int32_t kRowTop = 62;
 constexpr std::int32_t kRowStep = 26;
 
-constexpr ControlSpec head(std::int32_t index, std::int32_t x, std::int32_t width, std::string_view caption) {
+constexpr ControlRow head(std::int32_t index, std::int32_t x, std::int32_t width, std::string_view caption) {
   return {.name = "lblHead", .kind = ControlKind::Label, .left = px(x), .top = px(40), .width = px(width),
           .height = px(18), .index = index, .caption = caption};
 }
@@ -26,16 +26,16 @@ constexpr ControlSpec head(std::int32_t index, std::int32_t x, std::int32_t widt
 constexpr std::string_view kRowNumbers[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
 #define TEV_BIT_ROW(i)                                                                                        \
-  ControlSpec{.name = "chkBit", .kind = ControlKind::CheckBox, .left = px(34), .top = px(kRowTop + (i)*kRowStep + 2), \
+  ControlRow{.name = "chkBit", .kind = ControlKind::CheckBox, .left = px(34), .top = px(kRowTop + (i)*kRowStep + 2), \
               .width = px(20), .height = px(18), .index = (i)},                                                 \
-      ControlSpec{.name = "lblNo", .kind = ControlKind::Label, .left = px(84), .top = px(kRowTop + (i)*kRowStep + 2), \
+      ControlRow{.name = "lblNo", .kind = ControlKind::Label, .left = px(84), .top = px(kRowTop + (i)*kRowStep + 2), \
                   .width = px(40), .height = px(18), .index = (i), .caption = kRowNumbers[i]},                    \
-      ControlSpec{.name = "cmbBit", .kind = ControlKind::ComboBox, .left = px(140), .top = px(kRowTop + (i)*kRowStep), \
+      ControlRow{.name = "cmbBit", .kind = ControlKind::ComboBox, .left = px(140), .top = px(kRowTop + (i)*kRowStep), \
                   .width = px(96), .height = px(22), .index = (i)}
 
 constexpr std::int32_t kButtonsTop = kRowTop + 8 * kRowStep + 10;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "lblParam", .kind = ControlKind::TextBox, .left = px(8), .top = px(8), .width = px(244), .height = px(24)},
     head(0, 8, 80, "ON/OFF"),
     head(1, 84, 40, "NO"),
@@ -50,14 +50,14 @@ constexpr ControlSpec kControls[] = {
 
 #undef TEV_BIT_ROW
 
-constexpr ui::WindowSpec kSpec{.name = "frmOscilloCh", .titleTextId = 5050, .width = px(260),
+constexpr ui::WindowLayout kLayout{.name = "frmOscilloCh", .titleTextId = 5050, .width = px(260),
                                .height = px(kButtonsTop + 40), .fixedSize = true, .controls = kControls,
                                .title = "DIGITAL CH"};
 
 }  // namespace
 
 DigitalChannelWindow::DigitalChannelWindow(DigitalChannelModel& model, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false}), model_(model) {
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false}), model_(model) {
   setObjectName(QStringLiteral("frmOscilloCh"));
   setModal(true);
   const ui::ControlMap& c = controls();

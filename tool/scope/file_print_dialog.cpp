@@ -13,7 +13,7 @@
 
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/window_bitmap.h"
 
@@ -21,14 +21,14 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
-constexpr ControlSpec button(std::string_view name, std::int32_t top, std::int32_t textId) {
+constexpr ControlRow button(std::string_view name, std::int32_t top, std::int32_t textId) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = 240, .top = top, .width = 2280, .height = 420,
           .textId = textId};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     button("cmdLoad", 240, 5010),
     button("cmdSave", 780, 5011),
     {.name = "chkData", .kind = ControlKind::CheckBox, .left = 360, .top = 1260, .width = 2160, .height = 300,
@@ -38,7 +38,7 @@ constexpr ControlSpec kControls[] = {
     button("cmdCancel", 2880, 1153),
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmOscilloFile", .width = 2760, .height = 3540, .controls = kControls, .title = kFilePrintCaption};
 
 OscilloFileModel::Env modelEnv(const ScopeDialogEnv& env) {
@@ -77,7 +77,7 @@ bool printPicture(QPaintDevice& device, const QImage& picture) {
 }
 
 FilePrintDialog::FilePrintDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       env_(env),
       model_(env_.scope, *this, modelEnv(env_)) {
   setAcceptDrops(true);

@@ -11,23 +11,23 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kBoxLeft = 1200;
 constexpr std::int32_t kRow = 285;
 
-constexpr ControlSpec label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
+constexpr ControlRow label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                             std::string_view caption) {
   return {.name = "lblLabel", .kind = ControlKind::Label, .left = left, .top = top + 30, .width = width,
           .height = kRow, .index = index, .caption = caption};
 }
-constexpr ControlSpec box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kRow,
           .index = index};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     label(0, 120, 120, 1000, "CH"),
     {.name = "cmbCh", .kind = ControlKind::ComboBox, .left = kBoxLeft, .top = 120, .width = 1400, .height = 315},
     label(5, 120, 600, 1000, "TIME"),
@@ -46,7 +46,7 @@ constexpr ControlSpec kControls[] = {
      .height = 375, .textId = 1153},
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmOscilloMea", .titleTextId = kMeasureCaptionId, .width = 3780, .height = 3120, .controls = kControls};
 
 constexpr const char* kValueBoxes[] = {"txtMax", "txtMin", "txtAve", "txtRMS"};
@@ -54,7 +54,7 @@ constexpr const char* kValueBoxes[] = {"txtMax", "txtMin", "txtAve", "txtRMS"};
 }  // namespace
 
 MeasureDialog::MeasureDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}), env_(env) {
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}), env_(env) {
   const ui::ControlMap& c = controls();
   std::vector<QLineEdit*> boxes = {c.get<QLineEdit>("txtTime", 0), c.get<QLineEdit>("txtTime", 1)};
   for (const char* name : kValueBoxes) boxes.push_back(c.get<QLineEdit>(name));

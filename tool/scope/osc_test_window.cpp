@@ -5,14 +5,14 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/twips.h"
 
 namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // The picture's place; the picture itself is made by the window (it paints).
 constexpr std::int32_t kPictureLeft = 120;
@@ -20,14 +20,14 @@ constexpr std::int32_t kPictureTop = 120;
 constexpr std::int32_t kPictureWidth = 4800;
 constexpr std::int32_t kPictureHeight = 3600;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "txtDebugMsg", .kind = ControlKind::MultiLineText, .left = 5040, .top = 120, .width = 1800,
      .height = 2400},
     {.name = "CommandButton1", .kind = ControlKind::CommandButton, .left = 5040, .top = 2640, .width = 1800,
      .height = 375},
 };
 
-constexpr ui::WindowSpec kSpec = {.name = "frmOscEasy",
+constexpr ui::WindowLayout kLayout = {.name = "frmOscEasy",
                                   .width = 6960,
                                   .height = 3840,
                                   .fixedSize = false,
@@ -72,7 +72,7 @@ void OscTestPicture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 OscTestWindow::OscTestWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec, {.placementSlot = -1, .deleteOnClose = true}, owner) {
+    : ui::ToolWindow(context.settings, kLayout, {.placementSlot = -1, .deleteOnClose = true}, owner) {
   picture_ = new OscTestPicture(model_, this);
   picture_->setGeometry(ui::twipsToPixels(kPictureLeft), ui::twipsToPixels(kPictureTop),
                         ui::twipsToPixels(kPictureWidth), ui::twipsToPixels(kPictureHeight));

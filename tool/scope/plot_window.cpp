@@ -21,7 +21,7 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // Everything over the white picture picGraph lies 20 twips further right and
 // down than its place inside it.
@@ -37,22 +37,22 @@ constexpr std::int32_t kChartLeft = 360 + kIn;
 constexpr std::int32_t kChartTop = 420 + kIn;
 constexpr std::int32_t kChartSize = 4515;
 
-constexpr ControlSpec label(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow label(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                             std::int32_t width, std::string_view caption) {
   return {.name = name, .kind = ControlKind::Label, .left = left, .top = top, .width = width, .height = kRowHeight,
           .index = index, .caption = caption};
 }
-constexpr ControlSpec box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width, std::int32_t height = kRowHeight) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = height,
           .index = index};
 }
-constexpr ControlSpec pic(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow pic(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width, std::int32_t height, bool visible = false) {
   return {.name = name, .kind = ControlKind::PictureBox, .left = left, .top = top, .width = width, .height = height,
           .index = index, .visible = visible};
 }
-constexpr ControlSpec button(std::string_view name, std::int32_t left, std::string_view caption) {
+constexpr ControlRow button(std::string_view name, std::int32_t left, std::string_view caption) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = 7440, .width = 1455, .height = 375,
           .caption = caption};
 }
@@ -66,7 +66,7 @@ constexpr std::int32_t kCursorRow2 = 4290 + kIn;
 constexpr std::int32_t kCursorRow3 = 4620 + kIn;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     pic("picGraph", -1, kIn, kIn, 8400, 6615, true),
     {.name = "Chart", .kind = ControlKind::Chart, .left = kChartLeft, .top = kChartTop, .width = kChartSize,
      .height = kChartSize},
@@ -167,7 +167,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmOscilloB", .titleTextId = kPlotCaptionId, .width = 8490, .height = 7890, .controls = kControls};
 
 // Legend colours: CH1 red, CH2 blue, CH3 yellow, CH4 green, MATH magenta.
@@ -252,7 +252,7 @@ QPixmap tagPixmap(QColor color, QSize size, bool down) {
 
 OscilloPlotWindow::OscilloPlotWindow(shell::ProgramContext& context, Oscillo& scope, ScopeDialogs& dialogs,
                                      QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec, plotOptions(), owner), context_(context) {
+    : ui::ToolWindow(context.settings, kLayout, plotOptions(), owner), context_(context) {
   PlotWindowView& sink = *this;
   model_ = std::make_unique<PlotWindowModel>(scope, plotContext(context), dialogs, sink);
   ui::chart::ChartView* view = chart();

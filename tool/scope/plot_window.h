@@ -17,7 +17,7 @@
 #include "tool/scope/oscillo.h"
 #include "tool/scope/plot_window_links.h"
 #include "tool/scope/plot_window_model.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/hook/sub_class_event.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"

@@ -7,13 +7,13 @@
 #include <QSignalBlocker>
 
 #include "tool/scope/settings_files.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kRow = 285;
 constexpr std::int32_t kNameLeft = 1080;
@@ -22,12 +22,12 @@ constexpr std::int32_t kOffsetLeft = 4380;
 constexpr std::int32_t kRowsTop = 1740;
 constexpr std::int32_t kRowStep = 330;
 
-constexpr ControlSpec caption(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
+constexpr ControlRow caption(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                               std::string_view text) {
   return {.name = "lblCaption", .kind = ControlKind::Label, .left = left, .top = top + 30, .width = width,
           .height = kRow, .index = index, .caption = text};
 }
-constexpr ControlSpec box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kRow,
           .index = index};
@@ -35,7 +35,7 @@ constexpr ControlSpec box(std::string_view name, std::int32_t index, std::int32_
 constexpr std::int32_t rowTop(std::int32_t row) { return kRowsTop + kRowStep * row; }
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "cmbList", .kind = ControlKind::ComboBox, .left = 120, .top = 120, .width = 5400, .height = 315},
     caption(0, 120, 600, 900, "MEMO"),
     {.name = "txtMemo", .kind = ControlKind::MultiLineText, .left = kNameLeft, .top = 600, .width = 4440,
@@ -75,7 +75,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kSpec = {.name = "frmOscilloEasy",
+constexpr ui::WindowLayout kLayout = {.name = "frmOscilloEasy",
                                   .titleTextId = kPresetCaptionId,
                                   .width = 5640,
                                   .height = 5460,
@@ -99,7 +99,7 @@ PresetPicker::Env pickerEnv(const ScopeDialogEnv& env) {
 }  // namespace
 
 PresetDialog::PresetDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       env_(env),
       picker_(env_.scope, pickerEnv(env_)) {
   const ui::ControlMap& c = controls();

@@ -3,7 +3,7 @@
 #include "tool/scope/file_print_dialog.h"
 #include "tool/scope/measure_dialog.h"
 #include "tool/scope/preset_dialog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::scope {

@@ -12,20 +12,20 @@
 #include "tool/scope/osc_test_window.h"
 #include "tool/scope/plot_window.h"
 #include "tool/scope/scope_session.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::scope {
 
 inline void installScopeWindows(shell::ProgramContext& context) {
   auto session = std::make_shared<std::unique_ptr<ScopeSession>>();
-  shell::registerWindow("frmOscilloB", [&context, session](QWidget* owner) -> QWidget* {
+  ui::registerWindow("frmOscilloB", [&context, session](QWidget* owner) -> QWidget* {
     if (!*session) *session = std::make_unique<ScopeSession>(context);
     ScopeSession& s = **session;
     return new OscilloPlotWindow(context, s.scope(), s, owner);
   });
   // The test window the oscilloscope button opens while Esc, left Ctrl and Shift are held.
-  shell::registerWindow("frmOscEasy",
+  ui::registerWindow("frmOscEasy",
                         [&context](QWidget* owner) -> QWidget* { return new OscTestWindow(context, owner); });
 }
 

@@ -13,7 +13,7 @@
 #include "tool/scope/plot_pipeline.h"
 #include "tool/scope/scope_session.h"
 #include "tool/services/config/window_rect.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 
 namespace tev::scope {
@@ -21,7 +21,7 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // Placed on a grid of 15 twips (one pixel at 96 dpi): labels in a left
 // column, lists in a right column, the three group headings across.
@@ -35,20 +35,20 @@ constexpr std::int32_t kRow = px(22);
 constexpr std::int32_t kChTop = px(48);
 constexpr std::int32_t kChStep = px(26);
 
-constexpr ControlSpec label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
+constexpr ControlRow label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                             std::string_view caption) {
   return {.name = "lblLable", .kind = ControlKind::Label, .left = left, .top = top, .width = width,
           .height = px(18), .index = index, .caption = caption};
 }
-constexpr ControlSpec channel(std::int32_t i) {
+constexpr ControlRow channel(std::int32_t i) {
   return {.name = "cmdCh", .kind = ControlKind::CommandButton, .left = kLeft, .top = kChTop + i * kChStep,
           .width = kHalf, .height = px(24), .index = i};
 }
-constexpr ControlSpec position(std::int32_t i) {
+constexpr ControlRow position(std::int32_t i) {
   return {.name = "cmbPosi", .kind = ControlKind::ComboBox, .left = kRight, .top = kChTop + i * kChStep + px(1),
           .width = kList, .height = kRow, .index = i};
 }
-constexpr ControlSpec mode(std::int32_t index, std::int32_t top, std::string_view caption) {
+constexpr ControlRow mode(std::int32_t index, std::int32_t top, std::string_view caption) {
   return {.name = "optMode", .kind = ControlKind::OptionButton, .left = px(8), .top = top, .width = px(80),
           .height = px(20), .index = index, .container = "fMode", .caption = caption};
 }
@@ -57,7 +57,7 @@ constexpr std::int32_t kTrigTop = px(334);
 // The trigger lamp's picture, in pixels.
 constexpr int kTriggerLampSize = 20;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     label(0, 0, px(4), px(204), " VERTICAL"),
     label(3, kLeft, px(26), kHalf, "ON/OFF"),
     label(5, kRight, px(26), kList, "POSITION"),
@@ -110,7 +110,7 @@ constexpr ControlSpec kControls[] = {
      .height = px(32), .caption = "START"},
 };
 
-constexpr ui::WindowSpec kSpec{.name = "frmOscilloC", .titleTextId = 5002, .width = px(204), .height = px(548),
+constexpr ui::WindowLayout kLayout{.name = "frmOscilloC", .titleTextId = 5002, .width = px(204), .height = px(548),
                                .fixedSize = true, .controls = kControls};
 
 constexpr const char* kChannelNames[] = {"CH1", "CH2", "CH3", "CH4", "MATH"};
@@ -169,7 +169,7 @@ QPixmap edgePicture(bool rise) {
 }
 
 ScopePanelWindow::ScopePanelWindow(ScopeSession& session, QWidget* owner)
-    : ui::ToolWindow(session.context().settings, kSpec,
+    : ui::ToolWindow(session.context().settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::OscilloC)},
                      owner),
       session_(session) {

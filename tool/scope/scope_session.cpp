@@ -8,7 +8,7 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
 

@@ -2,7 +2,7 @@
 
 #include "tool/scope/digital_channel_window.h"
 #include "tool/scope/wave_setting_window.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::scope {

@@ -22,7 +22,7 @@ namespace tev::scope {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // Placed on a grid of 15 twips (one pixel at 96 dpi).
 constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
@@ -47,22 +47,22 @@ constexpr std::int32_t kMathTop = kMathHeadTop + 40;
 constexpr const char* kFrames[] = {"fCh0", "fCh1", "fCh2", "fCh3", "fMath"};
 constexpr const char* kOperators[] = {"+", "-", "*", "/"};
 
-constexpr ControlSpec head(std::string_view name, std::int32_t index, std::int32_t x, std::int32_t top,
+constexpr ControlRow head(std::string_view name, std::int32_t index, std::int32_t x, std::int32_t top,
                            std::int32_t width, std::string_view caption) {
   return {.name = name, .kind = ControlKind::Label, .left = px(kFrameLeft + x), .top = px(top), .width = px(width),
           .height = px(18), .index = index, .caption = caption};
 }
-constexpr ControlSpec frame(std::int32_t i) {
+constexpr ControlRow frame(std::int32_t i) {
   return {.name = kFrames[i], .kind = ControlKind::Frame, .left = px(kFrameLeft),
           .top = px(i < 4 ? kRowTop + i * kRowStep : kMathTop), .width = px(732), .height = px(34)};
 }
-constexpr ControlSpec inRow(std::int32_t row, std::string_view name, ControlKind kind, std::int32_t x,
+constexpr ControlRow inRow(std::int32_t row, std::string_view name, ControlKind kind, std::int32_t x,
                             std::int32_t width, std::int32_t index = -1, std::string_view caption = {}) {
   return {.name = name, .kind = kind, .left = px(x), .top = px(kind == ControlKind::OptionButton ? 8 : 6),
           .width = px(width), .height = px(kind == ControlKind::OptionButton ? 18 : 22), .index = index,
           .container = kFrames[row], .caption = caption};
 }
-constexpr ControlSpec channelButton(std::int32_t row) {
+constexpr ControlRow channelButton(std::int32_t row) {
   return {.name = "cmdCh", .kind = ControlKind::CommandButton, .left = px(kChX), .top = px(5), .width = px(88),
           .height = px(24), .index = row, .container = kFrames[row]};
 }
@@ -76,7 +76,7 @@ constexpr ControlSpec channelButton(std::int32_t row) {
       inRow(i, "cmbUnit", ControlKind::ComboBox, kUnitX, 100, i),                      \
       inRow(i, "txtOffset", ControlKind::TextBox, kOffsetX, 84, i)
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     head("lblHead", 0, kChX, 4, 88, "CH"),
     head("lblHead", 1, kSourceX, 4, 230, "SOURCE"),
     head("lblHead", 2, kAnalogX, 4, 196, "STYLE"),
@@ -111,7 +111,7 @@ constexpr ControlSpec kControls[] = {
 
 #undef TEV_WAVE_ROW
 
-constexpr ui::WindowSpec kSpec{.name = "frmOscilloWave", .titleTextId = 5020, .width = px(744),
+constexpr ui::WindowLayout kLayout{.name = "frmOscilloWave", .titleTextId = 5020, .width = px(744),
                                .height = px(kMathTop + 80), .fixedSize = true, .controls = kControls,
                                .title = "WAVE SETTING"};
 
@@ -130,7 +130,7 @@ void selectRow(QComboBox* box, std::int32_t index) {
 }  // namespace
 
 WaveSettingWindow::WaveSettingWindow(WaveSettingModel& model, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       model_(model) {
   setObjectName(QStringLiteral("frmOscilloWave"));
   const ui::ControlMap& c = controls();

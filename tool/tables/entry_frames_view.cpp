@@ -22,7 +22,7 @@ namespace tev::tables {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr const char* kParam0Frames[] = {"fParam0(0)", "fParam0(1)", "fParam0(2)",
                                          "fParam0(3)", "fParam0(4)", "fParam0(5)"};
@@ -43,28 +43,28 @@ constexpr std::int32_t kTextSetButton = 4192;
 
 class Table {
  public:
-  std::vector<ControlSpec> specs;
+  std::vector<ControlRow> controlRows;
 
   void frame(const char* name, std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t height,
              std::int32_t textId) {
-    specs.push_back({.name = name, .kind = ControlKind::Frame, .left = left, .top = top, .width = kParamAreaWidth,
+    controlRows.push_back({.name = name, .kind = ControlKind::Frame, .left = left, .top = top, .width = kParamAreaWidth,
                      .height = height, .textId = textId, .index = index, .visible = false});
   }
   // A row: its caption, then the field (a list, or a text box).
   void row(const char* frame, std::int32_t r, const char* label, std::int32_t labelIndex, std::int32_t textId,
            const char* field, std::int32_t fieldIndex, ControlKind kind = ControlKind::ComboBox) {
     const std::int32_t top = kRowTop + r * kRowStep;
-    specs.push_back({.name = label, .kind = ControlKind::Label, .left = kLabelLeft, .top = top + 30,
+    controlRows.push_back({.name = label, .kind = ControlKind::Label, .left = kLabelLeft, .top = top + 30,
                      .width = kLabelWidth, .height = 255, .textId = textId, .index = labelIndex, .container = frame});
-    specs.push_back({.name = field, .kind = kind, .left = kFieldLeft, .top = top, .width = kFieldWidth,
+    controlRows.push_back({.name = field, .kind = kind, .left = kFieldLeft, .top = top, .width = kFieldWidth,
                      .height = kFieldHeight, .index = fieldIndex, .container = frame});
   }
   // The value box and set button beside a selector.
   void valueBox(const char* frame, std::int32_t r, const char* box, const char* button, std::int32_t index) {
     const std::int32_t top = kRowTop + r * kRowStep;
-    specs.push_back({.name = box, .kind = ControlKind::TextBox, .left = kBoxLeft, .top = top, .width = kBoxWidth,
+    controlRows.push_back({.name = box, .kind = ControlKind::TextBox, .left = kBoxLeft, .top = top, .width = kBoxWidth,
                      .height = kFieldHeight, .index = index, .container = frame});
-    specs.push_back({.name = button, .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = top,
+    controlRows.push_back({.name = button, .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = top,
                      .width = kButtonWidth, .height = kFieldHeight, .textId = kTextSetButton, .index = index,
                      .container = frame});
   }
@@ -121,7 +121,7 @@ void referenceList(QComboBox* box, bool monitor, std::int32_t number, const Entr
 
 }  // namespace
 
-std::vector<ControlSpec> entryParamControls(std::int32_t left, std::int32_t top) {
+std::vector<ControlRow> entryParamControls(std::int32_t left, std::int32_t top) {
   Table t;
   constexpr std::int32_t kParam0Height = kParam0AreaHeight - 60;
   constexpr std::int32_t kParam1Height = kParam1AreaHeight - 60;
@@ -142,7 +142,7 @@ std::vector<ControlSpec> entryParamControls(std::int32_t left, std::int32_t top)
   t.row(f, 1, "lblParamNo", -1, 4154, "cmbParamNo", -1);
   t.row(f, 2, "lblOpeCode", -1, 4133, "cmbOpeCode", -1);
   t.row(f, 3, "lblEntry", -1, 4129, "cmbEntry", -1);
-  t.specs.push_back({.name = "lblEX", .kind = ControlKind::Label, .left = kLabelLeft, .top = kRowTop + 4 * kRowStep + 30,
+  t.controlRows.push_back({.name = "lblEX", .kind = ControlKind::Label, .left = kLabelLeft, .top = kRowTop + 4 * kRowStep + 30,
                      .width = kParamAreaWidth - 2 * kLabelLeft, .height = 255, .container = f});
   // Conditional branch.
   f = kParam0Frames[2];
@@ -174,7 +174,7 @@ std::vector<ControlSpec> entryParamControls(std::int32_t left, std::int32_t top)
   t.row(kParam1Frames[3], 1, "lblNo", 2, 0, "cmbNo", 2);
   t.row(kParam1Frames[3], 2, "lblNoType", 3, 0, "cmbNoType", 3);
   t.row(kParam1Frames[3], 3, "lblNo", 3, 0, "cmbNo", 3);
-  return t.specs;
+  return t.controlRows;
 }
 
 std::optional<std::int32_t> EntryControlsView::selectedPosition(const EntryControl& list) const {

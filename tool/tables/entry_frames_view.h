@@ -40,7 +40,7 @@ inline constexpr std::int32_t kParamAreaWidth = 9315;
 
 // The control table of both parameter areas, the parameter-0 frames at
 // (left, top) and the parameter-1 frames below them.
-std::vector<ui::ControlSpec> entryParamControls(std::int32_t left, std::int32_t top);
+std::vector<ui::ControlRow> entryParamControls(std::int32_t left, std::int32_t top);
 
 // The editor's controls as the completeness check reads them.
 class EntryControlsView final : public EntryFieldsView {

@@ -16,10 +16,8 @@ namespace tev::tables {
 
 class TableSet;
 
-// Registers the windows; returns the program's table set.
+// Registers the windows; returns the program's table set, which the program
+// hands to the servo tuning wizard's installer.
 std::shared_ptr<TableSet> installTablesWindows(shell::ProgramContext& context);
-// The table set of the last installation while it is registered; null
-// before it or after the window was unregistered and its windows gone.
-std::shared_ptr<TableSet> installedTableSet();
 
 }  // namespace tev::tables

@@ -12,7 +12,7 @@
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/link_drive_reader.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
@@ -42,7 +42,7 @@ constexpr std::size_t kRowControls = 4 * kIoRows;
 constexpr std::size_t kControlCount = kFixedControls + 2 * kRowControls;
 
 // The four controls of row k within its side's panel: number, logic, lamp, name.
-constexpr void addRow(std::array<ui::ControlSpec, kControlCount>& c, std::size_t& i, const SideNames& side,
+constexpr void addRow(std::array<ui::ControlRow, kControlCount>& c, std::size_t& i, const SideNames& side,
                       std::int32_t k) {
   const std::int32_t column = k < 8 ? 0 : 3600;
   const std::int32_t top = 60 + 300 * (k % 8);
@@ -56,8 +56,8 @@ constexpr void addRow(std::array<ui::ControlSpec, kControlCount>& c, std::size_t
             .container = side.panel};
 }
 
-constexpr std::array<ui::ControlSpec, kControlCount> makeControls() {
-  std::array<ui::ControlSpec, kControlCount> c{{
+constexpr std::array<ui::ControlRow, kControlCount> makeControls() {
+  std::array<ui::ControlRow, kControlCount> c{{
       {.name = "cmbIN", .kind = ControlKind::ComboBox, .left = 60, .top = 60, .width = 3315, .height = 300},
       {.name = "picIN", .kind = ControlKind::PictureBox, .left = 60, .top = 360, .width = 7275, .height = 2535,
        .index = 1},
@@ -78,14 +78,14 @@ constexpr std::array<ui::ControlSpec, kControlCount> makeControls() {
 }
 
 constexpr auto kControls = makeControls();
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmMonIO", .titleTextId = IoMonitorWindow::kCaptionText, .width = 8985, .height = 5925,
     .controls = kControls};
 
 }  // namespace
 
 IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpener opener, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kSpec,
+    : ui::MonitorWindow(context.settings, kLayout,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::IOMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),

@@ -20,7 +20,7 @@
 #include "tool/services/qt/window_state.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tables/set_io_window.h"
 #include "tool/ui/box_text_buffer.h"

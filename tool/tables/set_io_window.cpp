@@ -19,7 +19,7 @@
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/link/restart_hold.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/dropped_files.h"
 #include "tool/ui/menu_host.h"
@@ -29,7 +29,7 @@ namespace tev::tables {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kMsgRestart = 22;
 constexpr const char* kReadAgainFallback =
@@ -67,7 +67,7 @@ struct PageNames {
   const char* check;
 };
 
-void addPage(std::vector<ControlSpec>& c, const PageNames& p) {
+void addPage(std::vector<ControlRow>& c, const PageNames& p) {
   for (int b = 0; b < 2; ++b) {
     c.push_back({.name = p.blockBox, .kind = ControlKind::TextBox, .left = 120, .top = rowTop(8 * b), .width = 420,
                  .height = kRowHeight, .index = b, .container = p.frame});
@@ -92,8 +92,8 @@ void addPage(std::vector<ControlSpec>& c, const PageNames& p) {
   }
 }
 
-std::vector<ControlSpec> makeControls() {
-  std::vector<ControlSpec> c = {
+std::vector<ControlRow> makeControls() {
+  std::vector<ControlRow> c = {
       {.name = "lblType", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 2055, .height = 255, .textId = 4203},
       {.name = "cmbType", .kind = ControlKind::ComboBox, .left = 120, .top = 360, .width = 2055, .height = 315},
       {.name = "lblIO", .kind = ControlKind::Label, .left = 2280, .top = 120, .width = 1095, .height = 255, .caption = "I/O"},
@@ -116,13 +116,13 @@ std::vector<ControlSpec> makeControls() {
   return c;
 }
 
-const std::vector<ControlSpec>& controlTable() {
-  static const std::vector<ControlSpec> table = makeControls();
+const std::vector<ControlRow>& controlTable() {
+  static const std::vector<ControlRow> table = makeControls();
   return table;
 }
 
-ui::WindowSpec windowSpec() {
-  return ui::WindowSpec{.name = "frmSetIO",
+ui::WindowLayout windowLayout() {
+  return ui::WindowLayout{.name = "frmSetIO",
                         .titleTextId = kTextIoCaption,
                         .width = 7680,
                         .height = 6915,
@@ -140,7 +140,7 @@ constexpr const char* kLogiRowControls[] = {"txtLName", "chkInit", "lineLH", "li
 }  // namespace
 
 SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, windowSpec(), kOptions, owner),
+    : ui::ToolWindow(context.settings, windowLayout(), kOptions, owner),
       context_(context),
       editor_(context.driveModel().io),
       transfer_(editor_, context.driveModel().io, *this),

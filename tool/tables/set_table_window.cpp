@@ -16,7 +16,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_files.h"
 #include "tool/tables/table_set.h"
@@ -28,14 +28,14 @@ namespace tev::tables {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kButtonLeft = 7440;
 constexpr std::int32_t kButtonWidth = 1455;
 constexpr std::int32_t kButtonHeight = 375;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "lstTable", .kind = ControlKind::Grid, .left = 60, .top = 60, .width = 7275, .height = 5835},
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
     {.name = "cmdEdit", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4109, .enabled = false},
@@ -52,7 +52,7 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kSpec{.name = "frmSetTable",
+constexpr ui::WindowLayout kLayout{.name = "frmSetTable",
                                .titleTextId = kTextCaption,
                                .width = 8985,
                                .height = 5985,
@@ -95,7 +95,7 @@ TableSources sourcesOf(shell::ProgramContext& context, TableSet& set) {
 }  // namespace
 
 SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec, kOptions, owner),
+    : ui::ToolWindow(context.settings, kLayout, kOptions, owner),
       context_(context),
       set_(set),
       model_(sourcesOf(context, set), *this),

@@ -16,7 +16,7 @@
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tables/link_entry_drive.h"
 #include "tool/tables/table_list2.h"
 #include "tool/tables/table_param_dialog.h"
@@ -50,7 +50,7 @@ struct SetTableEditDialog::Handler {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 using Handler = SetTableEditDialog::Handler;
 using Kind = Handler::Kind;
 using Extra = Handler::Extra;
@@ -124,22 +124,22 @@ constexpr std::int32_t kRow0 = 300;
 constexpr std::int32_t kRowStep = 380;
 constexpr std::int32_t kRowHeight = 315;
 
-ControlSpec regLabel(const char* name, std::int32_t row, std::int32_t left, std::int32_t width,
+ControlRow regLabel(const char* name, std::int32_t row, std::int32_t left, std::int32_t width,
                      std::int32_t textId) {
   return {.name = name, .kind = ControlKind::Label, .left = left, .top = kRow0 + row * kRowStep + 30,
           .width = width, .height = 255, .textId = textId, .container = "fReg"};
 }
-ControlSpec regList(const char* name, std::int32_t row, std::int32_t left, std::int32_t width) {
+ControlRow regList(const char* name, std::int32_t row, std::int32_t left, std::int32_t width) {
   return {.name = name, .kind = ControlKind::ComboBox, .left = left, .top = kRow0 + row * kRowStep, .width = width,
           .height = kRowHeight, .container = "fReg"};
 }
-ControlSpec preview(const char* name, std::int32_t top) {
+ControlRow preview(const char* name, std::int32_t top) {
   return {.name = name, .kind = ControlKind::TextBox, .left = 9480, .top = top, .width = 1035, .height = kRowHeight,
           .caption = "FFFFFFFF"};
 }
 
-std::vector<ControlSpec> makeControls() {
-  std::vector<ControlSpec> c = {
+std::vector<ControlRow> makeControls() {
+  std::vector<ControlRow> c = {
       {.name = "txtNo", .kind = ControlKind::TextBox, .left = 660, .top = 60, .width = 555, .height = 315},
       {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 9480, .top = 60, .width = 1455, .height = 375,
        .textId = 1150},
@@ -163,16 +163,16 @@ std::vector<ControlSpec> makeControls() {
       preview("txtP0", 2040),
       preview("txtP1", 5940),
   };
-  for (const ControlSpec& s : entryParamControls(60, kParamTop)) c.push_back(s);
+  for (const ControlRow& s : entryParamControls(60, kParamTop)) c.push_back(s);
   return c;
 }
 
-const std::vector<ControlSpec>& controlTable() {
-  static const std::vector<ControlSpec> table = makeControls();
+const std::vector<ControlRow>& controlTable() {
+  static const std::vector<ControlRow> table = makeControls();
   return table;
 }
 
-ui::WindowSpec windowSpec() {
+ui::WindowLayout windowLayout() {
   return {.name = "frmSetTableEdit", .titleTextId = kTextCaption, .width = 11025, .height = 7665,
           .controls = controlTable()};
 }
@@ -204,7 +204,7 @@ bool editTableEntry(shell::ProgramContext& context, TableSet& set, std::int32_t 
 }
 
 SetTableEditDialog::SetTableEditDialog(shell::ProgramContext& context, TableSet& set, QWidget* owner)
-    : CommonDialog(windowSpec(), owner, {.controlBox = true, .escapeCloses = false}),
+    : CommonDialog(windowLayout(), owner, {.controlBox = true, .escapeCloses = false}),
       context_(context),
       set_(set),
       drive_(std::make_unique<LinkEntryDrive>(context.wrappers, context.settings.wActiveCh,

@@ -12,7 +12,7 @@
 //
 //   const bool changed = tables::editTableEntry(context, set, no, boEdit, owner);
 //
-//   `set`     the program's table set (tables::installedTableSet(), or the
+//   `set`     the program's table set (installTablesWindows returns it, or the
 //             one the list window works on); it carries the contract:
 //             boRedraw is cleared, hTableNo := `no` (0..64) and boEdit :=
 //             `boEdit` before the editor opens.

@@ -12,7 +12,7 @@
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_set.h"

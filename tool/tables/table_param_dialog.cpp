@@ -11,10 +11,10 @@ namespace tev::tables {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // clang-format off
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "txtName", .kind = ControlKind::TextBox, .left = 60, .top = 60, .width = 2460, .height = 315},
     {.name = "txtData", .kind = ControlKind::TextBox, .left = 2580, .top = 60, .width = 1485, .height = 315},
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 1560, .top = 540, .width = 1200, .height = 315, .textId = 4192},
@@ -22,13 +22,13 @@ constexpr ControlSpec kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowSpec kSpec{
+constexpr ui::WindowLayout kLayout{
     .name = "frmSetTableParam", .titleTextId = kTextParamCaption, .width = 4125, .height = 960, .controls = kControls};
 
 }  // namespace
 
 TableParamDialog::TableParamDialog(TableParamSources sources, std::int32_t hNo, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = false, .escapeCloses = false}), model_(sources, *this, hNo) {
+    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false}), model_(sources, *this, hNo) {
   // Not in the task bar: a tool window over its owner.
   setWindowFlag(Qt::Tool, true);
   nameBox()->setReadOnly(true);

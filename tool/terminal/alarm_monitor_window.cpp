@@ -15,7 +15,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 
 namespace tev::terminal {
@@ -34,7 +34,7 @@ constexpr int kCodeRole = Qt::UserRole;
 constexpr int kMainRole = Qt::UserRole + 1;
 constexpr int kSubRole = Qt::UserRole + 2;
 
-constexpr std::array<ui::ControlSpec, 16> kControls = {{
+constexpr std::array<ui::ControlRow, 16> kControls = {{
     {.name = "cmbMode", .kind = ControlKind::ComboBox, .left = 60, .top = 60, .width = 975, .height = 300},
     {.name = "lstErr", .kind = ControlKind::ListBox, .left = 1080, .top = 60, .width = 4395, .height = 2175},
     {.name = "picAction", .kind = ControlKind::PictureBox, .left = 6720, .top = 60, .width = 255, .height = 255},
@@ -61,14 +61,14 @@ constexpr std::array<ui::ControlSpec, 16> kControls = {{
     {.name = "txtMea", .kind = ControlKind::MultiLineText, .left = 1080, .top = 4380, .width = 5940, .height = 975},
 }};
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmMonAlarm", .titleTextId = AlarmMonitorWindow::kCaptionText, .width = 7140, .height = 5490,
     .controls = kControls};
 
 }  // namespace
 
 AlarmMonitorWindow::AlarmMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kSpec,
+    : ui::MonitorWindow(context.settings, kLayout,
                         ui::ToolWindowOptions{.placementSlot =
                                                   static_cast<std::int32_t>(services::WindowSlot::AlarmMon),
                                               .group = ui::MenuGroup::Dsp},

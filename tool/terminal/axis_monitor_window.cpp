@@ -6,7 +6,7 @@
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_layout.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/ui/lamp_pictures.h"
@@ -20,7 +20,7 @@ using ui::ControlKind;
 constexpr std::int32_t kButtonTop = layout::fieldsHeight(StatusView::AxisMonitor);
 constexpr std::int32_t kLampSize = 13;
 
-constexpr std::array<ui::ControlSpec, 3> kOwnControls = {{
+constexpr std::array<ui::ControlRow, 3> kOwnControls = {{
     {.name = "picAction", .kind = ControlKind::PictureBox, .left = px(layout::kGap), .top = px(kButtonTop + 4),
      .width = px(20), .height = px(20)},
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = px(layout::kGap + 28), .top = px(kButtonTop),
@@ -30,7 +30,7 @@ constexpr std::array<ui::ControlSpec, 3> kOwnControls = {{
      .height = px(28), .textId = 1152},
 }};
 constexpr auto kControls = joinControls(statusFieldControls<StatusView::AxisMonitor>(), kOwnControls);
-constexpr ui::WindowSpec kSpec = {.name = "frmMonAxis",
+constexpr ui::WindowLayout kLayout = {.name = "frmMonAxis",
                                   .titleTextId = 5300,
                                   .width = px(layout::kFieldsWidth),
                                   .height = px(kButtonTop + 28 + layout::kGap),
@@ -39,7 +39,7 @@ constexpr ui::WindowSpec kSpec = {.name = "frmMonAxis",
 }  // namespace
 
 AxisMonitorWindow::AxisMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kSpec,
+    : ui::MonitorWindow(context.settings, kLayout,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::AxisMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "tool/services/config/window_rect.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 
 namespace tev::terminal {
@@ -20,20 +20,20 @@ constexpr int kLampSize = 13;
 constexpr std::int32_t kLampLeft = 120;
 constexpr std::int32_t kLabelLeft = 360;
 
-constexpr ui::ControlSpec lampPicture(const CCLampSpec& lamp) {
+constexpr ui::ControlRow lampPicture(const CCLampRow& lamp) {
   return {.name = lamp.group == CCLamps::Status ? "picSts" : "picErr", .kind = ControlKind::PictureBox,
           .left = kLampLeft, .top = lamp.rowTop, .width = 195, .height = 195, .index = lamp.index,
           .container = lamp.group == CCLamps::Status ? "fSts" : "fErr"};
 }
-constexpr ui::ControlSpec lampLabel(const CCLampSpec& lamp) {
+constexpr ui::ControlRow lampLabel(const CCLampRow& lamp) {
   return {.name = lamp.group == CCLamps::Status ? "lblSts" : "lblErr", .kind = ControlKind::Label,
           .left = kLabelLeft, .top = lamp.rowTop, .width = 3015, .height = 255, .textId = lamp.textId,
           .index = lamp.index, .container = lamp.group == CCLamps::Status ? "fSts" : "fErr"};
 }
 
 constexpr std::size_t kFixedControls = 9;
-constexpr std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> makeControls() {
-  std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> c{{
+constexpr std::array<ui::ControlRow, kFixedControls + 2 * kCCLamps.size()> makeControls() {
+  std::array<ui::ControlRow, kFixedControls + 2 * kCCLamps.size()> c{{
       {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 3300, .height = 255,
        .textId = 4901, .index = 0},
       {.name = "txtData", .kind = ControlKind::TextBox, .left = 3540, .top = 60, .width = 855, .height = 330,
@@ -54,7 +54,7 @@ constexpr std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> make
        .height = 375, .textId = 1152},
   }};
   std::size_t i = kFixedControls;
-  for (const CCLampSpec& lamp : kCCLamps) {
+  for (const CCLampRow& lamp : kCCLamps) {
     c[i++] = lampPicture(lamp);
     c[i++] = lampLabel(lamp);
   }
@@ -63,13 +63,13 @@ constexpr std::array<ui::ControlSpec, kFixedControls + 2 * kCCLamps.size()> make
 
 constexpr auto kControls = makeControls();
 
-constexpr ui::WindowSpec kSpec = {.name = "frmMonCC", .titleTextId = CCLinkMonitorWindow::kCaptionText,
+constexpr ui::WindowLayout kLayout = {.name = "frmMonCC", .titleTextId = CCLinkMonitorWindow::kCaptionText,
                                   .width = 7140, .height = 3615, .controls = kControls};
 
 }  // namespace
 
 CCLinkMonitorWindow::CCLinkMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec,
+    : ui::ToolWindow(context.settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::CCLinkMon),
                                            .unlocksMenu = true},
                      owner),
@@ -133,7 +133,7 @@ void CCLinkMonitorWindow::draw() {
   controls().get<QLineEdit>("txtData", 0)->setText(QString::fromStdString(shown_.station));
   controls().get<QLineEdit>("txtData", 1)->setText(QString::fromStdString(shown_.stations));
   controls().get<QLineEdit>("txtData", 2)->setText(QString::fromStdString(shown_.baud));
-  for (const CCLampSpec& lamp : kCCLamps) {
+  for (const CCLampRow& lamp : kCCLamps) {
     const bool status = lamp.group == CCLamps::Status;
     const ui::LampImage lit = status ? ui::LampImage::Green : ui::LampImage::Red;
     controls()

@@ -16,7 +16,7 @@ inline constexpr std::int32_t kCCLinkMonitor = 50;
 
 enum class CCLamps { Status, Error };
 
-struct CCLampSpec {
+struct CCLampRow {
   CCLamps group;
   std::int32_t index;   // picSts(index) / picErr(index)
   std::int32_t bit;     // bit of the word
@@ -27,7 +27,7 @@ struct CCLampSpec {
 
 // The eight lamps, each frame's rows top to bottom. The error lamps follow
 // bits 16, 17, 20, 21, 22, 23 down the frame; index 5 sits in the fourth row.
-inline constexpr std::array<CCLampSpec, 8> kCCLamps = {{
+inline constexpr std::array<CCLampRow, 8> kCCLamps = {{
     {CCLamps::Status, 0, 24, true, 540, 4906},
     {CCLamps::Status, 1, 25, false, 840, 4907},
     {CCLamps::Error, 0, 16, true, 540, 4908},
@@ -49,7 +49,7 @@ struct CCLinkState {
   std::array<bool, 2> status{};
   std::array<bool, 6> error{};
 
-  bool lit(const CCLampSpec& lamp) const {
+  bool lit(const CCLampRow& lamp) const {
     const auto i = static_cast<std::size_t>(lamp.index);
     return lamp.group == CCLamps::Status ? status[i] : error[i];
   }

@@ -21,7 +21,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
@@ -31,7 +31,7 @@ namespace tev::terminal {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
 
@@ -56,23 +56,23 @@ constexpr std::int32_t kTextRightGive = 3125;
 
 constexpr const char* kFrameNames[6] = {"", "fFunc(1)", "fFunc(2)", "fFunc(3)", "fFunc(4)", "fFunc(5)"};
 
-constexpr ControlSpec button(std::string_view name, int func, int col, int row, std::int32_t textId) {
+constexpr ControlRow button(std::string_view name, int func, int col, int row, std::int32_t textId) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = px(kCol[col]), .top = px(row),
           .width = px(kBtnW), .height = px(kBtnH), .textId = textId, .index = func,
           .container = kFrameNames[func]};
 }
 
-constexpr ControlSpec frame(int func, std::int32_t textId) {
+constexpr ControlRow frame(int func, std::int32_t textId) {
   return {.name = "fFunc", .kind = ControlKind::Frame, .left = px(8), .top = px(kFrameTop), .width = px(kFrameW),
           .height = px(kFrameH), .textId = textId, .index = func, .visible = func == 5};
 }
 
-constexpr ControlSpec listLabel(int func) {
+constexpr ControlRow listLabel(int func) {
   return {.name = "lblTable", .kind = ControlKind::Label, .left = px(12), .top = px(kRowList + 4), .width = px(84),
           .height = px(20), .textId = 3122, .index = func, .container = kFrameNames[func], .visible = func != 1};
 }
 
-constexpr ControlSpec list(int func) {
+constexpr ControlRow list(int func) {
   return {.name = "cmbTable", .kind = ControlKind::ComboBox, .left = px(100), .top = px(kRowList),
           .width = px(290), .height = px(24), .index = func, .container = kFrameNames[func],
           .visible = func != 1, .enabled = false};
@@ -86,7 +86,7 @@ constexpr ControlSpec list(int func) {
       button("cmdReset", n, 2, kRow2, 3108)
 
 constexpr std::int32_t kOrgTop = 140;
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "tbFunc", .kind = ControlKind::TabStrip, .left = px(8), .top = px(8), .width = px(kFrameW),
      .height = px(28)},
     // Function 1, jog.
@@ -129,7 +129,7 @@ constexpr ControlSpec kControls[] = {
 };
 #undef TEV_OPE_TABLE_FRAME
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmOpe", .titleTextId = 3100, .width = px(kWidth), .height = px(kHeight), .controls = kControls};
 
 // The tabs in their order: name (the function) and caption text.
@@ -157,7 +157,7 @@ QPixmap markPicture(bool running, bool warn, bool error) {
 }  // namespace
 
 OperationPanelWindow::OperationPanelWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec,
+    : ui::ToolWindow(context.settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::OpeOpe),
                                            .group = ui::MenuGroup::Ope},
                      owner),

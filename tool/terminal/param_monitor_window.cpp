@@ -13,8 +13,8 @@
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/reference_text.h"
 #include "tool/ui/twips.h"
 
@@ -22,20 +22,20 @@ namespace tev::terminal {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kRowStep = 420;
 
-constexpr ControlSpec source(std::int32_t i) {
+constexpr ControlRow source(std::int32_t i) {
   return {.name = "cmbSource", .kind = ControlKind::ComboBox, .left = 60, .top = 60 + kRowStep * i, .width = 3675,
           .height = 375, .index = i};
 }
-constexpr ControlSpec valueBox(std::int32_t i) {
+constexpr ControlRow valueBox(std::int32_t i) {
   return {.name = "txtData", .kind = ControlKind::TextBox, .left = 3780, .top = 60 + kRowStep * i, .width = 1500,
           .height = 375, .index = i};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     source(0), source(1), source(2), source(3),
     valueBox(0), valueBox(1), valueBox(2), valueBox(3),
     {.name = "picAction", .kind = ControlKind::PictureBox, .left = 6540, .top = 60, .width = 255, .height = 255},
@@ -48,7 +48,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "cmdList", .kind = ControlKind::CommandButton, .left = 5400, .top = 1860, .width = 1455, .height = 375,
      .textId = 3006, .index = 1},
 };
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmMonParam", .titleTextId = 5100, .width = 6960, .height = 2325, .controls = kControls};
 
 // The drop-down list of a source: 20 rows, 6000 twips wide.
@@ -58,7 +58,7 @@ constexpr std::int32_t kDropDownWidth = 6000;
 }  // namespace
 
 ParamMonitorWindow::ParamMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kSpec,
+    : ui::MonitorWindow(context.settings, kLayout,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::ParamMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),
@@ -181,7 +181,7 @@ void ParamMonitorWindow::saveOwnFile() {
 
 void ParamMonitorWindow::openList(const char* name) {
   if (closing()) return;
-  if (QWidget* list = shell::createWindow(name, nullptr)) list->show();
+  if (QWidget* list = ui::createWindow(name, nullptr)) list->show();
 }
 
 }  // namespace tev::terminal

@@ -15,19 +15,19 @@
 #include "tool/services/config/window_rect.h"
 #include "tool/services/eval/script_eval.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/reference_text.h"
 
 namespace tev::terminal {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr int kNumberRole = Qt::UserRole;
 
 // The parameter list at its design size (twips).
-constexpr ControlSpec kParamControls[] = {
+constexpr ControlRow kParamControls[] = {
     {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2205},
     {.name = "fmInfo1", .kind = ControlKind::Frame, .left = 120, .top = 2400, .width = 6015, .height = 735},
     {.name = "Label1", .kind = ControlKind::Label, .left = 0, .top = 60, .width = 640, .height = 255, .textId = 3013,
@@ -46,7 +46,7 @@ constexpr ControlSpec kParamControls[] = {
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4680, .top = 5580, .width = 1455, .height = 375,
      .textId = 1152},
 };
-constexpr ui::WindowSpec kParamSpec = {
+constexpr ui::WindowLayout kParamWindow = {
     .name = "frmTermParam", .titleTextId = 3011, .width = 6240, .height = 6030, .fixedSize = false,
     .controls = kParamControls};
 constexpr ReferenceLayout kParamLayout = {
@@ -65,9 +65,9 @@ constexpr ReferenceLayout kParamLayout = {
 // The parameter list view at its design size (twips): the list view in
 // place of the list box, the pane, memo and boxes of the parameter list.
 constexpr auto kViewControls = [] {
-  std::array<ControlSpec, std::size(kParamControls)> controls{};
+  std::array<ControlRow, std::size(kParamControls)> controls{};
   std::copy(std::begin(kParamControls), std::end(kParamControls), controls.begin());
-  for (ControlSpec& c : controls) {
+  for (ControlRow& c : controls) {
     if (c.name == "lstList") {
       c = {.name = "lvList", .kind = ControlKind::ListView, .left = 120, .top = 120, .width = 6015, .height = 2175};
     } else if (c.name == "fmInfo1") {
@@ -83,7 +83,7 @@ constexpr auto kViewControls = [] {
   }
   return controls;
 }();
-constexpr ui::WindowSpec kViewSpec = {.name = "frmTermParamEx", .width = 6285, .height = 6075, .fixedSize = false,
+constexpr ui::WindowLayout kViewWindow = {.name = "frmTermParamEx", .width = 6285, .height = 6075, .fixedSize = false,
                                       .controls = kViewControls, .title = "Form1"};
 constexpr ReferenceLayout kViewLayout = {
     .window = {0, 0, 6285, 6075},
@@ -99,7 +99,7 @@ constexpr ReferenceLayout kViewLayout = {
 };
 
 // The monitor list at its design size (twips).
-constexpr ControlSpec kMonControls[] = {
+constexpr ControlRow kMonControls[] = {
     {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2220},
     {.name = "fmInfo1", .kind = ControlKind::Frame, .left = 0, .top = 2400, .width = 6255, .height = 495},
     {.name = "Label1", .kind = ControlKind::Label, .left = 60, .top = 60, .width = 600, .height = 255, .textId = 3015,
@@ -110,7 +110,7 @@ constexpr ControlSpec kMonControls[] = {
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4740, .top = 5160, .width = 1455, .height = 375,
      .textId = 1152},
 };
-constexpr ui::WindowSpec kMonSpec = {
+constexpr ui::WindowLayout kMonWindow = {
     .name = "frmTermMon", .titleTextId = 3021, .width = 6240, .height = 5610, .fixedSize = false,
     .controls = kMonControls};
 constexpr ReferenceLayout kMonLayout = {
@@ -143,13 +143,13 @@ std::unique_ptr<ui::RichTextBox> makeMemo(QWidget* window, const TwipsRect& r) {
   return memo;
 }
 
-const ui::WindowSpec& specOf(ReferenceKind kind) {
+const ui::WindowLayout& windowOf(ReferenceKind kind) {
   switch (kind) {
-    case ReferenceKind::Parameters: return kParamSpec;
-    case ReferenceKind::Monitors: return kMonSpec;
-    case ReferenceKind::ParameterView: return kViewSpec;
+    case ReferenceKind::Parameters: return kParamWindow;
+    case ReferenceKind::Monitors: return kMonWindow;
+    case ReferenceKind::ParameterView: return kViewWindow;
   }
-  return kParamSpec;
+  return kParamWindow;
 }
 
 const ReferenceLayout& layoutOf(ReferenceKind kind) {
@@ -166,7 +166,7 @@ bool isParameterKind(ReferenceKind kind) { return kind != ReferenceKind::Monitor
 }  // namespace
 
 ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, ReferenceKind kind, QWidget* owner)
-    : ui::ToolWindow(context.settings, specOf(kind),
+    : ui::ToolWindow(context.settings, windowOf(kind),
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(
                                                isParameterKind(kind) ? services::WindowSlot::TermParam
                                                                      : services::WindowSlot::TermMon)},
@@ -174,7 +174,7 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
       context_(context),
       kind_(kind),
       atLoad_(layoutOf(kind)) {
-  setObjectName(QString::fromUtf8(specOf(kind).name.data(), static_cast<qsizetype>(specOf(kind).name.size())));
+  setObjectName(QString::fromUtf8(windowOf(kind).name.data(), static_cast<qsizetype>(windowOf(kind).name.size())));
   QAbstractItemView* entries = nullptr;
   if (kind_ == ReferenceKind::ParameterView) {
     view_ = controls().get<ui::ReportView>("lvList");
@@ -330,19 +330,19 @@ void ReferenceListWindow::place(const ReferenceLayout& l) {
 
 namespace {
 
-constexpr ControlSpec kComControls[] = {
+constexpr ControlRow kComControls[] = {
     {.name = "lstList", .kind = ControlKind::ListBox, .left = 60, .top = 60, .width = 6075, .height = 2715},
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 4680, .top = 5340, .width = 1455, .height = 375,
      .textId = 1152},
 };
-constexpr ui::WindowSpec kComSpec = {
+constexpr ui::WindowLayout kComLayout = {
     .name = "frmTermCom", .titleTextId = 3022, .width = 6240, .height = 5820, .controls = kComControls};
 constexpr TwipsRect kComMemo = {60, 2880, 6075, 2340};
 
 }  // namespace
 
 CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kComSpec,
+    : ui::ToolWindow(context.settings, kComLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermCom)},
                      owner),
       context_(context) {

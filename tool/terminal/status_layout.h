@@ -93,8 +93,8 @@ template <StatusView View>
 constexpr auto statusFieldControls() {
   using namespace layout;
   using ui::ControlKind;
-  using ui::ControlSpec;
-  std::array<ControlSpec, fieldControlCount(View)> out{};
+  using ui::ControlRow;
+  std::array<ControlRow, fieldControlCount(View)> out{};
   std::size_t n = 0;
   const std::int32_t top3 = fieldsHeight(View) - kGap - frameHeight(3, View);
   for (std::int32_t w = 1; w <= 3; ++w) {
@@ -143,9 +143,9 @@ constexpr auto statusFieldControls() {
 
 // `base` followed by `extra`.
 template <std::size_t N, std::size_t M>
-constexpr std::array<ui::ControlSpec, N + M> joinControls(const std::array<ui::ControlSpec, N>& base,
-                                                          const std::array<ui::ControlSpec, M>& extra) {
-  std::array<ui::ControlSpec, N + M> out{};
+constexpr std::array<ui::ControlRow, N + M> joinControls(const std::array<ui::ControlRow, N>& base,
+                                                          const std::array<ui::ControlRow, M>& extra) {
+  std::array<ui::ControlRow, N + M> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = base[i];
   for (std::size_t i = 0; i < M; ++i) out[N + i] = extra[i];
   return out;

@@ -5,14 +5,14 @@
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_layout.h"
 
 namespace tev::terminal {
 namespace {
 
 constexpr auto kControls = statusFieldControls<StatusView::RegisterWindow>();
-constexpr ui::WindowSpec kSpec = {.name = "frmTermST",
+constexpr ui::WindowLayout kLayout = {.name = "frmTermST",
                                   .width = layout::px(layout::kFieldsWidth),
                                   .height = layout::px(layout::fieldsHeight(StatusView::RegisterWindow)),
                                   .controls = kControls,
@@ -27,7 +27,7 @@ StatusWords storedStatusWords(const shell::ProgramContext& context) {
 }
 
 StatusRegisterWindow::StatusRegisterWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec,
+    : ui::ToolWindow(context.settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermST)},
                      owner),
       context_(context) {

@@ -11,8 +11,8 @@
 #include "tool/services/eval/script_eval.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/calc_line.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/terminal/term_layout.h"
@@ -23,7 +23,7 @@ namespace tev::terminal {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kKeyUp = 38;
 constexpr std::int32_t kKeyDown = 40;
@@ -31,7 +31,7 @@ constexpr std::int32_t kKeyDown = 40;
 const TermLayout& d() { return termDesignLayout(); }
 
 // The controls at the design size (twips); termLayoutFor places the resized ones.
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "cmbCommand", .kind = ControlKind::ComboBox, .left = 120, .top = 150, .width = 3840, .height = 315},
     {.name = "cmdReSend", .kind = ControlKind::CommandButton, .left = 4080, .top = 120, .width = 1080, .height = 375,
      .textId = 3008},
@@ -48,7 +48,7 @@ constexpr ControlSpec kControls[] = {
     {.name = "cmdList", .kind = ControlKind::CommandButton, .left = 6420, .top = 2190, .width = 1200, .height = 375,
      .textId = 3009, .index = 2},
 };
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmTerm", .titleTextId = 3000, .width = 7740, .height = 4800, .fixedSize = false, .controls = kControls};
 
 constexpr int px(std::int32_t twips) { return twips / 15; }
@@ -65,7 +65,7 @@ bool modifierHeld(Qt::KeyboardModifiers m) {
 }  // namespace
 
 TermWindow::TermWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kSpec,
+    : ui::ToolWindow(context.settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::Term),
                                            .group = ui::MenuGroup::Ope},
                      owner),
@@ -285,7 +285,7 @@ void TermWindow::unloadNow() {
 }
 
 void TermWindow::openList(const char* name) {
-  QWidget* list = shell::createWindow(name, parentWidget());
+  QWidget* list = ui::createWindow(name, parentWidget());
   if (list) list->show();
 }
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <string_view>
 
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/alarm_monitor_window.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/cc_link_monitor_window.h"
@@ -40,43 +40,43 @@ QWidget* singleWindow(std::string_view name, Make make) {
 }
 
 inline void installTerminalWindows(shell::ProgramContext& context) {
-  shell::registerWindow("frmMonAxis",
+  ui::registerWindow("frmMonAxis",
                         [&context](QWidget* owner) -> QWidget* { return new AxisMonitorWindow(context, owner); });
-  shell::registerWindow("frmMonParam",
+  ui::registerWindow("frmMonParam",
                         [&context](QWidget* owner) -> QWidget* { return new ParamMonitorWindow(context, owner); });
-  shell::registerWindow("frmMonAlarm",
+  ui::registerWindow("frmMonAlarm",
                         [&context](QWidget* owner) -> QWidget* { return new AlarmMonitorWindow(context, owner); });
-  shell::registerWindow("frmTermParam", [&context](QWidget* owner) {
+  ui::registerWindow("frmTermParam", [&context](QWidget* owner) {
     return singleWindow("frmTermParam",
                         [&] { return new ReferenceListWindow(context, ReferenceKind::Parameters, owner); });
   });
-  shell::registerWindow("frmTermMon", [&context](QWidget* owner) {
+  ui::registerWindow("frmTermMon", [&context](QWidget* owner) {
     return singleWindow("frmTermMon", [&] { return new ReferenceListWindow(context, ReferenceKind::Monitors, owner); });
   });
   // The parameter list as a list view; the developer window opens it.
-  shell::registerWindow("frmTermParamEx", [&context](QWidget* owner) {
+  ui::registerWindow("frmTermParamEx", [&context](QWidget* owner) {
     return singleWindow("frmTermParamEx",
                         [&] { return new ReferenceListWindow(context, ReferenceKind::ParameterView, owner); });
   });
-  shell::registerWindow("frmTermCom", [&context](QWidget* owner) {
+  ui::registerWindow("frmTermCom", [&context](QWidget* owner) {
     return singleWindow("frmTermCom", [&] { return new CommandListWindow(context, owner); });
   });
-  shell::registerWindow("frmOpe",
+  ui::registerWindow("frmOpe",
                         [&context](QWidget* owner) -> QWidget* { return new OperationPanelWindow(context, owner); });
   // At shut-down the panel's own motion is stopped while the link is open.
   context.beforeLinkClose.push_back([] {
     if (auto* panel = dynamic_cast<OperationPanelWindow*>(ui::WindowList::instance().find("frmOpe")))
       panel->stopForShutdown();
   });
-  shell::registerWindow("frmTerm", [&context](QWidget* owner) -> QWidget* { return new TermWindow(context, owner); });
+  ui::registerWindow("frmTerm", [&context](QWidget* owner) -> QWidget* { return new TermWindow(context, owner); });
   // Opened by the I/O monitor (cmdCC), not from the menu.
-  shell::registerWindow("frmMonCC",
+  ui::registerWindow("frmMonCC",
                         [&context](QWidget* owner) -> QWidget* { return new CCLinkMonitorWindow(context, owner); });
 }
 
 // Takes the registrations out again (a test's context ends before the program's).
 inline void uninstallTerminalWindows() {
-  for (const char* name : kTerminalWindows) shell::unregisterWindow(name);
+  for (const char* name : kTerminalWindows) ui::unregisterWindow(name);
 }
 
 }  // namespace tev::terminal

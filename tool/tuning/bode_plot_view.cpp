@@ -14,7 +14,7 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // Twips, on a grid of 15 (one pixel at 96 dpi): a column of limit boxes and
 // their buttons left of the charts, the frequency limits under the phase
@@ -42,16 +42,16 @@ constexpr std::int32_t kMagBottomRow = kMagTop + kChartHeight - kRowHeight;
 constexpr std::int32_t kPhaseBottomRow = kPhaseTop + kChartHeight - kRowHeight;
 constexpr std::int32_t kFreqMaxLeft = kChartLeft + kChartWidth - kBoxWidth;
 
-constexpr ControlSpec box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top) {
+constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = kBoxWidth,
           .height = kRowHeight, .index = index};
 }
-constexpr ControlSpec step(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow step(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                            std::string_view caption) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = top, .width = kButtonWidth,
           .height = kRowHeight, .index = index, .caption = caption};
 }
-constexpr ControlSpec unit(std::int32_t index, std::int32_t left, std::int32_t top, std::string_view caption) {
+constexpr ControlRow unit(std::int32_t index, std::int32_t left, std::int32_t top, std::string_view caption) {
   return {.name = "lblLabel", .kind = ControlKind::Label, .left = left, .top = top, .width = kBoxWidth,
           .height = 255, .index = index, .caption = caption};
 }
@@ -79,9 +79,9 @@ constexpr ControlSpec unit(std::int32_t index, std::int32_t left, std::int32_t t
       step("cmdX2", 2, kFreqMaxLeft - 30 - 2 * kButtonWidth, kFreqTop, "-"),                                      \
       step("cmdX2", 3, kFreqMaxLeft - 30 - kButtonWidth, kFreqTop, "+"), box("txtX2", 1, kFreqMaxLeft, kFreqTop)
 
-constexpr ControlSpec kPlainControls[] = {TEV_BODE_PLOT_CONTROLS};
+constexpr ControlRow kPlainControls[] = {TEV_BODE_PLOT_CONTROLS};
 
-constexpr ControlSpec kFullControls[] = {
+constexpr ControlRow kFullControls[] = {
     TEV_BODE_PLOT_CONTROLS,
     {.name = "chkCursor", .kind = ControlKind::CheckBox, .left = kColumnLeft, .top = kMagTop, .width = 1500,
      .height = 255, .caption = "Cursor"},
@@ -98,9 +98,9 @@ constexpr ControlSpec kFullControls[] = {
 };
 #undef TEV_BODE_PLOT_CONTROLS
 
-constexpr ui::WindowSpec kPlainSpec = {
+constexpr ui::WindowLayout kPlainLayout = {
     .name = "BodePlot", .width = kPlotWidth, .height = kPlotHeight, .controls = kPlainControls};
-constexpr ui::WindowSpec kFullSpec = {
+constexpr ui::WindowLayout kFullLayout = {
     .name = "BodePlot", .width = kFullWidth, .height = kPlotHeight, .controls = kFullControls};
 
 // Grid: every 20 dB on the magnitude axis, every 45 degrees on the phase axis.
@@ -110,7 +110,7 @@ constexpr double kPhaseGridStep = 45.0;
 }  // namespace
 
 BodePlotView::BodePlotView(BodePlot& plot, QWidget* parent)
-    : QWidget(parent), plot_(plot), controls_(ui::buildWindow(*this, plot.form() == BodeForm::Full ? kFullSpec : kPlainSpec)) {
+    : QWidget(parent), plot_(plot), controls_(ui::buildWindow(*this, plot.form() == BodeForm::Full ? kFullLayout : kPlainLayout)) {
   for (const char* name : {"txtX1", "txtX2", "txtY1", "txtY2"}) {
     for (QWidget* member : controls_.array(name)) {
       auto* text = static_cast<QLineEdit*>(member);

@@ -10,7 +10,7 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // Twips: one row every 300; labels left, boxes right, each filter's check box
 // on the row above its boxes.
@@ -26,21 +26,21 @@ constexpr std::int32_t kFrameHeight = kFirstRow + 15 * kRow + 60;
 
 constexpr std::int32_t rowTop(int row) { return kFirstRow + row * kRow; }
 
-constexpr ControlSpec label(int index, int row, std::string_view caption) {
+constexpr ControlRow label(int index, int row, std::string_view caption) {
   return {.name = "lblPrm", .kind = ControlKind::Label, .left = kLabelLeft, .top = rowTop(row) + 30,
           .width = kLabelWidth, .height = kHeight, .index = index, .container = "frmFilterSim", .caption = caption};
 }
-constexpr ControlSpec box(int index, int row) {
+constexpr ControlRow box(int index, int row) {
   return {.name = "txtPrm", .kind = ControlKind::TextBox, .left = kBoxLeft, .top = rowTop(row), .width = kBoxWidth,
           .height = kHeight, .index = index, .container = "frmFilterSim"};
 }
-constexpr ControlSpec check(int index, int row) {
+constexpr ControlRow check(int index, int row) {
   return {.name = "cbFilter", .kind = ControlKind::CheckBox, .left = 120, .top = rowTop(row),
           .width = kFrameWidth - 240, .height = kHeight, .textId = kFilterCaptionIds[static_cast<std::size_t>(index)],
           .index = index, .container = "frmFilterSim"};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "frmFilterSim", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kFrameWidth,
      .height = kFrameHeight, .caption = "Filter simulator"},
     check(0, 0), label(0, 1, kParamLabels[0]), box(0, 1), label(1, 2, kParamLabels[1]), box(1, 2),
@@ -61,13 +61,13 @@ constexpr ControlSpec kControls[] = {
      .width = kBoxWidth + 300, .height = 330, .textId = kTextUpdate, .container = "frmFilterSim"},
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "FilterPanel", .width = kFrameWidth + 30, .height = kFrameHeight + 30, .controls = kControls};
 
 }  // namespace
 
 FilterPanelView::FilterPanelView(FilterPanel& panel, QWidget* parent)
-    : QWidget(parent), panel_(panel), controls_(ui::buildWindow(*this, kSpec)) {
+    : QWidget(parent), panel_(panel), controls_(ui::buildWindow(*this, kLayout)) {
   for (int i = 0; i < kParamBoxes; ++i) {
     auto* text = controls_.get<QLineEdit>("txtPrm", i);
     connect(text, &QLineEdit::textEdited, this,

@@ -18,7 +18,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_place.h"
 #include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_csv.h"
 #include "tool/tuning/program_filter_link.h"
@@ -31,7 +31,7 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // The regions of the design (twips): charts 0 - 6900, the command column
 // 6960 - 9135, the filter simulator 9150 - 12150, the log area 12180 - 14595.
@@ -58,12 +58,12 @@ constexpr FrameMember kFrameMembers[] = {
     {"cmdAction", -1, 0}, {"cmdFile", -1, 0}, {"cmdParamLoad", -1, 1}, {"cmdParamSave", -1, 1},
 };
 
-constexpr ControlSpec button(std::string_view name, std::int32_t top, std::int32_t textId) {
+constexpr ControlRow button(std::string_view name, std::int32_t top, std::int32_t textId) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = kColumn, .top = top, .width = kColumnWidth,
           .height = 390, .textId = textId};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     button("cmdClose", 120, kTextClose),
     {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
      .index = 0},
@@ -108,7 +108,7 @@ constexpr ControlSpec kControls[] = {
      .height = 5895},
 };
 
-constexpr ui::WindowSpec kSpec = {.name = "frmFRA",
+constexpr ui::WindowLayout kLayout = {.name = "frmFRA",
                                   .width = kFraDesignWidth,
                                   .height = kFraDesignHeight,
                                   .controls = kControls,
@@ -151,7 +151,7 @@ class FraWindow::ToolsView : public FilterToolsView {
 };
 
 FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
-    : FraWindowBase(context, kSpec, fraOptions(), FraForm::Full, owner) {
+    : FraWindowBase(context, kLayout, fraOptions(), FraForm::Full, owner) {
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   const ui::ControlMap& c = controls();
   // The plot's cursor column goes to the command column and its View frame

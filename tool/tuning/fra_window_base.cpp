@@ -11,7 +11,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tuning/program_fra_link.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/window_bitmap.h"
@@ -23,7 +23,7 @@ BodeForm bodeForm(FraForm form) { return form == FraForm::Full ? BodeForm::Full 
 
 }  // namespace
 
-FraWindowBase::FraWindowBase(shell::ProgramContext& context, const ui::WindowSpec& layout,
+FraWindowBase::FraWindowBase(shell::ProgramContext& context, const ui::WindowLayout& layout,
                              ui::ToolWindowOptions options, FraForm form, QWidget* owner)
     : ui::ToolWindow(context.settings, layout, options, owner), context_(context), plot_(bodeForm(form)) {
   measurement_ = std::make_unique<FraMeasurement>(form, makeProgramFraLink(context), static_cast<FraView&>(*this),

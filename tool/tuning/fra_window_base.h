@@ -56,7 +56,7 @@ class FraWindowBase : public ui::ToolWindow, public ui::ActionWindow, protected 
   std::string caption() const { return windowTitle().toStdString(); }
 
  protected:
-  FraWindowBase(shell::ProgramContext& context, const ui::WindowSpec& layout, ui::ToolWindowOptions options,
+  FraWindowBase(shell::ProgramContext& context, const ui::WindowLayout& layout, ui::ToolWindowOptions options,
                 FraForm form, QWidget* owner);
 
   // Finishes the construction once the derived window's controls exist.

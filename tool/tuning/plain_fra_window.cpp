@@ -7,13 +7,13 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // The column right of the charts.
 constexpr std::int32_t kLeft = 7200;
 constexpr std::int32_t kWidth = 1800;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kLeft, .top = 360, .width = kWidth,
      .height = 420, .textId = kTextClose},
     {.name = "lblData", .kind = ControlKind::Label, .left = kLeft, .top = 1200, .width = kWidth, .height = 255,
@@ -30,7 +30,7 @@ constexpr ControlSpec kControls[] = {
      .height = 495, .textId = kTextSaveCsv},
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmFFT", .titleTextId = kTextPlainCaption, .width = 9420, .height = 7140, .controls = kControls};
 
 ui::ToolWindowOptions plainOptions() {
@@ -43,7 +43,7 @@ ui::ToolWindowOptions plainOptions() {
 }  // namespace
 
 PlainFraWindow::PlainFraWindow(shell::ProgramContext& context, QWidget* owner)
-    : FraWindowBase(context, kSpec, plainOptions(), FraForm::Plain, owner) {
+    : FraWindowBase(context, kLayout, plainOptions(), FraForm::Plain, owner) {
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   // Centred on its owner; a saved place in slot 24 moves it when it is shown.

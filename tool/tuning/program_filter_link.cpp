@@ -2,7 +2,7 @@
 
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tuning/program_params.h"
 #include "tool/ui/menu_host.h"
 

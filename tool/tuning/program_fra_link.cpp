@@ -5,7 +5,7 @@
 
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tuning/program_params.h"
 #include "tool/ui/menu_host.h"
 

@@ -1,6 +1,6 @@
 #include "tool/tuning/program_params.h"
 
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::tuning {
 

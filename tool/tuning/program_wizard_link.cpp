@@ -1,7 +1,7 @@
 #include "tool/tuning/program_wizard_link.h"
 
 #include "tool/services/eval/wait_ms.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tuning/program_params.h"
 
 namespace tev::tuning {

@@ -11,7 +11,7 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kLeft = 120;
 constexpr std::int32_t kNameWidth = 2700;
@@ -20,20 +20,20 @@ constexpr std::int32_t kBoxWidth = 1200;
 constexpr std::int32_t kWidth = 6600;
 constexpr std::int32_t kRowHeight = 285;
 
-constexpr ControlSpec heading(int index, std::int32_t top, std::string_view caption) {
+constexpr ControlRow heading(int index, std::int32_t top, std::string_view caption) {
   return {.name = "lblHeading", .kind = ControlKind::Label, .left = kLeft, .top = top, .width = kWidth - 240,
           .height = kRowHeight, .index = index, .caption = caption};
 }
-constexpr ControlSpec name(int index, std::int32_t top, std::string_view caption) {
+constexpr ControlRow name(int index, std::int32_t top, std::string_view caption) {
   return {.name = "Label1", .kind = ControlKind::Label, .left = kLeft + 240, .top = top + 30, .width = kNameWidth,
           .height = kRowHeight, .index = index, .caption = caption};
 }
-constexpr ControlSpec box(int index, std::int32_t top) {
+constexpr ControlRow box(int index, std::int32_t top) {
   return {.name = "TextBox1", .kind = ControlKind::TextBox, .left = kBoxLeft, .top = top, .width = kBoxWidth,
           .height = kRowHeight, .index = index};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     heading(0, 120, "移動平均のとり方"),
     name(0, 420, "wMA_Factor"), box(0, 420),
     name(1, 750, "wMA_Factor_atFindNotch"), box(1, 750),
@@ -58,13 +58,13 @@ constexpr ControlSpec kControls[] = {
      .height = 375, .caption = "Cancel"},
 };
 
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmServoConfig", .width = kWidth, .height = 6240, .controls = kControls, .title = "ServoConfig"};
 
 }  // namespace
 
 ServoConfigDialog::ServoConfigDialog(QWidget* owner, std::int32_t wCorp)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true, .localize = false}) {
+    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true, .localize = false}) {
   services::vSetFormIcon(this, wCorp);
   setWindowFlag(Qt::WindowMinimizeButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);

@@ -3,14 +3,14 @@
 // window's window catalog: frmFFT, the plain window, and frmFRA, the full
 // one, of which the main window shows the button that the start-up switch
 // for the full window says; and frmSvWez, the servo tuning wizard, which
-// opens them and the operation table entry editor. A move of the position-loop frequency that outlives its window
-// is finished at shut-down while the link is still open. Called once at
-// program start.
+// opens them and the operation table entry editor. A move of the
+// position-loop frequency that outlives its window is finished at shut-down
+// while the link is still open. Called once at program start.
 
 #include <QWidget>
 
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tuning/fra_window.h"
@@ -20,17 +20,17 @@
 
 namespace tev::tuning {
 
-inline void installTuningWindows(shell::ProgramContext& context) {
-  shell::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
-  shell::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
+// `tableSet` is the program's table set (null: the wizard edits no entry).
+inline void installTuningWindows(shell::ProgramContext& context, std::shared_ptr<tables::TableSet> tableSet) {
+  ui::registerWindow("frmFFT", [&context](QWidget* owner) -> QWidget* { return new PlainFraWindow(context, owner); });
+  ui::registerWindow("frmFRA", [&context](QWidget* owner) -> QWidget* { return new FraWindow(context, owner); });
   // The wizard edits its test tables' entries through the program's table
   // set, every register choice open to change.
-  auto editEntry = [&context](std::int32_t table, QWidget* owner) {
-    const std::shared_ptr<tables::TableSet> set = tables::installedTableSet();
-    return set && tables::editTableEntry(context, *set, table, true, owner);
+  auto editEntry = [&context, tableSet](std::int32_t table, QWidget* owner) {
+    return tableSet && tables::editTableEntry(context, *tableSet, table, true, owner);
   };
-  shell::registerWindow(kWizardWindow, [&context, editEntry](QWidget* owner) -> QWidget* {
-    return new WizardWindow(context, owner, ui::WindowOpener{&shell::windowAvailable, &shell::createWindow},
+  ui::registerWindow(kWizardWindow, [&context, editEntry](QWidget* owner) -> QWidget* {
+    return new WizardWindow(context, owner, ui::WindowOpener{&ui::windowAvailable, &ui::createWindow},
                             editEntry);
   });
   context.beforeLinkClose.push_back([] { PosFreqSteps::finishAll(); });

@@ -6,7 +6,7 @@ namespace tev::tuning {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 // The page frames within fmSvTop, and the bottom row below them.
 constexpr std::int32_t kPageLeft = 120;
@@ -24,56 +24,56 @@ constexpr std::int32_t kBoxH = 300;
 
 constexpr std::string_view kGroupNames[] = {"fFilter(0)", "fFilter(1)", "fFilter(2)", "fFilter(3)", "fFilter(4)"};
 
-constexpr ControlSpec page(int index) {
+constexpr ControlRow page(int index) {
   return {.name = "fmCategory", .kind = ControlKind::Frame, .left = kPageLeft, .top = kPageTop, .width = kPageWidth,
           .height = kPageHeight, .index = index, .container = "fmSvTop"};
 }
 // A label box (filled with the parameter's label) and a value box.
-constexpr ControlSpec nameBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
+constexpr ControlRow nameBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
                               std::string_view container) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = kNameW, .height = kBoxH,
           .index = index, .container = container};
 }
-constexpr ControlSpec valueBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
+constexpr ControlRow valueBox(std::string_view name, int index, std::int32_t left, std::int32_t top,
                                std::string_view container, bool enabled = true) {
   return {.name = name, .kind = ControlKind::TextBox, .left = left + kNameW + 60, .top = top, .width = kValueW,
           .height = kBoxH, .index = index, .container = container, .enabled = enabled};
 }
-constexpr ControlSpec group(int index, std::int32_t left, std::int32_t top, std::int32_t height) {
+constexpr ControlRow group(int index, std::int32_t left, std::int32_t top, std::int32_t height) {
   return {.name = "fFilter", .kind = ControlKind::Frame, .left = left, .top = top, .width = 4440, .height = height,
           .index = index, .container = "frmFilterManual"};
 }
-constexpr ControlSpec check(int index, std::int32_t textId) {
+constexpr ControlRow check(int index, std::int32_t textId) {
   return {.name = "chkFilter", .kind = ControlKind::CheckBox, .left = 90, .top = 0, .width = 4200, .height = 285,
           .textId = textId, .index = index, .container = kGroupNames[index]};
 }
-constexpr ControlSpec pageButton(std::string_view name, std::int32_t top, std::int32_t textId, int index = -1,
+constexpr ControlRow pageButton(std::string_view name, std::int32_t top, std::int32_t textId, int index = -1,
                                  bool enabled = true) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = 600, .top = top, .width = 2400, .height = 375,
           .textId = textId, .index = index, .container = "fmCategory(1)", .enabled = enabled};
 }
 
-constexpr ControlSpec lamp(std::string_view name, std::int32_t top) {
+constexpr ControlRow lamp(std::string_view name, std::int32_t top) {
   return {.name = name, .kind = ControlKind::PictureBox, .left = 240, .top = top, .width = 285, .height = 300,
           .container = "fmCategory(1)"};
 }
 
 // The controls of page 3's test rows, each row 375 twips below the one before.
 constexpr std::int32_t rowTop(int index) { return 540 + index * 375; }
-constexpr ControlSpec tableList(int index) {
+constexpr ControlRow tableList(int index) {
   return {.name = "cmbTableNo", .kind = ControlKind::ComboBox, .left = 120, .top = rowTop(index) + 15, .width = 900,
           .height = 315, .index = index, .container = "fraTableTest"};
 }
-constexpr ControlSpec moveCode(int index) {
+constexpr ControlRow moveCode(int index) {
   return {.name = "txtMoveCode", .kind = ControlKind::TextBox, .left = 1140, .top = rowTop(index) + 15, .width = 3600,
           .height = 315, .index = index, .container = "fraTableTest"};
 }
-constexpr ControlSpec tableButton(std::string_view name, int index, std::int32_t left, std::int32_t textId) {
+constexpr ControlRow tableButton(std::string_view name, int index, std::int32_t left, std::int32_t textId) {
   return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = rowTop(index), .width = 1140,
           .height = 345, .textId = textId, .index = index, .container = "fraTableTest"};
 }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "fmSvTop", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kWizardWidth, .height = kWizardHeight},
     page(0),
     page(1),
@@ -237,8 +237,8 @@ constexpr ControlSpec kControls[] = {
 
 }  // namespace
 
-const ui::WindowSpec& wizardSpec() {
-  static const ui::WindowSpec layout = {.name = kWizardWindow,
+const ui::WindowLayout& wizardLayout() {
+  static const ui::WindowLayout layout = {.name = kWizardWindow,
                                       .titleTextId = kTextTitle,
                                       .width = kWizardWidth,
                                       .height = kWizardHeight,

@@ -17,6 +17,6 @@ inline constexpr std::int32_t kTextBack = 1526;
 inline constexpr std::int32_t kTextNext = 1527;
 inline constexpr std::int32_t kTextFinish = 1528;
 
-const ui::WindowSpec& wizardSpec();
+const ui::WindowLayout& wizardLayout();
 
 }  // namespace tev::tuning

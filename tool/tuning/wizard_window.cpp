@@ -15,7 +15,7 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/program_filter_link.h"
@@ -101,7 +101,7 @@ bool QtWizardTimers::running(WizardTimer timer) const { return timers_[static_ca
 
 WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner, ui::WindowOpener opener,
                            EntryEditor editEntry)
-    : ui::ToolWindow(context.settings, wizardSpec(), {.group = ui::MenuGroup::Tools}, owner),
+    : ui::ToolWindow(context.settings, wizardLayout(), {.group = ui::MenuGroup::Tools}, owner),
       context_(context),
       opener_(std::move(opener)),
       editEntry_(std::move(editEntry)) {

@@ -4,7 +4,7 @@
 // One builder (window_builder.h) creates, places and localises the widgets
 // from the table; the window's code looks its controls up by name.
 //
-//   constexpr ControlSpec kControls[] = {
+//   constexpr ControlRow kControls[] = {
 //     {.name = "fPort", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = 2400, .height = 1200},
 //     {.name = "optPortOn", .kind = ControlKind::OptionButton, .left = 120, .top = 600, .width = 900,
 //      .height = 255, .textId = 1102, .container = "fPort"},
@@ -47,7 +47,7 @@ enum class ControlKind {
 // The kind's name as the localiser knows it ("Label", "TextBox", "Line", ...).
 QString kindName(ControlKind kind);
 
-struct ControlSpec {
+struct ControlRow {
   std::string_view name;
   ControlKind kind = ControlKind::Label;
   std::int32_t left = 0;
@@ -63,13 +63,13 @@ struct ControlSpec {
   bool enabled = true;
 };
 
-struct WindowSpec {
+struct WindowLayout {
   std::string_view name;         // object name of the window ("frmMain")
   std::int32_t titleTextId = 0;  // title text; 0: `title` as given
   std::int32_t width = 0;        // client area in twips
   std::int32_t height = 0;
   bool fixedSize = true;         // a fixed dialog border: the user cannot resize it
-  std::span<const ControlSpec> controls{};
+  std::span<const ControlRow> controls{};
   std::string_view title{};      // fixed title when there is no text id
 };
 

@@ -18,9 +18,9 @@ ToolWindowOptions monitorOptions(ToolWindowOptions options) {
 
 }  // namespace
 
-MonitorWindow::MonitorWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+MonitorWindow::MonitorWindow(services::AppSettings& settings, const WindowLayout& layout, ToolWindowOptions options,
                              QWidget* owner)
-    : ToolWindow(settings, spec, monitorOptions(options), owner) {
+    : ToolWindow(settings, layout, monitorOptions(options), owner) {
   cmdAction_ = controls().get<QPushButton>("cmdAction");
   picAction_ = controls().get<QLabel>("picAction");
   connect(cmdAction_, &QPushButton::clicked, this, [this] { pressAction(); });

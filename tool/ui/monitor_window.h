@@ -49,7 +49,7 @@ class MonitorWindow : public ToolWindow, public ActionWindow {
   static constexpr std::int32_t kRealtimeCommand = 0x1000;
 
   // `options.unlockAfterFirstActivate` is set by the base.
-  MonitorWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+  MonitorWindow(services::AppSettings& settings, const WindowLayout& layout, ToolWindowOptions options,
                 QWidget* owner = nullptr);
 
   // The record decimation of realtime monitors: a record at count 0 or 10 and

@@ -90,11 +90,11 @@ void RichTextBox::setBackColor(const QString& color) { client_.put(lumokit::disp
 void RichTextBox::setListFontAttr() {
   std::shared_ptr<automation::IDispatch> font;
   if (automation::failed(client_.get(lumokit::dispid::Font, &font)) || !font) return;
-  const services::FontSpec spec = services::listFontSpec();
+  const services::FontChoice choice = services::listFontChoice();
   automation::DispatchClient fontClient(font);
-  if (!spec.name.empty()) fontClient.put(lumokit::fontprop::Name, automation::Variant(codepage::toUtf16(spec.name)));
-  if (spec.pointSize > 0) fontClient.put(lumokit::fontprop::Size, automation::Variant(spec.pointSize));
-  fontClient.put(lumokit::fontprop::Charset, automation::Variant(static_cast<std::int16_t>(spec.charset)));
+  if (!choice.name.empty()) fontClient.put(lumokit::fontprop::Name, automation::Variant(codepage::toUtf16(choice.name)));
+  if (choice.pointSize > 0) fontClient.put(lumokit::fontprop::Size, automation::Variant(choice.pointSize));
+  fontClient.put(lumokit::fontprop::Charset, automation::Variant(static_cast<std::int16_t>(choice.charset)));
   client_.putRef(lumokit::dispid::Font, font);
 }
 

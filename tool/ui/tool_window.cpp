@@ -74,11 +74,11 @@ void forceCloseWindow(QWidget* window) {
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
 
-ToolWindow::ToolWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+ToolWindow::ToolWindow(services::AppSettings& settings, const WindowLayout& layout, ToolWindowOptions options,
                        QWidget* owner)
     : QWidget(owner, Qt::Window), settings_(settings), options_(options) {
   if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
-  controls_ = buildWindow(*this, spec);
+  controls_ = buildWindow(*this, layout);
   loopLevel_ = QThread::currentThread()->loopLevel();
   WindowList::instance().add(this);
 }

@@ -62,7 +62,7 @@ class ToolWindow : public QWidget, public DriveReceiver {
  public:
   // `settings` holds the window-rectangle slots; it outlives the window (the
   // program context's).
-  ToolWindow(services::AppSettings& settings, const WindowSpec& spec, ToolWindowOptions options,
+  ToolWindow(services::AppSettings& settings, const WindowLayout& layout, ToolWindowOptions options,
              QWidget* owner = nullptr);
   ~ToolWindow() override;
 

@@ -27,9 +27,9 @@ namespace {
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
-  const QString caption = toQString(spec.caption);
-  switch (spec.kind) {
+QWidget* createControl(const ControlRow& row, QWidget* parent) {
+  const QString caption = toQString(row.caption);
+  switch (row.kind) {
     case ControlKind::Label: {
       auto label = new QLabel(caption, parent);
       label->setTextFormat(Qt::PlainText);
@@ -64,7 +64,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
     }
     case ControlKind::Line: {
       auto line = new QFrame(parent);
-      line->setFrameShape(spec.height > spec.width ? QFrame::VLine : QFrame::HLine);
+      line->setFrameShape(row.height > row.width ? QFrame::VLine : QFrame::HLine);
       line->setFrameShadow(QFrame::Sunken);
       return line;
     }
@@ -76,7 +76,7 @@ QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
       return tabs;
     }
     case ControlKind::Slider: {
-      auto slider = new QSlider(spec.height > spec.width ? Qt::Vertical : Qt::Horizontal, parent);
+      auto slider = new QSlider(row.height > row.width ? Qt::Vertical : Qt::Horizontal, parent);
       slider->setTickPosition(QSlider::TicksBelow);
       return slider;
     }
@@ -127,15 +127,15 @@ QWidget* findContainer(const ControlMap& map, std::string_view container) {
 
 }  // namespace
 
-ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions options) {
+ControlMap buildWindow(QWidget& window, const WindowLayout& layout, BuildOptions options) {
   ControlMap map;
-  window.setObjectName(toQString(spec.name));
-  if (spec.titleTextId > 0) {
-    window.setProperty(services::kTagProperty, spec.titleTextId);
+  window.setObjectName(toQString(layout.name));
+  if (layout.titleTextId > 0) {
+    window.setProperty(services::kTagProperty, layout.titleTextId);
   } else {
-    window.setWindowTitle(toQString(spec.title));
+    window.setWindowTitle(toQString(layout.title));
   }
-  for (const ControlSpec& control : spec.controls) {
+  for (const ControlRow& control : layout.controls) {
     QWidget* parent = &window;
     if (!control.container.empty()) {
       parent = findContainer(map, control.container);
@@ -155,8 +155,8 @@ ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions opt
     widget->setVisible(control.visible);
     map.add(control.name, control.index, widget);
   }
-  const QSize size = twipsSize(spec.width, spec.height);
-  if (spec.fixedSize) {
+  const QSize size = twipsSize(layout.width, layout.height);
+  if (layout.fixedSize) {
     window.setFixedSize(size);
   } else {
     window.resize(size);

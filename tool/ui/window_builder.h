@@ -51,10 +51,10 @@ struct BuildOptions {
   bool localize = true;  // run vLocalizeForm on the window after building
 };
 
-// Builds `spec` on `window` (which should have no controls yet). Throws
+// Builds `layout` on `window` (which should have no controls yet). Throws
 // std::invalid_argument for a table that names an unknown or later container,
 // or repeats a name and index.
-ControlMap buildWindow(QWidget& window, const WindowSpec& spec, BuildOptions options = {});
+ControlMap buildWindow(QWidget& window, const WindowLayout& layout, BuildOptions options = {});
 
 // The index a built control carries (-1 when it is not a member of an array).
 std::int32_t controlIndex(const QWidget* control);

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's window catalog (tool/shell/main/window_catalog.h) as a
+// The window catalog (tool/ui/window_catalog.h) as a
 // window of a subsystem uses it to open another window by name, handed in by
 // the subsystem's install function so that the window's library does not
 // link the shell. Empty functions: no window is available.

@@ -57,7 +57,7 @@ class TextCommandDriveTest : public AmpTest {
   drivesim::ParamEntry someParameter() {
     return drive(0, [](drivesim::SimDrive& d) {
       for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-        if (!e.spec.hidden && !e.spec.bitRegister() && e.value + 10 <= e.spec.max) return e;
+        if (!e.definition.hidden && !e.definition.bitRegister() && e.value + 10 <= e.definition.max) return e;
       }
       ADD_FAILURE() << "the model has no writable decimal parameter";
       return drivesim::ParamEntry{};
@@ -84,36 +84,36 @@ TEST_F(TextCommandDriveTest, VersionLineAnswersWithTheDrivesVersionText) {
 
 TEST_F(TextCommandDriveTest, ParameterWriteByTextChangesTheDrivesValue) {
   const drivesim::ParamEntry p = someParameter();
-  const std::string no = std::to_string(p.spec.no);
+  const std::string no = std::to_string(p.definition.no);
   const std::int32_t target = p.value + 7;
   EXPECT_EQ(type("#" + no + "=" + std::to_string(target)), u"R00");
-  EXPECT_EQ(valueOf(p.spec.no), target);
+  EXPECT_EQ(valueOf(p.definition.no), target);
   // Read back by text: its name (12 bytes at most) and the new value.
-  EXPECT_EQ(type("#" + no), u"R1D " + u16(p.spec.name.substr(0, 12)) + u":" + u16(std::to_string(target)));
+  EXPECT_EQ(type("#" + no), u"R1D " + u16(p.definition.name.substr(0, 12)) + u":" + u16(std::to_string(target)));
   // A calculation from the parameter's own value.
   EXPECT_EQ(type("#" + no + "=#" + no + "+2"), u"R00");
-  EXPECT_EQ(valueOf(p.spec.no), target + 2);
+  EXPECT_EQ(valueOf(p.definition.no), target + 2);
 }
 
 TEST_F(TextCommandDriveTest, WriteOutsideTheRangeAnswersWithTheDrivesErrorText) {
   const drivesim::ParamEntry p = someParameter();
-  const std::string line = "#" + std::to_string(p.spec.no) + "=" + std::to_string(std::int64_t{p.spec.max} + 1);
+  const std::string line = "#" + std::to_string(p.definition.no) + "=" + std::to_string(std::int64_t{p.definition.max} + 1);
   EXPECT_EQ(type(line), u"ERR35.4 Out of range");
-  EXPECT_EQ(valueOf(p.spec.no), p.value);
+  EXPECT_EQ(valueOf(p.definition.no), p.value);
 }
 
 TEST_F(TextCommandDriveTest, AllResetByTextRestoresTheDefaultsAndTheLinkComesBack) {
   const drivesim::ParamEntry p = someParameter();
-  const std::string no = std::to_string(p.spec.no);
-  EXPECT_EQ(type("#" + no + "=" + std::to_string(p.spec.def + 3)), u"R00");
+  const std::string no = std::to_string(p.definition.no);
+  EXPECT_EQ(type("#" + no + "=" + std::to_string(p.definition.def + 3)), u"R00");
   const std::int32_t guard = drive(0, [](drivesim::SimDrive& d) { return d.state().params.allResetGuard; });
   std::int32_t key = KEY_NONE;
   std::int32_t rc = RET_NG;
   ASSERT_EQ(amp.ExecTextCommandEv(SINGLE_CH, u16("@90:" + std::to_string(guard)), &key, &rc), S_OK);
   EXPECT_EQ(rc, RET_OK);
   EXPECT_EQ(pauses_, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(3000)}));
-  EXPECT_EQ(valueOf(p.spec.no), p.spec.def);
-  EXPECT_EQ(type("#" + no), u"R1D " + u16(p.spec.name.substr(0, 12)) + u":" + u16(std::to_string(p.spec.def)));
+  EXPECT_EQ(valueOf(p.definition.no), p.definition.def);
+  EXPECT_EQ(type("#" + no), u"R1D " + u16(p.definition.name.substr(0, 12)) + u":" + u16(std::to_string(p.definition.def)));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace {
 void distinctDrive(drivesim::SimDrive& d) {
   drivesim::DriveState& s = d.state();
   s.params.find(121)->value = 77;  // a protected parameter
-  s.params.find(3)->value = s.params.find(3)->spec.min;
+  s.params.find(3)->value = s.params.find(3)->definition.min;
   s.tables.loadSample();
   s.tables.entries[40] = {0x0011, 5, 1234};
   s.io.initMap1 = 0x81000003u;
@@ -73,8 +73,8 @@ TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
   const datafile::ViewerTables& v = context.viewerTables();
   sim([&](drivesim::SimDrive& d) {
     for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-      if (e.spec.no >= model::kValueSlots) continue;
-      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.spec.no)].wValue, e.value) << e.spec.no;
+      if (e.definition.no >= model::kValueSlots) continue;
+      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
     }
     for (int n = 0; n < drivesim::TableState::kCount; ++n) {
       const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];

@@ -84,7 +84,7 @@ class BackupTest : public shell::testing::SimulatorTest {
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::setFileChooser(nullptr);
-    for (const char* name : kTransferWindows) shell::unregisterWindow(name);
+    for (const char* name : kTransferWindows) ui::unregisterWindow(name);
     SimulatorTest::TearDown();
   }
 

@@ -52,7 +52,7 @@ class TransferTest : public BackupTest {
 TEST_F(TransferTest, ParameterWindowUploadsAtOnceAndDownloadsWithBothRestarts) {
   connectDrive([](drivesim::SimDrive& d) {
     drivesim::ParamEntry& p = *d.state().params.find(3);
-    p.value = p.spec.min;
+    p.value = p.definition.min;
     d.state().params.find(121)->value = 77;  // protected
   });
   context.settings.wCommT0 = 50;
@@ -75,7 +75,7 @@ TEST_F(TransferTest, ParameterWindowUploadsAtOnceAndDownloadsWithBothRestarts) {
   const std::int32_t uploadedValue = context.viewerTables().udViewParamValues[3].wValue;
   sim([](drivesim::SimDrive& d) {
     drivesim::ParamEntry& p = *d.state().params.find(3);
-    p.value = p.spec.min + 1;
+    p.value = p.definition.min + 1;
     return 0;
   });
   const int since = mark();

@@ -27,7 +27,7 @@ struct DriveImage {
 
   static DriveImage of(drivesim::SimDrive& d) {
     DriveImage img;
-    for (const drivesim::ParamEntry& e : d.state().params.entries()) img.params.insert(img.params.end(), {e.spec.no, e.value});
+    for (const drivesim::ParamEntry& e : d.state().params.entries()) img.params.insert(img.params.end(), {e.definition.no, e.value});
     for (const drivesim::TableEntry& t : d.state().tables.entries) img.tables.insert(img.tables.end(), {t.reg, t.param0, t.param1});
     const drivesim::IoState& io = d.state().io;
     img.io = {static_cast<std::int32_t>(io.initMap1), static_cast<std::int32_t>(io.initMap2),

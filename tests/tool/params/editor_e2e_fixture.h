@@ -19,7 +19,7 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/lang/language.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell::testing {
@@ -67,7 +67,7 @@ class EditorE2E : public SimulatorTest {
   }
   void openEditorWith(params::PageMakers makers) {
     editor = new SetParamWindow(context, window.get(),
-                                params::WindowOpener{&shell::windowAvailable, &shell::createWindow},
+                                params::WindowOpener{&ui::windowAvailable, &ui::createWindow},
                                 std::move(makers));
     editor->show();
     ASSERT_TRUE(waitFor([&] { return state().read(3) && !state().boReading; }, 30000));

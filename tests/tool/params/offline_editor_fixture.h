@@ -25,7 +25,7 @@
 #include "tool/params/set_param_window.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 
 namespace tev::params::testing {

@@ -26,7 +26,7 @@
 #include "tool/params/list_page.h"
 #include "tool/params/servo_page.h"
 #include "tool/params/set_param_window.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/ui/grid/record_grid.h"
 #include "tool/ui/window_list.h"
 
@@ -124,7 +124,7 @@ class PagesE2E : public SimulatorTest {
   std::pair<std::int32_t, std::int32_t> driveRange(int no) {
     return sim([&](drivesim::SimDrive& d) {
       const auto* e = d.state().params.find(no);
-      return std::make_pair(e->spec.min, e->spec.max);
+      return std::make_pair(e->definition.min, e->definition.max);
     });
   }
   void refuseSet(int no, bool refuse) {
@@ -384,7 +384,7 @@ TEST_F(PagesE2E, FilterPageOrderPresetsAndEnables) {
 }
 
 TEST_F(PagesE2E, TheRoadOfOneParameterChange) {
-  unregisterWindow("frmSetParam");
+  ui::unregisterWindow("frmSetParam");
   ASSERT_NO_FATAL_FAILURE(connect({{110, 15}, {2, 30}, {3, 50}}));
   window->render();
   EXPECT_FALSE(window->controlEnabled(MainControl::cmdSetParam)) << "no editor registered";
@@ -434,7 +434,7 @@ TEST_F(PagesE2E, TheRoadOfOneParameterChange) {
 }
 
 TEST_F(PagesE2E, TheSetGroupButtonOfflineWithAVariantChosen) {
-  unregisterWindow("frmSetParam");
+  ui::unregisterWindow("frmSetParam");
   startLine({0});
   MainWindow& w = startWindow();
   ASSERT_FALSE(context.connection.boPortOpen);

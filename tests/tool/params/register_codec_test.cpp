@@ -16,7 +16,7 @@
 #include "tool/params/register_tables.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params::reg {
 namespace {

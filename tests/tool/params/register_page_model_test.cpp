@@ -17,7 +17,7 @@
 #include "tool/params/register_page_model.h"
 #include "tool/params/register_tables.h"
 #include "tool/services/util/typed_number.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params {
 namespace {

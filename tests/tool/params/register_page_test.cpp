@@ -39,7 +39,7 @@
 #include "tool/services/qt/window_state.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params {
 namespace {

@@ -26,7 +26,7 @@
 #include "tool/services/qt/window_state.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/twips.h"
 
 namespace tev::params {

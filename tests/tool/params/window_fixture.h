@@ -21,7 +21,7 @@
 #include "tool/services/text/app_paths.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::params::testing {
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "tool/scope/osc_test_window.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::scope {
 namespace {

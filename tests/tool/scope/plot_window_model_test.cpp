@@ -19,7 +19,7 @@
 #include "tool/scope/settings_files.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::scope::testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/ui/window_list.h"
 
@@ -48,7 +48,7 @@ class ScopeDialogsE2E : public ScopeSimulatorTest {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setKeyChordProbe({});
-    unregisterWindow("frmOscEasy");
+    ui::unregisterWindow("frmOscEasy");
     ScopeSimulatorTest::TearDown();
   }
 

@@ -19,7 +19,7 @@
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell::testing {
@@ -46,7 +46,7 @@ class ScopeSimulatorTest : public SimulatorTest {
   void TearDown() override {
     window.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    unregisterWindow("frmOscilloB");
+    ui::unregisterWindow("frmOscilloB");
     services::setParamReader(nullptr);
     SimulatorTest::TearDown();
   }

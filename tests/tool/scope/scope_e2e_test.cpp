@@ -24,7 +24,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell::testing {

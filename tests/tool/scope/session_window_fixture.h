@@ -23,7 +23,7 @@
 #include "tool/scope/scope_session.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::scope::testing {
 

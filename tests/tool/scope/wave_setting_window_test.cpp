@@ -35,7 +35,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/chart/chart_view.h"
 #include "tool/ui/window_list.h"
 

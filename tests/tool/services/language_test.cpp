@@ -159,18 +159,18 @@ TEST_F(LanguageTables, FontsFollowTextsAndLanguage) {
   texts.lang.loadRecords(
       "9996,LJ,List Font,LC,LT\r\n9997,10,9,11,11\r\n9998,WJ,Window Font,WC,WT\r\n9999,9,8.25,x,9\r\n");
   settings.wLanguage = kLanguageEnglish;
-  FontSpec window = windowFontSpec();
+  FontChoice window = windowFontChoice();
   EXPECT_EQ(window.name, "Window Font");
   EXPECT_DOUBLE_EQ(window.pointSize, 8.25);
   EXPECT_EQ(window.charset, 0);
   settings.wLanguage = kLanguageSimplifiedChinese;
-  FontSpec list = listFontSpec();
+  FontChoice list = listFontChoice();
   EXPECT_EQ(list.name, "LC");
   EXPECT_DOUBLE_EQ(list.pointSize, 11);
   EXPECT_EQ(list.charset, 134);
-  EXPECT_DOUBLE_EQ(windowFontSpec().pointSize, 0);  // "x" holds no number
+  EXPECT_DOUBLE_EQ(windowFontChoice().pointSize, 0);  // "x" holds no number
   settings.wLanguage = kLanguageJapanese;
-  EXPECT_EQ(listFontSpec().charset, 128);
+  EXPECT_EQ(listFontChoice().charset, 128);
   EXPECT_EQ(fontCharset(kLanguageTraditionalChinese), 134);
   EXPECT_EQ(fontCharset(9), 0);
 }

@@ -50,8 +50,8 @@ TEST_F(SampleTables, ReservedTextsInEveryLanguage) {
     }
     EXPECT_FALSE(csGetMsgTextIn(language, kMsgFileError).empty()) << language;
     settings.wLanguage = language;
-    EXPECT_GT(windowFontSpec().pointSize, 0) << language;
-    EXPECT_GT(listFontSpec().pointSize, 0) << language;
+    EXPECT_GT(windowFontChoice().pointSize, 0) << language;
+    EXPECT_GT(listFontChoice().pointSize, 0) << language;
   }
   EXPECT_EQ(csGetLangTextIn(kLanguageEnglish, kTextProgramTitle), "TevH6 Support Tool");
   EXPECT_EQ(csGetLangTextIn(kLanguageEnglish, 9931), "TevL6");

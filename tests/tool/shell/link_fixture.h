@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/tool/shell/fake_amp.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/answer_router.h"

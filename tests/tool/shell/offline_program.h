@@ -21,7 +21,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/qt_hooks.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 
 namespace tev::shell::testing {

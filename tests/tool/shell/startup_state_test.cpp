@@ -12,7 +12,7 @@
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 namespace {

@@ -24,11 +24,11 @@ class EntryFramesHost : public OfflineTablesTest {
  protected:
   void SetUp() override {
     OfflineTablesTest::SetUp();
-    specs = entryParamControls(120, 120);
-    const ui::WindowSpec layout{.name = "frmEntryFramesHost",
+    controlRows = entryParamControls(120, 120);
+    const ui::WindowLayout layout{.name = "frmEntryFramesHost",
                               .width = kParamAreaWidth + 240,
                               .height = kParam0AreaHeight + kParam1AreaHeight + 240,
-                              .controls = specs,
+                              .controls = controlRows,
                               .title = "Entry editor frames"};
     host = std::make_unique<QWidget>();
     controls = std::make_unique<ui::ControlMap>(ui::buildWindow(*host, layout));
@@ -68,7 +68,7 @@ class EntryFramesHost : public OfflineTablesTest {
   }
 
   const TextOf text = [](std::int32_t id) { return services::csGetLangText(id); };
-  std::vector<ui::ControlSpec> specs;
+  std::vector<ui::ControlRow> controlRows;
   std::unique_ptr<QWidget> host;
   std::unique_ptr<ui::ControlMap> controls;
 };

@@ -22,7 +22,7 @@
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/model/io_model.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/io_monitor_window.h"
 #include "tool/tables/set_io_window.h"
@@ -71,9 +71,9 @@ class IoMonitorE2E : public MonitorE2E<IoMonitorWindow> {
     if (scripted) scripted->close();
     if (auto* cc = ui::WindowList::instance().find("frmMonCC")) cc->close();
     MonitorE2E::TearDown();
-    unregisterWindow("frmMonIO");
-    unregisterWindow("frmSetTable");
-    unregisterWindow("frmSetIO");
+    ui::unregisterWindow("frmMonIO");
+    ui::unregisterWindow("frmSetTable");
+    ui::unregisterWindow("frmSetIO");
   }
 
   // A J6 drive with `inBits` inputs (every bit assigned to the logical bit of
@@ -483,7 +483,7 @@ TEST_F(IoMonitorE2E, WithoutTheCCLinkInterfaceTheButtonIsHiddenAndTheTimerNeverT
   IoMonitorWindow& m = open();
   EXPECT_FALSE(button(m, "cmdCC")->isVisible());
   // A CC-Link monitor open on its own is not coupled.
-  QPointer<CCLinkMonitorWindow> cc = dynamic_cast<CCLinkMonitorWindow*>(createWindow("frmMonCC", nullptr));
+  QPointer<CCLinkMonitorWindow> cc = dynamic_cast<CCLinkMonitorWindow*>(ui::createWindow("frmMonCC", nullptr));
   ASSERT_TRUE(cc);
   cc->show();
   ASSERT_TRUE(waitFor([&] { return cc->firstActivationDone(); }, kWaitMs));

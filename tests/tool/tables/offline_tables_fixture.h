@@ -24,7 +24,7 @@
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/model/definition_files.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_files.h"
 #include "tool/tables/table_set.h"

@@ -17,7 +17,7 @@
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/scope/scope_install.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/set_io_window.h"
 #include "tool/ui/window_list.h"
@@ -59,15 +59,15 @@ class IoE2E : public SimulatorTest {
     // The oscilloscope writes its settings into the data folder.
     useDataCopy(data.path());
     services::setMessageBoxPresenter(answers);
-    unregisterWindow("frmSetTable");
-    unregisterWindow("frmSetIO");
+    ui::unregisterWindow("frmSetTable");
+    ui::unregisterWindow("frmSetIO");
   }
   void TearDown() override {
     delete io.data();
-    unregisterWindow("frmSetTable");
-    unregisterWindow("frmSetIO");
-    unregisterWindow("frmOscilloB");
-    unregisterWindow("frmOscEasy");
+    ui::unregisterWindow("frmSetTable");
+    ui::unregisterWindow("frmSetIO");
+    ui::unregisterWindow("frmOscilloB");
+    ui::unregisterWindow("frmOscEasy");
     SimulatorTest::TearDown();
   }
 

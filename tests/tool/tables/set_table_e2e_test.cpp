@@ -19,7 +19,7 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/shell/fake_common_windows.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/tables/entry_fields.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/link_entry_drive.h"
@@ -43,11 +43,11 @@ class TablesE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    unregisterWindow("frmSetTable");
+    ui::unregisterWindow("frmSetTable");
   }
   void TearDown() override {
     delete table.data();
-    unregisterWindow("frmSetTable");
+    ui::unregisterWindow("frmSetTable");
     SimulatorTest::TearDown();
   }
 
@@ -90,7 +90,7 @@ TEST_F(TablesE2E, FirstActivationReadsAllTablesFromTheDrive) {
   });
   EXPECT_FALSE(window->controlEnabled(MainControl::cmdSetTable)) << "no table window registered";
   const std::shared_ptr<tables::TableSet> set = tables::installTablesWindows(context);
-  EXPECT_EQ(tables::installedTableSet(), set);
+  ASSERT_TRUE(set);
   // A close tried while the tenth record is shown, and the state then.
   struct During {
     bool closed = true;

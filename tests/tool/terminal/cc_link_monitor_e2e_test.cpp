@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/terminal/cc_link_monitor_window.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
@@ -68,8 +68,8 @@ class CCLinkMonitorE2E : public MonitorE2E<CCLinkMonitorWindow> {
     sim([](drivesim::SimDrive& d) { return d.state().params.fieldbusMonitors.erase(terminal::kCCLinkMonitor); });
   }
   CCLinkMonitorWindow& open() {
-    EXPECT_TRUE(shell::windowAvailable("frmMonCC"));
-    QWidget* made = shell::createWindow("frmMonCC", nullptr);
+    EXPECT_TRUE(ui::windowAvailable("frmMonCC"));
+    QWidget* made = ui::createWindow("frmMonCC", nullptr);
     monitor = dynamic_cast<CCLinkMonitorWindow*>(made);
     EXPECT_NE(monitor, nullptr);
     monitor->show();

@@ -45,7 +45,7 @@ TEST(CCLinkWord, DecodesStationBaudStationsAndLamps) {
 TEST(CCLinkWord, ErrorLampsRunDownTheFrameInBitOrder) {
   std::int32_t lastBit = 0;
   std::int32_t lastRow = 0;
-  for (const CCLampSpec& lamp : kCCLamps) {
+  for (const CCLampRow& lamp : kCCLamps) {
     if (lamp.group != CCLamps::Error) continue;
     EXPECT_GT(lamp.bit, lastBit);
     EXPECT_GT(lamp.rowTop, lastRow);
@@ -59,7 +59,7 @@ TEST(CCLinkWord, ErrorLampsRunDownTheFrameInBitOrder) {
 TEST(CCLinkWord, NoDataTurnsEveryLampOffAndEmptiesTheBoxes) {
   const CCLinkState s = ccLinkNoData();
   EXPECT_TRUE(s.station.empty() && s.stations.empty() && s.baud.empty());
-  for (const CCLampSpec& lamp : kCCLamps) EXPECT_FALSE(s.lit(lamp)) << lamp.bit;
+  for (const CCLampRow& lamp : kCCLamps) EXPECT_FALSE(s.lit(lamp)) << lamp.bit;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/keeper_host.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/link/keeper_host.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/ui/window_list.h"
 

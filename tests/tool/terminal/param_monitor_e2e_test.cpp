@@ -83,7 +83,7 @@ class ParamMonitorE2E : public MonitorE2E<ParamMonitorWindow> {
 
 TEST_F(ParamMonitorE2E, FirstUseChoosesTheDefaultsAndClosingStoresThemWithTheFifthValue) {
   connect();
-  EXPECT_TRUE(windowAvailable("frmMonParam"));
+  EXPECT_TRUE(ui::windowAvailable("frmMonParam"));
   ParamMonitorWindow& m = open();
   EXPECT_EQ(m.windowTitle().isEmpty(), false);
   const std::int32_t defaults[] = {340, 342, 370, 371};
@@ -142,7 +142,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   // A hidden parameter of the drive, not listed while the drive keeps it closed.
   const int hidden = sim([](drivesim::SimDrive& d) {
     for (const auto& e : d.state().params.entries()) {
-      if (e.spec.hidden) return e.spec.no;
+      if (e.definition.hidden) return e.definition.no;
     }
     return -1;
   });

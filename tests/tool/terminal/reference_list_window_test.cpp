@@ -22,8 +22,8 @@
 #include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/eval/script_eval.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/shell/windows/model/shell_access.h"
@@ -69,7 +69,7 @@ class ReferenceListTest : public ::testing::Test {
   void TearDown() override {
     for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom", "frmTermParamEx"}) {
       if (QWidget* w = ui::WindowList::instance().find(name)) w->close();
-      shell::unregisterWindow(name);
+      ui::unregisterWindow(name);
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell::setPumpingWait({});
@@ -242,11 +242,11 @@ TEST_F(ReferenceListTest, OpeningAListAgainBringsTheOpenOneToTheFront) {
   installTerminalWindows(context);
   for (const char* name : {"frmTermParam", "frmTermMon", "frmTermCom", "frmTermParamEx"}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(shell::windowAvailable(name));
-    QPointer<QWidget> first = shell::createWindow(name, nullptr);
+    EXPECT_TRUE(ui::windowAvailable(name));
+    QPointer<QWidget> first = ui::createWindow(name, nullptr);
     ASSERT_TRUE(first);
     first->show();
-    QWidget* second = shell::createWindow(name, nullptr);
+    QWidget* second = ui::createWindow(name, nullptr);
     EXPECT_EQ(second, first.data());
     int loaded = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == name && w->isVisible() ? 1 : 0;
@@ -360,7 +360,7 @@ TEST_F(ReferenceListTest, WideningTheListViewWidensOnlyItsThirdColumn) {
 
 TEST_F(ReferenceListTest, TheDeveloperWindowOpensTheListViewOnceThroughTheCatalog) {
   installTerminalWindows(context);
-  windows::ExperimentWindow::setWindowOpener(shell::createWindow);  // as the program sets it
+  windows::ExperimentWindow::setWindowOpener(ui::createWindow);  // as the program sets it
   windows::OfflineShellAccess access(context.settings, context.drive, context.driveModel());
   QPointer<windows::ExperimentWindow> developer = new windows::ExperimentWindow(access, nullptr);
   auto* command2 = developer->findChild<QPushButton*>("Command2");
@@ -371,7 +371,7 @@ TEST_F(ReferenceListTest, TheDeveloperWindowOpensTheListViewOnceThroughTheCatalo
   EXPECT_TRUE(first->isVisible());
   EXPECT_NE(qobject_cast<ReferenceListWindow*>(first.data()), nullptr);
   command2->click();
-  EXPECT_EQ(shell::createWindow("frmTermParamEx", nullptr), first.data());
+  EXPECT_EQ(ui::createWindow("frmTermParamEx", nullptr), first.data());
   int loaded = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) loaded += w->objectName() == "frmTermParamEx" ? 1 : 0;
   EXPECT_EQ(loaded, 1);

@@ -19,7 +19,7 @@
 #include "tests/tool/ui/recording_menu_host.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/ui/menu_host.h"

@@ -30,7 +30,7 @@
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/windows/qt/shell_windows.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/status_register_window.h"
@@ -154,16 +154,16 @@ TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLi
   // A parameter write by text changes the drive's value.
   const drivesim::ParamEntry p = sim([](drivesim::SimDrive& d) {
     for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-      if (!e.spec.hidden && !e.spec.bitRegister() && e.value + 10 <= e.spec.max) return e;
+      if (!e.definition.hidden && !e.definition.bitRegister() && e.value + 10 <= e.definition.max) return e;
     }
     return drivesim::ParamEntry{};
   });
-  ASSERT_GT(p.spec.max, 0);
+  ASSERT_GT(p.definition.max, 0);
   const std::int32_t target = p.value + 7;
-  type(t, QString::fromStdString("#" + std::to_string(p.spec.no) + "=" + std::to_string(target)));
+  type(t, QString::fromStdString("#" + std::to_string(p.definition.no) + "=" + std::to_string(target)));
   ASSERT_TRUE(waitLines(t, 4));
   EXPECT_EQ(lines(t)[3], "->R00");
-  EXPECT_EQ(sim([&](drivesim::SimDrive& d) { return d.state().params.valueOr(p.spec.no, -1); }), target);
+  EXPECT_EQ(sim([&](drivesim::SimDrive& d) { return d.state().params.valueOr(p.definition.no, -1); }), target);
 
   // "S" shows the status register window and hides it again; nothing is appended.
   type(t, QStringLiteral("S"));

@@ -17,7 +17,7 @@
 #include "tests/tool/shell/offline_program.h"
 #include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_register_window.h"
 #include "tool/terminal/term_layout.h"
 #include "tool/terminal/term_window.h"

@@ -20,7 +20,7 @@
 
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tests/autofilter/synthetic_bode.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/tuning/autofilter_binding.h"

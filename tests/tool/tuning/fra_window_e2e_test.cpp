@@ -58,7 +58,7 @@ class FraWindowE2E : public SimulatorTest {
  protected:
   void SetUp() override {
     SimulatorTest::SetUp();
-    installTuningWindows(context);
+    installTuningWindows(context, nullptr);
     ui::setFileChooser(&chooser);
   }
   void TearDown() override {
@@ -67,9 +67,9 @@ class FraWindowE2E : public SimulatorTest {
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ui::setFileChooser(nullptr);
-    shell::unregisterWindow("frmFFT");
-    shell::unregisterWindow("frmFRA");
-    shell::unregisterWindow("frmSvWez");
+    ui::unregisterWindow("frmFFT");
+    ui::unregisterWindow("frmFRA");
+    ui::unregisterWindow("frmSvWez");
     SimulatorTest::TearDown();
   }
 

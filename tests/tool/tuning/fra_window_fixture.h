@@ -20,7 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/tuning/fra_calc.h"
 #include "tool/tuning/fra_csv.h"

@@ -17,18 +17,18 @@ namespace {
 class TuningInstall : public ::testing::Test {
  protected:
   void TearDown() override {
-    shell::unregisterWindow("frmFFT");
-    shell::unregisterWindow("frmFRA");
-    shell::unregisterWindow("frmSvWez");
+    ui::unregisterWindow("frmFFT");
+    ui::unregisterWindow("frmFRA");
+    ui::unregisterWindow("frmSvWez");
   }
   shell::ProgramContext context;
 };
 
 TEST_F(TuningInstall, RegistersTheWindowsAndFinishesRunningStepsBeforeTheLinkCloses) {
-  installTuningWindows(context);
-  EXPECT_TRUE(shell::windowAvailable("frmFFT"));
-  EXPECT_TRUE(shell::windowAvailable("frmFRA"));
-  EXPECT_TRUE(shell::windowAvailable("frmSvWez"));
+  installTuningWindows(context, nullptr);
+  EXPECT_TRUE(ui::windowAvailable("frmFFT"));
+  EXPECT_TRUE(ui::windowAvailable("frmFRA"));
+  EXPECT_TRUE(ui::windowAvailable("frmSvWez"));
 
   auto link = std::make_shared<testing::FakeFraLink>();
   const std::vector<std::int32_t> values{48, 57, 69, 83, 100};

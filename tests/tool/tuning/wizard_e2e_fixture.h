@@ -21,7 +21,7 @@
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tables/install_windows.h"
@@ -50,7 +50,7 @@ class WizardE2E : public SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     tableSet = tables::installTablesWindows(context);
-    installTuningWindows(context);
+    installTuningWindows(context, tableSet);
   }
   void TearDown() override {
     for (const char* name : {"frmFRA", "frmFFT", "frmSvWez"}) {
@@ -60,7 +60,7 @@ class WizardE2E : public SimulatorTest {
       }
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez", "frmSetTable"}) shell::unregisterWindow(name);
+    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez", "frmSetTable"}) ui::unregisterWindow(name);
     SimulatorTest::TearDown();
   }
 

@@ -20,14 +20,14 @@ class WizardScopeE2E : public shell::testing::ScopeSimulatorTest {
  protected:
   void SetUp() override {
     ScopeSimulatorTest::SetUp();
-    installTuningWindows(context);
+    installTuningWindows(context, nullptr);
   }
   void TearDown() override {
     for (const char* name : {"frmOscilloB", "frmSvWez"}) {
       if (QWidget* w = ui::WindowList::instance().find(name)) ui::forceCloseWindow(w);
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez"}) shell::unregisterWindow(name);
+    for (const char* name : {"frmFFT", "frmFRA", "frmSvWez"}) ui::unregisterWindow(name);
     ScopeSimulatorTest::TearDown();
   }
   QPushButton* button(QWidget* w, const char* name) {

@@ -14,18 +14,18 @@
 namespace tev::ui {
 namespace {
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "picAction", .kind = ControlKind::PictureBox, .left = 150, .top = 150, .width = 300, .height = 300},
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 600, .top = 150, .width = 1200, .height = 375},
 };
-constexpr WindowSpec kSpec = {.name = "frmMonParam", .width = 3000, .height = 1500, .controls = kControls,
+constexpr WindowLayout kLayout = {.name = "frmMonParam", .width = 3000, .height = 1500, .controls = kControls,
                               .title = "Monitor"};
 
 // A monitor whose stream answers with set results and logs what it does.
 class TestMonitor : public MonitorWindow {
  public:
   TestMonitor(services::AppSettings& settings, std::vector<std::string>& log)
-      : MonitorWindow(settings, kSpec, {.group = MenuGroup::Dsp, .deleteOnClose = false}), log_(log) {}
+      : MonitorWindow(settings, kLayout, {.group = MenuGroup::Dsp, .deleteOnClose = false}), log_(log) {}
   std::int32_t startResult = 0;
   std::int32_t stopResult = 0;
   std::vector<std::int32_t> drawn;  // the wD1 of each drawn record

@@ -21,11 +21,11 @@ namespace {
 using services::QtServices;
 using services::WindowSlot;
 
-constexpr ControlSpec kMonitorControls[] = {
+constexpr ControlRow kMonitorControls[] = {
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = 150, .top = 150, .width = 1200, .height = 375,
      .caption = "Start"},
 };
-constexpr WindowSpec kMonitorWindow = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
+constexpr WindowLayout kMonitorWindow = {.name = "frmMonIO", .width = 3000, .height = 1500, .fixedSize = false,
                               .controls = kMonitorControls, .title = "I/O"};
 
 using RecordingHost = testing::RecordingMenuHost;
@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Waits, ClosedWhileWaiting,
 
 TEST_F(ToolWindowTest, WindowsAreListedInLoadOrderAndFoundByName) {
   Monitor first(settings, kMonitorWindow, {.deleteOnClose = false});
-  const WindowSpec otherSpec = {.name = "frmTerm", .width = 1500, .height = 1500, .title = "Terminal"};
-  Monitor second(settings, otherSpec, {.deleteOnClose = false});
+  const WindowLayout otherLayout = {.name = "frmTerm", .width = 1500, .height = 1500, .title = "Terminal"};
+  Monitor second(settings, otherLayout, {.deleteOnClose = false});
   const auto windows = WindowList::instance().windows();
   ASSERT_GE(windows.size(), 2u);
   EXPECT_EQ(windows[windows.size() - 2], &first);

@@ -20,7 +20,7 @@ namespace {
 
 using services::QtServices;
 
-constexpr ControlSpec kBuilderControls[] = {
+constexpr ControlRow kBuilderControls[] = {
     {.name = "fPort", .kind = ControlKind::Frame, .left = 150, .top = 300, .width = 3000, .height = 1500},
     {.name = "Label2", .kind = ControlKind::Label, .left = 150, .top = 150, .width = 1500, .height = 255,
      .textId = 1100, .index = 1, .container = "fPort"},
@@ -40,7 +40,7 @@ constexpr ControlSpec kBuilderControls[] = {
      .enabled = false},
 };
 
-constexpr WindowSpec kWindow = {
+constexpr WindowLayout kWindow = {
     .name = "frmSample", .titleTextId = 1115, .width = 4680, .height = 3750, .controls = kBuilderControls};
 
 class WindowBuilder : public QtServices {
@@ -142,42 +142,42 @@ TEST_F(WindowBuilder, LookupsOfMissingControlsFail) {
 }
 
 TEST_F(WindowBuilder, BadTablesAreRefused) {
-  const ControlSpec laterContainer[] = {
+  const ControlRow laterContainer[] = {
       {.name = "optA", .kind = ControlKind::OptionButton, .container = "fFrame"},
       {.name = "fFrame", .kind = ControlKind::Frame},
   };
-  const ControlSpec twice[] = {
+  const ControlRow twice[] = {
       {.name = "cmdA", .kind = ControlKind::CommandButton},
       {.name = "cmdA", .kind = ControlKind::CommandButton},
   };
   QWidget a;
-  EXPECT_THROW(buildWindow(a, WindowSpec{.name = "frmA", .controls = laterContainer}), std::invalid_argument);
+  EXPECT_THROW(buildWindow(a, WindowLayout{.name = "frmA", .controls = laterContainer}), std::invalid_argument);
   QWidget b;
-  EXPECT_THROW(buildWindow(b, WindowSpec{.name = "frmB", .controls = twice}), std::invalid_argument);
+  EXPECT_THROW(buildWindow(b, WindowLayout{.name = "frmB", .controls = twice}), std::invalid_argument);
 }
 
 TEST_F(WindowBuilder, AMemberOfAFrameArrayHoldsControls) {
-  const ControlSpec pages[] = {
+  const ControlRow pages[] = {
       {.name = "fPage", .kind = ControlKind::Frame, .width = 2000, .height = 1000, .index = 0},
       {.name = "fPage", .kind = ControlKind::Frame, .width = 2000, .height = 1000, .index = 1},
       {.name = "cmdA", .kind = ControlKind::CommandButton, .container = "fPage(1)"},
       {.name = "cmdB", .kind = ControlKind::CommandButton, .container = "fPage(0)"},
   };
   QWidget window;
-  const ControlMap map = buildWindow(window, WindowSpec{.name = "frmPages", .controls = pages});
+  const ControlMap map = buildWindow(window, WindowLayout{.name = "frmPages", .controls = pages});
   EXPECT_EQ(map.find("cmdA")->parentWidget(), map.find("fPage", 1));
   EXPECT_EQ(map.find("cmdB")->parentWidget(), map.find("fPage", 0));
-  const ControlSpec missing[] = {
+  const ControlRow missing[] = {
       {.name = "fPage", .kind = ControlKind::Frame, .index = 0},
       {.name = "cmdA", .kind = ControlKind::CommandButton, .container = "fPage(2)"},
   };
   QWidget other;
-  EXPECT_THROW(buildWindow(other, WindowSpec{.name = "frmMissing", .controls = missing}), std::invalid_argument);
+  EXPECT_THROW(buildWindow(other, WindowLayout{.name = "frmMissing", .controls = missing}), std::invalid_argument);
 }
 
 TEST_F(WindowBuilder, AWindowWithoutTitleIdKeepsItsFixedTitle) {
   QWidget window;
-  buildWindow(window, WindowSpec{.name = "frmPlain", .title = "Plain"});
+  buildWindow(window, WindowLayout{.name = "frmPlain", .title = "Plain"});
   EXPECT_EQ(window.windowTitle(), "Plain");
   EXPECT_EQ(window.objectName(), "frmPlain");
 }

@@ -18,12 +18,12 @@ std::int32_t loadFromRes(TextTable& table, std::string_view fileName) {
   return loadTextTableFile(table, path);
 }
 
-FontSpec fontSpec(std::int32_t nameId, std::int32_t sizeId) {
-  FontSpec spec;
-  spec.name = csGetLangText(nameId);
-  spec.pointSize = parseDecimal(csGetLangText(sizeId)).value_or(0.0);
-  spec.charset = fontCharset(currentLanguage());
-  return spec;
+FontChoice fontChoice(std::int32_t nameId, std::int32_t sizeId) {
+  FontChoice choice;
+  choice.name = csGetLangText(nameId);
+  choice.pointSize = parseDecimal(csGetLangText(sizeId)).value_or(0.0);
+  choice.charset = fontCharset(currentLanguage());
+  return choice;
 }
 
 // Length in bytes of the UTF-8 character that starts with `lead`.
@@ -121,7 +121,7 @@ std::int32_t fontCharset(std::int32_t language) {
   }
 }
 
-FontSpec windowFontSpec() { return fontSpec(kTextWindowFontName, kTextWindowFontSize); }
-FontSpec listFontSpec() { return fontSpec(kTextListFontName, kTextListFontSize); }
+FontChoice windowFontChoice() { return fontChoice(kTextWindowFontName, kTextWindowFontSize); }
+FontChoice listFontChoice() { return fontChoice(kTextListFontName, kTextListFontSize); }
 
 }  // namespace tev::services

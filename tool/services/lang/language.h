@@ -78,13 +78,13 @@ std::string csSplitAccel(std::string_view caption, std::string& accelerator);
 // Character set of the fonts: 128 Japanese, 134 both Chinese languages, 0 else.
 std::int32_t fontCharset(std::int32_t language);
 
-struct FontSpec {
+struct FontChoice {
   std::string name;
   double pointSize = 0.0;  // 0 when the size text holds no number
   std::int32_t charset = 0;
 };
 // Window font: texts 9998 and 9999; list font: texts 9996 and 9997.
-FontSpec windowFontSpec();
-FontSpec listFontSpec();
+FontChoice windowFontChoice();
+FontChoice listFontChoice();
 
 }  // namespace tev::services

@@ -26,10 +26,10 @@ QString langText(int id) { return uiText(csGetLangText(id)); }
 // The caption and accelerator of a text id, as a Qt mnemonic text.
 QString captionOf(int id) { return mnemonicCaption(csGetLangText(id)); }
 
-std::optional<QFont> fontOf(const FontSpec& spec, QFont base) {
-  if (spec.name.empty() && spec.pointSize <= 0) return std::nullopt;
-  if (!spec.name.empty()) base.setFamily(QString::fromStdString(spec.name));
-  if (spec.pointSize > 0) base.setPointSizeF(spec.pointSize);
+std::optional<QFont> fontOf(const FontChoice& choice, QFont base) {
+  if (choice.name.empty() && choice.pointSize <= 0) return std::nullopt;
+  if (!choice.name.empty()) base.setFamily(QString::fromStdString(choice.name));
+  if (choice.pointSize > 0) base.setPointSizeF(choice.pointSize);
   return base;
 }
 
@@ -127,7 +127,7 @@ void localizeControl(QWidget* control, const QString& kind, const std::optional<
 
 void setListFont(QWidget* control, QFont base) {
   if (!control) return;
-  if (auto font = fontOf(listFontSpec(), std::move(base))) control->setFont(*font);
+  if (auto font = fontOf(listFontChoice(), std::move(base))) control->setFont(*font);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ QString mnemonicCaption(std::string_view text) {
 void vLocalizeForm(QWidget* window) {
   if (!window) return;
   if (auto id = tagNumber(window)) window->setWindowTitle(uiText(windowTitleText(*id)));
-  std::optional<QFont> windowFont = fontOf(windowFontSpec(), window->font());
+  std::optional<QFont> windowFont = fontOf(windowFontChoice(), window->font());
   for (QWidget* control : windowControls(window)) {
     localizeControl(control, controlKind(control), windowFont);
   }
@@ -159,7 +159,7 @@ void vLocalizeForm(QWidget* window) {
   }
 }
 
-QFont windowTextFont(const QFont& base) { return fontOf(windowFontSpec(), base).value_or(base); }
+QFont windowTextFont(const QFont& base) { return fontOf(windowFontChoice(), base).value_or(base); }
 
 void vSetListFont(QWidget* control) { setListFont(control, QFont()); }
 

@@ -5,8 +5,8 @@
 
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/main/main_window.h"
-#include "tool/shell/main/window_catalog.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/ui/window_catalog.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/experiment_window.h"
@@ -22,9 +22,9 @@ void installProgramCommonWindows(ProgramContext& context) {
   const windows::ShellAccessSource access = [&context]() -> windows::ShellAccess& { return *context.shellAccess; };
   context.commonWindows = windows::makeCommonWindows(access);
   for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories(access)) {
-    registerWindow(entry.name, std::move(entry.make));
+    ui::registerWindow(entry.name, std::move(entry.make));
   }
-  windows::ExperimentWindow::setWindowOpener(createWindow);
+  windows::ExperimentWindow::setWindowOpener(ui::createWindow);
   context.keySource = std::make_shared<windows::QtKeySource>();
   setKeyChordProbe([&context] {
     return context.keySource && windows::drvTypeChord(*context.keySource, [] { services::pumpEvents(); });

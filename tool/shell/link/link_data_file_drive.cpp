@@ -1,7 +1,7 @@
 #include "tool/shell/link/link_data_file_drive.h"
 
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

@@ -1,6 +1,6 @@
 #include "tool/shell/link/link_drive_reader.h"
 
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tool/services/eval/param_reader.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

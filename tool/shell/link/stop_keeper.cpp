@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tool/services/lang/language.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

@@ -10,7 +10,7 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

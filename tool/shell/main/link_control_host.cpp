@@ -4,7 +4,7 @@
 
 #include "platform/automation/class_registry.h"
 #include "platform/automation/site.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

@@ -12,7 +12,7 @@
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/link/pumping_wait.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/rules/change_enable.h"
 #include "tool/shell/rules/menu_rules.h"
 #include "tool/shell/state/shell_globals.h"

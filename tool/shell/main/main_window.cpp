@@ -1,4 +1,4 @@
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/main/main_window.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/main/main_window_layout.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/state/shell_globals.h"
 #include "tool/shell/windows/link/link_shell_access.h"
 #include "tool/shell/windows/qt/shell_windows.h"
@@ -161,7 +161,7 @@ MainWindow* objMainForm() { return gMainWindow; }
 void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
 
 MainWindow::MainWindow(ProgramContext& context, Setup setup)
-    : ui::ToolWindow(context.settings, mainWindowSpec(), {.placementSlot = -1, .deleteOnClose = false}),
+    : ui::ToolWindow(context.settings, mainWindowLayout(), {.placementSlot = -1, .deleteOnClose = false}),
       context_(context),
       model_(*this, context, std::move(setup.model)) {
   gMainWindow = this;
@@ -288,10 +288,10 @@ void MainWindow::connectControls() {
   });
   connect(c.get<QPushButton>("cmdMntVersion"), &QPushButton::clicked, this, [this] { showModalWindow("frmAbout"); });
   connect(c.get<QPushButton>("cmdTest"), &QPushButton::clicked, this, [this] {
-    if (QWidget* w = createWindow("frmTest", this)) w->show();
+    if (QWidget* w = ui::createWindow("frmTest", this)) w->show();
   });
   connect(c.get<QPushButton>("cmdTest2"), &QPushButton::clicked, this, [this] {
-    if (QWidget* w = createWindow("frmListing", this)) w->show();
+    if (QWidget* w = ui::createWindow("frmListing", this)) w->show();
   });
   for (const MenuButton& b : kMenuButtons) {
     const C control = b.control;
@@ -344,11 +344,11 @@ QWidget* MainWindow::widgetOf(C control) const {
 
 bool MainWindow::available(C control) const {
   if (const MenuButton* b = menuButtonOf(control)) {
-    if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) return windowAvailable(kOfflineViewer);
-    return windowAvailable(b->window);
+    if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) return ui::windowAvailable(kOfflineViewer);
+    return ui::windowAvailable(b->window);
   }
   for (const ModalButton& m : kModalButtons) {
-    if (m.control == control) return windowAvailable(m.window);
+    if (m.control == control) return ui::windowAvailable(m.window);
   }
   return true;
 }
@@ -531,7 +531,7 @@ void MainWindow::checkScopeMode() {
 bool MainWindow::setParamShown() { return ui::WindowList::instance().isShown("frmSetParam"); }
 
 void MainWindow::showModalWindow(std::string_view name) {
-  QWidget* window = createWindow(name, this);
+  QWidget* window = ui::createWindow(name, this);
   if (!window) return;
   if (auto dialog = qobject_cast<QDialog*>(window)) {
     dialog->exec();
@@ -549,15 +549,15 @@ void MainWindow::pressButton(C control) {
   if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) {
     if (QWidget* viewer = windows.find(kOfflineViewer); viewer && viewer->isVisible()) {
       viewer->activateWindow();
-    } else if (QWidget* w = createWindow(kOfflineViewer, this)) {
+    } else if (QWidget* w = ui::createWindow(kOfflineViewer, this)) {
       w->show();
     }
     return;
   }
-  if (control == C::cmdDspOscillo && chordHeld() && windowAvailable(kEasyScope)) {
+  if (control == C::cmdDspOscillo && chordHeld() && ui::windowAvailable(kEasyScope)) {
     if (QWidget* easy = windows.find(kEasyScope); easy && easy->isVisible()) {
       easy->activateWindow();
-    } else if (QWidget* w = createWindow(kEasyScope, this)) {
+    } else if (QWidget* w = ui::createWindow(kEasyScope, this)) {
       w->show();
     }
     return;
@@ -570,7 +570,7 @@ void MainWindow::pressButton(C control) {
   if (slot != 0) return;
   slot = b->slot;
   LockMenu();
-  QWidget* window = createWindow(b->window, this);
+  QWidget* window = ui::createWindow(b->window, this);
   if (!window) {
     slot = 0;
     UnlockMenu(this);

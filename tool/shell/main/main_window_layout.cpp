@@ -7,7 +7,7 @@ namespace tev::shell {
 namespace {
 
 using ui::ControlKind;
-using ui::ControlSpec;
+using ui::ControlRow;
 
 constexpr std::int32_t kTop = 480;  // below the toolbar
 constexpr std::int32_t kMenuTop = 3000;
@@ -34,7 +34,7 @@ constexpr std::int32_t kButtonH = 390;
 
 constexpr std::int32_t row(int i) { return kMenuTop + 360 + i * kRow; }
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     // The connection half.
     {.name = "picComm", .kind = ControlKind::PictureBox, .left = 120, .top = kTop, .width = 360, .height = 360},
     {.name = "fPort", .kind = ControlKind::Frame, .left = kPortLeft, .top = kTop, .width = kPortW, .height = 1380},
@@ -133,7 +133,7 @@ constexpr ControlSpec kControls[] = {
      .height = kButtonH, .caption = "Listing", .visible = false},
 };
 
-constexpr ui::WindowSpec kSpec = {.name = "frmMain",
+constexpr ui::WindowLayout kLayout = {.name = "frmMain",
                                   .titleTextId = 9904,
                                   .width = kModeLeft + kModeW + 120,
                                   .height = kMenuTop + 360 + 6 * kRow + 240,
@@ -142,6 +142,6 @@ constexpr ui::WindowSpec kSpec = {.name = "frmMain",
 
 }  // namespace
 
-const ui::WindowSpec& mainWindowSpec() { return kSpec; }
+const ui::WindowLayout& mainWindowLayout() { return kLayout; }
 
 }  // namespace tev::shell

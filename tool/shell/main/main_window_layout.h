@@ -5,6 +5,6 @@
 
 namespace tev::shell {
 
-const ui::WindowSpec& mainWindowSpec();
+const ui::WindowLayout& mainWindowLayout();
 
 }  // namespace tev::shell

@@ -5,7 +5,7 @@
 #include "tool/services/lang/locale_language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/link/link_param_reader.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
 

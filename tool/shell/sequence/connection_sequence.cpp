@@ -6,7 +6,7 @@
 #include "tool/services/model/list_rows.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/shell/sequence/drive_identity.h"
 #include "tool/shell/state/shell_globals.h"
 

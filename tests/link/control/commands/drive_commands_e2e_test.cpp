@@ -88,7 +88,7 @@ class DriveCommandsE2e : public AmpTest {
 TEST_F(DriveCommandsE2e, AValueOutsideTheParametersRangeComesBackAsTheDrivesErrorAnswer) {
   const auto [no, max, before] = state([](drivesim::DriveState& s) {
     for (const drivesim::ParamEntry& e : s.params.entries()) {
-      if (!e.spec.hidden && !e.spec.bitRegister() && e.spec.max < INT_MAX) return std::tuple(e.spec.no, e.spec.max, e.value);
+      if (!e.definition.hidden && !e.definition.bitRegister() && e.definition.max < INT_MAX) return std::tuple(e.definition.no, e.definition.max, e.value);
     }
     return std::tuple(-1, 0, 0);
   });
@@ -207,7 +207,7 @@ TEST_F(DriveCommandsE2e, TheParameterListDeliversEveryVisibleParameter) {
   const auto expected = state([](drivesim::DriveState& s) {
     std::vector<std::pair<int, std::int32_t>> out;
     for (const drivesim::ParamEntry& e : s.params.entries())
-      if (s.params.visible(e)) out.emplace_back(e.spec.no, e.value);
+      if (s.params.visible(e)) out.emplace_back(e.definition.no, e.value);
     return out;
   });
   const std::vector<Record> records = upload("ParamStart");
@@ -241,7 +241,7 @@ TEST_F(DriveCommandsE2e, TheParameterInformationDeliversEveryRangeAndOpensProtec
     return state([](drivesim::DriveState& s) {
       std::vector<std::tuple<int, std::int32_t, std::int32_t>> out;
       for (const drivesim::ParamEntry& e : s.params.entries())
-        if (s.params.visible(e)) out.emplace_back(e.spec.no, e.spec.min, e.spec.max);
+        if (s.params.visible(e)) out.emplace_back(e.definition.no, e.definition.min, e.definition.max);
       return out;
     });
   };

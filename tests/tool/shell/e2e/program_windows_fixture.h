@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "tool/app/program.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
@@ -23,7 +24,7 @@
 #include "tool/services/text/app_paths.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/shell/link/link_param_reader.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/rules/change_enable.h"
 #include "tool/ui/tool_window.h"
 #include "tool/ui/window_list.h"
@@ -44,7 +45,7 @@ class ProgramWindowsTest : public SimulatorTest {
     context.settings.wCommT0 = cycleMs;
     context.connection.boFeatureFRA = fullFrequency;
     vInstallParamReader(context);
-    installFeatureWindows(context);
+    app::installFeatureWindows(context);
     // The oscilloscope's settings as a user leaves them: channel 1 on the
     // speed monitor, the auto trigger, 100 ms per division.
     auto scope = std::make_unique<scope::Oscillo>();
@@ -65,7 +66,7 @@ class ProgramWindowsTest : public SimulatorTest {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char* name : {"frmSetParam", "frmOscilloB", "frmOscEasy", "frmFFT", "frmFRA", "frmSvWez", "frmViewBackup",
                              "frmViewParam", "frmViewTable", "frmViewIO", "frmViewText"}) {
-      unregisterWindow(name);
+      ui::unregisterWindow(name);
     }
     terminal::uninstallTerminalWindows();
     services::setParamReader(nullptr);

@@ -15,7 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/terminal/term_window.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/ui/tool_window.h"
@@ -40,7 +40,7 @@ class LineWindow : public ui::ToolWindow {
   };
 
   LineWindow(ProgramContext& context, const char* name, ui::MenuGroup group, bool readsAnswers, QWidget* owner)
-      : ui::ToolWindow(context.settings, ui::WindowSpec{.name = name, .width = 3000, .height = 1500, .title = name}, {.group = group},
+      : ui::ToolWindow(context.settings, ui::WindowLayout{.name = name, .width = 3000, .height = 1500, .title = name}, {.group = group},
                        owner),
         context_(context),
         readsAnswers_(readsAnswers) {}
@@ -87,13 +87,13 @@ class RawRequestE2E : public SimulatorTest {
   void SetUp() override {
     SimulatorTest::SetUp();
     context.settings.wConnectMode = 0;
-    registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
+    ui::registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
       return new LineWindow(context, "frmTerm", ui::MenuGroup::Ope, true, owner);
     });
   }
   void TearDown() override {
     other.reset();
-    unregisterWindow("frmTerm");
+    ui::unregisterWindow("frmTerm");
     SimulatorTest::TearDown();
   }
 
@@ -134,7 +134,7 @@ class RawRequestE2E : public SimulatorTest {
   drivesim::ParamEntry someParameter(std::uint8_t address) {
     return line->withDrive(address, [](drivesim::SimDrive& d) {
       for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-        if (!e.spec.hidden && !e.spec.bitRegister() && e.value + 10 <= e.spec.max) return e;
+        if (!e.definition.hidden && !e.definition.bitRegister() && e.value + 10 <= e.definition.max) return e;
       }
       ADD_FAILURE() << "the model has no writable decimal parameter";
       return drivesim::ParamEntry{};
@@ -168,16 +168,16 @@ TEST_F(RawRequestE2E, ATypedLineReachesTheTerminalAsARawAnswerWhoseTextItReadsIt
   // A parameter write by text changes the drive's value, on its channel's
   // drive only.
   const drivesim::ParamEntry p = someParameter(0);
-  const std::string no = std::to_string(p.spec.no);
+  const std::string no = std::to_string(p.definition.no);
   const std::int32_t target = p.value + 7;
-  const std::int32_t otherDriveBefore = valueOf(1, p.spec.no);
+  const std::int32_t otherDriveBefore = valueOf(1, p.definition.no);
   ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "#" + no + "=" + std::to_string(target)), 0);
   ASSERT_TRUE(answered(terminal, 2));
   EXPECT_EQ(terminal.received[1].kind, "data");
   EXPECT_EQ(terminal.received[1].answer, ui::DriveAnswer{});
   EXPECT_EQ(terminal.received[1].text, "R00");
-  EXPECT_EQ(valueOf(0, p.spec.no), target);
-  EXPECT_EQ(valueOf(1, p.spec.no), otherDriveBefore);
+  EXPECT_EQ(valueOf(0, p.definition.no), target);
+  EXPECT_EQ(valueOf(1, p.definition.no), otherDriveBefore);
 }
 
 TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
@@ -189,7 +189,7 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
 
   // Another key of the same channel: the other window's answer stays unread,
   // so its key is still taken when the terminal sends.
-  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*other, kTermCh, "#" + std::to_string(p.spec.no)), 0);
+  ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(*other, kTermCh, "#" + std::to_string(p.definition.no)), 0);
   ASSERT_EQ(context.wrappers.wAmpExecTextCommandEv(terminal, kTermCh, "@44"), 0);
   ASSERT_TRUE(answered(*other, 1));
   ASSERT_TRUE(answered(terminal, 1));
@@ -199,7 +199,7 @@ TEST_F(RawRequestE2E, AnAnswerOfAnotherKeyOrChannelNeverReachesTheTerminal) {
   EXPECT_EQ(other->received[0].ch, kTermCh);
   EXPECT_EQ(terminal.received[0].ch, kTermCh);
   EXPECT_EQ(terminal.received[0].text, "R1S :" + versionOf(0));
-  EXPECT_EQ(context.wrappers.csAmpCommandB2T(kTermCh, otherKey), "R1D " + p.spec.name.substr(0, 12) + ":" + std::to_string(p.value))
+  EXPECT_EQ(context.wrappers.csAmpCommandB2T(kTermCh, otherKey), "R1D " + p.definition.name.substr(0, 12) + ":" + std::to_string(p.value))
       << "the other key's answer waited for its own window";
 
   // Another channel: the other window's lines there take its keys 1, 2 and 3
@@ -245,7 +245,7 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
   ASSERT_FALSE(HasFailure());
   ASSERT_NE(opened, nullptr);
   LineWindow& terminal = *opened;
-  const std::string request = "#" + std::to_string(someParameter(0).spec.no);
+  const std::string request = "#" + std::to_string(someParameter(0).definition.no);
   // The stream's drive sends `records` records in all, then pauses.
   auto sendUpTo = [&](int records) {
     line->withDrive(1, [records](drivesim::SimDrive& d) {
@@ -314,7 +314,7 @@ TEST_F(RawRequestE2E, AStreamOfAnotherChannelUnderTheTerminalsKeyNeverReachesThe
 TEST_F(RawRequestE2E, TheTerminalWindowReadsItsRawAnswerOnTheChannelInUse) {
   tev::testing::TempDir data;
   useDataCopy(data.path());  // the terminal writes its history file at close
-  unregisterWindow("frmTerm");
+  ui::unregisterWindow("frmTerm");
   terminal::installTerminalWindows(context);
   struct Uninstall {
     ~Uninstall() { terminal::uninstallTerminalWindows(); }

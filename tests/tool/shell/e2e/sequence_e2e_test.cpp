@@ -8,7 +8,7 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/model/connection_error_model.h"
 #include "tool/shell/windows/qt/connection_error_window.h"
 #include "tool/shell/windows/qt/shell_windows.h"
@@ -56,7 +56,7 @@ class SequenceE2E : public SimulatorTest {
     context.commonWindows = windows;
   }
   void TearDown() override {
-    unregisterWindow("frmTerm");
+    ui::unregisterWindow("frmTerm");
     SimulatorTest::TearDown();
   }
   // One drive on channel 0 (address 0 answers the single-drive address).
@@ -190,8 +190,8 @@ TEST_F(SequenceE2E, AFamilyWhoseCommandFileIsMissingEndsTheProgramInPhase6AfterI
 
 TEST_F(SequenceE2E, ALinkFailureWhileConnectedMarksReinitialisationAndInitBringsItBack) {
   singleDrive();
-  registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
-    return new ui::ToolWindow(context.settings, ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
+  ui::registerWindow("frmTerm", [this](QWidget* owner) -> QWidget* {
+    return new ui::ToolWindow(context.settings, ui::WindowLayout{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
                               {.group = ui::MenuGroup::Ope}, owner);
   });
   MainWindow& w = startWindow();

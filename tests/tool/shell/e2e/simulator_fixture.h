@@ -22,7 +22,7 @@
 #include "tests/drivesim/sim_line.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
@@ -34,7 +34,7 @@
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/main/main_window.h"
-#include "tool/shell/program/program.h"
+#include "tool/shell/link/event_loop_wait.h"
 #include "tool/shell/state/shell_globals.h"
 #include "tool/ui/window_list.h"
 

@@ -19,7 +19,7 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/rules/change_enable.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 
@@ -148,7 +148,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
     // The common windows as the program registers them, so that the buttons
     // that open them are available.
     for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(shellAccess())) {
-      registerWindow(entry.name, entry.make);
+      ui::registerWindow(entry.name, entry.make);
     }
     baseline_ = heldTerminals();
     settings::Store user(settings::userFile());
@@ -164,7 +164,7 @@ class VanishingDriveE2E : public SimulatorTest, public ::testing::WithParamInter
 
   void TearDown() override {
     for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(shellAccess())) {
-      unregisterWindow(entry.name);
+      ui::unregisterWindow(entry.name);
     }
     SimulatorTest::TearDown();
   }

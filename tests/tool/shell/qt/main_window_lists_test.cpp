@@ -53,13 +53,13 @@ class MappedPorts {
 class MainWindowLists : public QtShellTest {
  protected:
   void TearDown() override {
-    unregisterWindow("frmConfigOptions");
+    ui::unregisterWindow("frmConfigOptions");
     services::setFrameMarginsSource({});
     QtShellTest::TearDown();
   }
   // The options dialog itself, which switches the connection mode and presses OK.
   void registerOptionsDialogThatChangesTheMode() {
-    registerWindow("frmConfigOptions", [this](QWidget* owner) -> QWidget* {
+    ui::registerWindow("frmConfigOptions", [this](QWidget* owner) -> QWidget* {
       auto dialog = new windows::ConfigOptionsDialog(*context.shellAccess, owner);
       QTimer::singleShot(0, dialog, [dialog] {
         const ui::ControlMap& c = dialog->controls();
@@ -262,7 +262,7 @@ TEST_F(MainWindowLists, AToolWindowComesBackWhereItsFrameWas) {
   slot = {200 * 15, 150 * 15, 202 * 15, 121 * 15};
   const services::WindowRect saved = slot;
   for (int open = 1; open <= 3; ++open) {
-    ui::ToolWindow w(context.settings, ui::WindowSpec{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
+    ui::ToolWindow w(context.settings, ui::WindowLayout{.name = "frmTerm", .width = 3000, .height = 1500, .title = "frmTerm"},
                      {.placementSlot = 1, .deleteOnClose = false});
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

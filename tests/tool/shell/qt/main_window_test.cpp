@@ -455,7 +455,7 @@ class DriveBoundWindows : public MainWindowTest {
     connectDrive();
     ASSERT_TRUE(context.connection.boChActive && context.connection.boPortOpen);
     for (const char* name : {"frmTerm", "frmMonParam", "frmMonIO", "frmMonAlarm", "frmFFT", "frmSetParam"}) {
-      QWidget* made = createWindow(name, &w);
+      QWidget* made = ui::createWindow(name, &w);
       ASSERT_NE(made, nullptr);
       if (std::string_view(name) != "frmMonAlarm") made->show();
     }

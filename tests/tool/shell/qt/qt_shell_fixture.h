@@ -20,7 +20,7 @@
 #include "tool/services/qt/qt_hooks.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/main/main_window.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/ui/tool_window.h"
 #include "tool/ui/window_list.h"
 
@@ -39,19 +39,19 @@ class RecordingMessages : public services::MessageBoxPresenter {
 class TestMenuWindow : public ui::ToolWindow {
  public:
   TestMenuWindow(services::AppSettings& settings, std::string name, ui::MenuGroup group, QWidget* owner)
-      : ui::ToolWindow(settings, spec(name), {.group = group}, owner), name_(std::move(name)) {}
+      : ui::ToolWindow(settings, layout(name), {.group = group}, owner), name_(std::move(name)) {}
   std::vector<std::string> received;
   void RecvData(std::int32_t ch, std::int32_t key, const ui::DriveAnswer&) override {
     received.push_back("data " + std::to_string(ch) + ":" + std::to_string(key));
   }
 
  private:
-  static ui::WindowSpec spec(const std::string& name) {
+  static ui::WindowLayout layout(const std::string& name) {
     names().push_back(name);
-    return ui::WindowSpec{.name = names().back(), .width = 3000, .height = 1500, .title = names().back()};
+    return ui::WindowLayout{.name = names().back(), .width = 3000, .height = 1500, .title = names().back()};
   }
   static std::deque<std::string>& names() {
-    static std::deque<std::string> kept;  // the specs point at these names
+    static std::deque<std::string> kept;  // the definitions point at these names
     return kept;
   }
   std::string name_;
@@ -121,7 +121,7 @@ class QtShellTest : public MainModelTest {
   }
   void TearDown() override {
     window.reset();
-    for (const auto& name : registered_) unregisterWindow(name);
+    for (const auto& name : registered_) ui::unregisterWindow(name);
     services::setMessageBoxPresenter(nullptr);
     services::setProgramFolder({});
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -143,7 +143,7 @@ class QtShellTest : public MainModelTest {
   // A modal dialog under `name` that runs `work` and closes.
   void registerDialog(const std::string& name, std::function<void()> work) {
     registered_.push_back(name);
-    registerWindow(name, [this, name, work](QWidget* owner) -> QWidget* {
+    ui::registerWindow(name, [this, name, work](QWidget* owner) -> QWidget* {
       ++dialogsShown;
       return new AutoDialog(name.c_str(), work, owner);
     });
@@ -152,7 +152,7 @@ class QtShellTest : public MainModelTest {
   // A test window under `name`, recorded in `opened`.
   void registerTestWindow(const std::string& name, ui::MenuGroup group) {
     registered_.push_back(name);
-    registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
+    ui::registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
       if (onCreate) onCreate();
       auto w = new TestMenuWindow(context.settings, name, group, owner);
       opened.push_back(w);
@@ -163,7 +163,7 @@ class QtShellTest : public MainModelTest {
   // A window with a stream under `name`, recorded in `actions`.
   void registerActionWindow(const std::string& name, ui::MenuGroup group) {
     registered_.push_back(name);
-    registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
+    ui::registerWindow(name, [this, name, group](QWidget* owner) -> QWidget* {
       auto w = new TestActionWindow(context.settings, name, group, owner, actionLog);
       actions.push_back(w);
       return w;

@@ -1,4 +1,4 @@
-#include "tool/shell/program/single_instance.h"
+#include "tool/app/single_instance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -9,7 +9,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
-namespace tev::shell {
+namespace tev::app {
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
@@ -56,4 +56,4 @@ TEST_F(SingleInstanceTest, DifferentKeysDoNotMeet) {
 }
 
 }  // namespace
-}  // namespace tev::shell
+}  // namespace tev::app

@@ -28,7 +28,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/program/program.h"
+#include "tool/app/program.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -188,12 +188,12 @@ class WindowTexts : public QtShellTest {
       }
     }
     installProgramCommonWindows(context);
-    installFeatureWindows(context);
+    app::installFeatureWindows(context);
     // The windows' questions are answered by the test, not shown modal.
     services::setMessageBoxPresenter(messages);
   }
   void TearDown() override {
-    for (const std::string& name : registeredWindows()) unregisterWindow(name);
+    for (const std::string& name : ui::registeredWindows()) ui::unregisterWindow(name);
     QtShellTest::TearDown();
   }
 
@@ -235,8 +235,8 @@ class WindowTexts : public QtShellTest {
     services::vLocalizeForm(&main);
     QApplication::processEvents();
     look("frmMain", main);
-    for (const std::string& name : registeredWindows()) {
-      QPointer<QWidget> w = createWindow(name, &main);
+    for (const std::string& name : ui::registeredWindows()) {
+      QPointer<QWidget> w = ui::createWindow(name, &main);
       ASSERT_TRUE(w) << name;
       w->show();
       ASSERT_TRUE(waitFor([&] { return !w || w->isVisible(); }, 5000)) << name;

@@ -144,9 +144,9 @@ TEST_F(MsgBoxWindowTest, AMessageThatCanWrapShowsEveryLineInsideTheLabel) {
 // label's two lines grows the box instead of making the font smaller.
 TEST_F(MsgBoxWindowTest, MessagesAreDrawnInTheWindowsFont) {
   loadTexts("9998,Noto Sans CJK JP,DejaVu Sans,Noto Sans CJK SC,Noto Sans CJK TC\r\n9999,9,9,9,9\r\n");
-  constexpr ui::ControlSpec kLabel[] = {{.name = "lblText", .kind = ui::ControlKind::Label, .left = 120, .top = 120,
+  constexpr ui::ControlRow kLabel[] = {{.name = "lblText", .kind = ui::ControlKind::Label, .left = 120, .top = 120,
                                          .width = 3375, .height = 375, .textId = 1151}};
-  const ui::WindowSpec labelWindow{.name = "frmLabel", .width = 4000, .height = 1000, .controls = kLabel};
+  const ui::WindowLayout labelWindow{.name = "frmLabel", .width = 4000, .height = 1000, .controls = kLabel};
   struct Row {
     const char* name;
     std::int32_t language;

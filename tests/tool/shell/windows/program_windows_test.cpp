@@ -46,7 +46,7 @@ class ProgramWindowsTest : public QtShellTest {
     window.reset();
     for (const char* name : {"frmAbout", "frmConfigMotor", "frmConfigOptions", "frmDrvType", "frmListing",
                              "frmViewText", "frmViewBackup", "frmViewParam", "frmViewTable", "frmViewIO"}) {
-      unregisterWindow(name);
+      ui::unregisterWindow(name);
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == "frmViewText" || w->objectName() == "frmListing") w->close();
@@ -229,7 +229,7 @@ TEST_F(ProgramWindowsTest, ANotReadyDriveShowsTheConnectionErrorWindowWithItsAla
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(alarmReads, 1);
   EXPECT_TRUE(context.connection.boTermOnly);
-  EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm) || !windowAvailable("frmTerm"));
+  EXPECT_TRUE(w.controlEnabled(C::cmdOpeTerm) || !ui::windowAvailable("frmTerm"));
   EXPECT_FALSE(w.controlEnabled(C::cmdMntVersion)) << "restricted operation";
 }
 

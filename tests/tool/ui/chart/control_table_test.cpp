@@ -15,7 +15,7 @@
 namespace tev::ui::chart {
 namespace {
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 60, .width = 1500, .height = 255,
      .textId = 4712},
     {.name = "picGraph", .kind = ControlKind::Frame, .left = 0, .top = 300, .width = 5400, .height = 5100},
@@ -27,7 +27,7 @@ constexpr ControlSpec kControls[] = {
      .index = 1},
 };
 
-constexpr WindowSpec kWindow = {
+constexpr WindowLayout kWindow = {
     .name = "frmCharts", .width = 8640, .height = 5520, .controls = kControls, .title = "Charts"};
 
 class ChartInControlTable : public services::QtServices {

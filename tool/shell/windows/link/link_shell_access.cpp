@@ -1,7 +1,7 @@
 #include "tool/shell/windows/link/link_shell_access.h"
 
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 namespace tev::windows {
 

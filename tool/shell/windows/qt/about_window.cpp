@@ -26,7 +26,7 @@ using ui::ControlKind;
 // The notice line of the branded windows; not a language text.
 constexpr std::string_view kNoticeLine = "(C) The TevH6 Support Tool developers";
 
-constexpr ui::ControlSpec kControls[] = {
+constexpr ui::ControlRow kControls[] = {
     {.name = "picBrandNeutral", .kind = ControlKind::PictureBox, .left = 240, .top = 240, .width = 720,
      .height = 720},
     {.name = "picBrand0", .kind = ControlKind::PictureBox, .left = 240, .top = 240, .width = 720, .height = 720},
@@ -50,15 +50,15 @@ constexpr ui::ControlSpec kControls[] = {
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 4440, .top = 5280, .width = 1245, .height = 375,
      .textId = 1151},
 };
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmAbout", .titleTextId = kTextAboutTitle, .width = 5925, .height = 6540, .controls = kControls};
 
 // The drive box (txtAmp), a control of its own kind.
-constexpr ui::ControlSpec kDriveBox = {.name = "txtAmp", .left = 240, .top = 3210, .width = 5445, .height = 1800};
+constexpr ui::ControlRow kDriveBox = {.name = "txtAmp", .left = 240, .top = 3210, .width = 5445, .height = 1800};
 
-const ui::ControlSpec& specOf(std::string_view name, std::int32_t index = -1) {
-  for (const ui::ControlSpec& spec : kControls) {
-    if (spec.name == name && spec.index == index) return spec;
+const ui::ControlRow& windowOf(std::string_view name, std::int32_t index = -1) {
+  for (const ui::ControlRow& row : kControls) {
+    if (row.name == name && row.index == index) return row;
   }
   return kDriveBox;
 }
@@ -82,7 +82,7 @@ void AboutWindow::setUrlOpener(UrlOpener opener) {
   urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-AboutWindow::AboutWindow(ShellAccess& access, QWidget* owner) : CommonDialog(kSpec, owner, {.escapeCloses = true}), access_(access) {
+AboutWindow::AboutWindow(ShellAccess& access, QWidget* owner) : CommonDialog(kLayout, owner, {.escapeCloses = true}), access_(access) {
   const ui::ControlMap& c = controls();
   c.get<QLabel>("picBrandNeutral")->setPixmap(neutralPicture(c.get<QLabel>("picBrandNeutral")->size()));
   c.get<QLabel>("picBrand0")->setPixmap(brandPicture(0, c.get<QLabel>("picBrand0")->size()));
@@ -168,16 +168,16 @@ void AboutWindow::applyBrand(std::int32_t corp) {
   for (const char* name : {"lbMail", "lbHP", "lbCopy1", "lbCopy2", "lblSupport", "lbTel", "txtDisclaimer"}) {
     c.find(name)->setVisible(false);
   }
-  const AboutGap gap = aboutGap(specOf("lblInfo").top, specOf("lbCopy1").top, kDriveBox.height);
-  const auto moveUp = [&](QWidget* widget, const ui::ControlSpec& spec) {
-    widget->setGeometry(ui::twipsRect(spec.left, spec.top - gap.shift, spec.width, spec.height));
+  const AboutGap gap = aboutGap(windowOf("lblInfo").top, windowOf("lbCopy1").top, kDriveBox.height);
+  const auto moveUp = [&](QWidget* widget, const ui::ControlRow& row) {
+    widget->setGeometry(ui::twipsRect(row.left, row.top - gap.shift, row.width, row.height));
   };
-  moveUp(c.find("lblInfo"), specOf("lblInfo"));
-  moveUp(c.find("cmdOK"), specOf("cmdOK"));
-  moveUp(c.find("Line1", 0), specOf("Line1", 0));
-  moveUp(c.find("Line1", 1), specOf("Line1", 1));
+  moveUp(c.find("lblInfo"), windowOf("lblInfo"));
+  moveUp(c.find("cmdOK"), windowOf("cmdOK"));
+  moveUp(c.find("Line1", 0), windowOf("Line1", 0));
+  moveUp(c.find("Line1", 1), windowOf("Line1", 1));
   moveUp(driveBoxWidget(), kDriveBox);
-  setFixedHeight(ui::twipsToPixels(kSpec.height - gap.shrink));
+  setFixedHeight(ui::twipsToPixels(kLayout.height - gap.shrink));
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {

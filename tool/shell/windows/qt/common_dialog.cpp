@@ -12,13 +12,13 @@
 
 namespace tev::windows {
 
-CommonDialog::CommonDialog(const ui::WindowSpec& spec, QWidget* owner, DialogOptions options)
+CommonDialog::CommonDialog(const ui::WindowLayout& layout, QWidget* owner, DialogOptions options)
     : QDialog(owner), options_(options) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (options_.controlBox) flags |= Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
   if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
-  controls_ = ui::buildWindow(*this, spec, {.localize = options_.localize});
+  controls_ = ui::buildWindow(*this, layout, {.localize = options_.localize});
   ui::WindowList::instance().add(this);
 }
 

@@ -28,7 +28,7 @@ struct DialogOptions {
 class CommonDialog : public QDialog {
   Q_OBJECT
  public:
-  CommonDialog(const ui::WindowSpec& spec, QWidget* owner, DialogOptions options = {});
+  CommonDialog(const ui::WindowLayout& layout, QWidget* owner, DialogOptions options = {});
   ~CommonDialog() override;
 
   const ui::ControlMap& controls() const { return controls_; }

@@ -12,13 +12,13 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlSpec option(int index) {
+constexpr ui::ControlRow option(int index) {
   return {.name = "optDrvType", .kind = ControlKind::OptionButton, .left = 240, .top = 300 + index * 315,
           .width = 3360, .height = 255, .index = index, .container = "fDrvType",
           .caption = kDriveVariants[static_cast<std::size_t>(index)].caption};
 }
 
-constexpr ui::ControlSpec kControls[] = {
+constexpr ui::ControlRow kControls[] = {
     {.name = "fDrvType", .kind = ControlKind::Frame, .left = 120, .top = 60, .width = 3720, .height = 2235},
     option(0),
     option(1),
@@ -31,13 +31,13 @@ constexpr ui::ControlSpec kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2040, .top = 2460, .width = 1215,
      .height = 375, .caption = "CANCEL"},
 };
-constexpr ui::WindowSpec kSpec = {
+constexpr ui::WindowLayout kLayout = {
     .name = "frmDrvType", .width = 3960, .height = 2955, .controls = kControls, .title = "Driver Type"};
 
 }  // namespace
 
 DrvTypeDialog::DrvTypeDialog(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true, .localize = false}), access_(access) {
+    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true, .localize = false}), access_(access) {
   const int row = preselectedVariant(access_.szParamDefName());
   for (QWidget* option : controls().array("optDrvType")) static_cast<QRadioButton*>(option)->setChecked(false);
   controls().get<QRadioButton>("optDrvType", row)->setChecked(true);

@@ -33,7 +33,7 @@ namespace {
 constexpr std::int32_t kMsgReadFailed = 6;
 constexpr std::int32_t kTextParamFileFilter = 6008;
 
-struct ButtonSpec {
+struct ButtonRow {
   const char* name;
   std::int32_t textId;    // caption text; 0: the fixed caption
   const char* caption;
@@ -42,7 +42,7 @@ struct ButtonSpec {
   std::int32_t width = 1335;
 };
 constexpr std::int32_t kTextTitle = 9960;
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {"cmdLoad", 9961, "", 120, 120},           {"cmdPrmLoad", 9962, "", 1560, 120},
     {"cmdPrmPrint", 9963, "", 3000, 120},      {"CommandButton3", 9964, "", 5880, 120},
     {"CommandButton1", 9965, "", 120, 600},    {"CommandButton2", 9966, "", 1560, 600},
@@ -65,12 +65,12 @@ ExperimentWindow::ExperimentWindow(ShellAccess& access, QWidget* owner) : QWidge
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("frmTest"));
   setWindowTitle(services::uiText(services::csGetLangText(kTextTitle)));
-  for (const ButtonSpec& spec : kButtons) {
-    auto* button = new QPushButton(spec.textId > 0 ? services::mnemonicCaption(services::csGetLangText(spec.textId))
-                                                   : QString::fromLatin1(spec.caption),
+  for (const ButtonRow& buttonRow : kButtons) {
+    auto* button = new QPushButton(buttonRow.textId > 0 ? services::mnemonicCaption(services::csGetLangText(buttonRow.textId))
+                                                   : QString::fromLatin1(buttonRow.caption),
                                    this);
-    button->setObjectName(QString::fromLatin1(spec.name));
-    button->setGeometry(ui::twipsRect(spec.left, spec.top, spec.width, kButtonHeight));
+    button->setObjectName(QString::fromLatin1(buttonRow.name));
+    button->setGeometry(ui::twipsRect(buttonRow.left, buttonRow.top, buttonRow.width, kButtonHeight));
   }
   combo_ = new QComboBox(this);
   combo_->setObjectName(QStringLiteral("Combo1"));

@@ -21,7 +21,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlSpec kControls[] = {
+constexpr ui::ControlRow kControls[] = {
     {.name = "fMotor", .kind = ControlKind::Frame, .left = 120, .top = 120, .width = 2040, .height = 975,
      .textId = 1121},
     {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 180, .top = 300, .width = 1755, .height = 255,
@@ -42,7 +42,7 @@ constexpr ui::ControlSpec kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2280, .top = 1860, .width = 1215,
      .height = 375, .textId = 1150},
 };
-constexpr ui::WindowSpec kSpec = {.name = "frmConfigMotor",
+constexpr ui::WindowLayout kLayout = {.name = "frmConfigMotor",
                                   .titleTextId = kTextMotorlessTitle,
                                   .width = 4440,
                                   .height = 2400,
@@ -51,7 +51,7 @@ constexpr ui::WindowSpec kSpec = {.name = "frmConfigMotor",
 }  // namespace
 
 ConfigMotorDialog::ConfigMotorDialog(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kSpec, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
+    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
       model_(access, access.driveModel().params),
       settle_(new QTimer(this)) {
   services::vSetFormIcon(this, access.settings().wCorp);

@@ -19,16 +19,16 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlSpec kMainStatusControls[] = {
+constexpr ui::ControlRow kMainStatusControls[] = {
     {.name = "pgConnect", .kind = ControlKind::ProgressBar, .left = 60, .top = 60, .width = 4515, .height = 315},
 };
-constexpr ui::WindowSpec kMainStatusSpec = {.name = "frmMainStatus",
+constexpr ui::WindowLayout kMainStatusLayout = {.name = "frmMainStatus",
                                             .titleTextId = kTextConnecting,
                                             .width = kMainStatusWidth,
                                             .height = kMainStatusHeight,
                                             .controls = kMainStatusControls};
 
-constexpr ui::ControlSpec kViewStatusControls[] = {
+constexpr ui::ControlRow kViewStatusControls[] = {
     {.name = "lblDownload", .kind = ControlKind::Label, .left = 60, .top = 60, .width = 4515, .height = 315},
     {.name = "pgDownload", .kind = ControlKind::ProgressBar, .left = 60, .top = 420, .width = 4515, .height = 315},
     {.name = "txtDownload", .kind = ControlKind::MultiLineText, .left = 60, .top = 840, .width = 4515,
@@ -37,7 +37,7 @@ constexpr ui::ControlSpec kViewStatusControls[] = {
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 1620, .top = 2160, .width = 1455, .height = 315,
      .caption = "OK", .visible = false, .enabled = false},
 };
-constexpr ui::WindowSpec kViewStatusSpec = {.name = "frmViewStatus",
+constexpr ui::WindowLayout kViewStatusLayout = {.name = "frmViewStatus",
                                             .width = kViewStatusWidth,
                                             .height = kViewStatusHeight,
                                             .controls = kViewStatusControls};
@@ -62,7 +62,7 @@ void FractionBar::setValue(double value) {
 }
 
 MainStatusWindow::MainStatusWindow(QWidget* owner)
-    : CommonDialog(kMainStatusSpec, owner), bar_(controls().get<QProgressBar>("pgConnect")) {
+    : CommonDialog(kMainStatusLayout, owner), bar_(controls().get<QProgressBar>("pgConnect")) {
   bar_.setMax(0);
   bar_.setValue(0);
 }
@@ -72,7 +72,7 @@ void MainStatusWindow::SetCaption(std::int16_t id) {
 }
 
 ViewStatusWindow::ViewStatusWindow(QWidget* owner, bool deleteOnClose)
-    : CommonDialog(kViewStatusSpec, owner, {.deleteOnClose = deleteOnClose}),
+    : CommonDialog(kViewStatusLayout, owner, {.deleteOnClose = deleteOnClose}),
       bar_(controls().get<QProgressBar>("pgDownload")) {
   services::vSetListFont(txtDownload());
   txtDownload()->setReadOnly(true);

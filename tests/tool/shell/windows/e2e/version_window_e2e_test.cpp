@@ -10,7 +10,7 @@
 #include "tests/tool/shell/windows/window_probe.h"
 #include "platform/codepage/utf.h"
 #include "tool/services/datafile/text_columns.h"
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/qt/about_window.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 
@@ -25,11 +25,11 @@ class VersionWindowE2E : public SimulatorTest {
     SimulatorTest::SetUp();
     const windows::ShellAccessSource access = [this]() -> windows::ShellAccess& { return *context.shellAccess; };
     for (const windows::WindowFactoryEntry& entry : windows::commonWindowFactories(access)) {
-      if (entry.name == "frmAbout") registerWindow(entry.name, entry.make);
+      if (entry.name == "frmAbout") ui::registerWindow(entry.name, entry.make);
     }
   }
   void TearDown() override {
-    unregisterWindow("frmAbout");
+    ui::unregisterWindow("frmAbout");
     SimulatorTest::TearDown();
   }
 

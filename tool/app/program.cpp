@@ -1,15 +1,14 @@
-#include "tool/shell/program/program.h"
+#include "tool/app/program.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
 #include <memory>
 
+#include "tool/app/single_instance.h"
 #include "tool/maintenance/maintenance_install.h"
 #include "tool/params/install_windows.h"
 #include "tool/scope/scope_install.h"
-#include "tool/tables/install_windows.h"
-#include "tool/terminal/terminal_install.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
@@ -17,34 +16,34 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/qt_hooks.h"
 #include "tool/shell/common/common_windows.h"
+#include "tool/shell/context/program_context.h"
+#include "tool/shell/link/event_loop_wait.h"
+#include "tool/shell/link/keeper_host.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/main/startup_state.h"
-#include "tool/shell/program/keeper_host.h"
-#include "tool/shell/program/program_context.h"
-#include "tool/shell/program/single_instance.h"
 #include "tool/shell/state/shell_globals.h"
+#include "tool/tables/install_windows.h"
+#include "tool/terminal/terminal_install.h"
 #include "tool/tuning/tuning_install.h"
 
-namespace tev::shell {
+namespace tev::app {
 
-// The waits of the UI thread run the event loop until their time is up.
-void installEventLoopWait() {
-  setPumpingWait([](std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                      static_cast<int>(std::max<long long>(1, left.count())));
-    }
-  });
-}
+using shell::installEventLoopWait;
+using shell::installProgramCommonWindows;
+using shell::loadStartupState;
+using shell::MainWindow;
+using shell::ProgramContext;
+using shell::QtStopKeeperHost;
+using shell::setPumpingWait;
+using shell::waitPumping;
 
 void installFeatureWindows(ProgramContext& context) {
   scope::installScopeWindows(context);
   params::installParamsWindows(context);
-  (void)tables::installTablesWindows(context);
-  tuning::installTuningWindows(context);
+  // The wizard edits its test tables' entries through the table windows' set.
+  const std::shared_ptr<tables::TableSet> tableSet = tables::installTablesWindows(context);
+  tuning::installTuningWindows(context, tableSet);
   terminal::installTerminalWindows(context);
   maintenance::installMaintenanceWindows(context);
 }
@@ -95,4 +94,4 @@ int runProgram(int argc, char** argv) {
   return window->programEnded() ? 0 : result;
 }
 
-}  // namespace tev::shell
+}  // namespace tev::app

@@ -9,7 +9,7 @@
 
 class QLocalServer;
 
-namespace tev::shell {
+namespace tev::app {
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -33,4 +33,4 @@ class SingleInstance : public QObject {
   std::function<void()> raise_;
 };
 
-}  // namespace tev::shell
+}  // namespace tev::app

@@ -1,4 +1,4 @@
-#include "tool/shell/program/single_instance.h"
+#include "tool/app/single_instance.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <unistd.h>
 
-namespace tev::shell {
+namespace tev::app {
 namespace {
 
 constexpr int kConnectTimeoutMs = 500;
@@ -54,4 +54,4 @@ bool SingleInstance::acquire() {
   return true;
 }
 
-}  // namespace tev::shell
+}  // namespace tev::app

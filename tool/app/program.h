@@ -5,18 +5,16 @@
 // main window shown.
 
 namespace tev::shell {
-
 class ProgramContext;
+}
+
+namespace tev::app {
 
 int runProgram(int argc, char** argv);
 
 // Registers the tool windows of every feature (oscilloscope, parameters,
 // tables, tuning, terminal, maintenance) in the window catalog, each with
 // `context`.
-void installFeatureWindows(ProgramContext& context);
+void installFeatureWindows(shell::ProgramContext& context);
 
-// Makes the UI thread's waits (link/pumping_wait.h) run the Qt event loop
-// until their time is up.
-void installEventLoopWait();
-
-}  // namespace tev::shell
+}  // namespace tev::app

@@ -1,8 +1,8 @@
-#include "tool/shell/main/window_catalog.h"
+#include "tool/ui/window_catalog.h"
 
 #include <map>
 
-namespace tev::shell {
+namespace tev::ui {
 namespace {
 
 std::map<std::string, WindowFactory, std::less<>>& catalog() {
@@ -39,4 +39,4 @@ QWidget* createWindow(std::string_view name, QWidget* owner) {
   return found == catalog().end() || !found->second ? nullptr : found->second(owner);
 }
 
-}  // namespace tev::shell
+}  // namespace tev::ui

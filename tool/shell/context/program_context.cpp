@@ -1,4 +1,4 @@
-#include "tool/shell/program/program_context.h"
+#include "tool/shell/context/program_context.h"
 
 #include "tool/services/eval/param_reader.h"
 #include "tool/services/eval/script_eval.h"

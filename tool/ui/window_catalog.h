@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tev::shell {
+namespace tev::ui {
 
 using WindowFactory = std::function<QWidget*(QWidget* owner)>;
 
@@ -26,4 +26,4 @@ std::vector<std::string> registeredWindows();
 // A new window, or null when none is registered under `name`.
 QWidget* createWindow(std::string_view name, QWidget* owner);
 
-}  // namespace tev::shell
+}  // namespace tev::ui

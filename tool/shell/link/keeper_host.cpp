@@ -1,4 +1,4 @@
-#include "tool/shell/program/keeper_host.h"
+#include "tool/shell/link/keeper_host.h"
 
 #include <QString>
 
