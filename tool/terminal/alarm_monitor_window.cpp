@@ -74,7 +74,8 @@ AlarmMonitorWindow::AlarmMonitorWindow(shell::ProgramContext& context, QWidget* 
                                               .group = ui::MenuGroup::Dsp},
                         owner),
       context_(context),
-      model_(*this, *this) {
+      link_(context, *this),
+      model_(link_, *this) {
   setObjectName(QStringLiteral("frmMonAlarm"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -160,38 +161,6 @@ void AlarmMonitorWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wCom
   if (closing()) return;
   model_.errorAnswer(wComNo);
 }
-
-// --- the drive ---
-
-std::int32_t AlarmMonitorWindow::readStatusWord1(std::uint32_t& word) {
-  const std::int32_t result = context_.wrappers.GetStatusReg1(channel());
-  word = static_cast<std::uint32_t>(context_.registers.wStatusReg1);
-  return result;
-}
-
-std::int32_t AlarmMonitorWindow::readHistoryCount(std::int16_t& count) {
-  std::int32_t main = 0;
-  std::int32_t sub = 0;
-  std::int16_t time = 0;
-  std::int32_t result = -1;
-  count = 0;
-  context_.wrappers.csAmpGetErrorHisDirect(channel(), 1, count, main, sub, time, result);
-  return result;
-}
-
-std::int32_t AlarmMonitorWindow::startQueueUpload() { return context_.wrappers.wAmpGetErrorQue(*this, channel()); }
-
-std::int32_t AlarmMonitorWindow::startHistoryUpload() {
-  return context_.wrappers.wAmpGetErrorHistory(*this, channel());
-}
-
-std::int32_t AlarmMonitorWindow::stopUpload() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(channel(), result);
-  return result;
-}
-
-std::int32_t AlarmMonitorWindow::resetAlarm() { return context_.wrappers.wAmpResetError(channel()); }
 
 // --- the list and the details ---
 

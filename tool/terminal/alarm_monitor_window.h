@@ -1,10 +1,10 @@
 #pragma once
 // The alarm monitor frmMonAlarm, window 5 of the display menu group, on the
 // monitor-window base (START/STOP, running lamp, closing flag, unload order;
-// tool/ui/monitor_window.h). Its behaviour is AlarmMonitorModel's; the window
-// reaches the drive through the link wrappers on the channel in use, shows the
-// rows in lstErr (the alarm code as item data), the selected alarm's
-// definition in the detail boxes, and saves the list as a text file.
+// tool/ui/monitor_window.h). Its behaviour is AlarmMonitorModel's, its drive
+// ProgramAlarmMonitorLink (the link wrappers on the channel in use); the
+// window shows the rows in lstErr (the alarm code as item data), the selected
+// alarm's definition in the detail boxes, and saves the list as a text file.
 //
 // Its uploads are not realtime streams: every record is handled (no
 // decimation). A stop refused at close is handed to the program's stop keeper.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tool/terminal/alarm_monitor_model.h"
+#include "tool/terminal/program_alarm_monitor_link.h"
 #include "tool/ui/monitor_window.h"
 
 class QComboBox;
@@ -25,7 +26,7 @@ class ProgramContext;
 
 namespace tev::terminal {
 
-class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorLink, private AlarmMonitorView {
+class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorView {
   Q_OBJECT
  public:
   // The caption (and the list file's first line, the title of its messages):
@@ -60,13 +61,6 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorLink, p
   void actionChanged() override;
 
  private:
-  // AlarmMonitorLink.
-  std::int32_t readStatusWord1(std::uint32_t& word) override;
-  std::int32_t readHistoryCount(std::int16_t& count) override;
-  std::int32_t startQueueUpload() override;
-  std::int32_t startHistoryUpload() override;
-  std::int32_t stopUpload() override;
-  std::int32_t resetAlarm() override;
   // AlarmMonitorView.
   void rowsCleared() override;
   void rowAdded(const AlarmRow& row) override;
@@ -79,6 +73,7 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorLink, p
   std::string caption() const;
 
   shell::ProgramContext& context_;
+  ProgramAlarmMonitorLink link_;
   AlarmMonitorModel model_;
   QTimer timer_;
   QComboBox* cmbMode_ = nullptr;

@@ -62,7 +62,7 @@ void TermCore::sendLink(const std::string& cmd, const TermCommand& row) {
   if (row.stopsMonitors) host_.stopAction();
   // A reset word's send waits through the drive's restart.
   if (row.stopsMonitors) host_.setBusyPointer(true);
-  const std::int32_t ret = host_.execText(cmd);
+  const std::int32_t ret = link_.execText(cmd);
   if (row.stopsMonitors) host_.setBusyPointer(false);
   if (ret != 0) {
     append(std::string(resultCodeText(ret)), false);
@@ -95,7 +95,7 @@ void TermCore::clearHistory() {
 
 void TermCore::answer(std::int32_t ch, std::int32_t key) {
   --pending_;
-  const std::string text = host_.answerText(ch, key);
+  const std::string text = link_.answerText(ch, key);
   if (text == kReceiveErrorText) {
     append(text, false);
   } else {

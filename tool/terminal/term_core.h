@@ -3,8 +3,8 @@
 // tests in their fixed order, the dispatch by term_commands.h), the answers
 // of the link, the history with its keys, Re-send and Clear, the count of
 // awaited answers and the close deferred while a line is being handed to the
-// link. The window (term_window.h) implements TermHost over its controls,
-// the link wrappers and the main window.
+// link. The window (term_window.h) implements TermHost over its controls and
+// the main window; ProgramTermLink (program_term_link.h) is its TermLink.
 
 #include <cstdint>
 #include <string>
@@ -42,10 +42,6 @@ class TermHost {
   virtual std::string calculate(std::string_view expr) = 0;
   // The extended monitor's value line.
   virtual std::string extMonitorLine(std::int32_t number) = 0;
-  // Hands `cmd` to the link without waiting: the link's result code.
-  virtual std::int32_t execText(const std::string& cmd) = 0;
-  // The answer text of (ch, key).
-  virtual std::string answerText(std::int32_t ch, std::int32_t key) = 0;
   virtual void stopAction() = 0;
   virtual void redrawMotorStatus() = 0;
   // The hourglass pointer while a reset word waits out the drive's restart.
@@ -54,12 +50,22 @@ class TermHost {
   virtual void unloadNow() = 0;
 };
 
+// The drive link of the terminal.
+class TermLink {
+ public:
+  virtual ~TermLink() = default;
+  // Hands `cmd` to the link without waiting: the link's result code.
+  virtual std::int32_t execText(const std::string& cmd) = 0;
+  // The answer text of (ch, key).
+  virtual std::string answerText(std::int32_t ch, std::int32_t key) = 0;
+};
+
 // The text the link gives for an answer it cannot read.
 inline constexpr std::string_view kReceiveErrorText = "Recieve Error!!";
 
 class TermCore {
  public:
-  explicit TermCore(TermHost& host) : host_(host) {}
+  TermCore(TermHost& host, TermLink& link) : host_(host), link_(link) {}
 
   // Load: the history from `lines` (readHistoryFile), no answer awaited.
   void load(const std::vector<std::string>& lines);
@@ -89,6 +95,7 @@ class TermCore {
   void sendLink(const std::string& cmd, const TermCommand& row);
 
   TermHost& host_;
+  TermLink& link_;
   TermHistory history_;
   std::int32_t pending_ = 0;
   bool sending_ = false;

@@ -69,7 +69,8 @@ TermWindow::TermWindow(shell::ProgramContext& context, QWidget* owner)
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::Term),
                                            .group = ui::MenuGroup::Ope},
                      owner),
-      context_(context) {
+      context_(context),
+      link_(context, *this) {
   setObjectName(QStringLiteral("frmTerm"));
   setMinimumSize(px(d().window.width), px(d().window.height));
   entry_ = controls().get<QComboBox>("cmbCommand");
@@ -252,14 +253,6 @@ std::string TermWindow::calculate(std::string_view expr) {
 
 std::string TermWindow::extMonitorLine(std::int32_t number) {
   return services::csEvalExtMonitor(number, context_.drive.wDriveKindValue);
-}
-
-std::int32_t TermWindow::execText(const std::string& cmd) {
-  return context_.wrappers.wAmpExecTextCommandEv(*this, context_.settings.wActiveCh, cmd);
-}
-
-std::string TermWindow::answerText(std::int32_t ch, std::int32_t key) {
-  return context_.wrappers.csAmpCommandB2T(ch, key);
 }
 
 void TermWindow::stopAction() {

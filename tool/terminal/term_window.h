@@ -4,8 +4,8 @@
 // terminal's own commands) into the entry field; the window hands it to the
 // link on the channel in use without waiting and appends each answer, which
 // arrives as a raw answer through the router, to the read-only result pane.
-// The behaviour lives in TermCore (term_core.h); this window wires its
-// controls, the link wrappers and the main window's calls to it.
+// The behaviour lives in TermCore (term_core.h), the drive in ProgramTermLink;
+// this window wires its controls and the main window's calls to it.
 //
 // While the restricted state (context.connection.boTermOnly) is set when the
 // window first activates, its parameter and monitor list buttons stay
@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "tool/terminal/program_term_link.h"
 #include "tool/terminal/term_core.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/tool_window.h"
@@ -73,8 +74,6 @@ class TermWindow final : public ui::ToolWindow, private TermHost {
   void liftRestriction() override;
   std::string calculate(std::string_view expr) override;
   std::string extMonitorLine(std::int32_t number) override;
-  std::int32_t execText(const std::string& cmd) override;
-  std::string answerText(std::int32_t ch, std::int32_t key) override;
   void stopAction() override;
   void redrawMotorStatus() override;
   void setBusyPointer(bool busy) override;
@@ -84,7 +83,8 @@ class TermWindow final : public ui::ToolWindow, private TermHost {
   void place();
 
   shell::ProgramContext& context_;
-  TermCore core_{*this};
+  ProgramTermLink link_;
+  TermCore core_{*this, link_};
   QComboBox* entry_ = nullptr;
   std::unique_ptr<ui::RichTextBox> result_;
 };

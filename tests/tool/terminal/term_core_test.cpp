@@ -16,7 +16,7 @@
 namespace tev::terminal {
 namespace {
 
-class RecordingHost : public TermHost {
+class RecordingHost : public TermHost, public TermLink {
  public:
   std::string entry;
   bool entryEnabled = true;
@@ -73,7 +73,7 @@ class TermCoreTest : public ::testing::Test {
     core.send();
   }
   RecordingHost host;
-  TermCore core{host};
+  TermCore core{host, host};
 };
 
 // ---- dispatch ----
@@ -110,7 +110,7 @@ TEST_F(TermCoreTest, EachKindOfLineIsEchoedStoredSentOrAnsweredLocallyAsItsRowSa
   };
   for (const DispatchCase& c : cases) {
     RecordingHost h;
-    TermCore t(h);
+    TermCore t(h, h);
     h.entry = c.typed;
     t.send();
     SCOPED_TRACE(c.name);
@@ -220,7 +220,7 @@ TEST_F(TermCoreTest, HistorySequences) {
   };
   for (const HistoryCase& c : cases) {
     RecordingHost h;
-    TermCore t(h);
+    TermCore t(h, h);
     for (const std::string& line : c.typed) {
       h.entry = line;
       t.send();
@@ -293,7 +293,7 @@ TEST_F(TermCoreTest, ACloseAskedDuringTheHandOverHappensRightAfterIt) {
 TEST_F(TermCoreTest, ACloseAskedWhileTheEchoRepaintsAlsoWaitsForTheSendsEnd) {
   for (const char* line : {"@44", "#0300"}) {
     RecordingHost h;
-    TermCore t(h);
+    TermCore t(h, h);
     h.duringAppend = [&] { EXPECT_FALSE(t.requestUnload()) << line; };
     h.entry = line;
     t.send();

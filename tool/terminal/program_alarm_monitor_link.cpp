@@ -1,0 +1,41 @@
+#include "tool/terminal/program_alarm_monitor_link.h"
+
+#include "tool/shell/context/program_context.h"
+
+namespace tev::terminal {
+
+std::int32_t ProgramAlarmMonitorLink::channel() const { return context_.settings.wActiveCh; }
+
+std::int32_t ProgramAlarmMonitorLink::readStatusWord1(std::uint32_t& word) {
+  const std::int32_t result = context_.wrappers.GetStatusReg1(channel());
+  word = static_cast<std::uint32_t>(context_.registers.wStatusReg1);
+  return result;
+}
+
+std::int32_t ProgramAlarmMonitorLink::readHistoryCount(std::int16_t& count) {
+  std::int32_t main = 0;
+  std::int32_t sub = 0;
+  std::int16_t time = 0;
+  std::int32_t result = -1;
+  count = 0;
+  context_.wrappers.csAmpGetErrorHisDirect(channel(), 1, count, main, sub, time, result);
+  return result;
+}
+
+std::int32_t ProgramAlarmMonitorLink::startQueueUpload() {
+  return context_.wrappers.wAmpGetErrorQue(receiver_, channel());
+}
+
+std::int32_t ProgramAlarmMonitorLink::startHistoryUpload() {
+  return context_.wrappers.wAmpGetErrorHistory(receiver_, channel());
+}
+
+std::int32_t ProgramAlarmMonitorLink::stopUpload() {
+  std::int32_t result = -1;
+  context_.wrappers.csAmpRealtimeStop(channel(), result);
+  return result;
+}
+
+std::int32_t ProgramAlarmMonitorLink::resetAlarm() { return context_.wrappers.wAmpResetError(channel()); }
+
+}  // namespace tev::terminal
