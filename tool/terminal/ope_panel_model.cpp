@@ -246,6 +246,13 @@ void OpePanelModel::rsClick() {
   pass();
 }
 
+void OpePanelModel::storeClick() {
+  if (!controlsEnabled_ || view_.closed()) return;
+  if (!view_.writeShown()) return;
+  const std::int32_t rc = link_.registParam();
+  view_.writeEnded(rc == 0);
+}
+
 void OpePanelModel::tabChanged(std::int32_t func) {
   if (boActivatePending_ || func < 1 || func > 5 || func == wFunc_) return;
   const auto putBack = [this] {

@@ -3,8 +3,8 @@
 // commands with the tests made before each request, the answers, the status
 // pass (vReadOpeStatus) with the home-dog check, the enable rules
 // (ope_buttons.h), the 500 ms status poll, the tab changes, the first
-// activation's operation-right question and table upload, and the judgement
-// of a close.
+// activation's operation-right question and table upload, the parameter
+// store, and the judgement of a close.
 //
 // The link wrappers let window events run, so an answer can arrive inside a
 // command handler: every handler ends with its own full status pass and
@@ -66,6 +66,8 @@ class OpeLink {
   virtual std::int32_t readValue(std::int32_t no, std::int32_t& value) = 0;
   // wAmpTableStart.
   virtual std::int32_t startTableUpload() = 0;
+  // wAmpRegistParam: 0 when the drive stored its parameters.
+  virtual std::int32_t registParam() = 0;
   // The link is open and has not failed.
   virtual bool linkWorks() = 0;
   // Lets window events run until `done` or `ms` have passed.
@@ -97,6 +99,10 @@ class OpeView {
   virtual void uploadShown() = 0;
   virtual void uploadStep(bool last) = 0;
   virtual void uploadEnded() = 0;
+  // The parameter store's write window: shown with its "writing" line
+  // (false when it was closed meanwhile), then the result, kept readable.
+  virtual bool writeShown() = 0;
+  virtual void writeEnded(bool ok) = 0;
   virtual void storeTableEntry(std::int32_t no, std::int32_t reg, std::int32_t param0, std::int32_t param1) = 0;
   virtual void fillTableLists() = 0;
   // The table chosen on function 3; -1 when none is selected.
@@ -136,6 +142,8 @@ class OpePanelModel {
   void servoOffClick();
   void resetClick();
   void rsClick();
+  // cmdEntry: the drive stores its parameters, shown in the write window.
+  void storeClick();
   void tabChanged(std::int32_t func);
 
   // Answers and the timer.

@@ -1,9 +1,9 @@
 #pragma once
 // The operation panel frmOpe: operation right, jog, homing, table start,
 // stop, abort, servo, reset and the parameter store, window 1 of the
-// operation menu group. Its behaviour is the model of ope_panel_model.h; the
-// window wires its widgets, the link wrappers, the progress windows, the
-// 500 ms status timer and the messages to it and shows its state.
+// operation menu group. Its behaviour is the model of ope_panel_model.h, its
+// drive ProgramOpeLink; the window wires its widgets, the progress windows,
+// the 500 ms status timer and the messages to it and shows its state.
 //
 // A close by the operator is judged on a fresh status read and refused while
 // the motor may move (a message says to stop the motion first). A forced
@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "tool/terminal/ope_panel_model.h"
+#include "tool/terminal/program_ope_link.h"
 #include "tool/ui/tool_window.h"
 
 class QComboBox;
@@ -33,7 +34,7 @@ class ViewStatusWindow;
 
 namespace tev::terminal {
 
-class OperationPanelWindow : public ui::ToolWindow, private OpeLink, private OpeView {
+class OperationPanelWindow : public ui::ToolWindow, private OpeView {
   Q_OBJECT
  public:
   static constexpr std::int32_t kTimerMs = 500;
@@ -71,21 +72,6 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeLink, private Ope
   void unloading() override;
 
  private:
-  // OpeLink
-  std::int32_t readStatus1(std::uint32_t& word) override;
-  std::int32_t readStatus2(std::uint32_t& word) override;
-  std::int32_t jog(std::int32_t dir) override;
-  std::int32_t start(std::int32_t table) override;
-  std::int32_t stop() override;
-  std::int32_t abort() override;
-  std::int32_t servo(bool on) override;
-  std::int32_t resetError() override;
-  std::int32_t changeMode(std::int32_t auth) override;
-  std::int32_t readBaseParam(std::int32_t no, std::int32_t& value) override;
-  std::int32_t readValue(std::int32_t no, std::int32_t& value) override;
-  std::int32_t startTableUpload() override;
-  bool linkWorks() override;
-  void waitUntil(const std::function<bool()>& done, std::int32_t ms) override;
   // OpeView
   void render() override;
   void setTimer(bool on) override;
@@ -100,6 +86,8 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeLink, private Ope
   void uploadShown() override;
   void uploadStep(bool last) override;
   void uploadEnded() override;
+  bool writeShown() override;
+  void writeEnded(bool ok) override;
   void storeTableEntry(std::int32_t no, std::int32_t reg, std::int32_t param0, std::int32_t param1) override;
   void fillTableLists() override;
   std::int32_t chosenTable() override;
@@ -109,13 +97,14 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeLink, private Ope
 
   void addTabs();
   void wire();
-  void storeParameters();
   void changePointer(std::int16_t pointer);
 
   shell::ProgramContext& context_;
+  ProgramOpeLink link_;
   OpePanelModel model_;
   QTimer timer_;
   std::unique_ptr<shell::ProgressView> progress_;
+  QPointer<windows::ViewStatusWindow> write_;
   bool listsFilled_ = false;
 };
 

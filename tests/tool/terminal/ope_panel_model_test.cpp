@@ -70,6 +70,7 @@ class ScriptedDrive : public OpeLink {
     return 0;
   }
   std::int32_t startTableUpload() override { return request("upload"); }
+  std::int32_t registParam() override { return request("store"); }
   bool linkWorks() override { return works; }
   void waitUntil(const std::function<bool()>& done, std::int32_t) override {
     if (!done() && duringWait) duringWait();
@@ -94,6 +95,7 @@ class RecordingView : public OpeView {
   bool listsFilled = false;
   std::int32_t dog[3] = {-1, -1, -1};
   int stored = 0;
+  bool writeStays = true;  // the write window still there after its first paint
 
   void render() override { ++renders; }
   void setTimer(bool on) override { timer = on; }
@@ -115,6 +117,11 @@ class RecordingView : public OpeView {
   void uploadShown() override { events.push_back("progress shown"); }
   void uploadStep(bool) override {}
   void uploadEnded() override { events.push_back("progress closed"); }
+  bool writeShown() override {
+    events.push_back("write shown");
+    return writeStays;
+  }
+  void writeEnded(bool ok) override { events.push_back(ok ? "write ok" : "write failed"); }
   void storeTableEntry(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++stored; }
   void fillTableLists() override { listsFilled = true; }
   std::int32_t chosenTable() override { return table; }
@@ -376,6 +383,33 @@ TEST_F(OpePanelModelTest, TheMainPowerMessageAppearsOnceBetweenTwoServoOnClicks)
   EXPECT_EQ(count30(), 2);
   model.timerTick();
   EXPECT_EQ(count30(), 2);
+}
+
+TEST_F(OpePanelModelTest, TheParameterStoreShowsTheWriteWindowAndItsResult) {
+  ready();
+  model.storeClick();
+  EXPECT_EQ(drive.count("store"), 1);
+  EXPECT_EQ(std::vector<std::string>(view.events.end() - 2, view.events.end()),
+            (std::vector<std::string>{"write shown", "write ok"}));
+
+  drive.results["store"] = -1;
+  model.storeClick();
+  EXPECT_EQ(view.events.back(), "write failed");
+
+  // A write window closed before the request: nothing is sent.
+  view.writeStays = false;
+  model.storeClick();
+  EXPECT_EQ(drive.count("store"), 2);
+  EXPECT_EQ(view.events.back(), "write shown");
+}
+
+TEST_F(OpePanelModelTest, TheParameterStoreWaitsForTheTableUpload) {
+  model.load(drive.reg1);
+  model.firstActivate();
+  ASSERT_FALSE(model.controlsEnabled());
+  model.storeClick();
+  EXPECT_EQ(drive.count("store"), 0);
+  EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "write shown"), 0);
 }
 
 TEST_F(OpePanelModelTest, TabRules) {
