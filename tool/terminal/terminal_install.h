@@ -1,8 +1,8 @@
 #pragma once
-// Registers the windows of the terminal folder (tool/terminal/) in the main
-// window's window catalog, each with a factory that passes the program
-// context. Called once at program start, from runProgram. The other windows
-// of this folder (the terminal) add their registrations here.
+// Registers the windows of the terminal folder (tool/terminal/) in the
+// window catalog, each with a factory that passes the program context, and
+// the operation panel's stop at shut-down. Called once at program start,
+// from runProgram.
 
 #include <QWidget>
 #include <array>
