@@ -15,8 +15,8 @@
 #include "tool/services/model/value_tables.h"
 #include "tool/tables/entry_words.h"
 #include "tool/tables/table_param_model.h"
-#include "tool/tables/table_list2.h"
 #include "tool/tables/table_set.h"
+#include "tool/tables/table_set_lists.h"
 
 namespace tev::tables {
 namespace {

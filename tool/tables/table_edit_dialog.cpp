@@ -18,9 +18,9 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/tables/link_entry_drive.h"
-#include "tool/tables/table_list2.h"
 #include "tool/tables/table_param_dialog.h"
 #include "tool/tables/table_set.h"
+#include "tool/tables/table_set_lists.h"
 
 namespace tev::tables {
 

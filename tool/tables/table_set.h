@@ -19,7 +19,7 @@
 //             Paste, Delete); hReg and hParam0 hold 16-bit words as signed
 //             values
 //
-// Qt-free; the Qt list filler MakeTableList2 is in table_list2.h.
+// Qt-free; the Qt list filler MakeTableList2 is in table_set_lists.h.
 
 #include <array>
 #include <cstdint>

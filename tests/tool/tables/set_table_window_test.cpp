@@ -18,7 +18,7 @@
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
-#include "tool/tables/table_list2.h"
+#include "tool/tables/table_set_lists.h"
 
 namespace tev::tables::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tool/tables/table_list2.h"
+#include "tool/tables/table_set_lists.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
