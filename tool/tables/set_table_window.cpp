@@ -15,7 +15,6 @@
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/common/common_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_files.h"
@@ -99,7 +98,8 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
       context_(context),
       set_(set),
       model_(sourcesOf(context, set), *this),
-      records_(std::make_unique<ui::RecordGridModel>(tableFields())) {
+      records_(std::make_unique<ui::RecordGridModel>(tableFields())),
+      progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}) {
   services::vSetFormIcon(this, context_.settings.wCorp);
   // The frame's label stands in for its caption.
   if (auto* frame = controls().get<QGroupBox>("fMotor")) frame->setTitle(QString());
@@ -138,10 +138,6 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
 
 SetTableWindow::~SetTableWindow() {
   hook_.Terminate();
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
 }
 
 ui::RecordGrid* SetTableWindow::grid() const { return controls().get<ui::RecordGrid>("lstTable"); }
@@ -282,36 +278,18 @@ std::int32_t SetTableWindow::startUpload() {
 }
 
 void SetTableWindow::progressStart(std::int32_t captionId, bool boGet) {
-  if (!context_.commonWindows) return;
-  if (progress_) progressEnd();
-  progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(kUploadEntries);
-  progress_->setValue(0);
-  progress_->setBoGet(boGet);
-  progress_->showOver(this);
-  progress_->SetCaption(captionId);
+  progress_.show(captionId, kUploadEntries, boGet);
 }
 
-void SetTableWindow::progressSet(std::int32_t value) {
-  if (progress_) progress_->setValue(value);
-}
+void SetTableWindow::progressSet(std::int32_t value) { progress_.set(value); }
 
-std::int32_t SetTableWindow::progressValue() const {
-  return progress_ ? static_cast<std::int32_t>(progress_->value()) : 0;
-}
+std::int32_t SetTableWindow::progressValue() const { return static_cast<std::int32_t>(progress_.value()); }
 
-void SetTableWindow::progressEnd() {
-  if (!progress_) return;
-  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-  progress->setBoGet(false);
-  progress->unload();
-}
+void SetTableWindow::progressEnd() { progress_.close(); }
 
-bool SetTableWindow::progressShown() const { return progress_ && progress_->shown(); }
+bool SetTableWindow::progressShown() const { return progress_.shown(); }
 
-void SetTableWindow::focusProgress() {
-  if (progress_) progress_->focus();
-}
+void SetTableWindow::focusProgress() { progress_.focus(); }
 
 void SetTableWindow::changeMousePointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);

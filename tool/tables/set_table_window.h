@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tool/services/datafile/text_buffer.h"
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/windows/hook/sub_class_event.h"
 #include "tool/tables/table_list_model.h"
 #include "tool/ui/grid/record_grid_model.h"
@@ -24,8 +26,7 @@ class QRadioButton;
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
-}  // namespace tev::shell
+}
 namespace tev::ui {
 class RecordGrid;
 }
@@ -55,13 +56,13 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   QRadioButton* motorOption(int index) const;
   datafile::TextBuffer& textBuffer() { return txtTable_; }
   // The progress window while it is shown.
-  shell::ProgressView* progress() const { return progress_.get(); }
+  shell::ProgressView* progress() const { return progress_.view(); }
 
   // The table number of the grid's current row, or -1 without one.
   std::int32_t currentTableNo() const override;
 
   // The message of a refused drive write.
-  static constexpr std::int32_t kMsgWriteRefused = 11;
+  static constexpr std::int32_t kMsgWriteRefused = shell::kMsgWriteRefused;
 
   // The hook's wheel: +1 away from the user scrolls up a row, -1 down.
   void WheelPlus();
@@ -116,7 +117,7 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   TableListModel model_;
   std::unique_ptr<ui::RecordGridModel> records_;
   std::unique_ptr<TableFiles> files_;
-  std::unique_ptr<shell::ProgressView> progress_;
+  shell::ProgressSession progress_;
   datafile::StringTextBuffer txtTable_;
   windows::cSubClassEvent hook_;
   // The entry editor while it is open: a forced close closes it too.

@@ -18,9 +18,8 @@
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/common/common_windows.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/context/program_context.h"
-#include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/terminal/ope_panel_layout.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
@@ -30,7 +29,6 @@ namespace tev::terminal {
 namespace {
 
 constexpr int kProgressMax = 64;
-constexpr std::int32_t kCaptionUpload = 1114;
 
 constexpr char kTabNameKey[] = "name";
 
@@ -61,7 +59,9 @@ OperationPanelWindow::OperationPanelWindow(shell::ProgramContext& context, QWidg
                      owner),
       context_(context),
       link_(context, *this),
-      model_(link_, *this) {
+      model_(link_, *this),
+      progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
+      write_(this) {
   setObjectName(QStringLiteral("frmOpe"));
   timer_.setInterval(kTimerMs);
   timer_.setSingleShot(true);
@@ -74,13 +74,6 @@ OperationPanelWindow::OperationPanelWindow(shell::ProgramContext& context, QWidg
   addTabs();
   wire();
   model_.load(context_.registers.wStatusReg1);
-}
-
-OperationPanelWindow::~OperationPanelWindow() {
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
 }
 
 QPushButton* OperationPanelWindow::button(const char* name, int func) const {
@@ -157,10 +150,8 @@ bool OperationPanelWindow::queryUnload() {
 
 void OperationPanelWindow::unloading() {
   timer_.stop();
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-    progress_.reset();
+  if (progress_.view()) {
+    progress_.close();
     changePointer(ui::kPointerDefault);
   }
   if (closeForced()) model_.stopForClose();
@@ -265,28 +256,22 @@ void OperationPanelWindow::stopAction() {
 }
 
 void OperationPanelWindow::uploadShown() {
-  if (!context_.commonWindows) return;
-  progress_ = context_.commonWindows->makeProgress();
-  progress_->setBoGet(true);
-  progress_->setMaximum(kProgressMax);
-  progress_->setValue(0);
-  progress_->showOver(this);
+  if (!progress_.show(shell::kTextReadingDrive, kProgressMax)) return;
   changePointer(ui::kPointerHourglass);
-  progress_->SetCaption(kCaptionUpload);
 }
 
 void OperationPanelWindow::uploadStep(bool last) {
-  if (!progress_) return;
-  progress_->setValue(last ? kProgressMax : progress_->value() + 1);
+  if (!progress_.view()) return;
+  if (last) {
+    progress_.fill();
+  } else {
+    progress_.step();
+  }
   services::pumpEvents();
 }
 
 void OperationPanelWindow::uploadEnded() {
-  if (progress_) {
-    std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-    progress->setBoGet(false);
-    progress->unload();
-  }
+  progress_.close();
   changePointer(ui::kPointerDefault);
   if (isVisible()) {
     raise();
@@ -337,30 +322,26 @@ void OperationPanelWindow::selectTab(std::int32_t func) {
 // ---- the parameter store's write window ----
 
 bool OperationPanelWindow::writeShown() {
-  write_ = new windows::ViewStatusWindow(this);
-  write_->pgDownload().setMax(1.0);
-  write_->pgDownload().setValue(0);
-  write_->show();
-  write_->setWriteCaption();
+  write_.start(1.0);
   services::pumpEvents();
-  if (!write_) return false;
-  write_->lblDownload()->setText(QStringLiteral("Writing..."));
+  if (!write_.open()) return false;
+  write_.label(QStringLiteral("Writing..."));
   services::pumpEvents();
   return true;
 }
 
 void OperationPanelWindow::writeEnded(bool ok) {
-  if (!write_) return;
+  if (!write_.open()) return;
   if (ok) {
-    write_->lblDownload()->setText(write_->lblDownload()->text() + QStringLiteral("OK"));
-    write_->pgDownload().setValue(1.0);
+    write_.label(write_.labelText() + QStringLiteral("OK"));
+    write_.set(1.0);
     services::pumpEvents();
   } else {
-    write_->lblDownload()->setText(write_->lblDownload()->text() + QStringLiteral("NG"));
+    write_.label(write_.labelText() + QStringLiteral("NG"));
     // The failure stays readable: the window keeps its OK button.
-    write_->MarkFailed();
+    write_.failed();
   }
-  if (write_) write_->EnableOK();
+  write_.end();
 }
 
 void OperationPanelWindow::changePointer(std::int16_t pointer) {

@@ -12,10 +12,11 @@
 // warns that the motion may still run. At shut-down the same stop runs from
 // the program's beforeLinkClose, while the link is still open.
 
-#include <QPointer>
 #include <QTimer>
-#include <memory>
 
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/write_log.h"
+#include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/terminal/ope_panel_model.h"
 #include "tool/terminal/program_ope_link.h"
 #include "tool/ui/tool_window.h"
@@ -26,10 +27,6 @@ class QTabBar;
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
-}  // namespace tev::shell
-namespace tev::windows {
-class ViewStatusWindow;
 }
 
 namespace tev::terminal {
@@ -46,7 +43,6 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
       "The operation panel was closed while a motion it started may still be running. Stop it at the machine.";
 
   explicit OperationPanelWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
-  ~OperationPanelWindow() override;
 
   const OpePanelModel& model() const { return model_; }
   // The shut-down's stop (beforeLinkClose).
@@ -103,8 +99,8 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
   ProgramOpeLink link_;
   OpePanelModel model_;
   QTimer timer_;
-  std::unique_ptr<shell::ProgressView> progress_;
-  QPointer<windows::ViewStatusWindow> write_;
+  shell::ProgressSession progress_;
+  shell::WriteLog write_;
   bool listsFilled_ = false;
 };
 
