@@ -4,13 +4,7 @@
 
 namespace tev::terminal {
 
-std::int32_t ProgramAlarmMonitorLink::channel() const { return context_.settings.wActiveCh; }
-
-std::int32_t ProgramAlarmMonitorLink::readStatusWord1(std::uint32_t& word) {
-  const std::int32_t result = context_.wrappers.GetStatusReg1(channel());
-  word = static_cast<std::uint32_t>(context_.registers.wStatusReg1);
-  return result;
-}
+std::int32_t ProgramAlarmMonitorLink::readStatusWord1(std::uint32_t& word) { return readStatusReg1(word); }
 
 std::int32_t ProgramAlarmMonitorLink::readHistoryCount(std::int16_t& count) {
   std::int32_t main = 0;

@@ -4,20 +4,13 @@
 // window as the receiver of the alarm uploads.
 
 #include "tool/terminal/alarm_monitor_model.h"
-
-namespace tev::shell {
-class ProgramContext;
-}
-namespace tev::ui {
-class DriveReceiver;
-}
+#include "tool/terminal/program_channel.h"
 
 namespace tev::terminal {
 
-class ProgramAlarmMonitorLink : public AlarmMonitorLink {
+class ProgramAlarmMonitorLink : public AlarmMonitorLink, private ProgramChannel {
  public:
-  ProgramAlarmMonitorLink(shell::ProgramContext& context, ui::DriveReceiver& receiver)
-      : context_(context), receiver_(receiver) {}
+  using ProgramChannel::ProgramChannel;
 
   std::int32_t readStatusWord1(std::uint32_t& word) override;
   std::int32_t readHistoryCount(std::int16_t& count) override;
@@ -25,12 +18,6 @@ class ProgramAlarmMonitorLink : public AlarmMonitorLink {
   std::int32_t startHistoryUpload() override;
   std::int32_t stopUpload() override;
   std::int32_t resetAlarm() override;
-
- private:
-  std::int32_t channel() const;
-
-  shell::ProgramContext& context_;
-  ui::DriveReceiver& receiver_;
 };
 
 }  // namespace tev::terminal

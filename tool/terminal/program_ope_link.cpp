@@ -8,13 +8,7 @@
 
 namespace tev::terminal {
 
-std::int32_t ProgramOpeLink::channel() const { return context_.settings.wActiveCh; }
-
-std::int32_t ProgramOpeLink::readStatus1(std::uint32_t& word) {
-  const std::int32_t rc = context_.wrappers.GetStatusReg1(channel());
-  word = static_cast<std::uint32_t>(context_.registers.wStatusReg1);
-  return rc;
-}
+std::int32_t ProgramOpeLink::readStatus1(std::uint32_t& word) { return readStatusReg1(word); }
 
 std::int32_t ProgramOpeLink::readStatus2(std::uint32_t& word) {
   const std::int32_t rc = context_.wrappers.GetStatusReg2(channel());

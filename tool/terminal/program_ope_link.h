@@ -6,20 +6,13 @@
 // close.
 
 #include "tool/terminal/ope_panel_model.h"
-
-namespace tev::shell {
-class ProgramContext;
-}
-namespace tev::ui {
-class DriveReceiver;
-}
+#include "tool/terminal/program_channel.h"
 
 namespace tev::terminal {
 
-class ProgramOpeLink : public OpeLink {
+class ProgramOpeLink : public OpeLink, private ProgramChannel {
  public:
-  ProgramOpeLink(shell::ProgramContext& context, ui::DriveReceiver& receiver)
-      : context_(context), receiver_(receiver) {}
+  using ProgramChannel::ProgramChannel;
 
   std::int32_t readStatus1(std::uint32_t& word) override;
   std::int32_t readStatus2(std::uint32_t& word) override;
@@ -37,12 +30,6 @@ class ProgramOpeLink : public OpeLink {
   std::int32_t registParam() override;
   bool linkWorks() override;
   void waitUntil(const std::function<bool()>& done, std::int32_t ms) override;
-
- private:
-  std::int32_t channel() const;
-
-  shell::ProgramContext& context_;
-  ui::DriveReceiver& receiver_;
 };
 
 }  // namespace tev::terminal

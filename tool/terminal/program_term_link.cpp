@@ -5,7 +5,7 @@
 namespace tev::terminal {
 
 std::int32_t ProgramTermLink::execText(const std::string& cmd) {
-  return context_.wrappers.wAmpExecTextCommandEv(receiver_, context_.settings.wActiveCh, cmd);
+  return context_.wrappers.wAmpExecTextCommandEv(receiver_, channel(), cmd);
 }
 
 std::string ProgramTermLink::answerText(std::int32_t ch, std::int32_t key) {
