@@ -28,6 +28,7 @@
 namespace tev::terminal {
 namespace {
 
+// The table upload's bar: the drive sends entries 0 to 63.
 constexpr int kProgressMax = 64;
 
 constexpr char kTabNameKey[] = "name";
