@@ -4,7 +4,8 @@
 // program. Its behaviour is the model's (main_model.h); the window shows the
 // model, forwards its widgets' clicks and the link control's events, opens the
 // tool windows of the menu groups and serves the menu window protocol
-// (ui::MenuHost) to every window.
+// (ui::MenuHost) to every window. Its tool bar, menu buttons and the dialogs
+// its controls open are in main_window_buttons.cpp.
 //
 // A menu button whose window has not been registered (window_catalog.h) stays
 // disabled whatever the rules say (the availability mask).
