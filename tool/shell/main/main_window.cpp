@@ -87,7 +87,8 @@ MainWindow* objMainForm() { return gMainWindow; }
 MainWindow::MainWindow(ProgramContext& context, Setup setup)
     : ui::ToolWindow(context.settings, mainWindowLayout(), {.placementSlot = -1, .deleteOnClose = false}),
       context_(context),
-      model_(*this, context, std::move(setup.model)) {
+      model_(*this, context, std::move(setup.model)),
+      progress_(context.commonWindows, this, {.caption = ProgressLook::Caption::BeforeShow, .reuseWindow = true}) {
   gMainWindow = this;
   if (!context_.commonWindows) {
     context_.commonWindows = windows::makeCommonWindows(
@@ -278,36 +279,20 @@ void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, contex
 
 // ---- the common windows ----
 
-void MainWindow::showProgress(std::int32_t captionId, double max) {
-  if (!progress_) progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(max);
-  progress_->setValue(0.0);
-  progress_->SetCaption(captionId);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-}
+void MainWindow::showProgress(std::int32_t captionId, double max) { progress_.show(captionId, max); }
 
 void MainWindow::stepProgress() {
-  if (progress_ && progress_->shown()) progress_->setValue(progress_->value() + 1.0);
+  if (progress_.shown()) progress_.step();
   services::pumpEvents();
 }
 
-void MainWindow::fillProgress() {
-  if (progress_) progress_->setValue(progress_->maximum());
-}
+void MainWindow::fillProgress() { progress_.fill(); }
 
-void MainWindow::closeProgress() {
-  if (!progress_) return;
-  progress_->setBoGet(false);
-  progress_->unload();
-  progress_.reset();
-}
+void MainWindow::closeProgress() { progress_.close(); }
 
-bool MainWindow::progressShown() { return progress_ && progress_->shown(); }
+bool MainWindow::progressShown() { return progress_.shown(); }
 
-void MainWindow::focusProgress() {
-  if (progress_) progress_->focus();
-}
+void MainWindow::focusProgress() { progress_.focus(); }
 
 void MainWindow::showConnectionError(const std::string& text) { context_.commonWindows->showConnectionError(text, this); }
 
