@@ -1,7 +1,6 @@
 #include "tool/maintenance/transfer_frame.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tev::maintenance {
 
@@ -64,16 +63,6 @@ FrameLayout layoutFrame(const FrameMeasure& m, int width, int height, int textTo
   l.textWidth = std::max(0, l.framesLeft - 2 * m.textLeft);
   l.textHeight = std::max(0, l.height - m.textBottomMargin - textTop);
   return l;
-}
-
-std::string withExtension(const std::string& chosen, std::string_view extension) {
-  if (chosen.size() >= extension.size()) {
-    std::string tail = chosen.substr(chosen.size() - extension.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (tail == extension) return chosen;
-  }
-  return chosen + std::string(extension);
 }
 
 }  // namespace tev::maintenance

@@ -1,13 +1,11 @@
 #pragma once
 // The frame the transfer windows share (backup, parameters, tables, I/O),
 // without widgets: the busy flags that keep the window from unloading, the
-// enabling of the five buttons, the recovery rules of every activation, the
-// layout when the window is resized, and the name a chosen save name is
-// written under.
+// enabling of the five buttons, the recovery rules of every activation and
+// the layout when the window is resized.
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace tev::maintenance {
 
@@ -96,9 +94,5 @@ FrameMeasure measureFrame(int width, int height, const FrameRect& close, const F
 // set back to it, the close button and the frames keep their distance from
 // the right edge, and the text fills the rest.
 FrameLayout layoutFrame(const FrameMeasure& measure, int width, int height, int textTop);
-
-// A chosen file name with `extension` (".wha") appended unless the
-// lower-cased name already ends in it.
-std::string withExtension(const std::string& chosen, std::string_view extension);
 
 }  // namespace tev::maintenance

@@ -3,17 +3,12 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <filesystem>
 
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
-#include "tool/services/qt/message_box.h"
-#include "tool/services/text/app_paths.h"
-#include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
-#include "tool/ui/file_chooser.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/twips.h"
 
@@ -43,8 +38,8 @@ TransferWindow::TransferWindow(shell::ProgramContext& context, const ui::WindowL
                                ui::ToolWindowOptions options, TextViewPlace textPlace, QWidget* owner)
     : ui::ToolWindow(context.settings, layout, options, owner),
       context_(context),
-      drive_(std::make_unique<shell::LinkDataFileDrive>(context)),
-      report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {
+      report_(std::make_unique<windows::ViewStatusLoadReport>(this)),
+      kit_(context, *report_) {
   services::vSetFormIcon(this, context_.settings.wCorp);
   txtView_ = ui::RichTextBox::create(this, "txtView", textPlace.left, textPlace.top, textPlace.width,
                                      textPlace.height);
@@ -135,34 +130,14 @@ void TransferWindow::layOut() {
   if (txtView_ && txtView_->widget()) txtView_->widget()->resize(l.textWidth, l.textHeight);
 }
 
-std::string TransferWindow::folder() const { return services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"); }
-
 std::string TransferWindow::chooseOpen(std::int32_t filterTextId, const std::string& preset) {
-  return ui::fileChooser().openFile(this, folder(), services::csGetLangText(filterTextId), preset);
+  return kit_.chooseOpen(*this, filterTextId, preset);
 }
 
 std::string TransferWindow::chooseSave(std::int32_t filterTextId, std::string_view extension) {
-  const std::string chosen =
-      ui::fileChooser().saveFile(this, folder(), services::csGetLangText(filterTextId), frame_.csLastFile);
-  if (chosen.empty()) return {};
-  const std::string path = withExtension(chosen, extension);
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(path), ec)) {
-    const std::int32_t answer = services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOverwrite)),
-                                                       services::kMbYesNo, windowTitle(), this);
-    if (answer != services::kIdYes) return {};
-  }
-  return path;
+  return kit_.chooseSave(*this, filterTextId, frame_.csLastFile, extension);
 }
 
-void TransferWindow::tell(std::int32_t id, const std::string& extra) {
-  std::string text = services::csGetMsgText(id);
-  if (!extra.empty()) text += "\n" + extra;
-  services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
-}
-
-datafile::DataFileContext TransferWindow::fileContext() {
-  return {context_.driveModel(), context_.viewerTables(), context_.drive, *drive_, *report_, clock_};
-}
+void TransferWindow::tell(std::int32_t id, const std::string& extra) { shell::DataFileKit::tell(*this, id, extra); }
 
 }  // namespace tev::maintenance

@@ -18,15 +18,11 @@
 #include <string_view>
 
 #include "tool/maintenance/transfer_frame.h"
-#include "tool/services/datafile/data_file_env.h"
+#include "tool/shell/files/data_file_kit.h"
 #include "tool/ui/tool_window.h"
 
 class QPushButton;
 
-namespace tev::shell {
-class ProgramContext;
-class LinkDataFileDrive;
-}  // namespace tev::shell
 namespace tev::windows {
 class ViewStatusLoadReport;
 }
@@ -38,10 +34,10 @@ namespace tev::maintenance {
 
 // Messages of the frame.
 inline constexpr std::int32_t kMsgPortClosed = 1;
-inline constexpr std::int32_t kMsgLoadFailed = 6;
-inline constexpr std::int32_t kMsgSaveFailed = 7;
-inline constexpr std::int32_t kMsgOverwrite = 8;
-inline constexpr std::int32_t kMsgSaved = 9;
+using shell::kMsgLoadFailed;
+using shell::kMsgOverwrite;
+using shell::kMsgSaved;
+using shell::kMsgSaveFailed;
 
 // Where the text view lies, in twips.
 struct TextViewPlace {
@@ -94,7 +90,7 @@ class TransferWindow : public ui::ToolWindow, public TransferButtons, public Act
   // of its own below it.
   void tell(std::int32_t id, const std::string& extra = {});
   // The data files' view of the program (reader and writers).
-  datafile::DataFileContext fileContext();
+  datafile::DataFileContext fileContext() { return kit_.fileContext(); }
   bool portOpen() const;
 
   void firstActivate() override;
@@ -103,15 +99,13 @@ class TransferWindow : public ui::ToolWindow, public TransferButtons, public Act
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  std::string folder() const;
   void layOut();
 
   shell::ProgramContext& context_;
   TransferFrame frame_{*this};
   std::unique_ptr<ui::RichTextBox> txtView_;
-  std::unique_ptr<shell::LinkDataFileDrive> drive_;
   std::unique_ptr<windows::ViewStatusLoadReport> report_;
-  datafile::SystemClock clock_;
+  shell::DataFileKit kit_;
   FrameMeasure measure_;
   int textTop_ = 0;
 };

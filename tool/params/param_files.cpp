@@ -5,22 +5,13 @@
 #include "tool/params/set_param_window.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/qt/localize.h"
-#include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/services/text/app_paths.h"
-#include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/box_text_buffer.h"
 #include "tool/ui/dropped_files.h"
-#include "tool/ui/file_chooser.h"
 
 namespace tev::params {
-std::string savedFileName(const std::string& chosen) {
-  return ui::endsWithLower(chosen, ".prm") ? chosen : chosen + ".prm";
-}
+std::string savedFileName(const std::string& chosen) { return shell::savedFileName(chosen, ".prm"); }
 
 std::string droppedParamFile(const std::vector<std::string>& files) {
   return ui::firstFileEnding(files, {".prm", ".wha"});
@@ -29,8 +20,8 @@ std::string droppedParamFile(const std::vector<std::string>& files) {
 ParamFiles::ParamFiles(SetParamWindow& window)
     : QObject(&window),
       window_(window),
-      drive_(std::make_unique<shell::LinkDataFileDrive>(window.context())),
-      report_(std::make_unique<windows::ViewStatusLoadReport>(&window)) {
+      report_(std::make_unique<windows::ViewStatusLoadReport>(&window)),
+      kit_(window.context(), *report_) {
   connect(window.controls().get<QPushButton>("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
   connect(window.controls().get<QPushButton>("cmdSave"), &QPushButton::clicked, this, [this] { (void)saveCommand(); });
   window.editor().setSaveCommand([this] { return saveCommand(); });
@@ -40,24 +31,10 @@ ParamFiles::ParamFiles(SetParamWindow& window)
 
 ParamFiles::~ParamFiles() = default;
 
-datafile::DataFileContext ParamFiles::fileContext() {
-  shell::ProgramContext& c = window_.context();
-  return {c.driveModel(), c.viewerTables(), c.drive, *drive_, *report_, clock_};
-}
-
-std::string ParamFiles::folder() const {
-  return services::dataPath(window_.context().drive.wDriveFamily, "\\PARAM\\");
-}
-
-void ParamFiles::tell(std::int32_t message, const std::string& extra) {
-  std::string text = services::csGetMsgText(message);
-  if (!extra.empty()) text += "\n" + extra;
-  services::wShowMessage(services::uiText(text), services::kMbOk, window_.windowTitle(), &window_);
-}
+void ParamFiles::tell(std::int32_t message, const std::string& extra) { shell::DataFileKit::tell(window_, message, extra); }
 
 void ParamFiles::loadCommand() {
-  const std::string path = ui::fileChooser().openFile(&window_, folder(), services::csGetLangText(kTextOpenFilter),
-                                                      window_.editor().state().csParamFileName);
+  const std::string path = kit_.chooseOpen(window_, kTextOpenFilter, window_.editor().state().csParamFileName);
   if (path.empty()) return;
   (void)vLoadParamFile(path);
 }
@@ -65,7 +42,7 @@ void ParamFiles::loadCommand() {
 bool ParamFiles::vLoadParamFile(const std::string& path) {
   if (path.empty()) return false;
   ui::BoxTextBuffer buffer(window_.textView());
-  datafile::DataFileReader reader(fileContext());
+  datafile::DataFileReader reader(kit_.fileContext());
   if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, std::filesystem::path(path)) != 0) {
     tell(kMsgLoadFailed);
     window_.markSetLoaded(false);
@@ -81,20 +58,12 @@ bool ParamFiles::vLoadParamFile(const std::string& path) {
 bool ParamFiles::saveCommand() {
   ui::BoxTextBuffer buffer(window_.textView());
   buffer.setText(std::u16string());
-  datafile::DataFileWriter writer(fileContext());
+  datafile::DataFileWriter writer(kit_.fileContext());
   writer.vWriteBackupHeader(buffer);
   writer.vWriteBackupDate(buffer);
   writer.vWriteParamSection(buffer);
-  const std::string chosen = ui::fileChooser().saveFile(&window_, folder(), services::csGetLangText(kTextSaveFilter),
-                                                        window_.editor().state().csParamFileName);
-  if (chosen.empty()) return false;
-  const std::string name = savedFileName(chosen);
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(name), ec)) {
-    const std::int32_t answer = services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOverwrite)),
-                                                       services::kMbYesNo, window_.windowTitle(), &window_);
-    if (answer != services::kIdYes) return false;
-  }
+  const std::string name = kit_.chooseSave(window_, kTextSaveFilter, window_.editor().state().csParamFileName, ".prm");
+  if (name.empty()) return false;
   std::string reason;
   if (datafile::wSaveBackupText(buffer, std::filesystem::path(name), &reason) != 0) {
     // The reason tells the user what to change; the old file stays as it was.

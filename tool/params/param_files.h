@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tool/services/datafile/data_file_env.h"
+#include "tool/shell/files/data_file_kit.h"
 
-namespace tev::shell {
-class LinkDataFileDrive;
-}
 namespace tev::windows {
 class ViewStatusLoadReport;
 }
@@ -28,10 +25,10 @@ namespace tev::params {
 class SetParamWindow;
 
 // Messages and texts of the files.
-inline constexpr std::int32_t kMsgLoadFailed = 6;
-inline constexpr std::int32_t kMsgSaveFailed = 7;
-inline constexpr std::int32_t kMsgOverwrite = 8;
-inline constexpr std::int32_t kMsgSaved = 9;
+using shell::kMsgLoadFailed;
+using shell::kMsgOverwrite;
+using shell::kMsgSaved;
+using shell::kMsgSaveFailed;
 inline constexpr std::int32_t kTextSaveFilter = 6008;
 inline constexpr std::int32_t kTextOpenFilter = 6009;
 
@@ -60,14 +57,11 @@ class ParamFiles : public QObject {
   windows::ViewStatusLoadReport& loadReport() { return *report_; }
 
  private:
-  datafile::DataFileContext fileContext();
-  std::string folder() const;
   void tell(std::int32_t message, const std::string& extra = {});
 
   SetParamWindow& window_;
-  std::unique_ptr<shell::LinkDataFileDrive> drive_;
   std::unique_ptr<windows::ViewStatusLoadReport> report_;
-  datafile::SystemClock clock_;
+  shell::DataFileKit kit_;
 };
 
 }  // namespace tev::params

@@ -1,11 +1,4 @@
-// The I/O assignment window's files, with the port closed: Load (the open
-// dialog in the family's PARAM folder, then vOpenIoFile), Save (the save
-// dialog, ".ioc" appended, the overwrite question, the copies back into the
-// shared tables, header (naming the drive and family of the file opened),
-// date and I/O section into the hidden txtView, the write through the atomic
-// saver) and a dropped .ioc or .wha file. A file is
-// taken whole or not at all (the reader's rule), and a failed save keeps the
-// old file.
+#include "tool/tables/set_io_files.h"
 
 #include <QPushButton>
 #include <filesystem>
@@ -14,26 +7,22 @@
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/qt/localize.h"
-#include "tool/services/qt/message_box.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/services/text/app_paths.h"
-#include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
-#include "tool/tables/set_io_window.h"
+#include "tool/tables/io_assign_editor.h"
+#include "tool/tables/io_transfer.h"
 #include "tool/ui/box_text_buffer.h"
 #include "tool/ui/dropped_files.h"
-#include "tool/ui/file_chooser.h"
+#include "tool/ui/tool_window.h"
 
 namespace tev::tables {
 
 namespace {
-constexpr std::int32_t kMsgLoadFailed = 6;
-constexpr std::int32_t kMsgSaveFailed = 7;
-constexpr std::int32_t kMsgOverwrite = 8;
-constexpr std::int32_t kMsgSaved = 9;
+using shell::kMsgLoadFailed;
+using shell::kMsgSaved;
+using shell::kMsgSaveFailed;
 
 // The two reads of an opened file (the check, then the load) ask the
 // other-family question once; the check shows no load status.
@@ -63,31 +52,30 @@ class OpenUi final : public datafile::DataFileUi {
 
 }  // namespace
 
-std::string savedIoFileName(const std::string& chosen) {
-  return ui::endsWithLower(chosen, ".ioc") ? chosen : chosen + ".ioc";
-}
-
 std::string droppedIoFile(const std::vector<std::string>& files) { return ui::firstFileEnding(files, {".wha", ".ioc"}); }
 
-datafile::DataFileContext SetIoWindow::fileContext() {
-  return {context_.driveModel(), context_.viewerTables(), context_.drive, *fileDrive_, *report_, clock_};
-}
+IoFiles::IoFiles(ui::ToolWindow& window, ui::RichTextBox* text, IoAssignEditor& editor, IoTransfer& transfer,
+                 shell::ProgramContext& context, bool online)
+    : window_(window),
+      text_(text),
+      editor_(editor),
+      transfer_(transfer),
+      context_(context),
+      online_(online),
+      report_(std::make_unique<windows::ViewStatusLoadReport>(&window)),
+      kit_(context, *report_) {}
 
-std::string SetIoWindow::folder() const { return services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"); }
+IoFiles::~IoFiles() = default;
 
-void SetIoWindow::tell(std::int32_t message, const std::string& extra) {
-  std::string text = services::csGetMsgText(message);
-  if (!extra.empty()) text += "\n" + extra;
-  services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
-}
+void IoFiles::tell(std::int32_t message, const std::string& extra) { shell::DataFileKit::tell(window_, message, extra); }
 
-void SetIoWindow::loadCommand() {
-  const std::string path = ui::fileChooser().openFile(this, folder(), services::csGetLangText(kTextIoOpenFilter), "");
+void IoFiles::loadCommand() {
+  const std::string path = kit_.chooseOpen(window_, kTextIoOpenFilter, "");
   if (path.empty()) return;
   (void)vOpenIoFile(path);
 }
 
-bool SetIoWindow::vOpenIoFile(const std::string& name) {
+bool IoFiles::vOpenIoFile(const std::string& name) {
   if (name.empty() || online_ || transfer_.boBusy()) return false;
   // The file is first read aside: one that does not give every I/O setting
   // (cut short, or of another kind) is refused before the shared tables
@@ -96,7 +84,7 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
   datafile::ViewerTables aside;
   aside.wViewFamily = -1;  // stays so for a file that names no family
   datafile::StringTextBuffer asideText;
-  datafile::DataFileReader check({context_.driveModel(), aside, context_.drive, *fileDrive_, ui, clock_});
+  datafile::DataFileReader check(kit_.fileContext(aside, ui));
   const std::filesystem::path path(name);
   if (check.wLoadBackupText(datafile::kLoadViewer, asideText, path) != 0) {
     tell(kMsgLoadFailed, check.failure());
@@ -108,8 +96,8 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
     return false;
   }
   ui.checking = false;
-  ui::BoxTextBuffer buffer(txtView_.get());
-  datafile::DataFileReader reader({context_.driveModel(), context_.viewerTables(), context_.drive, *fileDrive_, ui, clock_});
+  ui::BoxTextBuffer buffer(text_);
+  datafile::DataFileReader reader(kit_.fileContext(context_.viewerTables(), ui));
   if (reader.wLoadBackupText(datafile::kLoadLive, buffer, path) != 0) {
     // The reason tells the user what to change; the tables keep what they held.
     tell(kMsgLoadFailed, reader.failure());
@@ -118,8 +106,8 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
   fileOpened_ = true;
   fileIdentity_ = aside.udViewIdentity;
   fileFamily_ = aside.wViewFamily;
-  services::vEnableFormCtrls(this, true);
-  button("cmdSave")->setEnabled(true);
+  services::vEnableFormCtrls(&window_, true);
+  window_.controls().get<QPushButton>("cmdSave")->setEnabled(true);
   // The initial values of the logical inputs as the file gave them.
   model::IoModel& io = context_.driveModel().io;
   for (std::int32_t block = 0; block < model::kIoBlocksInUse; ++block) {
@@ -132,23 +120,14 @@ bool SetIoWindow::vOpenIoFile(const std::string& name) {
   return true;
 }
 
-void SetIoWindow::saveCommand() {
-  const std::string chosen =
-      ui::fileChooser().saveFile(this, folder(), services::csGetLangText(kTextIoSaveFilter), csIoFileName_);
-  if (chosen.empty()) return;
-  const std::string name = savedIoFileName(chosen);
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(name), ec)) {
-    if (services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOverwrite)), services::kMbYesNo,
-                               windowTitle(), this) != services::kIdYes) {
-      return;
-    }
-  }
+void IoFiles::saveCommand() {
+  const std::string name = kit_.chooseSave(window_, kTextIoSaveFilter, csIoFileName_, ".ioc");
+  if (name.empty()) return;
   editor_.storeCopies();
   const model::IoModel& io = context_.driveModel().io;
-  ui::BoxTextBuffer buffer(txtView_.get());
+  ui::BoxTextBuffer buffer(text_);
   buffer.setText(std::u16string());
-  datafile::DataFileWriter writer(fileContext());
+  datafile::DataFileWriter writer(kit_.fileContext());
   writer.vWriteSetHeader(buffer, fileIdentity_, fileFamily_);
   writer.vWriteBackupDate(buffer);
   writer.vWriteIoSection(buffer, io.hInBitCount, io.hOutBitCount, io.udIoAssignIn, io.udIoAssignOut, io.wIoInitMap1,
@@ -163,7 +142,7 @@ void SetIoWindow::saveCommand() {
   csIoFileName_ = name;
 }
 
-bool SetIoWindow::dropFiles(const std::vector<std::string>& files) {
+bool IoFiles::dropFiles(const std::vector<std::string>& files) {
   if (online_) return false;
   const std::string path = droppedIoFile(files);
   if (path.empty()) return false;

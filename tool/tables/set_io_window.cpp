@@ -17,10 +17,8 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/common/common_windows.h"
-#include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/context/program_context.h"
-#include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/dropped_files.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/rich_text_box.h"
@@ -145,12 +143,11 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
       editor_(context.driveModel().io),
       transfer_(editor_, context.driveModel().io, *this),
       reader_(context),
-      online_(context.connection.boPortOpen),
-      fileDrive_(std::make_unique<shell::LinkDataFileDrive>(context)),
-      report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {
+      online_(context.connection.boPortOpen) {
   services::vSetFormIcon(this, context_.settings.wCorp);
   txtView_ = ui::RichTextBox::create(this, "txtView", 6120, 6360, 1440, 375);
   if (txtView_ && txtView_->widget()) txtView_->widget()->setVisible(false);
+  files_ = std::make_unique<IoFiles>(*this, txtView_.get(), editor_, transfer_, context_, online_);
   for (const char* name : {"txtPBlock", "txtLBlock"}) {
     for (int b = 0; b < 2; ++b) box(name, b)->setReadOnly(true);
   }
@@ -166,8 +163,8 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
 
   connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
   connect(button("cmdApply"), &QPushButton::clicked, this, [this] { (void)transfer_.apply(); });
-  connect(button("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
-  connect(button("cmdSave"), &QPushButton::clicked, this, [this] { saveCommand(); });
+  connect(button("cmdLoad"), &QPushButton::clicked, this, [this] { files_->loadCommand(); });
+  connect(button("cmdSave"), &QPushButton::clicked, this, [this] { files_->saveCommand(); });
   connect(combo("cmbType"), &QComboBox::currentIndexChanged, this, [this] { pageChanged(); });
   connect(combo("cmbIO"), &QComboBox::currentIndexChanged, this, [this] { directionChanged(); });
   connect(combo("cmbBlock"), &QComboBox::currentIndexChanged, this, [this] { blockChanged(); });
@@ -184,7 +181,7 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
   button("cmdSave")->setEnabled(false);
   setAcceptDrops(!online_);
   new ui::FileDropFilter(
-      this, [this] { return !online_; }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
+      this, [this] { return !online_; }, [this](const std::vector<std::string>& files) { return files_->dropFiles(files); });
 }
 
 SetIoWindow::~SetIoWindow() {
@@ -204,13 +201,13 @@ std::int32_t SetIoWindow::channel() const { return context_.settings.wActiveCh; 
 // Life of the window.
 
 void SetIoWindow::firstActivate() {
-  if (!online_ && !fileOpened_) {
+  if (!online_ && !files_->fileOpened()) {
     // Nothing to show until a file is opened.
     services::vEnableFormCtrls(this, false);
     button("cmdLoad")->setEnabled(true);
     button("cmdClose")->setEnabled(true);
   }
-  transfer_.vRefreshIoWindow(fileOpened_);
+  transfer_.vRefreshIoWindow(files_->fileOpened());
 }
 
 bool SetIoWindow::event(QEvent* event) {
@@ -466,7 +463,7 @@ void SetIoWindow::enableControls(bool enable) {
   if (!enable) return;
   // Register writes only what a whole refresh read; Save needs an opened file.
   button("cmdApply")->setEnabled(transfer_.readComplete());
-  button("cmdSave")->setEnabled(fileOpened_);
+  button("cmdSave")->setEnabled(files_->fileOpened());
 }
 
 void SetIoWindow::writeFailed(const std::string& detail) {

@@ -7,18 +7,18 @@
 // value of 16 logical input bits), chosen by the page list cmbType; cmbIO
 // picks the direction and cmbBlock the block pair. With a port open Apply
 // writes the page to the drive; without one the window opens, saves and takes
-// dropped I/O files (set_io_files.cpp).
+// dropped I/O files (set_io_files.h).
 
 #include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tool/services/datafile/data_file_env.h"
 #include "tool/services/model/model_types.h"
 #include "tool/shell/link/link_drive_reader.h"
 #include "tool/tables/io_assign_editor.h"
 #include "tool/tables/io_transfer.h"
+#include "tool/tables/set_io_files.h"
 #include "tool/ui/tool_window.h"
 
 class QCheckBox;
@@ -28,29 +28,14 @@ class QLineEdit;
 class QPushButton;
 
 namespace tev::shell {
-class LinkDataFileDrive;
 class ProgramContext;
 class ProgressView;
 }  // namespace tev::shell
 namespace tev::ui {
 class RichTextBox;
 }
-namespace tev::windows {
-class ViewStatusLoadReport;
-}
 
 namespace tev::tables {
-
-// Files of the window.
-inline constexpr std::int32_t kTextIoSaveFilter = 6201;
-inline constexpr std::int32_t kTextIoOpenFilter = 6202;
-
-// The name a chosen save name is written under: ".ioc" appended unless it
-// already ends in ".ioc" in any case.
-std::string savedIoFileName(const std::string& chosen);
-// The first dropped file that ends in ".ioc" or ".wha" in any case; "" when
-// none does.
-std::string droppedIoFile(const std::vector<std::string>& files);
 
 class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   Q_OBJECT
@@ -62,7 +47,8 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   IoAssignEditor& editor() { return editor_; }
   IoTransfer& transfer() { return transfer_; }
   bool boBusy() const { return transfer_.boBusy(); }
-  const std::string& ioFileName() const { return csIoFileName_; }
+  IoFiles& files() { return *files_; }
+  const std::string& ioFileName() const { return files_->fileName(); }
 
   QPushButton* button(const char* name) const;
   QComboBox* combo(const char* name, int index = -1) const;
@@ -70,12 +56,6 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   QLineEdit* box(const char* name, int index) const;
   ui::RichTextBox* textView() const { return txtView_.get(); }
   shell::ProgressView* progress() const { return progress_.get(); }
-
-  // Files: the window's cmdLoad and cmdSave, a drop, and one file opened.
-  void loadCommand();
-  void saveCommand();
-  bool dropFiles(const std::vector<std::string>& files);
-  bool vOpenIoFile(const std::string& name);
 
  protected:
   void firstActivate() override;
@@ -109,9 +89,6 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   void post(std::function<void()> step) override;
 
   std::int32_t channel() const;
-  datafile::DataFileContext fileContext();
-  std::string folder() const;
-  void tell(std::int32_t message, const std::string& extra = {});
 
   // The lists and pages.
   void pageChanged();
@@ -132,17 +109,9 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   shell::LinkDriveReader reader_;
   bool online_ = false;
   bool boUpdating_ = false;
-  bool fileOpened_ = false;  // offline: a file was opened (cmdSave enabled)
-  std::string csIoFileName_;
-  // The drive and the family the opened file named: a saved file names them
-  // again.
-  model::SetIdentity fileIdentity_{};
-  std::int32_t fileFamily_ = -1;
   std::unique_ptr<ui::RichTextBox> txtView_;
   std::unique_ptr<shell::ProgressView> progress_;
-  std::unique_ptr<shell::LinkDataFileDrive> fileDrive_;
-  std::unique_ptr<windows::ViewStatusLoadReport> report_;
-  datafile::SystemClock clock_;
+  std::unique_ptr<IoFiles> files_;
 };
 
 }  // namespace tev::tables

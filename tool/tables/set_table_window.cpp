@@ -112,7 +112,7 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
   wGridHeightMargin_ = wMinHeight_ - grid()->height();
   model_.load();
   buildGrid();
-  files_ = std::make_unique<TableFiles>(*this);
+  files_ = std::make_unique<TableFiles>(*this, model_, static_cast<TableListView&>(*this), set_, txtTable_, context_);
   // Offline the motor option shows the table format in use.
   if (!model_.online()) motorOption(context_.driveModel().tables.boTableFormat ? 0 : 1)->setChecked(true);
   for (int i = 0; i < 2; ++i) {

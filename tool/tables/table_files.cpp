@@ -6,25 +6,17 @@
 
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/qt/localize.h"
-#include "tool/services/qt/message_box.h"
+#include "tool/services/model/drive_model.h"
 #include "tool/services/text/app_paths.h"
-#include "tool/shell/common/common_windows.h"
-#include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
-#include "tool/tables/set_table_window.h"
+#include "tool/tables/table_list_model.h"
 #include "tool/tables/table_set.h"
 #include "tool/ui/dropped_files.h"
-#include "tool/ui/file_chooser.h"
 #include "tool/ui/menu_host.h"
+#include "tool/ui/tool_window.h"
 
 namespace tev::tables {
-std::string savedTableFileName(const std::string& chosen) {
-  return ui::endsWithLower(chosen, ".tbl") ? chosen : chosen + ".tbl";
-}
-
 std::string droppedTableFile(const std::vector<std::string>& files) {
   return ui::firstFileEnding(files, {".tbl", ".wha"});
 }
@@ -34,51 +26,45 @@ std::string droppedTableFile(const std::vector<std::string>& files) {
 // while it is shown.
 class TableFiles::FileUi : public windows::ViewStatusLoadReport {
  public:
-  explicit FileUi(SetTableWindow& window) : windows::ViewStatusLoadReport(&window), window_(window) {}
+  FileUi(QWidget& window, TableListView& view) : windows::ViewStatusLoadReport(&window), view_(view) {}
   void advanceMainProgress() override {
-    if (window_.progressShown()) window_.progressSet(window_.progressValue() + 1);
+    if (view_.progressShown()) view_.progressSet(view_.progressValue() + 1);
   }
 
  private:
-  SetTableWindow& window_;
+  TableListView& view_;
 };
 
-TableFiles::TableFiles(SetTableWindow& window)
+TableFiles::TableFiles(ui::ToolWindow& window, TableListModel& model, TableListView& view, TableSet& set,
+                       datafile::TextBuffer& text, shell::ProgramContext& context)
     : QObject(&window),
       window_(window),
-      drive_(std::make_unique<shell::LinkDataFileDrive>(window.context())),
-      ui_(std::make_unique<FileUi>(window)) {
-  connect(window.button("cmdNew"), &QPushButton::clicked, this, [this] { newCommand(); });
-  connect(window.button("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
-  connect(window.button("cmdSave"), &QPushButton::clicked, this, [this] { (void)saveCommand(); });
-  window.setAcceptDrops(!window.model().online());
+      model_(model),
+      view_(view),
+      set_(set),
+      text_(text),
+      context_(context),
+      ui_(std::make_unique<FileUi>(window, view)),
+      kit_(context, *ui_) {
+  const ui::ControlMap& c = window.controls();
+  connect(c.get<QPushButton>("cmdNew"), &QPushButton::clicked, this, [this] { newCommand(); });
+  connect(c.get<QPushButton>("cmdLoad"), &QPushButton::clicked, this, [this] { loadCommand(); });
+  connect(c.get<QPushButton>("cmdSave"), &QPushButton::clicked, this, [this] { (void)saveCommand(); });
+  window.setAcceptDrops(!model_.online());
   new ui::FileDropFilter(
-      &window, [this] { return !window_.model().online(); }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
+      &window, [this] { return !model_.online(); }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
 }
 
 TableFiles::~TableFiles() = default;
 
-datafile::DataFileContext TableFiles::fileContext() {
-  shell::ProgramContext& c = window_.context();
-  return {c.driveModel(), c.viewerTables(), c.drive, *drive_, *ui_, clock_};
-}
-
-std::string TableFiles::paramFolder() const {
-  return services::dataPath(window_.context().drive.wDriveFamily, "\\PARAM\\");
-}
-
-void TableFiles::tell(std::int32_t message, const std::string& extra) {
-  std::string text = services::csGetMsgText(message);
-  if (!extra.empty()) text += "\n" + extra;
-  services::wShowMessage(services::uiText(text), services::kMbOk, window_.windowTitle(), &window_);
-}
+void TableFiles::tell(std::int32_t message, const std::string& extra) { shell::DataFileKit::tell(window_, message, extra); }
 
 void TableFiles::newCommand() {
   vOpenTableFile(kTemplateFile);
   // INC; the entries already decoded from the template are not decoded again.
-  window_.motorOption(1)->setChecked(true);
-  window_.context().driveModel().tables.boTableFormat = 0;
-  window_.model().vEnableTableWindow(true);
+  window_.controls().get<QRadioButton>("optMotor", 1)->setChecked(true);
+  context_.driveModel().tables.boTableFormat = 0;
+  model_.vEnableTableWindow(true);
 }
 
 void TableFiles::loadCommand() { vOpenTableFile({}); }
@@ -86,13 +72,12 @@ void TableFiles::loadCommand() { vOpenTableFile({}); }
 void TableFiles::vOpenTableFile(const std::string& name) {
   std::string path;
   if (!name.empty()) {
-    path = services::dataPath(window_.context().drive.wDriveFamily, "\\DAT\\") + name;
+    path = services::dataPath(context_.drive.wDriveFamily, "\\DAT\\") + name;
   } else {
-    path = ui::fileChooser().openFile(&window_, paramFolder(), services::csGetLangText(kTextOpenFilter),
-                                      window_.tableSet().csTableFile);
+    path = kit_.chooseOpen(window_, kTextOpenFilter, set_.csTableFile);
   }
   if (path.empty()) {
-    window_.model().vEnableTableWindow(true);
+    model_.vEnableTableWindow(true);
     return;
   }
   (void)vLoadTableFile(path);
@@ -100,15 +85,15 @@ void TableFiles::vOpenTableFile(const std::string& name) {
 
 bool TableFiles::vLoadTableFile(const std::string& path) {
   if (path.empty()) return false;
-  window_.model().vEnableTableWindow(false);
-  window_.progressStart(kTextFileWork, false);
-  window_.changeMousePointer(ui::kPointerHourglass);
-  datafile::DataFileReader reader(fileContext());
-  const bool read = reader.wViewBackupText(window_.textBuffer(), std::filesystem::path(path)) == 0;
-  window_.progressEnd();
-  window_.pumpMessages();
+  model_.vEnableTableWindow(false);
+  view_.progressStart(kTextFileWork, false);
+  view_.changeMousePointer(ui::kPointerHourglass);
+  datafile::DataFileReader reader(kit_.fileContext());
+  const bool read = reader.wViewBackupText(text_, std::filesystem::path(path)) == 0;
+  view_.progressEnd();
+  view_.pumpMessages();
   if (read) {
-    window_.model().fileRead(path);
+    model_.fileRead(path);
   } else {
     // The reason tells the user what to change; the file copy and the grid
     // keep what they held.
@@ -119,41 +104,29 @@ bool TableFiles::vLoadTableFile(const std::string& path) {
 }
 
 bool TableFiles::saveCommand() {
-  const std::string chosen = ui::fileChooser().saveFile(&window_, paramFolder(), services::csGetLangText(kTextSaveFilter),
-                                                        window_.tableSet().csTableFile);
-  if (chosen.empty()) {
-    window_.model().vEnableTableWindow(true);
+  const std::string name = kit_.chooseSave(window_, kTextSaveFilter, set_.csTableFile, ".tbl");
+  if (name.empty()) {
+    model_.vEnableTableWindow(true);
     return false;
   }
-  const std::string name = savedTableFileName(chosen);
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::path(name), ec)) {
-    const std::int32_t answer = services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOverwrite)),
-                                                       services::kMbYesNo, window_.windowTitle(), &window_);
-    if (answer != services::kIdYes) {
-      window_.model().vEnableTableWindow(true);
-      return false;
-    }
-  }
-  window_.model().vEnableTableWindow(false);
-  window_.progressStart(kTextFileWork, false);
-  window_.changeMousePointer(ui::kPointerHourglass);
-  shell::ProgramContext& c = window_.context();
-  window_.tableSet().putIntoFileCopy(c.viewerTables());
-  datafile::TextBuffer& buffer = window_.textBuffer();
+  model_.vEnableTableWindow(false);
+  view_.progressStart(kTextFileWork, false);
+  view_.changeMousePointer(ui::kPointerHourglass);
+  set_.putIntoFileCopy(context_.viewerTables());
+  datafile::TextBuffer& buffer = text_;
   buffer.setText(std::u16string());
-  datafile::DataFileWriter writer(fileContext());
+  datafile::DataFileWriter writer(kit_.fileContext());
   // The file names the drive and family the tables were read with.
-  writer.vWriteSetHeader(buffer, window_.tableSet().udFileIdentity, window_.tableSet().wFileFamily);
+  writer.vWriteSetHeader(buffer, set_.udFileIdentity, set_.wFileFamily);
   writer.vWriteBackupDate(buffer);
   writer.vWriteTableSection(buffer);
   std::string reason;
   const bool saved = datafile::wSaveBackupText(buffer, std::filesystem::path(name), &reason) == 0;
-  window_.progressEnd();
-  window_.pumpMessages();
+  view_.progressEnd();
+  view_.pumpMessages();
   if (saved) {
     tell(kMsgSaved);
-    window_.tableSet().csTableFile = name;
+    set_.csTableFile = name;
   } else {
     // The old file stays as it was.
     tell(kMsgSaveFailed, reason);
@@ -163,12 +136,12 @@ bool TableFiles::saveCommand() {
 }
 
 void TableFiles::endWork() {
-  window_.changeMousePointer(ui::kPointerDefault);
-  window_.model().vEnableTableWindow(true);
+  view_.changeMousePointer(ui::kPointerDefault);
+  model_.vEnableTableWindow(true);
 }
 
 bool TableFiles::dropFiles(const std::vector<std::string>& files) {
-  if (window_.model().online()) return false;
+  if (model_.online()) return false;
   const std::string path = droppedTableFile(files);
   if (path.empty()) return false;
   (void)vLoadTableFile(path);

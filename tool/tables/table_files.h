@@ -7,35 +7,39 @@
 // read into a fresh file copy that replaces the old one only when the whole
 // file was read. The reader and the writers run on the program context with
 // the link's view of the drive; the progress window over the table window
-// moves one step per table line. UI thread only.
+// moves one step per table line. The commands work on the window's widgets,
+// its model and its view (table_list_model.h), not on the window itself.
+// UI thread only.
 
 #include <QObject>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tool/services/datafile/data_file_env.h"
+#include "tool/shell/files/data_file_kit.h"
 
-namespace tev::shell {
-class LinkDataFileDrive;
+namespace tev::datafile {
+class TextBuffer;
+}
+namespace tev::ui {
+class ToolWindow;
 }
 
 namespace tev::tables {
 
-class SetTableWindow;
+class TableListModel;
+class TableListView;
+class TableSet;
 
 // Messages and texts of the files.
-inline constexpr std::int32_t kMsgLoadFailed = 6;
-inline constexpr std::int32_t kMsgSaveFailed = 7;
-inline constexpr std::int32_t kMsgOverwrite = 8;
-inline constexpr std::int32_t kMsgSaved = 9;
+using shell::kMsgLoadFailed;
+using shell::kMsgOverwrite;
+using shell::kMsgSaved;
+using shell::kMsgSaveFailed;
 inline constexpr std::int32_t kTextSaveFilter = 6101;
 inline constexpr std::int32_t kTextOpenFilter = 6102;
 inline constexpr char kTemplateFile[] = "TEMPLATE.TBL";
 
-// The name a chosen save name is written under: ".tbl" appended unless it
-// already ends in ".tbl" in any case.
-std::string savedTableFileName(const std::string& chosen);
 // The first dropped file that ends in ".tbl" or ".wha" in any case; "" when
 // none does.
 std::string droppedTableFile(const std::vector<std::string>& files);
@@ -43,7 +47,11 @@ std::string droppedTableFile(const std::vector<std::string>& files);
 class TableFiles : public QObject {
   Q_OBJECT
  public:
-  explicit TableFiles(SetTableWindow& window);
+  // The commands of `window` (its buttons cmdNew, cmdLoad and cmdSave, the
+  // motor option, drops) over its model and view, the program's table set
+  // and the window's hidden table text.
+  TableFiles(ui::ToolWindow& window, TableListModel& model, TableListView& view, TableSet& set,
+             datafile::TextBuffer& text, shell::ProgramContext& context);
   ~TableFiles() override;
 
   // cmdNew: the template, then INC selected and the table format cleared.
@@ -62,15 +70,17 @@ class TableFiles : public QObject {
 
  private:
   class FileUi;
-  datafile::DataFileContext fileContext();
-  std::string paramFolder() const;
   void tell(std::int32_t message, const std::string& extra = {});
   void endWork();
 
-  SetTableWindow& window_;
-  std::unique_ptr<shell::LinkDataFileDrive> drive_;
+  ui::ToolWindow& window_;
+  TableListModel& model_;
+  TableListView& view_;
+  TableSet& set_;
+  datafile::TextBuffer& text_;
+  shell::ProgramContext& context_;
   std::unique_ptr<FileUi> ui_;
-  datafile::SystemClock clock_;
+  shell::DataFileKit kit_;
 };
 
 }  // namespace tev::tables

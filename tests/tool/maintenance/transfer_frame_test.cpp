@@ -1,6 +1,6 @@
 // The transfer frame's rules without widgets: the buttons vSetButtons
-// enables, the activation rules in order, the unload refusal, the resize
-// layout and the saved file name.
+// enables, the activation rules in order, the unload refusal and the resize
+// layout.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -116,20 +116,6 @@ TEST(TransferFrameTest, ResizeKeepsRightOffsetsAndTheMinimum) {
   EXPECT_EQ(small.width, 441) << "set back to the minimum";
   EXPECT_EQ(small.height, 265);
   EXPECT_EQ(small.closeLeft, 332);
-}
-
-TEST(TransferFrameTest, ExtensionAppendedUnlessTheNameEndsInIt) {
-  const struct {
-    const char* chosen;
-    const char* saved;
-  } cases[] = {
-      {"backup", "backup.wha"},
-      {"BACKUP.WHA", "BACKUP.WHA"},
-      {"backup.txt", "backup.txt.wha"},
-      {"/a/b.Wha", "/a/b.Wha"},
-      {"wha", "wha.wha"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(withExtension(c.chosen, ".wha"), c.saved) << c.chosen;
 }
 
 }  // namespace

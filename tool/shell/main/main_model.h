@@ -3,7 +3,8 @@
 // close, the port, channel and connection controls, the line scan, the link
 // control's events, the connection sequence's side, and the enable and menu
 // rules. The Qt window (main_window.h) shows `view()` after every change
-// (MainHost::render) and calls the handlers below from its widgets.
+// (MainHost::render) and calls the handlers below from its widgets. The port
+// and channel controls are in main_model_ports.cpp.
 
 #include <cstdint>
 #include <functional>
@@ -155,6 +156,10 @@ class MainModel : private SequenceHost {
   ui::DriveReceiver& uploadReceiver() override;
 
   void firstActivation();
+  // The port list's entry whose text is `number`, or -1.
+  std::int32_t portEntry(const std::string& number) const;
+  // Chooses entry `index` of the port list; the tool tip names that port.
+  void choosePort(std::int32_t index);
   // A port that did not open or found no drive: the port-off option, the port
   // closed, offline work.
   void backToPortOff();

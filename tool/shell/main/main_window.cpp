@@ -1,11 +1,9 @@
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/main/main_window.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,7 +13,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QThread>
-#include <QToolBar>
 #include <array>
 #include <cstdio>
 
@@ -23,7 +20,6 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
-#include "tool/services/qt/controls.h"
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
@@ -32,7 +28,6 @@
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
 #include "tool/shell/main/main_window_layout.h"
-#include "tool/ui/window_catalog.h"
 #include "tool/shell/state/shell_globals.h"
 #include "tool/shell/windows/link/link_shell_access.h"
 #include "tool/shell/windows/qt/shell_windows.h"
@@ -47,64 +42,6 @@ namespace {
 
 MainWindow* gMainWindow = nullptr;
 
-std::function<bool()>& chordProbe() {
-  static std::function<bool()> probe;
-  return probe;
-}
-
-bool chordHeld() { return chordProbe() && chordProbe()(); }
-
-// What each menu button opens, in which group and slot.
-struct MenuButton {
-  C control;
-  std::string_view window;
-  ui::MenuGroup group;
-  std::int32_t slot;
-};
-
-constexpr MenuButton kMenuButtons[] = {
-    {C::cmdOpeOpe, "frmOpe", ui::MenuGroup::Ope, 1},
-    {C::cmdOpeTerm, "frmTerm", ui::MenuGroup::Ope, 2},
-    {C::cmdSetParam, "frmSetParam", ui::MenuGroup::Set, 1},
-    {C::cmdSetTable, "frmSetTable", ui::MenuGroup::Set, 2},
-    {C::cmdSetIO, "frmSetIO", ui::MenuGroup::Set, 3},
-    {C::cmdDspOscillo, "frmOscilloB", ui::MenuGroup::Dsp, 1},
-    {C::cmdDspParam, "frmMonParam", ui::MenuGroup::Dsp, 2},
-    {C::cmdDspIO, "frmMonIO", ui::MenuGroup::Dsp, 3},
-    {C::cmdDspAxis, "frmMonAxis", ui::MenuGroup::Dsp, 4},
-    {C::cmdDspAlarm, "frmMonAlarm", ui::MenuGroup::Dsp, 5},
-    {C::cmdDspFFT, "frmFFT", ui::MenuGroup::Dsp, 6},
-    {C::cmdDspFRA, "frmFRA", ui::MenuGroup::Dsp, 7},
-    {C::cmdMntParam, "frmViewParam", ui::MenuGroup::Mnt, 1},
-    {C::cmdMntTable, "frmViewTable", ui::MenuGroup::Mnt, 2},
-    {C::cmdMntIO, "frmViewIO", ui::MenuGroup::Mnt, 3},
-    {C::cmdMntBackup, "frmViewBackup", ui::MenuGroup::Mnt, 4},
-    {C::cmdServoWiz, "frmSvWez", ui::MenuGroup::Tools, 1},
-};
-
-const MenuButton* menuButtonOf(C control) {
-  for (const MenuButton& b : kMenuButtons) {
-    if (b.control == control) return &b;
-  }
-  return nullptr;
-}
-
-// Modal dialogs and other windows a control opens.
-struct ModalButton {
-  C control;
-  std::string_view window;
-};
-constexpr ModalButton kModalButtons[] = {
-    {C::cmdMntVersion, "frmAbout"},
-    {C::cmdMode, "frmConfigMotor"},
-    {C::tbOption, "frmConfigOptions"},
-    {C::tbDrvType, "frmDrvType"},
-    {C::cmdTest2, "frmListing"},
-};
-
-constexpr std::string_view kOfflineViewer = "frmViewText";
-constexpr std::string_view kEasyScope = "frmOscEasy";
-
 // The nine windows that use the drive, in the order they are closed.
 constexpr std::array<std::string_view, 9> kDriveBoundWindows = {
     "frmTerm", "frmOpe", "frmOscilloB", "frmMonParam", "frmMonIO", "frmMonAxis", "frmMonAlarm", "frmFFT", "frmFRA"};
@@ -118,18 +55,6 @@ constexpr std::array<std::string_view, 7> kActionWindows = {"frmOscilloC", "frmM
 // drive; the frequency-response windows are not among them.
 constexpr std::array<std::string_view, 5> kMonitorWindows = {"frmOscilloC", "frmMonParam", "frmMonIO", "frmMonAxis",
                                                              "frmMonAlarm"};
-
-std::int32_t& slotOf(MenuSlots& s, ui::MenuGroup group) {
-  switch (group) {
-    case ui::MenuGroup::Ope: return s.wSlotOpe;
-    case ui::MenuGroup::Set: return s.wSlotSet;
-    case ui::MenuGroup::Dsp: return s.wSlotDsp;
-    case ui::MenuGroup::Mnt: return s.wSlotMnt;
-    case ui::MenuGroup::Tools:
-    case ui::MenuGroup::None: break;
-  }
-  return s.wSlotTools;
-}
 
 QPixmap lampPixmap(Lamp lamp, int size) {
   switch (lamp) {
@@ -158,12 +83,12 @@ Qt::CursorShape cursorOf(std::int16_t code) {
 }  // namespace
 
 MainWindow* objMainForm() { return gMainWindow; }
-void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
 
 MainWindow::MainWindow(ProgramContext& context, Setup setup)
     : ui::ToolWindow(context.settings, mainWindowLayout(), {.placementSlot = -1, .deleteOnClose = false}),
       context_(context),
-      model_(*this, context, std::move(setup.model)) {
+      model_(*this, context, std::move(setup.model)),
+      progress_(context.commonWindows, this, {.caption = ProgressLook::Caption::BeforeShow, .reuseWindow = true}) {
   gMainWindow = this;
   if (!context_.commonWindows) {
     context_.commonWindows = windows::makeCommonWindows(
@@ -234,72 +159,6 @@ MainWindow::~MainWindow() {
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
-void MainWindow::buildToolBar() {
-  toolbar_ = new QToolBar(this);
-  toolbar_->setObjectName("tbToolBar");
-  toolbar_->setProperty(services::kKindProperty, QStringLiteral("Toolbar"));
-  toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  actExit_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
-  actExit_->setObjectName("Exit");
-  actOption_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString());
-  actOption_->setObjectName("Option");
-  actDrvType_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), QString());
-  actDrvType_->setObjectName("DrvType");
-  localizeToolBar();
-  toolbar_->setGeometry(0, 0, width(), 30);
-  connect(actExit_, &QAction::triggered, this, &MainWindow::ExitProgram);
-  connect(actOption_, &QAction::triggered, this, &MainWindow::ShowOption);
-  connect(actDrvType_, &QAction::triggered, this, [this] {
-    if (chordHeld()) model_.toggleListingButton();
-    ShowDrvType();
-  });
-}
-
-void MainWindow::localizeToolBar() {
-  // The localiser leaves tool bars alone: their captions and tips by text id.
-  const auto text = [](std::int32_t id) { return services::uiText(services::csGetLangText(id)); };
-  actExit_->setText(text(kTextToolExit));
-  actOption_->setText(text(kTextToolOption));
-  actOption_->setToolTip(text(kTextToolOptionTip));
-  actDrvType_->setText(text(kTextToolDrvType));
-  actDrvType_->setToolTip(text(kTextToolDrvTypeTip));
-}
-
-QAction* MainWindow::toolAction(std::string_view key) const {
-  if (key == "Exit") return actExit_;
-  if (key == "Option") return actOption_;
-  if (key == "DrvType") return actDrvType_;
-  return nullptr;
-}
-
-void MainWindow::connectControls() {
-  const ui::ControlMap& c = controls();
-  connect(c.get<QRadioButton>("optPortOn"), &QRadioButton::clicked, this, [this] { model_.optPortOnClick(); });
-  connect(c.get<QRadioButton>("optPortOff"), &QRadioButton::clicked, this, [this] { model_.optPortOffClick(); });
-  connect(c.get<QComboBox>("cmbPort"), &QComboBox::activated, this, [this](int i) { model_.cmbPortClick(i); });
-  connect(c.get<QRadioButton>("optCh", 0), &QRadioButton::clicked, this, [this] { model_.optChClick(0); });
-  connect(c.get<QRadioButton>("optCh", 1), &QRadioButton::clicked, this, [this] { model_.optChClick(1); });
-  connect(c.get<QComboBox>("cmbCh"), &QComboBox::activated, this, [this](int i) { model_.cmbChClick(i); });
-  connect(c.get<QPushButton>("cmdChOpe"), &QPushButton::clicked, this, [this] { model_.cmdChOpeClick(); });
-  connect(c.get<QPushButton>("cmdInit"), &QPushButton::clicked, this, [this] { model_.cmdInitClick(); });
-  connect(c.get<QPushButton>("cmdMode"), &QPushButton::clicked, this, [this] {
-    showModalWindow("frmConfigMotor");
-    model_.RedrawMotorStatus();
-  });
-  connect(c.get<QPushButton>("cmdMntVersion"), &QPushButton::clicked, this, [this] { showModalWindow("frmAbout"); });
-  connect(c.get<QPushButton>("cmdTest"), &QPushButton::clicked, this, [this] {
-    if (QWidget* w = ui::createWindow("frmTest", this)) w->show();
-  });
-  connect(c.get<QPushButton>("cmdTest2"), &QPushButton::clicked, this, [this] {
-    if (QWidget* w = ui::createWindow("frmListing", this)) w->show();
-  });
-  for (const MenuButton& b : kMenuButtons) {
-    const C control = b.control;
-    connect(c.get<QPushButton>(mainControlName(control)), &QPushButton::clicked, this,
-            [this, control] { pressButton(control); });
-  }
-}
-
 bool MainWindow::Load() {
   services::vSetFormIcon(this, context_.settings.wCorp);
   services::vInitTimer();
@@ -340,17 +199,6 @@ QWidget* MainWindow::widgetOf(C control) const {
     case C::Count: return nullptr;
     default: return controls().find(mainControlName(control));
   }
-}
-
-bool MainWindow::available(C control) const {
-  if (const MenuButton* b = menuButtonOf(control)) {
-    if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) return ui::windowAvailable(kOfflineViewer);
-    return ui::windowAvailable(b->window);
-  }
-  for (const ModalButton& m : kModalButtons) {
-    if (m.control == control) return ui::windowAvailable(m.window);
-  }
-  return true;
 }
 
 bool MainWindow::controlEnabled(C control) const {
@@ -431,36 +279,20 @@ void MainWindow::restoreWindowRect() { services::vRestoreWindowRect(this, contex
 
 // ---- the common windows ----
 
-void MainWindow::showProgress(std::int32_t captionId, double max) {
-  if (!progress_) progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(max);
-  progress_->setValue(0.0);
-  progress_->SetCaption(captionId);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-}
+void MainWindow::showProgress(std::int32_t captionId, double max) { progress_.show(captionId, max); }
 
 void MainWindow::stepProgress() {
-  if (progress_ && progress_->shown()) progress_->setValue(progress_->value() + 1.0);
+  if (progress_.shown()) progress_.step();
   services::pumpEvents();
 }
 
-void MainWindow::fillProgress() {
-  if (progress_) progress_->setValue(progress_->maximum());
-}
+void MainWindow::fillProgress() { progress_.fill(); }
 
-void MainWindow::closeProgress() {
-  if (!progress_) return;
-  progress_->setBoGet(false);
-  progress_->unload();
-  progress_.reset();
-}
+void MainWindow::closeProgress() { progress_.close(); }
 
-bool MainWindow::progressShown() { return progress_ && progress_->shown(); }
+bool MainWindow::progressShown() { return progress_.shown(); }
 
-void MainWindow::focusProgress() {
-  if (progress_) progress_->focus();
-}
+void MainWindow::focusProgress() { progress_.focus(); }
 
 void MainWindow::showConnectionError(const std::string& text) { context_.commonWindows->showConnectionError(text, this); }
 
@@ -529,83 +361,6 @@ void MainWindow::checkScopeMode() {
 }
 
 bool MainWindow::setParamShown() { return ui::WindowList::instance().isShown("frmSetParam"); }
-
-void MainWindow::showModalWindow(std::string_view name) {
-  QWidget* window = ui::createWindow(name, this);
-  if (!window) return;
-  if (auto dialog = qobject_cast<QDialog*>(window)) {
-    dialog->exec();
-    delete dialog;
-  } else {
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-  }
-}
-
-void MainWindow::pressButton(C control) {
-  const MenuButton* b = menuButtonOf(control);
-  if (!b || !controlEnabled(control)) return;
-  ui::WindowList& windows = ui::WindowList::instance();
-  if (b->group == ui::MenuGroup::Mnt && !context_.connection.boPortOpen) {
-    if (QWidget* viewer = windows.find(kOfflineViewer); viewer && viewer->isVisible()) {
-      viewer->activateWindow();
-    } else if (QWidget* w = ui::createWindow(kOfflineViewer, this)) {
-      w->show();
-    }
-    return;
-  }
-  if (control == C::cmdDspOscillo && chordHeld() && ui::windowAvailable(kEasyScope)) {
-    if (QWidget* easy = windows.find(kEasyScope); easy && easy->isVisible()) {
-      easy->activateWindow();
-    } else if (QWidget* w = ui::createWindow(kEasyScope, this)) {
-      w->show();
-    }
-    return;
-  }
-  if (QWidget* open = windows.find(b->window); open && open->isVisible()) {
-    open->activateWindow();
-    return;
-  }
-  std::int32_t& slot = slotOf(context_.menuSlots, b->group);
-  if (slot != 0) return;
-  slot = b->slot;
-  LockMenu();
-  QWidget* window = ui::createWindow(b->window, this);
-  if (!window) {
-    slot = 0;
-    UnlockMenu(this);
-    return;
-  }
-  window->show();
-}
-
-void MainWindow::ExitProgram() {
-  model_.requestExit();
-  close();
-}
-
-void MainWindow::ShowOption() {
-  model_.setOptChanged(false);
-  showModalWindow("frmConfigOptions");
-  if (!model_.boOptChanged()) return;
-  // Reload in place: the refused close runs the activation, then the load and
-  // a first activation again in the new language and connection mode.
-  model_.QueryUnload();
-  services::vLocalizeForm(this);
-  localizeToolBar();
-  if (!model_.Load()) {
-    ended_ = true;
-    return;
-  }
-  model_.setOptChanged(false);
-  model_.Activate();
-}
-
-void MainWindow::ShowDrvType() {
-  showModalWindow("frmDrvType");
-  context_.driveModel().params.vMergeParamList();
-  model_.ChangeMenu();
-}
 
 // ---- the menu window protocol ----
 
@@ -685,8 +440,6 @@ bool MainWindow::IsRebootForm() {
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
 void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }
-
-void MainWindow::releaseSlot(ui::MenuGroup group) { slotOf(context_.menuSlots, group) = 0; }
 
 void MainWindow::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
                            const ui::DriveAnswer& answer) {

@@ -4,7 +4,8 @@
 // program. Its behaviour is the model's (main_model.h); the window shows the
 // model, forwards its widgets' clicks and the link control's events, opens the
 // tool windows of the menu groups and serves the menu window protocol
-// (ui::MenuHost) to every window.
+// (ui::MenuHost) to every window. Its tool bar, menu buttons and the dialogs
+// its controls open are in main_window_buttons.cpp.
 //
 // A menu button whose window has not been registered (window_catalog.h) stays
 // disabled whatever the rules say (the availability mask).
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "tool/shell/common/common_windows.h"
+#include "tool/shell/common/progress_session.h"
 #include "tool/shell/main/link_control_host.h"
 #include "tool/shell/main/main_host.h"
 #include "tool/shell/main/main_model.h"
@@ -140,7 +142,9 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   QAction* actOption_ = nullptr;
   QAction* actDrvType_ = nullptr;
   std::shared_ptr<windows::ShellAccess> shellAccess_;
-  std::unique_ptr<ProgressView> progress_;
+  // frmMainStatus over the window while the connection sequence or the line
+  // scan runs: the caption before the window shows, one window set again.
+  ProgressSession progress_;
   QPointer<QWidget> splash_;
   QTimer* quitTimer_ = nullptr;
   QTimer* tickTimer_ = nullptr;
