@@ -1,7 +1,8 @@
 # Test helpers shared by every area.
 #
 # tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL]
-#               [LINE] [SERIAL_CASES <regex>] [LAUNCHER <program>])
+#               [LINE] [SERIAL_CASES <regex>] [LAUNCHER <program>] [SAMPLE_DATA]
+#               [SCREENSHOTS])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
 #   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
@@ -13,6 +14,10 @@
 #   or plain suite that need the real cycle. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
+#   SAMPLE_DATA gives the sources the sample data folder (data/ of the source
+#   tree) as TEV_SAMPLE_DATA_DIR; SCREENSHOTS gives them the folder the tests'
+#   pictures go to (screenshots/ of the build folder) as TEV_SCREENSHOT_DIR,
+#   which tests/support/screenshot.h writes into.
 #   A program of several test files compiles them as one (TEV_UNITY_TESTS):
 #   names at file scope must then differ between the files of one program.
 
@@ -38,13 +43,19 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;SERIAL;LINE" "TIMEOUT;LAUNCHER;SERIAL_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL;LINE;SAMPLE_DATA;SCREENSHOTS" "TIMEOUT;LAUNCHER;SERIAL_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${T_LIBS})
   _tev_test_compile_options(${name})
+  if(T_SAMPLE_DATA)
+    target_compile_definitions(${name} PRIVATE TEV_SAMPLE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  endif()
+  if(T_SCREENSHOTS)
+    target_compile_definitions(${name} PRIVATE TEV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  endif()
   list(LENGTH T_SOURCES source_count)
   if(TEV_UNITY_TESTS AND source_count GREATER 1)
     # The test files of one program compiled as one: the program's headers

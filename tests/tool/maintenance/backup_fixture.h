@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/drivesim/drive_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/offline_program.h"
@@ -156,11 +157,7 @@ class BackupTest : public shell::testing::SimulatorTest {
 
   std::string text(DriveTransferWindow& w) const { return w.viewText().toStdString(); }
 
-  void shoot(QWidget& w, const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(QWidget& w, const std::string& name) { tev::testing::saveScreenshot(w, name); }
 
   tev::testing::TempDir data;
   tev::testing::TempDir files;

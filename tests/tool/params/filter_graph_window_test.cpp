@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/params/filter_inputs_fixture.h"
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tests/tool/shell/windows/window_probe.h"
@@ -25,8 +26,6 @@ namespace {
 using ui::chart::AxisScale;
 using ui::chart::AxisType;
 using ui::chart::ChartView;
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 QColor colorOf(ui::chart::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
@@ -227,7 +226,6 @@ TEST_F(FilterGraphWindowTest, AModalFixedDialogWithoutControlBoxCentredOnItsOwne
 TEST_F(FilterGraphWindowTest, Screenshot) {
   services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
   ASSERT_EQ(services::wLoadLangCsv(texts.lang), -1);
-  std::filesystem::create_directories(kShots);
   const std::pair<std::int32_t, const char*> shots[] = {
       {services::kLanguageEnglish, "frmSetParamGraph"},
       {services::kLanguageJapanese, "frmSetParamGraph_ja"},
@@ -237,9 +235,9 @@ TEST_F(FilterGraphWindowTest, Screenshot) {
     FilterGraphWindow window(nullptr);
     window.inputs() = allFilters(language == services::kLanguageEnglish ? kTotalColumn : kNotch1Column);
     open(window);
-    const QImage picture = window.grab().toImage();
-    const std::filesystem::path file = kShots / (std::string(name) + ".png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
+    const std::string shot = std::string(name) + ".png";
+    ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(window, shot));
+    const std::filesystem::path file = tev::testing::screenshotPath(shot);
     EXPECT_GT(std::filesystem::file_size(file), 0u);
     const QImage saved(QString::fromStdString(file.string()));
     EXPECT_EQ(saved.size(), window.size()) << "the picture has the window's size";

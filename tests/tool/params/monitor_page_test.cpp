@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTabBar>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/params/window_fixture.h"
 #include "tool/params/monitor_page.h"
 #include "tool/services/model/analog_scale.h"
@@ -22,7 +23,6 @@ namespace tev::params {
 namespace {
 
 namespace amp = shell::amp;
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class MonitorPageTest : public testing::EditorWindowTest {
  protected:
@@ -255,13 +255,11 @@ TEST_F(MonitorPageTest, ScreenshotOfEachOutput) {
   const std::array<std::int32_t, 8> values = {0, 12, 22, 10, 305, 14, 0x14A05, 0x13103};
   for (int i = 0; i < 8; ++i) setEdited(30 + i, values[static_cast<std::size_t>(i)]);
   page->redraw();
-  std::filesystem::create_directories(kShots);
   for (int i = 0; i < kMonitorOutputs; ++i) {
     page->option(i)->click();
-    const QImage picture = window->grab().toImage();
-    const std::filesystem::path file = kShots / ("frmSetParam_monitor_" + std::to_string(i + 1) + ".png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
-    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    const std::string shot = "frmSetParam_monitor_" + std::to_string(i + 1) + ".png";
+    ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(*window, shot));
+    EXPECT_GT(std::filesystem::file_size(tev::testing::screenshotPath(shot)), 0u);
   }
 }
 

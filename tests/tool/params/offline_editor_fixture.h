@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/params/editor_pages.h"
@@ -96,12 +97,7 @@ class OfflineEditorTest : public ::testing::Test {
     return path;
   }
 
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const QImage picture = editor->grab().toImage();
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*editor, name); }
 };
 
 }  // namespace tev::params::testing

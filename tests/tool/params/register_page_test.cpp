@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/params/register_codec.h"
@@ -46,8 +47,6 @@ namespace {
 
 using shell::testing::FakeAmp;
 namespace amp = shell::amp;
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class SilentProgress : public shell::ProgressView {
  public:
@@ -146,12 +145,9 @@ class RegisterPageTest : public ::testing::Test {
     return page->choiceBox(sheet, row)->currentText().toStdString();
   }
   void saveShot(const char* name) {
-    std::filesystem::create_directories(kShots);
     QApplication::processEvents();
-    const QImage picture = window->grab().toImage();
-    const std::filesystem::path file = kShots / name;
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
-    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(*window, name));
+    EXPECT_GT(std::filesystem::file_size(tev::testing::screenshotPath(name)), 0u);
   }
 
   shell::ProgramContext context;

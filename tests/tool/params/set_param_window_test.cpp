@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/params/window_fixture.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tool/params/set_param_window.h"
@@ -36,8 +37,6 @@ using shell::testing::FakeAmp;
 using testing::RecordingPage;
 using testing::ScriptedMessages;
 namespace amp = shell::amp;
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class SetParamWindowTest : public testing::EditorWindowTest {};
 
@@ -63,10 +62,8 @@ TEST_F(SetParamWindowTest, FrameAndScreenshot) {
   EXPECT_FALSE(window->controls().get<QPushButton>("cmdLoad")->isVisible());
   EXPECT_TRUE(window->controls().get<QPushButton>("cmdParam")->isVisible());
 
-  std::filesystem::create_directories(kShots);
-  const QImage picture = window->grab().toImage();
-  const std::filesystem::path file = kShots / "frmSetParam.png";
-  ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+  ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(*window, "frmSetParam.png"));
+  const std::filesystem::path file = tev::testing::screenshotPath("frmSetParam.png");
   EXPECT_GT(std::filesystem::file_size(file), 0u);
   const QImage back(QString::fromStdString(file.string()));
   EXPECT_EQ(back.size(), ui::twipsSize(11040, 7875));

@@ -12,13 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tool/scope/osc_test_window.h"
 #include "tool/shell/context/program_context.h"
 
 namespace tev::scope {
 namespace {
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class OscTestWindowTest : public ::testing::Test {
  protected:
@@ -75,8 +74,7 @@ TEST_F(OscTestWindowTest, DragListsAndDrawsAndTheLineStaysAfterTheRelease) {
   const QImage image = picture();
   EXPECT_TRUE(dark(image, 25, 35)) << "the line from (10, 20) to (40, 50) stays";
   EXPECT_FALSE(dark(image, 43, 53)) << "the mouse-up point does not move the line";
-  std::filesystem::create_directories(kShots);
-  EXPECT_TRUE(window->grab().save(QString::fromStdString((kShots / "frmOscEasy.png").string())));
+  tev::testing::saveScreenshot(*window, "frmOscEasy.png");
 }
 
 TEST_F(OscTestWindowTest, APictureSmallerThanNothingIsSizeZero) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/plot_settings.h"
 #include "tests/tool/scope/plot_window_fixture.h"
@@ -36,8 +37,6 @@
 
 namespace tev::scope::testing {
 namespace {
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class PlotWindowTest : public ::testing::Test {
  protected:
@@ -104,10 +103,8 @@ class PlotWindowTest : public ::testing::Test {
     return view->plotArea().translated(view->mapTo(window.data(), QPoint(0, 0)));
   }
   void save(const QImage& image, const char* name) const {
-    std::filesystem::create_directories(kShots);
-    const std::filesystem::path file = kShots / name;
-    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
-    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(image, name));
+    EXPECT_GT(std::filesystem::file_size(tev::testing::screenshotPath(name)), 1000u);
   }
   // Pixels of about `color` in `area` of `image`.
   static int countColor(const QImage& image, QColor color, QRect area) {

@@ -17,6 +17,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_scope_stops.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/scope_install.h"
@@ -456,10 +457,8 @@ TEST_F(ScopeE2E, ThePlotWindowRecordingASineIsRendered) {
   panel.pressAction();
   ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) >= 100; }, kWaitMs));
   QWidget* plot = ui::WindowList::instance().find("frmOscilloB");
-  const std::filesystem::path shots = TEV_SCREENSHOT_DIR;
-  std::filesystem::create_directories(shots);
-  EXPECT_TRUE(plot->grab().save(QString::fromStdString((shots / "oscillo_recording_sine.png").string())));
-  EXPECT_TRUE(panel.grab().save(QString::fromStdString((shots / "oscillo_panel_recording.png").string())));
+  tev::testing::saveScreenshot(*plot, "oscillo_recording_sine.png");
+  tev::testing::saveScreenshot(panel, "oscillo_panel_recording.png");
   panel.pressAction();
 }
 

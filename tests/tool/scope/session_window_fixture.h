@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/scope/oscillo.h"
@@ -75,13 +76,7 @@ class SessionWindowTest : public ::testing::Test {
   }
 
   // A screenshot of `window` in screenshots/ of the build folder.
-  static void save(QWidget& window, const char* name) {
-    const std::filesystem::path shots = TEV_SCREENSHOT_DIR;
-    std::filesystem::create_directories(shots);
-    const QImage picture = window.grab().toImage();
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromStdString((shots / name).string())));
-  }
+  static void save(QWidget& window, const char* name) { tev::testing::saveScreenshot(window, name); }
 
   tev::testing::TempDir folder;
   shell::ProgramContext context;

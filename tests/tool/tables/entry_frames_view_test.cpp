@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/table_model.h"
@@ -61,11 +62,7 @@ class EntryFramesHost : public OfflineTablesTest {
   }
   QString label(const char* name, int index = -1) { return controls->get<QLabel>(name, index)->text(); }
   QComboBox* list(const char* name, int index = -1) { return controls->get<QComboBox>(name, index); }
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    ASSERT_TRUE(host->grab().toImage().save(
-        QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*host, name); }
 
   const TextOf text = [](std::int32_t id) { return services::csGetLangText(id); };
   std::vector<ui::ControlRow> controlRows;

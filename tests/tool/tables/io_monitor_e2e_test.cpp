@@ -18,9 +18,9 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/model/io_model.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/tables/install_windows.h"
@@ -178,7 +178,7 @@ TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASn
   EXPECT_FALSE(lit(m, IoSide::Out, 0));
   EXPECT_FALSE(button(m, "cmdCC")->isVisible()) << "no CC-Link interface";
   EXPECT_TRUE(button(m, "cmdAction")->isEnabled());
-  tev::terminal::testing::screenshot(m, "tables_io_monitor_stopped");
+  tev::testing::saveScreenshot(m, "tables_io_monitor_stopped.png");
 
   // START streams the four words; the lamps follow the drive's bits.
   const int since = mark();
@@ -200,7 +200,7 @@ TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASn
         << "pattern " << pattern;
   }
   EXPECT_EQ(m.snapshots(), 1) << "no snapshot while running";
-  tev::terminal::testing::screenshot(m, "tables_io_monitor_running");
+  tev::testing::saveScreenshot(m, "tables_io_monitor_running.png");
 
   // StopAction presses the monitor's button.
   window->StopAction();
@@ -245,7 +245,7 @@ TEST_F(IoMonitorE2E, TheMonitorShowsNExactlyWhereTheAssignmentWindowTicksNegativ
     std::vector<std::string> monitorIn, monitorOut;
     for (int k = 0; k < kIn; ++k) monitorIn.push_back(label(m, "lblLIN", k)->text().toStdString());
     for (int k = 0; k < kOut; ++k) monitorOut.push_back(label(m, "lblLOUT", k)->text().toStdString());
-    tev::terminal::testing::screenshot(m, std::string("tables_io_monitor_logic") + suffix);
+    tev::testing::saveScreenshot(m, std::string("tables_io_monitor_logic") + suffix + ".png");
     ASSERT_TRUE(m.close());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -263,7 +263,7 @@ TEST_F(IoMonitorE2E, TheMonitorShowsNExactlyWhereTheAssignmentWindowTicksNegativ
       EXPECT_EQ(ticked, !positive(true, k)) << "input " << k;
       EXPECT_EQ(monitorIn[static_cast<std::size_t>(k)], ticked ? "N" : "P") << "input " << k;
     }
-    tev::terminal::testing::screenshot(*io, std::string("tables_io_assign_logic") + suffix);
+    tev::testing::saveScreenshot(*io, std::string("tables_io_assign_logic") + suffix + ".png");
     io->combo("cmbIO")->setCurrentIndex(1);
     for (int k = 0; k < kOut; ++k) {
       ASSERT_TRUE(io->check("chkPNaga", k)->isVisible()) << "output " << k;
@@ -272,7 +272,7 @@ TEST_F(IoMonitorE2E, TheMonitorShowsNExactlyWhereTheAssignmentWindowTicksNegativ
       EXPECT_EQ(monitorOut[static_cast<std::size_t>(k)], ticked ? "N" : "P") << "output " << k;
     }
     EXPECT_FALSE(io->check("chkPNaga", kOut)->isVisible());
-    tev::terminal::testing::screenshot(*io, std::string("tables_io_assign_logic_out") + suffix);
+    tev::testing::saveScreenshot(*io, std::string("tables_io_assign_logic_out") + suffix + ".png");
     ASSERT_TRUE(io->close());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/codepage/utf.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -107,12 +108,7 @@ class OfflineTablesTest : public ::testing::Test {
     return viewer;
   }
 
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const QImage picture = window->grab().toImage();
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*window, name); }
 
  private:
   datafile::SystemClock clock_;

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "tests/drivesim/sim_editor.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/shell/offline_program.h"
@@ -109,11 +110,7 @@ class IoE2E : public SimulatorTest {
     return out;
   }
   bool asked(std::int32_t id) { return answers->saw(id); }
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const QImage picture = io->grab().toImage();
-    ASSERT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*io, name); }
 
   tev::testing::TempDir data;
   std::shared_ptr<FakeCommonWindows> common = std::make_shared<FakeCommonWindows>();

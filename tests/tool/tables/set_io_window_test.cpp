@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/datafile/data_file_reader.h"
@@ -147,12 +148,7 @@ class IoWindowOffline : public ::testing::Test {
     window->button("cmdLoad")->click();
   }
   QComboBox* combo(const char* name, int index = -1) { return window->combo(name, index); }
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const QImage picture = window->grab().toImage();
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*window, name); }
 };
 
 TEST_F(IoWindowOffline, BeforeAFileOnlyLoadAndCloseWork) {

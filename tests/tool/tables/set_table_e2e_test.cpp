@@ -16,6 +16,7 @@
 
 #include "tests/drivesim/sim_errors.h"
 #include "tests/drivesim/sim_tables.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/shell/fake_common_windows.h"
@@ -72,11 +73,7 @@ class TablesE2E : public SimulatorTest {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return table.isNull() || !table->isVisible();
   }
-  void shoot(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const QImage picture = table->grab().toImage();
-    ASSERT_TRUE(picture.save(QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
-  }
+  void shoot(const std::string& name) { tev::testing::saveScreenshot(*table, name); }
 
   std::shared_ptr<FakeCommonWindows> common = std::make_shared<FakeCommonWindows>();
   QPointer<SetTableWindow> table;

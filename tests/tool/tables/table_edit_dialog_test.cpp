@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
 #include "tool/services/model/table_codec.h"
@@ -65,11 +66,7 @@ class TableEditOffline : public OfflineTablesTest {
   }
   std::uint32_t word(const char* name) { return box(name)->text().toUInt(nullptr, 16); }
   void ok() { pressOk(*dialog); }
-  void shootDialog(const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    ASSERT_TRUE(dialog->grab().toImage().save(
-        QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / name).string()), "PNG"));
-  }
+  void shootDialog(const std::string& name) { tev::testing::saveScreenshot(*dialog, name); }
 
   std::unique_ptr<SetTableEditDialog> dialog;
 };

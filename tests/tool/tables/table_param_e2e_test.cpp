@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/drivesim/sim_editor.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/tables/table_param_dialog.h"
@@ -80,12 +81,7 @@ TEST_F(TableParamE2E, WritesOnlyAChangedValueInsideTheBracket) {
   EXPECT_EQ(d->valueBox()->text(), QStringLiteral("40"));
   EXPECT_FALSE(d->nameBox()->text().isEmpty());
   EXPECT_FALSE(d->valueBox()->toolTip().isEmpty());
-  {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    EXPECT_TRUE(d->grab().toImage().save(
-        QString::fromStdString((std::filesystem::path(TEV_SCREENSHOT_DIR) / "tables_entry_param_dialog.png").string()),
-        "PNG"));
-  }
+  tev::testing::saveScreenshot(*d, "tables_entry_param_dialog.png");
   since = mark();
   EXPECT_TRUE(ok(*d, QStringLiteral("40")));
   EXPECT_TRUE(sentSince(since, kSetParam).empty()) << "unchanged: no drive command";

@@ -18,10 +18,10 @@
 #include <iterator>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "platform/codepage/code_page.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/shell/link/keeper_host.h"
@@ -119,12 +119,8 @@ TEST_F(AlarmMonitorE2E, StatusModeShowsTheDrivesAlarmsWithTheirDetailsAndStopAct
   ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs)) << "the running monitor reads once a second";
   EXPECT_EQ(rows()[1], "ERR21.0 Overload");
   EXPECT_GE(sentSince(since, kQueueUpload).size(), 1U);
-  {
-    const auto dir = std::filesystem::path(TEV_SCREENSHOT_DIR);
-    std::filesystem::create_directories(dir);
-    list->setCurrentRow(0);
-    EXPECT_TRUE(m.grab().save(QString::fromStdString((dir / "frmMonAlarm.png").string())));
-  }
+  list->setCurrentRow(0);
+  tev::testing::saveScreenshot(m, "frmMonAlarm.png");
 
   const int beforeStop = mark();
   window->StopAction();
@@ -326,7 +322,7 @@ TEST_F(AlarmMonitorE2E, TheCaptionNamesTheWindowInItsListFileAndMessagesInBothLa
     EXPECT_NE(m.windowTitle().toStdString(), services::csGetLangText(5400)) << "not the load report's label";
     ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, kWaitMs));
     m.controls().get<QListWidget>("lstErr")->setCurrentRow(0);
-    terminal::testing::screenshot(m, std::string("frmMonAlarm_status") + c.suffix);
+    tev::testing::saveScreenshot(m, std::string("frmMonAlarm_status") + c.suffix + ".png");
 
     // The mode list shows "History" whole in its box.
     auto* mode = m.controls().get<QComboBox>("cmbMode");
@@ -337,7 +333,7 @@ TEST_F(AlarmMonitorE2E, TheCaptionNamesTheWindowInItsListFileAndMessagesInBothLa
     const QRect text = mode->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, mode);
     EXPECT_LE(mode->fontMetrics().horizontalAdvance(mode->currentText()), text.width()) << "History is not cut";
     m.controls().get<QListWidget>("lstErr")->setCurrentRow(1);
-    terminal::testing::screenshot(m, std::string("frmMonAlarm_history") + c.suffix);
+    tev::testing::saveScreenshot(m, std::string("frmMonAlarm_history") + c.suffix + ".png");
 
     // The list file's first line and the messages' title are the caption.
     const auto file = out.path() / (std::string("alarms") + c.suffix + ".txt");

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/terminal/cc_link_monitor_window.h"
@@ -28,13 +28,6 @@ constexpr std::uint16_t kMonitorRead = 0x9102;
 constexpr int kCcWaitMs = kMonitorWaitMs;
 // Station 5 at 10Mbps on two stations, status bit 24 set, error bits 16 and 21.
 constexpr std::uint32_t kWord = (1U << 24) | (1U << 12) | (4U << 8) | 5U | (1U << 16) | (1U << 21);
-
-void screenshot(QWidget& window, const std::string& name) {
-  const std::filesystem::path dir = TEV_SCREENSHOT_DIR;
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path file = dir / (name + ".png");
-  ASSERT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-}
 
 // What the I/O monitor does to the CC-Link monitor at its START and STOP,
 // reached only through the coupling interface.
@@ -105,7 +98,7 @@ TEST_F(CCLinkMonitorE2E, ShowsTheWordOfMonitor50AndARefusedReadTurnsEverythingOf
   EXPECT_TRUE(m.shown().error[5]);
   EXPECT_EQ(m.width(), 7140 / 15);
   EXPECT_EQ(m.height(), 3615 / 15);
-  screenshot(m, "terminal_cc_link_monitor");
+  tev::testing::saveScreenshot(m, "terminal_cc_link_monitor.png");
 
   eraseMonitor();
   m.tick();

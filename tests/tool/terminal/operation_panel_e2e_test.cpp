@@ -19,8 +19,8 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_errors.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/terminal/operation_panel_window.h"
 #include "tool/terminal/terminal_install.h"
@@ -182,7 +182,7 @@ TEST_F(OperationPanelE2E, JogAndTheJogStopWithTheTabStripAndCloseLockedWhileJogg
   tab(1);
   ASSERT_EQ(p.model().func(), 1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
-  terminal::testing::screenshot(p, "ope_panel_jog");
+  tev::testing::saveScreenshot(p, "ope_panel_jog.png");
   const int since = mark();
   click("cmdJogP");
   EXPECT_EQ(sentSince(since, kMoveJog).size(), 1U);
@@ -294,7 +294,7 @@ TEST_F(OperationPanelE2E, HomingShowsTheHomeDogValueAndTheBounds) {
   EXPECT_EQ(p.homeDogText(2), QStringLiteral("400"));
   EXPECT_TRUE(p.model().warnMark()) << "420 is near the upper limit";
   ASSERT_TRUE(waitFor([&] { return !axisMoving() && !p.model().mayMove(); }, kOpeWaitMs));
-  terminal::testing::screenshot(p, "ope_panel_homing");
+  tev::testing::saveScreenshot(p, "ope_panel_homing.png");
 }
 
 TEST_F(OperationPanelE2E, WhileServoOffIsPendingBothServoButtonsAreIgnored) {
@@ -389,7 +389,7 @@ TEST_F(OperationPanelE2E, TheTuningRunStopsTheScopeAndRefreshesTheEditorAfterIts
   OperationPanelWindow& p = open();
   ASSERT_EQ(p.model().func(), 5);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdStart"); }));
-  terminal::testing::screenshot(p, "ope_panel_tuning");
+  tev::testing::saveScreenshot(p, "ope_panel_tuning.png");
   click("cmdStart");
   ASSERT_TRUE(waitFor([&] { return recorder.calls.size() >= 3; }, kOpeWaitMs));
   EXPECT_EQ(recorder.calls,

@@ -20,9 +20,9 @@
 #include <map>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/text/app_paths.h"
@@ -100,7 +100,7 @@ TEST_F(ParamMonitorE2E, FirstUseChoosesTheDefaultsAndClosingStoresThemWithTheFif
   EXPECT_LT(*services::itemNumber(list, list->count() - 1), 1000);
   m.show();
   QApplication::processEvents();
-  tev::terminal::testing::screenshot(m, "terminal_parameter_monitor");
+  tev::testing::saveScreenshot(m, "terminal_parameter_monitor.png");
   closeMonitor();
   EXPECT_EQ(stored(), terminal::encodeSourceNumbers({340, 342, 370, 371, 0}));
   EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
@@ -182,7 +182,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   EXPECT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kParamWaitMs));
   m.show();
   QApplication::processEvents();
-  tev::terminal::testing::screenshot(m, "terminal_parameter_monitor_running");
+  tev::testing::saveScreenshot(m, "terminal_parameter_monitor_running.png");
 
   // Records with counts 1 to 9 change nothing; 0 and 10 and above do.
   for (int count = 1; count <= 9; ++count) m.RecvCycle(0, 1, count, 0, record(count, 0, 0, 0));
@@ -256,14 +256,14 @@ TEST_F(ParamMonitorE2E, TheListsTellEveryNameApartInBothLanguages) {
     EXPECT_EQ(m.sourceList(3)->currentText().toStdString(), c.labels.at(322));
     m.show();
     QApplication::processEvents();
-    tev::terminal::testing::screenshot(m, std::string("terminal_parameter_monitor_names") + c.suffix);
+    tev::testing::saveScreenshot(m, std::string("terminal_parameter_monitor_names") + c.suffix + ".png");
     QComboBox* list = m.sourceList(1);
     list->showPopup();
     QApplication::processEvents();
     list->view()->scrollTo(list->model()->index(rowOf(list, 322), 0));
     QApplication::processEvents();
-    tev::terminal::testing::screenshot(*list->view()->window(),
-                                       std::string("terminal_parameter_monitor_dropdown") + c.suffix);
+    tev::testing::saveScreenshot(*list->view()->window(),
+                                 std::string("terminal_parameter_monitor_dropdown") + c.suffix + ".png");
     list->hidePopup();
     closeMonitor();
   }

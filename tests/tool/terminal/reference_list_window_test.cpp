@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/eval/script_eval.h"
 #include "tool/shell/link/pumping_wait.h"
 #include "tool/ui/window_catalog.h"
@@ -36,8 +36,6 @@ namespace {
 
 using shell::testing::FakeAmp;
 namespace amp = shell::amp;
-
-using tev::terminal::testing::screenshot;
 
 class ReferenceListTest : public ::testing::Test {
  protected:
@@ -136,7 +134,7 @@ TEST_F(ReferenceListTest, TheParameterListShowsRangesUnitAndMemoAndRemembersTheC
   EXPECT_EQ(text(w, "txtMax"), "---");
   w.show();
   QApplication::processEvents();
-  screenshot(w, "terminal_parameter_list");
+  tev::testing::saveScreenshot(w, "terminal_parameter_list.png");
 }
 
 TEST_F(ReferenceListTest, HiddenEntriesAreListedOnlyWithTheNonPublicBitAtLoad) {
@@ -166,7 +164,7 @@ TEST_F(ReferenceListTest, AnExtendedMonitorShowsItsUnitByDriveKindAndLeavesTheLa
   EXPECT_EQ(text(w, "txtUnit"), "%");
   w.show();
   QApplication::processEvents();
-  screenshot(w, "terminal_monitor_list");
+  tev::testing::saveScreenshot(w, "terminal_monitor_list.png");
 }
 
 TEST_F(ReferenceListTest, EnterReadsOnlyWithoutModifiersAndAFailedReadShowsError) {
@@ -207,7 +205,7 @@ TEST_F(ReferenceListTest, TheCommandListPreselectsTheLastCommandAndShowsItsMemo)
     EXPECT_EQ(context.settings.wLastComNo, 0);
     w.show();
     QApplication::processEvents();
-    screenshot(w, "terminal_command_list");
+    tev::testing::saveScreenshot(w, "terminal_command_list.png");
   }
   context.settings.wLastComNo = 9;
   CommandListWindow beyond(context);
@@ -289,7 +287,7 @@ TEST_F(ReferenceListTest, TheListViewShowsNumberPromptAndSubjectAndFeedsTheParam
     EXPECT_EQ(text(w, "txtMax"), "H000A");
     EXPECT_EQ(w.memoText(), "seven");
     EXPECT_EQ(context.settings.wLastParamNo, 7);
-    screenshot(w, "terminal_parameter_list_view");
+    tev::testing::saveScreenshot(w, "terminal_parameter_list_view.png");
   }
   ReferenceListWindow list(context, ReferenceKind::Parameters);
   ASSERT_NE(list.list()->currentItem(), nullptr);

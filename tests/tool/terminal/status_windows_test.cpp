@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tests/tool/ui/recording_menu_host.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
@@ -29,8 +29,6 @@ namespace {
 
 using shell::testing::FakeAmp;
 namespace amp = shell::amp;
-
-using tev::terminal::testing::screenshot;
 
 // Records the menu protocol, with how many status words the link had read
 // when the menu was unlocked.
@@ -134,7 +132,7 @@ TEST_F(StatusWindowsTest, TheRegisterWindowOpensWithoutAConnectionAndShowsTheSto
   EXPECT_TRUE(w.controls().get<QLineEdit>("txtM")->isReadOnly());
   w.show();
   QApplication::processEvents();
-  screenshot(w, "terminal_status_register");
+  tev::testing::saveScreenshot(w, "terminal_status_register.png");
 }
 
 TEST_F(StatusWindowsTest, TheRegisterWindowReadsAtLoadShowsWithoutRedrawAndFollowsRedrawData) {
@@ -170,7 +168,7 @@ TEST_F(StatusWindowsTest, TheAxisMonitorReadsAtItsFirstActivationBeforeItUnlocks
   EXPECT_TRUE(w->lampLit(1, 9));
   EXPECT_TRUE(w->lampLit(2, 0));
   EXPECT_EQ(w->windowTitle(), "Axis Monitor");
-  screenshot(*w, "terminal_axis_monitor");
+  tev::testing::saveScreenshot(*w, "terminal_axis_monitor.png");
   w->close();
 }
 
@@ -203,7 +201,7 @@ TEST_F(StatusWindowsTest, TheAxisMonitorDrawsDecimatedRecordsAndRepaintsOnlyChan
   EXPECT_FALSE(w.controls().get<QLabel>("picReg1", 13)->isVisible());
   EXPECT_FALSE(w.controls().get<QLabel>("picReg1", 14)->isVisible());
   EXPECT_FALSE(w.controls().get<QLabel>("lblReg1", 14)->isVisible());
-  screenshot(w, "terminal_axis_monitor_running");
+  tev::testing::saveScreenshot(w, "terminal_axis_monitor_running.png");
 
   // While the stream runs its records rule over an outside redraw.
   store({});

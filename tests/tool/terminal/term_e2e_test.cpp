@@ -22,9 +22,9 @@
 #include <sstream>
 
 #include "tests/drivesim/drive_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/text/app_paths.h"
@@ -204,7 +204,7 @@ TEST_F(TermE2E, AVersionRequestAParameterWriteAndTheStatusDisplaysAfterANormalLi
   type(t, QStringLiteral("#00005"));
   ASSERT_TRUE(waitLines(t, 10));
   EXPECT_TRUE(lines(t)[9].startsWith("->R1D ")) << lines(t)[9].toStdString();
-  terminal::testing::screenshot(t, "frmTerm");
+  tev::testing::saveScreenshot(t, "frmTerm.png");
 
   // The answers came under a raw key of the terminal. No text command of the
   // link streams, so three records of a stream are handed to the router as the
@@ -579,8 +579,8 @@ TEST_P(TermScreensE2E, TheTerminalAndTheShippedCommandListWithItsParameterRows) 
   EXPECT_EQ(list->memoText(), "#n=value writes parameter n");
   QApplication::processEvents();
   const std::string suffix = GetParam() == services::kLanguageJapanese ? "_ja" : "";
-  terminal::testing::screenshot(t, "frmTerm_commands" + suffix);
-  terminal::testing::screenshot(*list, "frmTermCom_shipped" + suffix);
+  tev::testing::saveScreenshot(t, "frmTerm_commands" + suffix + ".png");
+  tev::testing::saveScreenshot(*list, "frmTermCom_shipped" + suffix + ".png");
   for (QWidget* w : {static_cast<QWidget*>(&t), static_cast<QWidget*>(list)}) {
     EXPECT_LE(w->frameGeometry().width(), 1366);
     EXPECT_LE(w->frameGeometry().height(), 768);

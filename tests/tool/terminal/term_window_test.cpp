@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
-#include "tests/tool/terminal/window_screenshot.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_register_window.h"
@@ -124,7 +124,7 @@ TEST_F(TermWindowTest, TheButtonColumnFollowsTheRightEdgeAndTheResultPaneGrows) 
   EXPECT_GT(expected.pane.width, termDesignLayout().pane.width);
   EXPECT_EQ(term->button("cmdClose")->geometry().right() - term->width(),
             px(termDesignLayout().column[0]).right() - termDesignLayout().window.width / 15);
-  testing::screenshot(*term, "frmTerm_grown");
+  tev::testing::saveScreenshot(*term, "frmTerm_grown.png");
 }
 
 TEST(TermLayout, TheDesignSizeGivesTheDesignPlacesAndNothingShrinksBelowIt) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/services/text_tables_fixture.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
@@ -29,8 +30,6 @@ namespace tev::tuning {
 namespace {
 
 using ui::chart::ChartView;
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 // Pixels of exactly `color` in `area` of `image`.
 int countColor(const QImage& image, QRgb color, QRect area) {
@@ -102,10 +101,7 @@ class BodePlotViewTest : public services::TextTablesTest {
     QTest::mousePress(view.windowHandle(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view.windowHandle(), Qt::LeftButton, {}, at);
   }
-  static void save(QWidget& widget, const char* file) {
-    std::filesystem::create_directories(kShots);
-    ASSERT_TRUE(widget.grab().save(QString::fromStdString((kShots / file).string())));
-  }
+  static void save(QWidget& widget, const char* file) { tev::testing::saveScreenshot(widget, file); }
 
   FraData data;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/context/program_context.h"
@@ -32,12 +33,7 @@
 namespace tev::tuning {
 namespace {
 
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-
-void saveShot(QWidget& widget, const char* file) {
-  std::filesystem::create_directories(kShots);
-  EXPECT_TRUE(widget.grab().save(QString::fromStdString((kShots / file).string())));
-}
+void saveShot(QWidget& widget, const char* file) { tev::testing::saveScreenshot(widget, file); }
 
 bool same(const AutoFilterSettings& a, const AutoFilterSettings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -16,6 +16,7 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_plant.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/tuning/fra_csv.h"
@@ -110,11 +111,7 @@ class FraWindowE2E : public SimulatorTest {
   bool idle(FraWindowBase& w, int ms = 90000) {
     return waitFor([&] { return !w.measurement().boAction() && !w.measurement().stepsRunning(); }, ms);
   }
-  void shoot(QWidget& w, const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(QWidget& w, const std::string& name) { tev::testing::saveScreenshot(w, name); }
   // The highest magnitude of the measured points between 450 and 800 Hz.
   static double resonancePeak(const FraData& data) {
     double peak = -1e9;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/drivesim/sim_plant.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/qt/message_box.h"
@@ -111,11 +112,7 @@ class FraWindowTest : public ::testing::Test {
     return path;
   }
 
-  void shoot(QWidget& window, const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(QWidget& window, const std::string& name) { tev::testing::saveScreenshot(window, name); }
 };
 
 }  // namespace tev::tuning::testing

@@ -20,6 +20,7 @@
 
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/qt/progress_windows.h"
@@ -125,11 +126,7 @@ class WizardE2E : public SimulatorTest {
   int count(const std::string& message) {
     return static_cast<int>(std::count(messages->messages.begin(), messages->messages.end(), message));
   }
-  void shoot(QWidget& w, const std::string& name) {
-    std::filesystem::create_directories(TEV_SCREENSHOT_DIR);
-    const std::filesystem::path file = std::filesystem::path(TEV_SCREENSHOT_DIR) / name;
-    ASSERT_TRUE(w.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
+  void shoot(QWidget& w, const std::string& name) { tev::testing::saveScreenshot(w, name); }
   QPushButton* button(WizardWindow& w, const char* name) { return w.controls().get<QPushButton>(name); }
 
   // The program's operation table set, whose contract the entry editor follows.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "platform/settings/store.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
 #include "tool/services/qt/window_place.h"
 #include "tool/shell/windows/qt/options_dialog.h"
@@ -174,9 +174,7 @@ TEST_F(MainWindowLists, AMultiDropChannelListShowsItsLongestEntryWhole) {
   EXPECT_LT(frame->geometry().right(), w.controls().find("fMode")->geometry().left());
   EXPECT_LT(frame->geometry().right(), w.controls().find("cmdInit")->geometry().left());
   EXPECT_LE(w.controls().find("fMode")->geometry().right(), w.width());
-  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-multidrop.png");
-  QDir().mkpath(QFileInfo(file).path());
-  EXPECT_TRUE(w.grab().save(file));
+  tev::testing::saveScreenshot(w, "frmMain-multidrop.png");
 }
 
 // The main window saved and started again, with a window manager's frame (a

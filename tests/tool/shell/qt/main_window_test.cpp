@@ -2,12 +2,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
@@ -120,11 +120,7 @@ TEST_F(MainWindowTest, WithNoDriveTheWindowOpensInOfflineWork) {
   EXPECT_FALSE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
   EXPECT_EQ(w.controls().get<QComboBox>("cmbPort")->count(), 1);
   // The window as a picture, for a reviewer.
-  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-offline.png");
-  QDir().mkpath(QFileInfo(file).path());
-  const QPixmap picture = w.grab();
-  EXPECT_FALSE(picture.isNull());
-  EXPECT_TRUE(picture.save(file));
+  tev::testing::saveScreenshot(w, "frmMain-offline.png");
 }
 
 TEST_F(MainWindowTest, AButtonWhoseWindowIsNotBuiltStaysDisabled) {
@@ -257,13 +253,11 @@ TEST_F(MainWindowTest, ALinkFailureClosesTheWizardAndDarkensTheLampsUntilInitSuc
   EXPECT_EQ(w.model().view().mode1, Lamp::Black) << "the motor lamp shows no state of a lost drive";
   EXPECT_EQ(w.model().view().mode2, Lamp::Black) << "the power lamp shows no state of a lost drive";
   // The window after the failure, in English and in Japanese.
-  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-link-lost.png");
-  QDir().mkpath(QFileInfo(file).path());
-  EXPECT_TRUE(w.grab().save(file));
+  tev::testing::saveScreenshot(w, "frmMain-link-lost.png");
   context.settings.wLanguage = services::kLanguageJapanese;
   services::vLocalizeForm(&w);
   w.render();
-  EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-link-lost_ja.png")));
+  tev::testing::saveScreenshot(w, "frmMain-link-lost_ja.png");
   context.settings.wLanguage = services::kLanguageEnglish;
   services::vLocalizeForm(&w);
   w.controls().get<QPushButton>("cmdInit")->click();
@@ -278,9 +272,7 @@ TEST_F(MainWindowTest, AConnectedDriveIsNamedInTheWindow) {
   EXPECT_EQ(w.controls().get<QLabel>("lblDriver")->text(), "TEV-J6-0100-STD1-C");
   EXPECT_EQ(w.windowTitle(), "TevH6 Support Tool - [TevJ6]");
   EXPECT_FALSE(w.controls().get<QRadioButton>("optPortOff")->isEnabled());
-  const QString file = QDir(QStringLiteral(TEV_BUILD_DIR)).filePath("screenshots/frmMain-connected.png");
-  QDir().mkpath(QFileInfo(file).path());
-  EXPECT_TRUE(w.grab().save(file));
+  tev::testing::saveScreenshot(w, "frmMain-connected.png");
 }
 
 TEST_F(MainWindowTest, AShutDownWithQueuedEventsWaitsAndThenClosesCleanly) {

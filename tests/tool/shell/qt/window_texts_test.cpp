@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
 #include "tool/services/qt/localize.h"
@@ -220,13 +221,6 @@ class WindowTexts : public QtShellTest {
     return found;
   }
 
-  static void screenshot(QWidget& window, const std::string& name) {
-    const std::filesystem::path dir = TEV_SCREENSHOT_DIR;
-    std::filesystem::create_directories(dir);
-    const auto file = dir / (name + ".png");
-    EXPECT_TRUE(window.grab().toImage().save(QString::fromStdString(file.string()), "PNG")) << file;
-  }
-
   // Opens every registered window over the main window in `language`, lets
   // its first activation run, hands it to `look` and closes it again.
   void walkWindows(std::int32_t language, const std::function<void(const std::string&, QWidget&)>& look) {
@@ -261,7 +255,7 @@ TEST_F(WindowTexts, EveryShownCaptionInJapaneseComesFromTheTables) {
   std::set<std::string> walked;
   walkWindows(services::kLanguageJapanese, [&](const std::string& name, QWidget& w) {
     walked.insert(name);
-    screenshot(w, "catalog_" + name + "_ja");
+    tev::testing::saveScreenshot(w, "catalog_" + name + "_ja.png");
     for (std::string& l : literalCaptions(name, w)) literals.push_back(std::move(l));
   });
   EXPECT_GE(walked.size(), 20u) << "the catalog's windows were walked";
@@ -275,7 +269,7 @@ TEST_F(WindowTexts, EveryWindowInEnglish) {
   int shown = 0;
   walkWindows(services::kLanguageEnglish, [&](const std::string& name, QWidget& w) {
     ++shown;
-    screenshot(w, "catalog_" + name);
+    tev::testing::saveScreenshot(w, "catalog_" + name + ".png");
   });
   EXPECT_GE(shown, 20);
 }

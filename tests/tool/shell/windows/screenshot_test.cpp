@@ -6,10 +6,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <cmath>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
@@ -31,8 +31,6 @@
 namespace tev::windows {
 namespace {
 
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
-
 class ScreenshotTest : public WindowsTest {
  protected:
   void SetUp() override {
@@ -41,17 +39,14 @@ class ScreenshotTest : public WindowsTest {
     services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
     ASSERT_EQ(services::wLoadLangCsv(texts.lang), -1);
     ASSERT_EQ(services::wLoadMsgCsv(texts.msg), -1);
-    std::filesystem::create_directories(kShots);
   }
   // Renders `window` into <name>.png; the image's size.
   QSize shoot(QWidget& window, const std::string& name) {
     window.show();
     QCoreApplication::processEvents();
-    const QPixmap picture = window.grab();
-    const std::filesystem::path file = kShots / (name + ".png");
-    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG")) << file;
-    EXPECT_GT(std::filesystem::file_size(file), 0u);
-    const QImage image = picture.toImage();
+    const QImage image = window.grab().toImage();
+    tev::testing::saveScreenshot(image, name + ".png");
+    EXPECT_GT(std::filesystem::file_size(tev::testing::screenshotPath(name + ".png")), 0u);
     EXPECT_FALSE(image.isNull());
     // Not a blank picture: more than one colour.
     bool varied = false;
@@ -61,7 +56,7 @@ class ScreenshotTest : public WindowsTest {
     }
     EXPECT_TRUE(varied) << name;
     window.hide();
-    return picture.size();
+    return image.size();
   }
   // A message box's size: as drawn (4170 x 1245 twips), or grown downwards by
   // whole lines of its font for a message longer than the label's lines.

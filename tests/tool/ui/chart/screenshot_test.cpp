@@ -7,12 +7,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/ui/chart/chart_fixture.h"
 
 namespace tev::ui::chart {
 namespace {
 
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 constexpr int kShotPoints = 400;
 const Rgb kMeasured{255, 0, 0};
 const Rgb kSimulated{0, 0, 255};
@@ -54,9 +54,8 @@ TEST_F(ChartScreenshot, LogXAxisWithTwoSeries) {
   const QSize requested(800, 500);
   const QImage image = chart->toImage(requested);
   ASSERT_EQ(image.size(), requested);
-  std::filesystem::create_directories(kShots);
-  const std::filesystem::path file = kShots / "chart-log-two-series.png";
-  ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG")) << file;
+  ASSERT_NO_FATAL_FAILURE(tev::testing::saveScreenshot(image, "chart-log-two-series.png"));
+  const std::filesystem::path file = tev::testing::screenshotPath("chart-log-two-series.png");
   EXPECT_GT(std::filesystem::file_size(file), 0u);
 
   const QImage saved(QString::fromStdString(file.string()));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/windows/window_probe.h"
 #include "platform/codepage/utf.h"
@@ -16,8 +17,6 @@
 
 namespace tev::shell::testing {
 namespace {
-
-const std::filesystem::path kShots = TEV_SCREENSHOT_DIR;
 
 class VersionWindowE2E : public SimulatorTest {
  protected:
@@ -41,9 +40,7 @@ class VersionWindowE2E : public SimulatorTest {
       auto* about = qobject_cast<windows::AboutWindow*>(modal);
       if (!about) return;
       text = about->driveText().toStdString();
-      std::filesystem::create_directories(kShots);
-      const std::filesystem::path file = kShots / (shot + ".png");
-      EXPECT_TRUE(about->grab().save(QString::fromStdString(file.string()), "PNG")) << file;
+      tev::testing::saveScreenshot(*about, shot + ".png");
       windows::childOf<QPushButton>(about, "cmdOK")->click();
     });
     auto* button = w.controls().get<QPushButton>("cmdMntVersion");
@@ -103,7 +100,7 @@ TEST_F(VersionWindowE2E, ConnectedItShowsEveryIdentityLineTheSequenceRead) {
         keyRow(u"SerialNo", "SN20240415001"), cellLine("[MotorType]"), cellLine(base), cellLine(adjust)}) {
     EXPECT_NE(text.find(expected), std::string::npos) << "missing line: " << expected << "\nin:\n" << text;
   }
-  EXPECT_TRUE(std::filesystem::exists(kShots / "frmAbout_connected.png"));
+  EXPECT_TRUE(std::filesystem::exists(tev::testing::screenshotPath("frmAbout_connected.png")));
 }
 
 }  // namespace
