@@ -3,8 +3,6 @@
 namespace tev::codepage::detail {
 namespace {
 
-bool in(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
-
 unsigned char at(std::string_view bytes, std::size_t pos) { return static_cast<unsigned char>(bytes[pos]); }
 
 // A lead byte and a following trail byte are one character; anything else is

@@ -7,6 +7,9 @@
 
 namespace tev::codepage::detail {
 
+// The byte lies in lo..hi.
+inline bool in(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
+
 struct Charset {
   const char* name;  // iconv name
   InvalidLength invalidLength;

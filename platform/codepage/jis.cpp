@@ -18,8 +18,6 @@ constexpr unsigned char kShiftIn = 0x0F;
 // The character set designated to G0.
 enum class G0 { Ascii, Katakana, Jis0208, Jis0212 };
 
-bool in(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
-
 // Recognises an escape sequence at `pos` (which holds ESC). Returns its length,
 // 0 when it is none we know; `designated` is empty for ESC & @, which only
 // announces a revision of JIS X 0208.

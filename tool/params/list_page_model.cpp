@@ -7,7 +7,7 @@
 namespace tev::params {
 namespace {
 
-constexpr std::int32_t kDecimal32 = 4;
+using services::kDecimal32;
 constexpr std::int32_t kBoxLength = 11;
 
 std::size_t titleSlot(std::int32_t language) {

@@ -25,7 +25,7 @@ constexpr std::array<OutputPlace, kMonitorOutputs> kOutputs = {{
 }};
 
 // Code 4 of the typed-number check: a 32-bit decimal number.
-constexpr std::int32_t kDecimal32 = 4;
+using services::kDecimal32;
 
 std::string hex8(std::int32_t value) {
   char text[9];

@@ -19,7 +19,7 @@ using Text = std::u16string;
 // converted sample.
 constexpr std::string_view kPatternUnitDiv = "#######0.0##";
 constexpr std::string_view kPatternMultiplier = "#######0.0#####";
-constexpr std::string_view kPatternValue = "############0.0#####";
+constexpr std::string_view kFileValuePattern = "############0.0#####";
 
 // An ASCII text (numbers, the file's fixed words) in UTF-16.
 Text ascii(std::string_view text) { return Text(text.begin(), text.end()); }
@@ -182,7 +182,7 @@ Text mathValueField(const ScopeChannelSetting& math, const MathOperands& values,
       return u"S";
   double result = 0.0;
   if (wMathCalc(math, values, result) != 0) result = 0.0;
-  return rightIn(numberText(result, kPatternValue), 20);
+  return rightIn(numberText(result, kFileValuePattern), 20);
 }
 
 std::optional<Text> expandValueRow(const ScopeChannels& channels, const ScopeDisplayBuffer& buf, std::size_t slot) {
@@ -201,7 +201,7 @@ std::optional<Text> expandValueRow(const ScopeChannels& channels, const ScopeDis
     if (!std::isfinite(*value)) return std::nullopt;
     values[ch] = *value;
     filled[ch] = true;
-    row += rightIn(c.boConverted != 0 ? numberText(*value, kPatternValue) : integerText(s.raw[slot]), 20);
+    row += rightIn(c.boConverted != 0 ? numberText(*value, kFileValuePattern) : integerText(s.raw[slot]), 20);
   }
   const ScopeChannelSetting& math = channels[kMathChannel];
   if (math.boOn != 0) row += u"," + mathValueField(math, values, filled);

@@ -4,6 +4,7 @@
 
 #include "tool/scope/math_channel.h"
 #include "tool/scope/plot_info.h"
+#include "tool/scope/scope_flags.h"
 #include "tool/services/util/number_pattern.h"
 #include "tool/services/util/round_even.h"
 
@@ -11,10 +12,7 @@ namespace tev::scope {
 
 namespace {
 
-bool isOn(std::uint8_t flag) { return flag != 0; }
-
 constexpr double kChartTop = 5e9;
-constexpr std::string_view kPatternValue = "#########0.0#####";
 constexpr std::string_view kPatternVolt = "#######0.0##";
 constexpr std::string_view kPatternTime = "#####0.0";
 constexpr std::string_view kPatternHz = "#####0.0##";
@@ -34,7 +32,7 @@ const std::array<std::string, 3> kTimeCaptions = {"T1", "T2", "T1&T2"};
 const std::array<std::string, 3> kValueCaptions = {"V1", "V2", "V1&V2"};
 
 // The slot a time cursor at pixel c reads; 100 and above hold no sample.
-std::int32_t cursorSlot(std::int32_t c) { return c < 0 ? -1 : c / 3; }
+std::int32_t slotOfCursor(std::int32_t c) { return c < 0 ? -1 : c / 3; }
 
 }  // namespace
 
@@ -265,7 +263,7 @@ void PlotCursors::readTime() {
   controls_.txtCursor[2] = services::formatNumber(dt, kPatternTime) + " ms";
   controls_.txtHz = dt == 0.0 ? "0.0 Hz" : services::formatNumber(1000.0 / std::abs(dt), kPatternHz) + "Hz";
 
-  const std::array<std::int32_t, 2> slots = {cursorSlot(t.wCursor1), cursorSlot(t.wCursor2)};
+  const std::array<std::int32_t, 2> slots = {slotOfCursor(t.wCursor1), slotOfCursor(t.wCursor2)};
   const auto emptyAt = [this](std::size_t ch, std::int32_t slot) {
     return slot < 0 || slot >= static_cast<std::int32_t>(kScreenSlots) ||
            isOn(scope_.udScopeShownBuf.channels[ch].empty[static_cast<std::size_t>(slot)]);

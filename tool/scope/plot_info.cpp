@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "tool/scope/scope_flags.h"
 #include "tool/services/util/number_pattern.h"
 #include "tool/services/util/round_even.h"
 
@@ -13,11 +14,8 @@ namespace tev::scope {
 
 namespace {
 
-bool isOn(std::uint8_t flag) { return flag != 0; }
-
 constexpr std::string_view kPatternUnit = "#########0.0##";
 constexpr std::string_view kPatternOffset = "0.0#####";
-constexpr std::string_view kPatternValue = "#########0.0#####";
 constexpr std::string_view kNone = "---";
 
 std::int16_t toInt16(double value) {

@@ -11,10 +11,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tool/scope/oscillo.h"
 
 namespace tev::scope {
+
+// The pattern of the values the plot window shows (levels, cursor values).
+inline constexpr std::string_view kPatternValue = "#########0.0#####";
 
 // The texts and visibility of the information panel.
 struct PlotInfoTexts {

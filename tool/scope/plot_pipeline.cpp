@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "tool/scope/scope_flags.h"
+
 namespace tev::scope {
 
 namespace {
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 bool holdsSample(const ScopeChannelSamples& samples) {
   return std::any_of(samples.empty.begin(), samples.empty.begin() + kScreenSlots,

@@ -4,14 +4,13 @@
 #include <algorithm>
 
 #include "tool/scope/plot_pipeline.h"
+#include "tool/scope/scope_flags.h"
 
 namespace tev::scope {
 
 namespace {
 
 using ui::chart::Rgb;
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 // Each slot covers three points and writes a fourth, which the next slot
 // overwrites.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "tool/scope/plot_pipeline.h"
+#include "tool/scope/scope_flags.h"
 #include "tool/services/model/field_number.h"
 
 namespace tev::scope {
@@ -19,8 +20,6 @@ constexpr std::int32_t kLastSlot = static_cast<std::int32_t>(kScreenSlots) - 1; 
 constexpr std::int32_t kLookBack = 10;
 // The sample counter runs 1 .. kSampleCountWrap, then starts at 1 again.
 constexpr std::int32_t kSampleCountWrap = std::numeric_limits<std::int32_t>::max() - 1;
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 // The bit a slot of a digital channel names, as a mask; 0 for a bit number
 // outside 0-31 (it names no bit of the monitor word).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tool/scope/math_channel.h"
+#include "tool/scope/scope_flags.h"
 #include "tool/scope/scope_presets.h"
 #include "tool/scope/settings_files.h"
 #include "tool/services/lang/language.h"
@@ -12,8 +13,6 @@
 namespace tev::scope {
 
 namespace {
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 // The negative double nearest 0: any |value| is above it.
 constexpr double kPeakStart = -std::numeric_limits<double>::denorm_min();

@@ -1,16 +1,15 @@
 #include "tool/scope/preset_picker.h"
 
+#include "tool/scope/scope_flags.h"
 #include "tool/scope/scope_presets.h"
 #include "tool/services/util/number_pattern.h"
 
 namespace tev::scope {
 namespace {
 
-constexpr char kNone[] = "---";
+constexpr char kNoChannel[] = "---";
 constexpr std::string_view kConvertedLevelPattern = "#########0.########";
 constexpr std::array<const char*, 4> kOperators = {"+", "-", "*", "/"};
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 std::string channelName(std::int32_t index) { return "CH" + std::to_string(index + 1); }
 
@@ -23,13 +22,13 @@ PresetPreview vShowPreset(const Oscillo& scope, const SourceLabel& label, std::i
     const ScopeChannelSetting& c = scope.udLoadedChannels[row];
     const bool math = row == kMathChannel;
     if (!isOn(c.boOn)) {
-      p.txtName[row] = kNone;
+      p.txtName[row] = kNoChannel;
       if (math) {
-        p.txtName[5] = kNone;
+        p.txtName[5] = kNoChannel;
         p.txtName[6].clear();
       }
-      p.txtUnit[row] = kNone;
-      p.txtOffset[row] = kNone;
+      p.txtUnit[row] = kNoChannel;
+      p.txtOffset[row] = kNoChannel;
       continue;
     }
     if (math) {
@@ -41,7 +40,7 @@ PresetPreview vShowPreset(const Oscillo& scope, const SourceLabel& label, std::i
     }
     if (isOn(c.boDigital)) {
       p.txtUnit[row] = "DIGITAL";
-      p.txtOffset[row] = kNone;
+      p.txtOffset[row] = kNoChannel;
     } else {
       p.txtUnit[row] = plainNumber(c.dUnitDiv);
       p.txtOffset[row] = plainNumber(c.dOffset);
@@ -50,7 +49,7 @@ PresetPreview vShowPreset(const Oscillo& scope, const SourceLabel& label, std::i
   const ScopeTriggerSetting& t = scope.udLoadedTrigger;
   p.txtTime = std::to_string(t.wTimeDiv) + "msec/DIV";
   if (t.wTrigMode == 0) {
-    p.txtSource = p.txtLevel = p.txtPosi = kNone;
+    p.txtSource = p.txtLevel = p.txtPosi = kNoChannel;
     return p;
   }
   const bool known = t.wTrigCh >= 0 && t.wTrigCh < static_cast<std::int32_t>(kScopeSignalChannels);

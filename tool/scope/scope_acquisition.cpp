@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tool/scope/scope_flags.h"
 #include "tool/scope/scope_params.h"
 
 namespace tev::scope {
@@ -57,8 +58,6 @@ constexpr int kStatusPollMs = 100;
 constexpr int kRestartMs = 1000;
 constexpr int kAutoRearmMs = 1;
 constexpr int kNormalRearmMs = 500;
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tool/scope/math_channel.h"
+#include "tool/scope/scope_flags.h"
 #include "tool/services/util/number_pattern.h"
 
 namespace tev::scope {
@@ -14,8 +15,6 @@ constexpr std::string_view kValuePattern = "0.0#####";
 // Screen units of the cursor positions per sample slot.
 constexpr std::int32_t kUnitsPerSlot = 3;
 constexpr std::int32_t kLastSlot = static_cast<std::int32_t>(kScopeSlots) - 1;
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 std::int32_t cursorSlot(std::int32_t position) {
   // Floor division, so that a position below 0 does not round up to slot 0.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/scope/scope_flags.h"
 #include "tool/services/util/number_pattern.h"
 #include "tool/services/util/number_text.h"
 #include "tool/services/util/round_even.h"
@@ -20,8 +21,6 @@ struct ScopePanelModel::FirstScope {
 };
 
 namespace {
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 std::string levelText(double level) { return services::formatNumber(level, kLevelPattern); }
 

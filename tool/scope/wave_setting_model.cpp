@@ -4,14 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "tool/scope/scope_flags.h"
 #include "tool/services/util/number_pattern.h"
 #include "tool/services/util/number_text.h"
 
 namespace tev::scope {
 
 namespace {
-
-bool isOn(std::uint8_t flag) { return flag != 0; }
 
 constexpr std::size_t kOperators = 4;
 

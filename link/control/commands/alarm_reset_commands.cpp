@@ -11,7 +11,7 @@ namespace tev::link::control {
 namespace {
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kAlarmResetRows[] = {
     // -> bopExist, wpMainCode, wpSubCode and the answer's text
     {.sync = dispid::GetError, .ev = dispid::GetErrorEv, .code = HOSTCOM_AT_SUB_GEN_GETERR,
      .outputs = {fromH(1), fromW(1), fromW(2)}, .text = ResultText::AnswerText},
@@ -48,6 +48,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> alarmResetCommands() { return kRows; }
+std::span<const CommandRow> alarmResetCommands() { return kAlarmResetRows; }
 
 }  // namespace tev::link::control

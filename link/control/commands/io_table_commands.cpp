@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<InputPlace, 9> kAssignInputs = {toFlag(1), toFlag(2), toFlag(3), toW(1), toW(2), toW(3), toW(4)};
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kIoTableRows[] = {
     // -> hpInBits, hpOutBits, hpInRegs, hpOutRegs
     {.sync = dispid::GetIOCount, .ev = dispid::GetIOCountEv, .code = HOSTCOM_AT_SUB_GEN_GET_IOVOL,
      .outputs = {fromH(1), fromH(2), fromH(3), fromH(4)}},
@@ -49,6 +49,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> ioTableCommands() { return kRows; }
+std::span<const CommandRow> ioTableCommands() { return kIoTableRows; }
 
 }  // namespace tev::link::control

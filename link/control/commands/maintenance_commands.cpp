@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<OutputPlace, 5> kNumberedRead = {fromH(1), fromW(1), fromH(2)};
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kMaintenanceRows[] = {
     {.sync = dispid::RST, .code = HOSTCOM_MNTN_SOFT_RESET},
     {.sync = dispid::SVON, .ev = dispid::SVONEv, .code = HOSTCOM_MNTN_SUB_SRV_ON},
     {.sync = dispid::SVOFF, .ev = dispid::SVOFFEv, .code = HOSTCOM_MNTN_SUB_SRV_OFF},
@@ -84,6 +84,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> maintenanceCommands() { return kRows; }
+std::span<const CommandRow> maintenanceCommands() { return kMaintenanceRows; }
 
 }  // namespace tev::link::control

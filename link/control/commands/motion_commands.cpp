@@ -11,7 +11,7 @@ namespace tev::link::control {
 namespace {
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kMotionRows[] = {
     {.sync = dispid::MoveAbort, .ev = dispid::MoveAbortEv, .code = HOSTCOM_AT_SUB_GEN_ABORT},
     {.sync = dispid::MoveStop, .ev = dispid::MoveStopEv, .code = HOSTCOM_AT_SUB_GEN_STOP},
     {.sync = dispid::MoveStart, .ev = dispid::MoveStartEv, .code = HOSTCOM_AT_SUB_GEN_START,
@@ -39,6 +39,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> motionCommands() { return kRows; }
+std::span<const CommandRow> motionCommands() { return kMotionRows; }
 
 }  // namespace tev::link::control

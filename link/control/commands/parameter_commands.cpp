@@ -17,7 +17,7 @@ constexpr std::uint8_t kDataOpt = 0x40;
 constexpr std::uint8_t kDataOpt2 = 0x80;
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kParameterRows[] = {
     {.sync = dispid::GetT0, .code = HOSTCOM_SYS_COM_CONTROL_GET_T0,
      .outputs = {fromW(1)}},
     {.sync = dispid::SetT0, .code = HOSTCOM_SYS_COM_CONTROL_SET_T0,
@@ -48,6 +48,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> parameterCommands() { return kRows; }
+std::span<const CommandRow> parameterCommands() { return kParameterRows; }
 
 }  // namespace tev::link::control

@@ -11,7 +11,7 @@ namespace tev::link::control {
 namespace {
 
 // clang-format off
-constexpr CommandRow kRows[] = {
+constexpr CommandRow kStreamRows[] = {
     // wChSrc1..wChSrc4; every failure reads RET_NG
     {.ev = dispid::RealtimeStart, .code = HOSTCOM_SYS_SUB_REAL_RDSRQ,
      .inputs = {toH(1), toH(2), toH(3), toH(4)}, .quirk = RowQuirk::EveryFailureIsNg},
@@ -49,6 +49,6 @@ constexpr CommandRow kRows[] = {
 
 }  // namespace
 
-std::span<const CommandRow> streamCommands() { return kRows; }
+std::span<const CommandRow> streamCommands() { return kStreamRows; }
 
 }  // namespace tev::link::control

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "tool/services/util/ascii_digit.h"
+
 namespace tev::services {
 namespace {
 
@@ -62,8 +64,6 @@ locale_t cLocale() {
 
 bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}

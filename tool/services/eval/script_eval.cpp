@@ -8,12 +8,11 @@
 #include "tool/services/eval/digit_run.h"
 #include "tool/services/eval/expression.h"
 #include "tool/services/eval/param_eval.h"
+#include "tool/services/util/ascii_digit.h"
 #include "tool/services/util/number_pattern.h"
 
 namespace tev::services {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The second unit of a surrogate pair: the pair is one character.
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }

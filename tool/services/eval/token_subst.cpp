@@ -4,11 +4,10 @@
 #include <optional>
 
 #include "tool/services/eval/digit_run.h"
+#include "tool/services/util/ascii_digit.h"
 
 namespace tev::services {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class Stage { Option, Param };
 

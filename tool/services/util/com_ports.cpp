@@ -2,11 +2,10 @@
 
 #include "platform/serial/port_list.h"
 #include "platform/settings/store.h"
+#include "tool/services/util/ascii_digit.h"
 
 namespace tev::services {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string> presentPortLabels() {
   settings::Store user(settings::userFile());

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "tool/services/util/ascii_digit.h"
+
 namespace tev::services {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Length of the number at the start of `text` (sign, digits, fraction,

@@ -23,6 +23,9 @@
 
 namespace tev::services {
 
+// Code 4, the 32-bit decimal number.
+inline constexpr std::int32_t kDecimal32 = 4;
+
 struct TypedNumberRule {
   std::size_t maxLength = 11;
   double minimum = -2147483648.0;
