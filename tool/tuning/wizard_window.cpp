@@ -183,7 +183,7 @@ void WizardWindow::connectControls() {
   onClick("cmdBack", [this] { model_->cmdBackClick(); });
   onClick("cmdCancel", [this] { model_->cmdCancelClick(); });
   onClick("cmdWrite", [this] { model_->vWriteEEPROM(); });
-  onClick("cmdSirial", [this] { model_->cmdSirialClick(); });
+  onClick("cmdSirial", [this] { model_->operationRightSwitchClick(); });
   onClick("cmdServo", [this] { model_->cmdServoClick(); });
   onClick("cmdMoveStart", [this] { model_->cmdMoveStartClick(); });
   onClick("cmdErrorReset", [this] { model_->cmdErrorResetClick(); }, 1);
