@@ -6,33 +6,15 @@
 // (ProgramContext::commonWindows); the common windows of
 // tool/shell/windows serve it (a test may install others).
 
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "tool/shell/common/progress_view.h"
+
 class QWidget;
 
 namespace tev::shell {
-
-// frmMainStatus: a progress bar with a caption by text id; while boGet is set
-// the window refuses to close.
-class ProgressView {
- public:
-  virtual ~ProgressView() = default;
-  virtual void SetCaption(std::int32_t id) = 0;
-  virtual void setMaximum(double max) = 0;
-  virtual void setValue(double value) = 0;
-  virtual double value() const = 0;
-  virtual double maximum() const = 0;
-  virtual void setBoGet(bool get) = 0;
-  // Shown without modality over `owner`.
-  virtual void showOver(QWidget* owner) = 0;
-  virtual bool shown() const = 0;
-  virtual void focus() = 0;
-  // Unloads the window (after boGet was cleared).
-  virtual void unload() = 0;
-};
 
 class CommonWindows {
  public:

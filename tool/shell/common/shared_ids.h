@@ -1,0 +1,23 @@
+#pragma once
+// The texts and messages that several windows use, by id (LANG and MSG
+// tables). The mouse pointer codes are ui::kPointer* (tool/ui/menu_host.h).
+
+#include <cstdint>
+
+namespace tev::shell {
+
+// "Reading from the drive...": the caption of a read's progress window.
+inline constexpr std::int32_t kTextReadingDrive = 1114;
+// "Writing": the caption of a write's progress window.
+inline constexpr std::int32_t kTextWriting = 1115;
+// "Communicating with the drive...".
+inline constexpr std::int32_t kTextCommunicating = 1116;
+
+// The drive did not accept the write.
+inline constexpr std::int32_t kMsgWriteRefused = 11;
+// Windows that use the drive are open: close them and go on? (Yes, No)
+inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
+// The drive restarts now to apply what was written.
+inline constexpr std::int32_t kMsgRestart = 22;
+
+}  // namespace tev::shell
