@@ -16,10 +16,6 @@ constexpr ui::chart::AxisLimits kLimits{
     .freqMinPlusIndex = 2,
 };
 
-ui::chart::AxisBoundValues values(const AxisBounds& b) {
-  return {b.wFreqMin, b.wFreqMax, b.wGainMin, b.wGainMax, b.wPhaseMin, b.wPhaseMax};
-}
-
 }  // namespace
 
 const ui::chart::AxisSteps& filterAxisSteps() {
@@ -27,13 +23,8 @@ const ui::chart::AxisSteps& filterAxisSteps() {
   return steps;
 }
 
-bool stepAxis(AxisBounds& bounds, AxisButton button) {
-  ui::chart::AxisBoundValues moved = values(bounds);
-  if (!filterAxisSteps().step(moved, button)) return false;
-  bounds = {moved.freqMin, moved.freqMax, moved.gainMin, moved.gainMax, moved.phaseMin, moved.phaseMax};
-  return true;
-}
+bool stepAxis(AxisBounds& bounds, AxisButton button) { return filterAxisSteps().step(bounds, button); }
 
-AxisRangeTexts vShowAxisRanges(const AxisBounds& bounds) { return ui::chart::axisRangeTexts(values(bounds)); }
+AxisRangeTexts vShowAxisRanges(const AxisBounds& bounds) { return ui::chart::axisRangeTexts(bounds); }
 
 }  // namespace tev::params

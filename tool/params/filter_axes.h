@@ -11,6 +11,7 @@
 
 namespace tev::params {
 
+// The record of the bounds, in the order ui::chart::AxisBoundValues has them.
 struct AxisBounds {
   std::int32_t wFreqMin = 1;      // Hz: 1, 10, 100, 1000
   std::int32_t wFreqMax = 10000;  // Hz: 10, 100, 1000, 10000

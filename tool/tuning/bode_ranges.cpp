@@ -16,10 +16,6 @@ constexpr ui::chart::AxisLimits kLimits{
     .freqMinPlusIndex = 3,
 };
 
-ui::chart::AxisBoundValues values(const BodeRanges& r) {
-  return {r.wFreqMin, r.wFreqMax, r.wMagMin, r.wMagMax, r.wPhaseMin, r.wPhaseMax};
-}
-
 }  // namespace
 
 const ui::chart::AxisSteps& bodeAxisSteps() {
@@ -27,13 +23,8 @@ const ui::chart::AxisSteps& bodeAxisSteps() {
   return steps;
 }
 
-bool stepBodeRange(BodeRanges& ranges, AxisButton button) {
-  ui::chart::AxisBoundValues moved = values(ranges);
-  if (!bodeAxisSteps().step(moved, button)) return false;
-  ranges = {moved.freqMin, moved.freqMax, moved.gainMin, moved.gainMax, moved.phaseMin, moved.phaseMax};
-  return true;
-}
+bool stepBodeRange(BodeRanges& ranges, AxisButton button) { return bodeAxisSteps().step(ranges, button); }
 
-AxisRangeTexts bodeRangeTexts(const BodeRanges& ranges) { return ui::chart::axisRangeTexts(values(ranges)); }
+AxisRangeTexts bodeRangeTexts(const BodeRanges& ranges) { return ui::chart::axisRangeTexts(ranges); }
 
 }  // namespace tev::tuning

@@ -13,6 +13,7 @@
 
 namespace tev::tuning {
 
+// The record of the ranges, in the order ui::chart::AxisBoundValues has them.
 struct BodeRanges {
   std::int32_t wFreqMin = 1;
   std::int32_t wFreqMax = 10000;

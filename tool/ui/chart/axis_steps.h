@@ -36,7 +36,9 @@ enum class AxisButton {
   PhaseMinMinus,
 };
 
-// The six bounds, read from a plot's own record and written back to it.
+// The six bounds. A plot keeps them in a record of its own: six whole numbers
+// in this order under the plot's names, which step() and axisRangeTexts()
+// also take.
 struct AxisBoundValues {
   std::int32_t freqMin = 0;
   std::int32_t freqMax = 0;
@@ -84,6 +86,8 @@ class AxisSteps {
   // Applies the button's step when its condition holds; true when a bound
   // changed.
   bool step(AxisBoundValues& bounds, AxisButton button) const;
+  template <class Bounds>
+  bool step(Bounds& bounds, AxisButton button) const;
 
  private:
   AxisLimits limits_;
@@ -104,5 +108,31 @@ struct AxisRangeTexts {
 // on thousands with "k" ("1k", "10k").
 std::string frequencyBoundText(std::int32_t hz);
 AxisRangeTexts axisRangeTexts(const AxisBoundValues& bounds);
+
+// A plot's record of its bounds as the six values.
+template <class Bounds>
+AxisBoundValues axisBoundValues(const Bounds& bounds) {
+  const auto& [freqMin, freqMax, gainMin, gainMax, phaseMin, phaseMax] = bounds;
+  return {freqMin, freqMax, gainMin, gainMax, phaseMin, phaseMax};
+}
+
+template <class Bounds>
+AxisRangeTexts axisRangeTexts(const Bounds& bounds) {
+  return axisRangeTexts(axisBoundValues(bounds));
+}
+
+template <class Bounds>
+bool AxisSteps::step(Bounds& bounds, AxisButton button) const {
+  AxisBoundValues moved = axisBoundValues(bounds);
+  if (!step(moved, button)) return false;
+  auto& [freqMin, freqMax, gainMin, gainMax, phaseMin, phaseMax] = bounds;
+  freqMin = moved.freqMin;
+  freqMax = moved.freqMax;
+  gainMin = moved.gainMin;
+  gainMax = moved.gainMax;
+  phaseMin = moved.phaseMin;
+  phaseMax = moved.phaseMax;
+  return true;
+}
 
 }  // namespace tev::ui::chart
