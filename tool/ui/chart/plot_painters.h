@@ -48,38 +48,43 @@ class PlotWidget : public QCustomPlot {
   const std::vector<OverlayLine>& overlays_;
 };
 
-// Draws the overlay lines on a layer of their own, so that moving one repaints
-// that layer alone.
-class OverlayPainter : public QCPLayerable {
+// A layer that draws aliased pixels over the drawable area of the view's plot
+// area.
+class PlotAreaPainter : public QCPLayerable {
  public:
-  OverlayPainter(QCustomPlot* plot, const ChartView& view, const std::vector<OverlayLine>& lines)
-      : QCPLayerable(plot, kOverlayLayer), view_(view), lines_(lines) {}
+  PlotAreaPainter(QCustomPlot* plot, const QString& layer, const ChartView& view)
+      : QCPLayerable(plot, layer), view_(view) {}
 
  protected:
   void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
   QRect clipRect() const override { return libraryClip(drawableArea(view_.plotArea())); }
+
+  const ChartView& view_;
+};
+
+// Draws the overlay lines on a layer of their own, so that moving one repaints
+// that layer alone.
+class OverlayPainter : public PlotAreaPainter {
+ public:
+  OverlayPainter(QCustomPlot* plot, const ChartView& view, const std::vector<OverlayLine>& lines)
+      : PlotAreaPainter(plot, kOverlayLayer, view), lines_(lines) {}
+
+ protected:
   void draw(QCPPainter* painter) override;
 
  private:
-  const ChartView& view_;
   const std::vector<OverlayLine>& lines_;
 };
 
 // Draws the frame: the plot area's four edge lines, pixel for pixel. The
 // library's own axis lines leave out the bottom edge line and the last pixel
 // of the left and right ones, where a trace at the Y minimum lies.
-class FramePainter : public QCPLayerable {
+class FramePainter : public PlotAreaPainter {
  public:
-  FramePainter(QCustomPlot* plot, const ChartView& view)
-      : QCPLayerable(plot, QStringLiteral("axes")), view_(view) {}
+  FramePainter(QCustomPlot* plot, const ChartView& view) : PlotAreaPainter(plot, QStringLiteral("axes"), view) {}
 
  protected:
-  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
-  QRect clipRect() const override { return libraryClip(drawableArea(view_.plotArea())); }
   void draw(QCPPainter* painter) override;
-
- private:
-  const ChartView& view_;
 };
 
 }  // namespace tev::ui::chart::detail
