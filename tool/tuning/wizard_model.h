@@ -62,7 +62,6 @@ inline constexpr int kPages = 4;
 inline constexpr std::int32_t kTableUploadCommand = 4610;
 inline constexpr std::int32_t kTableUploadMax = 64;
 inline constexpr std::int32_t kFullReadMax = 19;
-inline constexpr std::int32_t kTextReading = 1114;
 inline constexpr std::int32_t kAuthRs = 0;
 inline constexpr std::int32_t kAuthPlc = 1;
 // Status word 1 and 2 bits.
@@ -71,8 +70,8 @@ inline constexpr std::uint32_t kStatusServoOn = 0x200;
 inline constexpr std::uint32_t kStatusRunning = 0x1000;
 inline constexpr std::uint32_t kStatusAlarm = 0x80000;
 inline constexpr std::uint32_t kStatus2MainPower = 0x1;
-// Messages.
-inline constexpr std::int32_t kMsgNotAccepted = 11;  // the drive did not accept the write
+// Messages (a write the drive did not accept is shell::kMsgWriteRefused, the
+// reads' progress caption shell::kTextReadingDrive).
 inline constexpr std::int32_t kMsgTakeRight = 14;
 inline constexpr std::int32_t kMsgMainPower = 30;
 inline constexpr std::int32_t kMsgCloseFra = 32;

@@ -41,7 +41,7 @@ void WizardModel::beginRead(std::int32_t max) {
   ++readDepth_;
   fmSvTopEnabled = false;
   changed();
-  busy_.showProgress(max, kTextReading);
+  busy_.showProgress(max, shell::kTextReadingDrive);
   busy_.setPointer(kPointerBusy);
   changed();
 }
@@ -107,7 +107,7 @@ void WizardModel::readPartial(std::span<const int> rows) {
   // Every partial read follows a write or a drive command of its page: a
   // value that could not be read back is told once, after the read, in the
   // program's words; a wizard closed meanwhile tells nothing.
-  if (failed && !unloaded_) view_.showMessage(kMsgNotAccepted, 0);
+  if (failed && !unloaded_) view_.showMessage(shell::kMsgWriteRefused, 0);
 }
 
 // --- the table upload -----------------------------------------------------------
@@ -123,7 +123,7 @@ void WizardModel::vReadTables() {
   uploadValue_ = 0;
   fmSvTopEnabled = false;
   changed();
-  busy_.showProgress(kTableUploadMax, kTextReading);
+  busy_.showProgress(kTableUploadMax, shell::kTextReadingDrive);
   busy_.setPointer(kPointerBusy);
   if (unloaded_ || !uploadRunning_) return;
   if (link_.tableStart() != 0) {
