@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   tev::params::testing::NullEditorView view;
   tev::params::ParamEditor editor(
       tev::params::EditorSources{context.wrappers, amp, context.registers, context.settings, context.driveModel()}, view,
-      true);
+      true, view.progress);
   editor.load();
   editor.state().boFirstActivate = 0;
   editor.tabChanged(1);  // the list page

@@ -60,13 +60,6 @@ class EditorView {
   // The servo page's re-read timer (timSrvRedraw).
   virtual void startServoRedraw() = 0;
 
-  // The progress window of a page read (caption 1114).
-  virtual void progressStart(std::int32_t maximum) = 0;
-  virtual void progressStep() = 0;
-  virtual void progressEnd() = 0;
-  virtual bool progressShown() const = 0;
-  virtual void focusProgress() = 0;
-
   // The write-progress window (caption: the English text 1115).
   virtual void writeStart(std::int32_t maximum) = 0;
   virtual void writeLabel(const std::string& text) = 0;
@@ -80,9 +73,9 @@ class EditorView {
   virtual bool writeShown() const = 0;
   virtual void focusWrite() = 0;
 
-  // The main window's IsRebootForm and RebootForm.
-  virtual bool isRebootForm() = 0;
-  virtual void rebootForm() = 0;
+  // Before a write that restarts the drive: the windows that use the drive
+  // closed after the user's Yes (message 16); false when the user said No.
+  virtual bool clearDriveWindows() = 0;
   // Message `id` of the message table with `buttons` and the program title,
   // over the editor; the result code.
   virtual std::int32_t ask(std::int32_t id, std::int32_t buttons) = 0;

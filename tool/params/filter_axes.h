@@ -1,20 +1,17 @@
 #pragma once
-// The bounds of the filter response plot's axes, the twelve "+" and "-"
-// buttons that move them, and the texts of the six bound boxes. No widget.
-//
-// Each button is a row of one table: the bound it moves, the step it takes
-// and the condition under which it takes it. Together they keep the frequency
-// axis at least one decade wide within 1 Hz .. 10 kHz, the gain axis within
-// -60 .. 20 dB and at least 20 dB wide, and the phase axis within -180 .. 90
-// degrees and at least 90 degrees wide.
+// The bounds of the filter response plot's axes and the limits within which
+// its twelve "+" and "-" buttons move them: the frequency axis at least one
+// decade wide within 1 Hz .. 10 kHz, the gain axis within -60 .. 20 dB and at
+// least 20 dB wide, and the phase axis within -180 .. 90 degrees and at least
+// 90 degrees wide. The buttons' rules are ui::chart::AxisSteps. No widget.
 
 #include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
+
+#include "tool/ui/chart/axis_steps.h"
 
 namespace tev::params {
 
+// The record of the bounds, in the order ui::chart::AxisBoundValues has them.
 struct AxisBounds {
   std::int32_t wFreqMin = 1;      // Hz: 1, 10, 100, 1000
   std::int32_t wFreqMax = 10000;  // Hz: 10, 100, 1000, 10000
@@ -25,48 +22,19 @@ struct AxisBounds {
   friend bool operator==(const AxisBounds&, const AxisBounds&) = default;
 };
 
-enum class AxisButton {
-  FreqMinPlus,    // cmdX1(2)
-  FreqMinMinus,   // cmdX1(3)
-  FreqMaxPlus,    // cmdX2(3)
-  FreqMaxMinus,   // cmdX2(2)
-  GainMaxPlus,    // cmdY2(0)
-  GainMaxMinus,   // cmdY2(1)
-  GainMinPlus,    // cmdY1(0)
-  GainMinMinus,   // cmdY1(1)
-  PhaseMaxPlus,   // cmdY2(2)
-  PhaseMaxMinus,  // cmdY2(3)
-  PhaseMinPlus,   // cmdY1(2)
-  PhaseMinMinus,  // cmdY1(3)
-};
+using ui::chart::AxisButton;
+using ui::chart::AxisButtonControl;
+using ui::chart::AxisRangeTexts;
 
-// The button's control: its name, index and caption.
-struct AxisButtonControl {
-  AxisButton button;
-  std::string_view name;
-  std::int32_t index;
-  std::string_view caption;
-};
-std::span<const AxisButtonControl> axisButtonControls();
-const AxisButtonControl& axisButtonControl(AxisButton button);
+// The plot's buttons: cmdX1(2) "+" and cmdX1(3) "-" move the lower
+// frequency bound.
+const ui::chart::AxisSteps& filterAxisSteps();
 
 // Applies the button's step to `bounds` when its condition holds; true when a
 // bound changed.
 bool stepAxis(AxisBounds& bounds, AxisButton button);
 
 // The six bound boxes' texts.
-struct AxisRangeTexts {
-  std::string freqMin;   // txtX1(1)
-  std::string freqMax;   // txtX2(1)
-  std::string gainMin;   // txtY1(0)
-  std::string gainMax;   // txtY2(0)
-  std::string phaseMin;  // txtY1(1)
-  std::string phaseMax;  // txtY2(1)
-  friend bool operator==(const AxisRangeTexts&, const AxisRangeTexts&) = default;
-};
-// A frequency bound as its box shows it: below 1000 a plain number, from 1000
-// on thousands with "k" ("1k", "10k").
-std::string frequencyBoundText(std::int32_t hz);
 AxisRangeTexts vShowAxisRanges(const AxisBounds& bounds);
 
 }  // namespace tev::params

@@ -105,7 +105,7 @@ FilterGraphWindow::FilterGraphWindow(QWidget* owner) : CommonDialog(kLayout, own
   }
   for (const char* name : {"lblGainUnit", "lblPhaseUnit"}) c.get<QLabel>(name)->setAlignment(Qt::AlignRight);
   c.get<QLabel>("lblFreqUnit")->setAlignment(Qt::AlignHCenter);
-  for (const AxisButtonControl& control : axisButtonControls()) {
+  for (const AxisButtonControl& control : filterAxisSteps().controls()) {
     auto* button = c.get<QPushButton>(control.name, control.index);
     button->setAutoDefault(false);
     const AxisButton which = control.button;

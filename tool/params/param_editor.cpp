@@ -25,8 +25,8 @@ class ReadRunning {
 
 }  // namespace
 
-ParamEditor::ParamEditor(EditorSources sources, EditorView& view, bool online)
-    : sources_(sources), view_(view), online_(online) {}
+ParamEditor::ParamEditor(EditorSources sources, EditorView& view, bool online, shell::ProgressSession& progress)
+    : sources_(sources), view_(view), progress_(progress), online_(online) {}
 
 void ParamEditor::setPage(std::int32_t n, EditorPage* page) {
   if (n >= 1 && n <= kPageCount) pages_[static_cast<std::size_t>(n)] = page;
@@ -86,8 +86,8 @@ void ParamEditor::activate() {
     }
   }
   if (state_.boReading) {
-    if (view_.progressShown()) {
-      view_.focusProgress();
+    if (progress_.shown()) {
+      progress_.focus();
     } else if (!readRunning_) {
       // A flag left over from a read that is no longer running. A read that
       // runs but has not shown its window yet (status, protected mode,
@@ -181,10 +181,7 @@ void ParamEditor::registClick(std::int32_t index) {
       const model::ParamValue* a = values().value(kMachineParamA);
       const model::ParamValue* b = values().value(kMachineParamB);
       const bool machine = (a && a->boChanged) || (b && b->boChanged);
-      if (machine && view_.isRebootForm()) {
-        if (view_.ask(kMsgCloseDriveWindows, kAskYesNo) != kAnswerYes) return;
-        view_.rebootForm();
-      }
+      if (machine && !view_.clearDriveWindows()) return;
       started = vWriteMachineParams();
       break;
     }
@@ -296,7 +293,7 @@ void ParamEditor::vReadPageParams() {
   const std::int32_t n = state_.wPageParamTable.count(page);
   if (online_) {
     view_.enableControls(false);
-    view_.progressStart(n);
+    progress_.show(shell::kTextReadingDrive, n);
     view_.changeMousePointer(ui::kPointerHourglass);
     for (std::int32_t row = 0; row < n; ++row) {
       const std::int32_t number = state_.wPageParamTable.at(row, page);
@@ -310,10 +307,10 @@ void ParamEditor::vReadPageParams() {
         v->wValue = read;
         v->wEditValue = read;
       }
-      view_.progressStep();
+      progress_.step();
     }
     state_.boReading = 0;
-    view_.progressEnd();
+    progress_.close();
     view_.changeMousePointer(ui::kPointerDefault);
     view_.focusEditor();
     if (state_.boSecretOpened) {
@@ -421,7 +418,7 @@ bool ParamEditor::vWriteMachineParams() {
     setLabel(rebooting);
     services::pumpEvents();
     const shell::RestartOutcome outcome = shell::restartWithHold(
-        sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(kMsgRestart, kAskOk); });
+        sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(shell::kMsgRestart, kAskOk); });
     if (!shell::restartSucceeded(outcome)) {
       setLabel(rebooting + "NG");
       view_.writeFailed();

@@ -25,16 +25,16 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/util/log_text.h"
 #include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
 
 namespace tev::params {
 
-// The messages the editor asks.
+// The messages the editor asks (the restart's is shell::kMsgRestart).
 inline constexpr std::int32_t kMsgLeavePage = 15;
-inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
-inline constexpr std::int32_t kMsgRestart = 22;
 inline constexpr std::int32_t kMsgStoreParams = 26;
 // Yes and No with the question icon; OK alone.
 inline constexpr std::int32_t kAskYesNo = 36;
@@ -70,8 +70,9 @@ using services::writeLogHead;
 class ParamEditor {
  public:
   // `online`: a port was open when the window loaded; it does not change
-  // while the window is open.
-  ParamEditor(EditorSources sources, EditorView& view, bool online);
+  // while the window is open. `progress` is the window's progress window,
+  // shown while a page is read (caption 1114).
+  ParamEditor(EditorSources sources, EditorView& view, bool online, shell::ProgressSession& progress);
   ParamEditor(const ParamEditor&) = delete;
   ParamEditor& operator=(const ParamEditor&) = delete;
 
@@ -140,6 +141,7 @@ class ParamEditor {
 
   EditorSources sources_;
   EditorView& view_;
+  shell::ProgressSession& progress_;
   const bool online_;
   EditorState state_;
   std::array<EditorPage*, kPageColumns> pages_{};

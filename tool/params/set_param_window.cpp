@@ -5,11 +5,8 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QPlainTextEdit>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTextCursor>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/lang/language.h"
@@ -18,7 +15,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/common/common_windows.h"
+#include "tool/shell/common/clear_drive_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/window_list.h"
@@ -71,7 +68,8 @@ SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, W
     : ui::ToolWindow(context.settings, kLayout, kOptions, owner),
       context_(context),
       opener_(std::move(opener)),
-      editor_(sourcesOf(context), *this, context.connection.boPortOpen) {
+      progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
+      editor_(sourcesOf(context), *this, context.connection.boPortOpen, progress_) {
   timSrvRedraw_.setInterval(250);
   timSrvRedraw_.setSingleShot(true);
   services::vSetFormIcon(this, context_.settings.wCorp);
@@ -95,12 +93,7 @@ SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, W
   editor_.load();
 }
 
-SetParamWindow::~SetParamWindow() {
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
-}
+SetParamWindow::~SetParamWindow() = default;
 
 QTabBar* SetParamWindow::tabStrip() const { return controls().get<QTabBar>("tbParam"); }
 
@@ -249,84 +242,23 @@ void SetParamWindow::enableRegistButtons(const std::array<bool, kPageColumns>& e
   }
 }
 
-void SetParamWindow::progressStart(std::int32_t maximum) {
-  if (!context_.commonWindows) return;
-  progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(maximum);
-  progress_->setValue(0);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-  progress_->SetCaption(kTextReading);
-}
+void SetParamWindow::writeStart(std::int32_t maximum) { write_.start(maximum); }
 
-void SetParamWindow::progressStep() {
-  if (progress_) progress_->setValue(progress_->value() + 1);
-}
+void SetParamWindow::writeLabel(const std::string& text) { write_.label(text); }
 
-void SetParamWindow::progressEnd() {
-  if (!progress_) return;
-  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-  progress->setBoGet(false);
-  progress->unload();
-}
+void SetParamWindow::writeLog(const std::string& text) { write_.log(text); }
 
-bool SetParamWindow::progressShown() const { return progress_ && progress_->shown(); }
+void SetParamWindow::writeStep() { write_.step(); }
 
-void SetParamWindow::focusProgress() {
-  if (progress_) progress_->focus();
-}
+void SetParamWindow::writeFailed() { write_.failed(); }
 
-void SetParamWindow::writeStart(std::int32_t maximum) {
-  write_ = new windows::ViewStatusWindow(this);
-  write_->pgDownload().setMax(maximum);
-  write_->pgDownload().setValue(0);
-  write_->show();
-  write_->setWriteCaption();
-}
+void SetParamWindow::writeEnd() { write_.end(); }
 
-void SetParamWindow::writeLabel(const std::string& text) {
-  if (write_) write_->lblDownload()->setText(services::uiText(text));
-}
+bool SetParamWindow::writeShown() const { return write_.shown(); }
 
-void SetParamWindow::writeLog(const std::string& text) {
-  if (!write_) return;
-  QString shown = services::uiText(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QPlainTextEdit* log = write_->txtDownload();
-  QTextCursor cursor = log->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(shown);
-  log->setTextCursor(cursor);
-}
+void SetParamWindow::focusWrite() { write_.focus(); }
 
-void SetParamWindow::writeStep() {
-  if (write_) write_->pgDownload().setValue(write_->pgDownload().value() + 1);
-}
-
-void SetParamWindow::writeFailed() {
-  if (write_) write_->MarkFailed();
-}
-
-void SetParamWindow::writeEnd() {
-  if (write_) write_->EnableOK();
-}
-
-bool SetParamWindow::writeShown() const { return write_ && write_->isVisible(); }
-
-void SetParamWindow::focusWrite() {
-  if (!write_) return;
-  write_->raise();
-  write_->activateWindow();
-}
-
-bool SetParamWindow::isRebootForm() {
-  ui::MenuHost* host = ui::menuHost();
-  return host && host->IsRebootForm();
-}
-
-void SetParamWindow::rebootForm() {
-  if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-}
+bool SetParamWindow::clearDriveWindows() { return shell::clearDriveWindows(this, QString()); }
 
 std::int32_t SetParamWindow::ask(std::int32_t id, std::int32_t buttons) {
   return services::wShowMessage(services::uiText(services::csGetMsgText(id)), buttons, QString(), this);

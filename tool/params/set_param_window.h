@@ -16,6 +16,8 @@
 
 #include "tool/params/editor_view.h"
 #include "tool/params/param_editor.h"
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/write_log.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"
@@ -26,7 +28,6 @@ class QTabBar;
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
 }  // namespace tev::shell
 namespace tev::ui {
 class RichTextBox;
@@ -54,7 +55,6 @@ inline constexpr std::string_view kRegistFailedFallback =
 // Texts of the frame.
 inline constexpr std::int32_t kTextCaption = 4000;
 inline constexpr std::int32_t kTextRead = 4191;
-inline constexpr std::int32_t kTextReading = 1114;
 inline constexpr std::array<std::int32_t, kPageCount> kTabTextIds = {4006, 4007, 4084, 4700, 4500};
 
 class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, private EditorView {
@@ -73,7 +73,7 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
     if (!timSrvRedraw_.isActive()) timSrvRedraw_.start();
   }
   ui::RichTextBox* textView() const { return txtView_.get(); }
-  windows::ViewStatusWindow* writeWindow() const { return write_; }
+  windows::ViewStatusWindow* writeWindow() const { return write_.window(); }
 
   // A page's Regist button cmdRegist(index) (0..5).
   void addRegistButton(std::int32_t index, QPushButton* button);
@@ -102,11 +102,6 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   void showFrame(std::int32_t page, bool shown) override;
   void selectTab(std::int32_t index) override;
   void enableRegistButtons(const std::array<bool, kPageColumns>& enabled) override;
-  void progressStart(std::int32_t maximum) override;
-  void progressStep() override;
-  void progressEnd() override;
-  bool progressShown() const override;
-  void focusProgress() override;
   void writeStart(std::int32_t maximum) override;
   void writeLabel(const std::string& text) override;
   void writeLog(const std::string& text) override;
@@ -115,8 +110,7 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   void writeEnd() override;
   bool writeShown() const override;
   void focusWrite() override;
-  bool isRebootForm() override;
-  void rebootForm() override;
+  bool clearDriveWindows() override;
   std::int32_t ask(std::int32_t id, std::int32_t buttons) override;
   void reportRegistFailure(const std::string& prompt) override;
   void unload() override;
@@ -129,13 +123,14 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
 
   shell::ProgramContext& context_;
   WindowOpener opener_;
+  // The page reads' progress window, shown by the editor.
+  shell::ProgressSession progress_;
   ParamEditor editor_;
   std::array<std::unique_ptr<EditorPage>, kPageColumns> pages_;
   std::array<QPointer<QPushButton>, kPageColumns> regist_{};
   std::unique_ptr<ui::RichTextBox> txtView_;
   QTimer timSrvRedraw_;
-  std::unique_ptr<shell::ProgressView> progress_;
-  QPointer<windows::ViewStatusWindow> write_;
+  shell::WriteLog write_{this};
   bool setLoaded_ = false;
 };
 

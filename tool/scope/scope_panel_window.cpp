@@ -343,7 +343,7 @@ void ScopePanelWindow::showControls() {
   auto* action = c.get<QPushButton>("cmdAction");
   action->setText(k.actionStop ? QStringLiteral("STOP") : QStringLiteral("START"));
   action->setEnabled(k.actionEnabled);
-  // WAVE SETTING opens its dialog once that exists.
+  // WAVE SETTING is enabled only while the session has the wave dialog to open.
   c.get<QPushButton>("cmdWave")->setEnabled(k.waveEnabled && session_.available(ScopeDialog::Wave));
   c.get<QLabel>("picTrigger")->setPixmap(ui::runningPicture(k.lampGreen, kTriggerLampSize));
   showing_ = false;

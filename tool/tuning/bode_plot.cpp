@@ -160,7 +160,7 @@ void BodePlot::vDispAxisText() {
   if (onDispAxisText) onDispAxisText();
 }
 
-bool BodePlot::pressAxisButton(BodeButton button) {
+bool BodePlot::pressAxisButton(AxisButton button) {
   if (boAxisBusy_) return false;
   Flag busy(boAxisBusy_);
   if (!stepBodeRange(ranges_, button)) return false;

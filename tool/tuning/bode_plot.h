@@ -76,7 +76,7 @@ class BodePlot : public FraDrawing {
   const BodeRanges& ranges() const { return ranges_; }
   // The ranges as the window's load sets them (tests set others).
   void setRanges(const BodeRanges& ranges) { ranges_ = ranges; }
-  const BodeRangeTexts& rangeTexts() const { return texts_; }
+  const AxisRangeTexts& rangeTexts() const { return texts_; }
   bool boAxisBusy() const { return boAxisBusy_; }
   bool boDrawing() const override { return boDrawing_; }
 
@@ -99,7 +99,7 @@ class BodePlot : public FraDrawing {
 
   // An axis button: ignored while boAxisBusy is set; a limit that moved
   // redraws texts and charts. True when a limit moved.
-  bool pressAxisButton(BodeButton button);
+  bool pressAxisButton(AxisButton button);
 
   // --- the full form's View switches and cursor ---
   std::array<bool, 3> cbWaveEnable{true, true, true};
@@ -142,7 +142,7 @@ class BodePlot : public FraDrawing {
   BodeForm form_;
   const FraData* data_;
   BodeRanges ranges_;
-  BodeRangeTexts texts_;
+  AxisRangeTexts texts_;
   bool boAxisBusy_ = false;
   bool boDrawing_ = false;
   std::array<ui::chart::ChartData, 2> charts_;

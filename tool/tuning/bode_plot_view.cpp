@@ -118,10 +118,10 @@ BodePlotView::BodePlotView(BodePlot& plot, QWidget* parent)
       text->setAlignment(Qt::AlignRight);
     }
   }
-  for (const BodeButtonControl& control : bodeButtonControls()) {
+  for (const AxisButtonControl& control : bodeAxisSteps().controls()) {
     auto* button = controls_.get<QPushButton>(control.name, control.index);
     button->setAutoDefault(false);
-    const BodeButton which = control.button;
+    const AxisButton which = control.button;
     connect(button, &QPushButton::clicked, this, [this, which] {
       plot_.pressAxisButton(which);
       refresh();
@@ -186,7 +186,7 @@ void BodePlotView::refresh() {
 }
 
 void BodePlotView::setAxisButtonsEnabled(bool enabled) {
-  for (const BodeButtonControl& control : bodeButtonControls()) {
+  for (const AxisButtonControl& control : bodeAxisSteps().controls()) {
     controls_.get<QPushButton>(control.name, control.index)->setEnabled(enabled);
   }
 }
@@ -205,14 +205,14 @@ void BodePlotView::mouse(const ui::chart::ChartMouse& event) {
 }
 
 void BodePlotView::showTexts() {
-  const BodeRangeTexts& texts = plot_.rangeTexts();
+  const AxisRangeTexts& texts = plot_.rangeTexts();
   const auto show = [this](const char* name, std::int32_t index, const std::string& text) {
     controls_.get<QLineEdit>(name, index)->setText(QString::fromStdString(text));
   };
   show("txtX1", 1, texts.freqMin);
   show("txtX2", 1, texts.freqMax);
-  show("txtY1", 0, texts.magMin);
-  show("txtY2", 0, texts.magMax);
+  show("txtY1", 0, texts.gainMin);
+  show("txtY2", 0, texts.gainMax);
   show("txtY1", 1, texts.phaseMin);
   show("txtY2", 1, texts.phaseMax);
 }

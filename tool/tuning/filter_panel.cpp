@@ -68,7 +68,7 @@ void FilterPanel::vTextToParamTable() {
 void FilterPanel::vReadFilterParams() {
   if (!link_.portOpen()) return;
   busy_.setFrameEnabled(false);
-  busy_.showProgress(kFilterParamCount - 1, kTextReadingParams);
+  busy_.showProgress(kFilterParamCount - 1, shell::kTextReadingDrive);
   busy_.setPointer(kPointerBusy);
   for (std::size_t i = 0; i < udFilterParamTable.size(); ++i) {
     std::int32_t read = value(udFilterParamTable[i].number);

@@ -18,6 +18,7 @@
 
 #include "autofilter/autofilter.h"
 #include "tool/services/model/value_tables.h"
+#include "tool/shell/common/shared_ids.h"
 
 namespace tev::tuning {
 
@@ -50,8 +51,7 @@ inline constexpr std::array<std::array<int, 2>, kFilterCount> kFilterBoxes{{{0, 
 // The boxes' labels.
 inline constexpr std::array<const char*, 8> kParamLabels{"#20 freq", "#21 Q",      "#22 freq",        "#23 Q",
                                                          "#24 freq1", "#25 freq2", "#27 VfbFilFreq", "#2 VelFreq1"};
-// Texts: the reading's progress caption, cmdUpdate.
-inline constexpr std::int32_t kTextReadingParams = 1114;
+// Text of cmdUpdate (the reading's progress caption is shell::kTextReadingDrive).
 inline constexpr std::int32_t kTextUpdate = 1516;
 // Mouse pointers.
 inline constexpr std::int16_t kPointerDefault = 0;

@@ -1,7 +1,6 @@
 #include "tool/tuning/program_filter_link.h"
 
 #include "tool/services/eval/wait_ms.h"
-#include "tool/shell/common/common_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/tuning/program_params.h"
 #include "tool/ui/menu_host.h"
@@ -25,35 +24,17 @@ std::int32_t ProgramFilterLink::registParam() { return context_.wrappers.wAmpReg
 void ProgramFilterLink::pumpEvents() { services::pumpEvents(); }
 
 ProgramFilterBusy::ProgramFilterBusy(shell::ProgramContext& context, QWidget* window, QWidget* frame)
-    : context_(context), window_(window), frame_(frame) {}
-
-ProgramFilterBusy::~ProgramFilterBusy() { closeProgress(); }
+    : window_(window), frame_(frame), progress_(context.commonWindows, window) {}
 
 void ProgramFilterBusy::setFrameEnabled(bool enabled) {
   if (frame_) frame_->setEnabled(enabled);
 }
 
-void ProgramFilterBusy::showProgress(std::int32_t max, std::int32_t captionId) {
-  if (!context_.commonWindows) return;
-  progress_ = context_.commonWindows->makeProgress();
-  if (!progress_) return;
-  progress_->setMaximum(max);
-  progress_->setValue(0);
-  progress_->setBoGet(true);
-  progress_->SetCaption(captionId);
-  progress_->showOver(window_);
-}
+void ProgramFilterBusy::showProgress(std::int32_t max, std::int32_t captionId) { progress_.show(captionId, max); }
 
-void ProgramFilterBusy::setProgressValue(std::int32_t value) {
-  if (progress_) progress_->setValue(value);
-}
+void ProgramFilterBusy::setProgressValue(std::int32_t value) { progress_.set(value); }
 
-void ProgramFilterBusy::closeProgress() {
-  if (!progress_) return;
-  progress_->setBoGet(false);
-  progress_->unload();
-  progress_.reset();
-}
+void ProgramFilterBusy::closeProgress() { progress_.close(); }
 
 void ProgramFilterBusy::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);

@@ -9,11 +9,11 @@
 #include <QWidget>
 #include <memory>
 
+#include "tool/shell/common/progress_session.h"
 #include "tool/tuning/filter_panel.h"
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
 }  // namespace tev::shell
 
 namespace tev::tuning {
@@ -40,7 +40,6 @@ class ProgramFilterBusy : public FilterBusyView {
   // `window` owns the progress window and gets the focus back; `frame` is
   // disabled while the parameters are read (either may be null).
   ProgramFilterBusy(shell::ProgramContext& context, QWidget* window, QWidget* frame);
-  ~ProgramFilterBusy() override;
 
   void setFrameEnabled(bool enabled) override;
   void showProgress(std::int32_t max, std::int32_t captionId) override;
@@ -50,10 +49,9 @@ class ProgramFilterBusy : public FilterBusyView {
   void focusWindow() override;
 
  private:
-  shell::ProgramContext& context_;
   QPointer<QWidget> window_;
   QPointer<QWidget> frame_;
-  std::unique_ptr<shell::ProgressView> progress_;
+  shell::ProgressSession progress_;
 };
 
 }  // namespace tev::tuning

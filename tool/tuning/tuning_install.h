@@ -1,11 +1,11 @@
 #pragma once
-// Registers the frequency-response and servo tuning windows in the main
-// window's window catalog: frmFFT, the plain window, and frmFRA, the full
-// one, of which the main window shows the button that the start-up switch
-// for the full window says; and frmSvWez, the servo tuning wizard, which
-// opens them and the operation table entry editor. A move of the
-// position-loop frequency that outlives its window is finished at shut-down
-// while the link is still open. Called once at program start.
+// Registers the frequency-response and servo tuning windows in the window
+// catalog: frmFFT, the plain frequency-response window, and frmFRA, the full
+// one (the main window offers the button of the one the start-up switch
+// names); and frmSvWez, the servo tuning wizard, which opens them and the
+// operation table entry editor. A move of the position-loop frequency that
+// outlives its window is finished at shut-down, while the link is still open.
+// Called once at program start.
 
 #include <QWidget>
 

@@ -183,7 +183,7 @@ void WizardWindow::connectControls() {
   onClick("cmdBack", [this] { model_->cmdBackClick(); });
   onClick("cmdCancel", [this] { model_->cmdCancelClick(); });
   onClick("cmdWrite", [this] { model_->vWriteEEPROM(); });
-  onClick("cmdSirial", [this] { model_->cmdSirialClick(); });
+  onClick("cmdSirial", [this] { model_->operationRightSwitchClick(); });
   onClick("cmdServo", [this] { model_->cmdServoClick(); });
   onClick("cmdMoveStart", [this] { model_->cmdMoveStartClick(); });
   onClick("cmdErrorReset", [this] { model_->cmdErrorResetClick(); }, 1);
@@ -316,30 +316,15 @@ void WizardWindow::stopAction() {
   if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
 }
 
-void WizardWindow::writeStart(std::int32_t max) {
-  delete write_.data();
-  write_ = new windows::ViewStatusWindow(this, false);
-  write_->pgDownload().setMax(max);
-  write_->pgDownload().setValue(0);
-  write_->show();
-  write_->setWriteCaption();
-}
+void WizardWindow::writeStart(std::int32_t max) { write_.start(max, true); }
 
-void WizardWindow::writeLabel(const std::string& label) {
-  if (write_) write_->lblDownload()->setText(services::uiText(label));
-}
+void WizardWindow::writeLabel(const std::string& label) { write_.label(label); }
 
-void WizardWindow::writeValue(std::int32_t value) {
-  if (write_) write_->pgDownload().setValue(value);
-}
+void WizardWindow::writeValue(std::int32_t value) { write_.set(value); }
 
-void WizardWindow::writeFailed() {
-  if (write_) write_->MarkFailed();
-}
+void WizardWindow::writeFailed() { write_.failed(); }
 
-void WizardWindow::writeEnd() {
-  if (write_) write_->EnableOK();
-}
+void WizardWindow::writeEnd() { write_.end(); }
 
 void WizardWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, std::int16_t hFinal,
                              const ui::DriveAnswer& answer) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 
+#include "tool/shell/common/write_log.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tuning/filter_tools.h"
 #include "tool/tuning/wizard_model.h"
@@ -60,7 +61,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   // The value box of a bound row.
   QLineEdit* box(int row) const;
   // The write-progress window of the last EEPROM write (kept after it closed).
-  windows::ViewStatusWindow* writeWindow() const { return write_; }
+  windows::ViewStatusWindow* writeWindow() const { return write_.window(); }
 
   // FftParamWizard.
   bool wizardVisible() const override { return isVisible(); }
@@ -109,7 +110,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   std::unique_ptr<ProgramWizardLink> link_;
   std::unique_ptr<ProgramFilterBusy> busy_;
   std::unique_ptr<WizardModel> model_;
-  QPointer<windows::ViewStatusWindow> write_;
+  shell::WriteLog write_{this};
   bool showing_ = false;
 };
 

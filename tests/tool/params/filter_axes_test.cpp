@@ -29,12 +29,6 @@ TEST(FilterAxes, DefaultsAndTheirTexts) {
                                                      .gainMax = "20", .phaseMin = "-180", .phaseMax = "90"}));
 }
 
-TEST(FilterAxes, FrequencyTexts) {
-  const std::pair<std::int32_t, const char*> rows[] = {
-      {1, "1"}, {10, "10"}, {100, "100"}, {999, "999"}, {1000, "1k"}, {10000, "10k"}};
-  for (const auto& [hz, text] : rows) EXPECT_EQ(frequencyBoundText(hz), text) << hz;
-}
-
 // One press and what it leaves: whether a bound changed, and the value of
 // the bound looked at.
 struct Press {
@@ -137,7 +131,7 @@ TEST(FilterAxes, EveryReachableBoundStaysWithinItsRangeAndSpan) {
   while (!queue.empty()) {
     const AxisBounds from = queue.back();
     queue.pop_back();
-    for (const AxisButtonControl& control : axisButtonControls()) {
+    for (const AxisButtonControl& control : filterAxisSteps().controls()) {
       AxisBounds to = from;
       if (!stepAxis(to, control.button)) continue;
       if (seen.insert(key(to)).second) queue.push_back(to);
@@ -173,9 +167,9 @@ TEST(FilterAxes, ButtonControls) {
       {B::GainMinPlus, "cmdY1", 0, "+"},  {B::GainMinMinus, "cmdY1", 1, "-"},  {B::PhaseMaxPlus, "cmdY2", 2, "+"},
       {B::PhaseMaxMinus, "cmdY2", 3, "-"}, {B::PhaseMinPlus, "cmdY1", 2, "+"}, {B::PhaseMinMinus, "cmdY1", 3, "-"},
   };
-  EXPECT_EQ(axisButtonControls().size(), std::size(rows));
+  EXPECT_EQ(filterAxisSteps().controls().size(), std::size(rows));
   for (const auto& [button, name, index, caption] : rows) {
-    const AxisButtonControl& control = axisButtonControl(button);
+    const AxisButtonControl& control = filterAxisSteps().control(button);
     EXPECT_EQ(control.name, name);
     EXPECT_EQ(control.index, index) << name;
     EXPECT_EQ(control.caption, caption) << name;

@@ -41,7 +41,7 @@ class RecordingMonitorView : public MonitorPageView {
 class MonitorPageModelTest : public shell::testing::LinkTest {
  protected:
   void make(bool online) {
-    editor = std::make_unique<ParamEditor>(sources(), editorView, online);
+    editor = std::make_unique<ParamEditor>(sources(), editorView, online, editorView.progress);
     editor->state().wPageNo = kPageMonitor;
     page = std::make_unique<MonitorPageModel>(*editor, sources(), context.drive, view);
   }

@@ -1,8 +1,12 @@
 #pragma once
 // A parameter editor view that shows nothing, for the headless tests of the
-// editor's models: the window is visible, every other request is dropped.
+// editor's models: the window is visible, every other request is dropped, and
+// its progress session shows nothing.
+
+#include <memory>
 
 #include "tool/params/editor_view.h"
+#include "tool/shell/common/progress_session.h"
 
 namespace tev::params::testing {
 
@@ -20,11 +24,6 @@ class NullEditorView : public EditorView {
   void selectTab(std::int32_t) override {}
   void enableRegistButtons(const std::array<bool, kPageColumns>& enabled) override { regist = enabled; }
   void startServoRedraw() override {}
-  void progressStart(std::int32_t) override {}
-  void progressStep() override {}
-  void progressEnd() override {}
-  bool progressShown() const override { return false; }
-  void focusProgress() override {}
   void writeStart(std::int32_t) override {}
   void writeLabel(const std::string&) override {}
   void writeLog(const std::string&) override {}
@@ -33,13 +32,15 @@ class NullEditorView : public EditorView {
   void writeEnd() override {}
   bool writeShown() const override { return false; }
   void focusWrite() override {}
-  bool isRebootForm() override { return false; }
-  void rebootForm() override {}
+  bool clearDriveWindows() override { return true; }
   std::int32_t ask(std::int32_t, std::int32_t) override { return 0; }
   void reportRegistFailure(const std::string&) override {}
   void unload() override {}
 
   std::array<bool, kPageColumns> regist{};
+  // The editor's progress window: without common windows it shows nothing.
+  std::shared_ptr<shell::CommonWindows> noWindows;
+  shell::ProgressSession progress{noWindows, nullptr};
 };
 
 }  // namespace tev::params::testing

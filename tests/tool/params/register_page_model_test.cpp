@@ -107,7 +107,7 @@ class RegisterModelTest : public ::testing::Test {
     context.settings.wLanguage = language;
     editor = std::make_unique<ParamEditor>(
         EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()},
-        editorView, online);
+        editorView, online, editorView.progress);
     editor->state().wPageNo = kPageRegister;
     view = std::make_unique<RecordingRegisterView>(language);
     view->state = &editor->state();

@@ -156,14 +156,14 @@ TEST_F(BodePlotTest, AnAxisButtonRedrawsAndARefusedOneChangesNothing) {
   drawFull();
   int texts = 0;
   plot.onDispAxisText = [&texts] { ++texts; };
-  EXPECT_TRUE(plot.pressAxisButton(BodeButton::FreqMinPlus));
+  EXPECT_TRUE(plot.pressAxisButton(AxisButton::FreqMinPlus));
   EXPECT_EQ(texts, 1);
   EXPECT_EQ(plot.rangeTexts().freqMin, "10");
   EXPECT_EQ(pointsOf(plot.chart(kMagChart), kMeasuredSeries).size(), 1u);
   EXPECT_EQ(plot.xAxis().min, 10);
   CountingListener listener;
   plot.chart(kMagChart).addListener(&listener);
-  EXPECT_FALSE(plot.pressAxisButton(BodeButton::FreqMaxPlus));
+  EXPECT_FALSE(plot.pressAxisButton(AxisButton::FreqMaxPlus));
   EXPECT_EQ(texts, 1);
   EXPECT_EQ(listener.changes, 0);
   plot.chart(kMagChart).removeListener(&listener);
@@ -175,7 +175,7 @@ TEST_F(BodePlotTest, EqualFrequencyLimitsWidenTheChartsAxisAndFixTheCursorFreque
   r.wFreqMin = 1;
   r.wFreqMax = 10;
   plot.setRanges(r);
-  ASSERT_TRUE(plot.pressAxisButton(BodeButton::FreqMinPlus));
+  ASSERT_TRUE(plot.pressAxisButton(AxisButton::FreqMinPlus));
   EXPECT_EQ(plot.ranges().wFreqMin, 10);
   EXPECT_EQ(plot.ranges().wFreqMax, 10);
   EXPECT_LT(plot.xAxis().min, 10);

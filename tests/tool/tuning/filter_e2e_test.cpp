@@ -204,7 +204,7 @@ TEST_F(FilterE2E, TheTenParametersAreReadInTableOrder) {
   EXPECT_FALSE(panel->cbFilter(1));
   EXPECT_TRUE(panel->cbFilter(3));
   EXPECT_EQ(watched->log.shown, 1);
-  EXPECT_EQ(watched->log.caption, kTextReadingParams);
+  EXPECT_EQ(watched->log.caption, shell::kTextReadingDrive);
   EXPECT_EQ(watched->log.max, 9);
   EXPECT_EQ(watched->log.unloaded, 1) << "the progress window closed";
   EXPECT_FALSE(watched->log.boGet);

@@ -208,7 +208,7 @@ TEST_F(FilterPanelTest, TheReadingGoesInTableOrderAndStopsSilentlyAtARefusal) {
   EXPECT_EQ(panel.txtPrm[4], "1") << "the boxes show the table";
   EXPECT_TRUE(panel.cbFilter(1));
   EXPECT_EQ(busy.progressMax, 9);
-  EXPECT_EQ(busy.progressCaption, kTextReadingParams);
+  EXPECT_EQ(busy.progressCaption, shell::kTextReadingDrive);
   EXPECT_EQ(busy.progressValues, (std::vector<std::int32_t>{0, 1, 2, 3}));
   EXPECT_FALSE(busy.progressShown) << "the progress window closed";
   EXPECT_EQ(busy.pointer, kPointerDefault) << "the pointer came back";

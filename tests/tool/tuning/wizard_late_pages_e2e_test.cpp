@@ -163,7 +163,7 @@ TEST_F(WizardLatePagesE2E, TheDetailPanelWritesInOrderAndShowsWhatTheDriveHolds)
   EXPECT_EQ(text(*w, "txtFraTogetherVal", 1).toStdString(), std::to_string(gain2)) << "the reread shows the drive";
   EXPECT_EQ(text(*w, "txtFraTogetherVal", 2), "3");
   EXPECT_EQ(count(std::string(kBareReadError)), 0);
-  EXPECT_EQ(count(services::csGetMsgText(kMsgNotAccepted)), 0);
+  EXPECT_EQ(count(services::csGetMsgText(shell::kMsgWriteRefused)), 0);
 }
 
 TEST_F(WizardLatePagesE2E, ALimiterAdjustmentRefusedOrNotSentIsToldAndStillRereads) {

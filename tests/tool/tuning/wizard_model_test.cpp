@@ -184,7 +184,7 @@ TEST(Reads, AFullReadStopsSilentlyAtARefusedRowAndStillSetsTheFilterBoxes) {
   EXPECT_EQ(rig.model.chkFilter, (std::array<bool, kFilterGroups>{true, false, false, true, false}));
   EXPECT_EQ(rig.model.dataBoxEnabled, (std::array<bool, kDataBoxes>{true, true, false, false, false, false, true, false}));
   EXPECT_EQ(rig.busy.progressMax, kFullReadMax);
-  EXPECT_EQ(rig.busy.progressCaption, kTextReading);
+  EXPECT_EQ(rig.busy.progressCaption, shell::kTextReadingDrive);
   EXPECT_FALSE(rig.busy.progressShown) << "closed";
   EXPECT_TRUE(rig.model.fmSvTopEnabled);
   EXPECT_EQ(rig.busy.pointer, kPointerDefault);
@@ -198,7 +198,7 @@ TEST(Reads, APartialReadTellsARefusedItemOnceAfterTheReadAndGoesOn) {
   rig.link.refuseGet = {51, 0};
   rig.model.vReadTuningParams();
   EXPECT_EQ(rig.link.reads, (std::vector<std::int32_t>{1, 51, 0, 2, 8, 53}));
-  EXPECT_EQ(rig.view.messages, std::vector<std::int32_t>{kMsgNotAccepted}) << "once, in the program's words";
+  EXPECT_EQ(rig.view.messages, std::vector<std::int32_t>{shell::kMsgWriteRefused}) << "once, in the program's words";
   EXPECT_TRUE(rig.view.plain.empty()) << "no bare message box";
   EXPECT_EQ(rig.model.boxText[9], "45");
   EXPECT_EQ(rig.model.boxText[8], "44") << "the value held for that number";

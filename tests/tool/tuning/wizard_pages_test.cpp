@@ -149,20 +149,20 @@ class AutoTuningPage : public ::testing::Test {
 TEST_F(AutoTuningPage, TheRightSwitchGoesBothWaysAndARefusalShowsTheOverlay) {
   EXPECT_FALSE(rig.model.cmdServoEnabled);
   EXPECT_EQ(rig.model.adviceTarget, "cmdSirial");
-  rig.model.cmdSirialClick();
+  rig.model.operationRightSwitchClick();
   EXPECT_EQ(rig.link.modes, std::vector<std::int32_t>{kAuthRs});
   EXPECT_TRUE(rig.model.boAuthRS);
   EXPECT_TRUE(rig.model.cmdServoEnabled);
   EXPECT_EQ(rig.model.cmdSirialTextId, kTextReleaseRight);
   EXPECT_TRUE(rig.timers.running(WizardTimer::Status));
-  rig.model.cmdSirialClick();
+  rig.model.operationRightSwitchClick();
   EXPECT_EQ(rig.link.modes.back(), kAuthPlc);
   EXPECT_FALSE(rig.model.boAuthRS);
   EXPECT_FALSE(rig.model.cmdServoEnabled);
   EXPECT_FALSE(rig.model.cmdMoveStartEnabled);
   EXPECT_FALSE(rig.model.cmdWriteEnabled);
   rig.link.changeModeResult = -1;
-  rig.model.cmdSirialClick();
+  rig.model.operationRightSwitchClick();
   EXPECT_TRUE(rig.model.boCmdError);
   EXPECT_FALSE(rig.model.boAuthRS);
   EXPECT_EQ(rig.model.picAction(), (std::vector<SigImage>{SigImage::Black, SigImage::Yellow}));
@@ -177,8 +177,8 @@ TEST_F(AutoTuningPage, ARefusedServoRequestLeavesTheOverlayUntilTheMoveOrTheRese
   EXPECT_EQ(rig.link.servoRequests, std::vector<bool>{true});
   EXPECT_FALSE(rig.model.boServoOn);
   EXPECT_TRUE(rig.model.boCmdError);
-  rig.model.cmdSirialClick();  // the switches never clear it
-  rig.model.cmdSirialClick();
+  rig.model.operationRightSwitchClick();  // the switches never clear it
+  rig.model.operationRightSwitchClick();
   EXPECT_TRUE(rig.model.boCmdError);
   rig.model.cmdMoveStartClick();
   EXPECT_EQ(rig.link.moveStarts, std::vector<std::int16_t>{kTuningTable});

@@ -102,7 +102,7 @@ TEST_F(WizardE2E, ReadsKeepTheirBoxesOnARefusalAndTellAPartialOne) {
     EXPECT_EQ(w->box(row)->text().toStdString(), std::to_string(simValue(udParamBind[static_cast<std::size_t>(row)].number)));
   }
   for (int row = 5; row < kBindRows; ++row) EXPECT_EQ(w->box(row)->text(), first[static_cast<std::size_t>(row)]) << row;
-  EXPECT_EQ(count(services::csGetMsgText(kMsgNotAccepted)), 0) << "the full read stops silently";
+  EXPECT_EQ(count(services::csGetMsgText(shell::kMsgWriteRefused)), 0) << "the full read stops silently";
   EXPECT_EQ(count(std::string(kBareReadError)), 0);
   const ui::ControlMap& c = w->controls();
   EXPECT_FALSE(c.get<QCheckBox>("chkFilter", 0)->isChecked());
@@ -120,7 +120,7 @@ TEST_F(WizardE2E, ReadsKeepTheirBoxesOnARefusalAndTellAPartialOne) {
     return 0;
   });
   w->model().vReadFraParams();
-  EXPECT_EQ(count(services::csGetMsgText(kMsgNotAccepted)), 1) << "told once, in the program's words";
+  EXPECT_EQ(count(services::csGetMsgText(shell::kMsgWriteRefused)), 1) << "told once, in the program's words";
   EXPECT_EQ(count(std::string(kBareReadError)), 0);
   EXPECT_EQ(w->box(15)->text().toStdString(), std::to_string(simValue(2)));
   EXPECT_EQ(w->box(17)->text().toStdString(), std::to_string(simValue(12)));

@@ -1,0 +1,176 @@
+#include "tool/tuning/wizard_model.h"
+
+// The wizard's bound rows: their boxes, their reads with the progress window
+// and their writes; and the operation-table upload.
+
+namespace tev::tuning {
+
+int WizardModel::rowOf(WizardBox box, int index) {
+  for (int row = 0; row < kBindRows; ++row) {
+    const ParamBind& b = udParamBind[static_cast<std::size_t>(row)];
+    if (b.box == box && b.index == index) return row;
+  }
+  return -1;
+}
+
+void WizardModel::boxEdited(int row, std::string text) { boxText.at(static_cast<std::size_t>(row)) = std::move(text); }
+
+void WizardModel::showValue(int row, std::int32_t value) {
+  boxText[static_cast<std::size_t>(row)] = std::to_string(value);
+}
+
+void WizardModel::writeValue(std::int32_t no, std::int32_t value) {
+  if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
+  link_.setParam(no, value);
+}
+
+void WizardModel::writeBox(int row, bool storeValue) {
+  const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
+  const std::optional<std::int32_t> value = boxWholeNumber(boxText[static_cast<std::size_t>(row)]);
+  if (!value) return;
+  if (storeValue) {
+    writeValue(no, *value);
+  } else {
+    link_.setParam(no, *value);
+  }
+}
+
+// --- reads ----------------------------------------------------------------------
+
+void WizardModel::beginRead(std::int32_t max) {
+  ++readDepth_;
+  fmSvTopEnabled = false;
+  changed();
+  busy_.showProgress(max, shell::kTextReadingDrive);
+  busy_.setPointer(kPointerBusy);
+  changed();
+}
+
+void WizardModel::endRead() {
+  busy_.closeProgress();
+  busy_.setPointer(kPointerDefault);
+  busy_.focusWindow();
+  fmSvTopEnabled = true;
+  --readDepth_;
+  changed();
+  if (readDepth_ == 0 && fullReadPending_ && !unloaded_) {
+    fullReadPending_ = false;
+    vReadAllParams();
+  }
+}
+
+void WizardModel::vReadAllParams() {
+  if (unloaded_) return;
+  if (readDepth_ > 0) {
+    fullReadPending_ = true;
+    return;
+  }
+  beginRead(kFullReadMax);
+  for (int row = 0; row < kBindRows && !unloaded_; ++row) {
+    std::int32_t value = 0;
+    if (link_.getParam(udParamBind[static_cast<std::size_t>(row)].number, value) != 0) break;
+    showValue(row, value);
+    busy_.setProgressValue(row);
+    changed();
+    link_.pumpEvents();
+  }
+  std::int32_t filters = 0;
+  if (!unloaded_ && link_.getParam(kFilterRegister, filters) == 0) {
+    for (int group = 0; group < kFilterCount; ++group) {
+      chkFilterClick(group, (filters & kFilterEnableBits[static_cast<std::size_t>(group)]) != 0);
+    }
+  }
+  endRead();
+  boRereadParams = false;
+}
+
+void WizardModel::readPartial(std::span<const int> rows) {
+  if (unloaded_) return;
+  beginRead(static_cast<std::int32_t>(rows.size()));
+  std::int32_t done = 0;
+  bool failed = false;
+  for (int row : rows) {
+    if (unloaded_) break;
+    const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
+    std::int32_t value = 0;
+    if (link_.getParam(no, value) != 0) {
+      failed = true;
+      value = values_.valueOf(no);
+    }
+    if (unloaded_) break;
+    showValue(row, value);
+    busy_.setProgressValue(++done);
+    changed();
+    link_.pumpEvents();
+  }
+  endRead();
+  // Every partial read follows a write or a drive command of its page: a
+  // value that could not be read back is told once, after the read, in the
+  // program's words; a wizard closed meanwhile tells nothing.
+  if (failed && !unloaded_) view_.showMessage(shell::kMsgWriteRefused, 0);
+}
+
+// --- the table upload -----------------------------------------------------------
+
+void WizardModel::vReadTables() {
+  if (unloaded_ || uploadRunning_) return;
+  view_.stopAction();
+  if (unloaded_) return;
+  boTableReading = true;
+  // The upload's window is up before the request goes out: the start lets
+  // window events run, and its first records or its refusal may arrive then.
+  uploadRunning_ = true;
+  uploadValue_ = 0;
+  fmSvTopEnabled = false;
+  changed();
+  busy_.showProgress(kTableUploadMax, shell::kTextReadingDrive);
+  busy_.setPointer(kPointerBusy);
+  if (unloaded_ || !uploadRunning_) return;
+  if (link_.tableStart() != 0) {
+    // A refused start ends as an upload does, so the page stays usable and
+    // the poll goes on.
+    if (uploadRunning_ && !unloaded_) vEndTableUpload();
+    return;
+  }
+  if (uploadRunning_) vEnableFilterBoxes();
+}
+
+void WizardModel::RecvCycle(std::int32_t, std::int16_t hFinal, const ui::DriveAnswer& answer) {
+  if (answer.wComNo != kTableUploadCommand || unloaded_) return;
+  if (hFinal == -1) {
+    // An aborted stream ends the upload with what arrived.
+    if (uploadRunning_) vEndTableUpload();
+    return;
+  }
+  tables_.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
+  if (!uploadRunning_) return;
+  if (hFinal == 1) {
+    busy_.setProgressValue(kTableUploadMax);
+    link_.pumpEvents();
+    if (unloaded_ || !uploadRunning_) return;
+    vEndTableUpload();
+    return;
+  }
+  uploadValue_ += 1;
+  busy_.setProgressValue(uploadValue_);
+  link_.pumpEvents();
+}
+
+void WizardModel::RecvError(std::int32_t wComNo) {
+  if (wComNo == kTableUploadCommand && uploadRunning_ && !unloaded_) vEndTableUpload();
+}
+
+void WizardModel::vEndTableUpload() {
+  uploadRunning_ = false;
+  busy_.closeProgress();
+  busy_.setPointer(kPointerDefault);
+  busy_.focusWindow();
+  vEnableFilterBoxes();
+  vShowPage();
+  fmSvTopEnabled = true;
+  boTableReading = false;
+  if (!unloaded_) timers_.start(WizardTimer::Status);
+  changed();
+}
+
+}  // namespace tev::tuning
