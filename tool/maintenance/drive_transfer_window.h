@@ -13,10 +13,10 @@
 #include "tool/maintenance/backup_upload.h"
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/transfer_window.h"
+#include "tool/shell/common/link_io_drive.h"
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/write_log.h"
 
-namespace tev::shell {
-class ProgressView;
-}
 namespace tev::windows {
 class ViewStatusWindow;
 }
@@ -47,7 +47,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
 
   const BackupUpload& upload() const { return upload_; }
   // The upload's progress window while it is shown.
-  shell::ProgressView* progress() const { return progress_.get(); }
+  shell::ProgressView* progress() const { return progress_.view(); }
 
   // The restore run while one exists (the last one after it ended).
   const RestoreRun* restore() const { return restore_.get(); }
@@ -80,17 +80,13 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
  private:
   // UploadPort.
   void stopAction() override;
-  bool isRebootForm() override;
-  bool askCloseDriveWindows() override;
-  void rebootForm() override;
+  bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
-  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
-  void progressValue(std::int32_t value) override;
-  void progressClose() override;
+  shell::ProgressSession& progressSession() override { return progress_; }
   UploadCounts ioCounts() override;
-  std::int32_t readAssignBit(bool input, std::int32_t k) override;
-  std::int32_t readLogic(bool input) override;
-  std::int32_t readInit() override;
+  model::DriveReader& ioReader() override { return drive_; }
+  model::IoModel& ioTables() override;
+  std::int32_t language() override;
   std::int32_t readStatus1(std::int32_t& status) override;
   std::int32_t secretParam(std::int16_t mode) override;
   std::int32_t paramStart() override;
@@ -115,23 +111,18 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void enableOK() override;
   WriteResult setParam(std::int32_t no, std::int32_t value) override;
   RestartResult restart(bool first) override;
-  std::int32_t startIoAssign() override;
-  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
-                           std::int16_t& logicalBlock, std::int16_t& logicalBit) override;
-  WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                          std::int16_t logicalBlock, std::int16_t logicalBit) override;
-  std::int32_t registIoAssign() override;
-  WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) override;
-  WriteResult setIoInit(std::int32_t map1, std::int32_t map2) override;
+  model::IoDrive& ioDrive() override { return drive_; }
   WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
   void setDownloading(bool on) override { frame().boDownloading = on; }
 
   TransferKind kind_;
+  // The upload's progress window, the restore's write-progress window.
+  shell::ProgressSession progress_;
+  shell::WriteLog write_;
+  shell::LinkIoDrive drive_;
   BackupUpload upload_;
   std::string openName_;  // the name the Open dialog last held
   std::unique_ptr<RestoreRun> restore_;
-  QPointer<windows::ViewStatusWindow> write_;
-  std::unique_ptr<shell::ProgressView> progress_;
 };
 
 }  // namespace tev::maintenance

@@ -5,6 +5,7 @@
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/util/log_text.h"
 #include "tool/services/model/io_model.h"
+#include "tool/services/model/io_steps.h"
 
 namespace tev::maintenance {
 namespace {
@@ -21,6 +22,14 @@ std::int32_t bitsOf(std::int16_t count) { return std::clamp<std::int32_t>(count,
 std::int32_t regsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, model::kIoDim - 1); }
 
 }  // namespace
+
+RestoreRun::RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params,
+                       TransferScope scope)
+    : port_(port),
+      viewer_(viewer),
+      params_(std::move(params)),
+      scope_(scope),
+      job_([&port](std::function<void()> step) { port.post(std::move(step)); }) {}
 
 std::string RestoreRun::paramLabel(std::int32_t no) {
   return (no >= kFirstMachineParam ? "Machine-Parameter(#" : "Parameter(#") + R3(no) + ") Setting...";
@@ -51,13 +60,10 @@ std::string RestoreRun::tableLine(std::int32_t no, std::int16_t reg, std::int16_
 }
 
 bool RestoreRun::start() {
-  if (running_) return false;
+  if (job_.running()) return false;
   if (port_.driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
-  if (port_.isRebootForm()) {
-    if (!port_.askCloseDriveWindows()) return false;
-    port_.rebootForm();
-  }
-  running_ = true;
+  if (!port_.clearDriveWindows()) return false;
+  job_.begin();
   failed_ = false;
   hidden_ = false;
   ioActive_ = false;
@@ -81,19 +87,17 @@ bool RestoreRun::start() {
   separator_ = scope_ == TransferScope::Io ? "        " : "    ";
   port_.progressShow(max_);
   plan();
-  next_ = 0;
-  next();
+  // Each step in its turn; a step that ends the run, or the turn after the
+  // last one, finishes it.
+  std::vector<shell::DriveJob::Step> turns;
+  for (const Step& step : steps_) {
+    turns.push_back([this, step] {
+      if (!step()) finish();
+    });
+  }
+  turns.push_back([this] { finish(); });
+  job_.walk(std::move(turns));
   return true;
-}
-
-void RestoreRun::next() {
-  port_.post([this] {
-    if (!running_) return;
-    if (next_ >= steps_.size()) return finish();
-    const Step& step = steps_[next_++];
-    if (!step()) return finish();
-    next();
-  });
 }
 
 void RestoreRun::word(const std::string& label, const char* w) {
@@ -179,27 +183,19 @@ void RestoreRun::bitSteps(bool input) {
         port_.step();
         return true;
       }
-      const std::int16_t assign = r.boAssign != 0 ? 1 : 0;
-      if (i == count - 1) {
-        std::int16_t a = 0, lb = 0, lbit = 0;
-        if (port_.getIoAssign(input, block, bit, a, lb, lbit) != 0) {
+      std::string prompt;
+      switch (model::writeIoAssignBit(port_.ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r,
+                                      i == count - 1, prompt)) {
+        case model::IoBitWrite::Written: word(label, kOk); break;
+        case model::IoBitWrite::Held: word(label, kSkip); break;
+        case model::IoBitWrite::ReadBackFailed:
           port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", separator_));
           word(label, kNg);
-          port_.step();
-          return true;
-        }
-        if (a == assign && lb == r.hLBlock && lbit == r.hLBit) {
-          word(label, kSkip);
-          port_.step();
-          return true;
-        }
-      }
-      const WriteResult w = port_.setIoAssign(input, assign, block, bit, r.hLBlock, r.hLBit);
-      if (w.rc != 0) {
-        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, w.prompt, separator_));
-        word(label, kNg);
-      } else {
-        word(label, kOk);
+          break;
+        case model::IoBitWrite::Refused:
+          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, prompt, separator_));
+          word(label, kNg);
+          break;
       }
       port_.step();
       return true;
@@ -297,7 +293,7 @@ void RestoreRun::ioSteps() {
       // The whole run goes on with the tables; the I/O window has nothing to write.
       return scope_ == TransferScope::Whole || fail("the I/O data");
     }
-    if (port_.startIoAssign() != 0) return fail("StartIOAssign");
+    if (port_.ioDrive().startAssign() != 0) return fail("StartIOAssign");
     ioActive_ = true;
     return true;
   });
@@ -324,7 +320,7 @@ void RestoreRun::ioSteps() {
     }
   }
   steps_.push_back([this] {  // 18
-    if (ioActive_ && port_.registIoAssign() != 0) return fail("RegistIOAssign");
+    if (ioActive_ && port_.ioDrive().registAssign() != 0) return fail("RegistIOAssign");
     return true;
   });
   for (int dir = 0; dir < 2; ++dir) {  // 19
@@ -339,8 +335,9 @@ void RestoreRun::ioSteps() {
         port_.step();
         return true;
       }
-      const WriteResult w = port_.setIoLogic(input, logic_[input ? 0 : 2], logic_[input ? 1 : 3]);
-      if (w.rc != 0) {
+      std::string prompt;
+      if (port_.ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
+                                   {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt) != 0) {
         word(label, kNg);
         return fail(input ? "the input logic" : "the output logic");
       }
@@ -358,8 +355,8 @@ void RestoreRun::ioSteps() {
       port_.step();
       return true;
     }
-    const WriteResult w = port_.setIoInit(viewer_.io.wIoMap1, viewer_.io.wIoMap2);
-    if (w.rc != 0) {
+    std::string prompt;
+    if (port_.ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
       word(label, kNg);
       return fail("the initial values");
     }
@@ -414,15 +411,15 @@ void RestoreRun::lastRestartStep() {
 }
 
 void RestoreRun::stop() {
-  if (!running_) return;
-  running_ = false;
+  if (!job_.running()) return;
+  job_.cancel();
   if (hidden_) (void)port_.secretParam(0);
   hidden_ = false;
   port_.setDownloading(false);
 }
 
 void RestoreRun::finish() {
-  running_ = false;
+  job_.end();
   if (hidden_ && port_.secretParam(0) != 0) {
     port_.setLabel(kDownloadNg);
     failed_ = true;

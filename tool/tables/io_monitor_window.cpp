@@ -6,11 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <utility>
+#include <vector>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/common/common_windows.h"
+#include "tool/services/model/io_steps.h"
 #include "tool/shell/link/link_drive_reader.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
@@ -90,7 +91,8 @@ IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpene
                                               .group = ui::MenuGroup::Dsp},
                         owner),
       context_(context),
-      opener_(std::move(opener)) {
+      opener_(std::move(opener)),
+      progress_(context.commonWindows, this) {
   setObjectName(QStringLiteral("frmMonIO"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -147,41 +149,36 @@ bool IoMonitorWindow::event(QEvent* e) {
 void IoMonitorWindow::focusLoading() {
   // The read clears boLoading itself when it ends, so the flag is kept here
   // even without a visible progress window.
-  if (progress_ && progress_->shown()) progress_->focus();
+  if (progress_.shown()) progress_.focus();
 }
 
 void IoMonitorWindow::vReadIoSettings() {
   boLoading_ = true;
   services::vEnableFormCtrls(this, false);
   model::IoModel& io = context_.driveModel().io;
-  if (context_.commonWindows) {
-    progress_ = context_.commonWindows->makeProgress();
-    progress_->SetCaption(kProgressCaption);
-    progress_->setMaximum(io.hInBitCount + io.hOutBitCount + 2);
-    progress_->setValue(0);
-    progress_->setBoGet(true);
-    progress_->showOver(this);
-  }
+  (void)progress_.show(kProgressCaption, io.hInBitCount + io.hOutBitCount + 2);
   ui::MenuHost* host = ui::menuHost();
   if (host) host->ChangeMousePointer(ui::kPointerHourglass);
   shell::LinkDriveReader reader(context_);
-  const model::ProgressStep step = [this] {
-    if (progress_) progress_->setValue(progress_->value() + 1);
-    QApplication::processEvents();
-  };
   const std::int32_t language = context_.settings.wLanguage;
   // A forced close (the link failed, Stop) may come while the reads let
-  // events run: the rest is then skipped.
-  if (!closing()) io.vReadIoAssignIn(reader, step, language);
-  if (!closing()) io.vReadIoAssignOut(reader, step, language);
-  if (!closing()) io.vReadIoLogicIn(reader, step);
-  if (!closing()) io.vReadIoLogicOut(reader, step);
-  boLoading_ = false;
-  if (progress_) {
-    std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-    progress->setBoGet(false);
-    progress->unload();
+  // events run: the groups of reads still to come (a direction's bits, each
+  // logic map) are then skipped.
+  const std::vector<model::IoRead> reads = model::ioReads(io.hInBitCount, io.hOutBitCount, false);
+  const model::IoRead* group = nullptr;
+  bool skipped = false;
+  for (const model::IoRead& read : reads) {
+    if (!group || !read.sameGroup(*group)) {
+      group = &read;
+      skipped = closing();
+    }
+    if (skipped) continue;
+    progress_.step();
+    QApplication::processEvents();
+    (void)model::readIo(io, reader, read, language);
   }
+  boLoading_ = false;
+  progress_.close();
   if (host) host->ChangeMousePointer(ui::kPointerDefault);
   if (closing()) return;
   activateWindow();

@@ -16,7 +16,8 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/common/common_windows.h"
+#include "tool/shell/common/clear_drive_windows.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/context/program_context.h"
@@ -31,7 +32,6 @@ namespace {
 using ui::ControlKind;
 using ui::ControlRow;
 
-constexpr std::int32_t kMsgRestart = 22;
 constexpr const char* kReadAgainFallback =
     "Some of the drive's I/O settings could not be read; the window shows their former values, and Register stays "
     "off until everything has been read. Read them again?";
@@ -142,12 +142,19 @@ constexpr const char* kLogiRowControls[] = {"txtLName", "chkInit", "lineLH", "li
 SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
     : ui::ToolWindow(context.settings, windowLayout(), kOptions, owner),
       context_(context),
+      progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
       editor_(context.driveModel().io),
       transfer_(editor_, context.driveModel().io, *this),
-      reader_(context),
+      drive_(context),
       online_(context.connection.boPortOpen),
       fileDrive_(std::make_unique<shell::LinkDataFileDrive>(context)),
       report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {
+  progress_.onClosed = [this] {
+    if (!closing() && isVisible()) {
+      raise();
+      activateWindow();
+    }
+  };
   services::vSetFormIcon(this, context_.settings.wCorp);
   txtView_ = ui::RichTextBox::create(this, "txtView", 6120, 6360, 1440, 375);
   if (txtView_ && txtView_->widget()) txtView_->widget()->setVisible(false);
@@ -187,12 +194,7 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
       this, [this] { return !online_; }, [this](const std::vector<std::string>& files) { return dropFiles(files); });
 }
 
-SetIoWindow::~SetIoWindow() {
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
-}
+SetIoWindow::~SetIoWindow() = default;
 
 QPushButton* SetIoWindow::button(const char* name) const { return controls().get<QPushButton>(name); }
 QComboBox* SetIoWindow::combo(const char* name, int index) const { return controls().get<QComboBox>(name, index); }
@@ -218,7 +220,7 @@ bool SetIoWindow::event(QEvent* event) {
   // a transfer runs hands the focus to the progress window.
   const bool later = event->type() == QEvent::WindowActivate && firstActivationDone();
   const bool handled = ui::ToolWindow::event(event);
-  if (later && transfer_.boBusy() && progress_ && progress_->shown()) progress_->focus();
+  if (later && transfer_.boBusy() && progress_.shown()) progress_.focus();
   return handled;
 }
 
@@ -228,7 +230,7 @@ bool SetIoWindow::queryUnload() {
     return true;
   }
   if (!transfer_.boBusy()) return true;
-  if (progress_ && progress_->shown()) progress_->focus();
+  if (progress_.shown()) progress_.focus();
   return false;
 }
 
@@ -380,85 +382,19 @@ bool SetIoWindow::online() { return online_ && context_.connection.boPortOpen; }
 
 std::int32_t SetIoWindow::language() { return context_.settings.wLanguage; }
 
-std::int32_t SetIoWindow::startAssign() { return context_.wrappers.wAmpStartIOAssign(channel()); }
-
-std::int32_t SetIoWindow::writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                                      std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOAssign(channel(), io, 1, assign, block, bit, logicalBlock, logicalBit, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::registAssign() { return context_.wrappers.wAmpRegistIOAssign(channel()); }
-
-std::int32_t SetIoWindow::writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOLogic(channel(), io, words.map1, words.map2, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::writeInit(const model::IoMapWords& words, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOInit(words.map1, words.map2, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::registParam(std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpRegistParam(channel(), rc);
-  return rc;
-}
-
 bool SetIoWindow::restart() {
   const shell::RestartOutcome outcome =
       shell::restartWithHold(context_.wrappers, channel(), context_.settings.wCommT0, [this] {
-        services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, QString(), this);
+        services::wShowMessage(services::uiText(services::csGetMsgText(shell::kMsgRestart)), services::kMbOk, QString(),
+                               this);
       });
   return shell::restartSucceeded(outcome);
 }
 
-bool SetIoWindow::isRebootForm() {
-  ui::MenuHost* host = ui::menuHost();
-  return host && host->IsRebootForm();
-}
-
-bool SetIoWindow::askCloseDriveWindows() {
-  return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgCloseDriveWindows)),
-                                services::kMbYesNo | services::kMbIconQuestion, QString(), this) == services::kIdYes;
-}
-
-void SetIoWindow::rebootForm() {
-  if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-}
+bool SetIoWindow::clearDriveWindows() { return shell::clearDriveWindows(this, QString()); }
 
 void SetIoWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
-}
-
-void SetIoWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
-  if (!context_.commonWindows) return;
-  if (progress_) progressClose();
-  progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(maximum);
-  progress_->setValue(0);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-  progress_->SetCaption(captionId);
-}
-
-void SetIoWindow::progressValue(std::int32_t value) {
-  if (progress_) progress_->setValue(value);
-}
-
-void SetIoWindow::progressClose() {
-  if (!progress_) return;
-  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-  progress->setBoGet(false);
-  progress->unload();
-  if (!closing() && isVisible()) {
-    raise();
-    activateWindow();
-  }
 }
 
 void SetIoWindow::enableControls(bool enable) {

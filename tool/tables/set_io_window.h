@@ -16,7 +16,8 @@
 
 #include "tool/services/datafile/data_file_env.h"
 #include "tool/services/model/model_types.h"
-#include "tool/shell/link/link_drive_reader.h"
+#include "tool/shell/common/link_io_drive.h"
+#include "tool/shell/common/progress_session.h"
 #include "tool/tables/io_assign_editor.h"
 #include "tool/tables/io_transfer.h"
 #include "tool/ui/tool_window.h"
@@ -30,7 +31,6 @@ class QPushButton;
 namespace tev::shell {
 class LinkDataFileDrive;
 class ProgramContext;
-class ProgressView;
 }  // namespace tev::shell
 namespace tev::ui {
 class RichTextBox;
@@ -69,7 +69,7 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   QCheckBox* check(const char* name, int index) const;
   QLineEdit* box(const char* name, int index) const;
   ui::RichTextBox* textView() const { return txtView_.get(); }
-  shell::ProgressView* progress() const { return progress_.get(); }
+  shell::ProgressView* progress() const { return progress_.view(); }
 
   // Files: the window's cmdLoad and cmdSave, a drop, and one file opened.
   void loadCommand();
@@ -86,22 +86,11 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   // IoTransferPort.
   bool online() override;
   std::int32_t language() override;
-  model::DriveReader& reader() override { return reader_; }
-  std::int32_t startAssign() override;
-  std::int32_t writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                           std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) override;
-  std::int32_t registAssign() override;
-  std::int32_t writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) override;
-  std::int32_t writeInit(const model::IoMapWords& words, std::string& prompt) override;
-  std::int32_t registParam(std::string& prompt) override;
+  model::IoDrive& ioDrive() override { return drive_; }
   bool restart() override;
-  bool isRebootForm() override;
-  bool askCloseDriveWindows() override;
-  void rebootForm() override;
+  bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
-  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
-  void progressValue(std::int32_t value) override;
-  void progressClose() override;
+  shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool enable) override;
   void refreshed() override;
   void writeFailed(const std::string& detail) override;
@@ -127,9 +116,11 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   static std::int32_t selectedValue(QComboBox* list);
 
   shell::ProgramContext& context_;
+  // The progress window's caption is given once it shows.
+  shell::ProgressSession progress_;
   IoAssignEditor editor_;
   IoTransfer transfer_;
-  shell::LinkDriveReader reader_;
+  shell::LinkIoDrive drive_;
   bool online_ = false;
   bool boUpdating_ = false;
   bool fileOpened_ = false;  // offline: a file was opened (cmdSave enabled)
@@ -139,7 +130,6 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   model::SetIdentity fileIdentity_{};
   std::int32_t fileFamily_ = -1;
   std::unique_ptr<ui::RichTextBox> txtView_;
-  std::unique_ptr<shell::ProgressView> progress_;
   std::unique_ptr<shell::LinkDataFileDrive> fileDrive_;
   std::unique_ptr<windows::ViewStatusLoadReport> report_;
   datafile::SystemClock clock_;
