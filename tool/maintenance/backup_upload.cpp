@@ -17,7 +17,7 @@ bool BackupUpload::start() {
   hiddenByUpload_ = false;
   port_.setUploading(true);
   port_.setButtons(false);
-  counts_ = scopeHasIo(scope_) ? port_.ioCounts() : UploadCounts{};
+  counts_ = scopeHasIo(scope_) ? link().ioCounts() : UploadCounts{};
   std::int32_t maximum = 0;
   switch (scope_) {
     case TransferScope::Whole: maximum = counts_.sum() + kBarTotal; break;
@@ -64,7 +64,7 @@ void BackupUpload::listStarted(Phase phase, std::uint64_t run) {
 
 void BackupUpload::readIo(const model::IoRead& read) {
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
-  if (model::readIo(port_.ioTables(), port_.ioReader(), read, port_.language()) != 0) {
+  if (model::readIo(link().ioTables(), link().ioReader(), read, link().language()) != 0) {
     switch (read.kind) {
       case model::IoRead::Kind::AssignBit:
         return fail("the assignment of " + model::ioBitName(read.input(), read.bit));
@@ -78,9 +78,9 @@ void BackupUpload::readIo(const model::IoRead& read) {
 
 void BackupUpload::openProtected() {
   std::int32_t status = 0;
-  if (port_.readStatus1(status) != 0) return fail("status word 1");
+  if (link().readStatus1(status) != 0) return fail("status word 1");
   if ((status & kStatusProtectedOpen) == 0) {
-    if (port_.secretParam(1) != 0) return fail("the protected parameters (the drive refused to open them)");
+    if (link().secretParam(1) != 0) return fail("the protected parameters (the drive refused to open them)");
     hiddenByUpload_ = true;
   }
 }
@@ -88,16 +88,16 @@ void BackupUpload::openProtected() {
 void BackupUpload::startParams() {
   phase_ = Phase::Params;
   const std::uint64_t run = job_.run();
-  if (port_.paramStart() != 0) return fail("the parameter list (the drive refused to send it)");
+  if (link().paramStart() != 0) return fail("the parameter list (the drive refused to send it)");
   listStarted(Phase::Params, run);
 }
 
 void BackupUpload::startTables() {
-  port_.setTableFormat();
+  link().setTableFormat();
   phase_ = Phase::Tables;
   job_.post([this, run = job_.run()] {
     if (phase_ != Phase::Tables) return;
-    if (port_.tableStart() != 0) return fail("the operation table (the drive refused to send it)");
+    if (link().tableStart() != 0) return fail("the operation table (the drive refused to send it)");
     listStarted(Phase::Tables, run);
   });
 }
@@ -121,17 +121,17 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
     return fail(params ? "the whole parameter list (the list was cut off)" : "the whole operation table (the list was cut off)");
   }
   if (params) {
-    port_.storeParamRecord(r);
+    link().storeParamRecord(r);
     if (hFinal != 1) return job_.setBar(job_.bar() + 1);
     if (hiddenByUpload_) {
-      (void)port_.secretParam(0);
+      (void)link().secretParam(0);
       hiddenByUpload_ = false;
     }
     if (scope_ == TransferScope::Params) return complete();
     job_.setBar(counts_.sum() + kBarAfterParams);
     return startTables();
   }
-  port_.storeTableRecord(r);
+  link().storeTableRecord(r);
   if (hFinal != 1) return job_.setBar(job_.bar() + 1);
   complete();
 }
@@ -148,7 +148,7 @@ void BackupUpload::end() {
   job_.end();
   port_.setUploading(false);
   if (hiddenByUpload_) {
-    (void)port_.secretParam(0);
+    (void)link().secretParam(0);
     hiddenByUpload_ = false;
   }
   port_.setPointer(ui::kPointerDefault);

@@ -78,20 +78,14 @@ struct UploadRecord {
   std::string strPrompt;
 };
 
-// Everything the upload does outside itself: the main window, the progress
-// window, the drive on the channel in use, the live tables and the window.
-class UploadPort {
+// The upload's drive, on the channel in use (each call 0 on success), and the
+// live tables its reads and lists fill. The lists' records come to the
+// window, which hands them to record().
+class UploadLink {
  public:
-  virtual ~UploadPort() = default;
-  // Main window: the monitors stopped; the drive-bound windows closed, or
-  // the user said No (false).
-  virtual void stopAction() = 0;
-  virtual bool clearDriveWindows() = 0;
-  virtual void setPointer(std::int16_t pointer) = 0;
-  // The window's progress window.
-  virtual shell::ProgressSession& progressSession() = 0;
-  // The drive: each 0 on success. The I/O settings are read into the live
-  // I/O tables, the names in the language in use.
+  virtual ~UploadLink() = default;
+  // The I/O counts; the I/O settings are read into the live I/O tables, the
+  // names in the language in use.
   virtual UploadCounts ioCounts() = 0;
   virtual model::DriveReader& ioReader() = 0;
   virtual model::IoModel& ioTables() = 0;
@@ -100,10 +94,24 @@ class UploadPort {
   virtual std::int32_t secretParam(std::int16_t mode) = 0;
   virtual std::int32_t paramStart() = 0;
   virtual std::int32_t tableStart() = 0;
-  // The live tables.
   virtual void storeParamRecord(const UploadRecord& record) = 0;
   virtual void storeTableRecord(const UploadRecord& record) = 0;
   virtual void setTableFormat() = 0;
+};
+
+// Everything else the upload does outside itself: the main window, the
+// progress window and the window.
+class UploadPort {
+ public:
+  virtual ~UploadPort() = default;
+  virtual UploadLink& uploadLink() = 0;
+  // Main window: the monitors stopped; the drive-bound windows closed, or
+  // the user said No (false).
+  virtual void stopAction() = 0;
+  virtual bool clearDriveWindows() = 0;
+  virtual void setPointer(std::int16_t pointer) = 0;
+  // The window's progress window.
+  virtual shell::ProgressSession& progressSession() = 0;
   // The window: its busy flag (boUploading), its buttons (vSetButtons), the end of a whole upload (the
   // snapshots and the text), and a failed one with what could not be read.
   virtual void setUploading(bool uploading) = 0;
@@ -140,6 +148,7 @@ class BackupUpload {
  private:
   enum class Phase { Idle, Reading, Params, Tables };
 
+  UploadLink& link() { return port_.uploadLink(); }
   // The I/O reads, then the protected mode and the parameter list's start.
   std::vector<shell::DriveJob::Step> readSteps();
   void readIo(const model::IoRead& read);

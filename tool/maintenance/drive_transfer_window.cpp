@@ -16,8 +16,6 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/clear_drive_windows.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/link/link_drive_reader.h"
-#include "tool/shell/link/restart_hold.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/box_text_buffer.h"
@@ -83,7 +81,12 @@ DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const u
       kind_(kind),
       progress_(context.commonWindows, this),
       write_(this),
-      drive_(context),
+      link_(context, *this,
+            [this] {
+              if (closing()) return;
+              services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk,
+                                     windowTitle(), this);
+            }),
       upload_(*this, kind.scope) {
   connect(button(TransferButton::Download), &QPushButton::clicked, this, [this] { downloadCommand(); });
   connect(button(TransferButton::Upload), &QPushButton::clicked, this, [this] { uploadCommand(); });
@@ -189,41 +192,6 @@ void DriveTransferWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
 }
 
-UploadCounts DriveTransferWindow::ioCounts() {
-  const model::IoModel& io = context().driveModel().io;
-  return {io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount};
-}
-
-model::IoModel& DriveTransferWindow::ioTables() { return context().driveModel().io; }
-
-std::int32_t DriveTransferWindow::language() { return context().settings.wLanguage; }
-
-std::int32_t DriveTransferWindow::readStatus1(std::int32_t& status) {
-  const std::int32_t result = context().wrappers.GetStatusReg1(context().settings.wActiveCh);
-  status = context().registers.wStatusReg1;
-  return result;
-}
-
-std::int32_t DriveTransferWindow::secretParam(std::int16_t mode) {
-  return context().wrappers.wAmpSecretParam(context().settings.wActiveCh, mode);
-}
-
-std::int32_t DriveTransferWindow::paramStart() { return context().wrappers.wAmpParamStart(*this, context().settings.wActiveCh); }
-
-std::int32_t DriveTransferWindow::tableStart() { return context().wrappers.wAmpTableStart(*this, context().settings.wActiveCh); }
-
-void DriveTransferWindow::storeParamRecord(const UploadRecord& r) {
-  context().driveModel().params.vStoreParamStartRec(false, r.hD1, r.hD2, r.wD1, r.wD2, r.strPrompt);
-}
-
-void DriveTransferWindow::storeTableRecord(const UploadRecord& r) {
-  context().driveModel().tables.vStoreTableEntry(r.hD1, r.hD2, r.hD3, r.wD1);
-}
-
-void DriveTransferWindow::setTableFormat() {
-  context().driveModel().tables.vSetTableFormat(portOpen(), context().drive.wMotorType);
-}
-
 void DriveTransferWindow::uploaded() {
   progress_.close();
   activateWindow();
@@ -266,8 +234,6 @@ void DriveTransferWindow::post(std::function<void()> step) {
   });
 }
 
-std::int32_t DriveTransferWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
-
 bool DriveTransferWindow::askOtherFamily() {
   return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOtherFamilyRestore)),
                                 services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
@@ -285,37 +251,5 @@ void DriveTransferWindow::log(const std::string& line) { write_.logLine(line); }
 void DriveTransferWindow::markFailed() { write_.failed(); }
 
 void DriveTransferWindow::enableOK() { write_.end(); }
-
-WriteResult DriveTransferWindow::setParam(std::int32_t no, std::int32_t value) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetParam(context().settings.wActiveCh, no, value, 1, 0, 0, r.rc);
-  return r;
-}
-
-RestartResult DriveTransferWindow::restart(bool first) {
-  auto acknowledge = [this] {
-    if (closing()) return;
-    services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, windowTitle(), this);
-  };
-  shell::LinkWrappers& w = context().wrappers;
-  const std::int32_t ch = context().settings.wActiveCh;
-  const std::int32_t t0 = context().settings.wCommT0;
-  RestartResult result;
-  const shell::RestartOutcome outcome = first && !context().drive.boMotorless
-                                            ? shell::restartWithServo(w, ch, t0, acknowledge, &result.prompt)
-                                            : shell::restartWithHold(w, ch, t0, acknowledge, &result.prompt);
-  switch (outcome) {
-    case shell::RestartOutcome::Restarted: result.outcome = RestartResult::Outcome::Restarted; break;
-    case shell::RestartOutcome::ErrorReset: result.outcome = RestartResult::Outcome::ErrorReset; break;
-    case shell::RestartOutcome::Failed: result.outcome = RestartResult::Outcome::Failed; break;
-  }
-  return result;
-}
-
-WriteResult DriveTransferWindow::setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetTable(context().settings.wActiveCh, no, reg, param0, param1, r.rc);
-  return r;
-}
 
 }  // namespace tev::maintenance

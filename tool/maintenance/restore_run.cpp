@@ -61,7 +61,7 @@ std::string RestoreRun::tableLine(std::int32_t no, std::int16_t reg, std::int16_
 
 bool RestoreRun::start() {
   if (job_.running()) return false;
-  if (port_.driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
+  if (link().driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
   if (!port_.clearDriveWindows()) return false;
   job_.begin();
   failed_ = false;
@@ -128,7 +128,7 @@ void RestoreRun::paramSteps(bool machine) {
         word(label, kSkip);
       } else {
         if (machine) ++machineWrites_;
-        const WriteResult r = port_.setParam(p.no, v->wValue);
+        const WriteResult r = link().setParam(p.no, v->wValue);
         if (r.rc != 0) {
           port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, r.prompt)
                             : paramLine(p.no, p.name, v->wValue, r.prompt));
@@ -146,7 +146,7 @@ void RestoreRun::paramSteps(bool machine) {
 bool RestoreRun::restartStep(bool first) {
   const std::string label = "Rebooting...";
   port_.setLabel(label);
-  const RestartResult r = port_.restart(first);
+  const RestartResult r = link().restart(first);
   switch (r.outcome) {
     case RestartResult::Outcome::Restarted: word(label, kOk); return true;
     case RestartResult::Outcome::ErrorReset:
@@ -184,7 +184,7 @@ void RestoreRun::bitSteps(bool input) {
         return true;
       }
       std::string prompt;
-      switch (model::writeIoAssignBit(port_.ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r,
+      switch (model::writeIoAssignBit(link().ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r,
                                       i == count - 1, prompt)) {
         case model::IoBitWrite::Written: word(label, kOk); break;
         case model::IoBitWrite::Held: word(label, kSkip); break;
@@ -210,7 +210,7 @@ void RestoreRun::plan() {
       modeSteps();
       steps_.push_back([this] {  // 12
         port_.step();
-        if (hidden_ && port_.secretParam(0) != 0) {
+        if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
           return fail("closing the protected parameters");
         }
@@ -224,7 +224,7 @@ void RestoreRun::plan() {
       modeSteps();
       lastRestartStep();
       steps_.push_back([this] {
-        if (hidden_ && port_.secretParam(0) != 0) {
+        if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
           return fail("closing the protected parameters");
         }
@@ -245,12 +245,12 @@ void RestoreRun::modeSteps() {
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
-    if (port_.readStatus1(status) != 0) {
+    if (link().readStatus1(status) != 0) {
       port_.setLabel(kDownloadNg);
       return fail("reading status word 1");
     }
     if ((status & kProtectedOpen) == 0) {
-      if (port_.secretParam(1) != 0) {
+      if (link().secretParam(1) != 0) {
         port_.setLabel(kDownloadNg);
         return fail("opening the protected parameters");
       }
@@ -268,10 +268,10 @@ void RestoreRun::modeSteps() {
   steps_.push_back([this] {  // 10
     std::int32_t status = 0;
     if (hidden_) {
-      if (port_.secretParam(1) == 0) return true;
-    } else if (port_.readStatus1(status) == 0) {
+      if (link().secretParam(1) == 0) return true;
+    } else if (link().readStatus1(status) == 0) {
       if ((status & kProtectedOpen) != 0) return true;
-      if (port_.secretParam(1) == 0) {
+      if (link().secretParam(1) == 0) {
         hidden_ = true;
         return true;
       }
@@ -293,7 +293,7 @@ void RestoreRun::ioSteps() {
       // The whole run goes on with the tables; the I/O window has nothing to write.
       return scope_ == TransferScope::Whole || fail("the I/O data");
     }
-    if (port_.ioDrive().startAssign() != 0) return fail("StartIOAssign");
+    if (link().ioDrive().startAssign() != 0) return fail("StartIOAssign");
     ioActive_ = true;
     return true;
   });
@@ -320,7 +320,7 @@ void RestoreRun::ioSteps() {
     }
   }
   steps_.push_back([this] {  // 18
-    if (ioActive_ && port_.ioDrive().registAssign() != 0) return fail("RegistIOAssign");
+    if (ioActive_ && link().ioDrive().registAssign() != 0) return fail("RegistIOAssign");
     return true;
   });
   for (int dir = 0; dir < 2; ++dir) {  // 19
@@ -336,7 +336,7 @@ void RestoreRun::ioSteps() {
         return true;
       }
       std::string prompt;
-      if (port_.ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
+      if (link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
                                    {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt) != 0) {
         word(label, kNg);
         return fail(input ? "the input logic" : "the output logic");
@@ -356,7 +356,7 @@ void RestoreRun::ioSteps() {
       return true;
     }
     std::string prompt;
-    if (port_.ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
+    if (link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
       word(label, kNg);
       return fail("the initial values");
     }
@@ -389,7 +389,7 @@ void RestoreRun::tableSteps() {
       const model::OperationTableEntry& e = viewer_.udViewTableEntries[static_cast<std::size_t>(no)];
       const auto reg = static_cast<std::int16_t>(e.hReg);
       const auto param0 = static_cast<std::int16_t>(e.hParam0);
-      const WriteResult w = port_.setTable(no, reg, param0, e.wParam1);
+      const WriteResult w = link().setTable(no, reg, param0, e.wParam1);
       if (w.rc != 0) {
         port_.log(tableLine(no, reg, param0, e.wParam1, w.prompt));
         word(label, kNg);
@@ -413,14 +413,14 @@ void RestoreRun::lastRestartStep() {
 void RestoreRun::stop() {
   if (!job_.running()) return;
   job_.cancel();
-  if (hidden_) (void)port_.secretParam(0);
+  if (hidden_) (void)link().secretParam(0);
   hidden_ = false;
   port_.setDownloading(false);
 }
 
 void RestoreRun::finish() {
   job_.end();
-  if (hidden_ && port_.secretParam(0) != 0) {
+  if (hidden_ && link().secretParam(0) != 0) {
     port_.setLabel(kDownloadNg);
     failed_ = true;
     if (endedAt_.empty()) endedAt_ = "closing the protected parameters at the end";

@@ -58,12 +58,27 @@ struct ListedParam {
   std::string name;
 };
 
+// The restore's drive, on the channel in use.
+class RestoreLink {
+ public:
+  virtual ~RestoreLink() = default;
+  virtual std::int32_t driveFamily() = 0;
+  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
+  virtual std::int32_t secretParam(std::int16_t mode) = 0;
+  virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
+  // The restart after the machine parameters (`first`) or after the tables.
+  virtual RestartResult restart(bool first) = 0;
+  // The I/O assignment, logic and initial words.
+  virtual model::IoDrive& ioDrive() = 0;
+  virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
+};
+
 class RestorePort {
  public:
   virtual ~RestorePort() = default;
+  virtual RestoreLink& restoreLink() = 0;
   // The run's questions: message 23 (true for Yes), and the drive-bound
   // windows closed, or the user said No (false).
-  virtual std::int32_t driveFamily() = 0;
   virtual bool askOtherFamily() = 0;
   virtual bool clearDriveWindows() = 0;
   // The write-progress window.
@@ -73,15 +88,6 @@ class RestorePort {
   virtual void log(const std::string& line) = 0;
   virtual void markFailed() = 0;
   virtual void enableOK() = 0;
-  // The drive.
-  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
-  virtual std::int32_t secretParam(std::int16_t mode) = 0;
-  virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
-  // The restart after the machine parameters (`first`) or after the tables.
-  virtual RestartResult restart(bool first) = 0;
-  // The I/O assignment, logic and initial words.
-  virtual model::IoDrive& ioDrive() = 0;
-  virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
   // The window.
   virtual void setDownloading(bool on) = 0;
   virtual void setButtons(bool enable) = 0;
@@ -125,6 +131,7 @@ class RestoreRun {
  private:
   using Step = std::function<bool()>;  // false ends the run
 
+  RestoreLink& link() { return port_.restoreLink(); }
   void plan();
   void finish();
   void word(const std::string& label, const char* word);

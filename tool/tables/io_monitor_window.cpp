@@ -6,13 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <utility>
-#include <vector>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/services/model/io_steps.h"
-#include "tool/shell/link/link_drive_reader.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
@@ -92,6 +89,7 @@ IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpene
                         owner),
       context_(context),
       opener_(std::move(opener)),
+      link_(context, *this),
       progress_(context.commonWindows, this) {
   setObjectName(QStringLiteral("frmMonIO"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
@@ -159,24 +157,14 @@ void IoMonitorWindow::vReadIoSettings() {
   (void)progress_.show(kProgressCaption, io.hInBitCount + io.hOutBitCount + 2);
   ui::MenuHost* host = ui::menuHost();
   if (host) host->ChangeMousePointer(ui::kPointerHourglass);
-  shell::LinkDriveReader reader(context_);
-  const std::int32_t language = context_.settings.wLanguage;
   // A forced close (the link failed, Stop) may come while the reads let
-  // events run: the groups of reads still to come (a direction's bits, each
-  // logic map) are then skipped.
-  const std::vector<model::IoRead> reads = model::ioReads(io.hInBitCount, io.hOutBitCount, false);
-  const model::IoRead* group = nullptr;
-  bool skipped = false;
-  for (const model::IoRead& read : reads) {
-    if (!group || !read.sameGroup(*group)) {
-      group = &read;
-      skipped = closing();
-    }
-    if (skipped) continue;
-    progress_.step();
-    QApplication::processEvents();
-    (void)model::readIo(io, reader, read, language);
-  }
+  // events run: the rest is then skipped.
+  link_.readIoSettings(
+      [this] {
+        progress_.step();
+        QApplication::processEvents();
+      },
+      [this] { return closing(); });
   boLoading_ = false;
   progress_.close();
   if (host) host->ChangeMousePointer(ui::kPointerDefault);
@@ -243,17 +231,9 @@ void IoMonitorWindow::layoutSide(IoSide side) {
 void IoMonitorWindow::vReadIoSnapshot() {
   if (actionRunning()) return;
   ++snapshots_;
-  std::array<std::uint32_t, 4> words{};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::int16_t count = 1;
-    std::int32_t exp = 0;
-    std::int32_t value = 0;
-    const std::int32_t rc =
-        context_.wrappers.wAmpGetParam(context_.settings.wActiveCh, kIoWordMonitors[i], 0, count, exp, value);
-    if (closing()) return;
-    words[i] = rc == 0 ? static_cast<std::uint32_t>(value) : 0U;
-  }
-  lamps_.words = words;
+  const std::optional<std::array<std::uint32_t, 4>> words = link_.readWords([this] { return closing(); });
+  if (!words) return;
+  lamps_.words = *words;
   paintChanges(lamps_.update(firstBlock(IoSide::In), firstBlock(IoSide::Out)));
 }
 
@@ -289,18 +269,11 @@ void IoMonitorWindow::pressAction() {
   ui::MonitorWindow::pressAction();
 }
 
-std::int32_t IoMonitorWindow::startStream() {
-  return context_.wrappers.wAmpRealtimeStart(*this, context_.settings.wActiveCh, kIoWordMonitors[0],
-                                              kIoWordMonitors[1], kIoWordMonitors[2], kIoWordMonitors[3]);
-}
+std::int32_t IoMonitorWindow::startStream() { return link_.startStream(); }
 
-std::int32_t IoMonitorWindow::stopStream() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(context_.settings.wActiveCh, result);
-  return result;
-}
+std::int32_t IoMonitorWindow::stopStream() { return link_.stopStream(); }
 
-void IoMonitorWindow::keepRefusedStop() { context_.stopKeeper.keep(*this, context_.settings.wActiveCh); }
+void IoMonitorWindow::keepRefusedStop() { link_.keepRefusedStop(); }
 
 void IoMonitorWindow::actionChanged() {
   coupleCCLink(actionRunning());

@@ -27,6 +27,7 @@
 #include "tool/shell/common/progress_session.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/tables/io_monitor_model.h"
+#include "tool/tables/program_io_monitor_link.h"
 #include "tool/ui/monitor_window.h"
 #include "tool/ui/window_opener.h"
 
@@ -96,6 +97,7 @@ class IoMonitorWindow : public ui::MonitorWindow {
 
   shell::ProgramContext& context_;
   ui::WindowOpener opener_;
+  ProgramIoMonitorLink link_;
   shell::ProgressSession progress_;
   IoLampModel lamps_;
   IoRowLooks inRows_{};

@@ -68,7 +68,7 @@ void IoTransfer::stop() {
 
 void IoTransfer::vRefreshIoWindow(bool fileOpened) {
   if (job_.running()) return;
-  if (!port_.online()) {
+  if (!link().online()) {
     // Nothing to read: the copies of what the file gave.
     if (!fileOpened) return;
     editor_.takeCopies();
@@ -88,7 +88,9 @@ void IoTransfer::vRefreshIoWindow(bool fileOpened) {
 
 void IoTransfer::refreshStep(const model::IoRead& read) {
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
-  if (model::readIo(io_, port_.ioDrive(), read, port_.language()) != 0) failedReads_.push_back(readName(read));
+  if (model::readIo(io_, link().ioDrive(), read, link().language()) != 0) {
+    failedReads_.push_back(readName(read));
+  }
   if (read.kind == model::IoRead::Kind::Init) refreshEnd();
 }
 
@@ -107,7 +109,7 @@ void IoTransfer::refreshEnd() {
 // Writes.
 
 bool IoTransfer::apply() {
-  if (job_.running() || !port_.online() || !readComplete_) return false;
+  if (job_.running() || !link().online() || !readComplete_) return false;
   if (!port_.clearDriveWindows()) return false;
   if (editor_.wPageMode == kPageLogical) {
     vApplyIoInitial();
@@ -123,14 +125,14 @@ void IoTransfer::vApplyIoAssign() {
   begin(kTextIoWriting, n + 1);
   std::vector<shell::DriveJob::Step> steps;
   steps.push_back([this] {
-    if (port_.ioDrive().startAssign() != 0) {
+    if (link().ioDrive().startAssign() != 0) {
       fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
            "assignment and logic and was not restarted.");
     }
   });
   for (std::int32_t k = 0; k < n; ++k) steps.push_back([this, k, n] { assignBit(k, n); });
   steps.push_back([this] {
-    if (port_.ioDrive().registAssign() != 0) {
+    if (link().ioDrive().registAssign() != 0) {
       fail("The drive did not store the new assignment: it keeps the assignment it held, its logic was not "
            "written and it was not restarted.");
     }
@@ -138,7 +140,7 @@ void IoTransfer::vApplyIoAssign() {
   steps.push_back([this] {
     job_.setBar(job_.bar() + 1);
     std::string prompt;
-    if (port_.ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt) != 0) {
+    if (link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt) != 0) {
       fail(withPrompt("The new assignment was stored, but the logic of the " + dirName(dir_) + "s was not written",
                       prompt) +
            ": the drive keeps its former logic. The drive was not restarted; the new assignment takes effect at its "
@@ -146,7 +148,7 @@ void IoTransfer::vApplyIoAssign() {
     }
   });
   steps.push_back([this] {
-    if (!port_.restart()) {
+    if (!link().restart()) {
       return fail("The assignment and the logic were written and stored, but the drive did not restart: restart it "
                   "(power off and on) before relying on them.");
     }
@@ -161,7 +163,7 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
   const model::IoAssign& record = editor_.copyOf(dir_).at(block, bit);
   job_.setBar(job_.bar() + 1);
   std::string prompt;
-  switch (model::writeIoAssignBit(port_.ioDrive(), ioArg(dir_), block, bit, record, k == n - 1, prompt)) {
+  switch (model::writeIoAssignBit(link().ioDrive(), ioArg(dir_), block, bit, record, k == n - 1, prompt)) {
     case model::IoBitWrite::Written:
     case model::IoBitWrite::Held: return;
     case model::IoBitWrite::ReadBackFailed:
@@ -179,20 +181,20 @@ void IoTransfer::vApplyIoInitial() {
   std::vector<shell::DriveJob::Step> steps;
   steps.push_back([this] {
     std::string prompt;
-    if (port_.ioDrive().setInit(editor_.initialWords(), prompt) != 0) {
+    if (link().ioDrive().setInit(editor_.initialWords(), prompt) != 0) {
       fail(withPrompt("The initial values were not written", prompt) +
            ": the drive keeps its own. The drive was not restarted.");
     }
   });
   steps.push_back([this] {
     std::string prompt;
-    if (port_.ioDrive().registParam(prompt) != 0) {
+    if (link().ioDrive().registParam(prompt) != 0) {
       fail(withPrompt("The initial values were sent, but the drive did not store them", prompt) +
            ": it loses them when it restarts. The drive was not restarted.");
     }
   });
   steps.push_back([this] {
-    if (!port_.restart()) {
+    if (!link().restart()) {
       return fail("The initial values were written and stored, but the drive did not restart: restart it (power off "
                   "and on) before relying on them.");
     }

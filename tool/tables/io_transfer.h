@@ -40,16 +40,25 @@ inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
 inline constexpr std::int32_t kMsgWriteFailed = shell::kMsgWriteRefused;
 inline constexpr std::int32_t kMsgReadAgain = 48;
 
-// Everything the transfers do outside themselves.
-class IoTransferPort {
+// The drive side of the transfers: whether the port is open, the language
+// of the names read, the drive's I/O settings on the channel in use, and
+// the restart.
+class IoTransferLink {
  public:
-  virtual ~IoTransferPort() = default;
+  virtual ~IoTransferLink() = default;
   virtual bool online() = 0;
   virtual std::int32_t language() = 0;
-  // The drive's I/O settings on the channel in use.
   virtual model::IoDrive& ioDrive() = 0;
   // Message 22, then the reset with hold: true when the drive restarted.
   virtual bool restart() = 0;
+};
+
+// Everything else the transfers do outside themselves: the main window, the
+// progress window and the window.
+class IoTransferPort {
+ public:
+  virtual ~IoTransferPort() = default;
+  virtual IoTransferLink& link() = 0;
   // The drive-bound windows closed, or the user said No (false).
   virtual bool clearDriveWindows() = 0;
   virtual void setPointer(std::int16_t pointer) = 0;
@@ -89,6 +98,7 @@ class IoTransfer {
   void stop();
 
  private:
+  IoTransferLink& link() { return port_.link(); }
   void begin(std::int32_t captionId, std::int32_t maximum);
   void refreshStep(const model::IoRead& read);
   void refreshEnd();

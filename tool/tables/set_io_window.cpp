@@ -19,7 +19,6 @@
 #include "tool/shell/common/clear_drive_windows.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/link/link_data_file_drive.h"
-#include "tool/shell/link/restart_hold.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/tables/set_io_layout.h"
@@ -43,9 +42,13 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
     : ui::ToolWindow(context.settings, setIoWindowLayout(), kOptions, owner),
       context_(context),
       progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
+      link_(context, context.connection.boPortOpen,
+            [this] {
+              services::wShowMessage(services::uiText(services::csGetMsgText(shell::kMsgRestart)), services::kMbOk,
+                                     QString(), this);
+            }),
       editor_(context.driveModel().io),
       transfer_(editor_, context.driveModel().io, *this),
-      drive_(context),
       online_(context.connection.boPortOpen),
       fileDrive_(std::make_unique<shell::LinkDataFileDrive>(context)),
       report_(std::make_unique<windows::ViewStatusLoadReport>(this)) {
@@ -100,8 +103,6 @@ QPushButton* SetIoWindow::button(const char* name) const { return controls().get
 QComboBox* SetIoWindow::combo(const char* name, int index) const { return controls().get<QComboBox>(name, index); }
 QCheckBox* SetIoWindow::check(const char* name, int index) const { return controls().get<QCheckBox>(name, index); }
 QLineEdit* SetIoWindow::box(const char* name, int index) const { return controls().get<QLineEdit>(name, index); }
-
-std::int32_t SetIoWindow::channel() const { return context_.settings.wActiveCh; }
 
 // Life of the window.
 
@@ -277,19 +278,6 @@ void SetIoWindow::initialClicked(int row) {
 }
 
 // IoTransferPort.
-
-bool SetIoWindow::online() { return online_ && context_.connection.boPortOpen; }
-
-std::int32_t SetIoWindow::language() { return context_.settings.wLanguage; }
-
-bool SetIoWindow::restart() {
-  const shell::RestartOutcome outcome =
-      shell::restartWithHold(context_.wrappers, channel(), context_.settings.wCommT0, [this] {
-        services::wShowMessage(services::uiText(services::csGetMsgText(shell::kMsgRestart)), services::kMbOk, QString(),
-                               this);
-      });
-  return shell::restartSucceeded(outcome);
-}
 
 bool SetIoWindow::clearDriveWindows() { return shell::clearDriveWindows(this, QString()); }
 

@@ -16,10 +16,10 @@
 
 #include "tool/services/datafile/data_file_env.h"
 #include "tool/services/model/model_types.h"
-#include "tool/shell/common/link_io_drive.h"
 #include "tool/shell/common/progress_session.h"
 #include "tool/tables/io_assign_editor.h"
 #include "tool/tables/io_transfer.h"
+#include "tool/tables/program_io_transfer_link.h"
 #include "tool/ui/tool_window.h"
 
 class QCheckBox;
@@ -84,10 +84,7 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
 
  private:
   // IoTransferPort.
-  bool online() override;
-  std::int32_t language() override;
-  model::IoDrive& ioDrive() override { return drive_; }
-  bool restart() override;
+  IoTransferLink& link() override { return link_; }
   bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
   shell::ProgressSession& progressSession() override { return progress_; }
@@ -97,7 +94,6 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   bool askReadAgain(const std::string& failedReads) override;
   void post(std::function<void()> step) override;
 
-  std::int32_t channel() const;
   datafile::DataFileContext fileContext();
   std::string folder() const;
   void tell(std::int32_t message, const std::string& extra = {});
@@ -118,9 +114,9 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   shell::ProgramContext& context_;
   // The progress window's caption is given once it shows.
   shell::ProgressSession progress_;
+  ProgramIoTransferLink link_;
   IoAssignEditor editor_;
   IoTransfer transfer_;
-  shell::LinkIoDrive drive_;
   bool online_ = false;
   bool boUpdating_ = false;
   bool fileOpened_ = false;  // offline: a file was opened (cmdSave enabled)

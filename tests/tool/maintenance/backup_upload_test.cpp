@@ -67,7 +67,7 @@ UploadRecord rec(std::int32_t comNo, int number = 0) {
   return r;
 }
 
-class ScriptedPort : public UploadPort, public model::DriveReader {
+class ScriptedPort : public UploadPort, public UploadLink, public model::DriveReader {
  public:
   UploadCounts counts{12, 6, 0, 0};
   bool rebootForm_ = false;
@@ -93,6 +93,7 @@ class ScriptedPort : public UploadPort, public model::DriveReader {
   std::string failure;
   std::deque<std::function<void()>> posted;
 
+  UploadLink& uploadLink() override { return *this; }
   void stopAction() override { calls.push_back("StopAction"); }
   bool clearDriveWindows() override {
     if (!rebootForm_) return true;

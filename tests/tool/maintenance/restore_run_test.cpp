@@ -51,7 +51,7 @@ TEST(RestoreTextsTest, LabelsAndLogLines) {
             "I/O Assign(IN) (Physical 1,3)=(Logical 2,4)    ERR\r\n");
 }
 
-class ScriptedDrive : public RestorePort, public model::IoDrive {
+class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDrive {
  public:
   std::int32_t family = 0;
   std::int32_t status1 = 0;
@@ -77,6 +77,7 @@ class ScriptedDrive : public RestorePort, public model::IoDrive {
   bool downloading = false;
   std::deque<std::function<void()>> posted;
 
+  RestoreLink& restoreLink() override { return *this; }
   std::int32_t driveFamily() override { return family; }
   bool askOtherFamily() override { return false; }
   bool clearDriveWindows() override { return true; }

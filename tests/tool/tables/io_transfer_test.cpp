@@ -54,7 +54,7 @@ class AnsweringReader : public model::IoDrive {
 
 // The window's part: writes that take, the restart over the link wrappers,
 // and a record of what the user was told.
-class TestPort : public IoTransferPort {
+class TestPort : public IoTransferPort, public IoTransferLink {
  public:
   explicit TestPort(shell::ProgramContext& context) : context_(context) {}
   AnsweringReader drive;
@@ -62,6 +62,7 @@ class TestPort : public IoTransferPort {
   bool readAgain = false;
   std::deque<std::function<void()>> posted;
 
+  IoTransferLink& link() override { return *this; }
   bool online() override { return true; }
   std::int32_t language() override { return 1; }
   model::IoDrive& ioDrive() override { return drive; }
