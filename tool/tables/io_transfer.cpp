@@ -147,13 +147,7 @@ void IoTransfer::vApplyIoAssign() {
            "next restart.");
     }
   });
-  steps.push_back([this] {
-    if (!link().restart()) {
-      return fail("The assignment and the logic were written and stored, but the drive did not restart: restart it "
-                  "(power off and on) before relying on them.");
-    }
-    writeEnd();
-  });
+  steps.push_back(restartStep("The assignment and the logic were written and stored"));
   job_.walk(std::move(steps));
 }
 
@@ -193,14 +187,17 @@ void IoTransfer::vApplyIoInitial() {
            ": it loses them when it restarts. The drive was not restarted.");
     }
   });
-  steps.push_back([this] {
+  steps.push_back(restartStep("The initial values were written and stored"));
+  job_.walk(std::move(steps));
+}
+
+shell::DriveJob::Step IoTransfer::restartStep(std::string written) {
+  return [this, written = std::move(written)] {
     if (!link().restart()) {
-      return fail("The initial values were written and stored, but the drive did not restart: restart it (power off "
-                  "and on) before relying on them.");
+      return fail(written + ", but the drive did not restart: restart it (power off and on) before relying on them.");
     }
     writeEnd();
-  });
-  job_.walk(std::move(steps));
+  };
 }
 
 void IoTransfer::fail(const std::string& detail) {

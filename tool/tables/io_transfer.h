@@ -103,6 +103,8 @@ class IoTransfer {
   void refreshStep(const model::IoRead& read);
   void refreshEnd();
   void assignBit(std::int32_t k, std::int32_t n);
+  // The restart that ends a write of what `written` names.
+  shell::DriveJob::Step restartStep(std::string written);
   // A failed write step: message 11 with `detail`, then the end.
   void fail(const std::string& detail);
   void writeEnd();
