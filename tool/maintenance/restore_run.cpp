@@ -71,7 +71,6 @@ bool RestoreRun::start() {
   std::fill(std::begin(logic_), std::end(logic_), 0);
   counts_ = {};
   missing_.clear();
-  endedAt_.clear();
   port_.setButtons(false);
   port_.setDownloading(true);
   const datafile::IoTables& io = viewer_.io;
@@ -111,7 +110,7 @@ void RestoreRun::word(const std::string& label, const char* w) {
 }
 
 bool RestoreRun::fail(const std::string& where) {
-  endedAt_ = where;
+  job_.setFailure(where);
   failed_ = true;
   return false;
 }
@@ -423,7 +422,7 @@ void RestoreRun::finish() {
   if (hidden_ && link().secretParam(0) != 0) {
     port_.setLabel(kDownloadNg);
     failed_ = true;
-    if (endedAt_.empty()) endedAt_ = "closing the protected parameters at the end";
+    if (job_.failure().empty()) job_.setFailure("closing the protected parameters at the end");
   }
   if (!missing_.empty()) failed_ = true;
   std::string summary = "OK " + std::to_string(counts_.ok) + ", NG " + std::to_string(counts_.ng) + ", SKIP " +
@@ -432,7 +431,7 @@ void RestoreRun::finish() {
     summary += "; not in the data, not written:";
     for (std::size_t i = 0; i < missing_.size(); ++i) summary += (i ? ", " : " ") + missing_[i];
   }
-  if (!endedAt_.empty()) summary += "; the run ended early at " + endedAt_;
+  if (!job_.failure().empty()) summary += "; the run ended early at " + job_.failure();
   // The window stays open with the summary only after a failure; a clean run
   // closes it and leaves nothing to read.
   if (failed_) {

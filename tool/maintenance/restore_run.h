@@ -159,7 +159,6 @@ class RestoreRun {
   std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
   RestoreCounts counts_;
   std::vector<std::string> missing_;
-  std::string endedAt_;
 };
 
 }  // namespace tev::maintenance
