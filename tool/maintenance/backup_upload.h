@@ -1,8 +1,8 @@
 #pragma once
-// The upload of the transfer windows as a step machine without widgets: each
-// drive call and each record of the drive's lists is one step, and the
-// window's event loop runs between steps (post()), so no loop nests. The
-// whole-drive upload of the backup window:
+// The upload of the transfer windows as a drive job without widgets
+// (shell::DriveJob): each drive call and each record of the drive's lists is
+// one step, and the window's event loop runs between steps (post()), so no
+// loop nests. The whole-drive upload of the backup window:
 //
 //   1. the monitors stop; with drive-bound windows open the user is asked
 //      (message 16) and they close, or nothing happens;
@@ -34,14 +34,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tool/maintenance/transfer_scope.h"
+#include "tool/services/model/drive_reader.h"
+#include "tool/services/model/io_steps.h"
+#include "tool/shell/common/drive_job.h"
+#include "tool/shell/common/shared_ids.h"
 
 namespace tev::maintenance {
 
 // Text ids and messages of the upload.
-inline constexpr std::int32_t kTextUploading = 1114;
-inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
+inline constexpr std::int32_t kTextUploading = shell::kTextReadingDrive;
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;
 // The bar's fixed share beyond the I/O counts: the two logic reads and the
@@ -74,35 +78,40 @@ struct UploadRecord {
   std::string strPrompt;
 };
 
-// Everything the upload does outside itself: the main window, the progress
-// window, the drive on the channel in use, the live tables and the window.
-class UploadPort {
+// The upload's drive, on the channel in use (each call 0 on success), and the
+// live tables its reads and lists fill. The lists' records come to the
+// window, which hands them to record().
+class UploadLink {
  public:
-  virtual ~UploadPort() = default;
-  // Main window.
-  virtual void stopAction() = 0;
-  virtual bool isRebootForm() = 0;
-  // Message 16 with Yes and No: true for Yes.
-  virtual bool askCloseDriveWindows() = 0;
-  virtual void rebootForm() = 0;
-  virtual void setPointer(std::int16_t pointer) = 0;
-  // Progress window.
-  virtual void progressShow(std::int32_t captionId, std::int32_t maximum) = 0;
-  virtual void progressValue(std::int32_t value) = 0;
-  virtual void progressClose() = 0;
-  // The drive: each 0 on success.
+  virtual ~UploadLink() = default;
+  // The I/O counts; the I/O settings are read into the live I/O tables, the
+  // names in the language in use.
   virtual UploadCounts ioCounts() = 0;
-  virtual std::int32_t readAssignBit(bool input, std::int32_t k) = 0;
-  virtual std::int32_t readLogic(bool input) = 0;
-  virtual std::int32_t readInit() = 0;
+  virtual model::DriveReader& ioReader() = 0;
+  virtual model::IoModel& ioTables() = 0;
+  virtual std::int32_t language() = 0;
   virtual std::int32_t readStatus1(std::int32_t& status) = 0;
   virtual std::int32_t secretParam(std::int16_t mode) = 0;
   virtual std::int32_t paramStart() = 0;
   virtual std::int32_t tableStart() = 0;
-  // The live tables.
   virtual void storeParamRecord(const UploadRecord& record) = 0;
   virtual void storeTableRecord(const UploadRecord& record) = 0;
   virtual void setTableFormat() = 0;
+};
+
+// Everything else the upload does outside itself: the main window, the
+// progress window and the window.
+class UploadPort {
+ public:
+  virtual ~UploadPort() = default;
+  virtual UploadLink& uploadLink() = 0;
+  // Main window: the monitors stopped; the drive-bound windows closed, or
+  // the user said No (false).
+  virtual void stopAction() = 0;
+  virtual bool clearDriveWindows() = 0;
+  virtual void setPointer(std::int16_t pointer) = 0;
+  // The window's progress window.
+  virtual shell::ProgressSession& progressSession() = 0;
   // The window: its busy flag (boUploading), its buttons (vSetButtons), the end of a whole upload (the
   // snapshots and the text), and a failed one with what could not be read.
   virtual void setUploading(bool uploading) = 0;
@@ -115,14 +124,13 @@ class UploadPort {
 
 class BackupUpload {
  public:
-  explicit BackupUpload(UploadPort& port, TransferScope scope = TransferScope::Whole)
-      : port_(port), scope_(scope) {}
+  explicit BackupUpload(UploadPort& port, TransferScope scope = TransferScope::Whole);
 
   bool boUploading() const { return phase_ != Phase::Idle; }
   bool boHiddenByUpload() const { return hiddenByUpload_; }
   // The bar as last set, and its maximum.
-  std::int32_t barValue() const { return bar_; }
-  std::int32_t barMaximum() const { return max_; }
+  std::int32_t barValue() const { return job_.bar(); }
+  std::int32_t barMaximum() const { return job_.barMaximum(); }
 
   // The Upload button: false when the user said No to message 16 (nothing
   // started).
@@ -140,11 +148,14 @@ class BackupUpload {
  private:
   enum class Phase { Idle, Reading, Params, Tables };
 
-  void next();
-  void readStep();
+  UploadLink& link() { return port_.uploadLink(); }
+  // The I/O reads, then the protected mode and the parameter list's start.
+  std::vector<shell::DriveJob::Step> readSteps();
+  void readIo(const model::IoRead& read);
+  void openProtected();
+  void startParams();
   void fail(const std::string& what);
   void end();
-  void setBar(std::int32_t value);
   void showProgress();
   // After an accepted list start: the parameter and table windows' progress
   // window, unless the run or its phase ended while the start ran.
@@ -154,14 +165,10 @@ class BackupUpload {
 
   UploadPort& port_;
   TransferScope scope_;
+  shell::DriveJob job_;
   Phase phase_ = Phase::Idle;
   UploadCounts counts_;
-  std::int32_t step_ = 0;  // index of the next reading step
-  std::int32_t bar_ = 0;
-  std::int32_t max_ = 0;
   bool hiddenByUpload_ = false;
-  bool progressShown_ = false;  // this run has shown the progress window
-  std::uint64_t run_ = 0;  // a posted step of an ended run does nothing
 };
 
 }  // namespace tev::maintenance

@@ -14,10 +14,8 @@
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
-#include "tool/shell/common/common_windows.h"
+#include "tool/shell/common/clear_drive_windows.h"
 #include "tool/shell/link/amp_wrappers.h"
-#include "tool/shell/link/link_drive_reader.h"
-#include "tool/shell/link/restart_hold.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/box_text_buffer.h"
@@ -81,6 +79,14 @@ DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const u
                                          QWidget* owner)
     : TransferWindow(context, layout, transferOptions(slot), textPlace, owner),
       kind_(kind),
+      progress_(context.commonWindows, this),
+      write_(this),
+      link_(context, *this,
+            [this] {
+              if (closing()) return;
+              services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk,
+                                     windowTitle(), this);
+            }),
       upload_(*this, kind.scope) {
   connect(button(TransferButton::Download), &QPushButton::clicked, this, [this] { downloadCommand(); });
   connect(button(TransferButton::Upload), &QPushButton::clicked, this, [this] { uploadCommand(); });
@@ -88,12 +94,7 @@ DriveTransferWindow::DriveTransferWindow(shell::ProgramContext& context, const u
   connect(button(TransferButton::Save), &QPushButton::clicked, this, [this] { saveCommand(); });
 }
 
-DriveTransferWindow::~DriveTransferWindow() {
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
-}
+DriveTransferWindow::~DriveTransferWindow() = default;
 
 void DriveTransferWindow::firstActivate() {
   TransferWindow::firstActivate();
@@ -171,115 +172,28 @@ void DriveTransferWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wCo
   upload_.error(wComNo, strPrompt);
 }
 
-windows::ViewStatusWindow* DriveTransferWindow::writeProgress() const { return write_.data(); }
+windows::ViewStatusWindow* DriveTransferWindow::writeProgress() const { return write_.window(); }
 
-bool DriveTransferWindow::writeProgressShown() const { return write_ && write_->isVisible(); }
+bool DriveTransferWindow::writeProgressShown() const { return write_.shown(); }
 
-void DriveTransferWindow::focusWriteProgress() {
-  if (!write_) return;
-  write_->raise();
-  write_->activateWindow();
-}
+void DriveTransferWindow::focusWriteProgress() { write_.focus(); }
 
-bool DriveTransferWindow::progressShown() const { return progress_ && progress_->shown(); }
+bool DriveTransferWindow::progressShown() const { return progress_.shown(); }
 
-void DriveTransferWindow::focusProgress() {
-  if (progress_) progress_->focus();
-}
+void DriveTransferWindow::focusProgress() { progress_.focus(); }
 
 void DriveTransferWindow::stopAction() {
   if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
 }
 
-bool DriveTransferWindow::isRebootForm() {
-  ui::MenuHost* host = ui::menuHost();
-  return host && host->IsRebootForm();
-}
-
-bool DriveTransferWindow::askCloseDriveWindows() {
-  return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgCloseDriveWindows)),
-                                services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
-                                this) == services::kIdYes;
-}
-
-void DriveTransferWindow::rebootForm() {
-  if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-}
+bool DriveTransferWindow::clearDriveWindows() { return shell::clearDriveWindows(this, windowTitle()); }
 
 void DriveTransferWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
 }
 
-void DriveTransferWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
-  if (!context().commonWindows) return;
-  progress_ = context().commonWindows->makeProgress();
-  progress_->SetCaption(captionId);
-  progress_->setMaximum(maximum);
-  progress_->setValue(0);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-}
-
-void DriveTransferWindow::progressValue(std::int32_t value) {
-  if (progress_) progress_->setValue(value);
-}
-
-void DriveTransferWindow::progressClose() {
-  if (!progress_) return;
-  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-  progress->setBoGet(false);
-  progress->unload();
-}
-
-UploadCounts DriveTransferWindow::ioCounts() {
-  const model::IoModel& io = context().driveModel().io;
-  return {io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount};
-}
-
-std::int32_t DriveTransferWindow::readAssignBit(bool input, std::int32_t k) {
-  shell::LinkDriveReader reader(context());
-  return context().driveModel().io.wReadIoAssignBit(reader, input ? model::kIoDirIn : model::kIoDirOut, k,
-                                                    context().settings.wLanguage);
-}
-
-std::int32_t DriveTransferWindow::readLogic(bool input) {
-  shell::LinkDriveReader reader(context());
-  return context().driveModel().io.wReadIoLogic(reader, input ? model::kIoDirIn : model::kIoDirOut);
-}
-
-std::int32_t DriveTransferWindow::readInit() {
-  shell::LinkDriveReader reader(context());
-  return context().driveModel().io.wReadIoInit(reader);
-}
-
-std::int32_t DriveTransferWindow::readStatus1(std::int32_t& status) {
-  const std::int32_t result = context().wrappers.GetStatusReg1(context().settings.wActiveCh);
-  status = context().registers.wStatusReg1;
-  return result;
-}
-
-std::int32_t DriveTransferWindow::secretParam(std::int16_t mode) {
-  return context().wrappers.wAmpSecretParam(context().settings.wActiveCh, mode);
-}
-
-std::int32_t DriveTransferWindow::paramStart() { return context().wrappers.wAmpParamStart(*this, context().settings.wActiveCh); }
-
-std::int32_t DriveTransferWindow::tableStart() { return context().wrappers.wAmpTableStart(*this, context().settings.wActiveCh); }
-
-void DriveTransferWindow::storeParamRecord(const UploadRecord& r) {
-  context().driveModel().params.vStoreParamStartRec(false, r.hD1, r.hD2, r.wD1, r.wD2, r.strPrompt);
-}
-
-void DriveTransferWindow::storeTableRecord(const UploadRecord& r) {
-  context().driveModel().tables.vStoreTableEntry(r.hD1, r.hD2, r.hD3, r.wD1);
-}
-
-void DriveTransferWindow::setTableFormat() {
-  context().driveModel().tables.vSetTableFormat(portOpen(), context().drive.wMotorType);
-}
-
 void DriveTransferWindow::uploaded() {
-  if (progress_) progress_.reset();
+  progress_.close();
   activateWindow();
   model::DriveModel& model = context().driveModel();
   datafile::ViewerTables& viewer = context().viewerTables();
@@ -320,107 +234,22 @@ void DriveTransferWindow::post(std::function<void()> step) {
   });
 }
 
-std::int32_t DriveTransferWindow::driveFamily() { return context().wrappers.wGetDriveFamily(context().settings.wActiveCh); }
-
 bool DriveTransferWindow::askOtherFamily() {
   return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgOtherFamilyRestore)),
                                 services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
                                 this) == services::kIdYes;
 }
 
-void DriveTransferWindow::progressShow(std::int32_t maximum) {
-  write_ = new windows::ViewStatusWindow(this);
-  write_->pgDownload().setMax(maximum);
-  write_->pgDownload().setValue(0);
-  write_->show();
-  write_->setWriteCaption();
-}
+void DriveTransferWindow::progressShow(std::int32_t maximum) { write_.start(maximum); }
 
-void DriveTransferWindow::setLabel(const std::string& label) {
-  if (write_) write_->lblDownload()->setText(services::uiText(label));
-}
+void DriveTransferWindow::setLabel(const std::string& label) { write_.label(label); }
 
-void DriveTransferWindow::step() {
-  if (write_) write_->pgDownload().setValue(write_->pgDownload().value() + 1);
-}
+void DriveTransferWindow::step() { write_.step(); }
 
-void DriveTransferWindow::log(const std::string& line) {
-  if (!write_) return;
-  QString shown = services::uiText(line);
-  if (shown.endsWith(QStringLiteral("\r\n"))) shown.chop(2);
-  write_->appendLog(shown);
-}
+void DriveTransferWindow::log(const std::string& line) { write_.logLine(line); }
 
-void DriveTransferWindow::markFailed() {
-  if (write_) write_->MarkFailed();
-}
+void DriveTransferWindow::markFailed() { write_.failed(); }
 
-void DriveTransferWindow::enableOK() {
-  if (write_) write_->EnableOK();
-}
-
-WriteResult DriveTransferWindow::setParam(std::int32_t no, std::int32_t value) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetParam(context().settings.wActiveCh, no, value, 1, 0, 0, r.rc);
-  return r;
-}
-
-RestartResult DriveTransferWindow::restart(bool first) {
-  auto acknowledge = [this] {
-    if (closing()) return;
-    services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, windowTitle(), this);
-  };
-  shell::LinkWrappers& w = context().wrappers;
-  const std::int32_t ch = context().settings.wActiveCh;
-  const std::int32_t t0 = context().settings.wCommT0;
-  RestartResult result;
-  const shell::RestartOutcome outcome = first && !context().drive.boMotorless
-                                            ? shell::restartWithServo(w, ch, t0, acknowledge, &result.prompt)
-                                            : shell::restartWithHold(w, ch, t0, acknowledge, &result.prompt);
-  switch (outcome) {
-    case shell::RestartOutcome::Restarted: result.outcome = RestartResult::Outcome::Restarted; break;
-    case shell::RestartOutcome::ErrorReset: result.outcome = RestartResult::Outcome::ErrorReset; break;
-    case shell::RestartOutcome::Failed: result.outcome = RestartResult::Outcome::Failed; break;
-  }
-  return result;
-}
-
-std::int32_t DriveTransferWindow::startIoAssign() { return context().wrappers.wAmpStartIOAssign(context().settings.wActiveCh); }
-
-std::int32_t DriveTransferWindow::getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
-                                       std::int16_t& logicalBlock, std::int16_t& logicalBit) {
-  return context().wrappers.wAmpGetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, block, bit, assign,
-                                            logicalBlock, logicalBit);
-}
-
-WriteResult DriveTransferWindow::setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                                      std::int16_t logicalBlock, std::int16_t logicalBit) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetIOAssign(context().settings.wActiveCh, input ? 1 : 0, 1, assign, block, bit,
-                                                 logicalBlock, logicalBit, r.rc);
-  return r;
-}
-
-std::int32_t DriveTransferWindow::registIoAssign() {
-  return context().wrappers.wAmpRegistIOAssign(context().settings.wActiveCh);
-}
-
-WriteResult DriveTransferWindow::setIoLogic(bool input, std::int32_t map1, std::int32_t map2) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetIOLogic(context().settings.wActiveCh, input ? 1 : 0, map1, map2, r.rc);
-  return r;
-}
-
-WriteResult DriveTransferWindow::setIoInit(std::int32_t map1, std::int32_t map2) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetIOInit(map1, map2, r.rc);
-  return r;
-}
-
-WriteResult DriveTransferWindow::setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
-  WriteResult r;
-  r.prompt = context().wrappers.csAmpSetTable(context().settings.wActiveCh, no, reg, param0, param1, r.rc);
-  return r;
-}
+void DriveTransferWindow::enableOK() { write_.end(); }
 
 }  // namespace tev::maintenance

@@ -5,18 +5,19 @@
 // Save writes the text as a file of the window's kind; Open loads such a
 // file into the text and the viewer tables. The upload's steps are
 // BackupUpload's (backup_upload.h), the download's RestoreRun's
-// (restore_run.h); this window is their port to the program.
+// (restore_run.h); this window is their port to its widgets and the main
+// window, ProgramTransferLink their drive.
 
 #include <QPointer>
 #include <memory>
 
 #include "tool/maintenance/backup_upload.h"
+#include "tool/maintenance/program_transfer_link.h"
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/transfer_window.h"
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/write_log.h"
 
-namespace tev::shell {
-class ProgressView;
-}
 namespace tev::windows {
 class ViewStatusWindow;
 }
@@ -47,7 +48,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
 
   const BackupUpload& upload() const { return upload_; }
   // The upload's progress window while it is shown.
-  shell::ProgressView* progress() const { return progress_.get(); }
+  shell::ProgressView* progress() const { return progress_.view(); }
 
   // The restore run while one exists (the last one after it ended).
   const RestoreRun* restore() const { return restore_.get(); }
@@ -79,25 +80,11 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
 
  private:
   // UploadPort.
+  UploadLink& uploadLink() override { return link_; }
   void stopAction() override;
-  bool isRebootForm() override;
-  bool askCloseDriveWindows() override;
-  void rebootForm() override;
+  bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
-  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
-  void progressValue(std::int32_t value) override;
-  void progressClose() override;
-  UploadCounts ioCounts() override;
-  std::int32_t readAssignBit(bool input, std::int32_t k) override;
-  std::int32_t readLogic(bool input) override;
-  std::int32_t readInit() override;
-  std::int32_t readStatus1(std::int32_t& status) override;
-  std::int32_t secretParam(std::int16_t mode) override;
-  std::int32_t paramStart() override;
-  std::int32_t tableStart() override;
-  void storeParamRecord(const UploadRecord& record) override;
-  void storeTableRecord(const UploadRecord& record) override;
-  void setTableFormat() override;
+  shell::ProgressSession& progressSession() override { return progress_; }
   void setUploading(bool uploading) override { frame().boUploading = uploading; }
   void setButtons(bool enable) override { vSetButtons(enable); }
   void uploaded() override;
@@ -105,7 +92,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void post(std::function<void()> step) override;
 
   // RestorePort (the calls both ports share are above).
-  std::int32_t driveFamily() override;
+  RestoreLink& restoreLink() override { return link_; }
   bool askOtherFamily() override;
   void progressShow(std::int32_t maximum) override;
   void setLabel(const std::string& label) override;
@@ -113,25 +100,16 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void log(const std::string& line) override;
   void markFailed() override;
   void enableOK() override;
-  WriteResult setParam(std::int32_t no, std::int32_t value) override;
-  RestartResult restart(bool first) override;
-  std::int32_t startIoAssign() override;
-  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
-                           std::int16_t& logicalBlock, std::int16_t& logicalBit) override;
-  WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                          std::int16_t logicalBlock, std::int16_t logicalBit) override;
-  std::int32_t registIoAssign() override;
-  WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) override;
-  WriteResult setIoInit(std::int32_t map1, std::int32_t map2) override;
-  WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
   void setDownloading(bool on) override { frame().boDownloading = on; }
 
   TransferKind kind_;
+  // The upload's progress window, the restore's write-progress window.
+  shell::ProgressSession progress_;
+  shell::WriteLog write_;
+  ProgramTransferLink link_;
   BackupUpload upload_;
   std::string openName_;  // the name the Open dialog last held
   std::unique_ptr<RestoreRun> restore_;
-  QPointer<windows::ViewStatusWindow> write_;
-  std::unique_ptr<shell::ProgressView> progress_;
 };
 
 }  // namespace tev::maintenance

@@ -5,6 +5,7 @@
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/util/log_text.h"
 #include "tool/services/model/io_model.h"
+#include "tool/services/model/io_steps.h"
 
 namespace tev::maintenance {
 namespace {
@@ -21,6 +22,14 @@ std::int32_t bitsOf(std::int16_t count) { return std::clamp<std::int32_t>(count,
 std::int32_t regsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, model::kIoDim - 1); }
 
 }  // namespace
+
+RestoreRun::RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params,
+                       TransferScope scope)
+    : port_(port),
+      viewer_(viewer),
+      params_(std::move(params)),
+      scope_(scope),
+      job_([&port](std::function<void()> step) { port.post(std::move(step)); }) {}
 
 std::string RestoreRun::paramLabel(std::int32_t no) {
   return (no >= kFirstMachineParam ? "Machine-Parameter(#" : "Parameter(#") + R3(no) + ") Setting...";
@@ -51,13 +60,10 @@ std::string RestoreRun::tableLine(std::int32_t no, std::int16_t reg, std::int16_
 }
 
 bool RestoreRun::start() {
-  if (running_) return false;
-  if (port_.driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
-  if (port_.isRebootForm()) {
-    if (!port_.askCloseDriveWindows()) return false;
-    port_.rebootForm();
-  }
-  running_ = true;
+  if (job_.running()) return false;
+  if (link().driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
+  if (!port_.clearDriveWindows()) return false;
+  job_.begin();
   failed_ = false;
   hidden_ = false;
   ioActive_ = false;
@@ -65,7 +71,6 @@ bool RestoreRun::start() {
   std::fill(std::begin(logic_), std::end(logic_), 0);
   counts_ = {};
   missing_.clear();
-  endedAt_.clear();
   port_.setButtons(false);
   port_.setDownloading(true);
   const datafile::IoTables& io = viewer_.io;
@@ -81,19 +86,17 @@ bool RestoreRun::start() {
   separator_ = scope_ == TransferScope::Io ? "        " : "    ";
   port_.progressShow(max_);
   plan();
-  next_ = 0;
-  next();
+  // Each step in its turn; a step that ends the run, or the turn after the
+  // last one, finishes it.
+  std::vector<shell::DriveJob::Step> turns;
+  for (const Step& step : steps_) {
+    turns.push_back([this, step] {
+      if (!step()) finish();
+    });
+  }
+  turns.push_back([this] { finish(); });
+  job_.walk(std::move(turns));
   return true;
-}
-
-void RestoreRun::next() {
-  port_.post([this] {
-    if (!running_) return;
-    if (next_ >= steps_.size()) return finish();
-    const Step& step = steps_[next_++];
-    if (!step()) return finish();
-    next();
-  });
 }
 
 void RestoreRun::word(const std::string& label, const char* w) {
@@ -107,7 +110,7 @@ void RestoreRun::word(const std::string& label, const char* w) {
 }
 
 bool RestoreRun::fail(const std::string& where) {
-  endedAt_ = where;
+  job_.setFailure(where);
   failed_ = true;
   return false;
 }
@@ -124,7 +127,7 @@ void RestoreRun::paramSteps(bool machine) {
         word(label, kSkip);
       } else {
         if (machine) ++machineWrites_;
-        const WriteResult r = port_.setParam(p.no, v->wValue);
+        const WriteResult r = link().setParam(p.no, v->wValue);
         if (r.rc != 0) {
           port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, r.prompt)
                             : paramLine(p.no, p.name, v->wValue, r.prompt));
@@ -142,7 +145,7 @@ void RestoreRun::paramSteps(bool machine) {
 bool RestoreRun::restartStep(bool first) {
   const std::string label = "Rebooting...";
   port_.setLabel(label);
-  const RestartResult r = port_.restart(first);
+  const RestartResult r = link().restart(first);
   switch (r.outcome) {
     case RestartResult::Outcome::Restarted: word(label, kOk); return true;
     case RestartResult::Outcome::ErrorReset:
@@ -179,27 +182,19 @@ void RestoreRun::bitSteps(bool input) {
         port_.step();
         return true;
       }
-      const std::int16_t assign = r.boAssign != 0 ? 1 : 0;
-      if (i == count - 1) {
-        std::int16_t a = 0, lb = 0, lbit = 0;
-        if (port_.getIoAssign(input, block, bit, a, lb, lbit) != 0) {
+      std::string prompt;
+      switch (model::writeIoAssignBit(link().ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r,
+                                      i == count - 1, prompt)) {
+        case model::IoBitWrite::Written: word(label, kOk); break;
+        case model::IoBitWrite::Held: word(label, kSkip); break;
+        case model::IoBitWrite::ReadBackFailed:
           port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", separator_));
           word(label, kNg);
-          port_.step();
-          return true;
-        }
-        if (a == assign && lb == r.hLBlock && lbit == r.hLBit) {
-          word(label, kSkip);
-          port_.step();
-          return true;
-        }
-      }
-      const WriteResult w = port_.setIoAssign(input, assign, block, bit, r.hLBlock, r.hLBit);
-      if (w.rc != 0) {
-        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, w.prompt, separator_));
-        word(label, kNg);
-      } else {
-        word(label, kOk);
+          break;
+        case model::IoBitWrite::Refused:
+          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, prompt, separator_));
+          word(label, kNg);
+          break;
       }
       port_.step();
       return true;
@@ -214,7 +209,7 @@ void RestoreRun::plan() {
       modeSteps();
       steps_.push_back([this] {  // 12
         port_.step();
-        if (hidden_ && port_.secretParam(0) != 0) {
+        if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
           return fail("closing the protected parameters");
         }
@@ -228,7 +223,7 @@ void RestoreRun::plan() {
       modeSteps();
       lastRestartStep();
       steps_.push_back([this] {
-        if (hidden_ && port_.secretParam(0) != 0) {
+        if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
           return fail("closing the protected parameters");
         }
@@ -249,12 +244,12 @@ void RestoreRun::modeSteps() {
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
-    if (port_.readStatus1(status) != 0) {
+    if (link().readStatus1(status) != 0) {
       port_.setLabel(kDownloadNg);
       return fail("reading status word 1");
     }
     if ((status & kProtectedOpen) == 0) {
-      if (port_.secretParam(1) != 0) {
+      if (link().secretParam(1) != 0) {
         port_.setLabel(kDownloadNg);
         return fail("opening the protected parameters");
       }
@@ -272,10 +267,10 @@ void RestoreRun::modeSteps() {
   steps_.push_back([this] {  // 10
     std::int32_t status = 0;
     if (hidden_) {
-      if (port_.secretParam(1) == 0) return true;
-    } else if (port_.readStatus1(status) == 0) {
+      if (link().secretParam(1) == 0) return true;
+    } else if (link().readStatus1(status) == 0) {
       if ((status & kProtectedOpen) != 0) return true;
-      if (port_.secretParam(1) == 0) {
+      if (link().secretParam(1) == 0) {
         hidden_ = true;
         return true;
       }
@@ -297,7 +292,7 @@ void RestoreRun::ioSteps() {
       // The whole run goes on with the tables; the I/O window has nothing to write.
       return scope_ == TransferScope::Whole || fail("the I/O data");
     }
-    if (port_.startIoAssign() != 0) return fail("StartIOAssign");
+    if (link().ioDrive().startAssign() != 0) return fail("StartIOAssign");
     ioActive_ = true;
     return true;
   });
@@ -324,7 +319,7 @@ void RestoreRun::ioSteps() {
     }
   }
   steps_.push_back([this] {  // 18
-    if (ioActive_ && port_.registIoAssign() != 0) return fail("RegistIOAssign");
+    if (ioActive_ && link().ioDrive().registAssign() != 0) return fail("RegistIOAssign");
     return true;
   });
   for (int dir = 0; dir < 2; ++dir) {  // 19
@@ -339,8 +334,9 @@ void RestoreRun::ioSteps() {
         port_.step();
         return true;
       }
-      const WriteResult w = port_.setIoLogic(input, logic_[input ? 0 : 2], logic_[input ? 1 : 3]);
-      if (w.rc != 0) {
+      std::string prompt;
+      if (link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
+                                   {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt) != 0) {
         word(label, kNg);
         return fail(input ? "the input logic" : "the output logic");
       }
@@ -358,8 +354,8 @@ void RestoreRun::ioSteps() {
       port_.step();
       return true;
     }
-    const WriteResult w = port_.setIoInit(viewer_.io.wIoMap1, viewer_.io.wIoMap2);
-    if (w.rc != 0) {
+    std::string prompt;
+    if (link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
       word(label, kNg);
       return fail("the initial values");
     }
@@ -392,7 +388,7 @@ void RestoreRun::tableSteps() {
       const model::OperationTableEntry& e = viewer_.udViewTableEntries[static_cast<std::size_t>(no)];
       const auto reg = static_cast<std::int16_t>(e.hReg);
       const auto param0 = static_cast<std::int16_t>(e.hParam0);
-      const WriteResult w = port_.setTable(no, reg, param0, e.wParam1);
+      const WriteResult w = link().setTable(no, reg, param0, e.wParam1);
       if (w.rc != 0) {
         port_.log(tableLine(no, reg, param0, e.wParam1, w.prompt));
         word(label, kNg);
@@ -414,19 +410,19 @@ void RestoreRun::lastRestartStep() {
 }
 
 void RestoreRun::stop() {
-  if (!running_) return;
-  running_ = false;
-  if (hidden_) (void)port_.secretParam(0);
+  if (!job_.running()) return;
+  job_.cancel();
+  if (hidden_) (void)link().secretParam(0);
   hidden_ = false;
   port_.setDownloading(false);
 }
 
 void RestoreRun::finish() {
-  running_ = false;
-  if (hidden_ && port_.secretParam(0) != 0) {
+  job_.end();
+  if (hidden_ && link().secretParam(0) != 0) {
     port_.setLabel(kDownloadNg);
     failed_ = true;
-    if (endedAt_.empty()) endedAt_ = "closing the protected parameters at the end";
+    if (job_.failure().empty()) job_.setFailure("closing the protected parameters at the end");
   }
   if (!missing_.empty()) failed_ = true;
   std::string summary = "OK " + std::to_string(counts_.ok) + ", NG " + std::to_string(counts_.ng) + ", SKIP " +
@@ -435,7 +431,7 @@ void RestoreRun::finish() {
     summary += "; not in the data, not written:";
     for (std::size_t i = 0; i < missing_.size(); ++i) summary += (i ? ", " : " ") + missing_[i];
   }
-  if (!endedAt_.empty()) summary += "; the run ended early at " + endedAt_;
+  if (!job_.failure().empty()) summary += "; the run ended early at " + job_.failure();
   // The window stays open with the summary only after a failure; a clean run
   // closes it and leaves nothing to read.
   if (failed_) {

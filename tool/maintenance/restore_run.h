@@ -1,7 +1,7 @@
 #pragma once
-// The whole-drive restore behind the backup window's Download, as a step
-// machine without widgets: each drive call is one step and the window's
-// events run between steps (post()). It writes what the viewer tables hold
+// The whole-drive restore behind the backup window's Download, as a drive
+// job without widgets (shell::DriveJob): each drive call is one step and the
+// window's events run between steps (post()). It writes what the viewer tables hold
 // and mark as loaded, in the drive's order: the machine parameters (110 and
 // above) and a restart, the other parameters, the I/O assignment of every
 // bit, the bit logic and the initial words, operation tables 0 to 63 and a
@@ -30,11 +30,14 @@
 
 #include "tool/maintenance/transfer_scope.h"
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/model/io_drive.h"
+#include "tool/shell/common/drive_job.h"
+#include "tool/shell/common/shared_ids.h"
 
 namespace tev::maintenance {
 
 inline constexpr std::int32_t kMsgOtherFamilyRestore = 23;
-inline constexpr std::int32_t kMsgRestart = 22;
+inline constexpr std::int32_t kMsgRestart = shell::kMsgRestart;
 
 // How a restart went: a reset that took (the cycle time set again), an
 // alarm reset after a reset refused with `prompt`, or a failure.
@@ -55,15 +58,29 @@ struct ListedParam {
   std::string name;
 };
 
+// The restore's drive, on the channel in use.
+class RestoreLink {
+ public:
+  virtual ~RestoreLink() = default;
+  virtual std::int32_t driveFamily() = 0;
+  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
+  virtual std::int32_t secretParam(std::int16_t mode) = 0;
+  virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
+  // The restart after the machine parameters (`first`) or after the tables.
+  virtual RestartResult restart(bool first) = 0;
+  // The I/O assignment, logic and initial words.
+  virtual model::IoDrive& ioDrive() = 0;
+  virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
+};
+
 class RestorePort {
  public:
   virtual ~RestorePort() = default;
-  // The run's questions (message 23, message 16): true for Yes.
-  virtual std::int32_t driveFamily() = 0;
+  virtual RestoreLink& restoreLink() = 0;
+  // The run's questions: message 23 (true for Yes), and the drive-bound
+  // windows closed, or the user said No (false).
   virtual bool askOtherFamily() = 0;
-  virtual bool isRebootForm() = 0;
-  virtual bool askCloseDriveWindows() = 0;
-  virtual void rebootForm() = 0;
+  virtual bool clearDriveWindows() = 0;
   // The write-progress window.
   virtual void progressShow(std::int32_t maximum) = 0;
   virtual void setLabel(const std::string& label) = 0;
@@ -71,21 +88,6 @@ class RestorePort {
   virtual void log(const std::string& line) = 0;
   virtual void markFailed() = 0;
   virtual void enableOK() = 0;
-  // The drive.
-  virtual std::int32_t readStatus1(std::int32_t& status) = 0;
-  virtual std::int32_t secretParam(std::int16_t mode) = 0;
-  virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
-  // The restart after the machine parameters (`first`) or after the tables.
-  virtual RestartResult restart(bool first) = 0;
-  virtual std::int32_t startIoAssign() = 0;
-  virtual std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& assign,
-                                   std::int16_t& logicalBlock, std::int16_t& logicalBit) = 0;
-  virtual WriteResult setIoAssign(bool input, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                                  std::int16_t logicalBlock, std::int16_t logicalBit) = 0;
-  virtual std::int32_t registIoAssign() = 0;
-  virtual WriteResult setIoLogic(bool input, std::int32_t map1, std::int32_t map2) = 0;
-  virtual WriteResult setIoInit(std::int32_t map1, std::int32_t map2) = 0;
-  virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
   // The window.
   virtual void setDownloading(bool on) = 0;
   virtual void setButtons(bool enable) = 0;
@@ -101,12 +103,11 @@ struct RestoreCounts {
 class RestoreRun {
  public:
   RestoreRun(RestorePort& port, const datafile::ViewerTables& viewer, std::vector<ListedParam> params,
-             TransferScope scope = TransferScope::Whole)
-      : port_(port), viewer_(viewer), params_(std::move(params)), scope_(scope) {}
+             TransferScope scope = TransferScope::Whole);
 
   // The Download button: false when a question was answered No.
   bool start();
-  bool running() const { return running_; }
+  bool running() const { return job_.running(); }
   // Ends a running run at once without a word (the window's forced close);
   // the protected mode is closed when the run opened it.
   void stop();
@@ -130,8 +131,8 @@ class RestoreRun {
  private:
   using Step = std::function<bool()>;  // false ends the run
 
+  RestoreLink& link() { return port_.restoreLink(); }
   void plan();
-  void next();
   void finish();
   void word(const std::string& label, const char* word);
   bool fail(const std::string& where);
@@ -149,8 +150,7 @@ class RestoreRun {
   TransferScope scope_;
   std::string separator_;  // before the drive's text in a bit's log line
   std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  bool running_ = false;
+  shell::DriveJob job_;
   bool failed_ = false;
   bool hidden_ = false;
   bool ioActive_ = false;
@@ -159,7 +159,6 @@ class RestoreRun {
   std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
   RestoreCounts counts_;
   std::vector<std::string> missing_;
-  std::string endedAt_;
 };
 
 }  // namespace tev::maintenance

@@ -10,8 +10,6 @@
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/common/common_windows.h"
-#include "tool/shell/link/link_drive_reader.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/menu_host.h"
@@ -90,7 +88,9 @@ IoMonitorWindow::IoMonitorWindow(shell::ProgramContext& context, ui::WindowOpene
                                               .group = ui::MenuGroup::Dsp},
                         owner),
       context_(context),
-      opener_(std::move(opener)) {
+      opener_(std::move(opener)),
+      link_(context, *this),
+      progress_(context.commonWindows, this) {
   setObjectName(QStringLiteral("frmMonIO"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -147,41 +147,26 @@ bool IoMonitorWindow::event(QEvent* e) {
 void IoMonitorWindow::focusLoading() {
   // The read clears boLoading itself when it ends, so the flag is kept here
   // even without a visible progress window.
-  if (progress_ && progress_->shown()) progress_->focus();
+  if (progress_.shown()) progress_.focus();
 }
 
 void IoMonitorWindow::vReadIoSettings() {
   boLoading_ = true;
   services::vEnableFormCtrls(this, false);
   model::IoModel& io = context_.driveModel().io;
-  if (context_.commonWindows) {
-    progress_ = context_.commonWindows->makeProgress();
-    progress_->SetCaption(kProgressCaption);
-    progress_->setMaximum(io.hInBitCount + io.hOutBitCount + 2);
-    progress_->setValue(0);
-    progress_->setBoGet(true);
-    progress_->showOver(this);
-  }
+  (void)progress_.show(kProgressCaption, io.hInBitCount + io.hOutBitCount + 2);
   ui::MenuHost* host = ui::menuHost();
   if (host) host->ChangeMousePointer(ui::kPointerHourglass);
-  shell::LinkDriveReader reader(context_);
-  const model::ProgressStep step = [this] {
-    if (progress_) progress_->setValue(progress_->value() + 1);
-    QApplication::processEvents();
-  };
-  const std::int32_t language = context_.settings.wLanguage;
   // A forced close (the link failed, Stop) may come while the reads let
   // events run: the rest is then skipped.
-  if (!closing()) io.vReadIoAssignIn(reader, step, language);
-  if (!closing()) io.vReadIoAssignOut(reader, step, language);
-  if (!closing()) io.vReadIoLogicIn(reader, step);
-  if (!closing()) io.vReadIoLogicOut(reader, step);
+  link_.readIoSettings(
+      [this] {
+        progress_.step();
+        QApplication::processEvents();
+      },
+      [this] { return closing(); });
   boLoading_ = false;
-  if (progress_) {
-    std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-    progress->setBoGet(false);
-    progress->unload();
-  }
+  progress_.close();
   if (host) host->ChangeMousePointer(ui::kPointerDefault);
   if (closing()) return;
   activateWindow();
@@ -246,17 +231,9 @@ void IoMonitorWindow::layoutSide(IoSide side) {
 void IoMonitorWindow::vReadIoSnapshot() {
   if (actionRunning()) return;
   ++snapshots_;
-  std::array<std::uint32_t, 4> words{};
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::int16_t count = 1;
-    std::int32_t exp = 0;
-    std::int32_t value = 0;
-    const std::int32_t rc =
-        context_.wrappers.wAmpGetParam(context_.settings.wActiveCh, kIoWordMonitors[i], 0, count, exp, value);
-    if (closing()) return;
-    words[i] = rc == 0 ? static_cast<std::uint32_t>(value) : 0U;
-  }
-  lamps_.words = words;
+  const std::optional<std::array<std::uint32_t, 4>> words = link_.readWords([this] { return closing(); });
+  if (!words) return;
+  lamps_.words = *words;
   paintChanges(lamps_.update(firstBlock(IoSide::In), firstBlock(IoSide::Out)));
 }
 
@@ -292,18 +269,11 @@ void IoMonitorWindow::pressAction() {
   ui::MonitorWindow::pressAction();
 }
 
-std::int32_t IoMonitorWindow::startStream() {
-  return context_.wrappers.wAmpRealtimeStart(*this, context_.settings.wActiveCh, kIoWordMonitors[0],
-                                              kIoWordMonitors[1], kIoWordMonitors[2], kIoWordMonitors[3]);
-}
+std::int32_t IoMonitorWindow::startStream() { return link_.startStream(); }
 
-std::int32_t IoMonitorWindow::stopStream() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(context_.settings.wActiveCh, result);
-  return result;
-}
+std::int32_t IoMonitorWindow::stopStream() { return link_.stopStream(); }
 
-void IoMonitorWindow::keepRefusedStop() { context_.stopKeeper.keep(*this, context_.settings.wActiveCh); }
+void IoMonitorWindow::keepRefusedStop() { link_.keepRefusedStop(); }
 
 void IoMonitorWindow::actionChanged() {
   coupleCCLink(actionRunning());

@@ -24,7 +24,10 @@
 #include <memory>
 #include <optional>
 
+#include "tool/shell/common/progress_session.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/tables/io_monitor_model.h"
+#include "tool/tables/program_io_monitor_link.h"
 #include "tool/ui/monitor_window.h"
 #include "tool/ui/window_opener.h"
 
@@ -33,7 +36,6 @@ class QLabel;
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
 }  // namespace tev::shell
 
 namespace tev::tables {
@@ -42,7 +44,7 @@ class IoMonitorWindow : public ui::MonitorWindow {
   Q_OBJECT
  public:
   static constexpr std::int32_t kCaptionText = 5200;
-  static constexpr std::int32_t kProgressCaption = 1116;
+  static constexpr std::int32_t kProgressCaption = shell::kTextCommunicating;
 
   // `opener` is the main window's catalog, which makes frmMonCC (without it
   // cmdCC stays disabled).
@@ -95,7 +97,8 @@ class IoMonitorWindow : public ui::MonitorWindow {
 
   shell::ProgramContext& context_;
   ui::WindowOpener opener_;
-  std::unique_ptr<shell::ProgressView> progress_;
+  ProgramIoMonitorLink link_;
+  shell::ProgressSession progress_;
   IoLampModel lamps_;
   IoRowLooks inRows_{};
   IoRowLooks outRows_{};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tool/ui/menu_host.h"
+
 namespace tev::tables {
 namespace {
 
@@ -12,9 +14,16 @@ std::int16_t ioArg(std::int32_t dir) { return dir == kDirIn ? model::kIoDirIn : 
 
 std::string dirName(std::int32_t dir) { return dir == kDirIn ? "input" : "output"; }
 
-std::string bitName(std::int32_t dir, std::int32_t k) {
-  return dirName(dir) + " bit " + std::to_string(k) + " (block " + std::to_string(k / 8) + ", bit " +
-         std::to_string(k % 8) + ")";
+std::string bitName(std::int32_t dir, std::int32_t k) { return model::ioBitName(dir == kDirIn, k); }
+
+// What the question after a refresh names a failed read by.
+std::string readName(const model::IoRead& read) {
+  switch (read.kind) {
+    case model::IoRead::Kind::AssignBit: return "the assignment of " + model::ioBitName(read.input(), read.bit);
+    case model::IoRead::Kind::Logic: return std::string("the logic of the ") + (read.input() ? "inputs" : "outputs");
+    case model::IoRead::Kind::Init: break;
+  }
+  return "the initial values of the logical inputs";
 }
 
 std::string withPrompt(const std::string& what, const std::string& prompt) {
@@ -34,43 +43,32 @@ constexpr const char* kAssignNotStored =
 
 }  // namespace
 
-void IoTransfer::begin(Phase phase, std::int32_t captionId, std::int32_t maximum) {
-  ++run_;
-  phase_ = phase;
-  step_ = 0;
-  bar_ = 0;
-  max_ = maximum;
+IoTransfer::IoTransfer(IoAssignEditor& editor, model::IoModel& io, IoTransferPort& port)
+    : editor_(editor),
+      io_(io),
+      port_(port),
+      job_(port.progressSession(), [&port](std::function<void()> step) { port.post(std::move(step)); }) {}
+
+void IoTransfer::begin(std::int32_t captionId, std::int32_t maximum) {
+  job_.begin(maximum);
   port_.enableControls(false);
-  port_.progressShow(captionId, maximum);
-  port_.progressValue(0);
-  port_.setPointer(kIoPointerHourglass);
-}
-
-void IoTransfer::next(void (IoTransfer::*step)()) {
-  port_.post([this, step, run = run_] {
-    if (run != run_ || phase_ == Phase::Idle) return;
-    (this->*step)();
-  });
-}
-
-void IoTransfer::setBar(std::int32_t value) {
-  bar_ = std::clamp(value, 0, max_);
-  port_.progressValue(bar_);
+  job_.showProgress(captionId);
+  job_.setBar(0);
+  port_.setPointer(ui::kPointerHourglass);
 }
 
 void IoTransfer::stop() {
-  if (phase_ == Phase::Idle) return;
-  ++run_;
-  phase_ = Phase::Idle;
-  port_.progressClose();
-  port_.setPointer(kIoPointerDefault);
+  if (!job_.running()) return;
+  job_.cancel();
+  job_.closeProgress();
+  port_.setPointer(ui::kPointerDefault);
 }
 
 // Refresh.
 
 void IoTransfer::vRefreshIoWindow(bool fileOpened) {
-  if (phase_ != Phase::Idle) return;
-  if (!port_.online()) {
+  if (job_.running()) return;
+  if (!link().online()) {
     // Nothing to read: the copies of what the file gave.
     if (!fileOpened) return;
     editor_.takeCopies();
@@ -80,40 +78,27 @@ void IoTransfer::vRefreshIoWindow(bool fileOpened) {
     return;
   }
   failedReads_.clear();
-  begin(Phase::Refresh, kTextIoReading, editor_.bitCount(kDirIn) + editor_.bitCount(kDirOut) + 2);
-  next(&IoTransfer::refreshStep);
-}
-
-void IoTransfer::refreshStep() {
   const std::int32_t in = editor_.bitCount(kDirIn);
   const std::int32_t out = editor_.bitCount(kDirOut);
-  const std::int32_t s = step_++;
-  model::DriveReader& reader = port_.reader();
-  if (s < in + out) {
-    const std::int32_t dir = s < in ? kDirIn : kDirOut;
-    const std::int32_t k = s < in ? s : s - in;
-    setBar(bar_ + 1);
-    if (io_.wReadIoAssignBit(reader, ioArg(dir), k, port_.language()) != 0) {
-      failedReads_.push_back("the assignment of " + bitName(dir, k));
-    }
-    return next(&IoTransfer::refreshStep);
+  begin(kTextIoReading, in + out + 2);
+  std::vector<shell::DriveJob::Step> steps;
+  for (const model::IoRead& read : model::ioReads(in, out, true)) steps.push_back([this, read] { refreshStep(read); });
+  job_.walk(std::move(steps));
+}
+
+void IoTransfer::refreshStep(const model::IoRead& read) {
+  if (read.movesBar()) job_.setBar(job_.bar() + 1);
+  if (model::readIo(io_, link().ioDrive(), read, link().language()) != 0) {
+    failedReads_.push_back(readName(read));
   }
-  if (s < in + out + 2) {
-    const std::int32_t dir = s == in + out ? kDirIn : kDirOut;
-    setBar(bar_ + 1);
-    if (io_.wReadIoLogic(reader, ioArg(dir)) != 0) failedReads_.push_back("the logic of the " + dirName(dir) + "s");
-    return next(&IoTransfer::refreshStep);
-  }
-  if (io_.wReadIoInit(reader) != 0) failedReads_.push_back("the initial values of the logical inputs");
-  refreshEnd();
+  if (read.kind == model::IoRead::Kind::Init) refreshEnd();
 }
 
 void IoTransfer::refreshEnd() {
   editor_.takeCopies();
-  ++run_;
-  phase_ = Phase::Idle;
-  port_.progressClose();
-  port_.setPointer(kIoPointerDefault);
+  job_.end();
+  job_.closeProgress();
+  port_.setPointer(ui::kPointerDefault);
   readComplete_ = failedReads_.empty();
   port_.enableControls(true);
   port_.refreshed();
@@ -124,11 +109,8 @@ void IoTransfer::refreshEnd() {
 // Writes.
 
 bool IoTransfer::apply() {
-  if (phase_ != Phase::Idle || !port_.online() || !readComplete_) return false;
-  if (port_.isRebootForm()) {
-    if (!port_.askCloseDriveWindows()) return false;
-    port_.rebootForm();
-  }
+  if (job_.running() || !link().online() || !readComplete_) return false;
+  if (!port_.clearDriveWindows()) return false;
   if (editor_.wPageMode == kPageLogical) {
     vApplyIoInitial();
   } else {
@@ -139,101 +121,83 @@ bool IoTransfer::apply() {
 
 void IoTransfer::vApplyIoAssign() {
   dir_ = editor_.wIoDir;
-  begin(Phase::WriteAssign, kTextIoWriting, editor_.bitCount(dir_) + 1);
-  next(&IoTransfer::assignStep);
+  const std::int32_t n = editor_.bitCount(dir_);
+  begin(kTextIoWriting, n + 1);
+  std::vector<shell::DriveJob::Step> steps;
+  steps.push_back([this] {
+    if (link().ioDrive().startAssign() != 0) {
+      fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
+           "assignment and logic and was not restarted.");
+    }
+  });
+  for (std::int32_t k = 0; k < n; ++k) steps.push_back([this, k, n] { assignBit(k, n); });
+  steps.push_back([this] {
+    if (link().ioDrive().registAssign() != 0) {
+      fail("The drive did not store the new assignment: it keeps the assignment it held, its logic was not "
+           "written and it was not restarted.");
+    }
+  });
+  steps.push_back([this] {
+    job_.setBar(job_.bar() + 1);
+    std::string prompt;
+    if (link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt) != 0) {
+      fail(withPrompt("The new assignment was stored, but the logic of the " + dirName(dir_) + "s was not written",
+                      prompt) +
+           ": the drive keeps its former logic. The drive was not restarted; the new assignment takes effect at its "
+           "next restart.");
+    }
+  });
+  steps.push_back(restartStep("The assignment and the logic were written and stored"));
+  job_.walk(std::move(steps));
 }
 
-void IoTransfer::assignStep() {
-  const std::int32_t n = editor_.bitCount(dir_);
-  const std::int32_t s = step_++;
-  const std::int16_t io = ioArg(dir_);
+void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
+  const auto block = static_cast<std::int16_t>(k / 8);
+  const auto bit = static_cast<std::int16_t>(k % 8);
+  const model::IoAssign& record = editor_.copyOf(dir_).at(block, bit);
+  job_.setBar(job_.bar() + 1);
   std::string prompt;
-  if (s == 0) {
-    if (port_.startAssign() != 0) {
-      return fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
-                  "assignment and logic and was not restarted.");
-    }
-    return next(&IoTransfer::assignStep);
-  }
-  if (s <= n) {
-    const std::int32_t k = s - 1;
-    const auto block = static_cast<std::int16_t>(k / 8);
-    const auto bit = static_cast<std::int16_t>(k % 8);
-    const model::IoAssign& record = editor_.copyOf(dir_).at(block, bit);
-    const std::int16_t assign = record.boAssign != 0 ? 1 : 0;
-    setBar(bar_ + 1);
-    if (k == n - 1) {
-      // The last bit is written only when the drive holds another assignment.
-      std::int16_t held = 0;
-      std::int16_t heldBlock = 0;
-      std::int16_t heldBit = 0;
-      if (port_.reader().getIoAssign(io, 1, block, bit, held, heldBlock, heldBit) != 0) {
-        return fail("The assignment of " + bitName(dir_, k) + " could not be read back, so it was not written." +
-                    kAssignNotStored);
-      }
-      if (held == assign && heldBlock == record.hLBlock && heldBit == record.hLBit) {
-        return next(&IoTransfer::assignStep);
-      }
-    }
-    if (port_.writeAssign(io, assign, block, bit, record.hLBlock, record.hLBit, prompt) != 0) {
+  switch (model::writeIoAssignBit(link().ioDrive(), ioArg(dir_), block, bit, record, k == n - 1, prompt)) {
+    case model::IoBitWrite::Written:
+    case model::IoBitWrite::Held: return;
+    case model::IoBitWrite::ReadBackFailed:
+      return fail("The assignment of " + bitName(dir_, k) + " could not be read back, so it was not written." +
+                  kAssignNotStored);
+    case model::IoBitWrite::Refused:
       return fail(withPrompt("Writing the assignment of " + bitName(dir_, k) + " failed", prompt) + "." +
                   kAssignNotStored);
-    }
-    return next(&IoTransfer::assignStep);
   }
-  if (s == n + 1) {
-    if (port_.registAssign() != 0) {
-      return fail("The drive did not store the new assignment: it keeps the assignment it held, its logic was not "
-                  "written and it was not restarted.");
-    }
-    return next(&IoTransfer::assignStep);
-  }
-  if (s == n + 2) {
-    setBar(bar_ + 1);
-    if (port_.writeLogic(io, editor_.logicWords(dir_), prompt) != 0) {
-      return fail(withPrompt("The new assignment was stored, but the logic of the " + dirName(dir_) +
-                                 "s was not written",
-                             prompt) +
-                  ": the drive keeps its former logic. The drive was not restarted; the new assignment takes effect "
-                  "at its next restart.");
-    }
-    return next(&IoTransfer::assignStep);
-  }
-  if (!port_.restart()) {
-    return fail("The assignment and the logic were written and stored, but the drive did not restart: restart it "
-                "(power off and on) before relying on them.");
-  }
-  writeEnd();
 }
 
 void IoTransfer::vApplyIoInitial() {
-  begin(Phase::WriteInitial, kTextIoWriting, 1);
-  setBar(1);
-  next(&IoTransfer::initialStep);
+  begin(kTextIoWriting, 1);
+  job_.setBar(1);
+  std::vector<shell::DriveJob::Step> steps;
+  steps.push_back([this] {
+    std::string prompt;
+    if (link().ioDrive().setInit(editor_.initialWords(), prompt) != 0) {
+      fail(withPrompt("The initial values were not written", prompt) +
+           ": the drive keeps its own. The drive was not restarted.");
+    }
+  });
+  steps.push_back([this] {
+    std::string prompt;
+    if (link().ioDrive().registParam(prompt) != 0) {
+      fail(withPrompt("The initial values were sent, but the drive did not store them", prompt) +
+           ": it loses them when it restarts. The drive was not restarted.");
+    }
+  });
+  steps.push_back(restartStep("The initial values were written and stored"));
+  job_.walk(std::move(steps));
 }
 
-void IoTransfer::initialStep() {
-  const std::int32_t s = step_++;
-  std::string prompt;
-  if (s == 0) {
-    if (port_.writeInit(editor_.initialWords(), prompt) != 0) {
-      return fail(withPrompt("The initial values were not written", prompt) +
-                  ": the drive keeps its own. The drive was not restarted.");
+shell::DriveJob::Step IoTransfer::restartStep(std::string written) {
+  return [this, written = std::move(written)] {
+    if (!link().restart()) {
+      return fail(written + ", but the drive did not restart: restart it (power off and on) before relying on them.");
     }
-    return next(&IoTransfer::initialStep);
-  }
-  if (s == 1) {
-    if (port_.registParam(prompt) != 0) {
-      return fail(withPrompt("The initial values were sent, but the drive did not store them", prompt) +
-                  ": it loses them when it restarts. The drive was not restarted.");
-    }
-    return next(&IoTransfer::initialStep);
-  }
-  if (!port_.restart()) {
-    return fail("The initial values were written and stored, but the drive did not restart: restart it (power off "
-                "and on) before relying on them.");
-  }
-  writeEnd();
+    writeEnd();
+  };
 }
 
 void IoTransfer::fail(const std::string& detail) {
@@ -242,10 +206,9 @@ void IoTransfer::fail(const std::string& detail) {
 }
 
 void IoTransfer::writeEnd() {
-  ++run_;
-  phase_ = Phase::Idle;
-  port_.progressClose();
-  port_.setPointer(kIoPointerDefault);
+  job_.end();
+  job_.closeProgress();
+  port_.setPointer(ui::kPointerDefault);
   port_.enableControls(true);
   // What the drive holds now.
   vRefreshIoWindow(true);

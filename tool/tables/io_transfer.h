@@ -1,8 +1,10 @@
 #pragma once
 // The I/O assignment window's transfers as step machines without widgets.
-// Each drive call is one step and the window's event loop runs between steps
-// (post()), so no loop nests; `boBusy`, the disabled controls and the
-// progress window's boGet keep the user out meanwhile.
+// Each drive call is one step of a drive job (shell::DriveJob) and the
+// window's event loop runs between steps (post()), so no loop nests;
+// `boBusy`, the disabled controls and the progress window's boGet keep the
+// user out meanwhile. The reads and the assignment write are the I/O steps
+// of the data model (model/io_steps.h).
 //
 // Refresh: the assignment of every input and output bit, the two logic reads
 // and the initial words, then the working copies are taken and the lists
@@ -24,48 +26,44 @@
 #include <string>
 #include <vector>
 
-#include "tool/services/model/drive_reader.h"
+#include "tool/services/model/io_drive.h"
+#include "tool/services/model/io_steps.h"
+#include "tool/shell/common/drive_job.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/tables/io_assign_editor.h"
 
 namespace tev::tables {
 
-// Texts, messages and mouse pointers of the transfers.
-inline constexpr std::int32_t kTextIoWriting = 1115;
-inline constexpr std::int32_t kTextIoReading = 1116;
-inline constexpr std::int32_t kMsgWriteFailed = 11;
-inline constexpr std::int32_t kMsgCloseDriveWindows = 16;
+// Texts and messages of the transfers.
+inline constexpr std::int32_t kTextIoWriting = shell::kTextWriting;
+inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
+inline constexpr std::int32_t kMsgWriteFailed = shell::kMsgWriteRefused;
 inline constexpr std::int32_t kMsgReadAgain = 48;
-inline constexpr std::int16_t kIoPointerDefault = 0;
-inline constexpr std::int16_t kIoPointerHourglass = 11;
 
-// Everything the transfers do outside themselves.
+// The drive side of the transfers: whether the port is open, the language
+// of the names read, the drive's I/O settings on the channel in use, and
+// the restart.
+class IoTransferLink {
+ public:
+  virtual ~IoTransferLink() = default;
+  virtual bool online() = 0;
+  virtual std::int32_t language() = 0;
+  virtual model::IoDrive& ioDrive() = 0;
+  // Message 22, then the reset with hold: true when the drive restarted.
+  virtual bool restart() = 0;
+};
+
+// Everything else the transfers do outside themselves: the main window, the
+// progress window and the window.
 class IoTransferPort {
  public:
   virtual ~IoTransferPort() = default;
-  virtual bool online() = 0;
-  virtual std::int32_t language() = 0;
-  // The drive, on the channel in use: each 0 on success; `prompt` gets the
-  // drive's text of a refused write.
-  virtual model::DriveReader& reader() = 0;
-  virtual std::int32_t startAssign() = 0;
-  virtual std::int32_t writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                                   std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) = 0;
-  virtual std::int32_t registAssign() = 0;
-  virtual std::int32_t writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) = 0;
-  virtual std::int32_t writeInit(const model::IoMapWords& words, std::string& prompt) = 0;
-  virtual std::int32_t registParam(std::string& prompt) = 0;
-  // Message 22, then the reset with hold: true when the drive restarted.
-  virtual bool restart() = 0;
-  // The main window: drive-bound windows open, and closing them.
-  virtual bool isRebootForm() = 0;
-  // Message 16: true for Yes.
-  virtual bool askCloseDriveWindows() = 0;
-  virtual void rebootForm() = 0;
+  virtual IoTransferLink& link() = 0;
+  // The drive-bound windows closed, or the user said No (false).
+  virtual bool clearDriveWindows() = 0;
   virtual void setPointer(std::int16_t pointer) = 0;
-  // The progress window, shown over the window with boGet set.
-  virtual void progressShow(std::int32_t captionId, std::int32_t maximum) = 0;
-  virtual void progressValue(std::int32_t value) = 0;
-  virtual void progressClose() = 0;
+  // The window's progress window.
+  virtual shell::ProgressSession& progressSession() = 0;
   // The window: every control enabled or disabled; the copies were taken
   // (lists to rebuild); message 11 with what the drive was left with;
   // message 48 with the failed reads (true: read again).
@@ -79,14 +77,13 @@ class IoTransferPort {
 
 class IoTransfer {
  public:
-  IoTransfer(IoAssignEditor& editor, model::IoModel& io, IoTransferPort& port)
-      : editor_(editor), io_(io), port_(port) {}
+  IoTransfer(IoAssignEditor& editor, model::IoModel& io, IoTransferPort& port);
 
-  bool boBusy() const { return phase_ != Phase::Idle; }
+  bool boBusy() const { return job_.running(); }
   // The last refresh read everything (Apply may write).
   bool readComplete() const { return readComplete_; }
-  std::int32_t barValue() const { return bar_; }
-  std::int32_t barMaximum() const { return max_; }
+  std::int32_t barValue() const { return job_.bar(); }
+  std::int32_t barMaximum() const { return job_.barMaximum(); }
 
   // vRefreshIoWindow. Without a port and without an opened file nothing
   // happens; `fileOpened` tells whether a file was opened.
@@ -101,15 +98,13 @@ class IoTransfer {
   void stop();
 
  private:
-  enum class Phase { Idle, Refresh, WriteAssign, WriteInitial };
-
-  void begin(Phase phase, std::int32_t captionId, std::int32_t maximum);
-  void next(void (IoTransfer::*step)());
-  void setBar(std::int32_t value);
-  void refreshStep();
+  IoTransferLink& link() { return port_.link(); }
+  void begin(std::int32_t captionId, std::int32_t maximum);
+  void refreshStep(const model::IoRead& read);
   void refreshEnd();
-  void assignStep();
-  void initialStep();
+  void assignBit(std::int32_t k, std::int32_t n);
+  // The restart that ends a write of what `written` names.
+  shell::DriveJob::Step restartStep(std::string written);
   // A failed write step: message 11 with `detail`, then the end.
   void fail(const std::string& detail);
   void writeEnd();
@@ -117,14 +112,10 @@ class IoTransfer {
   IoAssignEditor& editor_;
   model::IoModel& io_;
   IoTransferPort& port_;
-  Phase phase_ = Phase::Idle;
-  std::int32_t step_ = 0;
+  shell::DriveJob job_;
   std::int32_t dir_ = kDirIn;
-  std::int32_t bar_ = 0;
-  std::int32_t max_ = 0;
   bool readComplete_ = false;
   std::vector<std::string> failedReads_;
-  std::uint64_t run_ = 0;  // a posted step of an ended run does nothing
 };
 
 }  // namespace tev::tables

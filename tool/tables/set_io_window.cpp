@@ -16,9 +16,11 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
-#include "tool/shell/common/common_windows.h"
-#include "tool/shell/link/restart_hold.h"
+#include "tool/shell/common/clear_drive_windows.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/shell/windows/qt/progress_windows.h"
+#include "tool/tables/set_io_layout.h"
 #include "tool/ui/dropped_files.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/rich_text_box.h"
@@ -26,124 +28,33 @@
 namespace tev::tables {
 namespace {
 
-using ui::ControlKind;
-using ui::ControlRow;
-
-constexpr std::int32_t kMsgRestart = 22;
 constexpr const char* kReadAgainFallback =
     "Some of the drive's I/O settings could not be read; the window shows their former values, and Register stays "
     "off until everything has been read. Read them again?";
 
-// Rows of the two pages, in twips within their frame.
-constexpr std::int32_t kRowTop = 600;
-constexpr std::int32_t kRowPitch = 330;
-constexpr std::int32_t kRowHeight = 300;
-constexpr std::int32_t kTreeX = 330;
-constexpr std::int32_t kBitLeft = 840;
-constexpr std::int32_t kNameLeft = 1320;
-constexpr std::int32_t kNameWidth = 3000;
-constexpr std::int32_t kCheckLeft = 4920;
-constexpr std::int32_t kButtonLeft = 6120;
-constexpr std::int32_t kButtonWidth = 1440;
-constexpr std::int32_t kButtonHeight = 375;
-
-constexpr const char* kBitCaptions[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
-
-std::int32_t rowTop(int row) { return kRowTop + row * kRowPitch; }
-std::int32_t rowCentre(int row) { return rowTop(row) + kRowHeight / 2; }
-
-// The 16 rows of one page: block number boxes, tree lines, bit numbers, the
-// row's list or name box and its check box.
-struct PageNames {
-  const char* frame;
-  const char* blockBox;
-  const char* lineH;
-  const char* lineV;
-  const char* bitBox;
-  const char* nameControl;
-  ControlKind nameKind;
-  const char* check;
-};
-
-void addPage(std::vector<ControlRow>& c, const PageNames& p) {
-  for (int b = 0; b < 2; ++b) {
-    c.push_back({.name = p.blockBox, .kind = ControlKind::TextBox, .left = 120, .top = rowTop(8 * b), .width = 420,
-                 .height = kRowHeight, .index = b, .container = p.frame});
-  }
-  for (int j = 0; j < kPageRows; ++j) {
-    // The vertical line runs from the row above (from the block box below
-    // the first row) down to this row; the first row's is a stub under the box.
-    const std::int32_t boxBottom = rowTop(j - j % 8) + kRowHeight;
-    const std::int32_t vTop = j % 8 <= 1 ? boxBottom : rowCentre(j - 1);
-    const std::int32_t vHeight = j % 8 == 0 ? 15 : rowCentre(j) - vTop;
-    c.push_back({.name = p.lineV, .kind = ControlKind::Line, .left = kTreeX, .top = vTop, .width = 15,
-                 .height = vHeight, .index = j, .container = p.frame});
-    c.push_back({.name = p.lineH, .kind = ControlKind::Line, .left = j % 8 == 0 ? 540 : kTreeX, .top = rowCentre(j),
-                 .width = j % 8 == 0 ? kBitLeft - 540 : kBitLeft - kTreeX, .height = 15, .index = j,
-                 .container = p.frame});
-    c.push_back({.name = p.bitBox, .kind = ControlKind::TextBox, .left = kBitLeft, .top = rowTop(j), .width = 360,
-                 .height = kRowHeight, .index = j, .container = p.frame, .caption = kBitCaptions[j % 8]});
-    c.push_back({.name = p.nameControl, .kind = p.nameKind, .left = kNameLeft, .top = rowTop(j) - 8,
-                 .width = kNameWidth, .height = kRowHeight + 15, .index = j, .container = p.frame});
-    c.push_back({.name = p.check, .kind = ControlKind::CheckBox, .left = kCheckLeft, .top = rowTop(j) + 20,
-                 .width = 255, .height = 255, .index = j, .container = p.frame});
-  }
-}
-
-std::vector<ControlRow> makeControls() {
-  std::vector<ControlRow> c = {
-      {.name = "lblType", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 2055, .height = 255, .textId = 4203},
-      {.name = "cmbType", .kind = ControlKind::ComboBox, .left = 120, .top = 360, .width = 2055, .height = 315},
-      {.name = "lblIO", .kind = ControlKind::Label, .left = 2280, .top = 120, .width = 1095, .height = 255, .caption = "I/O"},
-      {.name = "cmbIO", .kind = ControlKind::ComboBox, .left = 2280, .top = 360, .width = 1095, .height = 315},
-      {.name = "lblBlock", .kind = ControlKind::Label, .left = 3480, .top = 120, .width = 1455, .height = 255, .textId = 4211},
-      {.name = "cmbBlock", .kind = ControlKind::ComboBox, .left = 3480, .top = 360, .width = 1455, .height = 315},
-      {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
-      {.name = "cmdApply", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4083},
-      {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
-      {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1080, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011},
-      {.name = "fPhys", .kind = ControlKind::Frame, .left = 120, .top = 780, .width = 5880, .height = 6015, .textId = kTextPhysicalPage},
-      {.name = "lblPHead", .kind = ControlKind::Label, .left = kNameLeft, .top = 300, .width = kNameWidth, .height = 255, .textId = 4207, .index = 0, .container = "fPhys"},
-      {.name = "lblPHead", .kind = ControlKind::Label, .left = 4440, .top = 300, .width = 1335, .height = 255, .textId = 4208, .index = 1, .container = "fPhys"},
-      {.name = "fLogi", .kind = ControlKind::Frame, .left = 120, .top = 780, .width = 5880, .height = 6015, .textId = kTextLogicalPage, .visible = false},
-      {.name = "lblLHead", .kind = ControlKind::Label, .left = kNameLeft, .top = 300, .width = kNameWidth, .height = 255, .textId = kTextLogicalPage, .index = 0, .container = "fLogi"},
-      {.name = "lblLHead", .kind = ControlKind::Label, .left = 4440, .top = 300, .width = 1335, .height = 255, .textId = 4210, .index = 1, .container = "fLogi"},
-  };
-  addPage(c, {"fPhys", "txtPBlock", "linePH", "linePV", "txtPBit", "cmbPName", ControlKind::ComboBox, "chkPNaga"});
-  addPage(c, {"fLogi", "txtLBlock", "lineLH", "lineLV", "txtLBit", "txtLName", ControlKind::TextBox, "chkInit"});
-  return c;
-}
-
-const std::vector<ControlRow>& controlTable() {
-  static const std::vector<ControlRow> table = makeControls();
-  return table;
-}
-
-ui::WindowLayout windowLayout() {
-  return ui::WindowLayout{.name = "frmSetIO",
-                        .titleTextId = kTextIoCaption,
-                        .width = 7680,
-                        .height = 6915,
-                        .fixedSize = true,
-                        .controls = controlTable()};
-}
-
 constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetIO),
                                          .group = ui::MenuGroup::Set};
-
-// The per-row controls of a page that are shown with a filled row.
-constexpr const char* kPhysRowControls[] = {"cmbPName", "chkPNaga", "linePH", "linePV", "txtPBit"};
-constexpr const char* kLogiRowControls[] = {"txtLName", "chkInit", "lineLH", "lineLV", "txtLBit"};
 
 }  // namespace
 
 SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, windowLayout(), kOptions, owner),
+    : ui::ToolWindow(context.settings, setIoWindowLayout(), kOptions, owner),
       context_(context),
+      progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
+      link_(context, context.connection.boPortOpen,
+            [this] {
+              services::wShowMessage(services::uiText(services::csGetMsgText(shell::kMsgRestart)), services::kMbOk,
+                                     QString(), this);
+            }),
       editor_(context.driveModel().io),
       transfer_(editor_, context.driveModel().io, *this),
-      reader_(context),
       online_(context.connection.boPortOpen) {
+  progress_.onClosed = [this] {
+    if (!closing() && isVisible()) {
+      raise();
+      activateWindow();
+    }
+  };
   services::vSetFormIcon(this, context_.settings.wCorp);
   txtView_ = ui::RichTextBox::create(this, "txtView", 6120, 6360, 1440, 375);
   if (txtView_ && txtView_->widget()) txtView_->widget()->setVisible(false);
@@ -184,19 +95,12 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
       this, [this] { return !online_; }, [this](const std::vector<std::string>& files) { return files_->dropFiles(files); });
 }
 
-SetIoWindow::~SetIoWindow() {
-  if (progress_) {
-    progress_->setBoGet(false);
-    progress_->unload();
-  }
-}
+SetIoWindow::~SetIoWindow() = default;
 
 QPushButton* SetIoWindow::button(const char* name) const { return controls().get<QPushButton>(name); }
 QComboBox* SetIoWindow::combo(const char* name, int index) const { return controls().get<QComboBox>(name, index); }
 QCheckBox* SetIoWindow::check(const char* name, int index) const { return controls().get<QCheckBox>(name, index); }
 QLineEdit* SetIoWindow::box(const char* name, int index) const { return controls().get<QLineEdit>(name, index); }
-
-std::int32_t SetIoWindow::channel() const { return context_.settings.wActiveCh; }
 
 // Life of the window.
 
@@ -215,7 +119,7 @@ bool SetIoWindow::event(QEvent* event) {
   // a transfer runs hands the focus to the progress window.
   const bool later = event->type() == QEvent::WindowActivate && firstActivationDone();
   const bool handled = ui::ToolWindow::event(event);
-  if (later && transfer_.boBusy() && progress_ && progress_->shown()) progress_->focus();
+  if (later && transfer_.boBusy() && progress_.shown()) progress_.focus();
   return handled;
 }
 
@@ -225,7 +129,7 @@ bool SetIoWindow::queryUnload() {
     return true;
   }
   if (!transfer_.boBusy()) return true;
-  if (progress_ && progress_->shown()) progress_->focus();
+  if (progress_.shown()) progress_.focus();
   return false;
 }
 
@@ -373,89 +277,10 @@ void SetIoWindow::initialClicked(int row) {
 
 // IoTransferPort.
 
-bool SetIoWindow::online() { return online_ && context_.connection.boPortOpen; }
-
-std::int32_t SetIoWindow::language() { return context_.settings.wLanguage; }
-
-std::int32_t SetIoWindow::startAssign() { return context_.wrappers.wAmpStartIOAssign(channel()); }
-
-std::int32_t SetIoWindow::writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                                      std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOAssign(channel(), io, 1, assign, block, bit, logicalBlock, logicalBit, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::registAssign() { return context_.wrappers.wAmpRegistIOAssign(channel()); }
-
-std::int32_t SetIoWindow::writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOLogic(channel(), io, words.map1, words.map2, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::writeInit(const model::IoMapWords& words, std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpSetIOInit(words.map1, words.map2, rc);
-  return rc;
-}
-
-std::int32_t SetIoWindow::registParam(std::string& prompt) {
-  std::int32_t rc = -1;
-  prompt = context_.wrappers.csAmpRegistParam(channel(), rc);
-  return rc;
-}
-
-bool SetIoWindow::restart() {
-  const shell::RestartOutcome outcome =
-      shell::restartWithHold(context_.wrappers, channel(), context_.settings.wCommT0, [this] {
-        services::wShowMessage(services::uiText(services::csGetMsgText(kMsgRestart)), services::kMbOk, QString(), this);
-      });
-  return shell::restartSucceeded(outcome);
-}
-
-bool SetIoWindow::isRebootForm() {
-  ui::MenuHost* host = ui::menuHost();
-  return host && host->IsRebootForm();
-}
-
-bool SetIoWindow::askCloseDriveWindows() {
-  return services::wShowMessage(services::uiText(services::csGetMsgText(kMsgCloseDriveWindows)),
-                                services::kMbYesNo | services::kMbIconQuestion, QString(), this) == services::kIdYes;
-}
-
-void SetIoWindow::rebootForm() {
-  if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
-}
+bool SetIoWindow::clearDriveWindows() { return shell::clearDriveWindows(this, QString()); }
 
 void SetIoWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);
-}
-
-void SetIoWindow::progressShow(std::int32_t captionId, std::int32_t maximum) {
-  if (!context_.commonWindows) return;
-  if (progress_) progressClose();
-  progress_ = context_.commonWindows->makeProgress();
-  progress_->setMaximum(maximum);
-  progress_->setValue(0);
-  progress_->setBoGet(true);
-  progress_->showOver(this);
-  progress_->SetCaption(captionId);
-}
-
-void SetIoWindow::progressValue(std::int32_t value) {
-  if (progress_) progress_->setValue(value);
-}
-
-void SetIoWindow::progressClose() {
-  if (!progress_) return;
-  std::unique_ptr<shell::ProgressView> progress = std::move(progress_);
-  progress->setBoGet(false);
-  progress->unload();
-  if (!closing() && isVisible()) {
-    raise();
-    activateWindow();
-  }
 }
 
 void SetIoWindow::enableControls(bool enable) {

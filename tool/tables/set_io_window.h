@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "tool/services/model/model_types.h"
-#include "tool/shell/link/link_drive_reader.h"
+#include "tool/shell/common/progress_session.h"
 #include "tool/tables/io_assign_editor.h"
 #include "tool/tables/io_transfer.h"
+#include "tool/tables/program_io_transfer_link.h"
 #include "tool/tables/set_io_files.h"
 #include "tool/ui/tool_window.h"
 
@@ -29,7 +30,6 @@ class QPushButton;
 
 namespace tev::shell {
 class ProgramContext;
-class ProgressView;
 }  // namespace tev::shell
 namespace tev::ui {
 class RichTextBox;
@@ -55,7 +55,7 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   QCheckBox* check(const char* name, int index) const;
   QLineEdit* box(const char* name, int index) const;
   ui::RichTextBox* textView() const { return txtView_.get(); }
-  shell::ProgressView* progress() const { return progress_.get(); }
+  shell::ProgressView* progress() const { return progress_.view(); }
 
  protected:
   void firstActivate() override;
@@ -64,31 +64,15 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
 
  private:
   // IoTransferPort.
-  bool online() override;
-  std::int32_t language() override;
-  model::DriveReader& reader() override { return reader_; }
-  std::int32_t startAssign() override;
-  std::int32_t writeAssign(std::int16_t io, std::int16_t assign, std::int16_t block, std::int16_t bit,
-                           std::int16_t logicalBlock, std::int16_t logicalBit, std::string& prompt) override;
-  std::int32_t registAssign() override;
-  std::int32_t writeLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) override;
-  std::int32_t writeInit(const model::IoMapWords& words, std::string& prompt) override;
-  std::int32_t registParam(std::string& prompt) override;
-  bool restart() override;
-  bool isRebootForm() override;
-  bool askCloseDriveWindows() override;
-  void rebootForm() override;
+  IoTransferLink& link() override { return link_; }
+  bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
-  void progressShow(std::int32_t captionId, std::int32_t maximum) override;
-  void progressValue(std::int32_t value) override;
-  void progressClose() override;
+  shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool enable) override;
   void refreshed() override;
   void writeFailed(const std::string& detail) override;
   bool askReadAgain(const std::string& failedReads) override;
   void post(std::function<void()> step) override;
-
-  std::int32_t channel() const;
 
   // The lists and pages.
   void pageChanged();
@@ -104,13 +88,14 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   static std::int32_t selectedValue(QComboBox* list);
 
   shell::ProgramContext& context_;
+  // The progress window's caption is given once it shows.
+  shell::ProgressSession progress_;
+  ProgramIoTransferLink link_;
   IoAssignEditor editor_;
   IoTransfer transfer_;
-  shell::LinkDriveReader reader_;
   bool online_ = false;
   bool boUpdating_ = false;
   std::unique_ptr<ui::RichTextBox> txtView_;
-  std::unique_ptr<shell::ProgressView> progress_;
   std::unique_ptr<IoFiles> files_;
 };
 

@@ -12,9 +12,53 @@
 #include <vector>
 
 #include "tool/maintenance/backup_upload.h"
+#include "tool/shell/common/common_windows.h"
 
 namespace tev::maintenance {
 namespace {
+
+// The progress window as a record in the port's lists: its showing as
+// "progress <caption>", every bar value, the maximum, whether it is up.
+class RecordedProgress : public shell::ProgressView {
+ public:
+  RecordedProgress(std::vector<std::string>& calls, std::vector<std::int32_t>& bar, std::int32_t& maximum,
+                   bool& shown)
+      : calls_(calls), bar_(bar), maximum_(maximum), shown_(shown) {}
+  void SetCaption(std::int32_t id) override { caption_ = id; }
+  void setMaximum(double max) override { maximum_ = static_cast<std::int32_t>(max); }
+  void setValue(double value) override {
+    value_ = value;
+    EXPECT_LE(value, maximum_) << "the bar never passes its maximum";
+    bar_.push_back(static_cast<std::int32_t>(value));
+  }
+  double value() const override { return value_; }
+  double maximum() const override { return maximum_; }
+  void setBoGet(bool) override {}
+  void showOver(QWidget*) override {
+    calls_.push_back("progress " + std::to_string(caption_));
+    shown_ = true;
+  }
+  bool shown() const override { return shown_; }
+  void focus() override {}
+  void unload() override { shown_ = false; }
+
+ private:
+  std::vector<std::string>& calls_;
+  std::vector<std::int32_t>& bar_;
+  std::int32_t& maximum_;
+  bool& shown_;
+  std::int32_t caption_ = 0;
+  double value_ = 0;
+};
+
+class RecordedWindows : public shell::CommonWindows {
+ public:
+  std::function<std::unique_ptr<shell::ProgressView>()> make;
+  std::unique_ptr<shell::ProgressView> makeProgress() override { return make(); }
+  void showConnectionError(const std::string&, QWidget*) override {}
+  QWidget* showSplash(QWidget*) override { return nullptr; }
+  void loadDefFile() override {}
+};
 
 UploadRecord rec(std::int32_t comNo, int number = 0) {
   UploadRecord r;
@@ -23,7 +67,7 @@ UploadRecord rec(std::int32_t comNo, int number = 0) {
   return r;
 }
 
-class ScriptedPort : public UploadPort {
+class ScriptedPort : public UploadPort, public UploadLink, public model::DriveReader {
  public:
   UploadCounts counts{12, 6, 0, 0};
   bool rebootForm_ = false;
@@ -49,34 +93,33 @@ class ScriptedPort : public UploadPort {
   std::string failure;
   std::deque<std::function<void()>> posted;
 
+  UploadLink& uploadLink() override { return *this; }
   void stopAction() override { calls.push_back("StopAction"); }
-  bool isRebootForm() override { return rebootForm_; }
-  bool askCloseDriveWindows() override {
+  bool clearDriveWindows() override {
+    if (!rebootForm_) return true;
     calls.push_back("message 16");
-    return answerYes;
+    if (!answerYes) return false;
+    calls.push_back("RebootForm");
+    return true;
   }
-  void rebootForm() override { calls.push_back("RebootForm"); }
   void setPointer(std::int16_t pointer) override { calls.push_back("pointer " + std::to_string(pointer)); }
-  void progressShow(std::int32_t caption, std::int32_t max) override {
-    calls.push_back("progress " + std::to_string(caption));
-    maximum = max;
-    shown = true;
-  }
-  void progressValue(std::int32_t value) override {
-    EXPECT_LE(value, maximum) << "the bar never passes its maximum";
-    bar.push_back(value);
-  }
-  void progressClose() override { shown = false; }
+  shell::ProgressSession& progressSession() override { return progress_; }
   UploadCounts ioCounts() override { return counts; }
-  std::int32_t readAssignBit(bool input, std::int32_t k) override {
+  model::DriveReader& ioReader() override { return *this; }
+  model::IoModel& ioTables() override { return io_; }
+  std::int32_t language() override { return 1; }
+  std::int32_t getIoAssign(std::int16_t io, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t&,
+                           std::int16_t&, std::int16_t&) override {
+    const bool input = io == model::kIoDirIn;
+    const std::int32_t k = block * 8 + bit;
     calls.push_back(std::string(input ? "in " : "out ") + std::to_string(k));
     return failingBits.count({input, k}) ? -1 : 0;
   }
-  std::int32_t readLogic(bool input) override {
-    calls.push_back(input ? "logic in" : "logic out");
+  std::int32_t getIoLogic(std::int16_t io, std::int32_t&, std::int32_t&) override {
+    calls.push_back(io == model::kIoDirIn ? "logic in" : "logic out");
     return logicResult;
   }
-  std::int32_t readInit() override {
+  std::int32_t getIoInit(std::int32_t&, std::int32_t&) override {
     calls.push_back("init");
     return initResult;
   }
@@ -117,6 +160,16 @@ class ScriptedPort : public UploadPort {
     }
   }
   std::int32_t barNow() const { return bar.empty() ? -1 : bar.back(); }
+
+ private:
+  model::IoModel io_;
+  std::shared_ptr<RecordedWindows> windows_ = [this] {
+    auto windows = std::make_shared<RecordedWindows>();
+    windows->make = [this] { return std::make_unique<RecordedProgress>(calls, bar, maximum, shown); };
+    return windows;
+  }();
+  std::shared_ptr<shell::CommonWindows> common_ = windows_;
+  shell::ProgressSession progress_{common_, nullptr};
 };
 
 class BackupUploadTest : public ::testing::Test {

@@ -51,7 +51,7 @@ TEST(RestoreTextsTest, LabelsAndLogLines) {
             "I/O Assign(IN) (Physical 1,3)=(Logical 2,4)    ERR\r\n");
 }
 
-class ScriptedDrive : public RestorePort {
+class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDrive {
  public:
   std::int32_t family = 0;
   std::int32_t status1 = 0;
@@ -77,11 +77,10 @@ class ScriptedDrive : public RestorePort {
   bool downloading = false;
   std::deque<std::function<void()>> posted;
 
+  RestoreLink& restoreLink() override { return *this; }
   std::int32_t driveFamily() override { return family; }
   bool askOtherFamily() override { return false; }
-  bool isRebootForm() override { return false; }
-  bool askCloseDriveWindows() override { return true; }
-  void rebootForm() override {}
+  bool clearDriveWindows() override { return true; }
   void progressShow(std::int32_t max) override { maximum = max; }
   void setLabel(const std::string& label) override { labels.push_back(label); }
   void step() override { ++steps; }
@@ -104,37 +103,47 @@ class ScriptedDrive : public RestorePort {
     writes.push_back(first ? "restart 1" : "restart 2");
     return restartResult;
   }
-  std::int32_t startIoAssign() override {
+  model::IoDrive& ioDrive() override { return *this; }
+  std::int32_t startAssign() override {
     writes.push_back("StartIOAssign");
     return startResult;
   }
-  std::int32_t getIoAssign(bool input, std::int16_t block, std::int16_t bit, std::int16_t& a, std::int16_t& lb,
-                           std::int16_t& lbit) override {
-    writes.push_back(std::string("read ") + (input ? "in " : "out ") + std::to_string(block) + "," +
+  std::int32_t getIoAssign(std::int16_t io, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t& a,
+                           std::int16_t& lb, std::int16_t& lbit) override {
+    writes.push_back(std::string("read ") + (io == model::kIoDirIn ? "in " : "out ") + std::to_string(block) + "," +
                      std::to_string(bit));
     a = readBack[0];
     lb = readBack[1];
     lbit = readBack[2];
     return readBackResult;
   }
-  WriteResult setIoAssign(bool input, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t,
-                          std::int16_t) override {
+  std::int32_t getIoLogic(std::int16_t, std::int32_t&, std::int32_t&) override { return 0; }
+  std::int32_t getIoInit(std::int32_t&, std::int32_t&) override { return 0; }
+  std::int32_t setAssign(std::int16_t io, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t,
+                         std::int16_t, std::string& prompt) override {
+    const bool input = io == model::kIoDirIn;
     writes.push_back(std::string(input ? "in " : "out ") + std::to_string(block) + "," + std::to_string(bit));
-    return refusedBits.count({input, block * 8 + bit}) ? WriteResult{-1, "E-21"} : WriteResult{};
+    if (!refusedBits.count({input, block * 8 + bit})) return 0;
+    prompt = "E-21";
+    return -1;
   }
-  std::int32_t registIoAssign() override {
+  std::int32_t registAssign() override {
     writes.push_back("RegistIOAssign");
     return 0;
   }
-  WriteResult setIoLogic(bool input, std::int32_t m1, std::int32_t m2) override {
+  std::int32_t setLogic(std::int16_t io, const model::IoMapWords& words, std::string& prompt) override {
+    const bool input = io == model::kIoDirIn;
     writes.push_back(input ? "logic in" : "logic out");
-    logicWords[input] = {m1, m2};
-    return refusedLogic.count(input) ? WriteResult{-1, "no"} : WriteResult{};
+    logicWords[input] = {words.map1, words.map2};
+    if (!refusedLogic.count(input)) return 0;
+    prompt = "no";
+    return -1;
   }
-  WriteResult setIoInit(std::int32_t, std::int32_t) override {
+  std::int32_t setInit(const model::IoMapWords&, std::string&) override {
     writes.push_back("init");
-    return {};
+    return 0;
   }
+  std::int32_t registParam(std::string&) override { return 0; }
   WriteResult setTable(std::int32_t no, std::int16_t, std::int16_t, std::int32_t) override {
     writes.push_back("table " + std::to_string(no));
     return refusedTables.count(no) ? WriteResult{-1, "bad"} : WriteResult{};

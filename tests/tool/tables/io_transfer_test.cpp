@@ -11,6 +11,7 @@
 
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/restart_hold.h"
+#include "tool/shell/common/common_windows.h"
 #include "tool/tables/io_transfer.h"
 
 namespace tev::tables {
@@ -19,8 +20,9 @@ namespace {
 using shell::testing::LinkTest;
 namespace amp = shell::amp;
 
-// A drive whose reads all succeed: every bit on the logical bit of its number.
-class AnsweringReader : public model::DriveReader {
+// A drive whose reads all succeed (every bit on the logical bit of its
+// number) and whose writes take.
+class AnsweringReader : public model::IoDrive {
  public:
   bool failBit = false;
   std::int32_t getIoAssign(std::int16_t, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t& assign,
@@ -39,11 +41,20 @@ class AnsweringReader : public model::DriveReader {
     map1 = map2 = 0;
     return 0;
   }
+  std::int32_t startAssign() override { return 0; }
+  std::int32_t setAssign(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                         std::string&) override {
+    return 0;
+  }
+  std::int32_t registAssign() override { return 0; }
+  std::int32_t setLogic(std::int16_t, const model::IoMapWords&, std::string&) override { return 0; }
+  std::int32_t setInit(const model::IoMapWords&, std::string&) override { return 0; }
+  std::int32_t registParam(std::string&) override { return 0; }
 };
 
 // The window's part: writes that take, the restart over the link wrappers,
 // and a record of what the user was told.
-class TestPort : public IoTransferPort {
+class TestPort : public IoTransferPort, public IoTransferLink {
  public:
   explicit TestPort(shell::ProgramContext& context) : context_(context) {}
   AnsweringReader drive;
@@ -51,28 +62,16 @@ class TestPort : public IoTransferPort {
   bool readAgain = false;
   std::deque<std::function<void()>> posted;
 
+  IoTransferLink& link() override { return *this; }
   bool online() override { return true; }
   std::int32_t language() override { return 1; }
-  model::DriveReader& reader() override { return drive; }
-  std::int32_t startAssign() override { return 0; }
-  std::int32_t writeAssign(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                           std::string&) override {
-    return 0;
-  }
-  std::int32_t registAssign() override { return 0; }
-  std::int32_t writeLogic(std::int16_t, const model::IoMapWords&, std::string&) override { return 0; }
-  std::int32_t writeInit(const model::IoMapWords&, std::string&) override { return 0; }
-  std::int32_t registParam(std::string&) override { return 0; }
+  model::IoDrive& ioDrive() override { return drive; }
   bool restart() override {
     return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [this] { told.push_back("22"); }));
   }
-  bool isRebootForm() override { return false; }
-  bool askCloseDriveWindows() override { return false; }
-  void rebootForm() override {}
+  bool clearDriveWindows() override { return true; }
   void setPointer(std::int16_t) override {}
-  void progressShow(std::int32_t, std::int32_t) override {}
-  void progressValue(std::int32_t) override {}
-  void progressClose() override {}
+  shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool) override {}
   void refreshed() override {}
   void writeFailed(const std::string& detail) override { told.push_back("11: " + detail); }
@@ -97,6 +96,8 @@ class TestPort : public IoTransferPort {
 
  private:
   shell::ProgramContext& context_;
+  std::shared_ptr<shell::CommonWindows> noWindows_;
+  shell::ProgressSession progress_{noWindows_, nullptr};
 };
 
 class IoTransferTest : public LinkTest {

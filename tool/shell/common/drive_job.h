@@ -7,8 +7,8 @@
 // its maximum, and may keep a failure text for the end.
 //
 // The steps of a run are a list the job walks, one posted step a turn; a
-// step may end the run, begin another or post a step of its own (post()),
-// and the list then goes no further.
+// step that ends the run or begins another stops the walk. Work that waits
+// for the drive's answers (a list's records) posts its own steps (post()).
 
 #include <cstdint>
 #include <functional>

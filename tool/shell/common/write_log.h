@@ -10,11 +10,9 @@
 #include <QString>
 #include <string>
 
-class QWidget;
+#include "tool/shell/windows/qt/progress_windows.h"
 
-namespace tev::windows {
-class ViewStatusWindow;
-}
+class QWidget;
 
 namespace tev::shell {
 

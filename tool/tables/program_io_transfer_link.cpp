@@ -1,0 +1,18 @@
+#include "tool/tables/program_io_transfer_link.h"
+
+#include "tool/shell/context/program_context.h"
+#include "tool/shell/link/restart_hold.h"
+
+namespace tev::tables {
+
+bool ProgramIoTransferLink::online() { return online_ && context_.connection.boPortOpen; }
+
+std::int32_t ProgramIoTransferLink::language() { return context_.settings.wLanguage; }
+
+bool ProgramIoTransferLink::restart() {
+  const shell::RestartOutcome outcome = shell::restartWithHold(context_.wrappers, context_.settings.wActiveCh,
+                                                               context_.settings.wCommT0, [this] { tellRestart_(); });
+  return shell::restartSucceeded(outcome);
+}
+
+}  // namespace tev::tables
