@@ -18,7 +18,7 @@
 namespace tev::maintenance {
 namespace {
 
-constexpr std::int32_t kTextOpen = 6005;
+constexpr std::int32_t kTextViewerWindowTextOpen = 6005;
 constexpr std::int32_t kMsgUnreadable = 6;
 
 constexpr std::int32_t kTextLeft = 120;
@@ -26,9 +26,9 @@ constexpr std::int32_t kTextTop = 120;
 constexpr std::int32_t kTextWidth = 4455;
 constexpr std::int32_t kTextHeight = 2775;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kTextViewerWindowControls[] = {
     {.name = "cmdOpen", .kind = ui::ControlKind::CommandButton, .left = 4680, .top = 120, .width = 1455,
-     .height = 375, .textId = kTextOpen},
+     .height = 375, .textId = kTextViewerWindowTextOpen},
 };
 
 constexpr ui::WindowLayout kLayout = {.name = "frmViewText",
@@ -36,7 +36,7 @@ constexpr ui::WindowLayout kLayout = {.name = "frmViewText",
                                   .width = 6240,
                                   .height = 3060,
                                   .fixedSize = false,
-                                  .controls = kControls,
+                                  .controls = kTextViewerWindowControls,
                                   .title = "---"};
 
 }  // namespace

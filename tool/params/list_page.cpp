@@ -20,7 +20,7 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 // clang-format off
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kListPageControls[] = {
     {.name = "cmbParam", .kind = ControlKind::ComboBox, .left = 120, .top = 0, .width = 2175, .height = 315},
     {.name = "Label2", .kind = ControlKind::Label, .left = 2340, .top = 60, .width = 855, .height = 255, .textId = kTextBoxCaption, .index = 0},
     {.name = "txtParam", .kind = ControlKind::TextBox, .left = 3240, .top = 0, .width = 1935, .height = 345},
@@ -30,9 +30,9 @@ constexpr ControlRow kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowLayout kPageLayout{.name = "fParamList", .width = 9075, .height = 7275, .controls = kControls};
+constexpr ui::WindowLayout kPageLayout{.name = "fParamList", .width = 9075, .height = 7275, .controls = kListPageControls};
 
-EditorSources sourcesOf(shell::ProgramContext& context) {
+EditorSources listPageSourcesOf(shell::ProgramContext& context) {
   return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
@@ -46,7 +46,7 @@ ListPage::ListPage(SetParamWindow& window, QWidget* frame)
           {QStringLiteral("No"), ui::FieldType::SmallInt, 0},
           {QStringLiteral("Prompt"), ui::FieldType::Text, 100},
           {QStringLiteral("Data"), ui::FieldType::Text, 20}})),
-      model_(window.editor(), sourcesOf(window.context()), *this) {
+      model_(window.editor(), listPageSourcesOf(window.context()), *this) {
   valueBox()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   valueBox()->installEventFilter(this);
   grid()->setRecords(records_.get());

@@ -55,10 +55,10 @@ constexpr std::int32_t kRowTop = 480;
 constexpr std::int32_t kRowPitch = 360;
 constexpr std::int32_t kLabelLeft = 60;
 constexpr std::int32_t kLabelWidth = 3135;
-constexpr std::int32_t kBoxLeft = kLabelLeft + kLabelWidth;
-constexpr std::int32_t kBoxWidth = 3375;
-constexpr std::int32_t kRowHeight = 315;
-static_assert(kLabelLeft + kLabelWidth + kBoxWidth + 45 <= kSheetWidth, "the rows lie inside the sheet");
+constexpr std::int32_t kRegisterPageBoxLeft = kLabelLeft + kLabelWidth;
+constexpr std::int32_t kRegisterPageBoxWidth = 3375;
+constexpr std::int32_t kRegisterPageRowHeight = 315;
+static_assert(kLabelLeft + kLabelWidth + kRegisterPageBoxWidth + 45 <= kSheetWidth, "the rows lie inside the sheet");
 // Hex boxes 0 to 6 take the list font at load.
 constexpr std::int32_t kListFontBoxes = 7;
 
@@ -94,18 +94,18 @@ std::vector<ControlRow> pageControls() {
 std::vector<ControlRow> sheetControls(const reg::RegisterSheet& s) {
   std::vector<ControlRow> out;
   out.push_back({.name = kHeading, .kind = ControlKind::Label, .left = kLabelLeft, .top = kHeadingTop,
-                 .width = kLabelWidth + kBoxWidth - kRegistWidth, .height = kRowHeight, .textId = s.headingTextId,
+                 .width = kLabelWidth + kRegisterPageBoxWidth - kRegistWidth, .height = kRegisterPageRowHeight, .textId = s.headingTextId,
                  .index = s.index});
   for (const reg::GroupHeading& g : s.groups) {
     out.push_back({.name = g.name, .kind = ControlKind::Label, .left = kLabelLeft, .top = slotTop(g.slot),
-                   .width = kLabelWidth, .height = kRowHeight, .textId = g.textId, .index = g.index});
+                   .width = kLabelWidth, .height = kRegisterPageRowHeight, .textId = g.textId, .index = g.index});
   }
   for (const reg::FieldRow& r : s.rows) {
     out.push_back({.name = r.label, .kind = ControlKind::Label, .left = kLabelLeft, .top = slotTop(r.slot) + 45,
-                   .width = kLabelWidth, .height = kRowHeight - 45, .textId = r.textId, .index = r.labelIndex});
+                   .width = kLabelWidth, .height = kRegisterPageRowHeight - 45, .textId = r.textId, .index = r.labelIndex});
     const ControlKind kind = r.kind == reg::RowKind::Number ? ControlKind::TextBox : ControlKind::ComboBox;
-    out.push_back({.name = r.control, .kind = kind, .left = kBoxLeft, .top = slotTop(r.slot), .width = kBoxWidth,
-                   .height = kRowHeight, .index = r.index});
+    out.push_back({.name = r.control, .kind = kind, .left = kRegisterPageBoxLeft, .top = slotTop(r.slot), .width = kRegisterPageBoxWidth,
+                   .height = kRegisterPageRowHeight, .index = r.index});
   }
   return out;
 }
@@ -114,14 +114,14 @@ const reg::FieldRow& rowOf(std::int32_t sheet, std::int32_t row) {
   return reg::sheet(sheet).rows[static_cast<std::size_t>(row)];
 }
 
-RegisterSources sourcesOf(shell::ProgramContext& context) {
+RegisterSources registerPageSourcesOf(shell::ProgramContext& context) {
   return RegisterSources{context.wrappers, context.registers, context.settings, context.drive};
 }
 
 }  // namespace
 
 RegisterPage::RegisterPage(SetParamWindow& window, QWidget* frame)
-    : window_(window), page_(new QWidget(frame)), model_(window.editor(), sourcesOf(window.context()), *this) {
+    : window_(window), page_(new QWidget(frame)), model_(window.editor(), registerPageSourcesOf(window.context()), *this) {
   const std::vector<ControlRow> controls = pageControls();
   controls_ = ui::buildWindow(*page_, ui::WindowLayout{.name = kPageName, .width = kPageWidth, .height = kPageHeight,
                                                      .controls = controls});

@@ -52,7 +52,7 @@ Place placeOf(std::int32_t row) {
   return {inFrame < 3 ? kLeft : kRight, 300 + (inFrame % 3) * 360, kNarrow};
 }
 
-const std::vector<ControlRow>& controlTable() {
+const std::vector<ControlRow>& servoPageControlTable() {
   static const std::vector<ControlRow> table = [] {
     std::vector<ControlRow> t;
     t.push_back({.name = "cmdLimitter", .kind = ControlKind::CommandButton, .left = 5940, .top = 0, .width = 1455, .height = 375, .textId = 4601});
@@ -82,7 +82,7 @@ const std::vector<ControlRow>& controlTable() {
   return table;
 }
 
-EditorSources sourcesOf(shell::ProgramContext& context) {
+EditorSources servoPageSourcesOf(shell::ProgramContext& context) {
   return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
@@ -91,9 +91,9 @@ EditorSources sourcesOf(shell::ProgramContext& context) {
 ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamServo", .width = 9075, .height = 7275, .controls = controlTable()},
+      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamServo", .width = 9075, .height = 7275, .controls = servoPageControlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), sourcesOf(window.context()), *this) {
+      model_(window.editor(), servoPageSourcesOf(window.context()), *this) {
   // The rows lie in their frames (places in the table are the frame's): the
   // builder places a control in a frame by name only, so each row's controls
   // move into their member of the frame array fSrv here.

@@ -27,30 +27,30 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 constexpr std::int32_t kButtonLeft = 9480;
-constexpr std::int32_t kButtonWidth = 1455;
+constexpr std::int32_t kSetParamWindowButtonWidth = 1455;
 constexpr std::int32_t kButtonHeight = 435;
-constexpr std::int32_t kFrameWidth = 9075;
-constexpr std::int32_t kFrameHeight = 7275;
+constexpr std::int32_t kSetParamWindowFrameWidth = 9075;
+constexpr std::int32_t kSetParamWindowFrameHeight = 7275;
 
 // clang-format off
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kSetParamWindowControls[] = {
     {.name = "tbParam", .kind = ControlKind::TabStrip, .left = 60, .top = 60, .width = 9255, .height = 7755},
-    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 1, .visible = false},
-    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 2, .visible = false},
-    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 420, .width = kFrameWidth, .height = kFrameHeight, .index = 3, .visible = false},
-    {.name = "fParam", .kind = ControlKind::Frame, .left = 180, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 4, .visible = false},
-    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kFrameWidth, .height = kFrameHeight, .index = 5, .visible = false},
-    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 60, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
-    {.name = "cmdParam", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 540, .width = kButtonWidth, .height = kButtonHeight, .textId = kTextRead},
-    {.name = "cmdList", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1020, .width = kButtonWidth, .height = kButtonHeight, .textId = 3004, .index = 0},
-    {.name = "cmdList", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1500, .width = kButtonWidth, .height = kButtonHeight, .textId = 3006, .index = 1},
-    {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2040, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
-    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2520, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011},
+    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kSetParamWindowFrameWidth, .height = kSetParamWindowFrameHeight, .index = 1, .visible = false},
+    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kSetParamWindowFrameWidth, .height = kSetParamWindowFrameHeight, .index = 2, .visible = false},
+    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 420, .width = kSetParamWindowFrameWidth, .height = kSetParamWindowFrameHeight, .index = 3, .visible = false},
+    {.name = "fParam", .kind = ControlKind::Frame, .left = 180, .top = 480, .width = kSetParamWindowFrameWidth, .height = kSetParamWindowFrameHeight, .index = 4, .visible = false},
+    {.name = "fParam", .kind = ControlKind::Frame, .left = 120, .top = 480, .width = kSetParamWindowFrameWidth, .height = kSetParamWindowFrameHeight, .index = 5, .visible = false},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 60, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = 1152},
+    {.name = "cmdParam", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 540, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = kTextRead},
+    {.name = "cmdList", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1020, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = 3004, .index = 0},
+    {.name = "cmdList", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1500, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = 3006, .index = 1},
+    {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2040, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = 5010},
+    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2520, .width = kSetParamWindowButtonWidth, .height = kButtonHeight, .textId = 5011},
 };
 // clang-format on
 
-constexpr ui::WindowLayout kLayout{
-    .name = "frmSetParam", .titleTextId = kTextCaption, .width = 11040, .height = 7875, .controls = kControls};
+constexpr ui::WindowLayout kSetParamWindowLayout{
+    .name = "frmSetParam", .titleTextId = kTextCaption, .width = 11040, .height = 7875, .controls = kSetParamWindowControls};
 
 constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetParam),
                                          .group = ui::MenuGroup::Set};
@@ -58,18 +58,18 @@ constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32
 constexpr std::array<std::string_view, 2> kListWindows = {"frmTermParam", "frmTermMon"};
 constexpr char kTabNameKey[] = "name";
 
-EditorSources sourcesOf(shell::ProgramContext& context) {
+EditorSources setParamWindowSourcesOf(shell::ProgramContext& context) {
   return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
 }
 
 }  // namespace
 
 SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, WindowOpener opener, PageMakers pages)
-    : ui::ToolWindow(context.settings, kLayout, kOptions, owner),
+    : ui::ToolWindow(context.settings, kSetParamWindowLayout, kOptions, owner),
       context_(context),
       opener_(std::move(opener)),
       progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
-      editor_(sourcesOf(context), *this, context.connection.boPortOpen, progress_) {
+      editor_(setParamWindowSourcesOf(context), *this, context.connection.boPortOpen, progress_) {
   timSrvRedraw_.setInterval(250);
   timSrvRedraw_.setSingleShot(true);
   services::vSetFormIcon(this, context_.settings.wCorp);

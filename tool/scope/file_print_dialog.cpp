@@ -28,7 +28,7 @@ constexpr ControlRow button(std::string_view name, std::int32_t top, std::int32_
           .textId = textId};
 }
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kFilePrintDialogControls[] = {
     button("cmdLoad", 240, 5010),
     button("cmdSave", 780, 5011),
     {.name = "chkData", .kind = ControlKind::CheckBox, .left = 360, .top = 1260, .width = 2160, .height = 300,
@@ -38,8 +38,8 @@ constexpr ControlRow kControls[] = {
     button("cmdCancel", 2880, 1153),
 };
 
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmOscilloFile", .width = 2760, .height = 3540, .controls = kControls, .title = kFilePrintCaption};
+constexpr ui::WindowLayout kFilePrintDialogLayout = {
+    .name = "frmOscilloFile", .width = 2760, .height = 3540, .controls = kFilePrintDialogControls, .title = kFilePrintCaption};
 
 OscilloFileModel::Env modelEnv(const ScopeDialogEnv& env) {
   OscilloFileModel::Env e;
@@ -77,7 +77,7 @@ bool printPicture(QPaintDevice& device, const QImage& picture) {
 }
 
 FilePrintDialog::FilePrintDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kFilePrintDialogLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       env_(env),
       model_(env_.scope, *this, modelEnv(env_)) {
   setAcceptDrops(true);

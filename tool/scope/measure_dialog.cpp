@@ -14,47 +14,47 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 constexpr std::int32_t kBoxLeft = 1200;
-constexpr std::int32_t kRow = 285;
+constexpr std::int32_t kMeasureDialogRow = 285;
 
-constexpr ControlRow label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
+constexpr ControlRow measureDialogLabel(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                             std::string_view caption) {
   return {.name = "lblLabel", .kind = ControlKind::Label, .left = left, .top = top + 30, .width = width,
-          .height = kRow, .index = index, .caption = caption};
+          .height = kMeasureDialogRow, .index = index, .caption = caption};
 }
 constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width) {
-  return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kRow,
+  return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kMeasureDialogRow,
           .index = index};
 }
 
-constexpr ControlRow kControls[] = {
-    label(0, 120, 120, 1000, "CH"),
+constexpr ControlRow kMeasureDialogControls[] = {
+    measureDialogLabel(0, 120, 120, 1000, "CH"),
     {.name = "cmbCh", .kind = ControlKind::ComboBox, .left = kBoxLeft, .top = 120, .width = 1400, .height = 315},
-    label(5, 120, 600, 1000, "TIME"),
+    measureDialogLabel(5, 120, 600, 1000, "TIME"),
     box("txtTime", 0, kBoxLeft, 600, 1100),
-    label(6, 2360, 600, 150, "-"),
+    measureDialogLabel(6, 2360, 600, 150, "-"),
     box("txtTime", 1, 2520, 600, 1100),
-    label(1, 120, 1020, 1000, "MAXIMUM"),
+    measureDialogLabel(1, 120, 1020, 1000, "MAXIMUM"),
     box("txtMax", -1, kBoxLeft, 1020, 2420),
-    label(2, 120, 1380, 1000, "MINIMUM"),
+    measureDialogLabel(2, 120, 1380, 1000, "MINIMUM"),
     box("txtMin", -1, kBoxLeft, 1380, 2420),
-    label(3, 120, 1740, 1000, "AVERAGE"),
+    measureDialogLabel(3, 120, 1740, 1000, "AVERAGE"),
     box("txtAve", -1, kBoxLeft, 1740, 2420),
-    label(4, 120, 2100, 1000, "RMS"),
+    measureDialogLabel(4, 120, 2100, 1000, "RMS"),
     box("txtRMS", -1, kBoxLeft, 2100, 2420),
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2220, .top = 2580, .width = 1400,
      .height = 375, .textId = 1153},
 };
 
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmOscilloMea", .titleTextId = kMeasureCaptionId, .width = 3780, .height = 3120, .controls = kControls};
+constexpr ui::WindowLayout kMeasureDialogLayout = {
+    .name = "frmOscilloMea", .titleTextId = kMeasureCaptionId, .width = 3780, .height = 3120, .controls = kMeasureDialogControls};
 
 constexpr const char* kValueBoxes[] = {"txtMax", "txtMin", "txtAve", "txtRMS"};
 
 }  // namespace
 
 MeasureDialog::MeasureDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}), env_(env) {
+    : CommonDialog(kMeasureDialogLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}), env_(env) {
   const ui::ControlMap& c = controls();
   std::vector<QLineEdit*> boxes = {c.get<QLineEdit>("txtTime", 0), c.get<QLineEdit>("txtTime", 1)};
   for (const char* name : kValueBoxes) boxes.push_back(c.get<QLineEdit>(name));

@@ -20,18 +20,18 @@ constexpr std::int32_t kPictureTop = 120;
 constexpr std::int32_t kPictureWidth = 4800;
 constexpr std::int32_t kPictureHeight = 3600;
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kOscTestWindowControls[] = {
     {.name = "txtDebugMsg", .kind = ControlKind::MultiLineText, .left = 5040, .top = 120, .width = 1800,
      .height = 2400},
     {.name = "CommandButton1", .kind = ControlKind::CommandButton, .left = 5040, .top = 2640, .width = 1800,
      .height = 375},
 };
 
-constexpr ui::WindowLayout kLayout = {.name = "frmOscEasy",
+constexpr ui::WindowLayout kOscTestWindowLayout = {.name = "frmOscEasy",
                                   .width = 6960,
                                   .height = 3840,
                                   .fixedSize = false,
-                                  .controls = kControls,
+                                  .controls = kOscTestWindowControls,
                                   .title = "Easy OSC"};
 
 OscTestPoint pointOf(const QMouseEvent* event) {
@@ -72,7 +72,7 @@ void OscTestPicture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 OscTestWindow::OscTestWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kLayout, {.placementSlot = -1, .deleteOnClose = true}, owner) {
+    : ui::ToolWindow(context.settings, kOscTestWindowLayout, {.placementSlot = -1, .deleteOnClose = true}, owner) {
   picture_ = new OscTestPicture(model_, this);
   picture_->setGeometry(ui::twipsToPixels(kPictureLeft), ui::twipsToPixels(kPictureTop),
                         ui::twipsToPixels(kPictureWidth), ui::twipsToPixels(kPictureHeight));

@@ -15,7 +15,7 @@ namespace {
 using ui::ControlKind;
 using ui::ControlRow;
 
-constexpr std::int32_t kRow = 285;
+constexpr std::int32_t kPresetDialogRow = 285;
 constexpr std::int32_t kNameLeft = 1080;
 constexpr std::int32_t kUnitLeft = 3240;
 constexpr std::int32_t kOffsetLeft = 4380;
@@ -25,17 +25,17 @@ constexpr std::int32_t kRowStep = 330;
 constexpr ControlRow caption(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                               std::string_view text) {
   return {.name = "lblCaption", .kind = ControlKind::Label, .left = left, .top = top + 30, .width = width,
-          .height = kRow, .index = index, .caption = text};
+          .height = kPresetDialogRow, .index = index, .caption = text};
 }
-constexpr ControlRow box(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
+constexpr ControlRow presetDialogBox(std::string_view name, std::int32_t index, std::int32_t left, std::int32_t top,
                           std::int32_t width) {
-  return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kRow,
+  return {.name = name, .kind = ControlKind::TextBox, .left = left, .top = top, .width = width, .height = kPresetDialogRow,
           .index = index};
 }
 constexpr std::int32_t rowTop(std::int32_t row) { return kRowsTop + kRowStep * row; }
 
 // clang-format off
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kPresetDialogControls[] = {
     {.name = "cmbList", .kind = ControlKind::ComboBox, .left = 120, .top = 120, .width = 5400, .height = 315},
     caption(0, 120, 600, 900, "MEMO"),
     {.name = "txtMemo", .kind = ControlKind::MultiLineText, .left = kNameLeft, .top = 600, .width = 4440,
@@ -44,30 +44,30 @@ constexpr ControlRow kControls[] = {
     caption(2, kUnitLeft, 1440, 1000, "UNIT/DIV"),
     caption(3, kOffsetLeft, 1440, 1000, "Offset"),
     caption(4, 120, rowTop(0), 900, "CH1"),
-    box("txtName", 0, kNameLeft, rowTop(0), 2040), box("txtUnit", 0, kUnitLeft, rowTop(0), 1020),
-    box("txtOffset", 0, kOffsetLeft, rowTop(0), 1140),
+    presetDialogBox("txtName", 0, kNameLeft, rowTop(0), 2040), presetDialogBox("txtUnit", 0, kUnitLeft, rowTop(0), 1020),
+    presetDialogBox("txtOffset", 0, kOffsetLeft, rowTop(0), 1140),
     caption(5, 120, rowTop(1), 900, "CH2"),
-    box("txtName", 1, kNameLeft, rowTop(1), 2040), box("txtUnit", 1, kUnitLeft, rowTop(1), 1020),
-    box("txtOffset", 1, kOffsetLeft, rowTop(1), 1140),
+    presetDialogBox("txtName", 1, kNameLeft, rowTop(1), 2040), presetDialogBox("txtUnit", 1, kUnitLeft, rowTop(1), 1020),
+    presetDialogBox("txtOffset", 1, kOffsetLeft, rowTop(1), 1140),
     caption(6, 120, rowTop(2), 900, "CH3"),
-    box("txtName", 2, kNameLeft, rowTop(2), 2040), box("txtUnit", 2, kUnitLeft, rowTop(2), 1020),
-    box("txtOffset", 2, kOffsetLeft, rowTop(2), 1140),
+    presetDialogBox("txtName", 2, kNameLeft, rowTop(2), 2040), presetDialogBox("txtUnit", 2, kUnitLeft, rowTop(2), 1020),
+    presetDialogBox("txtOffset", 2, kOffsetLeft, rowTop(2), 1140),
     caption(7, 120, rowTop(3), 900, "CH4"),
-    box("txtName", 3, kNameLeft, rowTop(3), 2040), box("txtUnit", 3, kUnitLeft, rowTop(3), 1020),
-    box("txtOffset", 3, kOffsetLeft, rowTop(3), 1140),
+    presetDialogBox("txtName", 3, kNameLeft, rowTop(3), 2040), presetDialogBox("txtUnit", 3, kUnitLeft, rowTop(3), 1020),
+    presetDialogBox("txtOffset", 3, kOffsetLeft, rowTop(3), 1140),
     caption(8, 120, rowTop(4), 900, "MATH"),
-    box("txtName", 4, kNameLeft, rowTop(4), 800), box("txtName", 6, 1920, rowTop(4), 360),
-    box("txtName", 5, 2320, rowTop(4), 800), box("txtUnit", 4, kUnitLeft, rowTop(4), 1020),
-    box("txtOffset", 4, kOffsetLeft, rowTop(4), 1140),
+    presetDialogBox("txtName", 4, kNameLeft, rowTop(4), 800), presetDialogBox("txtName", 6, 1920, rowTop(4), 360),
+    presetDialogBox("txtName", 5, 2320, rowTop(4), 800), presetDialogBox("txtUnit", 4, kUnitLeft, rowTop(4), 1020),
+    presetDialogBox("txtOffset", 4, kOffsetLeft, rowTop(4), 1140),
     caption(9, 120, 3540, 900, "TIME"),
-    box("txtTime", -1, kNameLeft, 3540, 2040),
+    presetDialogBox("txtTime", -1, kNameLeft, 3540, 2040),
     caption(10, 120, 4020, 900, "TRIGGER"),
     caption(11, kNameLeft, 4020, 2000, "SOURCE"),
     caption(12, kUnitLeft, 4020, 1000, "LEVEL"),
     caption(13, kOffsetLeft, 4020, 1000, "POSITION"),
-    box("txtSource", -1, kNameLeft, 4350, 2040),
-    box("txtLevel", -1, kUnitLeft, 4350, 1020),
-    box("txtPosi", -1, kOffsetLeft, 4350, 1140),
+    presetDialogBox("txtSource", -1, kNameLeft, 4350, 2040),
+    presetDialogBox("txtLevel", -1, kUnitLeft, 4350, 1020),
+    presetDialogBox("txtPosi", -1, kOffsetLeft, 4350, 1140),
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 2640, .top = 4920, .width = 1320, .height = 375,
      .textId = 1151},
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 4200, .top = 4920, .width = 1320,
@@ -75,11 +75,11 @@ constexpr ControlRow kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowLayout kLayout = {.name = "frmOscilloEasy",
+constexpr ui::WindowLayout kPresetDialogLayout = {.name = "frmOscilloEasy",
                                   .titleTextId = kPresetCaptionId,
                                   .width = 5640,
                                   .height = 5460,
-                                  .controls = kControls,
+                                  .controls = kPresetDialogControls,
                                   .title = "EASY SETTING"};
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -99,7 +99,7 @@ PresetPicker::Env pickerEnv(const ScopeDialogEnv& env) {
 }  // namespace
 
 PresetDialog::PresetDialog(const ScopeDialogEnv& env, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kPresetDialogLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       env_(env),
       picker_(env_.scope, pickerEnv(env_)) {
   const ui::ControlMap& c = controls();

@@ -11,7 +11,7 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 // Rows of the two pages, in twips within their frame.
-constexpr std::int32_t kRowTop = 600;
+constexpr std::int32_t kSetIoLayoutRowTop = 600;
 constexpr std::int32_t kRowPitch = 330;
 constexpr std::int32_t kRowHeight = 300;
 constexpr std::int32_t kTreeX = 330;
@@ -19,13 +19,13 @@ constexpr std::int32_t kBitLeft = 840;
 constexpr std::int32_t kNameLeft = 1320;
 constexpr std::int32_t kNameWidth = 3000;
 constexpr std::int32_t kCheckLeft = 4920;
-constexpr std::int32_t kButtonLeft = 6120;
-constexpr std::int32_t kButtonWidth = 1440;
+constexpr std::int32_t kSetIoLayoutButtonLeft = 6120;
+constexpr std::int32_t kSetIoLayoutButtonWidth = 1440;
 constexpr std::int32_t kButtonHeight = 375;
 
 constexpr const char* kBitCaptions[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
-std::int32_t rowTop(int row) { return kRowTop + row * kRowPitch; }
+std::int32_t rowTop(int row) { return kSetIoLayoutRowTop + row * kRowPitch; }
 std::int32_t rowCentre(int row) { return rowTop(row) + kRowHeight / 2; }
 
 // The 16 rows of one page: block number boxes, tree lines, bit numbers, the
@@ -66,7 +66,7 @@ void addPage(std::vector<ControlRow>& c, const PageNames& p) {
   }
 }
 
-std::vector<ControlRow> makeControls() {
+std::vector<ControlRow> setIoLayoutMakeControls() {
   std::vector<ControlRow> c = {
       {.name = "lblType", .kind = ControlKind::Label, .left = 120, .top = 120, .width = 2055, .height = 255, .textId = 4203},
       {.name = "cmbType", .kind = ControlKind::ComboBox, .left = 120, .top = 360, .width = 2055, .height = 315},
@@ -74,10 +74,10 @@ std::vector<ControlRow> makeControls() {
       {.name = "cmbIO", .kind = ControlKind::ComboBox, .left = 2280, .top = 360, .width = 1095, .height = 315},
       {.name = "lblBlock", .kind = ControlKind::Label, .left = 3480, .top = 120, .width = 1455, .height = 255, .textId = 4211},
       {.name = "cmbBlock", .kind = ControlKind::ComboBox, .left = 3480, .top = 360, .width = 1455, .height = 315},
-      {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
-      {.name = "cmdApply", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4083},
-      {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
-      {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1080, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011},
+      {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kSetIoLayoutButtonLeft, .top = 120, .width = kSetIoLayoutButtonWidth, .height = kButtonHeight, .textId = 1152},
+      {.name = "cmdApply", .kind = ControlKind::CommandButton, .left = kSetIoLayoutButtonLeft, .top = 600, .width = kSetIoLayoutButtonWidth, .height = kButtonHeight, .textId = 4083},
+      {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kSetIoLayoutButtonLeft, .top = 600, .width = kSetIoLayoutButtonWidth, .height = kButtonHeight, .textId = 5010},
+      {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kSetIoLayoutButtonLeft, .top = 1080, .width = kSetIoLayoutButtonWidth, .height = kButtonHeight, .textId = 5011},
       {.name = "fPhys", .kind = ControlKind::Frame, .left = 120, .top = 780, .width = 5880, .height = 6015, .textId = kTextPhysicalPage},
       {.name = "lblPHead", .kind = ControlKind::Label, .left = kNameLeft, .top = 300, .width = kNameWidth, .height = 255, .textId = 4207, .index = 0, .container = "fPhys"},
       {.name = "lblPHead", .kind = ControlKind::Label, .left = 4440, .top = 300, .width = 1335, .height = 255, .textId = 4208, .index = 1, .container = "fPhys"},
@@ -91,7 +91,7 @@ std::vector<ControlRow> makeControls() {
 }
 
 const std::vector<ControlRow>& controlTable() {
-  static const std::vector<ControlRow> table = makeControls();
+  static const std::vector<ControlRow> table = setIoLayoutMakeControls();
   return table;
 }
 

@@ -29,36 +29,36 @@ namespace {
 using ui::ControlKind;
 using ui::ControlRow;
 
-constexpr std::int32_t kButtonLeft = 7440;
-constexpr std::int32_t kButtonWidth = 1455;
-constexpr std::int32_t kButtonHeight = 375;
+constexpr std::int32_t kSetTableWindowButtonLeft = 7440;
+constexpr std::int32_t kSetTableWindowButtonWidth = 1455;
+constexpr std::int32_t kSetTableWindowButtonHeight = 375;
 
 // clang-format off
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kSetTableWindowControls[] = {
     {.name = "lstTable", .kind = ControlKind::Grid, .left = 60, .top = 60, .width = 7275, .height = 5835},
-    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 120, .width = kButtonWidth, .height = kButtonHeight, .textId = 1152},
-    {.name = "cmdEdit", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 600, .width = kButtonWidth, .height = kButtonHeight, .textId = 4109, .enabled = false},
-    {.name = "cmdCopy", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1080, .width = kButtonWidth, .height = kButtonHeight, .textId = 4184, .enabled = false},
-    {.name = "cmdPaste", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 1560, .width = kButtonWidth, .height = kButtonHeight, .textId = 4186, .enabled = false},
-    {.name = "cmdDel", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2040, .width = kButtonWidth, .height = kButtonHeight, .textId = 4185, .enabled = false},
-    {.name = "cmdNew", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 2520, .width = kButtonWidth, .height = kButtonHeight, .textId = 1521},
-    {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 3000, .width = kButtonWidth, .height = kButtonHeight, .textId = 5010},
-    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kButtonLeft, .top = 3480, .width = kButtonWidth, .height = kButtonHeight, .textId = 5011, .enabled = false},
-    {.name = "fMotor", .kind = ControlKind::Frame, .left = kButtonLeft, .top = 4080, .width = kButtonWidth, .height = 915},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 120, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 1152},
+    {.name = "cmdEdit", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 600, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 4109, .enabled = false},
+    {.name = "cmdCopy", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 1080, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 4184, .enabled = false},
+    {.name = "cmdPaste", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 1560, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 4186, .enabled = false},
+    {.name = "cmdDel", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 2040, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 4185, .enabled = false},
+    {.name = "cmdNew", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 2520, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 1521},
+    {.name = "cmdLoad", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 3000, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 5010},
+    {.name = "cmdSave", .kind = ControlKind::CommandButton, .left = kSetTableWindowButtonLeft, .top = 3480, .width = kSetTableWindowButtonWidth, .height = kSetTableWindowButtonHeight, .textId = 5011, .enabled = false},
+    {.name = "fMotor", .kind = ControlKind::Frame, .left = kSetTableWindowButtonLeft, .top = 4080, .width = kSetTableWindowButtonWidth, .height = 915},
     {.name = "lblMotor", .kind = ControlKind::Label, .left = 120, .top = 0, .width = 1215, .height = 255, .textId = 1121, .container = "fMotor"},
     {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 120, .top = 300, .width = 1215, .height = 255, .index = 0, .container = "fMotor", .caption = "ABS"},
     {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 120, .top = 600, .width = 1215, .height = 255, .index = 1, .container = "fMotor", .caption = "INC"},
 };
 // clang-format on
 
-constexpr ui::WindowLayout kLayout{.name = "frmSetTable",
+constexpr ui::WindowLayout kSetTableWindowLayout{.name = "frmSetTable",
                                .titleTextId = kTextCaption,
                                .width = 8985,
                                .height = 5985,
                                .fixedSize = false,
-                               .controls = kControls};
+                               .controls = kSetTableWindowControls};
 
-constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetTable),
+constexpr ui::ToolWindowOptions kSetTableWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetTable),
                                          .group = ui::MenuGroup::Set};
 
 // The buttons of the column at the right edge, and the motor frame.
@@ -94,7 +94,7 @@ TableSources sourcesOf(shell::ProgramContext& context, TableSet& set) {
 }  // namespace
 
 SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QWidget* owner)
-    : ui::ToolWindow(context.settings, kLayout, kOptions, owner),
+    : ui::ToolWindow(context.settings, kSetTableWindowLayout, kSetTableWindowOptions, owner),
       context_(context),
       set_(set),
       model_(sourcesOf(context, set), *this),

@@ -121,24 +121,24 @@ const Handler kHandlers[] = {
 // The register frame and the dialog's own controls; the parameter areas
 // come from entryParamControls.
 constexpr std::int32_t kRow0 = 300;
-constexpr std::int32_t kRowStep = 380;
-constexpr std::int32_t kRowHeight = 315;
+constexpr std::int32_t kTableEditDialogRowStep = 380;
+constexpr std::int32_t kTableEditDialogRowHeight = 315;
 
 ControlRow regLabel(const char* name, std::int32_t row, std::int32_t left, std::int32_t width,
                      std::int32_t textId) {
-  return {.name = name, .kind = ControlKind::Label, .left = left, .top = kRow0 + row * kRowStep + 30,
+  return {.name = name, .kind = ControlKind::Label, .left = left, .top = kRow0 + row * kTableEditDialogRowStep + 30,
           .width = width, .height = 255, .textId = textId, .container = "fReg"};
 }
 ControlRow regList(const char* name, std::int32_t row, std::int32_t left, std::int32_t width) {
-  return {.name = name, .kind = ControlKind::ComboBox, .left = left, .top = kRow0 + row * kRowStep, .width = width,
-          .height = kRowHeight, .container = "fReg"};
+  return {.name = name, .kind = ControlKind::ComboBox, .left = left, .top = kRow0 + row * kTableEditDialogRowStep, .width = width,
+          .height = kTableEditDialogRowHeight, .container = "fReg"};
 }
 ControlRow preview(const char* name, std::int32_t top) {
-  return {.name = name, .kind = ControlKind::TextBox, .left = 9480, .top = top, .width = 1035, .height = kRowHeight,
+  return {.name = name, .kind = ControlKind::TextBox, .left = 9480, .top = top, .width = 1035, .height = kTableEditDialogRowHeight,
           .caption = "FFFFFFFF"};
 }
 
-std::vector<ControlRow> makeControls() {
+std::vector<ControlRow> tableEditDialogMakeControls() {
   std::vector<ControlRow> c = {
       {.name = "txtNo", .kind = ControlKind::TextBox, .left = 660, .top = 60, .width = 555, .height = 315},
       {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = 9480, .top = 60, .width = 1455, .height = 375,
@@ -167,14 +167,14 @@ std::vector<ControlRow> makeControls() {
   return c;
 }
 
-const std::vector<ControlRow>& controlTable() {
-  static const std::vector<ControlRow> table = makeControls();
+const std::vector<ControlRow>& tableEditDialogControlTable() {
+  static const std::vector<ControlRow> table = tableEditDialogMakeControls();
   return table;
 }
 
 ui::WindowLayout windowLayout() {
   return {.name = "frmSetTableEdit", .titleTextId = kTextCaption, .width = 11025, .height = 7665,
-          .controls = controlTable()};
+          .controls = tableEditDialogControlTable()};
 }
 
 TextOf langText() {

@@ -29,17 +29,17 @@ constexpr std::array<ui::ControlRow, 3> kOwnControls = {{
      .left = px(layout::kFieldsWidth - layout::kGap - 100), .top = px(kButtonTop), .width = px(100),
      .height = px(28), .textId = 1152},
 }};
-constexpr auto kControls = joinControls(statusFieldControls<StatusView::AxisMonitor>(), kOwnControls);
-constexpr ui::WindowLayout kLayout = {.name = "frmMonAxis",
+constexpr auto kAxisMonitorWindowControls = joinControls(statusFieldControls<StatusView::AxisMonitor>(), kOwnControls);
+constexpr ui::WindowLayout kAxisMonitorWindowLayout = {.name = "frmMonAxis",
                                   .titleTextId = 5300,
                                   .width = px(layout::kFieldsWidth),
                                   .height = px(kButtonTop + 28 + layout::kGap),
-                                  .controls = kControls};
+                                  .controls = kAxisMonitorWindowControls};
 
 }  // namespace
 
 AxisMonitorWindow::AxisMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kLayout,
+    : ui::MonitorWindow(context.settings, kAxisMonitorWindowLayout,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::AxisMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),

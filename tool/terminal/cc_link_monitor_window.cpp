@@ -16,7 +16,7 @@ namespace {
 using ui::ControlKind;
 
 // A lamp picture is 195 twips square.
-constexpr int kLampSize = 13;
+constexpr int kCcLinkMonitorWindowLampSize = 13;
 constexpr std::int32_t kLampLeft = 120;
 constexpr std::int32_t kLabelLeft = 360;
 
@@ -61,15 +61,15 @@ constexpr std::array<ui::ControlRow, kFixedControls + 2 * kCCLamps.size()> makeC
   return c;
 }
 
-constexpr auto kControls = makeControls();
+constexpr auto kCcLinkMonitorWindowControls = makeControls();
 
-constexpr ui::WindowLayout kLayout = {.name = "frmMonCC", .titleTextId = CCLinkMonitorWindow::kCaptionText,
-                                  .width = 7140, .height = 3615, .controls = kControls};
+constexpr ui::WindowLayout kCcLinkMonitorWindowLayout = {.name = "frmMonCC", .titleTextId = CCLinkMonitorWindow::kCaptionText,
+                                  .width = 7140, .height = 3615, .controls = kCcLinkMonitorWindowControls};
 
 }  // namespace
 
 CCLinkMonitorWindow::CCLinkMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kLayout,
+    : ui::ToolWindow(context.settings, kCcLinkMonitorWindowLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::CCLinkMon),
                                            .unlocksMenu = true},
                      owner),
@@ -138,7 +138,7 @@ void CCLinkMonitorWindow::draw() {
     const ui::LampImage lit = status ? ui::LampImage::Green : ui::LampImage::Red;
     controls()
         .get<QLabel>(status ? "picSts" : "picErr", lamp.index)
-        ->setPixmap(ui::lampPicture(shown_.lit(lamp) ? lit : ui::LampImage::Hide, kLampSize));
+        ->setPixmap(ui::lampPicture(shown_.lit(lamp) ? lit : ui::LampImage::Hide, kCcLinkMonitorWindowLampSize));
   }
 }
 

@@ -35,7 +35,7 @@ constexpr ControlRow valueBox(std::int32_t i) {
           .height = 375, .index = i};
 }
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kParamMonitorWindowControls[] = {
     source(0), source(1), source(2), source(3),
     valueBox(0), valueBox(1), valueBox(2), valueBox(3),
     {.name = "picAction", .kind = ControlKind::PictureBox, .left = 6540, .top = 60, .width = 255, .height = 255},
@@ -48,8 +48,8 @@ constexpr ControlRow kControls[] = {
     {.name = "cmdList", .kind = ControlKind::CommandButton, .left = 5400, .top = 1860, .width = 1455, .height = 375,
      .textId = 3006, .index = 1},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmMonParam", .titleTextId = 5100, .width = 6960, .height = 2325, .controls = kControls};
+constexpr ui::WindowLayout kParamMonitorWindowLayout = {
+    .name = "frmMonParam", .titleTextId = 5100, .width = 6960, .height = 2325, .controls = kParamMonitorWindowControls};
 
 // The drop-down list of a source: 20 rows, 6000 twips wide.
 constexpr int kVisibleRows = 20;
@@ -58,7 +58,7 @@ constexpr std::int32_t kDropDownWidth = 6000;
 }  // namespace
 
 ParamMonitorWindow::ParamMonitorWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::MonitorWindow(context.settings, kLayout,
+    : ui::MonitorWindow(context.settings, kParamMonitorWindowLayout,
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::ParamMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),

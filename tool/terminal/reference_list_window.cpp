@@ -127,8 +127,8 @@ constexpr ReferenceLayout kMonLayout = {
     .hasRowLayout = false,
 };
 
-constexpr int px(std::int32_t twips) { return twips / 15; }
-void setRect(QWidget* w, const TwipsRect& r) { w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height)); }
+constexpr int referenceListWindowPx(std::int32_t twips) { return twips / 15; }
+void referenceListWindowSetRect(QWidget* w, const TwipsRect& r) { w->setGeometry(referenceListWindowPx(r.left), referenceListWindowPx(r.top), referenceListWindowPx(r.width), referenceListWindowPx(r.height)); }
 
 QString qText(const std::string& text) { return services::uiText(text); }
 
@@ -188,7 +188,7 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
   }
   services::vSetListFont(entries);
-  setMinimumSize(px(atLoad_.window.width), px(atLoad_.window.height));
+  setMinimumSize(referenceListWindowPx(atLoad_.window.width), referenceListWindowPx(atLoad_.window.height));
   auto* pane = controls().get<QGroupBox>("fmInfo1");
   pane->setFlat(true);
   pane->setStyleSheet(QStringLiteral("QGroupBox#fmInfo1 { border: 0; margin: 0; padding: 0; }"));
@@ -307,22 +307,22 @@ void ReferenceListWindow::resizeEvent(QResizeEvent* event) {
 
 void ReferenceListWindow::place(const ReferenceLayout& l) {
   if (view_) {
-    setRect(view_, l.list);
+    referenceListWindowSetRect(view_, l.list);
     // Before the columns exist no widths are set.
     if (view_->columnCount() == 3) {
       const auto widths = referenceColumnWidths(l.list.width);
       for (int c = 0; c < 3; ++c) view_->setColumnWidthTwips(c, widths[static_cast<std::size_t>(c)]);
     }
   } else {
-    setRect(list_, l.list);
+    referenceListWindowSetRect(list_, l.list);
   }
-  setRect(controls().find("fmInfo1"), l.pane);
-  if (memo_ && memo_->widget()) setRect(memo_->widget(), l.memo);
-  setRect(controls().find("txtResult"), l.result);
-  setRect(controls().find("cmdClose"), l.close);
+  referenceListWindowSetRect(controls().find("fmInfo1"), l.pane);
+  if (memo_ && memo_->widget()) referenceListWindowSetRect(memo_->widget(), l.memo);
+  referenceListWindowSetRect(controls().find("txtResult"), l.result);
+  referenceListWindowSetRect(controls().find("cmdClose"), l.close);
   if (isParameterKind(kind_)) {
-    setRect(controls().find("Label1", 0), l.unitLabel);
-    setRect(controls().find("txtUnit"), l.unitBox);
+    referenceListWindowSetRect(controls().find("Label1", 0), l.unitLabel);
+    referenceListWindowSetRect(controls().find("txtUnit"), l.unitBox);
   }
 }
 

@@ -31,7 +31,7 @@ constexpr std::int32_t kKeyDown = 40;
 const TermLayout& d() { return termDesignLayout(); }
 
 // The controls at the design size (twips); termLayoutFor places the resized ones.
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kTermWindowControls[] = {
     {.name = "cmbCommand", .kind = ControlKind::ComboBox, .left = 120, .top = 150, .width = 3840, .height = 315},
     {.name = "cmdReSend", .kind = ControlKind::CommandButton, .left = 4080, .top = 120, .width = 1080, .height = 375,
      .textId = 3008},
@@ -48,12 +48,12 @@ constexpr ControlRow kControls[] = {
     {.name = "cmdList", .kind = ControlKind::CommandButton, .left = 6420, .top = 2190, .width = 1200, .height = 375,
      .textId = 3009, .index = 2},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmTerm", .titleTextId = 3000, .width = 7740, .height = 4800, .fixedSize = false, .controls = kControls};
+constexpr ui::WindowLayout kTermWindowLayout = {
+    .name = "frmTerm", .titleTextId = 3000, .width = 7740, .height = 4800, .fixedSize = false, .controls = kTermWindowControls};
 
-constexpr int px(std::int32_t twips) { return twips / 15; }
-void setRect(QWidget* w, const services::TwipsGeometry& r) {
-  if (w) w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+constexpr int termWindowPx(std::int32_t twips) { return twips / 15; }
+void termWindowSetRect(QWidget* w, const services::TwipsGeometry& r) {
+  if (w) w->setGeometry(termWindowPx(r.left), termWindowPx(r.top), termWindowPx(r.width), termWindowPx(r.height));
 }
 
 std::string fromQt(const QString& text) { return text.toStdString(); }
@@ -65,14 +65,14 @@ bool modifierHeld(Qt::KeyboardModifiers m) {
 }  // namespace
 
 TermWindow::TermWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kLayout,
+    : ui::ToolWindow(context.settings, kTermWindowLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::Term),
                                            .group = ui::MenuGroup::Ope},
                      owner),
       context_(context),
       link_(context, *this) {
   setObjectName(QStringLiteral("frmTerm"));
-  setMinimumSize(px(d().window.width), px(d().window.height));
+  setMinimumSize(termWindowPx(d().window.width), termWindowPx(d().window.height));
   entry_ = controls().get<QComboBox>("cmbCommand");
   entry_->setEditable(true);
   entry_->setInsertPolicy(QComboBox::NoInsert);
@@ -185,15 +185,15 @@ void TermWindow::resizeEvent(QResizeEvent* event) {
 void TermWindow::place() {
   const TermLayout l = termLayoutFor(width() * 15, height() * 15);
   if (width() * 15 < l.window.width || height() * 15 < l.window.height) {
-    resize(px(l.window.width), px(l.window.height));
+    resize(termWindowPx(l.window.width), termWindowPx(l.window.height));
   }
-  setRect(entry_, l.entry);
-  setRect(button("cmdReSend"), l.reSend);
-  setRect(button("cmdSend"), l.send);
-  setRect(button("cmdClose"), l.column[0]);
-  setRect(button("cmdHistClr"), l.column[1]);
-  for (int i = 0; i < 3; ++i) setRect(button("cmdList", i), l.column[static_cast<std::size_t>(2 + i)]);
-  if (result_ && result_->widget()) setRect(result_->widget(), l.pane);
+  termWindowSetRect(entry_, l.entry);
+  termWindowSetRect(button("cmdReSend"), l.reSend);
+  termWindowSetRect(button("cmdSend"), l.send);
+  termWindowSetRect(button("cmdClose"), l.column[0]);
+  termWindowSetRect(button("cmdHistClr"), l.column[1]);
+  for (int i = 0; i < 3; ++i) termWindowSetRect(button("cmdList", i), l.column[static_cast<std::size_t>(2 + i)]);
+  if (result_ && result_->widget()) termWindowSetRect(result_->widget(), l.pane);
 }
 
 // ---- TermHost ----

@@ -18,8 +18,8 @@ constexpr std::int32_t kRow = 300;
 constexpr std::int32_t kFirstRow = 270;
 constexpr std::int32_t kLabelLeft = 360;
 constexpr std::int32_t kLabelWidth = 1560;
-constexpr std::int32_t kBoxLeft = 1980;
-constexpr std::int32_t kBoxWidth = 900;
+constexpr std::int32_t kFilterPanelViewBoxLeft = 1980;
+constexpr std::int32_t kFilterPanelViewBoxWidth = 900;
 constexpr std::int32_t kHeight = 285;
 constexpr std::int32_t kFrameWidth = 3000;
 constexpr std::int32_t kFrameHeight = kFirstRow + 15 * kRow + 60;
@@ -31,7 +31,7 @@ constexpr ControlRow label(int index, int row, std::string_view caption) {
           .width = kLabelWidth, .height = kHeight, .index = index, .container = "frmFilterSim", .caption = caption};
 }
 constexpr ControlRow box(int index, int row) {
-  return {.name = "txtPrm", .kind = ControlKind::TextBox, .left = kBoxLeft, .top = rowTop(row), .width = kBoxWidth,
+  return {.name = "txtPrm", .kind = ControlKind::TextBox, .left = kFilterPanelViewBoxLeft, .top = rowTop(row), .width = kFilterPanelViewBoxWidth,
           .height = kHeight, .index = index, .container = "frmFilterSim"};
 }
 constexpr ControlRow check(int index, int row) {
@@ -48,17 +48,17 @@ constexpr ControlRow kControls[] = {
     check(2, 6), label(4, 7, kParamLabels[4]), box(4, 7), label(5, 8, kParamLabels[5]), box(5, 8),
     check(3, 9), label(6, 10, kParamLabels[6]), box(6, 10),
     label(7, 11, kParamLabels[7]), box(7, 11),
-    {.name = "txtPrm", .kind = ControlKind::TextBox, .left = kBoxLeft, .top = rowTop(11), .width = kBoxWidth,
+    {.name = "txtPrm", .kind = ControlKind::TextBox, .left = kFilterPanelViewBoxLeft, .top = rowTop(11), .width = kFilterPanelViewBoxWidth,
      .height = kHeight, .index = 8, .container = "frmFilterSim", .visible = false},
     {.name = "cbServoRigidAuto", .kind = ControlKind::CheckBox, .left = 120, .top = rowTop(12), .width = 1200,
      .height = kHeight, .container = "frmFilterSim", .caption = "Auto"},
     {.name = "lbServoRigid", .kind = ControlKind::Label, .left = kLabelLeft, .top = rowTop(13) + 30,
      .width = kLabelWidth, .height = kHeight, .container = "frmFilterSim", .caption = "#1 ServoRigid",
      .visible = false},
-    {.name = "txtServoRigid", .kind = ControlKind::TextBox, .left = kBoxLeft, .top = rowTop(13), .width = kBoxWidth,
+    {.name = "txtServoRigid", .kind = ControlKind::TextBox, .left = kFilterPanelViewBoxLeft, .top = rowTop(13), .width = kFilterPanelViewBoxWidth,
      .height = kHeight, .container = "frmFilterSim", .visible = false},
-    {.name = "cmdUpdate", .kind = ControlKind::CommandButton, .left = kBoxLeft - 300, .top = rowTop(14) - 30,
-     .width = kBoxWidth + 300, .height = 330, .textId = kTextUpdate, .container = "frmFilterSim"},
+    {.name = "cmdUpdate", .kind = ControlKind::CommandButton, .left = kFilterPanelViewBoxLeft - 300, .top = rowTop(14) - 30,
+     .width = kFilterPanelViewBoxWidth + 300, .height = 330, .textId = kTextUpdate, .container = "frmFilterSim"},
 };
 
 constexpr ui::WindowLayout kLayout = {

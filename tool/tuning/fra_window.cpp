@@ -63,7 +63,7 @@ constexpr ControlRow button(std::string_view name, std::int32_t top, std::int32_
           .height = 390, .textId = textId};
 }
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kFraWindowControls[] = {
     button("cmdClose", 120, kTextClose),
     {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
      .index = 0},
@@ -108,10 +108,10 @@ constexpr ControlRow kControls[] = {
      .height = 5895},
 };
 
-constexpr ui::WindowLayout kLayout = {.name = "frmFRA",
+constexpr ui::WindowLayout kFraWindowLayout = {.name = "frmFRA",
                                   .width = kFraDesignWidth,
                                   .height = kFraDesignHeight,
-                                  .controls = kControls,
+                                  .controls = kFraWindowControls,
                                   .title = "FFT"};
 
 ui::ToolWindowOptions fraOptions() {
@@ -151,7 +151,7 @@ class FraWindow::ToolsView : public FilterToolsView {
 };
 
 FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
-    : FraWindowBase(context, kLayout, fraOptions(), FraForm::Full, owner) {
+    : FraWindowBase(context, kFraWindowLayout, fraOptions(), FraForm::Full, owner) {
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   const ui::ControlMap& c = controls();
   // The plot's cursor column goes to the command column and its View frame

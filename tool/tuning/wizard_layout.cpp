@@ -73,7 +73,7 @@ constexpr ControlRow tableButton(std::string_view name, int index, std::int32_t 
           .height = 345, .textId = textId, .index = index, .container = "fraTableTest"};
 }
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kWizardLayoutControls[] = {
     {.name = "fmSvTop", .kind = ControlKind::Frame, .left = 0, .top = 0, .width = kWizardWidth, .height = kWizardHeight},
     page(0),
     page(1),
@@ -242,7 +242,7 @@ const ui::WindowLayout& wizardLayout() {
                                       .titleTextId = kTextTitle,
                                       .width = kWizardWidth,
                                       .height = kWizardHeight,
-                                      .controls = kControls};
+                                      .controls = kWizardLayoutControls};
   return layout;
 }
 

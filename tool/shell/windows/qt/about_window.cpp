@@ -26,7 +26,7 @@ using ui::ControlKind;
 // The notice line of the branded windows; not a language text.
 constexpr std::string_view kNoticeLine = "(C) The TevH6 Support Tool developers";
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kAboutWindowControls[] = {
     {.name = "picBrandNeutral", .kind = ControlKind::PictureBox, .left = 240, .top = 240, .width = 720,
      .height = 720},
     {.name = "picBrand0", .kind = ControlKind::PictureBox, .left = 240, .top = 240, .width = 720, .height = 720},
@@ -50,14 +50,14 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 4440, .top = 5280, .width = 1245, .height = 375,
      .textId = 1151},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmAbout", .titleTextId = kTextAboutTitle, .width = 5925, .height = 6540, .controls = kControls};
+constexpr ui::WindowLayout kAboutWindowLayout = {
+    .name = "frmAbout", .titleTextId = kTextAboutTitle, .width = 5925, .height = 6540, .controls = kAboutWindowControls};
 
 // The drive box (txtAmp), a control of its own kind.
 constexpr ui::ControlRow kDriveBox = {.name = "txtAmp", .left = 240, .top = 3210, .width = 5445, .height = 1800};
 
 const ui::ControlRow& windowOf(std::string_view name, std::int32_t index = -1) {
-  for (const ui::ControlRow& row : kControls) {
+  for (const ui::ControlRow& row : kAboutWindowControls) {
     if (row.name == name && row.index == index) return row;
   }
   return kDriveBox;
@@ -82,7 +82,7 @@ void AboutWindow::setUrlOpener(UrlOpener opener) {
   urlOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-AboutWindow::AboutWindow(ShellAccess& access, QWidget* owner) : CommonDialog(kLayout, owner, {.escapeCloses = true}), access_(access) {
+AboutWindow::AboutWindow(ShellAccess& access, QWidget* owner) : CommonDialog(kAboutWindowLayout, owner, {.escapeCloses = true}), access_(access) {
   const ui::ControlMap& c = controls();
   c.get<QLabel>("picBrandNeutral")->setPixmap(neutralPicture(c.get<QLabel>("picBrandNeutral")->size()));
   c.get<QLabel>("picBrand0")->setPixmap(brandPicture(0, c.get<QLabel>("picBrand0")->size()));
@@ -177,7 +177,7 @@ void AboutWindow::applyBrand(std::int32_t corp) {
   moveUp(c.find("Line1", 0), windowOf("Line1", 0));
   moveUp(c.find("Line1", 1), windowOf("Line1", 1));
   moveUp(driveBoxWidget(), kDriveBox);
-  setFixedHeight(ui::twipsToPixels(kLayout.height - gap.shrink));
+  setFixedHeight(ui::twipsToPixels(kAboutWindowLayout.height - gap.shrink));
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -15,7 +15,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kConnectionErrorWindowControls[] = {
     {.name = "picErr", .kind = ControlKind::PictureBox, .left = 120, .top = 60, .width = 480, .height = 480},
     {.name = "Label1", .kind = ControlKind::Label, .left = 660, .top = 120, .width = 3915, .height = 435,
      .textId = kTextConnectionFailed},
@@ -23,13 +23,13 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 1620, .top = 2760, .width = 1455, .height = 315,
      .caption = "OK"},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmMainErr", .width = 4680, .height = 3135, .controls = kControls, .title = "ERROR"};
+constexpr ui::WindowLayout kConnectionErrorWindowLayout = {
+    .name = "frmMainErr", .width = 4680, .height = 3135, .controls = kConnectionErrorWindowControls, .title = "ERROR"};
 
 }  // namespace
 
 ConnectionErrorWindow::ConnectionErrorWindow(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kLayout, owner), access_(access), model_(access) {
+    : CommonDialog(kConnectionErrorWindowLayout, owner), access_(access), model_(access) {
   auto* picture = controls().get<QLabel>("picErr");
   picture->setPixmap(messagePicture(MsgIcon::Error, ui::twipsSize(480, 480)));
   controls().get<QLabel>("Label1")->setWordWrap(true);

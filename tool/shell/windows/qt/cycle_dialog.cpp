@@ -16,7 +16,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kCycleDialogControls[] = {
     {.name = "Label1", .kind = ControlKind::Label, .left = 120, .top = 180, .width = 1935, .height = 255,
      .textId = kTextCycleLabel},
     {.name = "cmbCycle", .kind = ControlKind::ComboBox, .left = 2160, .top = 120, .width = 1335, .height = 315},
@@ -27,13 +27,13 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 1920, .top = 1320, .width = 1215,
      .height = 375, .textId = 1150},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmConfigCycle", .titleTextId = kTextCycleTitle, .width = 3615, .height = 1815, .controls = kControls};
+constexpr ui::WindowLayout kCycleDialogLayout = {
+    .name = "frmConfigCycle", .titleTextId = kTextCycleTitle, .width = 3615, .height = 1815, .controls = kCycleDialogControls};
 
 }  // namespace
 
 ConfigCycleDialog::ConfigCycleDialog(ShellAccess& access, QWidget* owner, std::int32_t wT0)
-    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true}), access_(access), model_(access, wT0) {
+    : CommonDialog(kCycleDialogLayout, owner, {.controlBox = true, .escapeCloses = true}), access_(access), model_(access, wT0) {
   services::vSetFormIcon(this, access.settings().wCorp);
   auto* list = controls().get<QComboBox>("cmbCycle");
   for (const CycleEntry& entry : kCycleEntries) {

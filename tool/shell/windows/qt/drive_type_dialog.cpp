@@ -18,7 +18,7 @@ constexpr ui::ControlRow option(int index) {
           .caption = kDriveVariants[static_cast<std::size_t>(index)].caption};
 }
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kDriveTypeDialogControls[] = {
     {.name = "fDrvType", .kind = ControlKind::Frame, .left = 120, .top = 60, .width = 3720, .height = 2235},
     option(0),
     option(1),
@@ -31,13 +31,13 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2040, .top = 2460, .width = 1215,
      .height = 375, .caption = "CANCEL"},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmDrvType", .width = 3960, .height = 2955, .controls = kControls, .title = "Driver Type"};
+constexpr ui::WindowLayout kDriveTypeDialogLayout = {
+    .name = "frmDrvType", .width = 3960, .height = 2955, .controls = kDriveTypeDialogControls, .title = "Driver Type"};
 
 }  // namespace
 
 DrvTypeDialog::DrvTypeDialog(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true, .localize = false}), access_(access) {
+    : CommonDialog(kDriveTypeDialogLayout, owner, {.controlBox = true, .escapeCloses = true, .localize = false}), access_(access) {
   const int row = preselectedVariant(access_.szParamDefName());
   for (QWidget* option : controls().array("optDrvType")) static_cast<QRadioButton*>(option)->setChecked(false);
   controls().get<QRadioButton>("optDrvType", row)->setChecked(true);

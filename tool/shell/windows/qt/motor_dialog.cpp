@@ -21,7 +21,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kMotorDialogControls[] = {
     {.name = "fMotor", .kind = ControlKind::Frame, .left = 120, .top = 120, .width = 2040, .height = 975,
      .textId = 1121},
     {.name = "optMotor", .kind = ControlKind::OptionButton, .left = 180, .top = 300, .width = 1755, .height = 255,
@@ -42,16 +42,16 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2280, .top = 1860, .width = 1215,
      .height = 375, .textId = 1150},
 };
-constexpr ui::WindowLayout kLayout = {.name = "frmConfigMotor",
+constexpr ui::WindowLayout kMotorDialogLayout = {.name = "frmConfigMotor",
                                   .titleTextId = kTextMotorlessTitle,
                                   .width = 4440,
                                   .height = 2400,
-                                  .controls = kControls};
+                                  .controls = kMotorDialogControls};
 
 }  // namespace
 
 ConfigMotorDialog::ConfigMotorDialog(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
+    : CommonDialog(kMotorDialogLayout, owner, {.controlBox = true, .escapeCloses = true}), access_(access),
       model_(access, access.driveModel().params),
       settle_(new QTimer(this)) {
   services::vSetFormIcon(this, access.settings().wCorp);

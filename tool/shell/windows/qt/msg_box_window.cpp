@@ -23,7 +23,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kMsgBoxWindowControls[] = {
     {.name = "picError", .kind = ControlKind::PictureBox, .left = 120, .top = 120, .width = 480, .height = 480,
      .visible = false},
     {.name = "picQues", .kind = ControlKind::PictureBox, .left = 120, .top = 120, .width = 480, .height = 480,
@@ -38,7 +38,7 @@ constexpr ui::ControlRow kControls[] = {
      .caption = "OK"},
     {.name = "cmdNo", .kind = ControlKind::CommandButton, .left = 2100, .top = 720, .width = 1215, .height = 435},
 };
-constexpr ui::WindowLayout kLayout = {.name = "frmMsgBox", .width = 4170, .height = 1245, .controls = kControls};
+constexpr ui::WindowLayout kMsgBoxWindowLayout = {.name = "frmMsgBox", .width = 4170, .height = 1245, .controls = kMsgBoxWindowControls};
 
 const char* pictureName(MsgIcon icon) {
   switch (icon) {
@@ -181,7 +181,7 @@ void MessageText::draw(QPainter& painter) const {
 }
 
 MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QString& message, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.localize = false}), buttons_(buttons) {
+    : CommonDialog(kMsgBoxWindowLayout, owner, {.localize = false}), buttons_(buttons) {
   const MsgBoxLayout layout = msgBoxLayout(buttons);
   auto* ok = controls().get<QPushButton>("cmdOK");
   auto* yes = controls().get<QPushButton>("cmdYes");

@@ -18,7 +18,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kOptionsDialogControls[] = {
     {.name = "fLanguage", .kind = ControlKind::Frame, .left = 120, .top = 120, .width = 2655, .height = 1455,
      .textId = 2004},
     {.name = "optLang", .kind = ControlKind::OptionButton, .left = 180, .top = 300, .width = 2355, .height = 255,
@@ -95,11 +95,11 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 4335, .top = 4455, .width = 1215,
      .height = 375, .textId = 1150},
 };
-constexpr ui::WindowLayout kLayout = {.name = "frmConfigOptions",
+constexpr ui::WindowLayout kOptionsDialogLayout = {.name = "frmConfigOptions",
                                   .titleTextId = kTextOptionsTitle,
                                   .width = 5670,
                                   .height = 4950,
-                                  .controls = kControls};
+                                  .controls = kOptionsDialogControls};
 
 OptionsInput openingInput(ShellAccess& access) {
   const services::AppSettings& settings = access.settings();
@@ -109,7 +109,7 @@ OptionsInput openingInput(ShellAccess& access) {
 }  // namespace
 
 ConfigOptionsDialog::ConfigOptionsDialog(ShellAccess& access, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.escapeCloses = true}), access_(access), model_(openingInput(access)) {
+    : CommonDialog(kOptionsDialogLayout, owner, {.escapeCloses = true}), access_(access), model_(openingInput(access)) {
   const ui::ControlMap& c = controls();
   c.get<QRadioButton>("optLang", model_.languageOption())->setChecked(true);
   c.get<QRadioButton>("optConnect", model_.connectOption())->setChecked(true);

@@ -13,7 +13,7 @@ namespace {
 
 using ui::ControlKind;
 
-constexpr ui::ControlRow kControls[] = {
+constexpr ui::ControlRow kSplashWindowControls[] = {
     {.name = "picT", .kind = ControlKind::PictureBox, .left = 60, .top = 60, .width = 5700, .height = 1500},
     {.name = "lbVersion", .kind = ControlKind::Label, .left = 3360, .top = 1560, .width = 2295, .height = 195},
     {.name = "picBrand0", .kind = ControlKind::PictureBox, .left = 300, .top = 1860, .width = 5400,
@@ -21,13 +21,13 @@ constexpr ui::ControlRow kControls[] = {
     {.name = "picBrand1", .kind = ControlKind::PictureBox, .left = 3420, .top = 1860, .width = 2250,
      .height = kSplashBrandHeight},
 };
-constexpr ui::WindowLayout kLayout = {
-    .name = "frmSplash", .width = kSplashWidth, .height = kSplashHeight, .controls = kControls};
+constexpr ui::WindowLayout kSplashWindowLayout = {
+    .name = "frmSplash", .width = kSplashWidth, .height = kSplashHeight, .controls = kSplashWindowControls};
 
 }  // namespace
 
 SplashWindow::SplashWindow(QWidget* owner, std::int32_t corp)
-    : CommonDialog(kLayout, owner, {.deleteOnClose = true}) {
+    : CommonDialog(kSplashWindowLayout, owner, {.deleteOnClose = true}) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setFocusPolicy(Qt::StrongFocus);
   QPalette palette = this->palette();
