@@ -26,9 +26,9 @@ constexpr char kStopAbandonedFallback[] =
 
 // ---- link ----------------------------------------------------------------
 
-std::int32_t WrapperScopeLink::channel() const { return context_.settings.wActiveCh; }
+std::int32_t ProgramScopeLink::channel() const { return context_.settings.wActiveCh; }
 
-std::int32_t WrapperScopeLink::realtimeStart(const std::array<std::int32_t, 4>& s) {
+std::int32_t ProgramScopeLink::realtimeStart(const std::array<std::int32_t, 4>& s) {
   if (receiver_ == nullptr) return kLinkBusy;
   return context_.wrappers.wAmpRealtimeStart(*receiver_, channel(), s[0], s[1], s[2], s[3]);
 }
@@ -40,7 +40,7 @@ std::int32_t refusalOf(std::int32_t result) { return result == shell::amp::RET_N
 
 }  // namespace
 
-std::int32_t WrapperScopeLink::realtimeStop() {
+std::int32_t ProgramScopeLink::realtimeStop() {
   // The wrapper answers a busy channel with the same code as a refusal: ask first.
   if (context_.cAmp().GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return kLinkBusy;
   std::int32_t result = kLinkBusy;
@@ -48,45 +48,45 @@ std::int32_t WrapperScopeLink::realtimeStop() {
   return refusalOf(result);
 }
 
-std::int32_t WrapperScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
+std::int32_t ProgramScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureSetCh(channel(), s[0], s[1], s[2], s[3], chMode, result);
   return result;
 }
 
-std::int32_t WrapperScopeLink::captureSetTrigger(std::int16_t mode, std::int16_t ch, std::int16_t edge,
+std::int32_t ProgramScopeLink::captureSetTrigger(std::int16_t mode, std::int16_t ch, std::int16_t edge,
                                                  std::int16_t style, std::int32_t level) {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureSetTrigger(channel(), mode, ch, edge, style, level, result);
   return result;
 }
 
-std::int32_t WrapperScopeLink::captureLogStart(std::int32_t count, std::int32_t preTrigger, std::int32_t interval) {
+std::int32_t ProgramScopeLink::captureLogStart(std::int32_t count, std::int32_t preTrigger, std::int32_t interval) {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureLogStart(channel(), count, preTrigger, interval, result);
   return result;
 }
 
-std::int32_t WrapperScopeLink::captureLogStatus(std::int16_t& status) {
+std::int32_t ProgramScopeLink::captureLogStatus(std::int16_t& status) {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureLogStatus(channel(), status, result);
   return result;
 }
 
-std::int32_t WrapperScopeLink::captureStart() {
+std::int32_t ProgramScopeLink::captureStart() {
   if (receiver_ == nullptr) return kLinkBusy;
   return context_.wrappers.wAmpCaptureStart(*receiver_, channel());
 }
 
 // These two wait for a free channel (-4 when it stays busy), so that their
 // RET_NG is the drive's refusal.
-std::int32_t WrapperScopeLink::captureLogStop() {
+std::int32_t ProgramScopeLink::captureLogStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureLogStop(channel(), result);
   return refusalOf(result);
 }
 
-std::int32_t WrapperScopeLink::captureStop() {
+std::int32_t ProgramScopeLink::captureStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureStop(channel(), result);
   return refusalOf(result);

@@ -28,9 +28,9 @@ namespace tev::scope {
 class ScopePanelWindow;
 
 // The drive commands over the context's link wrappers, on the channel in use.
-class WrapperScopeLink final : public ScopeLink {
+class ProgramScopeLink final : public ScopeLink {
  public:
-  explicit WrapperScopeLink(shell::ProgramContext& context) : context_(context) {}
+  explicit ProgramScopeLink(shell::ProgramContext& context) : context_(context) {}
   // The window that receives the streams' records (null: none; starts fail).
   void setReceiver(ui::DriveReceiver* receiver) { receiver_ = receiver; }
 
@@ -94,7 +94,7 @@ class ScopeSession final : public ScopeDialogs {
   Oscillo& scope() { return *scope_; }
   ScopePanelModel& panelModel() { return panel_; }
   ScopeAcquisition& acquisition() { return acq_; }
-  WrapperScopeLink& link() { return link_; }
+  ProgramScopeLink& link() { return link_; }
   ScopePanelWindow* panelWindow() const;
   // The plot window the panel was shown beside (null: none).
   ScopePlotForm* plotForm() const { return plot_.form(); }
@@ -132,7 +132,7 @@ class ScopeSession final : public ScopeDialogs {
   std::unique_ptr<Oscillo> scope_ = std::make_unique<Oscillo>();
   FormPlotView plot_;
   ScopePanelModel panel_;
-  WrapperScopeLink link_;
+  ProgramScopeLink link_;
   QtAcqTimers timers_;
   ScopeAcquisition acq_;
   QPointer<ScopePanelWindow> window_;

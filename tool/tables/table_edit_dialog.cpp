@@ -17,7 +17,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/context/program_context.h"
-#include "tool/tables/link_entry_drive.h"
+#include "tool/tables/program_entry_link.h"
 #include "tool/tables/table_param_dialog.h"
 #include "tool/tables/table_set.h"
 #include "tool/tables/table_set_lists.h"
@@ -207,7 +207,7 @@ SetTableEditDialog::SetTableEditDialog(shell::ProgramContext& context, TableSet&
     : CommonDialog(windowLayout(), owner, {.controlBox = true, .escapeCloses = false}),
       context_(context),
       set_(set),
-      drive_(std::make_unique<LinkEntryDrive>(context.wrappers, context.settings.wActiveCh,
+      drive_(std::make_unique<ProgramEntryLink>(context.wrappers, context.settings.wActiveCh,
                                               context.driveModel().values)) {
   // Not in the task bar: a tool window over its owner.
   setWindowFlag(Qt::Tool, true);

@@ -44,7 +44,7 @@ class ProgramContext;
 
 namespace tev::tables {
 
-class LinkEntryDrive;
+class ProgramEntryLink;
 class TableSet;
 
 // Messages of OK: the drive refused the entry; the entry is incomplete (or a
@@ -91,7 +91,7 @@ class SetTableEditDialog : public windows::CommonDialog {
   shell::ProgramContext& context_;
   TableSet& set_;
   EntryEdit edit_;
-  std::unique_ptr<LinkEntryDrive> drive_;
+  std::unique_ptr<ProgramEntryLink> drive_;
 };
 
 }  // namespace tev::tables

@@ -23,7 +23,7 @@
 #include "tool/ui/window_catalog.h"
 #include "tool/tables/entry_fields.h"
 #include "tool/tables/install_windows.h"
-#include "tool/tables/link_entry_drive.h"
+#include "tool/tables/program_entry_link.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_set.h"
@@ -342,7 +342,7 @@ TEST_F(TablesE2E, EntryEditorReadsTheSelectorParametersInOrder) {
   sim([](drivesim::SimDrive& d) {
     if (auto* p = d.state().params.find(93)) p->value = 4321;
   });
-  tables::LinkEntryDrive drive(context.wrappers, context.settings.wActiveCh, context.driveModel().values);
+  tables::ProgramEntryLink drive(context.wrappers, context.settings.wActiveCh, context.driveModel().values);
   auto readsOf = [&](const model::DecodedTableEntry& e) {
     const tables::FieldPlan plan = tables::entryFields(e, false, true, context.driveModel().params);
     const int since = mark();

@@ -1,11 +1,11 @@
-#include "tool/tables/link_entry_drive.h"
+#include "tool/tables/program_entry_link.h"
 
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/services/model/value_tables.h"
 
 namespace tev::tables {
 
-std::int32_t LinkEntryDrive::readParam(std::int32_t no) {
+std::int32_t ProgramEntryLink::readParam(std::int32_t no) {
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t value = 0;
@@ -14,6 +14,6 @@ std::int32_t LinkEntryDrive::readParam(std::int32_t no) {
   return entry ? entry->wValue : 0;
 }
 
-void LinkEntryDrive::refreshStatusReg1() { (void)wrappers_.GetStatusReg1(channel_); }
+void ProgramEntryLink::refreshStatusReg1() { (void)wrappers_.GetStatusReg1(channel_); }
 
 }  // namespace tev::tables

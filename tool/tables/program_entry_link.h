@@ -16,10 +16,10 @@ struct ValueTables;
 
 namespace tev::tables {
 
-class LinkEntryDrive final : public EntryDrive {
+class ProgramEntryLink final : public EntryDrive {
  public:
   // `channel` is read at each call (the channel in use).
-  LinkEntryDrive(shell::LinkWrappers& wrappers, const std::int32_t& channel, model::ValueTables& values)
+  ProgramEntryLink(shell::LinkWrappers& wrappers, const std::int32_t& channel, model::ValueTables& values)
       : wrappers_(wrappers), channel_(channel), values_(values) {}
 
   // A refused read leaves the value table's entry as it was and returns it.
