@@ -293,12 +293,14 @@ TEST_P(MainControlsSuite, TheMainWindowKeepsItsConnectedControlsWhileTheWindowIs
   QPointer<ui::ToolWindow> opened = openThroughMenu(w.menuButton, w.name);
   ASSERT_TRUE(opened) << w.name;
   watch.setMoment("while the window is open");
-  // The window's own reads at its opening end: the menu is unlocked and the
-  // window's action button offered. Then the window manager's activations of
-  // the windows run for a while.
+  // The window's own reads at its opening end: the menu is unlocked, no
+  // progress window is up (a window refuses to close while its reads show
+  // one) and the window's action button offered. Then the window manager's
+  // activations of the windows run for a while.
   ASSERT_TRUE(waitFor(
       [&] {
         if (window->model().menuLocked()) return false;
+        if (ui::WindowList::instance().isShown("frmMainStatus")) return false;
         if (!w.actionButton) return true;
         QPushButton* b = buttonOf(w.actionWindow, w.actionButton);
         return b && b->isEnabled();
