@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/temp_dir.h"
@@ -78,7 +79,9 @@ class ScopeSimulatorTest : public SimulatorTest {
     window->pressButton(MainControl::cmdDspOscillo);
     EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOscilloC"); }, kWaitMs));
     auto* panel = dynamic_cast<scope::ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
-    EXPECT_NE(panel, nullptr);
+    // A case that cannot reach the panel (a failed connection) ends here as
+    // a failure instead of reading through a null window.
+    if (!panel) throw std::runtime_error("the oscilloscope's panel did not open");
     return *panel;
   }
 
