@@ -55,7 +55,6 @@ class DriveJob {
   void setBar(std::int32_t value);
   std::int32_t bar() const { return bar_; }
   std::int32_t barMaximum() const { return max_; }
-  void setBarMaximum(std::int32_t maximum) { max_ = maximum; }
 
   // What made the run fail, as told at its end ("" while nothing did).
   const std::string& failure() const { return failure_; }

@@ -7,10 +7,14 @@ namespace tev::shell {
 ProgressSession::ProgressSession(const std::shared_ptr<CommonWindows>& windows, QWidget* owner, ProgressLook look)
     : windows_(windows), owner_(owner), look_(look) {}
 
-ProgressSession::~ProgressSession() {
+ProgressSession::~ProgressSession() { release(); }
+
+void ProgressSession::release() {
   if (!view_) return;
-  view_->setBoGet(false);
-  view_->unload();
+  // Out of the session before the window goes, as every window did it.
+  std::unique_ptr<ProgressView> view = std::move(view_);
+  view->setBoGet(false);
+  view->unload();
 }
 
 bool ProgressSession::show(std::int32_t captionId, double maximum, bool boGet) {
@@ -52,10 +56,7 @@ bool ProgressSession::shown() const { return view_ && view_->shown(); }
 
 void ProgressSession::close() {
   if (!view_) return;
-  // Out of the session before the window goes, as every window did it.
-  std::unique_ptr<ProgressView> view = std::move(view_);
-  view->setBoGet(false);
-  view->unload();
+  release();
   if (onClosed) onClosed();
 }
 

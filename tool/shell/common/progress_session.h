@@ -58,6 +58,9 @@ class ProgressSession {
   std::function<void()> onClosed;
 
  private:
+  // Clears boGet and unloads the window, if one is up.
+  void release();
+
   const std::shared_ptr<CommonWindows>& windows_;
   QWidget* owner_;
   ProgressLook look_;

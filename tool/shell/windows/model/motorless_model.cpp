@@ -13,7 +13,7 @@ namespace tev::windows {
 namespace {
 
 constexpr std::int32_t kLoadParam = 0;
-constexpr std::int32_t kDecimal32 = 4;
+using services::kDecimal32;
 constexpr std::int32_t kLoadMaxLength = 11;
 
 // The load box's text as a 32-bit number, rounded; an empty box gives 0.
