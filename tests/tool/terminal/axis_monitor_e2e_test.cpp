@@ -108,13 +108,20 @@ TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorSta
   ASSERT_TRUE(m.actionRunning());
   auto stops = sim([](drivesim::SimDrive& d) { return drivesim::refuseLinkStops(d, 2); });
   const int since = mark();
-  EXPECT_TRUE(m.close()) << "closes although the stop is refused";
-  EXPECT_EQ(countSince(since, kAxisLinkStop), 1U) << "one stop from the window";
-  EXPECT_TRUE(context.stopKeeper.pending());
-  EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kAxisWaitMs));
+  {
+    // The keeper's retries wait until the window's own stops are counted.
+    HeldKeeperHost held(context.stopKeeper, *keeperHost);
+    EXPECT_TRUE(m.close()) << "closes although the stop is refused";
+    EXPECT_EQ(countSince(since, kAxisLinkStop), 1U) << "one stop from the window";
+    EXPECT_TRUE(context.stopKeeper.pending());
+    EXPECT_TRUE(held.timerWanted()) << "the keeper runs its timer";
+    held.release();
+    EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kAxisWaitMs));
+  }
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kAxisWaitMs));
-  // The window's stop and the keeper's refused and accepted ones (a stop the
-  // link had to repeat on a loaded machine counts once more).
+  // The window's stop and the keeper's refused and accepted ones (a stop
+  // whose answer outlasted the wrapper's wait on a loaded machine is tried
+  // once more).
   const int asked = sim([&](drivesim::SimDrive&) { return stops->asked(); });
   EXPECT_GE(asked, 3);
   QTest::qWait(300);

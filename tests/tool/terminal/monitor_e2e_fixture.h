@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/ui/window_catalog.h"
@@ -18,6 +19,41 @@ namespace tev::shell::testing {
 
 // How long a monitor test waits for the drive.
 inline constexpr int kMonitorWaitMs = 20000;
+
+// Stands in for the program's keeper host and holds its timer back until
+// release(): the stops a closing window sends itself are then counted before
+// the keeper's first retry, however long the close's own waits last on a
+// loaded machine. Puts the program's host back when it ends.
+class HeldKeeperHost final : public StopKeeperHost {
+ public:
+  HeldKeeperHost(StopKeeper& keeper, QtStopKeeperHost& program) : keeper_(keeper), program_(program) {
+    keeper_.setHost(this);
+  }
+  ~HeldKeeperHost() override {
+    if (keeper_.host() == this) keeper_.setHost(&program_);
+  }
+  HeldKeeperHost(const HeldKeeperHost&) = delete;
+  HeldKeeperHost& operator=(const HeldKeeperHost&) = delete;
+
+  void runTimer(bool run) override {
+    wanted_ = run;
+    if (!held_) program_.runTimer(run);
+  }
+  void showStopAbandoned(const std::string& text) override { program_.showStopAbandoned(text); }
+  // Whether the keeper asked for its timer while it was held.
+  bool timerWanted() const { return wanted_; }
+  // From now on the program's timer runs as the keeper asks.
+  void release() {
+    held_ = false;
+    program_.runTimer(wanted_);
+  }
+
+ private:
+  StopKeeper& keeper_;
+  QtStopKeeperHost& program_;
+  bool held_ = true;
+  bool wanted_ = false;
+};
 
 template <class Window>
 class MonitorE2E : public SimulatorTest {

@@ -102,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, DriveLostInAHandler, ::testing::ValuesIn(kLost
 
 // Stop in the main window while a tool window is the active one: every tool
 // window closes (forced), is destroyed after the events have run, and the
-// program goes on.
+// program goes on. Nothing here depends on the 10 ms cycle, so the case runs
+// at the suite's 50 ms cycle, whose time-outs stand a loaded machine.
 class StopWithAToolWindowActive : public ProgramWindowsTest {
  protected:
   void SetUp() override {
     ProgramWindowsTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(setUpWindows(10, true));
+    ASSERT_NO_FATAL_FAILURE(setUpWindows(50, true));
   }
 };
 
