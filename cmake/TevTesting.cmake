@@ -1,17 +1,16 @@
 # Test helpers shared by every area.
 #
-# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT] [SERIAL]
-#               [LINE] [SERIAL_CASES <regex>] [LAUNCHER <program>] [SAMPLE_DATA]
-#               [SCREENSHOTS])
+# tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT]
+#               [LINE] [REAL_CYCLE] [REAL_CYCLE_CASES <regex>] [LAUNCHER <program>]
+#               [SAMPLE_DATA] [SCREENSHOTS])
 #   Builds one GoogleTest executable and registers each of its cases with CTest
 #   under the given labels (ctest -L <label> runs one area). QT runs the cases on
-#   Qt's offscreen platform. SERIAL runs each case alone (RUN_SERIAL), for tests
-#   that need the link's real 10 ms cycle and its time-outs of 100 ms, which a
-#   loaded machine can overrun. LINE is for cases that run a simulated line at a
+#   Qt's offscreen platform. LINE is for cases that run a simulated line at a
 #   fast tick under a slow link cycle (50 ms), whose time-outs stand the load of
-#   other tests: each takes two of the run's jobs (PROCESSORS 2). SERIAL_CASES
-#   runs the cases whose names match <regex> alone, for the few cases of a LINE
-#   or plain suite that need the real cycle. LAUNCHER starts each case
+#   other tests: each takes two of the run's jobs (PROCESSORS 2). REAL_CYCLE is
+#   for suites at the oscilloscope's real 10 ms cycle, and REAL_CYCLE_CASES for
+#   the cases of another suite whose names match <regex>: they too take two
+#   jobs each and run beside the others. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
 #   SAMPLE_DATA gives the sources the sample data folder (data/ of the source
@@ -43,7 +42,7 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;SERIAL;LINE;SAMPLE_DATA;SCREENSHOTS" "TIMEOUT;LAUNCHER;SERIAL_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;LINE;REAL_CYCLE;SAMPLE_DATA;SCREENSHOTS" "TIMEOUT;LAUNCHER;REAL_CYCLE_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -79,9 +78,7 @@ function(tev_add_gtest name)
   if(env)
     list(APPEND props ENVIRONMENT "${env}")
   endif()
-  if(T_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
-  elseif(T_LINE)
+  if(T_LINE OR T_REAL_CYCLE)
     list(APPEND props PROCESSORS 2)
   endif()
   if(T_LAUNCHER)
@@ -104,11 +101,11 @@ function(tev_add_gtest name)
   if(label_count GREATER 1)
     string(APPEND case_script "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\n")
   endif()
-  if(T_SERIAL_CASES)
+  if(T_REAL_CYCLE_CASES)
     string(APPEND case_script
       "  foreach(case IN LISTS ${name}_TESTS)\n"
-      "    if(case MATCHES \"${T_SERIAL_CASES}\")\n"
-      "      set_tests_properties(\"\${case}\" PROPERTIES RUN_SERIAL TRUE)\n"
+      "    if(case MATCHES \"${T_REAL_CYCLE_CASES}\")\n"
+      "      set_tests_properties(\"\${case}\" PROPERTIES PROCESSORS 2)\n"
       "    endif()\n"
       "  endforeach()\n")
   endif()
