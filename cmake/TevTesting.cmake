@@ -26,9 +26,10 @@ option(TEV_UNITY_TESTS "Compile each test program's files as one" ON)
 function(_tev_test_compile_options target)
   if(TEV_QUICK_TESTS)
     # Tests check behaviour, not speed: optimising and describing their large
-    # test-case bodies costs more build time than it ever saves when they run.
-    # Sanitizer builds keep debug information for their reports.
-    target_compile_options(${target} PRIVATE -O1 $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
+    # test-case bodies costs more build time than it ever saves when they run
+    # (the code under test keeps the build's own optimisation). Sanitizer
+    # builds optimise a little, since their checks make every line slower.
+    target_compile_options(${target} PRIVATE $<IF:$<BOOL:${TEV_SANITIZE}>,-O1,-O0> $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
   endif()
 endfunction()
 
