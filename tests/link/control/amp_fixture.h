@@ -44,6 +44,10 @@ class AmpTest : public ::testing::Test {
   // loaded machine (and a ThreadSanitizer build) puts on the simulator's and
   // the link's threads: at 20 ms a stall of 0.2 s failed a channel now and then.
   static constexpr std::int32_t kCycleMs = 50;
+  // A drive that never answers ends every exchange by its time-out, which a
+  // stall can only make later, never fail: the cases of such a drive open
+  // the port at this shorter cycle and reach the same counts sooner.
+  static constexpr std::int32_t kSilentDriveCycleMs = 20;
   static constexpr std::int32_t kPort = 3;
 
   AmpTest() {
@@ -86,7 +90,7 @@ class AmpTest : public ::testing::Test {
   }
 
   void openPort() {
-    ASSERT_EQ(amp.put_CycleTime(kCycleMs), automation::S_OK);
+    ASSERT_EQ(amp.put_CycleTime(cycleMs_), automation::S_OK);
     std::int32_t rc = RET_NG;
     ASSERT_EQ(amp.OpenPort(kPort, &rc), automation::S_OK);
     ASSERT_EQ(rc, RET_OK) << control().lastOpenError();
@@ -115,6 +119,9 @@ class AmpTest : public ::testing::Test {
       if (e.dispid == dispid) out.push_back(e);
     return out;
   }
+
+  // The cycle openPort() opens the link at.
+  std::int32_t cycleMs_ = kCycleMs;
 
   Amp& control() { return *amp_; }
   LinkEngine& engine() { return *amp_->engine(); }

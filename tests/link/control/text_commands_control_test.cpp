@@ -395,11 +395,16 @@ class TextCommandRestartSteps : public TextCommandTest, public ::testing::WithPa
     drive(0, [&](drivesim::SimDrive& d) { d.setHandler(GetParam().code, drivesim::restart(1'000'000'000)); });
   }
 };
+// The same, at the silent drive's shorter cycle.
+class TextCommandRestartStepsNeverBack : public TextCommandRestartSteps {
+ protected:
+  TextCommandRestartStepsNeverBack() { cycleMs_ = kSilentDriveCycleMs; }
+};
 
 // A drive that never comes back: the restart words try five times in a row,
 // without a pause between the tries; the all reset once. Each failed
 // initialisation is the INI exchange's two frames, at least 10 cycles apart.
-TEST_P(TextCommandRestartSteps, ADriveThatNeverComesBackGetsItsTriesWithoutPausesBetween) {
+TEST_P(TextCommandRestartStepsNeverBack, ADriveThatNeverComesBackGetsItsTriesWithoutPausesBetween) {
   const WordStepsCase& c = GetParam();
   neverComeBack();
   const int framesBefore = framesReceived();
@@ -410,7 +415,7 @@ TEST_P(TextCommandRestartSteps, ADriveThatNeverComesBackGetsItsTriesWithoutPause
   EXPECT_EQ(r.key, KEY_NONE);
   EXPECT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
   EXPECT_EQ(framesReceived() - framesBefore, 1 + 2 * c.tries);  // the request, then the INI frames
-  EXPECT_GE(took, c.tries * milliseconds(10 * kCycleMs));
+  EXPECT_GE(took, c.tries * milliseconds(10 * cycleMs_));
   std::int32_t rc = RET_OK;
   ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &rc), S_OK);
   EXPECT_EQ(rc, RET_NG);  // the channel stays down
@@ -440,10 +445,24 @@ INSTANTIATE_TEST_SUITE_P(Words, TextCommandRestartSteps,
                                            WordStepsCase{"ServoReset", u"@98", 0x4062, 5},
                                            WordStepsCase{"AllReset", u"@90:1", 0x405A, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, TextCommandRestartStepsNeverBack,
+                         ::testing::Values(WordStepsCase{"SoftReset", u"\"RST", 0x8000, 5},
+                                           WordStepsCase{"DriveReset", u"@96", 0x4060, 5},
+                                           WordStepsCase{"HoldReset", u"@97", 0x4061, 5},
+                                           WordStepsCase{"ServoReset", u"@98", 0x4062, 5},
+                                           WordStepsCase{"AllReset", u"@90:1", 0x405A, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A text command test whose drive never comes back, at the silent drive's
+// shorter cycle.
+class TextCommandNeverBack : public TextCommandTest {
+ protected:
+  TextCommandNeverBack() { cycleMs_ = kSilentDriveCycleMs; }
+};
 
 // After a restart that never came back the channel is down: the next restart
 // word's request is refused, and its five tries follow at once, in a row.
-TEST_F(TextCommandTest, RestartWordOnADownChannelTriesFiveTimesAtOnce) {
+TEST_F(TextCommandNeverBack, RestartWordOnADownChannelTriesFiveTimesAtOnce) {
   drive(0, [](drivesim::SimDrive& d) { d.setHandler(0x8000, drivesim::restart(1'000'000'000)); });
   ASSERT_EQ(execEv(u"\"RST").retCode, RET_NG);
   ASSERT_EQ(pauses_, (std::vector<milliseconds>{milliseconds(3000)}));
@@ -457,7 +476,7 @@ TEST_F(TextCommandTest, RestartWordOnADownChannelTriesFiveTimesAtOnce) {
   EXPECT_TRUE(pauses_.empty());
   // No request frame: 5 x 2 INI frames only.
   EXPECT_EQ(drive(0, [](drivesim::SimDrive& d) { return d.stats().framesReceived; }) - framesBefore, 10);
-  EXPECT_GE(took, 5 * milliseconds(10 * kCycleMs));
+  EXPECT_GE(took, 5 * milliseconds(10 * cycleMs_));
 }
 
 // The real pause of a restart word, once: the answer time-out of a drive that

@@ -74,11 +74,17 @@ TEST_P(ResetCommand, AnErrorAnswerFailsAtOnceWithoutPauseOrInit) {
   expectChannelWorks();
 }
 
+// A drive that never comes back, at the silent drive's shorter cycle.
+class ResetCommandNeverBack : public ResetCommand {
+ protected:
+  ResetCommandNeverBack() { cycleMs_ = kSilentDriveCycleMs; }
+};
+
 // A drive that never comes back: after the 3000 ms pause, five
 // initialisations 200 ms apart, each with the INI exchange's two frames, and
 // NG with key 0. Each failed initialisation waits at least the 10 cycles
 // between its two INI frames.
-TEST_P(ResetCommand, ADriveThatNeverComesBackGetsFiveInitsTwoHundredMsApartAndNg) {
+TEST_P(ResetCommandNeverBack, ADriveThatNeverComesBackGetsFiveInitsTwoHundredMsApartAndNg) {
   drive(0, [&](drivesim::SimDrive& d) { d.setHandler(GetParam().code, drivesim::restart(1'000'000'000)); });
   const int framesBefore = framesReceived();
   const auto start = std::chrono::steady_clock::now();
@@ -91,7 +97,7 @@ TEST_P(ResetCommand, ADriveThatNeverComesBackGetsFiveInitsTwoHundredMsApartAndNg
                                                 milliseconds(200), milliseconds(200)}));
   // The reset request, then 5 x 2 INI frames.
   EXPECT_EQ(framesReceived() - framesBefore, 1 + 10);
-  EXPECT_GE(took, 5 * milliseconds(10 * kCycleMs));
+  EXPECT_GE(took, 5 * milliseconds(10 * cycleMs_));
   // The channel stays down until an initialisation succeeds.
   std::int32_t rc = RET_OK;
   ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &rc), S_OK);
@@ -113,6 +119,8 @@ TEST_P(ResetCommand, ARefusedRequestEndsTheCallWithoutPauseOrInit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, ResetCommand, ::testing::ValuesIn(kResetCases),
+                         [](const auto& info) { return std::string(info.param.member); });
+INSTANTIATE_TEST_SUITE_P(Members, ResetCommandNeverBack, ::testing::ValuesIn(kResetCases),
                          [](const auto& info) { return std::string(info.param.member); });
 
 // The real pause, once.
