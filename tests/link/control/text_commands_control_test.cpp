@@ -386,6 +386,11 @@ struct WordStepsCase {
 };
 void PrintTo(const WordStepsCase& c, std::ostream* os) { *os << c.name; }
 
+const WordStepsCase kWordSteps[] = {
+    {"SoftReset", u"\"RST", 0x8000, 5}, {"DriveReset", u"@96", 0x4060, 5}, {"HoldReset", u"@97", 0x4061, 5},
+    {"ServoReset", u"@98", 0x4062, 5},  {"AllReset", u"@90:1", 0x405A, 1},
+};
+
 class TextCommandRestartSteps : public TextCommandTest, public ::testing::WithParamInterface<WordStepsCase> {
  protected:
   int framesReceived() {
@@ -439,18 +444,10 @@ TEST_P(TextCommandRestartSteps, ARefusedRequestInitialisesAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, TextCommandRestartSteps,
-                         ::testing::Values(WordStepsCase{"SoftReset", u"\"RST", 0x8000, 5},
-                                           WordStepsCase{"DriveReset", u"@96", 0x4060, 5},
-                                           WordStepsCase{"HoldReset", u"@97", 0x4061, 5},
-                                           WordStepsCase{"ServoReset", u"@98", 0x4062, 5},
-                                           WordStepsCase{"AllReset", u"@90:1", 0x405A, 1}),
+                         ::testing::ValuesIn(kWordSteps),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Words, TextCommandRestartStepsNeverBack,
-                         ::testing::Values(WordStepsCase{"SoftReset", u"\"RST", 0x8000, 5},
-                                           WordStepsCase{"DriveReset", u"@96", 0x4060, 5},
-                                           WordStepsCase{"HoldReset", u"@97", 0x4061, 5},
-                                           WordStepsCase{"ServoReset", u"@98", 0x4062, 5},
-                                           WordStepsCase{"AllReset", u"@90:1", 0x405A, 1}),
+                         ::testing::ValuesIn(kWordSteps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A text command test whose drive never comes back, at the silent drive's
