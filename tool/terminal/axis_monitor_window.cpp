@@ -8,7 +8,6 @@
 #include "tool/services/qt/localize.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_layout.h"
-#include "tool/terminal/status_register_window.h"
 #include "tool/ui/lamp_pictures.h"
 
 namespace tev::terminal {
@@ -43,7 +42,8 @@ AxisMonitorWindow::AxisMonitorWindow(shell::ProgramContext& context, QWidget* ow
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::AxisMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),
-      context_(context) {
+      link_(context, *this),
+      model_(link_, [this] { return closing(); }) {
   setObjectName(QStringLiteral("frmMonAxis"));
   for (const StatusField& f : kStatusFields) {
     if (f.kind == FieldKind::Number) {
@@ -58,41 +58,26 @@ AxisMonitorWindow::AxisMonitorWindow(shell::ProgramContext& context, QWidget* ow
   connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
 }
 
-bool AxisMonitorWindow::lampLit(std::int32_t word, std::int32_t index) const {
-  const auto& lamps = word == 1 ? lamps1_ : lamps2_;
-  return index >= 0 && index < static_cast<std::int32_t>(lamps.size()) && lamps[static_cast<std::size_t>(index)];
-}
-
 void AxisMonitorWindow::firstActivate() {
   if (closing()) return;
-  context_.wrappers.GetStatusRegAll(context_.settings.wActiveCh);
-  if (closing()) return;
-  copies_ = storedStatusWords(context_);
+  if (!model_.readWords()) return;
   draw();
 }
 
-std::int32_t AxisMonitorWindow::startStream() {
-  return context_.wrappers.wAmpRealtimeStart(*this, context_.settings.wActiveCh, kSources[0], kSources[1],
-                                              kSources[2], kSources[3]);
-}
+std::int32_t AxisMonitorWindow::startStream() { return model_.start(); }
 
-std::int32_t AxisMonitorWindow::stopStream() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(context_.settings.wActiveCh, result);
-  return result;
-}
+std::int32_t AxisMonitorWindow::stopStream() { return model_.stop(); }
 
-void AxisMonitorWindow::keepRefusedStop() { context_.stopKeeper.keep(*this, context_.settings.wActiveCh); }
+void AxisMonitorWindow::keepRefusedStop() { model_.keepRefusedStop(); }
 
 void AxisMonitorWindow::drawRecord(const ui::DriveAnswer& answer) {
-  copies_ = {static_cast<std::uint32_t>(answer.wD1), static_cast<std::uint32_t>(answer.wD2),
-             static_cast<std::uint32_t>(answer.wD3)};
+  model_.takeRecord(answer.wD1, answer.wD2, answer.wD3);
   draw();
 }
 
 void AxisMonitorWindow::RedrawData() {
   if (closing()) return;
-  if (!actionRunning()) copies_ = storedStatusWords(context_);
+  if (!actionRunning()) model_.takeStored();
   draw();
 }
 
@@ -100,19 +85,10 @@ void AxisMonitorWindow::draw() {
   if (closing()) return;
   ++draws_;
   for (const StatusField& f : kStatusFields) {
-    if (!f.axisMonitor.shown()) continue;
-    const std::uint32_t value = fieldValue(f, copies_);
-    if (f.kind == FieldKind::Number) {
-      controls().get<QLineEdit>(f.axisMonitor.name)->setText(services::uiText(fieldText(value)));
-      continue;
-    }
-    auto& lamps = f.word == 1 ? lamps1_ : lamps2_;
-    bool& state = lamps[static_cast<std::size_t>(f.axisMonitor.index)];
-    const bool lit = value != 0;
-    if (state == lit) continue;
-    state = lit;
-    paintLamp(f.axisMonitor, lit);
+    if (f.kind != FieldKind::Number || !f.axisMonitor.shown()) continue;
+    controls().get<QLineEdit>(f.axisMonitor.name)->setText(services::uiText(fieldText(fieldValue(f, copies()))));
   }
+  for (const AxisLampChange& change : model_.lampChanges()) paintLamp(change.lamp, change.lit);
 }
 
 void AxisMonitorWindow::paintLamp(const FieldControl& lamp, bool lit) {

@@ -2,7 +2,9 @@
 // The axis monitor frmMonAxis: the drive's three status words as lamps and
 // numbers, window 4 of the display menu group, on the monitor-window base
 // (START/STOP, running lamp, closing flag, record decimation, unload order;
-// tool/ui/monitor_window.h).
+// tool/ui/monitor_window.h). Its behaviour is AxisMonitorModel's, its drive
+// ProgramMonitorLink (the link wrappers on the channel in use); the window
+// draws the numbers and paints the lamps the model reports changed.
 //
 // Its first activation reads the three words (GetStatusRegAll) into its own
 // copies, draws them and then unlocks the main menu. START runs the realtime
@@ -14,9 +16,9 @@
 // every draw. A stop refused at close is handed to the program's stop keeper.
 
 #include <QWidget>
-#include <array>
 
-#include "tool/terminal/status_words.h"
+#include "tool/terminal/axis_monitor_model.h"
+#include "tool/terminal/program_monitor_link.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/monitor_window.h"
 
@@ -29,17 +31,14 @@ namespace tev::terminal {
 class AxisMonitorWindow : public ui::MonitorWindow, public ui::StatusWindow {
   Q_OBJECT
  public:
-  // The stream's four sources: status words 1, 2, 3 and word 1 again.
-  static constexpr std::array<std::int32_t, 4> kSources = {320, 321, 322, 320};
-
   explicit AxisMonitorWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
 
   void RedrawData() override;
 
   // wReg1Copy .. wReg3Copy.
-  const StatusWords& copies() const { return copies_; }
+  const StatusWords& copies() const { return model_.words(); }
   // Whether lamp `index` of word 1 or 2 is lit as last drawn.
-  bool lampLit(std::int32_t word, std::int32_t index) const;
+  bool lampLit(std::int32_t word, std::int32_t index) const { return model_.lampLit(word, index); }
   // How many lamp pictures were painted since the window was made.
   int lampPaints() const { return lampPaints_; }
   // How many times the window drew its fields.
@@ -52,15 +51,12 @@ class AxisMonitorWindow : public ui::MonitorWindow, public ui::StatusWindow {
   void keepRefusedStop() override;
   void drawRecord(const ui::DriveAnswer& answer) override;
 
-  shell::ProgramContext& context_;
-
  private:
   void draw();
   void paintLamp(const FieldControl& lamp, bool lit);
 
-  StatusWords copies_;
-  std::array<bool, 17> lamps1_{};
-  std::array<bool, 17> lamps2_{};
+  ProgramMonitorLink link_;
+  AxisMonitorModel model_;
   int lampPaints_ = 0;
   int draws_ = 0;
 };

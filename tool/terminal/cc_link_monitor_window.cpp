@@ -73,7 +73,8 @@ CCLinkMonitorWindow::CCLinkMonitorWindow(shell::ProgramContext& context, QWidget
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::CCLinkMon),
                                            .unlocksMenu = true},
                      owner),
-      context_(context) {
+      link_(context, *this),
+      model_(link_, [this] { return closing(); }) {
   setObjectName(QStringLiteral("frmMonCC"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -120,25 +121,19 @@ void CCLinkMonitorWindow::tick() {
 }
 
 void CCLinkMonitorWindow::vReadCCLinkStatus() {
-  std::int32_t value = 0;
-  std::int32_t exp = 0;
-  const std::int32_t result = context_.wrappers.wAmpCMR(context_.settings.wActiveCh, kCCLinkMonitor, value, exp);
-  if (closing()) return;
-  ++reads_;
-  shown_ = result == 0 ? decodeCCLinkWord(static_cast<std::uint32_t>(value)) : ccLinkNoData();
-  draw();
+  if (model_.read()) draw();
 }
 
 void CCLinkMonitorWindow::draw() {
-  controls().get<QLineEdit>("txtData", 0)->setText(QString::fromStdString(shown_.station));
-  controls().get<QLineEdit>("txtData", 1)->setText(QString::fromStdString(shown_.stations));
-  controls().get<QLineEdit>("txtData", 2)->setText(QString::fromStdString(shown_.baud));
+  controls().get<QLineEdit>("txtData", 0)->setText(QString::fromStdString(shown().station));
+  controls().get<QLineEdit>("txtData", 1)->setText(QString::fromStdString(shown().stations));
+  controls().get<QLineEdit>("txtData", 2)->setText(QString::fromStdString(shown().baud));
   for (const CCLampRow& lamp : kCCLamps) {
     const bool status = lamp.group == CCLamps::Status;
     const ui::LampImage lit = status ? ui::LampImage::Green : ui::LampImage::Red;
     controls()
         .get<QLabel>(status ? "picSts" : "picErr", lamp.index)
-        ->setPixmap(ui::lampPicture(shown_.lit(lamp) ? lit : ui::LampImage::Hide, kCcLinkMonitorWindowLampSize));
+        ->setPixmap(ui::lampPicture(shown().lit(lamp) ? lit : ui::LampImage::Hide, kCcLinkMonitorWindowLampSize));
   }
 }
 

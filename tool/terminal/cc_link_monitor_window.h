@@ -6,11 +6,14 @@
 // starts or stops it (it is not an action window). It reads once at its first
 // activation; each tick of timCC disables the window, reads and enables it.
 // A failed read turns every lamp off and empties the boxes, without a message.
+// The read is CCLinkMonitorModel's, through ProgramMonitorLink (the link
+// wrappers on the channel in use).
 
 #include <QTimer>
 #include <cstdint>
 
-#include "tool/terminal/cc_link_word.h"
+#include "tool/terminal/cc_link_monitor_model.h"
+#include "tool/terminal/program_monitor_link.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"
 
@@ -39,8 +42,8 @@ class CCLinkMonitorWindow : public ui::ToolWindow, public ui::CoupledTimerWindow
 
   bool timerActive() const { return timCC_.isActive(); }
   // What the window shows, and how many reads it made.
-  const CCLinkState& shown() const { return shown_; }
-  int reads() const { return reads_; }
+  const CCLinkState& shown() const { return model_.shown(); }
+  int reads() const { return model_.reads(); }
 
  protected:
   void firstActivate() override;
@@ -48,10 +51,9 @@ class CCLinkMonitorWindow : public ui::ToolWindow, public ui::CoupledTimerWindow
  private:
   void draw();
 
-  shell::ProgramContext& context_;
+  ProgramMonitorLink link_;
+  CCLinkMonitorModel model_;
   QTimer timCC_;
-  CCLinkState shown_;
-  int reads_ = 0;
 };
 
 }  // namespace tev::terminal

@@ -15,7 +15,6 @@
 #include "tool/services/text/app_paths.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/shell/context/program_context.h"
-#include "tool/terminal/reference_text.h"
 #include "tool/ui/twips.h"
 
 namespace tev::terminal {
@@ -62,7 +61,9 @@ ParamMonitorWindow::ParamMonitorWindow(shell::ProgramContext& context, QWidget* 
                         ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::ParamMon),
                                               .group = ui::MenuGroup::Dsp},
                         owner),
-      context_(context) {
+      context_(context),
+      link_(context, *this),
+      model_(link_, context.driveModel(), [this] { return closing(); }) {
   setObjectName(QStringLiteral("frmMonParam"));
   setWindowFlags((windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
                  Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -85,8 +86,7 @@ ParamMonitorWindow::ParamMonitorWindow(shell::ProgramContext& context, QWidget* 
           [this] { openList("frmTermParam"); });
   connect(controls().get<QPushButton>("cmdList", 1), &QPushButton::clicked, this, [this] { openList("frmTermMon"); });
   // A missing or unreadable file gives the defaults.
-  stored_ = loadSourceNumbers(folder()).value_or(kDefaultSources);
-  sources_ = stored_;
+  model_.load(folder());
 }
 
 std::filesystem::path ParamMonitorWindow::folder() const {
@@ -95,17 +95,12 @@ std::filesystem::path ParamMonitorWindow::folder() const {
 
 void ParamMonitorWindow::firstActivate() {
   if (closing()) return;
-  context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
-  if (closing()) return;
-  const std::int32_t status = context_.registers.wStatusReg1;
-  // A number this drive lacks gives way to one it has, so that no list is blank.
-  sources_ = startingSources(context_.driveModel(), stored_, status, standIn_);
+  if (!model_.fillLists()) return;
   for (std::size_t i = 0; i < lists_.size(); ++i) {
-    rows_[i] = sourceRows(context_.driveModel(), sources_[i], status);
     {
       // Filling is no choice: the stored number stays, listed or not.
       const QSignalBlocker quiet(lists_[i]);
-      model::fillCombo(lists_[i], rows_[i]);
+      model::fillCombo(lists_[i], model_.rows(i));
     }
     services::vSetComboTip(lists_[i]);
     boxes_[i]->clear();
@@ -118,15 +113,11 @@ void ParamMonitorWindow::chooseSource(int i) {
   const auto number = services::itemNumber(list, list->currentIndex());
   if (!number) return;
   services::vSetComboTip(list);
-  const auto slot = static_cast<std::size_t>(i);
-  if (*number != sources_[slot]) standIn_[slot] = false;
-  sources_[slot] = *number;
+  model_.choose(static_cast<std::size_t>(i), *number);
 }
 
 void ParamMonitorWindow::typeDigit(int i, char digit) {
-  std::string& typed = typed_[static_cast<std::size_t>(i)];
-  typed.push_back(digit);
-  const auto row = typedRow(rows_[static_cast<std::size_t>(i)], typed);
+  const auto row = model_.typeDigit(static_cast<std::size_t>(i), digit);
   if (row) lists_[static_cast<std::size_t>(i)]->setCurrentIndex(static_cast<int>(*row));
 }
 
@@ -134,7 +125,7 @@ bool ParamMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 4; ++i) {
     if (watched != lists_[static_cast<std::size_t>(i)]) continue;
     if (event->type() == QEvent::FocusIn) {
-      typed_[static_cast<std::size_t>(i)].clear();
+      model_.startTyping(static_cast<std::size_t>(i));
     } else if (event->type() == QEvent::KeyPress && !closing()) {
       const QString text = static_cast<QKeyEvent*>(event)->text();
       if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
@@ -147,37 +138,22 @@ bool ParamMonitorWindow::eventFilter(QObject* watched, QEvent* event) {
   return ui::MonitorWindow::eventFilter(watched, event);
 }
 
-std::int32_t ParamMonitorWindow::startStream() {
-  for (std::size_t i = 0; i < formats_.size(); ++i) {
-    formats_[i] = sourceFormat(context_.driveModel().values, sources_[i]);
-  }
-  return context_.wrappers.wAmpRealtimeStart(*this, context_.settings.wActiveCh, sources_[0], sources_[1],
-                                              sources_[2], sources_[3]);
-}
+std::int32_t ParamMonitorWindow::startStream() { return model_.start(); }
 
-std::int32_t ParamMonitorWindow::stopStream() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(context_.settings.wActiveCh, result);
-  return result;
-}
+std::int32_t ParamMonitorWindow::stopStream() { return model_.stop(); }
 
-void ParamMonitorWindow::keepRefusedStop() { context_.stopKeeper.keep(*this, context_.settings.wActiveCh); }
+void ParamMonitorWindow::keepRefusedStop() { model_.keepRefusedStop(); }
 
 void ParamMonitorWindow::drawRecord(const ui::DriveAnswer& answer) {
-  const std::array<std::int32_t, 4> values = {answer.wD1, answer.wD2, answer.wD3, answer.wD4};
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    boxes_[i]->setText(QString::fromStdString(formattedValue(values[i], formats_[i])));
-  }
+  const auto texts = model_.valueTexts({answer.wD1, answer.wD2, answer.wD3, answer.wD4});
+  for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QString::fromStdString(texts[i]));
 }
 
 void ParamMonitorWindow::actionChanged() {
   for (QComboBox* list : lists_) list->setEnabled(!actionRunning());
 }
 
-void ParamMonitorWindow::saveOwnFile() {
-  // A failed save is ignored: the choices are a convenience, not data.
-  saveSourceNumbers(folder(), numbersToStore(sources_, stored_, standIn_));
-}
+void ParamMonitorWindow::saveOwnFile() { model_.save(folder()); }
 
 void ParamMonitorWindow::openList(const char* name) {
   if (closing()) return;

@@ -11,13 +11,16 @@
 // word 1 was read (hidden entries only while the drive has them open).
 // Digits typed into a list select the first entry whose number begins with
 // them; the typed number starts anew when the list gets the focus. The two
-// list buttons open the parameter and monitor reference lists.
+// list buttons open the parameter and monitor reference lists. Its behaviour
+// is ParamMonitorModel's, its drive ProgramMonitorLink (the link wrappers on
+// the channel in use); the window fills the lists and shows the values.
 
 #include <QWidget>
 #include <array>
-#include <string>
+#include <filesystem>
 
-#include "tool/terminal/param_monitor_sources.h"
+#include "tool/terminal/param_monitor_model.h"
+#include "tool/terminal/program_monitor_link.h"
 #include "tool/ui/monitor_window.h"
 
 class QComboBox;
@@ -35,9 +38,9 @@ class ParamMonitorWindow : public ui::MonitorWindow {
   explicit ParamMonitorWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
 
   // wSourceNo(0..4).
-  const SourceNumbers& sources() const { return sources_; }
+  const SourceNumbers& sources() const { return model_.sources(); }
   // wSourceFormat(0..3), as taken at the last START.
-  const std::array<std::int32_t, 4>& formats() const { return formats_; }
+  const std::array<std::int32_t, 4>& formats() const { return model_.formats(); }
   QComboBox* sourceList(int i) const { return lists_[static_cast<std::size_t>(i)]; }
   QLineEdit* valueBox(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
 
@@ -58,16 +61,10 @@ class ParamMonitorWindow : public ui::MonitorWindow {
   std::filesystem::path folder() const;
 
   shell::ProgramContext& context_;
+  ProgramMonitorLink link_;
+  ParamMonitorModel model_;
   std::array<QComboBox*, 4> lists_{};
   std::array<QLineEdit*, 4> boxes_{};
-  std::array<model::ListRows, 4> rows_{};
-  std::array<std::string, 4> typed_{};
-  SourceNumbers sources_ = kDefaultSources;
-  // The numbers as loaded, and the lists that start with a stand-in for a
-  // number the drive lacks (the loaded number is stored back for them).
-  SourceNumbers stored_ = kDefaultSources;
-  std::array<bool, 4> standIn_{};
-  std::array<std::int32_t, 4> formats_{};
 };
 
 }  // namespace tev::terminal

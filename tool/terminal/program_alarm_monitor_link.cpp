@@ -24,11 +24,7 @@ std::int32_t ProgramAlarmMonitorLink::startHistoryUpload() {
   return context_.wrappers.wAmpGetErrorHistory(receiver_, channel());
 }
 
-std::int32_t ProgramAlarmMonitorLink::stopUpload() {
-  std::int32_t result = -1;
-  context_.wrappers.csAmpRealtimeStop(channel(), result);
-  return result;
-}
+std::int32_t ProgramAlarmMonitorLink::stopUpload() { return stopRealtime(); }
 
 std::int32_t ProgramAlarmMonitorLink::resetAlarm() { return context_.wrappers.wAmpResetError(channel()); }
 

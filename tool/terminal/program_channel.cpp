@@ -12,4 +12,10 @@ std::int32_t ProgramChannel::readStatusReg1(std::uint32_t& word) {
   return result;
 }
 
+std::int32_t ProgramChannel::stopRealtime() {
+  std::int32_t result = -1;
+  context_.wrappers.csAmpRealtimeStop(channel(), result);
+  return result;
+}
+
 }  // namespace tev::terminal

@@ -20,17 +20,12 @@ constexpr ui::WindowLayout kLayout = {.name = "frmTermST",
 
 }  // namespace
 
-StatusWords storedStatusWords(const shell::ProgramContext& context) {
-  const auto& r = context.registers;
-  return {static_cast<std::uint32_t>(r.wStatusReg1), static_cast<std::uint32_t>(r.wStatusReg2),
-          static_cast<std::uint32_t>(r.wStatusReg3)};
-}
-
 StatusRegisterWindow::StatusRegisterWindow(shell::ProgramContext& context, QWidget* owner)
     : ui::ToolWindow(context.settings, kLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermST)},
                      owner),
-      context_(context) {
+      link_(context, *this),
+      model_(link_, [this] { return closing(); }) {
   setObjectName(QStringLiteral("frmTermST"));
   // A fixed tool window: a title, no close box, not in the task bar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -40,15 +35,15 @@ StatusRegisterWindow::StatusRegisterWindow(shell::ProgramContext& context, QWidg
     box->setReadOnly(true);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
-  context_.wrappers.GetStatusRegAll(context_.settings.wActiveCh);
+  (void)model_.readWords();
   RedrawData();
 }
 
 void StatusRegisterWindow::RedrawData() {
-  shown_ = storedStatusWords(context_);
+  model_.takeStored();
   ++redraws_;
   for (const StatusField& f : kStatusFields) {
-    const std::uint32_t value = fieldValue(f, shown_);
+    const std::uint32_t value = fieldValue(f, model_.words());
     if (f.kind == FieldKind::Number) {
       controls().get<QLineEdit>(f.registerWindow.name)->setText(services::uiText(fieldText(value)));
     } else {

@@ -8,11 +8,13 @@
 //
 // Load reads the three words from the drive (GetStatusRegAll on the active
 // channel; a failed read is not reported) and draws them; RedrawData draws
-// the words as last stored (context.registers), reading nothing.
+// the words as last stored (context.registers), reading nothing. The words
+// are a StatusWordsModel's, read through ProgramMonitorLink.
 
 #include <QWidget>
 
-#include "tool/terminal/status_words.h"
+#include "tool/terminal/program_monitor_link.h"
+#include "tool/terminal/status_words_model.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"
 
@@ -29,17 +31,14 @@ class StatusRegisterWindow final : public ui::ToolWindow, public ui::StatusWindo
 
   void RedrawData() override;
   // The words the window shows now.
-  const StatusWords& shownWords() const { return shown_; }
+  const StatusWords& shownWords() const { return model_.words(); }
   // How many times the window has drawn its fields.
   int redraws() const { return redraws_; }
 
  private:
-  shell::ProgramContext& context_;
-  StatusWords shown_;
+  ProgramMonitorLink link_;
+  StatusWordsModel model_;
   int redraws_ = 0;
 };
-
-// The words of the program's status registers.
-StatusWords storedStatusWords(const shell::ProgramContext& context);
 
 }  // namespace tev::terminal
