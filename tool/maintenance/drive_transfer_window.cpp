@@ -15,7 +15,6 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/common/clear_drive_windows.h"
-#include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/box_text_buffer.h"

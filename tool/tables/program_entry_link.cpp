@@ -16,4 +16,15 @@ std::int32_t ProgramEntryLink::readParam(std::int32_t no) {
 
 void ProgramEntryLink::refreshStatusReg1() { (void)wrappers_.GetStatusReg1(channel_); }
 
+std::int32_t ProgramEntryLink::startUpload(ui::DriveReceiver& receiver) {
+  return wrappers_.wAmpTableStart(receiver, channel_);
+}
+
+std::int32_t ProgramEntryLink::writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0,
+                                          std::int32_t wParam1) {
+  std::int32_t result = -1;
+  (void)wrappers_.csAmpSetTable(channel_, no, hReg, hParam0, wParam1, result);
+  return result;
+}
+
 }  // namespace tev::tables

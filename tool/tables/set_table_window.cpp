@@ -97,7 +97,8 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
     : ui::ToolWindow(context.settings, kSetTableWindowLayout, kSetTableWindowOptions, owner),
       context_(context),
       set_(set),
-      model_(sourcesOf(context, set), *this),
+      link_(context.wrappers, context.settings.wActiveCh, context.driveModel().values),
+      model_(sourcesOf(context, set), *this, link_),
       records_(std::make_unique<ui::RecordGridModel>(tableFields())),
       progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}) {
   services::vSetFormIcon(this, context_.settings.wCorp);
@@ -273,10 +274,6 @@ void SetTableWindow::stopAction() {
   if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
 }
 
-std::int32_t SetTableWindow::startUpload() {
-  return context_.wrappers.wAmpTableStart(*this, context_.settings.wActiveCh);
-}
-
 void SetTableWindow::progressStart(std::int32_t captionId, bool boGet) {
   progress_.show(captionId, kUploadEntries, boGet);
 }
@@ -343,13 +340,6 @@ void SetTableWindow::enableControls(bool enable, bool rowsEnabled) {
 void SetTableWindow::showNew(bool shown) { button("cmdNew")->setVisible(shown); }
 
 void SetTableWindow::focusGrid() { grid()->setFocus(); }
-
-std::int32_t SetTableWindow::writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0,
-                                        std::int32_t wParam1) {
-  std::int32_t result = 0;
-  (void)context_.wrappers.csAmpSetTable(context_.settings.wActiveCh, no, hReg, hParam0, wParam1, result);
-  return result;
-}
 
 void SetTableWindow::openEntryEditor() {
   SetTableEditDialog editor(context_, set_, this);

@@ -1,7 +1,8 @@
 #pragma once
 // frmSetTable, the operation table list window: a thin view over
 // TableListModel (table_list_model.h) on the program's TableSet
-// (table_set.h), which outlives it. The grid lstTable over the records
+// (table_set.h), which outlives it, and its drive ProgramEntryLink
+// (program_entry_link.h). The grid lstTable over the records
 // RsTable shows the window copy, one row per table; the button column at the
 // right (cmdClose, cmdEdit, cmdCopy, cmdPaste, cmdDel, cmdNew, cmdLoad,
 // cmdSave) and the motor frame fMotor (ABS/INC) stay at the right edge when
@@ -17,6 +18,7 @@
 #include "tool/shell/common/progress_session.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/windows/hook/sub_class_event.h"
+#include "tool/tables/program_entry_link.h"
 #include "tool/tables/table_list_model.h"
 #include "tool/ui/grid/record_grid_model.h"
 #include "tool/ui/tool_window.h"
@@ -91,8 +93,8 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  ui::DriveReceiver& receiver() override { return *this; }
   void stopAction() override;
-  std::int32_t startUpload() override;
   void focusProgress() override;
   void focusWindow() override;
   void showRows(const std::vector<TableRowTexts>& rows) override;
@@ -100,7 +102,6 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   void enableControls(bool enable, bool rowsEnabled) override;
   void showNew(bool shown) override;
   void focusGrid() override;
-  std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) override;
   void showWriteRefused() override;
   void openEntryEditor() override;
   bool windowClosing() const override { return closing(); }
@@ -114,6 +115,7 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
 
   shell::ProgramContext& context_;
   TableSet& set_;
+  ProgramEntryLink link_;
   TableListModel model_;
   std::unique_ptr<ui::RecordGridModel> records_;
   std::unique_ptr<TableFiles> files_;

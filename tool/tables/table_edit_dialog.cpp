@@ -425,8 +425,7 @@ void SetTableEditDialog::ok() {
   const auto reg = static_cast<std::int16_t>(hReg);
   const auto param0 = static_cast<std::int16_t>(hParam0);
   if (context_.connection.boPortOpen) {
-    std::int32_t result = -1;
-    (void)context_.wrappers.csAmpSetTable(context_.settings.wActiveCh, set_.hTableNo, reg, param0, wParam1, result);
+    const std::int32_t result = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
     // Closed while the write waited (the link was lost and the opener
     // closed): nothing more to tell here.
     if (!isVisible()) return;

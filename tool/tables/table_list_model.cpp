@@ -7,7 +7,8 @@
 
 namespace tev::tables {
 
-TableListModel::TableListModel(TableSources sources, TableListView& view) : src_(sources), view_(view) {}
+TableListModel::TableListModel(TableSources sources, TableListView& view, TableListLink& link)
+    : src_(sources), view_(view), link_(link) {}
 
 void TableListModel::load() {
   src_.set.wCopyTableNo = -1;
@@ -57,7 +58,7 @@ void TableListModel::vReadDriveTables() {
   received_ = 0;
   // A refused start is silent; boReading stays set until the next activation.
   starting_ = true;
-  const std::int32_t started = view_.startUpload();
+  const std::int32_t started = link_.startUpload(view_.receiver());
   starting_ = false;
   if (view_.windowClosing()) {
     abandonRead();
@@ -197,7 +198,7 @@ void TableListModel::writeStep() {
     return;
   }
   // The 16-bit words go to the drive as signed values.
-  const std::int32_t result = view_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
+  const std::int32_t result = link_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
                                                static_cast<std::int16_t>(set.hParam0), set.wParam1);
   if (view_.windowClosing()) return;
   if (result != 0) {

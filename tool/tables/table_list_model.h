@@ -3,7 +3,8 @@
 // widget: its load, activation and close rules, the drive read of all tables
 // with its stream of records, the grid rebuild from the window copy, the
 // follow-up of a file read, and the enable rule of its controls. The window
-// (set_table_window.h) is a thin view over it.
+// (set_table_window.h) is a thin view over it; the drive is reached through
+// TableListLink (ProgramEntryLink, program_entry_link.h, in the program).
 //
 // The window works online (port open) on the drive copy and offline on the
 // file copy; the mode is decided afresh at each step.
@@ -38,11 +39,10 @@ inline constexpr std::int32_t kTextFileWork = 1119;
 class TableListView {
  public:
   virtual ~TableListView() = default;
+  // The window, which receives the table upload's records.
+  virtual ui::DriveReceiver& receiver() = 0;
   // The main window's StopAction: stops every running monitor.
   virtual void stopAction() = 0;
-  // Starts the table upload on the channel in use with the window as the
-  // records' receiver: 0 when it started.
-  virtual std::int32_t startUpload() = 0;
   // The progress window over this window: bar maximum 64 and value 0, the
   // caption text `captionId`; `boGet` makes it refuse its close.
   virtual void progressStart(std::int32_t captionId, bool boGet) = 0;
@@ -69,8 +69,6 @@ class TableListView {
   // The table number of the grid's current row; -1 without a current row.
   virtual std::int32_t currentTableNo() const = 0;
   virtual void focusGrid() = 0;
-  // csAmpSetTable on the channel in use: its result code (-1 busy).
-  virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
   // Message 11 (OK, default title) over the window: the drive refused the write.
   virtual void showWriteRefused() = 0;
   // Shows the entry editor modally over the window for the table set's
@@ -79,6 +77,18 @@ class TableListView {
   // The window's close was accepted while a handler waited on the drive: the
   // handler does no further work.
   virtual bool windowClosing() const = 0;
+};
+
+// The model's drive, on the channel in use. Both calls let window events run
+// while they wait: records, activations and a close may come meanwhile.
+class TableListLink {
+ public:
+  virtual ~TableListLink() = default;
+  // Starts the table upload with `receiver` as the records' receiver: 0 when
+  // it started.
+  virtual std::int32_t startUpload(ui::DriveReceiver& receiver) = 0;
+  // csAmpSetTable: its result code (-1 busy).
+  virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
 };
 
 struct TableSources {
@@ -92,7 +102,7 @@ struct TableSources {
 
 class TableListModel {
  public:
-  TableListModel(TableSources sources, TableListView& view);
+  TableListModel(TableSources sources, TableListView& view, TableListLink& link);
 
   bool online() const { return src_.portOpen; }
   bool boReading() const { return boReading_; }
@@ -166,6 +176,7 @@ class TableListModel {
 
   TableSources src_;
   TableListView& view_;
+  TableListLink& link_;
   bool boFirstActivate_ = true;
   bool boReading_ = false;
   // The upload start runs: records and activations may arrive while it

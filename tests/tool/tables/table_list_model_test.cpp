@@ -108,8 +108,17 @@ TEST_F(TableNames, MakeTableList2Lines) {
   EXPECT_TRUE(rows.enabled);
 }
 
-// The window as the model sees it.
-class FakeView : public TableListView {
+// The window's receiver of the upload's records; the fake drive never sends
+// any to it.
+class IdleReceiver : public ui::DriveReceiver {
+ public:
+  bool receiverVisible() const override { return true; }
+};
+
+IdleReceiver idleReceiver;
+
+// The window and its drive as the model sees them.
+class FakeView : public TableListView, public TableListLink {
  public:
   std::int32_t startResult = 0;
   int starts = 0;
@@ -127,9 +136,12 @@ class FakeView : public TableListView {
   int rebuilds = 0;
   std::int32_t selected = 0;
 
+  ui::DriveReceiver& receiver() override { return *windowReceiver; }
   void stopAction() override { ++stops; }
-  std::int32_t startUpload() override {
+  std::int32_t startUpload(ui::DriveReceiver& r) override {
     ++starts;
+    uploadReceiver = &r;
+    if (duringStart) duringStart();
     return startResult;
   }
   void progressStart(std::int32_t captionId, bool get) override {
@@ -167,6 +179,7 @@ class FakeView : public TableListView {
   void focusGrid() override {}
   std::int32_t writeTable(std::int32_t no, std::int16_t reg, std::int16_t p0, std::int32_t p1) override {
     writes.push_back({no, model::OperationTableEntry{reg, p0, p1}});
+    if (duringWrite) duringWrite();
     return writeResult;
   }
   void showWriteRefused() override { ++refusals; }
@@ -179,6 +192,13 @@ class FakeView : public TableListView {
   int editorOpenings = 0;
   // What the editor does while it is open.
   std::function<void()> editor;
+  // What arrives while the upload's start or a write waits (both let window
+  // events run).
+  std::function<void()> duringStart;
+  std::function<void()> duringWrite;
+  // The window's receiver, and the one the last upload was started with.
+  ui::DriveReceiver* windowReceiver = &idleReceiver;
+  ui::DriveReceiver* uploadReceiver = nullptr;
 
   std::int32_t current = -1;
   std::int32_t writeResult = 0;
@@ -210,7 +230,7 @@ class DriveRead : public TableNames {
   std::int32_t motorType = 0;
   std::int32_t language = 1;
   FakeView view;
-  TableListModel model_{TableSources{set, names, viewer, portOpen, motorType, language}, view};
+  TableListModel model_{TableSources{set, names, viewer, portOpen, motorType, language}, view, view};
 };
 
 TEST_F(DriveRead, FirstActivationOnlineReadsAllTables) {
@@ -328,6 +348,43 @@ TEST_F(DriveRead, ForcedCloseGivesUpTheReadAndAClosingWindowStartsNone) {
   model_.vReadDriveTables();
   EXPECT_FALSE(view.shown);
   EXPECT_FALSE(model_.boReading());
+}
+
+// The upload's start lets window events run: records, an activation and a
+// close request may come before it returns.
+TEST_F(DriveRead, RecordsAndActivationsWhileTheStartWaitsKeepTheRead) {
+  model_.load();
+  view.duringStart = [&] {
+    model_.RecvCycle(0, record(0, 0x10));
+    model_.RecvCycle(0, record(1, 0x10));
+    // No progress window yet: the read must not be taken for a refused one.
+    model_.activate();
+    EXPECT_FALSE(model_.queryUnload()) << "no close while the read starts";
+  };
+  model_.firstActivate();
+  EXPECT_EQ(view.uploadReceiver, view.windowReceiver) << "the records go to the window";
+  EXPECT_TRUE(model_.boReading());
+  EXPECT_TRUE(view.shown);
+  EXPECT_EQ(view.value, 2) << "the bar counts the records that came during the start";
+  EXPECT_EQ(view.pointer, ui::kPointerHourglass);
+  EXPECT_FALSE(view.enabled);
+  for (std::int16_t n = 2; n < 64; ++n) model_.RecvCycle(n == 63 ? 1 : 0, record(n, 0x10));
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_EQ(view.rows.size(), 64u);
+  EXPECT_TRUE(view.enabled);
+}
+
+TEST_F(DriveRead, AnUploadThatEndsWhileItsStartWaitsLeavesNoProgressWindow) {
+  model_.load();
+  view.duringStart = [&] { upload(); };
+  model_.firstActivate();
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown);
+  EXPECT_EQ(view.pointer, ui::kPointerDefault) << "no hourglass left behind";
+  EXPECT_TRUE(view.enabled);
+  EXPECT_TRUE(view.rowsEnabled);
+  EXPECT_EQ(view.rows.size(), 64u);
+  EXPECT_TRUE(model_.queryUnload());
 }
 
 TEST_F(DriveRead, OfflineFirstActivationShowsNewAndAnEmptyGrid) {
@@ -459,6 +516,47 @@ TEST_F(Editing, DeleteOnlineWritesTheEmptyEntryAndReadsAgain) {
   upload();
   EXPECT_EQ(view.selected, 8) << "the read ends on the changed row";
   EXPECT_FALSE(set.boRedraw);
+}
+
+// A stream lost in the read that follows a write: the change is forgotten,
+// so a later read does not select its row.
+TEST_F(Editing, AStreamLostAfterAWriteForgetsTheChange) {
+  fill();
+  view.current = 7;
+  model_.Delete();
+  ASSERT_EQ(view.starts, 1);
+  ASSERT_TRUE(model_.boReading());
+  const int rebuilds = view.rebuilds;
+  model_.RecvCycle(0, record(0, 0x10));
+  model_.RecvCycle(-1, record(0, 0));
+  EXPECT_FALSE(model_.boReading());
+  EXPECT_FALSE(view.shown);
+  EXPECT_TRUE(view.enabled);
+  EXPECT_FALSE(set.boRedraw) << "the change is forgotten";
+  EXPECT_EQ(view.rebuilds, rebuilds) << "the grid keeps what it showed";
+  EXPECT_EQ(at(7), own(7)) << "the window copy waits for a whole read";
+  model_.vReadDriveTables();
+  upload();
+  EXPECT_EQ(view.selected, 1) << "a plain read ends on row 1";
+}
+
+// The window closed while the drive write waited (the link was lost): no
+// message over it and no read, whatever the write's result.
+TEST_F(Editing, AWindowClosedWhileTheWriteWaitsDoesNothingMore) {
+  for (const std::int32_t result : {0, -1}) {
+    SCOPED_TRACE(result);
+    SetUp();
+    fill();
+    view.current = 7;
+    view.writeResult = result;
+    view.duringWrite = [&] { view.closing = true; };
+    model_.Delete();
+    EXPECT_EQ(view.writes.size(), 1u);
+    EXPECT_EQ(view.refusals, 0);
+    EXPECT_EQ(view.starts, 0);
+    EXPECT_FALSE(model_.boReading());
+    view = FakeView{};
+  }
 }
 
 // Edit: what the editor reports (boRedraw and, offline, the words) decides
