@@ -11,24 +11,32 @@
 // The window manager's activation events reach the windows while they close,
 // which offscreen tests cannot show.
 //
-// A second case per window watches the main window while the window opens,
-// asks its questions, works and closes: the port, channel and Init controls
-// show the connected state of the enable table all the time (the port
-// options, the port list and the channel controls disabled, Init only after
-// a link failure), and start/stop is offered once the window has settled
-// and after it has closed.
+// A second case per window watches the main window right after connecting
+// and while the window opens, asks its questions, works and closes: every
+// control the connection state decides shows the connected state all the
+// time (the port options, the port list, the channel controls and the
+// drive-type button disabled, Init only after a link failure, the channel
+// list or the connected channel's label shown), and start/stop, the mode
+// frame, the motor-less button and the options button are offered once the
+// window has settled and after it has closed. It also runs once with ten
+// drives on a multi-drop line.
 //
 // A window joins the suite by a row of kWindows.
 
+#include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/tool/shell/e2e/program_windows_fixture.h"
+#include "tool/shell/windows/qt/shell_windows.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -194,36 +202,72 @@ TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopSuite, ::testing::ValuesIn(allCases()), caseName);
 
-// The main window's port, channel and Init controls against the connected
-// column of the enable table: every departure seen, with the moment it was
-// seen.
+// The main window's controls that the connection state decides, against the
+// connected state: every departure seen, with the moment it was seen.
 class ConnectedControlsWatch {
  public:
-  ConnectedControlsWatch(MainWindow& main, const ConnectionState& connection)
-      : main_(main), connection_(connection) {}
+  ConnectedControlsWatch(MainWindow& main, const ConnectionState& connection, bool singleDrive)
+      : main_(main), connection_(connection), singleDrive_(singleDrive) {}
 
-  // The controls the connected state disables, and Init, as the window shows
-  // them now; `settled`: start/stop must be offered too (not while a window
-  // opening holds the menu locked).
+  // The controls as the window shows them now; `settled`: the controls the
+  // connected state offers must be offered too (not while a window opening
+  // holds the menu locked).
   void check(const std::string& when, bool settled) {
     const ui::ControlMap& c = main_.controls();
+    // A toolbar button: its action, and its button on the toolbar.
+    QAction* drvType = main_.toolAction("DrvType");
+    QAction* option = main_.toolAction("Option");
+    QWidget* drvTypeButton = main_.toolBar()->widgetForAction(drvType);
+    QWidget* optionButton = main_.toolBar()->widgetForAction(option);
     const struct {
       const char* name;
-      QWidget* widget;
-      bool enabled;
-    } rows[] = {
-        {"optPortOff", c.find("optPortOff"), false},
-        {"optPortOn", c.find("optPortOn"), false},
-        {"cmbPort", c.find("cmbPort"), false},
-        {"optCh(0)", c.find("optCh", 0), false},
-        {"optCh(1)", c.find("optCh", 1), false},
-        {"cmbCh", c.find("cmbCh"), false},
-        {"cmdInit", c.find("cmdInit"), connection_.boReinitNeeded},
+      bool seen;
+      bool expected;
+    } always[] = {
+        {"optPortOff", c.find("optPortOff")->isEnabled(), false},
+        {"optPortOn", c.find("optPortOn")->isEnabled(), false},
+        {"cmbPort", c.find("cmbPort")->isEnabled(), false},
+        {"optCh(0)", c.find("optCh", 0)->isEnabled(), false},
+        {"optCh(1)", c.find("optCh", 1)->isEnabled(), false},
+        {"cmbCh", c.find("cmbCh")->isEnabled(), false},
+        {"cmdInit", c.find("cmdInit")->isEnabled(), connection_.boReinitNeeded},
+        {"the drive-type action", drvType->isEnabled(), false},
+        {"the drive-type button", drvTypeButton->isEnabled(), false},
     };
-    for (const auto& row : rows) {
-      if (row.widget->isEnabled() != row.enabled) note(when, row.name, row.enabled);
+    for (const auto& row : always) {
+      if (row.seen != row.expected) note(when, row.name, row.expected ? " disabled" : " enabled");
     }
-    if (settled && !c.find("cmdChOpe")->isEnabled()) note(when, "cmdChOpe", true);
+    // Shown or hidden by the connection state alone: no lock changes them.
+    const struct {
+      const char* name;
+      bool seen;
+      bool expected;
+    } visible[] = {
+        {"cmbCh", c.find("cmbCh")->isVisibleTo(&main_), singleDrive_},
+        {"lblDriver2", c.find("lblDriver2")->isVisibleTo(&main_), !singleDrive_},
+    };
+    for (const auto& row : visible) {
+      if (row.seen != row.expected) note(when, row.name, row.expected ? " hidden" : " shown");
+    }
+    if (!settled) return;
+    const struct {
+      const char* name;
+      bool seen;
+    } offered[] = {
+        {"cmdChOpe", c.find("cmdChOpe")->isEnabled()},
+        {"fPort", c.find("fPort")->isEnabled()},
+        {"fCh", c.find("fCh")->isEnabled()},
+        {"fMode", c.find("fMode")->isEnabled()},
+        {"picMode1", c.find("picMode1")->isEnabled()},
+        {"txtMode(0)", c.find("txtMode", 0)->isEnabled()},
+        {"picMode2", c.find("picMode2")->isEnabled()},
+        {"txtMode(1)", c.find("txtMode", 1)->isEnabled()},
+        {"cmdMode", c.find("cmdMode")->isEnabled() || connection_.boTermOnly},
+        {"the options button", option->isEnabled() && optionButton->isEnabled()},
+    };
+    for (const auto& row : offered) {
+      if (!row.seen) note(when, row.name, " disabled");
+    }
   }
 
   // Checks the controls every few milliseconds and at every message box,
@@ -240,14 +284,15 @@ class ConnectedControlsWatch {
   const std::vector<std::string>& departures() const { return departures_; }
 
  private:
-  void note(const std::string& when, const char* name, bool expected) {
-    std::string text = when + ": " + name + (expected ? " disabled" : " enabled");
+  void note(const std::string& when, const char* name, const char* seen) {
+    std::string text = when + ": " + name + seen;
     // A departure seen by many looks is reported once.
     if (std::find(departures_.begin(), departures_.end(), text) == departures_.end()) departures_.push_back(text);
   }
 
   MainWindow& main_;
   const ConnectionState& connection_;
+  bool singleDrive_;
   QTimer timer_;
   std::string when_;
   std::vector<std::string> departures_;
@@ -269,19 +314,95 @@ class LookingMessages : public services::MessageBoxPresenter {
   ConnectedControlsWatch& watch_;
 };
 
-class MainControlsSuite : public DesktopTest, public ::testing::WithParamInterface<DesktopWindow> {
+// A row of the main-controls case: a window, with one drive or with ten
+// drives on a multi-drop line.
+struct MainControlsCase {
+  DesktopWindow window;
+  int drives;  // 1: one drive in single-drive mode; more: a multi-drop line
+};
+
+std::ostream& operator<<(std::ostream& out, const MainControlsCase& c) {
+  return out << c.window << (c.drives > 1 ? " with " + std::to_string(c.drives) + " drives" : std::string());
+}
+
+// Every window with one drive; on a multi-drop line the parameter transfer
+// window, which uploads from the connected channel at its opening.
+std::vector<MainControlsCase> mainControlsCases() {
+  std::vector<MainControlsCase> cases;
+  for (const DesktopWindow& w : kWindows) cases.push_back({w, 1});
+  for (const DesktopWindow& w : kWindows) {
+    if (std::string_view(w.name) == "frmViewParam") cases.push_back({w, 10});
+  }
+  return cases;
+}
+
+class MainControlsSuite : public DesktopTest, public ::testing::WithParamInterface<MainControlsCase> {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam()));
+    // The dialogs the main window opens by name (options, drive type,
+    // motor-less, version ...), registered as the program registers them, so
+    // that their buttons are offered as in the program.
+    for (windows::WindowFactoryEntry& entry : windows::commonWindowFactories(
+             [this]() -> windows::ShellAccess& { return *context.shellAccess; })) {
+      mainDialogs.emplace_back(entry.name);
+      ui::registerWindow(entry.name, std::move(entry.make));
+    }
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window));
   }
+  void TearDown() override {
+    DesktopTest::TearDown();
+    for (const std::string& name : mainDialogs) ui::unregisterWindow(name);
+  }
+
+  // One J6 drive connected, or `drives` J6 drives on a multi-drop line (at
+  // channels 1 to `drives`) scanned and the seventh entry's drive connected
+  // (the first when fewer are there).
+  void connectLine(int drives) {
+    if (drives == 1) {
+      ASSERT_NO_FATAL_FAILURE(connectDrive());
+      return;
+    }
+    context.settings.wConnectMode = 0;
+    startLine([drives](drivesim::SimLine& l) {
+      for (int a = 0; a < drives; ++a) {
+        l.addDrive(static_cast<std::uint8_t>(a), drivesim::DrivePreset::of(drivesim::Family::J6));
+      }
+    });
+    MainWindow& w = startWindow();
+    openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    ASSERT_EQ(w.model().view().channels.size(), static_cast<std::size_t>(drives)) << "the scan finds every drive";
+    w.model().cmbChClick(drives > 6 ? 6 : 0);
+    w.model().cmdChOpeClick();
+    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, 60000));
+    ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
+  }
+
+  // A mouse click on the toolbar's drive-type button; a dialog it opens is
+  // answered by the modal watch.
+  void pressDriveTypeButton() {
+    QWidget* button = window->toolBar()->widgetForAction(window->toolAction("DrvType"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  std::vector<std::string> mainDialogs;
 };
 
 TEST_P(MainControlsSuite, TheMainWindowKeepsItsConnectedControlsWhileTheWindowIsOpenAndAfterItClosed) {
-  const DesktopWindow& w = GetParam();
-  ASSERT_NO_FATAL_FAILURE(connectDrive());
+  const DesktopWindow& w = GetParam().window;
+  ASSERT_NO_FATAL_FAILURE(connectLine(GetParam().drives));
+  ConnectedControlsWatch watch(*window, context.connection, context.settings.wConnectMode == 1);
+  watch.check("right after connecting", true);
+  // The drive-type button pressed as a user would: while a drive is
+  // connected it opens nothing (its dialog would rebuild the working list
+  // for another drive).
+  const std::size_t modalsBefore = modalsAnswered.size();
+  ASSERT_NO_FATAL_FAILURE(pressDriveTypeButton());
+  EXPECT_EQ(modalsAnswered.size(), modalsBefore) << "the drive-type button opened a dialog while connected";
   window->activateWindow();
-  ConnectedControlsWatch watch(*window, context.connection);
   watch.check("before the window opens", true);
   services::setMessageBoxPresenter(std::make_shared<LookingMessages>(messages, watch));
   // The suite's presenter again when the case ends, however it ends.
@@ -328,11 +449,16 @@ TEST_P(MainControlsSuite, TheMainWindowKeepsItsConnectedControlsWhileTheWindowIs
   EXPECT_TRUE(context.connection.boChActive && context.connection.boPortOpen) << "still connected";
   EXPECT_TRUE(destroyed(windows)) << "the closed windows are destroyed";
   ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
+  EXPECT_TRUE(window->toolBar()->widgetForAction(window->toolAction("DrvType"))->isEnabled())
+      << "offline work offers the drive-type button again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MainControlsSuite, ::testing::ValuesIn(kWindows),
-                         [](const ::testing::TestParamInfo<DesktopWindow>& info) {
-                           return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(Windows, MainControlsSuite, ::testing::ValuesIn(mainControlsCases()),
+                         [](const ::testing::TestParamInfo<MainControlsCase>& info) {
+                           return std::string(info.param.window.name) +
+                                  (info.param.drives > 1
+                                       ? "_" + std::to_string(info.param.drives) + "DrivesOnAMultiDropLine"
+                                       : std::string());
                          });
 
 }  // namespace

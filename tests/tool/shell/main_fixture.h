@@ -4,6 +4,7 @@
 // succeed, and the program-wide state and data model put back afterwards.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +36,13 @@ class FakeMainHost : public MainHost {
   int renders = 0;
   int reboots = 0;
   RecordingReceiver mainWindow;
+  // Runs at every render: a look at what the window would show now.
+  std::function<void()> onRender;
 
-  void render() override { ++renders; }
+  void render() override {
+    ++renders;
+    if (onRender) onRender();
+  }
   void focusMain() override {}
   void changeMousePointer(std::int16_t c) override { log.push_back("pointer " + std::to_string(c)); }
   bool minimized() const override { return false; }

@@ -1,7 +1,10 @@
 #include "tool/shell/main/main_model.h"
 
 #include <algorithm>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/tool/shell/main_fixture.h"
 #include "platform/settings/store.h"
@@ -570,6 +573,96 @@ TEST_F(VanishingDrive, AChannelThatRefusesToCloseWhileTheLinkServesItStaysConnec
   EXPECT_TRUE(logged(host, "unloadOthers")) << "the other windows are unloaded as on a successful stop";
   EXPECT_EQ(context.drive.wDriveFamily, -1);
 }
+
+// The drive-type button chooses the drive of offline work (its dialog
+// rebuilds the working list for the chosen drive). From the port's opening
+// to its close no render shows it offered: through the line scan, the
+// connection sequence, a window's lock and unlock, an activation, a link
+// failure and Init, Stop, a start-up check that fails; with one drive and
+// with ten drives on a multi-drop line. Offline work offers it again.
+struct LineCase {
+  const char* name;
+  std::int32_t connectMode;  // 1: one drive on channel 0; 0: a multi-drop line
+  int drives;                // on channels 1 to `drives` of a multi-drop line
+  std::int32_t entry;        // the channel list's entry that is connected
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
+
+class DriveTypeButton : public Sequence, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(DriveTypeButton, IsNeverOfferedWhileThePortIsOpen) {
+  const LineCase& c = GetParam();
+  context.settings.wConnectMode = c.connectMode;
+  line.drives.clear();
+  if (c.connectMode == 1) {
+    line.drives[0] = "TEV-J6-0100-STD1-C";
+  } else {
+    for (std::int32_t ch = 1; ch <= c.drives; ++ch) line.drives[ch] = "TEV-J6-0100-STD1-C";
+  }
+  std::string moment = "the start";
+  std::vector<std::string> offered;
+  host.onRender = [&] {
+    if (!model_ || !context.connection.boPortOpen || !model_->view().controls.usable(C::tbDrvType)) return;
+    if (offered.empty() || offered.back() != moment) offered.push_back(moment);
+  };
+  // The look ends with the case, however it ends.
+  struct Unhook {
+    FakeMainHost& host;
+    ~Unhook() { host.onRender = {}; }
+  } unhook{host};
+  MainModel& m = start();
+  EXPECT_TRUE(m.view().controls.usable(C::tbDrvType)) << "offline work offers it";
+  const auto windowOpens = [&m] {
+    m.lockMenu();
+    m.unlockMenu();
+  };
+  moment = "the port opens and the line is scanned";
+  openPort();
+  ASSERT_TRUE(context.connection.boPortOpen);
+  ASSERT_EQ(m.view().channels.size(), c.connectMode == 1 ? 0u : static_cast<std::size_t>(c.drives));
+  moment = "a window opens with the port open";
+  windowOpens();
+  moment = "the connection sequence";
+  m.cmbChClick(c.entry);
+  m.cmdChOpeClick();
+  deliverUploads();
+  ASSERT_EQ(m.sequence().state(), State::Connected);
+  moment = "a window opens while connected";
+  windowOpens();
+  moment = "an activation while connected";
+  m.Activate();
+  moment = "a link failure";
+  m.OnError(context.settings.wActiveCh, amp::RET_TIMEOUT);
+  ASSERT_TRUE(context.connection.boReinitNeeded);
+  moment = "Init";
+  m.cmdInitClick();
+  ASSERT_FALSE(context.connection.boReinitNeeded);
+  moment = "Stop";
+  m.cmdChOpeClick();
+  ASSERT_FALSE(context.connection.boChActive);
+  moment = "a start-up check that fails";
+  line.reg1 = 0x20;
+  m.cmdChOpeClick();
+  ASSERT_EQ(m.sequence().state(), State::Restricted);
+  moment = "a window opens in restricted operation";
+  windowOpens();
+  moment = "Stop after restricted operation";
+  m.cmdChOpeClick();
+  moment = "the port closes";
+  m.optPortOffClick();
+  ASSERT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(offered.empty()) << [&] {
+    std::string all;
+    for (const std::string& o : offered) all += "\n  " + o;
+    return "the drive-type button was offered with the port open:" + all;
+  }();
+  EXPECT_TRUE(m.view().controls.usable(C::tbDrvType)) << "offline work offers it again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DriveTypeButton,
+                         ::testing::Values(LineCase{"OneDrive", 1, 1, 0}, LineCase{"TenDrivesOnAMultiDropLine", 0, 10, 6}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainModelTest, AFamilyFileThatFailsInPhase6EndsTheProgramAfterItsMessage) {
   line.drives = {{0, "TEV-L6-0200-STD1-C"}};

@@ -48,6 +48,9 @@ MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
   // display rule shows one), the developer listing and the connected channel's
   // label.
   for (C hidden : {C::cmdDspFFT, C::cmdDspFRA, C::cmdTest2, C::lblDriver2}) view_.controls.show(hidden, false);
+  // The drive-type button chooses the drive of offline work: the start of
+  // offline work switches it on.
+  view_.controls.enable(C::tbDrvType, false);
 }
 
 // ---- load, activation, close ----
@@ -255,7 +258,7 @@ void MainModel::ChangeMenu() {
 }
 
 void MainModel::vEnableFormCtrls(bool enable, std::optional<MainControl> keep) {
-  for (auto& control : view_.controls.states) control.enabled = enable;
+  view_.controls.enableWindow(enable);
   if (keep) view_.controls.enable(*keep, true);
   render();
   services::pumpEvents();
@@ -282,7 +285,7 @@ void MainModel::unlockMenu() {
   // is shown or events run: the port, channel and Init controls never offer
   // themselves while a connection holds them, not even for the menu rules'
   // status read.
-  for (auto& control : view_.controls.states) control.enabled = true;
+  view_.controls.enableWindow(true);
   ChangeEnable();
   ChangeMenu();
   render();

@@ -118,7 +118,8 @@ class MainModel : private SequenceHost {
   void RedrawMotorStatus();
   void ChangeEnable();
   void ChangeMenu();
-  // vEnableFormCtrls on the main window: every control on or off, `keep` on.
+  // vEnableFormCtrls on the main window: every control on or off, `keep` on;
+  // the toolbar's buttons keep their own state (MainControls::enableWindow).
   void vEnableFormCtrls(bool enable, std::optional<MainControl> keep = std::nullopt);
   // The developer chord on the drive-type button shows or hides cmdTest2.
   void toggleListingButton();

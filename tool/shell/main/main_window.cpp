@@ -194,6 +194,10 @@ QWidget* MainWindow::widgetOf(C control) const {
     case C::optCh1: return controls().find("optCh", 1);
     case C::txtMode0: return controls().find("txtMode", 0);
     case C::txtMode1: return controls().find("txtMode", 1);
+    // The toolbar's state reaches its Option and drive-type buttons
+    // (controlEnabled); its exit button stays usable, so that the program
+    // can always be ended.
+    case C::tbToolBar:
     case C::tbOption:
     case C::tbDrvType:
     case C::Count: return nullptr;
@@ -202,7 +206,7 @@ QWidget* MainWindow::widgetOf(C control) const {
 }
 
 bool MainWindow::controlEnabled(C control) const {
-  return model_.view().controls[control].enabled && available(control);
+  return model_.view().controls.usable(control) && available(control);
 }
 
 bool MainWindow::controlVisible(C control) const { return model_.view().controls[control].visible; }

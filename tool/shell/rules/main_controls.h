@@ -48,6 +48,7 @@ enum class MainControl : std::uint8_t {
   cmdMntVersion,
   fmTools,
   cmdServoWiz,
+  tbToolBar,  // the toolbar: a control of the window, unlike its buttons
   tbOption,   // toolbar button "Option"
   tbDrvType,  // toolbar button "DrvType" (button 5)
   cmdTest2,   // hidden developer button
@@ -77,6 +78,19 @@ struct MainControls {
   const ControlState& operator[](MainControl c) const { return states[static_cast<std::size_t>(c)]; }
   void enable(MainControl c, bool on) { (*this)[c].enabled = on; }
   void show(MainControl c, bool on) { (*this)[c].visible = on; }
+
+  // vEnableFormCtrls on the record: every control of the window on or off.
+  // The toolbar is one control; its buttons are not controls of the window
+  // and keep their own state, which only their rules set: the drive-type
+  // button, switched off when offline work ends, stays off while a port is
+  // open whatever locks and unlocks the window.
+  void enableWindow(bool on);
+  // Whether control `c` takes clicks: enabled, and a toolbar button also
+  // needs the toolbar enabled.
+  bool usable(MainControl c) const;
 };
+
+// The toolbar's buttons that the rules switch (not the exit button).
+bool isToolbarButton(MainControl c);
 
 }  // namespace tev::shell

@@ -4,13 +4,18 @@
 // windows, and the connection-error window with the drive's alarms, over the
 // shell's scripted link control.
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
 #include <map>
+#include <string>
 
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
 #include "tests/tool/shell/windows/window_probe.h"
 #include "tool/maintenance/maintenance_install.h"
@@ -76,6 +81,65 @@ TEST_F(ProgramWindowsTest, TheOptionDrvTypeModeAndVersionButtonsFollowTheRulesAg
   EXPECT_TRUE(w.controlEnabled(C::cmdMode));
   EXPECT_TRUE(w.controlEnabled(C::cmdMntVersion));
 }
+
+// The drive-type button chooses the drive of offline work. While a drive is
+// connected it is off, also after a menu window's opening has locked and
+// unlocked the main window, and a click on it opens nothing; after Stop and
+// the port's close, offline work offers it again. The connected window as a
+// picture, in English and in Japanese.
+class DriveTypeButtonTest : public ProgramWindowsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(DriveTypeButtonTest, IsOffWhileConnectedAndOnAgainInOfflineWork) {
+  const bool japanese = GetParam() == services::kLanguageJapanese;
+  context.settings.wLanguage = GetParam();
+  registerTestWindow("frmTerm", ui::MenuGroup::Ope);
+  MainWindow& w = startWindow();
+  QAction* drvType = w.toolAction("DrvType");
+  QWidget* button = w.toolBar()->widgetForAction(drvType);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(drvType->isEnabled()) << "offline work";
+  connectDrive();
+  ASSERT_TRUE(context.connection.boPortOpen && context.connection.boChActive);
+  EXPECT_FALSE(drvType->isEnabled()) << "right after connecting";
+  EXPECT_FALSE(button->isEnabled());
+  w.pressButton(C::cmdOpeTerm);
+  ASSERT_EQ(opened.size(), 1u);
+  activate(opened[0]);
+  ASSERT_FALSE(w.model().menuLocked()) << "the terminal's first activation unlocked the main window";
+  EXPECT_FALSE(drvType->isEnabled()) << "after the unlock";
+  EXPECT_FALSE(button->isEnabled());
+  // A click opens nothing: a dialog it opened would be closed and counted.
+  const QString title = w.windowTitle();
+  int dialogs = 0;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      ++dialogs;
+      modal->close();
+    }
+  });
+  closer.start();
+  QTest::mouseClick(button, Qt::LeftButton);
+  closer.stop();
+  EXPECT_EQ(dialogs, 0) << "the drive-type dialog opened while connected";
+  EXPECT_EQ(w.windowTitle(), title);
+  tev::testing::saveScreenshot(w, japanese ? "frmMain-connected-drvtype_ja.png" : "frmMain-connected-drvtype.png");
+  opened[0]->close();
+  w.model().cmdChOpeClick();
+  ASSERT_FALSE(context.connection.boChActive);
+  EXPECT_FALSE(drvType->isEnabled()) << "the port open without a connection";
+  w.model().optPortOffClick();
+  ASSERT_FALSE(context.connection.boPortOpen);
+  EXPECT_TRUE(drvType->isEnabled()) << "offline work offers it again";
+  EXPECT_TRUE(button->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DriveTypeButtonTest,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return std::string(info.param == services::kLanguageJapanese ? "Japanese" : "English");
+                         });
 
 // The connection sequence's progress window names it: text 1113 in its title.
 TEST_F(ProgramWindowsTest, TheSequencesProgressWindowShowsItsCaption) {
