@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "tests/tool/maintenance/backup_fixture.h"
+#include "tests/tool/shell/e2e/progress_shows.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 
@@ -399,18 +400,6 @@ TEST_F(TransferTest, TableWindowAbortedOrRefusedUploadLeavesTheUploadingState) {
   }
 }
 
-// Counts the upload progress windows shown while it lives.
-class ProgressShows : public QObject {
- public:
-  ProgressShows() { QCoreApplication::instance()->installEventFilter(this); }
-  ~ProgressShows() override { QCoreApplication::instance()->removeEventFilter(this); }
-  int count = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && dynamic_cast<windows::MainStatusWindow*>(watched)) ++count;
-    return false;
-  }
-};
-
 // A list start the link refuses (its cyclic slot busy with another stream)
 // ends the upload before any progress window shows; an accepted one shows it.
 TEST_F(TransferTest, RefusedListStartsShowNoProgressWindow) {
@@ -426,7 +415,7 @@ TEST_F(TransferTest, RefusedListStartsShowNoProgressWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgressShows shows;
+    shell::testing::ProgressShows shows;
     DriveTransferWindow* w = c.open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(uploaded(*w));

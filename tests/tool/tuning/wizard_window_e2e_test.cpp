@@ -8,6 +8,7 @@
 // registration. Screenshots of the four pages.
 #include <optional>
 
+#include "tests/tool/shell/e2e/progress_shows.h"
 #include "tests/tool/tuning/wizard_e2e_fixture.h"
 #include "tool/tuning/fra_window.h"
 
@@ -160,29 +161,6 @@ TEST_F(WizardE2E, TheEepromWriteShowsItsOutcome) {
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.registrations; }), 1);
 }
 
-// Counts the table upload's progress windows (the 64-step ones) shown while
-// it lives.
-class UploadProgressShows : public QObject {
- public:
-  UploadProgressShows() { QCoreApplication::instance()->installEventFilter(this); }
-  ~UploadProgressShows() override { QCoreApplication::instance()->removeEventFilter(this); }
-  int count = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    if (auto* progress = dynamic_cast<windows::MainStatusWindow*>(watched)) {
-      count += progress->pgConnect().max() == kTableUploadMax;
-    }
-    return false;
-  }
-  // A progress window is up.
-  static bool anyShown() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (dynamic_cast<windows::MainStatusWindow*>(top) && top->isVisible()) return true;
-    }
-    return false;
-  }
-};
-
 // A stream of another window holds the channel's cyclic slot.
 class OtherStream : public ui::DriveReceiver {
  public:
@@ -217,7 +195,7 @@ TEST_F(WizardE2E, TheTableUploadShowsItsProgressWindowOnlyOnceItsStartIsAccepted
     if (c.otherStream) {
       ASSERT_EQ(context.wrappers.wAmpRealtimeStart(other, context.settings.wActiveCh, 300, 301, 302, 303), 0);
     }
-    UploadProgressShows shows;
+    shell::testing::ProgressShows shows(kTableUploadMax);
     const int before = mark();
     WizardWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -230,7 +208,7 @@ TEST_F(WizardE2E, TheTableUploadShowsItsProgressWindowOnlyOnceItsStartIsAccepted
     EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
     EXPECT_FALSE(w->model().uploadRunning());
     EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
-    EXPECT_FALSE(UploadProgressShows::anyShown()) << "no progress window left";
+    EXPECT_FALSE(shell::testing::ProgressShows::anyShown()) << "no progress window left";
     onDrive([](drivesim::SimDrive& d) { d.faults().streams.erase(kTableUploadCode); });
     if (c.otherStream) {
       std::int32_t rc = 0;
