@@ -91,7 +91,7 @@ TEST_F(TransferTest, ParameterWindowUploadsAtOnceAndDownloadsWithBothRestarts) {
   EXPECT_TRUE(sentSince(since, kSetTable).empty()) << "no table";
   EXPECT_TRUE(sentSince(since, 0x404B).empty()) << "no I/O";
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }));
-  EXPECT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }))
+  ASSERT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }))
       << "the write-progress window closed by itself";
   EXPECT_TRUE(w->frame().boDownloading) << "until the next activation";
   for (TransferButton b : {TransferButton::Download, TransferButton::Upload, TransferButton::Open,
@@ -304,7 +304,7 @@ TEST_F(TransferTest, TableWindowUploadsAtOnceAndDownloadsEveryTable) {
   EXPECT_TRUE(sim([](drivesim::SimDrive& d) {
     return d.state().tables.entries[40].param1 == 1234 && d.state().tables.entries[1].param1 != 7;
   })) << "the drive holds the uploaded tables again";
-  EXPECT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }));
+  ASSERT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }));
   EXPECT_TRUE(w->frame().boDownloading);
   activate(*w);
   EXPECT_FALSE(w->frame().boDownloading);

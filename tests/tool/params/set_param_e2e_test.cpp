@@ -209,7 +209,7 @@ TEST_F(EditorE2E, PageWritesLogAndFlags) {
   EXPECT_EQ(driveValue(0), 250);
   EXPECT_EQ(driveValue(1), 12);
   EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
-  EXPECT_TRUE(writeClosed()) << "a successful write closes its window";
+  ASSERT_TRUE(writeClosed()) << "a successful write closes its window";
   EXPECT_FALSE(state().edited(3));
   EXPECT_TRUE(state().edited(0));
   context.settings.wLanguage = services::kLanguageEnglish;
@@ -240,7 +240,7 @@ TEST_F(EditorE2E, PageWritesLogAndFlags) {
   EXPECT_TRUE(writtenSince(since).empty());
   EXPECT_EQ(model().writeLogText(), "");
   EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
-  EXPECT_TRUE(writeClosed());
+  ASSERT_TRUE(writeClosed());
   tev::testing::sendActivate(editor);
 
   // A refused write leaves the window open with OK and the prompt in its line.
