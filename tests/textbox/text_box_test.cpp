@@ -77,11 +77,14 @@ TEST(LumoRichTextBoxTable, EveryMemberHasItsHandlerAndDispid) {
     EXPECT_EQ(m->dispid, id) << name;
     EXPECT_EQ(m->argumentCount(), 1u) << name;
   }
-  const MemberDesc* callBack = lumoRichTextBoxEventInterface().findByName("CallBackEvent");
+  // The descriptions are returned by value: each is kept while its members are looked at.
+  const InterfaceDesc event = lumoRichTextBoxEventInterface();
+  const MemberDesc* callBack = event.findByName("CallBackEvent");
   ASSERT_NE(callBack, nullptr);
   EXPECT_EQ(callBack->dispid, 0);
   EXPECT_TRUE(callBack->hidden);
-  const MemberDesc* onEvent = lumoRichTextBoxEventEventsInterface().findByName("OnEvent");
+  const InterfaceDesc eventEvents = lumoRichTextBoxEventEventsInterface();
+  const MemberDesc* onEvent = eventEvents.findByName("OnEvent");
   ASSERT_NE(onEvent, nullptr);
   EXPECT_EQ(onEvent->dispid, 1);
   EXPECT_EQ(onEvent->argumentCount(), 1u);

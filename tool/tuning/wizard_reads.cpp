@@ -117,22 +117,29 @@ void WizardModel::vReadTables() {
   view_.stopAction();
   if (unloaded_) return;
   boTableReading = true;
-  // The upload's window is up before the request goes out: the start lets
-  // window events run, and its first records or its refusal may arrive then.
   uploadRunning_ = true;
   uploadValue_ = 0;
-  fmSvTopEnabled = false;
-  changed();
-  busy_.showProgress(kTableUploadMax, shell::kTextReadingDrive);
-  busy_.setPointer(kPointerBusy);
-  if (unloaded_ || !uploadRunning_) return;
   if (link_.tableStart() != 0) {
     // A refused start ends as an upload does, so the page stays usable and
-    // the poll goes on.
+    // the poll goes on; no progress window was shown for it.
     if (uploadRunning_ && !unloaded_) vEndTableUpload();
     return;
   }
-  if (uploadRunning_) vEnableFilterBoxes();
+  // The start lets window events run: its refusal, an abort or even the last
+  // record may have ended the upload (or the wizard closed) before it
+  // returned. Only an upload still running shows its progress window, with
+  // the records already taken.
+  if (unloaded_ || !uploadRunning_) return;
+  fmSvTopEnabled = false;
+  changed();
+  busy_.showProgress(kTableUploadMax, shell::kTextReadingDrive);
+  if (uploadValue_ > 0) busy_.setProgressValue(uploadValue_);
+  busy_.setPointer(kPointerBusy);
+  if (unloaded_) return;
+  // The pointer's change lets events run too: an upload that ended then has
+  // put the pointer back before this one was set on every window.
+  if (!uploadRunning_) return busy_.setPointer(kPointerDefault);
+  vEnableFilterBoxes();
 }
 
 void WizardModel::RecvCycle(std::int32_t, std::int16_t hFinal, const ui::DriveAnswer& answer) {

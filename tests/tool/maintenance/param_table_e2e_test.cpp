@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "tests/tool/maintenance/backup_fixture.h"
+#include "tests/tool/shell/e2e/progress_shows.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 
@@ -90,7 +91,7 @@ TEST_F(TransferTest, ParameterWindowUploadsAtOnceAndDownloadsWithBothRestarts) {
   EXPECT_TRUE(sentSince(since, kSetTable).empty()) << "no table";
   EXPECT_TRUE(sentSince(since, 0x404B).empty()) << "no I/O";
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }));
-  EXPECT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }))
+  ASSERT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }))
       << "the write-progress window closed by itself";
   EXPECT_TRUE(w->frame().boDownloading) << "until the next activation";
   for (TransferButton b : {TransferButton::Download, TransferButton::Upload, TransferButton::Open,
@@ -303,7 +304,7 @@ TEST_F(TransferTest, TableWindowUploadsAtOnceAndDownloadsEveryTable) {
   EXPECT_TRUE(sim([](drivesim::SimDrive& d) {
     return d.state().tables.entries[40].param1 == 1234 && d.state().tables.entries[1].param1 != 7;
   })) << "the drive holds the uploaded tables again";
-  EXPECT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }));
+  ASSERT_TRUE(waitFor([w] { return !w->writeProgress() || !w->writeProgress()->isVisible(); }));
   EXPECT_TRUE(w->frame().boDownloading);
   activate(*w);
   EXPECT_FALSE(w->frame().boDownloading);
@@ -399,18 +400,6 @@ TEST_F(TransferTest, TableWindowAbortedOrRefusedUploadLeavesTheUploadingState) {
   }
 }
 
-// Counts the upload progress windows shown while it lives.
-class ProgressShows : public QObject {
- public:
-  ProgressShows() { QCoreApplication::instance()->installEventFilter(this); }
-  ~ProgressShows() override { QCoreApplication::instance()->removeEventFilter(this); }
-  int count = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && dynamic_cast<windows::MainStatusWindow*>(watched)) ++count;
-    return false;
-  }
-};
-
 // A list start the link refuses (its cyclic slot busy with another stream)
 // ends the upload before any progress window shows; an accepted one shows it.
 TEST_F(TransferTest, RefusedListStartsShowNoProgressWindow) {
@@ -426,7 +415,7 @@ TEST_F(TransferTest, RefusedListStartsShowNoProgressWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgressShows shows;
+    shell::testing::ProgressShows shows;
     DriveTransferWindow* w = c.open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(uploaded(*w));

@@ -93,7 +93,7 @@ TEST_F(RestoreTest, ABackupDownloadedGivesTheDriveBack) {
   EXPECT_EQ(asked.ids(), (std::vector<int>{22, 22})) << "message 22 before each restart";
   for (const auto& r : sentSince(since, kSetIoAssign)) EXPECT_EQ(r.h(1), 1) << "no register is written";
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }));
-  EXPECT_TRUE(waitFor([w] { return w->writeProgress() == nullptr || !w->writeProgress()->isVisible(); }))
+  ASSERT_TRUE(waitFor([w] { return w->writeProgress() == nullptr || !w->writeProgress()->isVisible(); }))
       << "the write-progress window closed by itself";
   EXPECT_FALSE(w->frame().boDownloading);
   EXPECT_TRUE(w->button(TransferButton::Download)->isEnabled());

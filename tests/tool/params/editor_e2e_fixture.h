@@ -15,6 +15,7 @@
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/params/editor_fixture.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/set_param_window.h"
@@ -121,7 +122,7 @@ class EditorE2E : public SimulatorTest {
   void acknowledgeWrite() {
     if (editor->writeWindow() && editor->writeWindow()->isVisible()) editor->writeWindow()->cmdOK()->click();
     ASSERT_TRUE(writeClosed());
-    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+    tev::testing::sendActivate(editor);
   }
   static bool shown(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -13,6 +13,7 @@
 #include <QTabBar>
 
 #include "tests/support/screenshot.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/params/window_fixture.h"
 #include "tool/params/monitor_page.h"
 #include "tool/services/model/analog_scale.h"
@@ -67,7 +68,7 @@ class MonitorPageTest : public testing::EditorWindowTest {
     ASSERT_NO_FATAL_FAILURE(openWith(online, std::move(makers)));
     if (!online) {
       window->markSetLoaded(true);
-      QApplication::sendEvent(window.get(), new QEvent(QEvent::WindowActivate));
+      tev::testing::sendActivate(window.get());
       services::vEnableFormCtrls(window.get(), true);
     }
     window->tabStrip()->setCurrentIndex(4);

@@ -20,6 +20,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/params/editor_pages.h"
 #include "tool/params/param_files.h"
@@ -60,7 +61,7 @@ class OfflineEditorTest : public ::testing::Test {
     editor->show();
     activate();
   }
-  void activate() { QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate)); }
+  void activate() { tev::testing::sendActivate(editor); }
   ParamEditor& model() { return editor->editor(); }
   EditorState& state() { return model().state(); }
   ParamFiles& files() { return *paramFilesOf(*editor); }

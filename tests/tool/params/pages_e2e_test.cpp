@@ -19,6 +19,7 @@
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/editor_pages.h"
 #include "tool/params/filter_page.h"
@@ -83,7 +84,7 @@ class PagesE2E : public SimulatorTest {
     editor->show();
     ASSERT_TRUE(waitFor([&] { return state().read(kPageServo) && !state().boReading; }, 30000));
   }
-  void activate() { QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate)); }
+  void activate() { tev::testing::sendActivate(editor); }
   void showPage(int page) {
     editor->tabStrip()->setCurrentIndex(page - 1);
     ASSERT_EQ(state().wPageNo, page);

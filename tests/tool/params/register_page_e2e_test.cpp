@@ -17,6 +17,7 @@
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/register_page.h"
 #include "tool/params/register_tables.h"
@@ -110,7 +111,7 @@ class RegisterPageE2E : public SimulatorTest {
     ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_TRUE(waitFor([&] { return !editor->writeWindow() || !editor->writeWindow()->isVisible(); }, 30000));
-    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+    tev::testing::sendActivate(editor);
   }
 
   QPointer<SetParamWindow> editor;

@@ -4,6 +4,7 @@
 // activations and close requests with a read or a write, the page and
 // machine-parameter writes with their log, option flags and the restart, and
 // closing with or without storing the parameters.
+#include "tests/support/window_events.h"
 #include "tests/tool/params/editor_e2e_fixture.h"
 
 namespace tev::shell::testing {
@@ -166,7 +167,7 @@ TEST_F(EditorE2E, InterleavingsFollowTheFlags) {
   QObject::connect(&writeProbe, &QTimer::timeout, [&] {
     if (activated || !state().boWriting || !editor->writeWindow() || !editor->writeWindow()->isVisible()) return;
     activated = true;
-    QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+    tev::testing::sendActivate(editor);
     QWidget* write = editor->writeWindow();
     (void)QTest::qWaitFor([write] { return QApplication::activeWindow() == write; }, 2000);
     QWidget* active = QApplication::activeWindow();
@@ -208,11 +209,11 @@ TEST_F(EditorE2E, PageWritesLogAndFlags) {
   EXPECT_EQ(driveValue(0), 250);
   EXPECT_EQ(driveValue(1), 12);
   EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
-  EXPECT_TRUE(writeClosed()) << "a successful write closes its window";
+  ASSERT_TRUE(writeClosed()) << "a successful write closes its window";
   EXPECT_FALSE(state().edited(3));
   EXPECT_TRUE(state().edited(0));
   context.settings.wLanguage = services::kLanguageEnglish;
-  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  tev::testing::sendActivate(editor);
   EXPECT_EQ(state().boWriting, 0);
 
   // The list page's button skips a pending servo gain outside its group.
@@ -230,7 +231,7 @@ TEST_F(EditorE2E, PageWritesLogAndFlags) {
   model().registClick(2);
   EXPECT_EQ(writtenSince(since), (std::vector<int>{5}));
   ASSERT_TRUE(writeClosed());
-  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  tev::testing::sendActivate(editor);
 
   // No changed entry: an empty log, the label as it was, the window closing by itself.
   model().tabChanged(4);
@@ -239,8 +240,8 @@ TEST_F(EditorE2E, PageWritesLogAndFlags) {
   EXPECT_TRUE(writtenSince(since).empty());
   EXPECT_EQ(model().writeLogText(), "");
   EXPECT_EQ(model().writeLabelText(), "Parameter Setting...");
-  EXPECT_TRUE(writeClosed());
-  QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+  ASSERT_TRUE(writeClosed());
+  tev::testing::sendActivate(editor);
 
   // A refused write leaves the window open with OK and the prompt in its line.
   sim([&](drivesim::SimDrive& d) { refusals(d).set[31] = "Bad value"; });
@@ -339,7 +340,7 @@ TEST_F(EditorE2E, MachineWriteRestartsTheDrive) {
       ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
     } else {
       ASSERT_TRUE(writeClosed());
-      QApplication::sendEvent(editor, new QEvent(QEvent::WindowActivate));
+      tev::testing::sendActivate(editor);
     }
     sim([&](drivesim::SimDrive& d) { refusals(d) = drivesim::ParamRefusals{}; });
   }

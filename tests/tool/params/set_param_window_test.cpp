@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/screenshot.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/params/window_fixture.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tool/params/set_param_window.h"
@@ -198,7 +199,7 @@ TEST_F(SetParamWindowTest, OfflineLockedUntilASetIsLoaded) {
   EXPECT_TRUE(frameShown(3));
   EXPECT_FALSE(frameShown(1));
 
-  QApplication::sendEvent(window.get(), new QEvent(QEvent::WindowActivate));
+  tev::testing::sendActivate(window.get());
   EXPECT_FALSE(window->tabStrip()->isEnabled()) << "each activation locks the window again";
   EXPECT_TRUE(load->isEnabled());
   EXPECT_TRUE(amp->calls().empty()) << "offline nothing goes to the drive";
@@ -217,7 +218,7 @@ TEST_F(SetParamWindowTest, OfflineReadCopiesTheStoredValues) {
   for (int no = 30; no <= 37; ++no) EXPECT_EQ(value(no).wEditValue, no * 2) << "#" << no;
   EXPECT_EQ(pages[5]->redraws, 1);
   EXPECT_TRUE(amp->calls().empty());
-  QApplication::sendEvent(window.get(), new QEvent(QEvent::WindowActivate));
+  tev::testing::sendActivate(window.get());
   EXPECT_TRUE(window->tabStrip()->isEnabled()) << "a loaded set unlocks the window";
 }
 

@@ -142,8 +142,8 @@ TEST_F(ScopeE2E, ARefusedRealtimeStopIsRetriedAndTakenTheFourthTime) {
   ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) > 0; }, kWaitMs));
   panel.pressAction();
   EXPECT_FALSE(panel.session().acquisition().running()) << "the run ends on the screen at once";
-  EXPECT_TRUE(waitFor([&] { return sim([&](drivesim::SimDrive&) { return stops->asked(); }) >= 4; }, kWaitMs));
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return sim([&](drivesim::SimDrive&) { return stops->asked(); }) >= 4; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
   EXPECT_FALSE(panel.session().acquisition().stopPending(scope::StopKind::Realtime));
   QTest::qWait(300);
   EXPECT_EQ(sim([&](drivesim::SimDrive&) { return stops->asked(); }), 4) << "no stop after the one taken";
@@ -251,7 +251,7 @@ TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
   sim([](drivesim::SimDrive& d) { d.faults().streams[0x1000].refuse = true; });
   const int since = mark();
   panel.pressAction();
-  EXPECT_TRUE(waitFor([&] { return !panel.session().acquisition().running(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !panel.session().acquisition().running(); }, kWaitMs));
   EXPECT_EQ(countSince(since, kLinkStop), 0U);
   EXPECT_TRUE(panel.session().panelModel().controls().actionEnabled);
 }
@@ -283,7 +283,7 @@ TEST_F(ScopeE2E, AutoCaptureOfASquareWaveUploadsPlotsAndArmsTheNextCapture) {
   EXPECT_EQ(logStarts[0].h(1), 0);
   EXPECT_EQ(logStarts[0].h(2), 10);
   // The next capture is armed and started.
-  EXPECT_TRUE(waitFor([&] { return countSince(since, kCaptureStart) >= 2; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return countSince(since, kCaptureStart) >= 2; }, kWaitMs));
   panel.pressAction();
   EXPECT_FALSE(session.acquisition().running());
 }
@@ -401,7 +401,7 @@ TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStrea
   again.pressAction();
   EXPECT_TRUE(again.session().acquisition().running());
   EXPECT_EQ(countSince(since, kRealtimeStart), 1U);
-  EXPECT_TRUE(waitFor([&] { return samplesOf(again.session().scope(), 0) > 0; }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return samplesOf(again.session().scope(), 0) > 0; }, kWaitMs));
   again.pressAction();
 }
 

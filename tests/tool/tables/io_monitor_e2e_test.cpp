@@ -190,7 +190,7 @@ TEST_F(IoMonitorE2E, TheFirstActivationReadsTheSettingsLaysOutTheRowsAndShowsASn
   EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{310, 311, 312, 313}));
   for (const std::uint64_t pattern : {inBit(0, 5) | inBit(1, 3), inBit(0, 6), inBit(0, 0) | inBit(1, 7)}) {
     setBits(pattern, inBit(0, 4));
-    EXPECT_TRUE(waitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
           for (int k = 0; k < 16; ++k)
             if (lit(m, IoSide::In, k) != ((pattern >> k) & 1U)) return false;
@@ -437,7 +437,7 @@ TEST_F(IoMonitorE2E, ACloseDuringTheInitialReadIsRefusedAndTheWindowWorksAfterwa
   EXPECT_EQ(m.snapshots(), 1);
   m.pressAction();
   EXPECT_TRUE(m.actionRunning());
-  EXPECT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
   EXPECT_TRUE(m.close());
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
 }

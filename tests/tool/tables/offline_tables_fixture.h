@@ -20,6 +20,7 @@
 #include "platform/codepage/utf.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
@@ -64,7 +65,7 @@ class OfflineTablesTest : public ::testing::Test {
   void open() {
     window = new SetTableWindow(context, set, nullptr);
     window->show();
-    QApplication::sendEvent(window, new QEvent(QEvent::WindowActivate));
+    tev::testing::sendActivate(window);
   }
   ui::RecordGrid* grid() { return window->grid(); }
   int rows() { return window->records().recordCount(); }

@@ -17,6 +17,7 @@
 #include "tests/drivesim/sim_errors.h"
 #include "tests/drivesim/sim_tables.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/window_events.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/shell/fake_common_windows.h"
@@ -61,7 +62,7 @@ class TablesE2E : public SimulatorTest {
     window->pressButton(MainControl::cmdSetTable);
     table = qobject_cast<SetTableWindow*>(ui::WindowList::instance().find("frmSetTable"));
     ASSERT_TRUE(table);
-    QApplication::sendEvent(table, new QEvent(QEvent::WindowActivate));
+    tev::testing::sendActivate(table);
   }
   // The main window connected to a J6 drive.
   void connect() {

@@ -233,7 +233,7 @@ TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {
   ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
   click("cmdClear");
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().alarms.any(); })) << "the drive's alarm is reset";
-  EXPECT_TRUE(waitFor([&] { return rows().empty(); }, kWaitMs)) << "one read follows";
+  ASSERT_TRUE(waitFor([&] { return rows().empty(); }, kWaitMs)) << "one read follows";
   EXPECT_FALSE(m.timerActive()) << "and no polling";
   raise(10, 0);
 

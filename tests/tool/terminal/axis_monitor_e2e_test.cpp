@@ -66,15 +66,15 @@ TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
   EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{320, 321, 322, 320}));
 
   servo(true);
-  EXPECT_TRUE(waitFor([&] { return m.lampLit(1, 9); }, kAxisWaitMs)) << "servo ready follows the stream";
+  ASSERT_TRUE(waitFor([&] { return m.lampLit(1, 9); }, kAxisWaitMs)) << "servo ready follows the stream";
   servo(false);
-  EXPECT_TRUE(waitFor([&] { return !m.lampLit(1, 9); }, kAxisWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !m.lampLit(1, 9); }, kAxisWaitMs));
 
   // StopAction presses the monitor's button.
   window->StopAction();
   EXPECT_FALSE(m.actionRunning());
   EXPECT_EQ(countSince(since, kAxisLinkStop), 1U);
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kAxisWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !streaming(); }, kAxisWaitMs));
 
   // Another window's status read redraws the stopped monitor. (The main
   // window's own status poll may do it first: it redraws the same way.)
@@ -132,7 +132,7 @@ TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorSta
   AxisMonitorWindow& again = open();
   again.pressAction();
   EXPECT_TRUE(again.actionRunning()) << "the stream of the closed window no longer holds the channel";
-  EXPECT_TRUE(waitFor([&] { return streaming(); }, kAxisWaitMs));
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kAxisWaitMs));
   again.pressAction();
   EXPECT_FALSE(again.actionRunning());
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "tests/tool/shell/e2e/simulator_fixture.h"
@@ -83,7 +84,11 @@ class MonitorE2E : public SimulatorTest {
     window->pressButton(button);
     EXPECT_TRUE(waitFor([name] { return ui::WindowList::instance().isShown(name); }, kMonitorWaitMs));
     monitor = dynamic_cast<Window*>(ui::WindowList::instance().find(name));
-    EXPECT_NE(monitor, nullptr);
+    if (!monitor) {
+      // The case ends here instead of reading through a null window.
+      ADD_FAILURE() << name << " did not open";
+      throw std::runtime_error("the monitor did not open");
+    }
     EXPECT_TRUE(waitFor([&] { return monitor->firstActivationDone(); }, kMonitorWaitMs));
     EXPECT_EQ(context.menuSlots.wSlotDsp, slot);
     return *monitor;

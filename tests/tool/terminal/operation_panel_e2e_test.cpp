@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <stdexcept>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_errors.h"
@@ -129,7 +130,11 @@ class OperationPanelE2E : public SimulatorTest {
     window->pressButton(MainControl::cmdOpeOpe);
     EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
     panel = dynamic_cast<OperationPanelWindow*>(ui::WindowList::instance().find("frmOpe"));
-    EXPECT_NE(panel, nullptr);
+    if (!panel) {
+      // The case ends here instead of reading through a null window.
+      ADD_FAILURE() << "the operation panel did not open";
+      throw std::runtime_error("no operation panel");
+    }
     EXPECT_TRUE(waitFor([&] { return panel->firstActivationDone() && !panel->model().uploading(); }, kOpeWaitMs));
     EXPECT_TRUE(panel->model().controlsEnabled());
     EXPECT_EQ(context.menuSlots.wSlotOpe, 1);

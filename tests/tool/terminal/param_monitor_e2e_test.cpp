@@ -168,7 +168,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   ASSERT_EQ(starts.size(), 1U);
   const auto& r = starts[0];
   EXPECT_EQ((std::vector<int>{r.h(0), r.h(1), r.h(2), r.h(3)}), (std::vector<int>{340, 342, hidden, 371}));
-  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "1234"; }, kParamWaitMs));
+  ASSERT_TRUE(waitFor([&] { return box(m, 0) == "1234"; }, kParamWaitMs));
   EXPECT_EQ(box(m, 1), "FFFF");
   const int hiddenValue = sim([hidden](drivesim::SimDrive& d) { return d.state().params.find(hidden)->value; });
   EXPECT_EQ(m.formats()[2], context.driveModel().values.value(hidden)->wDataExp);
@@ -179,7 +179,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
     d.state().waveforms[340] = [](double) { return -42; };
     return 0;
   });
-  EXPECT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kParamWaitMs));
+  ASSERT_TRUE(waitFor([&] { return box(m, 0) == "-42"; }, kParamWaitMs));
   m.show();
   QApplication::processEvents();
   tev::testing::saveScreenshot(m, "terminal_parameter_monitor_running.png");
@@ -199,7 +199,7 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   EXPECT_FALSE(m.actionRunning());
   EXPECT_EQ(sentSince(since, kParamLinkStop).size(), 1U);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(m.sourceList(i)->isEnabled());
-  EXPECT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
+  ASSERT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
   const QString before = box(m, 0);
   m.RecvCycle(0, 1, 0, 0, record(555, 0, 0, 0));
   EXPECT_EQ(box(m, 0), before);

@@ -5,9 +5,11 @@
 // showed; the tools' window; a scripted key-state source; a library that
 // fails on purpose or hands the calls on to the real one.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autofilter/autofilter.h"
@@ -53,6 +55,7 @@ class RecordingBusy : public FilterBusyView {
  public:
   bool frameEnabled = true;
   bool progressShown = false;
+  int progressShows = 0;
   std::int32_t progressMax = -1;
   std::int32_t progressCaption = -1;
   std::vector<std::int32_t> progressValues;
@@ -62,12 +65,19 @@ class RecordingBusy : public FilterBusyView {
   void setFrameEnabled(bool enabled) override { frameEnabled = enabled; }
   void showProgress(std::int32_t max, std::int32_t captionId) override {
     progressShown = true;
+    ++progressShows;
     progressMax = max;
     progressCaption = captionId;
   }
   void setProgressValue(std::int32_t value) override { progressValues.push_back(value); }
   void closeProgress() override { progressShown = false; }
-  void setPointer(std::int16_t p) override { pointer = p; }
+  // Runs once inside the next pointer change, before it lands, as the
+  // program's events run while it sets the pointer window by window.
+  std::function<void()> duringPointer;
+  void setPointer(std::int16_t p) override {
+    if (duringPointer) std::exchange(duringPointer, nullptr)();
+    pointer = p;
+  }
   void focusWindow() override { ++focused; }
 };
 

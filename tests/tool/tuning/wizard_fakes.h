@@ -4,6 +4,7 @@
 // records messages and write-progress steps and closes through the model's
 // close rules, timers that tests fire, and the model wired to them.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,6 +27,8 @@ class ScriptedWizardLink : public WizardLink {
   std::set<std::int32_t> refuseGet;
   std::int32_t registResult = 0;
   std::int32_t tableStartResult = 0;
+  // What arrives while the table upload's start lets window events run.
+  std::function<void()> duringTableStart;
   std::int32_t changeModeResult = 0;
   std::int32_t servoResult = 0;
   std::int32_t moveResult = 0;
@@ -73,6 +76,7 @@ class ScriptedWizardLink : public WizardLink {
   }
   std::int32_t tableStart() override {
     ++tableStarts;
+    if (duringTableStart) duringTableStart();
     return tableStartResult;
   }
   std::int32_t servoControl(bool on) override {

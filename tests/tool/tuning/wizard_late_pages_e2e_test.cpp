@@ -117,7 +117,7 @@ TEST_F(WizardLatePagesE2E, TheFftButtonShowsOneFrequencyWindowAtTheFrontAndTouch
   w->activateWindow();
   ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == w; }, 3000));
   button(*w, "cmdFFT")->click();
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == fra; }, 3000)) << "brought to the front";
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == fra; }, 3000)) << "brought to the front";
   EXPECT_EQ(shownNamed("frmFRA"), 1);
   EXPECT_EQ(context.menuSlots.wSlotDsp, displaySlot);
   EXPECT_EQ(context.menuSlots.wSlotTools, 1);
@@ -129,7 +129,7 @@ TEST_F(WizardLatePagesE2E, TheFftButtonShowsOneFrequencyWindowAtTheFrontAndTouch
   context.connection.boFeatureFRA = false;
   const std::int32_t freedSlot = context.menuSlots.wSlotDsp;
   button(*w, "cmdFFT")->click();
-  EXPECT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmFFT"); }));
+  ASSERT_TRUE(waitFor([] { return ui::WindowList::instance().isShown("frmFFT"); }));
   EXPECT_FALSE(ui::WindowList::instance().isShown("frmFRA"));
   EXPECT_EQ(context.menuSlots.wSlotDsp, freedSlot);
   // The plain window does not keep the wizard open.
@@ -372,7 +372,7 @@ TEST_F(WizardLatePagesE2E, TheEmergencyStopAbortsARunningTable) {
   EXPECT_TRUE(button(*w, "cmdEmStop")->isEnabled());
   before = mark();
   button(*w, "cmdEmStop")->click();
-  EXPECT_TRUE(waitFor([&] { return !running(); }));
+  ASSERT_TRUE(waitFor([&] { return !running(); }));
   EXPECT_EQ(sentSince(before, kMoveAbortCode).size(), 1u);
   EXPECT_FALSE(w->model().boCmdError);
 }

@@ -286,6 +286,7 @@ TEST_F(Upload, StoresTheRecordsAndEndsWithTheFinalOne) {
   EXPECT_EQ(rig.view.stopActions, 1);
   EXPECT_TRUE(rig.model.boTableReading);
   EXPECT_TRUE(rig.busy.progressShown);
+  EXPECT_EQ(rig.busy.progressShows, 1);
   EXPECT_EQ(rig.busy.progressMax, kTableUploadMax);
   EXPECT_FALSE(rig.model.fmSvTopEnabled);
   rig.model.RecvCycle(0, 0, tableRecord(0, -2, 5, 70000));
@@ -322,6 +323,70 @@ TEST_F(Upload, ARefusedStartRecovers) {
   rig.link.tableStartResult = -1;
   rig.model.vReadTables();
   EXPECT_EQ(rig.link.tableStarts, 1);
+  EXPECT_EQ(rig.busy.progressShows, 0) << "no progress window, not even for a moment";
+  expectRecovered();
+}
+
+// The start lets window events run: what arrives before it returns. An
+// upload that ended meanwhile shows no progress window; one still running
+// shows it with the records already taken.
+TEST_F(Upload, WhatArrivesDuringTheStart) {
+  const struct {
+    const char* name;
+    std::function<void(WizardModel&)> arrive;
+    int shows;
+    std::int32_t firstParam1;
+  } cases[] = {
+      {"an error answer", [](WizardModel& m) { m.RecvError(kTableUploadCommand); }, 0, 0},
+      {"an aborted stream", [](WizardModel& m) { m.RecvCycle(0, -1, tableRecord(0, 0, 0, 0)); }, 0, 0},
+      {"the whole upload",
+       [](WizardModel& m) {
+         m.RecvCycle(0, 0, tableRecord(0, 1, 2, 3));
+         m.RecvCycle(1, 1, tableRecord(64, 4, 5, 6));
+       },
+       0, 3},
+      {"its first records",
+       [](WizardModel& m) {
+         m.RecvCycle(0, 0, tableRecord(0, 1, 2, 3));
+         m.RecvCycle(1, 0, tableRecord(1, 4, 5, 6));
+       },
+       1, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardRig r;
+    r.link.word1 = kStatusAuthRs | kStatusServoOn;
+    r.model.obInitFilterClick(FilterStart::Keep);
+    r.model.cmdNextClick();
+    r.link.duringTableStart = [&] { c.arrive(r.model); };
+    r.model.vReadTables();
+    EXPECT_EQ(r.busy.progressShows, c.shows);
+    EXPECT_EQ(r.tables.udTableEntries[0].wParam1, c.firstParam1);
+    if (c.shows == 0) {
+      EXPECT_FALSE(r.model.uploadRunning());
+      EXPECT_TRUE(r.model.fmSvTopEnabled);
+      EXPECT_FALSE(r.model.boTableReading);
+      EXPECT_EQ(r.busy.pointer, kPointerDefault);
+      continue;
+    }
+    EXPECT_TRUE(r.busy.progressShown);
+    ASSERT_FALSE(r.busy.progressValues.empty());
+    EXPECT_EQ(r.busy.progressValues.back(), 2) << "the bar counts the records taken";
+    EXPECT_FALSE(r.model.fmSvTopEnabled);
+    EXPECT_TRUE(r.model.uploadRunning());
+    r.model.RecvCycle(2, 1, tableRecord(64, 7, 8, 9));
+    EXPECT_FALSE(r.busy.progressShown);
+    EXPECT_FALSE(r.model.uploadRunning());
+    EXPECT_TRUE(r.model.fmSvTopEnabled);
+  }
+}
+
+// The error answer arrives while the pointer changes to the hourglass, after
+// the progress window showed: the upload ends with the default pointer.
+TEST_F(Upload, AnErrorAnswerWhileThePointerChangesLeavesTheDefaultPointer) {
+  rig.busy.duringPointer = [this] { rig.model.RecvError(kTableUploadCommand); };
+  rig.model.vReadTables();
+  EXPECT_EQ(rig.busy.progressShows, 1);
   expectRecovered();
 }
 

@@ -59,7 +59,7 @@ TEST_F(WizardScopeE2E, TheOscilloscopeOpensWithTheAdjustmentPresetAndKeepsTheWiz
   auto* panel = dynamic_cast<scope::ScopePanelWindow*>(ui::WindowList::instance().find("frmOscilloC"));
   ASSERT_NE(panel, nullptr);
   // The preset's trigger: 20 per division.
-  EXPECT_TRUE(waitFor([&] { return panel->session().scope().udScopeTrigger.wTimeDiv == 20; }, kWaitMs))
+  ASSERT_TRUE(waitFor([&] { return panel->session().scope().udScopeTrigger.wTimeDiv == 20; }, kWaitMs))
       << "the adjustment preset is loaded";
   EXPECT_EQ(context.menuSlots.wSlotTools, 1);
 

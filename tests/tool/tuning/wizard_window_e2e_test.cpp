@@ -2,9 +2,13 @@
 // simulator over a pseudo-terminal, with frmSvWez registered by the test:
 // opening (twice), the blocked groups, the first activation's right question,
 // reads and upload; a refused read row, a partial read with a refused item,
-// the EEPROM write refused and accepted, a refused table upload; the
-// frequency-response window that finds the wizard by its name, keeps it open
-// and makes it reread after a registration. Screenshots of the four pages.
+// the EEPROM write refused and accepted, the table upload's progress window
+// shown only after an accepted start; the frequency-response window that
+// finds the wizard by its name, keeps it open and makes it reread after a
+// registration. Screenshots of the four pages.
+#include <optional>
+
+#include "tests/tool/shell/e2e/progress_shows.h"
 #include "tests/tool/tuning/wizard_e2e_fixture.h"
 #include "tool/tuning/fra_window.h"
 
@@ -46,7 +50,7 @@ TEST_F(WizardE2E, OpensBlocksTheGroupsReadsUploadsAndClosesThroughTheMenu) {
   // The button again brings the open wizard to the front.
   window->activateWindow();
   window->pressButton(MainControl::cmdServoWiz);
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == w; }, 3000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == w; }, 3000));
   int wizards = 0;
   for (QWidget* any : ui::WindowList::instance().windows()) wizards += any->objectName() == "frmSvWez";
   EXPECT_EQ(wizards, 1);
@@ -157,22 +161,70 @@ TEST_F(WizardE2E, TheEepromWriteShowsItsOutcome) {
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.registrations; }), 1);
 }
 
-TEST_F(WizardE2E, ARefusedTableUploadLeavesTheWizardUsable) {
+// A stream of another window holds the channel's cyclic slot.
+class OtherStream : public ui::DriveReceiver {
+ public:
+  bool receiverVisible() const override { return true; }
+};
+
+// The first activation's table upload. A start the link refuses (the drive
+// runs another window's stream, so the channel takes no second one) shows no
+// progress window, not even for a moment; an accepted start shows it once. A
+// start the drive answers with an error was accepted: its window may show
+// until the answer comes. Each leaves the wizard usable with its poll running.
+TEST_F(WizardE2E, TheTableUploadShowsItsProgressWindowOnlyOnceItsStartIsAccepted) {
   ASSERT_NO_FATAL_FAILURE(connect());
-  sim([](drivesim::SimDrive& d) {
-    d.faults().streams[kTableUploadCode].refuse = true;
-    return 0;
-  });
-  WizardWindow* w = open();
-  ASSERT_NE(w, nullptr);
-  EXPECT_FALSE(w->model().boTableReading);
-  EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
-  EXPECT_FALSE(w->model().uploadRunning());
-  EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
-  // The page-1 poll runs on: the upload no longer holds it.
-  button(*w, "cmdNext")->click();
-  w->model().timStatusTick();
-  EXPECT_TRUE(w->timers().running(WizardTimer::Status));
+  struct Case {
+    const char* name;
+    bool otherStream;
+    bool driveRefuses;
+    std::size_t startsSent;
+    std::optional<int> shows;
+    bool uploaded;
+  } cases[] = {
+      {"the link refuses the start: the drive runs another window's stream", true, false, 0, 0, false},
+      {"the drive answers the start with an error", false, true, 1, std::nullopt, false},
+      {"the start is accepted", false, false, 1, 1, true},
+  };
+  const auto entry = sim([](drivesim::SimDrive& d) { return d.state().tables.entries[1]; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.driveModel().tables.udTableEntries[1] = {};
+    onDrive([&](drivesim::SimDrive& d) { d.faults().streams[kTableUploadCode].refuse = c.driveRefuses; });
+    OtherStream other;
+    if (c.otherStream) {
+      ASSERT_EQ(context.wrappers.wAmpRealtimeStart(other, context.settings.wActiveCh, 300, 301, 302, 303), 0);
+    }
+    shell::testing::ProgressShows shows(kTableUploadMax);
+    const int before = mark();
+    WizardWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(sentSince(before, kTableUploadCode).size(), c.startsSent);
+    if (c.shows) {
+      EXPECT_EQ(shows.count, *c.shows);
+    }
+    EXPECT_EQ(context.driveModel().tables.udTableEntries[1].wParam1, c.uploaded ? entry.param1 : 0);
+    EXPECT_FALSE(w->model().boTableReading);
+    EXPECT_TRUE(w->controls().find("fmSvTop")->isEnabled());
+    EXPECT_FALSE(w->model().uploadRunning());
+    EXPECT_NE(w->cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(shell::testing::ProgressShows::anyShown()) << "no progress window left";
+    onDrive([](drivesim::SimDrive& d) { d.faults().streams.erase(kTableUploadCode); });
+    if (c.otherStream) {
+      std::int32_t rc = 0;
+      (void)context.wrappers.csAmpRealtimeStop(context.settings.wActiveCh, rc);
+      ASSERT_EQ(rc, 0);
+    }
+    // The page-1 poll runs on: the upload no longer holds it.
+    button(*w, "cmdNext")->click();
+    w->model().timStatusTick();
+    EXPECT_TRUE(w->timers().running(WizardTimer::Status));
+
+    QPointer<WizardWindow> guard(w);
+    button(*w, "cmdCancel")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard.isNull());
+  }
 }
 
 TEST_F(WizardE2E, TheFrequencyWindowFindsTheWizardKeepsItOpenAndMakesItRereadAfterARegistration) {
