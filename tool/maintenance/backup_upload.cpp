@@ -1,8 +1,19 @@
 #include "tool/maintenance/backup_upload.h"
 
+#include "tool/services/model/io_model.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::maintenance {
+namespace {
+
+// The counts as the tables hold them, for the reads and the bar alike.
+UploadCounts heldCounts(const UploadCounts& c) {
+  using model::IoModel;
+  return {IoModel::heldBitCount(c.inBits), IoModel::heldBitCount(c.outBits), IoModel::heldRegCount(c.inRegs),
+          IoModel::heldRegCount(c.outRegs)};
+}
+
+}  // namespace
 
 BackupUpload::BackupUpload(UploadPort& port, TransferScope scope)
     : port_(port),
@@ -17,7 +28,7 @@ bool BackupUpload::start() {
   hiddenByUpload_ = false;
   port_.setUploading(true);
   port_.setButtons(false);
-  counts_ = scopeHasIo(scope_) ? link().ioCounts() : UploadCounts{};
+  counts_ = scopeHasIo(scope_) ? heldCounts(link().ioCounts()) : UploadCounts{};
   std::int32_t maximum = 0;
   switch (scope_) {
     case TransferScope::Whole: maximum = counts_.sum() + kBarTotal; break;

@@ -6,7 +6,8 @@
 //
 //   1. the monitors stop; with drive-bound windows open the user is asked
 //      (message 16) and they close, or nothing happens;
-//   2. the progress window shows, its maximum the four I/O counts + 194;
+//   2. the progress window shows, its maximum the four I/O counts + 194
+//      (each count held to 0-64 bits or 0-8 registers);
 //   3. the assignment of every input and output bit, the two logic words and
 //      the initial words are read, one step each (the bar advances per bit
 //      and per logic word);

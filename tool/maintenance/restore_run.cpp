@@ -18,8 +18,8 @@ constexpr const char* kNg = "NG";
 constexpr const char* kSkip = "SKIP";
 constexpr const char* kDownloadNg = "Download NG";
 
-std::int32_t bitsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, 64); }
-std::int32_t regsOf(std::int16_t count) { return std::clamp<std::int32_t>(count, 0, model::kIoDim - 1); }
+std::int32_t bitsOf(std::int16_t count) { return model::IoModel::heldBitCount(count); }
+std::int32_t regsOf(std::int16_t count) { return model::IoModel::heldRegCount(count); }
 
 }  // namespace
 

@@ -228,6 +228,43 @@ TEST_F(BackupUploadTest, EarlyFinalParameterJumpsAndLongListsStopAtTheMaximum) {
   EXPECT_EQ(longPort.uploadedCount, 1);
 }
 
+// Counts outside what the tables hold size the bar and the reads as counts
+// held to 0-64 bits and 0-8 registers: the bar's maximum never falls below 0
+// and the upload ends complete at it.
+TEST_F(BackupUploadTest, CountsOutOfRangeAreHeldForTheBarAndTheReads) {
+  const struct {
+    UploadCounts counts;
+    std::int32_t maximum;
+    std::int32_t reads;  // assignment reads
+  } cases[] = {
+      {{12, 6, -300, 0}, 12 + 6 + 194, 18},
+      {{-5, 6, 0, 9}, 6 + 8 + 194, 6},
+      {{100, -32768, 32767, -1}, 64 + 8 + 194, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maximum);
+    ScriptedPort held;
+    held.counts = c.counts;
+    BackupUpload run(held);
+    ASSERT_TRUE(run.start());
+    held.runEvents();
+    EXPECT_EQ(held.maximum, c.maximum);
+    EXPECT_EQ(run.barMaximum(), c.maximum);
+    EXPECT_EQ(std::count_if(held.calls.begin(), held.calls.end(),
+                            [](const std::string& call) { return call.starts_with("in ") || call.starts_with("out "); }),
+              c.reads);
+    for (int i = 0; i < 128; ++i) run.record(i == 127 ? 1 : 0, rec(kComParamList));
+    held.runEvents();
+    for (int i = 0; i < 64; ++i) run.record(i == 63 ? 1 : 0, rec(kComTableList));
+    EXPECT_EQ(held.uploadedCount, 1);
+    EXPECT_EQ(held.barNow(), c.maximum) << "complete";
+    for (std::int32_t v : held.bar) {
+      EXPECT_GE(v, 0);
+      EXPECT_LE(v, c.maximum);
+    }
+  }
+}
+
 TEST_F(BackupUploadTest, EachDriveCallIsOneStepInOrder) {
   port.counts = {2, 1, 1, 1};
   port.status1 = 0;

@@ -143,7 +143,10 @@ std::string keyValue(std::u16string_view line) {
 class Load {
  public:
   Load(const DataFileContext& ctx, std::int32_t mode, std::vector<SkippedLine>& skipped)
-      : ctx_(ctx), live_(mode != kLoadViewer), skipped_(skipped) {
+      : ctx_(ctx),
+        live_(mode != kLoadViewer),
+        keepDriveCounts_(live_ && ctx.drive.boPortOpen()),
+        skipped_(skipped) {
     const ViewerTables& viewer = ctx.viewer;
     stage_.viewFamily = viewer.wViewFamily;
     if (live_) {
@@ -319,6 +322,10 @@ class Load {
   }
 
   void storeCount(const IoCountData& d) {
+    // The live counts are the connected drive's, read at the connection: a
+    // file's counts (another drive's, or this one's of another time) would
+    // size the next reads and the backup by what the drive does not have.
+    if (keepDriveCounts_) return;
     switch (d.kind) {
       case IoCountData::Kind::InBit:
         stage_.io.hInBitCount = d.count;
@@ -359,6 +366,7 @@ class Load {
 
   const DataFileContext& ctx_;
   const bool live_;
+  const bool keepDriveCounts_;  // a live load while a port is open
   std::vector<SkippedLine>& skipped_;
   Staging stage_;
   IoCoverage cover_;

@@ -16,6 +16,8 @@
 //   1  live, and while no port is open the loaded parameters are checked
 //      against their ranges and the missing ones listed (the load report)
 //   2  live, no check
+// While a port is open a live load keeps the connected drive's I/O counts;
+// elsewhere a file's counts are taken, held to 0-64 bits and 0-8 registers.
 // Table lines always go to the viewer's operation table.
 // The drive the file's header block names goes with the values: to the
 // viewer's identity in mode 0; in modes 1 and 2 to the live parameters'

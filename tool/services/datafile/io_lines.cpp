@@ -1,6 +1,7 @@
 #include "tool/services/datafile/io_lines.h"
 
 #include "tool/services/datafile/text_columns.h"
+#include "tool/services/model/io_model.h"
 
 namespace tev::datafile {
 namespace {
@@ -98,7 +99,9 @@ LineParse<IoCountData> parseIoCountLine(std::u16string_view line) {
     if (lower.find(key) == std::u16string::npos) continue;
     std::optional<std::int32_t> count = leadingInteger(columnText(line, 27), INT16_MIN, INT16_MAX);
     if (!count) return Result::refused("the count lies outside 16 bits");
-    return Result::parsed({kind, static_cast<std::int16_t>(*count)});
+    // Held to what the tables hold, as the drive's counts are.
+    const bool bits = kind == Kind::InBit || kind == Kind::OutBit;
+    return Result::parsed({kind, bits ? model::IoModel::heldBitCount(*count) : model::IoModel::heldRegCount(*count)});
   }
   return Result::ignored();
 }

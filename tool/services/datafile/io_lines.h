@@ -53,8 +53,9 @@ void vAddLogicLine(std::u16string& buffer, std::int32_t block, std::int32_t bitC
 // count does not fill, and through block 7 at the most.
 std::int32_t logicRowCount(std::int32_t bitCount);
 
-// Reading. Bits that a row does not give (fewer than eight flags) keep their
-// values: `mask` marks the bits given, `bits` their values.
+// Reading. A count is held to 0-64 bits or 0-8 registers; one beyond 16
+// bits refuses the file. Bits that a row does not give (fewer than eight
+// flags) keep their values: `mask` marks the bits given, `bits` their values.
 struct IoCountData {
   enum class Kind { InBit, OutBit, InReg, OutReg } kind = Kind::InBit;
   std::int16_t count = 0;

@@ -31,13 +31,12 @@ void fillName(IoName& name, const Fields& fields, std::size_t first) {
 void IoModel::vTakeDriveIoCounts(std::int16_t inBits, std::int16_t outBits, std::int16_t inRegs,
                                  std::int16_t outRegs) {
   const auto bits = [](std::int16_t count, std::int16_t fallback) {
-    return count < 1 ? fallback : std::min(count, kMaxBitCount);
+    return count < 1 ? fallback : heldBitCount(count);
   };
-  const auto regs = [](std::int16_t count) { return std::clamp<std::int16_t>(count, 0, kMaxRegCount); };
   hInBitCount = bits(inBits, kDefaultInBitCount);
   hOutBitCount = bits(outBits, kDefaultOutBitCount);
-  hInRegCount = regs(inRegs);
-  hOutRegCount = regs(outRegs);
+  hInRegCount = heldRegCount(inRegs);
+  hOutRegCount = heldRegCount(outRegs);
 }
 
 void IoModel::vResetIoTables() {

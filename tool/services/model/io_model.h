@@ -11,6 +11,7 @@
 // Indexes from files or from the drive outside 0..8 are skipped and counted
 // (`wRejectedEntries`); a bit count above 64 is clamped to the table.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -72,8 +73,15 @@ class IoModel {
   static constexpr std::int16_t kDefaultOutBitCount = 6;
   static constexpr std::int16_t kMaxBitCount = kIoBlocksInUse * 8;
   static constexpr std::int16_t kMaxRegCount = kIoDim - 1;
-  // Takes the four counts a drive reported, each held to its valid range so
-  // that no window sizes a bar or a loop by a negative or oversized count: a
+  // A count held to what the tables hold: 0-64 bits, 0-8 registers, so that
+  // no window sizes a bar or a loop by a negative or oversized count.
+  static constexpr std::int16_t heldBitCount(std::int32_t count) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, kMaxBitCount));
+  }
+  static constexpr std::int16_t heldRegCount(std::int32_t count) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, kMaxRegCount));
+  }
+  // Takes the four counts a drive reported, each held to its valid range: a
   // bit count below 1 becomes the default, one above 64 becomes 64; a
   // register count is held to 0-8.
   void vTakeDriveIoCounts(std::int16_t inBits, std::int16_t outBits, std::int16_t inRegs, std::int16_t outRegs);

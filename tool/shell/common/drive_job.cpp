@@ -10,7 +10,8 @@ void DriveJob::begin(std::int32_t maximum) {
   steps_.clear();
   next_ = 0;
   bar_ = 0;
-  max_ = maximum;
+  // A bar runs from 0: a maximum below that is an empty bar.
+  max_ = std::max(maximum, 0);
   failure_.clear();
 }
 

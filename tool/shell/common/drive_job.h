@@ -34,8 +34,8 @@ class DriveJob {
   // The run's generation: a step posted by an earlier run does nothing.
   std::uint64_t run() const { return run_; }
 
-  // A new run: the bar at 0 of `maximum`, the failure text cleared; the
-  // steps of any earlier run are dropped.
+  // A new run: the bar at 0 of `maximum` (0 for one below 0), the failure
+  // text cleared; the steps of any earlier run are dropped.
   void begin(std::int32_t maximum = 0);
   // Walks `steps`, one a turn, from the next turn on; steps that begin
   // another run or end this one stop the walk.

@@ -181,6 +181,36 @@ TEST(IoLines, LogicRowsReadBack) {
   EXPECT_EQ(parseLogicLine(u"#-----------------------+------------------------").verdict, LineVerdict::Ignored);
 }
 
+// A count of 16 bits is held to what the tables hold, as the drive's counts
+// are: 0 to 64 bits and 0 to 8 registers a direction.
+TEST(IoLines, CountsAreHeldToTheirRange) {
+  using Kind = IoCountData::Kind;
+  const struct {
+    const char16_t* line;
+    Kind kind;
+    std::int16_t count;
+  } cases[] = {
+      {u"In Bit                  | 12", Kind::InBit, 12},
+      {u"In Bit                  | 64", Kind::InBit, 64},
+      {u"In Bit                  | 65", Kind::InBit, 64},
+      {u"In Bit                  | 0", Kind::InBit, 0},
+      {u"In Bit                  | -5", Kind::InBit, 0},
+      {u"Out Bit                 | 32767", Kind::OutBit, 64},
+      {u"Out Bit                 | -32768", Kind::OutBit, 0},
+      {u"In Reg                  | -300", Kind::InReg, 0},
+      {u"In Reg                  | 8", Kind::InReg, 8},
+      {u"Out Reg                 | 9", Kind::OutReg, 8},
+      {u"Out Reg                 | 2", Kind::OutReg, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string line = testing::u8(c.line);
+    const LineParse<IoCountData> count = parseIoCountLine(c.line);
+    ASSERT_EQ(count.verdict, LineVerdict::Parsed) << line;
+    EXPECT_EQ(count.data.kind, c.kind) << line;
+    EXPECT_EQ(count.data.count, c.count) << line;
+  }
+}
+
 TEST(IoLines, CountAndRegisterRows) {
   LineParse<IoCountData> count = parseIoCountLine(u"Out Bit                 | 8");
   ASSERT_EQ(count.verdict, LineVerdict::Parsed);
@@ -191,6 +221,8 @@ TEST(IoLines, CountAndRegisterRows) {
   EXPECT_EQ(count.data.kind, IoCountData::Kind::InReg);
   EXPECT_EQ(parseIoCountLine(u"In Bit                  | 40000").verdict, LineVerdict::Refused);
   EXPECT_EQ(parseIoCountLine(u"Volume                  | 4").verdict, LineVerdict::Ignored);
+
+  EXPECT_EQ(parseIoCountLine(u"Out Reg                 | -40000").verdict, LineVerdict::Refused);
 
   LineParse<RegAssignRowData> reg = parseRegAssignLine(u"3                         2");
   ASSERT_EQ(reg.verdict, LineVerdict::Parsed);

@@ -237,7 +237,19 @@ TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
         }
       }
       if (kind.io) {
-        expectSameIo(live ? liveIoTables(model->io) : viewer.io, sourceIo, false);
+        IoTables got = live ? liveIoTables(model->io) : viewer.io;
+        if (live) {
+          // The port is open: the connected drive's counts stay, the rest is the file's.
+          EXPECT_EQ(got.hInBitCount, before.liveIo.hInBitCount);
+          EXPECT_EQ(got.hOutBitCount, before.liveIo.hOutBitCount);
+          EXPECT_EQ(got.hInRegCount, before.liveIo.hInRegCount);
+          EXPECT_EQ(got.hOutRegCount, before.liveIo.hOutRegCount);
+          got.hInBitCount = sourceIo.hInBitCount;
+          got.hOutBitCount = sourceIo.hOutBitCount;
+          got.hInRegCount = sourceIo.hInRegCount;
+          got.hOutRegCount = sourceIo.hOutRegCount;
+        }
+        expectSameIo(got, sourceIo, false);
       }
       if (!live) {
         // The viewer's I/O comes from this file alone: whole and marked, or
@@ -664,6 +676,55 @@ TEST_F(DataFileReaderTest, CheckedLoadWithAPortOpenShowsNoReport) {
   drive.portOpen = true;
   ASSERT_EQ(load(kLoadChecked, write(DataFileKind::Table, "a.tbl")), 0) << failure;
   EXPECT_EQ(ui.statusShown, 0);
+}
+
+// The I/O counts of a file: held to their range wherever they go, and never
+// in place of the connected drive's while a port is open.
+TEST_F(DataFileReaderTest, AFilesIoCountsAreHeldAndNeverReplaceTheConnectedDrives) {
+  const auto path = writeText("counts.wha",
+                              "-- Tev09 series --\r\n"
+                              "\r\n"
+                              "TevJ6\r\n"
+                              "\r\n"
+                              "{Physical I/O Information}\r\n"
+                              "In Bit                  | 20\r\n"
+                              "Out Bit                 | 70\r\n"
+                              "In Reg                  | -300\r\n"
+                              "Out Reg                 | 3\r\n");
+  using Counts = std::array<std::int16_t, 4>;
+  auto liveCounts = [&] {
+    const model::IoModel& io = model->io;
+    return Counts{io.hInBitCount, io.hOutBitCount, io.hInRegCount, io.hOutRegCount};
+  };
+  auto viewerCounts = [&] {
+    return Counts{viewer.io.hInBitCount, viewer.io.hOutBitCount, viewer.io.hInRegCount, viewer.io.hOutRegCount};
+  };
+  const Counts drives{12, 6, 2, 2};
+  const Counts files{20, 64, 0, 3};
+  const Counts viewerBefore{1, 1, 1, 1};
+  const struct {
+    const char* name;
+    bool portOpen;
+    std::int32_t mode;
+    Counts live;
+    Counts view;
+  } cases[] = {
+      {"checked load while connected", true, kLoadChecked, drives, viewerBefore},
+      {"live load while connected", true, kLoadLive, drives, viewerBefore},
+      {"checked load offline", false, kLoadChecked, files, viewerBefore},
+      {"live load offline", false, kLoadLive, files, viewerBefore},
+      {"viewer load while connected", true, kLoadViewer, drives, files},
+      {"viewer load offline", false, kLoadViewer, drives, files},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.portOpen = c.portOpen;
+    model->io.vTakeDriveIoCounts(drives[0], drives[1], drives[2], drives[3]);
+    viewer.io.hInBitCount = viewer.io.hOutBitCount = viewer.io.hInRegCount = viewer.io.hOutRegCount = 1;
+    ASSERT_EQ(load(c.mode, path), 0) << failure;
+    EXPECT_EQ(liveCounts(), c.live);
+    EXPECT_EQ(viewerCounts(), c.view);
+  }
 }
 
 TEST_F(DataFileReaderTest, OlderFilesSectionsInAnyOrderAndLinesThatStayInTheDisplay) {

@@ -94,6 +94,22 @@ TEST_F(DriveJobTest, TheBarStaysWithinItsMaximumAndShowsInTheProgressWindow) {
   EXPECT_EQ(job.bar(), 2) << "kept without a window";
 }
 
+// A maximum computed below 0 (counts that were never the drive's) gives a
+// bar of 0 to 0 that every value keeps at 0, in the window as well.
+TEST_F(DriveJobTest, ANegativeMaximumGivesAnEmptyBar) {
+  job.begin(-85);
+  EXPECT_EQ(job.barMaximum(), 0);
+  job.showProgress(1114);
+  auto* view = static_cast<testing::FakeProgress*>(progress.view());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->maximum(), 0.0);
+  for (const std::int32_t value : {-300, -1, 0, 1, 212}) {
+    job.setBar(value);
+    EXPECT_EQ(job.bar(), 0) << value;
+    EXPECT_EQ(view->value(), 0.0) << value;
+  }
+}
+
 TEST_F(DriveJobTest, ABeginClearsTheFailure) {
   job.begin();
   job.setFailure("the logic of the inputs");
