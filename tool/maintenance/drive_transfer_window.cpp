@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "tool/maintenance/transfer_text.h"
 #include "tool/services/config/window_rect.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
@@ -111,15 +112,8 @@ void DriveTransferWindow::uploadCommand() { (void)upload_.start(); }
 
 void DriveTransferWindow::downloadCommand() {
   if (restore_ && restore_->running()) return;
-  std::vector<ListedParam> params;
-  const model::ParamList& list = context().driveModel().params;
-  const std::int32_t count = std::clamp(list.wParamCount, 0, model::kDefSlots);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const model::ParamDef& def = list.udParams[static_cast<std::size_t>(i)];
-    params.push_back({def.wNo, def.csName});
-  }
-  restore_ = std::make_unique<RestoreRun>(static_cast<RestorePort&>(*this), context().viewerTables(), std::move(params),
-                                          kind_.scope);
+  restore_ = std::make_unique<RestoreRun>(static_cast<RestorePort&>(*this), context().viewerTables(),
+                                          listedParams(context().driveModel().params), kind_.scope);
   (void)restore_->start();
 }
 
@@ -194,27 +188,7 @@ void DriveTransferWindow::setPointer(std::int16_t pointer) {
 void DriveTransferWindow::uploaded() {
   progress_.close();
   activateWindow();
-  model::DriveModel& model = context().driveModel();
-  datafile::ViewerTables& viewer = context().viewerTables();
-  const TransferScope scope = kind_.scope;
-  if (scopeHasParams(scope)) viewer.vSnapParamValues(model.values, model::kFlagOff);
-  if (scopeHasTables(scope)) viewer.vSnapTableEntries(model.tables);
-  if (scopeHasIo(scope)) viewer.vSnapIoTables(model.io);
-  // The viewer's tables now hold the connected drive's set.
-  viewer.udViewIdentity = datafile::driveIdentity(context().drive);
-  // The text is built whole, then shown.
-  datafile::StringTextBuffer text;
-  datafile::DataFileWriter writer(fileContext());
-  writer.vWriteBackupHeader(text);
-  writer.vWriteBackupDate(text);
-  if (scopeHasParams(scope)) writer.vWriteViewerParamSection(text);
-  if (scopeHasTables(scope)) writer.vWriteTableSection(text);
-  if (scopeHasIo(scope)) {
-    const datafile::IoTables& io = viewer.io;
-    writer.vWriteIoSection(text, io.hInBitCount, io.hOutBitCount, io.udIoAssignIn, io.udIoAssignOut, io.wIoMap1,
-                           io.wIoMap2);
-  }
-  const std::u16string built = text.text();
+  const std::u16string built = uploadedText(fileContext(), kind_.scope);
   setViewText(QString::fromUtf16(built.data(), static_cast<qsizetype>(built.size())));
 }
 
