@@ -163,6 +163,13 @@ const ReferenceLayout& layoutOf(ReferenceKind kind) {
 
 bool isParameterKind(ReferenceKind kind) { return kind != ReferenceKind::Monitors; }
 
+// The number kept by the selected row of a list box, or nothing.
+std::optional<std::int32_t> selectedRowNumber(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return selected.front()->data(kNumberRole).toInt();
+}
+
 }  // namespace
 
 ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, ReferenceKind kind, QWidget* owner)
@@ -184,7 +191,9 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
   } else {
     list_ = controls().get<QListWidget>("lstList");
     entries = list_;
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { showInfo(); });
+    // A mouse press makes the row current before it selects it, so the
+    // selection, not the current row, tells which entry was chosen.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { showInfo(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
   }
   services::vSetListFont(entries);
@@ -241,9 +250,7 @@ std::optional<std::int32_t> ReferenceListWindow::selectedNumber() const {
     if (!item) return std::nullopt;
     return referenceItemNumber(item->text(0).toStdString());
   }
-  const QListWidgetItem* item = list_->currentItem();
-  if (!item || !item->isSelected()) return std::nullopt;
-  return item->data(kNumberRole).toInt();
+  return selectedRowNumber(list_);
 }
 
 void ReferenceListWindow::showInfo() {
@@ -353,7 +360,7 @@ CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* ow
   services::vSetListFont(list_);
   memo_ = makeMemo(this, kComMemo);
   connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { showMemo(); });
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { showMemo(); });
   int select = -1;
   for (const ReferenceRow& row : commandReferenceRows(context_.driveModel().commands)) {
     auto* item = new QListWidgetItem(qText(row.text), list_);
@@ -366,9 +373,9 @@ CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* ow
 CommandListWindow::~CommandListWindow() = default;
 
 void CommandListWindow::showMemo() {
-  const QListWidgetItem* item = list_->currentItem();
-  if (!item) return;
-  const std::int32_t index = item->data(kNumberRole).toInt();
+  const auto selected = selectedRowNumber(list_);
+  if (!selected) return;
+  const std::int32_t index = *selected;
   const auto memo = commandMemo(context_.driveModel().commands, index);
   if (!memo) return;
   if (memo_) memo_->setText(qText(*memo));
