@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <cstdint>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
@@ -56,7 +58,59 @@ class ReferenceListE2E : public SimulatorTest {
     ADD_FAILURE() << "no row of " << number;
   }
   static QString result(ReferenceListWindow& w) { return w.controls().get<QLineEdit>("txtResult")->text(); }
+  static QString box(ReferenceListWindow& w, const char* name) { return w.controls().get<QLineEdit>(name)->text(); }
+  // A mouse click on the row of `number`, scrolled into view first.
+  static void click(ReferenceListWindow& w, int number) {
+    QListWidget* list = w.list();
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->data(Qt::UserRole).toInt() == number) {
+        list->scrollToItem(list->item(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row of " << number;
+  }
 };
+
+// The range boxes show the limits of the drive's parameter information, each
+// in the parameter's display format; equal limits stand for the whole 32-bit
+// range. The limits stay through a new merge of the working list (as the
+// drive type's dialog and the start of offline work make), and the parameter
+// editor's check takes the same limits.
+TEST_F(ReferenceListE2E, TheRangeBoxesShowTheDrivesLimits) {
+  connect();
+  const struct {
+    int number;
+    const char* min;
+    const char* max;
+    std::int32_t low, high;  // the limits the parameter editor checks
+  } cases[] = {
+      {0, " 0", " 10000", 0, 10000},  // decimal
+      {1, " 1", " 30", 1, 30},
+      {7, " 10", " 5000", 10, 5000},
+      {50, "-2147483648", " 2147483647", INT32_MIN, INT32_MAX},  // the drive's own full range
+      {38, "H80000000", "H7FFFFFFF", INT32_MIN, INT32_MAX},      // a bit register: equal limits, hexadecimal
+  };
+  for (const bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "after a new merge" : "after the connection");
+    if (merged) context.driveModel().params.vMergeParamList();
+    ReferenceListWindow w(context, ReferenceKind::Parameters);
+    w.show();
+    QApplication::processEvents();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.number);
+      click(w, c.number);
+      EXPECT_EQ(box(w, "txtMin").toStdString(), c.min);
+      EXPECT_EQ(box(w, "txtMax").toStdString(), c.max);
+      std::int32_t low = 0, high = 0;
+      EXPECT_TRUE(context.driveModel().params.boGetParamRange(c.number, low, high));
+      EXPECT_EQ(low, c.low);
+      EXPECT_EQ(high, c.high);
+    }
+    w.close();
+  }
+}
 
 TEST_F(ReferenceListE2E, ReadsShowTheDrivesValueOrAnErrorButNeverAFalseZero) {
   connect();

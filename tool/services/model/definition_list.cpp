@@ -62,8 +62,10 @@ void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamD
   w.wNo = d.wNo;
   w.csName = d.csName;
   w.csAlias = src.csAlias;
-  w.wMin = src.wMin;
-  w.wMax = src.wMax;
+  // The limits are the drive's: its parameter information gives them to its
+  // list, and a definition file has none.
+  w.wMin = d.wMin;
+  w.wMax = d.wMax;
   w.csUnit = src.csUnit;
   w.csMemo = keepTexts ? src.csMemo : std::string();
   if (graph == GraphField::Take) w.csGraph = keepTexts ? src.csGraph : std::string();

@@ -33,8 +33,8 @@ std::int32_t loadDefinitionText(std::string_view text, DefArray& list, std::int3
 enum class GraphField { Take, Leave };
 
 // Appends to the working list the entry of drive entry `d`, completed from the
-// first file entry of its number when `fileLoaded`: number, name and hidden
-// flag from the drive; alias, limits, unit, memo (and graph) from the file
+// first file entry of its number when `fileLoaded`: number, name, hidden flag
+// and limits from the drive; alias, unit, memo (and graph) from the file
 // entry, or from the drive entry with empty memo and graph when the file has
 // no such number; from the drive entry alone without a file.
 void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamDef& d, const DefArray& file,

@@ -207,6 +207,37 @@ TEST_F(ParamListTest, InformationRecordsSearchFromTheLastPosition) {
   EXPECT_EQ(params.wParamInfoPos, 1);
 }
 
+// A merge after the information upload (the drive type's, the start of
+// offline work) keeps the drive's limits, for the lists and the input check.
+TEST_F(ParamListTest, AMergeAfterTheInformationKeepsTheDrivesLimits) {
+  loadFile("1,One,,rpm,,\r\n2,Two,,,,\r\n");
+  for (std::int16_t no : {1, 2, 3}) addDrive(no, "p", 0);
+  params.vMergeParamList();
+  params.vResetParamInfoPos();
+  params.vStoreParamInfoRec(1, kAttrVisible, DATA_DEC, 1, 0, 10000);
+  params.vStoreParamInfoRec(2, kAttrVisible, DATA_DEC, 1, -5, 30);
+  params.vStoreParamInfoRec(3, kAttrVisible, DATA_DEC, 0, 10, 20);  // no limits
+  params.vMergeParamList();
+  EXPECT_EQ(working(0).wMin, 0);
+  EXPECT_EQ(working(0).wMax, 10000);
+  EXPECT_EQ(working(0).csUnit, "rpm") << "the texts still from the file";
+  EXPECT_EQ(working(1).wMin, -5);
+  EXPECT_EQ(working(1).wMax, 30);
+  EXPECT_EQ(working(2).boRange, kFlagOff);
+  EXPECT_EQ(working(2).wMin, 0);
+  std::int32_t low = 0, high = 0;
+  EXPECT_TRUE(params.boGetParamRange(1, low, high));
+  EXPECT_EQ(high, 10000);
+  std::int32_t value = 0;
+  EXPECT_FALSE(params.boCheckParamInput(1, "20000", 7, value)) << "above the drive's limit";
+  EXPECT_EQ(value, 7);
+  // A new upload of the drive's list starts without limits until its information comes.
+  params.vClearDriveParamList();
+  addDrive(1, "p", 0);
+  params.vMergeParamList();
+  EXPECT_EQ(working(0).wMax, 0);
+}
+
 TEST_F(ParamListTest, RangeKindZeroMeansNoLimitsAndTheFullRangeText) {
   addDrive(1, "p", 0);
   params.vMergeParamList();
