@@ -11,10 +11,16 @@
 #include <QListWidget>
 #include <QTest>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/drivesim/drive_state.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/eval/script_eval.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/terminal/reference_list_window.h"
@@ -148,6 +154,83 @@ TEST_F(ReferenceListE2E, ReadsShowTheDrivesValueOrAnErrorButNeverAFalseZero) {
   EXPECT_TRUE(result(w).endsWith("=error")) << result(w).toStdString();
   w.close();
 }
+
+// The lists name a parameter or monitor the drive cut at its 12-byte field
+// ("Velocity loo", "Torque comma", "Status regis") whole from the language's
+// definition file, cut only where the list cuts its name column (20
+// characters).
+struct ListNamesCase {
+  std::int32_t language;
+  const char* suffix;
+  std::vector<std::pair<int, std::string>> params;    // number, the name column's text
+  std::vector<std::pair<int, std::string>> monitors;  // number, the name column's text
+};
+
+std::ostream& operator<<(std::ostream& out, const ListNamesCase& c) { return out << "language " << c.language; }
+
+class ReferenceListNamesE2E : public ReferenceListE2E, public ::testing::WithParamInterface<ListNamesCase> {
+ protected:
+  void TearDown() override {
+    context.settings.wLanguage = services::kLanguageEnglish;
+    ReferenceListE2E::TearDown();
+  }
+  // The row text of `number` in the list.
+  static std::string rowOf(ReferenceListWindow& w, int number) {
+    for (int i = 0; i < w.list()->count(); ++i) {
+      if (w.list()->item(i)->data(Qt::UserRole).toInt() == number) return w.list()->item(i)->text().toStdString();
+    }
+    return "no row of " + std::to_string(number);
+  }
+};
+
+TEST_P(ReferenceListNamesE2E, NamesTheDriveCutShowWhole) {
+  const ListNamesCase& c = GetParam();
+  context.settings.wLanguage = c.language;  // the connection reads the language's definition files
+  connect();
+  const model::DriveModel& model = context.driveModel();
+  ReferenceListWindow params(context, ReferenceKind::Parameters);
+  for (const auto& [number, name] : c.params) {
+    const model::ParamDef* def = model.params.findParam(number);
+    ASSERT_NE(def, nullptr) << number;
+    EXPECT_EQ(rowOf(params, number), terminal::standardRow(number, name, def->csAlias));
+  }
+  params.show();
+  click(params, 3);
+  QApplication::processEvents();
+  tev::testing::saveScreenshot(params, std::string("terminal_parameter_list_drive_names") + c.suffix + ".png");
+  ReferenceListWindow monitors(context, ReferenceKind::Monitors);
+  for (const auto& [number, name] : c.monitors) {
+    const model::ParamDef* def = model.monitors.findMonitor(number);
+    ASSERT_NE(def, nullptr) << number;
+    EXPECT_EQ(rowOf(monitors, number), terminal::standardRow(number, name, def->csAlias));
+  }
+  monitors.show();
+  click(monitors, 320);
+  QApplication::processEvents();
+  tev::testing::saveScreenshot(monitors, std::string("terminal_monitor_list_drive_names") + c.suffix + ".png");
+  params.close();
+  monitors.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ReferenceListNamesE2E,
+    ::testing::Values(ListNamesCase{services::kLanguageEnglish,
+                                    "",
+                                    {{3, "Velocity loop gain"},
+                                     {6, "Torque command filte"},  // the list's own cut at 20
+                                     {7, "Velocity feedback fi"},
+                                     {15, "Observer gain"}},
+                                    {{320, "Status register 1"}, {302, "Torque command"}}},
+                      ListNamesCase{services::kLanguageJapanese,
+                                    "_ja",
+                                    {{3, "速度ループゲイン"},
+                                     {6, "トルク指令フィルタ"},
+                                     {7, "速度フィードバックフィルタ"},
+                                     {15, "外乱オブザーバゲイン"}},
+                                    {{320, "ステータスレジスタ1"}, {302, "トルク指令"}}}),
+    [](const ::testing::TestParamInfo<ListNamesCase>& info) {
+      return info.param.language == services::kLanguageJapanese ? std::string("Japanese") : std::string("English");
+    });
 
 }  // namespace
 }  // namespace tev::shell::testing

@@ -66,7 +66,7 @@ void ParamList::vUpdateParamFromDrive(std::uint8_t boHidden, std::int16_t hNo, s
   if (i < 0) return;
   ParamDef& entry = udParams[static_cast<std::size_t>(i)];
   entry.boHidden = boHidden;
-  entry.csName = csName;
+  entry.csName = wholeDriveName(csName, findDef(udParamCsv, wParamCsvCount, hNo));
   if (ParamValue* value = values_.valueFor(hNo)) {
     value->wValue = wValue;
     value->wDataExp = wDataExp;
