@@ -188,28 +188,29 @@ TEST_P(ReferenceListNamesE2E, NamesTheDriveCutShowWhole) {
   context.settings.wLanguage = c.language;  // the connection reads the language's definition files
   connect();
   const model::DriveModel& model = context.driveModel();
-  ReferenceListWindow params(context, ReferenceKind::Parameters);
-  for (const auto& [number, name] : c.params) {
-    const model::ParamDef* def = model.params.findParam(number);
-    ASSERT_NE(def, nullptr) << number;
-    EXPECT_EQ(rowOf(params, number), terminal::standardRow(number, name, def->csAlias));
+  const struct {
+    ReferenceKind kind;
+    const std::vector<std::pair<int, std::string>>& names;
+    int chosen;  // the row shown chosen in the picture
+    std::string picture;
+  } lists[] = {
+      {ReferenceKind::Parameters, c.params, 3, std::string("terminal_parameter_list_drive_names") + c.suffix + ".png"},
+      {ReferenceKind::Monitors, c.monitors, 320, std::string("terminal_monitor_list_drive_names") + c.suffix + ".png"},
+  };
+  for (const auto& l : lists) {
+    ReferenceListWindow w(context, l.kind);
+    for (const auto& [number, name] : l.names) {
+      const model::ParamDef* def =
+          l.kind == ReferenceKind::Parameters ? model.params.findParam(number) : model.monitors.findMonitor(number);
+      ASSERT_NE(def, nullptr) << number;
+      EXPECT_EQ(rowOf(w, number), terminal::standardRow(number, name, def->csAlias));
+    }
+    w.show();
+    click(w, l.chosen);
+    QApplication::processEvents();
+    tev::testing::saveScreenshot(w, l.picture);
+    w.close();
   }
-  params.show();
-  click(params, 3);
-  QApplication::processEvents();
-  tev::testing::saveScreenshot(params, std::string("terminal_parameter_list_drive_names") + c.suffix + ".png");
-  ReferenceListWindow monitors(context, ReferenceKind::Monitors);
-  for (const auto& [number, name] : c.monitors) {
-    const model::ParamDef* def = model.monitors.findMonitor(number);
-    ASSERT_NE(def, nullptr) << number;
-    EXPECT_EQ(rowOf(monitors, number), terminal::standardRow(number, name, def->csAlias));
-  }
-  monitors.show();
-  click(monitors, 320);
-  QApplication::processEvents();
-  tev::testing::saveScreenshot(monitors, std::string("terminal_monitor_list_drive_names") + c.suffix + ".png");
-  params.close();
-  monitors.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(
