@@ -1,8 +1,8 @@
 #pragma once
 // What this folder's drive links (ProgramOpeLink, ProgramAlarmMonitorLink,
-// ProgramMonitorLink, ProgramTermLink) hold: the program context, whose link
-// wrappers they call on the channel in use, and the window that receives the
-// answers of their event-style requests.
+// ProgramMonitorLink, ProgramTermLink, ProgramReferenceListLink) hold: the
+// program context, whose link wrappers they call on the channel in use, and
+// the window that receives the answers of their event-style requests.
 
 #include <cstdint>
 

@@ -13,10 +13,8 @@
 #include <QResizeEvent>
 
 #include "tool/services/config/window_rect.h"
-#include "tool/services/eval/script_eval.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/context/program_context.h"
-#include "tool/terminal/reference_text.h"
 
 namespace tev::terminal {
 namespace {
@@ -143,25 +141,50 @@ std::unique_ptr<ui::RichTextBox> makeMemo(QWidget* window, const TwipsRect& r) {
   return memo;
 }
 
+// The command list is CommandListWindow, with a layout of its own.
 const ui::WindowLayout& windowOf(ReferenceKind kind) {
   switch (kind) {
-    case ReferenceKind::Parameters: return kParamWindow;
     case ReferenceKind::Monitors: return kMonWindow;
     case ReferenceKind::ParameterView: return kViewWindow;
+    case ReferenceKind::Parameters:
+    case ReferenceKind::Commands: break;
   }
   return kParamWindow;
 }
 
 const ReferenceLayout& layoutOf(ReferenceKind kind) {
   switch (kind) {
-    case ReferenceKind::Parameters: return kParamLayout;
     case ReferenceKind::Monitors: return kMonLayout;
     case ReferenceKind::ParameterView: return kViewLayout;
+    case ReferenceKind::Parameters:
+    case ReferenceKind::Commands: break;
   }
   return kParamLayout;
 }
 
+ReferenceListSources sourcesOf(shell::ProgramContext& context) {
+  return {context.driveModel(), context.settings, context.drive};
+}
+
 bool isParameterKind(ReferenceKind kind) { return kind != ReferenceKind::Monitors; }
+
+// The number kept by the selected row of a list box, or nothing.
+std::optional<std::int32_t> selectedRowNumber(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return selected.front()->data(kNumberRole).toInt();
+}
+
+// Fills a list box with the model's rows, each keeping its number, and
+// selects the preselected one (which shows its entry).
+void fillRows(QListWidget* list, const ReferenceListModel& model) {
+  list->clear();
+  for (const ReferenceRow& row : model.rows()) {
+    auto* item = new QListWidgetItem(qText(row.text), list);
+    item->setData(kNumberRole, row.number);
+  }
+  if (model.preselectedRow() >= 0) list->setCurrentRow(model.preselectedRow());
+}
 
 }  // namespace
 
@@ -171,7 +194,8 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
                                                isParameterKind(kind) ? services::WindowSlot::TermParam
                                                                      : services::WindowSlot::TermMon)},
                      owner),
-      context_(context),
+      link_(context, *this),
+      model_(kind, sourcesOf(context), link_),
       kind_(kind),
       atLoad_(layoutOf(kind)) {
   setObjectName(QString::fromUtf8(windowOf(kind).name.data(), static_cast<qsizetype>(windowOf(kind).name.size())));
@@ -184,7 +208,9 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
   } else {
     list_ = controls().get<QListWidget>("lstList");
     entries = list_;
-    connect(list_, &QListWidget::currentRowChanged, this, [this] { showInfo(); });
+    // A mouse press makes the row current before it selects it, so the
+    // selection, not the current row, tells which entry was chosen.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { showInfo(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { showValue(); });
   }
   services::vSetListFont(entries);
@@ -198,7 +224,7 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
   }
   connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
   entries->installEventFilter(this);
-  context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
+  model_.load();
   fill();
   place(layoutFor(atLoad_, atLoad_.window.width, atLoad_.window.height));
 }
@@ -206,32 +232,17 @@ ReferenceListWindow::ReferenceListWindow(shell::ProgramContext& context, Referen
 ReferenceListWindow::~ReferenceListWindow() = default;
 
 void ReferenceListWindow::fill() {
-  const auto& model = context_.driveModel();
-  const std::int32_t status = context_.registers.wStatusReg1;
   if (view_) {
-    // No preselection here: the view only feeds wLastParamNo.
     static const ui::ReportColumn kColumns[] = {{QStringLiteral("No"), QStringLiteral("No")},
                                                 {QStringLiteral("Prompt"), QStringLiteral("Prompt")},
                                                 {QStringLiteral("Subject"), QStringLiteral("Subject")}};
     view_->setColumns(kColumns);
-    for (const ReferenceItem& item : parameterReferenceItems(model.params, status)) {
+    for (const ReferenceItem& item : model_.items()) {
       view_->addItem(qText(item.key), qText(item.text), {qText(item.name), qText(item.alias)});
     }
     return;
   }
-  list_->clear();
-  const auto rows = kind_ == ReferenceKind::Parameters ? parameterReferenceRows(model.params, status)
-                                                       : monitorReferenceRows(model.monitors, status);
-  const std::int32_t last =
-      kind_ == ReferenceKind::Parameters ? context_.settings.wLastParamNo : context_.settings.wLastMonNo;
-  int select = -1;
-  for (const ReferenceRow& row : rows) {
-    auto* item = new QListWidgetItem(qText(row.text), list_);
-    item->setData(kNumberRole, row.number);
-    // Extended monitors are never preselected.
-    if (select < 0 && row.number == last && row.number < kFirstExtMonitor) select = list_->count() - 1;
-  }
-  if (select >= 0) list_->setCurrentRow(select);
+  fillRows(list_, model_);
 }
 
 std::optional<std::int32_t> ReferenceListWindow::selectedNumber() const {
@@ -241,48 +252,26 @@ std::optional<std::int32_t> ReferenceListWindow::selectedNumber() const {
     if (!item) return std::nullopt;
     return referenceItemNumber(item->text(0).toStdString());
   }
-  const QListWidgetItem* item = list_->currentItem();
-  if (!item || !item->isSelected()) return std::nullopt;
-  return item->data(kNumberRole).toInt();
+  return selectedRowNumber(list_);
 }
 
 void ReferenceListWindow::showInfo() {
   const auto number = selectedNumber();
   if (!number) return;
-  const auto& model = context_.driveModel();
-  const bool parameters = isParameterKind(kind_);
-  const auto info = parameters
-                        ? parameterInfo(model.params, model.values, *number)
-                        : monitorInfo(model.monitors, *number, context_.drive.wDriveKindValue);
+  const auto info = model_.choose(*number);
   if (!info) return;
-  if (parameters) {
+  if (isParameterKind(kind_)) {
     controls().get<QLineEdit>("txtMin")->setText(qText(info->min));
     controls().get<QLineEdit>("txtMax")->setText(qText(info->max));
   }
   controls().get<QLineEdit>("txtUnit")->setText(qText(info->unit));
   if (memo_) memo_->setText(qText(info->memo));
-  if (parameters) {
-    context_.settings.wLastParamNo = *number;
-  } else if (*number < kFirstExtMonitor) {
-    context_.settings.wLastMonNo = *number;
-  }
 }
 
 void ReferenceListWindow::showValue() {
   const auto number = selectedNumber();
   if (!number) return;
-  std::string line;
-  if (kind_ == ReferenceKind::Monitors && *number >= kFirstExtMonitor) {
-    line = services::csEvalExtMonitor(*number, context_.drive.wDriveKindValue);
-  } else {
-    std::int32_t format = 0;
-    std::int32_t value = 0;
-    std::int32_t ret = -1;
-    const std::string prompt =
-        context_.wrappers.csAmpGetParam(context_.settings.wActiveCh, *number, 0, format, value, ret);
-    line = ret == 0 ? valueLine(prompt, format, value) : failedValueLine(prompt);
-  }
-  controls().get<QLineEdit>("txtResult")->setText(qText(line));
+  controls().get<QLineEdit>("txtResult")->setText(qText(model_.valueLineOf(*number)));
 }
 
 QString ReferenceListWindow::memoText() const { return memo_ ? memo_->text() : QString(); }
@@ -345,7 +334,8 @@ CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* ow
     : ui::ToolWindow(context.settings, kComLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermCom)},
                      owner),
-      context_(context) {
+      link_(context, *this),
+      model_(ReferenceKind::Commands, sourcesOf(context), link_) {
   setObjectName(QStringLiteral("frmTermCom"));
   // A fixed tool window: a title, no close box, not in the task bar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -353,26 +343,19 @@ CommandListWindow::CommandListWindow(shell::ProgramContext& context, QWidget* ow
   services::vSetListFont(list_);
   memo_ = makeMemo(this, kComMemo);
   connect(controls().get<QPushButton>("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
-  connect(list_, &QListWidget::currentRowChanged, this, [this] { showMemo(); });
-  int select = -1;
-  for (const ReferenceRow& row : commandReferenceRows(context_.driveModel().commands)) {
-    auto* item = new QListWidgetItem(qText(row.text), list_);
-    item->setData(kNumberRole, row.number);
-    if (select < 0 && row.number == context_.settings.wLastComNo) select = list_->count() - 1;
-  }
-  if (select >= 0) list_->setCurrentRow(select);
+  connect(list_, &QListWidget::itemSelectionChanged, this, [this] { showMemo(); });
+  model_.load();
+  fillRows(list_, model_);
 }
 
 CommandListWindow::~CommandListWindow() = default;
 
 void CommandListWindow::showMemo() {
-  const QListWidgetItem* item = list_->currentItem();
-  if (!item) return;
-  const std::int32_t index = item->data(kNumberRole).toInt();
-  const auto memo = commandMemo(context_.driveModel().commands, index);
-  if (!memo) return;
-  if (memo_) memo_->setText(qText(*memo));
-  context_.settings.wLastComNo = index;
+  const auto index = selectedRowNumber(list_);
+  if (!index) return;
+  const auto info = model_.choose(*index);
+  if (!info) return;
+  if (memo_) memo_->setText(qText(info->memo));
 }
 
 QString CommandListWindow::memoText() const { return memo_ ? memo_->text() : QString(); }

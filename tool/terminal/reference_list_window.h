@@ -10,6 +10,8 @@
 // a double-click or Enter without Shift, Ctrl or Alt: a standard number from
 // the drive (a failed read shows "=error", never a value), an extended
 // monitor by its formula. They grow with the window (reference_lists.h).
+// What the lists do lives in ReferenceListModel (reference_list_model.h),
+// their drive in ProgramReferenceListLink; the windows show and forward.
 //
 // One window of each name: singleWindow (terminal_install.h) brings a
 // loaded one to the front instead of making another.
@@ -18,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+#include "tool/terminal/program_reference_list_link.h"
+#include "tool/terminal/reference_list_model.h"
 #include "tool/terminal/reference_lists.h"
 #include "tool/ui/report_view.h"
 #include "tool/ui/rich_text_box.h"
@@ -31,12 +35,6 @@ class ProgramContext;
 }
 
 namespace tev::terminal {
-
-enum class ReferenceKind {
-  Parameters,     // frmTermParam
-  Monitors,       // frmTermMon
-  ParameterView,  // frmTermParamEx
-};
 
 class ReferenceListWindow final : public ui::ToolWindow {
   Q_OBJECT
@@ -67,7 +65,8 @@ class ReferenceListWindow final : public ui::ToolWindow {
   void fill();
   void place(const ReferenceLayout& layout);
 
-  shell::ProgramContext& context_;
+  ProgramReferenceListLink link_;
+  ReferenceListModel model_;
   ReferenceKind kind_;
   QListWidget* list_ = nullptr;
   ui::ReportView* view_ = nullptr;
@@ -87,7 +86,8 @@ class CommandListWindow final : public ui::ToolWindow {
  private:
   void showMemo();
 
-  shell::ProgramContext& context_;
+  ProgramReferenceListLink link_;
+  ReferenceListModel model_;
   QListWidget* list_ = nullptr;
   std::unique_ptr<ui::RichTextBox> memo_;
 };

@@ -73,11 +73,15 @@ std::optional<ReferenceInfo> parameterInfo(const model::ParamList& params, const
   const model::ParamDef* p = params.findParam(number);
   if (!p) return std::nullopt;
   ReferenceInfo info{std::string(kNoRange), std::string(kNoRange), p->csUnit, p->csMemo};
-  if (p->boRange != 0) {
+  // The limits as the parameter editor checks them: equal limits stand for
+  // the whole 32-bit range.
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+  if (params.boGetParamRange(number, low, high)) {
     const model::ParamValue* v = values.value(number);
     const std::int32_t format = v ? v->wDataExp : -1;
-    info.min = rangeText(p->wMin, format);
-    info.max = rangeText(p->wMax, format);
+    info.min = rangeText(low, format);
+    info.max = rangeText(high, format);
   }
   return info;
 }

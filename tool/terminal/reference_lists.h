@@ -58,7 +58,8 @@ struct ReferenceInfo {
   std::string memo;
 };
 // The first parameter of that number: its limits in its display format ("---"
-// without a range), unit and memo; nothing when the list has no such number.
+// without a range; equal limits are the whole 32-bit range), unit and memo;
+// nothing when the list has no such number.
 std::optional<ReferenceInfo> parameterInfo(const model::ParamList& params, const model::ValueTables& values,
                                            std::int32_t number);
 // A standard monitor's unit and memo, or an extended monitor's (its second

@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -37,6 +39,8 @@
 
 #include "tests/tool/shell/e2e/program_windows_fixture.h"
 #include "tool/shell/windows/qt/shell_windows.h"
+#include "tool/terminal/reference_list_window.h"
+#include "tool/terminal/reference_lists.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -201,6 +205,98 @@ TEST_P(DesktopSuite, TheProgramSurvivesAndReturnsToOfflineWork) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesktopSuite, ::testing::ValuesIn(allCases()), caseName);
+
+// The terminal's reference lists, opened by its list buttons: a mouse click
+// on a row shows that row's entry (range, unit, memo) and remembers it, as
+// the arrow keys do.
+struct ReferenceListRow {
+  const char* name;  // the list window
+  int listButton;    // the terminal's cmdList button that opens it
+};
+
+const ReferenceListRow kReferenceLists[] = {{"frmTermParam", 0}, {"frmTermMon", 1}, {"frmTermCom", 2}};
+
+std::ostream& operator<<(std::ostream& out, const ReferenceListRow& r) { return out << r.name; }
+
+class ReferenceListClicks : public DesktopTest, public ::testing::WithParamInterface<ReferenceListRow> {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop({"frmTerm", "cmdOpeTerm", "frmTerm", nullptr, 50, true}));
+  }
+
+  // What the list's pane shows: range, unit and memo as one text.
+  static std::string pane(ui::ToolWindow& list) {
+    std::string shown;
+    for (const char* box : {"txtMin", "txtMax", "txtUnit"}) {
+      if (auto* edit = qobject_cast<QLineEdit*>(list.controls().find(box))) shown += edit->text().toStdString() + "|";
+    }
+    if (auto* reference = qobject_cast<terminal::ReferenceListWindow*>(&list)) {
+      return shown + reference->memoText().toStdString();
+    }
+    return shown + qobject_cast<terminal::CommandListWindow*>(&list)->memoText().toStdString();
+  }
+  // What the pane must show for the entry of `number`, and the number the
+  // list remembers.
+  std::string expected(const char* name, std::int32_t number) {
+    const model::DriveModel& model = context.driveModel();
+    const std::string list(name);
+    if (list == "frmTermCom") return terminal::commandMemo(model.commands, number).value_or("?");
+    const auto info = list == "frmTermParam"
+                          ? terminal::parameterInfo(model.params, model.values, number)
+                          : terminal::monitorInfo(model.monitors, number, context.drive.wDriveKindValue);
+    if (!info) return "?";
+    return (list == "frmTermParam" ? info->min + "|" + info->max + "|" : std::string()) + info->unit + "|" + info->memo;
+  }
+  std::int32_t remembered(const char* name) const {
+    const std::string list(name);
+    if (list == "frmTermParam") return context.settings.wLastParamNo;
+    if (list == "frmTermMon") return context.settings.wLastMonNo;
+    return context.settings.wLastComNo;
+  }
+};
+
+TEST_P(ReferenceListClicks, AMouseClickOnARowShowsThatEntry) {
+  const ReferenceListRow& r = GetParam();
+  ASSERT_NO_FATAL_FAILURE(connectDrive());
+  window->activateWindow();
+  QPointer<ui::ToolWindow> term = openThroughMenu("cmdOpeTerm", "frmTerm");
+  ASSERT_TRUE(term);
+  QPushButton* opener = term->controls().get<QPushButton>("cmdList", r.listButton);
+  ASSERT_TRUE(waitFor([&] { return opener->isEnabled(); }, kWaitMs));
+  QTest::mouseClick(opener, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return ui::WindowList::instance().isShown(r.name); }, kWaitMs)) << r.name;
+  QPointer<ui::ToolWindow> list = qobject_cast<ui::ToolWindow*>(ui::WindowList::instance().find(r.name));
+  ASSERT_TRUE(list);
+  list->activateWindow();
+  ASSERT_TRUE(waitFor([&] { return list && QApplication::activeWindow() == list; }, kWaitMs));
+  auto* rows = list->findChild<QListWidget*>("lstList");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_GE(rows->count(), 4);
+  // Rows apart from each other and from the preselected one, the last one scrolled to.
+  for (const int row : {2, 0, rows->count() - 1, 1}) {
+    SCOPED_TRACE(row);
+    QListWidgetItem* item = rows->item(row);
+    rows->scrollToItem(item);
+    QApplication::processEvents();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(item).center());
+    const std::int32_t number = item->data(Qt::UserRole).toInt();
+    ASSERT_TRUE(waitFor([&] { return list && rows->currentItem() == item; }, kWaitMs)) << "the click reached the row";
+    EXPECT_EQ(pane(*list), expected(r.name, number)) << "row of " << number;
+    if (std::string(r.name) != "frmTermMon" || number < terminal::kFirstExtMonitor) {
+      EXPECT_EQ(remembered(r.name), number);
+    }
+  }
+  list->close();
+  term->close();
+  ASSERT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmTerm"); }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ReferenceListClicks, ::testing::ValuesIn(kReferenceLists),
+                         [](const ::testing::TestParamInfo<ReferenceListRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The main window's controls that the connection state decides, against the
 // connected state: every departure seen, with the moment it was seen.

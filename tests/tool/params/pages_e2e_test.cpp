@@ -13,12 +13,14 @@
 #include <QSlider>
 #include <QTabBar>
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/window_events.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/params/editor_pages.h"
@@ -458,6 +460,51 @@ TEST_F(PagesE2E, TheSetGroupButtonOfflineWithAVariantChosen) {
   EXPECT_TRUE(editor->controls().get<QPushButton>("cmdLoad")->isEnabled());
   EXPECT_FALSE(editor->controls().get<QPushButton>("cmdSave")->isEnabled()) << "locked until a set is loaded";
 }
+
+// The servo page names each parameter whole, in the language's definition
+// file, where the drive cut its name at its 12-byte field ("Servo respon",
+// "Observer gai", "Velocity fee").
+struct PageNamesCase {
+  std::int32_t language;
+  const char* suffix;
+  std::vector<std::string> servoLabels;  // name boxes of the servo page
+};
+
+std::ostream& operator<<(std::ostream& out, const PageNamesCase& c) { return out << "language " << c.language; }
+
+class PageNamesE2E : public PagesE2E, public ::testing::WithParamInterface<PageNamesCase> {
+ protected:
+  void TearDown() override {
+    context.settings.wLanguage = services::kLanguageEnglish;
+    PagesE2E::TearDown();
+  }
+};
+
+TEST_P(PageNamesE2E, NamesTheDriveCutShowWhole) {
+  const PageNamesCase& c = GetParam();
+  context.settings.wLanguage = c.language;  // the connection reads the language's definition files
+  connect();
+  openEditor();
+  showPage(kPageServo);
+  std::string labels;
+  for (int row = 0; row < kServoRows; ++row) labels += servo().nameBox(row)->text().toStdString() + "\n";
+  for (const std::string& label : c.servoLabels) {
+    EXPECT_NE(labels.find(label + "\n"), std::string::npos) << label << " among the names:\n" << labels;
+  }
+  QApplication::processEvents();
+  tev::testing::saveScreenshot(*editor, std::string("params_servo_page_drive_names") + c.suffix + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PageNamesE2E,
+    ::testing::Values(
+        PageNamesCase{services::kLanguageEnglish, "",
+                      {"#001  Servo response", "#015  Observer gain", "#007  Velocity feedback filter"}},
+        PageNamesCase{services::kLanguageJapanese, "_ja",
+                      {"#001  サーボ応答", "#015  外乱オブザーバゲイン", "#007  速度フィードバックフィルタ"}}),
+    [](const ::testing::TestParamInfo<PageNamesCase>& info) {
+      return info.param.language == services::kLanguageJapanese ? std::string("Japanese") : std::string("English");
+    });
 
 }  // namespace
 }  // namespace tev::shell::testing

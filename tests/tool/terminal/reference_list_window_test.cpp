@@ -137,6 +137,62 @@ TEST_F(ReferenceListTest, TheParameterListShowsRangesUnitAndMemoAndRemembersTheC
   tev::testing::saveScreenshot(w, "terminal_parameter_list.png");
 }
 
+// A mouse click on a row's middle in the list's viewport, as a user chooses an entry.
+void clickRow(QListWidget* list, const QString& prefix) {
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text().startsWith(prefix)) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+      return;
+    }
+  }
+  ADD_FAILURE() << "no row " << prefix.toStdString();
+}
+
+// Each list shows the entry a mouse click chooses, as it shows the one the
+// arrow keys move to, and remembers it.
+TEST_F(ReferenceListTest, AMouseClickOnARowShowsThatEntryInEveryList) {
+  context.settings.wLastParamNo = 7;
+  context.settings.wLastMonNo = 300;
+  context.settings.wLastComNo = 1;
+  ReferenceListWindow params(context, ReferenceKind::Parameters);
+  params.show();
+  QApplication::processEvents();
+  ASSERT_EQ(text(params, "txtMin"), "HFFFF") << "#7 preselected";
+  clickRow(params.list(), "  5");
+  EXPECT_EQ(text(params, "txtMin"), " 100");
+  EXPECT_EQ(text(params, "txtMax"), " 300");
+  EXPECT_EQ(text(params, "txtUnit"), "rpm");
+  EXPECT_EQ(params.memoText(), "five");
+  EXPECT_EQ(context.settings.wLastParamNo, 5);
+  clickRow(params.list(), " 12");
+  EXPECT_EQ(text(params, "txtMin"), "---");
+  EXPECT_EQ(text(params, "txtUnit"), "mm");
+  EXPECT_EQ(params.memoText(), "twelve");
+  QTest::keyClick(params.list(), Qt::Key_Up);
+  EXPECT_EQ(params.memoText(), "seven") << "the arrow keys as before";
+  EXPECT_EQ(context.settings.wLastParamNo, 7);
+
+  ReferenceListWindow monitors(context, ReferenceKind::Monitors);
+  monitors.show();
+  QApplication::processEvents();
+  ASSERT_EQ(text(monitors, "txtUnit"), "rpm") << "300 preselected";
+  clickRow(monitors.list(), "1300");
+  EXPECT_EQ(text(monitors, "txtUnit"), "%");
+  EXPECT_EQ(monitors.memoText(), "load memo");
+  EXPECT_EQ(context.settings.wLastMonNo, 300) << "an extended monitor is not remembered";
+  clickRow(monitors.list(), "300");
+  EXPECT_EQ(text(monitors, "txtUnit"), "rpm");
+  EXPECT_EQ(monitors.memoText(), "speed");
+
+  CommandListWindow commands(context);
+  commands.show();
+  QApplication::processEvents();
+  ASSERT_EQ(commands.memoText(), "long memo");
+  clickRow(commands.list(), "SV");
+  EXPECT_EQ(commands.memoText(), "servo memo");
+  EXPECT_EQ(context.settings.wLastComNo, 0);
+}
+
 TEST_F(ReferenceListTest, HiddenEntriesAreListedOnlyWithTheNonPublicBitAtLoad) {
   context.registers.wStatusReg1 = 0x10;
   ReferenceListWindow params(context, ReferenceKind::Parameters);

@@ -1,5 +1,6 @@
 #include "tool/services/model/definition_list.h"
 
+#include "platform/codepage/code_page.h"
 #include "tool/services/model/definition_text.h"
 #include "tool/services/model/field_number.h"
 
@@ -50,6 +51,20 @@ std::int32_t loadDefinitionText(std::string_view text, DefArray& list, std::int3
   });
 }
 
+std::string wholeDriveName(const std::string& driveName, const ParamDef* file) {
+  if (file == nullptr || file->csName.empty() || file->csName == driveName) return driveName;
+  const codepage::CodePage page = codepage::ansiCodePage();
+  const std::string drive = codepage::encodeFromUtf8(page, driveName).bytes;
+  // A full field: the name went on, in whatever language the file has. (A
+  // longer name did not come through the field.)
+  if (drive.size() == kDriveNameBytes) return file->csName;
+  // The file's name cut at the field, its trailing blanks trimmed, is the drive's.
+  const std::string whole = codepage::encodeFromUtf8(page, file->csName).bytes;
+  if (whole.size() <= kDriveNameBytes || !whole.starts_with(drive)) return driveName;
+  const auto rest = std::string_view(whole).substr(drive.size(), kDriveNameBytes - drive.size());
+  return rest.find_first_not_of(' ') == std::string_view::npos ? file->csName : driveName;
+}
+
 void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamDef& d, const DefArray& file,
                      std::int32_t fileCount, GraphField graph) {
   if (workingCount < 0 || workingCount >= kDefSlots) return;
@@ -60,10 +75,12 @@ void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamD
   const bool keepTexts = f != nullptr || fileCount <= 0;
   w.boHidden = d.boHidden;
   w.wNo = d.wNo;
-  w.csName = d.csName;
+  w.csName = wholeDriveName(d.csName, f);
   w.csAlias = src.csAlias;
-  w.wMin = src.wMin;
-  w.wMax = src.wMax;
+  // The limits are the drive's: its parameter information gives them to its
+  // list, and a definition file has none.
+  w.wMin = d.wMin;
+  w.wMax = d.wMax;
   w.csUnit = src.csUnit;
   w.csMemo = keepTexts ? src.csMemo : std::string();
   if (graph == GraphField::Take) w.csGraph = keepTexts ? src.csGraph : std::string();

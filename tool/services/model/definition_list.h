@@ -4,6 +4,7 @@
 // fields and building a working entry in a merge.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,12 +30,24 @@ ParamDef* nextDefSlot(DefArray& list, std::int32_t& count, std::int32_t& rejecte
 // counted in `rejected`.
 std::int32_t loadDefinitionText(std::string_view text, DefArray& list, std::int32_t& count, std::int32_t& rejected);
 
+// The drive's names arrive in a text field of this many bytes (in the ANSI
+// code page); a longer name is cut there.
+inline constexpr std::size_t kDriveNameBytes = 12;
+
+// The name a working entry takes for a drive's name: the definition file's
+// entry `file` names it whole when the drive cut it at its field (the name
+// fills the field, or the file's name cut there, its trailing blanks trimmed,
+// is the drive's name); otherwise, and without a file entry or name, the
+// drive's name.
+std::string wholeDriveName(const std::string& driveName, const ParamDef* file);
+
 // Whether a merge step writes the graph category (parameters do, monitors not).
 enum class GraphField { Take, Leave };
 
 // Appends to the working list the entry of drive entry `d`, completed from the
-// first file entry of its number when `fileLoaded`: number, name and hidden
-// flag from the drive; alias, limits, unit, memo (and graph) from the file
+// first file entry of its number when `fileLoaded`: number, name (whole from
+// the file when the drive cut it), hidden flag and limits from the drive;
+// alias, unit, memo (and graph) from the file
 // entry, or from the drive entry with empty memo and graph when the file has
 // no such number; from the drive entry alone without a file.
 void appendFromDrive(DefArray& working, std::int32_t& workingCount, const ParamDef& d, const DefArray& file,

@@ -72,7 +72,7 @@ void MonitorList::vUpdateMonitorFromDrive(std::int16_t hNo, std::int32_t wDataEx
   if (i < 0) return;
   ParamDef& entry = udMonitors[static_cast<std::size_t>(i)];
   entry.boHidden = kFlagOff;
-  entry.csName = csName;
+  entry.csName = wholeDriveName(csName, findDef(udMonitorCsv, wMonitorCsvCount, hNo));
   if (ParamValue* value = values_.valueFor(hNo)) {
     value->wValue = 0;
     value->wDataExp = wDataExp;

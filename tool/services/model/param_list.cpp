@@ -66,7 +66,7 @@ void ParamList::vUpdateParamFromDrive(std::uint8_t boHidden, std::int16_t hNo, s
   if (i < 0) return;
   ParamDef& entry = udParams[static_cast<std::size_t>(i)];
   entry.boHidden = boHidden;
-  entry.csName = csName;
+  entry.csName = wholeDriveName(csName, findDef(udParamCsv, wParamCsvCount, hNo));
   if (ParamValue* value = values_.valueFor(hNo)) {
     value->wValue = wValue;
     value->wDataExp = wDataExp;
@@ -101,6 +101,14 @@ void ParamList::vApplyParamInfo(std::int16_t hNo, std::uint8_t boHidden, std::ui
   entry.wMax = wMax;
   if (ParamValue* value = values_.valueFor(hNo)) value->wDataExp = hDataExp;
   wParamInfoPos = found + 1;
+  // The drive's list keeps the limits too, so that a later merge (the drive
+  // type's, the start of offline work) does not lose them.
+  const std::int32_t drive = findDefIndex(udDriveParams, wDriveParamCount, hNo);
+  if (drive >= 0) {
+    ParamDef& d = udDriveParams[static_cast<std::size_t>(drive)];
+    d.wMin = wMin;
+    d.wMax = wMax;
+  }
 }
 
 bool ParamList::vAddPrmDef(const ParamDef& entry) {

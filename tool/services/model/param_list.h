@@ -54,7 +54,9 @@ class ParamList {
                       const std::string& csName);
   void vUpdateParamFromDrive(std::uint8_t boHidden, std::int16_t hNo, std::int32_t wDataExp, std::int32_t wValue,
                              const std::string& csName);
-  // One record of the parameter-information upload (0x1203).
+  // One record of the parameter-information upload (0x1203): the working
+  // entry takes the hidden flag, range flag, limits and display form; the
+  // drive's list keeps the limits for the merges that follow.
   void vStoreParamInfoRec(std::int16_t hNo, std::int16_t hAttr, std::int16_t hDataExp, std::int16_t hRangeKind,
                           std::int32_t wMin, std::int32_t wMax);
   void vApplyParamInfo(std::int16_t hNo, std::uint8_t boHidden, std::uint8_t boRange, std::int32_t wMin,

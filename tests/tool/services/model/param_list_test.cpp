@@ -108,6 +108,52 @@ TEST_F(ParamListTest, MergeDriveAlone) {
   EXPECT_EQ(value(7).boLoaded, kFlagOff);
 }
 
+// The drive's names arrive cut at their 12-byte field (in the ANSI code
+// page); the working list names such a parameter whole from the file, in the
+// merge and in a refresh record.
+TEST_F(ParamListTest, NamesTheDriveCutAreWholeFromTheDefinitionFile) {
+  const struct {
+    const char* what;
+    std::int16_t no;
+    const char* drive;
+    const char* file;
+    const char* shown;
+  } cases[] = {
+      {"the field is full", 1, "Servo respon", "Servo response", "Servo response"},
+      {"the field's trailing blank was trimmed", 2, "Gain switch", "Gain switch mode", "Gain switch mode"},
+      {"a full field, the file's name in another language", 3, "Velocity loo", "速度ループゲイン", "速度ループゲイン"},
+      {"a shorter name the drive gave otherwise stays", 4, "Renamed", "Notch filter 1 Q", "Renamed"},
+      {"not cut", 5, "Jog speed", "Jog speed", "Jog speed"},
+      {"twelve bytes of five characters in code page 932", 6, "サーボ応答性", "サーボ応答性の設定", "サーボ応答性の設定"},
+      {"ten bytes: not cut", 7, "サーボ応答", "サーボ応答の設定", "サーボ応答"},
+      {"a shorter name the file's name goes on from", 9, "Speed", "Speed limit of the motor", "Speed"},
+      {"no line in the file", 8, "Velocity fee", nullptr, "Velocity fee"},
+  };
+  std::string file;
+  for (const auto& c : cases) {
+    if (c.file) file += std::to_string(c.no) + "," + c.file + ",,,,\r\n";
+  }
+  loadFile(file.c_str());
+  for (const auto& c : cases) addDrive(c.no, c.drive, 0);
+  params.vMergeParamList();
+  ASSERT_EQ(params.wParamCount, static_cast<std::int32_t>(std::size(cases)));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(working(static_cast<std::int32_t>(i)).csName, cases[i].shown);
+    params.vStoreParamStartRec(false, cases[i].no, kAttrVisible, DATA_DEC, 1, cases[i].drive);
+    EXPECT_EQ(working(static_cast<std::int32_t>(i)).csName, cases[i].shown) << "after a refresh record";
+  }
+  EXPECT_EQ(params.parameterLabel(1), "#001  Servo response");
+  // Monitors alike.
+  MonitorList& monitors = model.monitors;
+  ASSERT_EQ(monitors.loadMonitorCsvText("320,Status register 1,,,,\r\n"), 0);
+  monitors.vStoreMonitorStartRec(true, 320, 0x3, DATA_HEX8, "Status regis");
+  monitors.vMergeMonitorList();
+  EXPECT_EQ(monitors.findMonitor(320)->csName, "Status register 1");
+  monitors.vStoreMonitorStartRec(false, 320, 0x3, DATA_HEX8, "Status regis");
+  EXPECT_EQ(monitors.findMonitor(320)->csName, "Status register 1");
+}
+
 // The variant list, completed from the definition file.
 TEST_F(ParamListTest, MergeVariantCompletedFromFile) {
   loadFile("4,First,A1,u1,m1,電流指令\r\n4,Second,A2,u2,m2,速度\r\n");
@@ -205,6 +251,37 @@ TEST_F(ParamListTest, InformationRecordsSearchFromTheLastPosition) {
 
   params.vStoreParamInfoRec(99, kAttrVisible, DATA_DEC, 1, 0, 9);  // not listed: nothing changes
   EXPECT_EQ(params.wParamInfoPos, 1);
+}
+
+// A merge after the information upload (the drive type's, the start of
+// offline work) keeps the drive's limits, for the lists and the input check.
+TEST_F(ParamListTest, AMergeAfterTheInformationKeepsTheDrivesLimits) {
+  loadFile("1,One,,rpm,,\r\n2,Two,,,,\r\n");
+  for (std::int16_t no : {1, 2, 3}) addDrive(no, "p", 0);
+  params.vMergeParamList();
+  params.vResetParamInfoPos();
+  params.vStoreParamInfoRec(1, kAttrVisible, DATA_DEC, 1, 0, 10000);
+  params.vStoreParamInfoRec(2, kAttrVisible, DATA_DEC, 1, -5, 30);
+  params.vStoreParamInfoRec(3, kAttrVisible, DATA_DEC, 0, 10, 20);  // no limits
+  params.vMergeParamList();
+  EXPECT_EQ(working(0).wMin, 0);
+  EXPECT_EQ(working(0).wMax, 10000);
+  EXPECT_EQ(working(0).csUnit, "rpm") << "the texts still from the file";
+  EXPECT_EQ(working(1).wMin, -5);
+  EXPECT_EQ(working(1).wMax, 30);
+  EXPECT_EQ(working(2).boRange, kFlagOff);
+  EXPECT_EQ(working(2).wMin, 0);
+  std::int32_t low = 0, high = 0;
+  EXPECT_TRUE(params.boGetParamRange(1, low, high));
+  EXPECT_EQ(high, 10000);
+  std::int32_t value = 0;
+  EXPECT_FALSE(params.boCheckParamInput(1, "20000", 7, value)) << "above the drive's limit";
+  EXPECT_EQ(value, 7);
+  // A new upload of the drive's list starts without limits until its information comes.
+  params.vClearDriveParamList();
+  addDrive(1, "p", 0);
+  params.vMergeParamList();
+  EXPECT_EQ(working(0).wMax, 0);
 }
 
 TEST_F(ParamListTest, RangeKindZeroMeansNoLimitsAndTheFullRangeText) {
