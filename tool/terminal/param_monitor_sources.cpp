@@ -1,38 +1,12 @@
 #include "tool/terminal/param_monitor_sources.h"
 
-#include <cstdio>
 #include <vector>
 
-#include "platform/codepage/code_page.h"
 #include "tool/services/model/definition_list.h"
 #include "tool/services/model/value_tables.h"
 #include "tool/services/text/data_files.h"
 
 namespace tev::terminal {
-
-namespace {
-
-// The drive's names arrive in a 12-byte text field.
-constexpr std::size_t kDriveNameBytes = 12;
-
-// The definition file's name of a listed number whose label shows the
-// drive's name cut short: the drive's name fills its field, or the file's
-// name goes on from it. "" when the label is an alias, when the file has no
-// such number, or when the drive's name is not cut.
-std::string wholeName(const model::DriveModel& model, std::int32_t no) {
-  const bool monitor = no >= 300;
-  const model::ParamDef* shown = monitor ? model.monitors.findMonitor(no) : model.params.findParam(no);
-  const model::ParamDef* file =
-      monitor ? model::findDef(model.monitors.udMonitorCsv, model.monitors.wMonitorCsvCount, no)
-              : model::findDef(model.params.udParamCsv, model.params.wParamCsvCount, no);
-  if (shown == nullptr || file == nullptr || !shown->csAlias.empty() || file->csName.empty()) return {};
-  if (file->csName == shown->csName) return {};
-  const bool full = codepage::encodeFromUtf8(codepage::ansiCodePage(), shown->csName).bytes.size() >= kDriveNameBytes;
-  const bool goesOn = file->csName.size() > shown->csName.size() && file->csName.starts_with(shown->csName);
-  return full || goesOn ? file->csName : std::string();
-}
-
-}  // namespace
 
 SourceNumbers decodeSourceNumbers(std::string_view bytes) {
   if (bytes.size() < kSourceFileBytes) return kDefaultSources;
@@ -76,13 +50,6 @@ model::ListRows sourceRows(const model::DriveModel& model, std::int32_t select, 
     rows.selected = static_cast<std::int32_t>(rows.rows.size()) + monitors.selected;
   }
   rows.rows.insert(rows.rows.end(), monitors.rows.begin(), monitors.rows.end());
-  for (model::ListRow& row : rows.rows) {
-    const std::string whole = wholeName(model, row.number);
-    if (whole.empty()) continue;
-    char number[16];
-    std::snprintf(number, sizeof number, "#%03d  ", static_cast<int>(row.number));
-    row.label = number + whole;
-  }
   return rows;
 }
 

@@ -40,11 +40,9 @@ std::int32_t saveSourceNumbers(const std::filesystem::path& folder, const Source
 
 // A source list: the listed parameters, then the listed standard monitors
 // (hidden entries only with bit 0x10 of `statusReg1`), "#034  alias" (the
-// name when there is no alias); `select` is selected when listed. A name the
-// drive sent is cut to its 12-byte text field, so that "Input blocks 0-3"
-// and "Input blocks 4-7" both arrive as "Input blocks": where the drive's
-// name fills that field, or the definition file's name of the number goes
-// on from it, the file's name (in the language of the texts) is shown.
+// name when there is no alias); `select` is selected when listed. The names
+// are the working lists': a name the drive cut at its 12-byte text field is
+// whole there already.
 model::ListRows sourceRows(const model::DriveModel& model, std::int32_t select, std::int32_t statusReg1);
 
 // The numbers the four lists start with on this drive. A stored standard

@@ -234,6 +234,7 @@ TEST_F(ParamMonitorE2E, TheListsTellEveryNameApartInBothLanguages) {
     context.settings.wLanguage = c.language;
     // The definition files of the language, as the connection reads them.
     ASSERT_EQ(model::wLoadMonitorCsv(context.driveModel(), model::definitionSource(0, c.language)), 0);
+    context.driveModel().monitors.vMergeMonitorList();
     store({310, 311, 320, 322, 0});
     ParamMonitorWindow& m = open();
     for (int i = 0; i < 4; ++i) {

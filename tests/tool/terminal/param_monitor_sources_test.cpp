@@ -111,15 +111,23 @@ TEST_F(SourceLists, ParametersThenStandardMonitorsWithTheHiddenRule) {
 }
 
 TEST_F(SourceLists, NamesTheDriveCutShowWholeFromTheDefinitionFile) {
-  // The drive's names arrive cut to their 12-byte field; the file has them whole.
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 310, "Input blocks", "", 0);
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 311, "Input blocks", "", 0);
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 320, "Status regis", "", 0);
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 321, "Renamed", "", 0);
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 322, "Status regis", "", 0);
-  add(model.monitors.udMonitors, model.monitors.wMonitorCount, 330, "Overcurrent", "", 0);
-  auto& csv = model.monitors.udMonitorCsv;
-  auto& count = model.monitors.wMonitorCsvCount;
+  // The drive's names arrive cut to their 12-byte field; the file has them
+  // whole. The lists show the working lists as the connection merges them.
+  model::MonitorList& monitors = model.monitors;
+  model::ParamList& params = model.params;
+  monitors.udDriveMonitors = monitors.udMonitors;
+  monitors.wDriveMonitorCount = monitors.wMonitorCount;
+  params.udDriveParams = params.udParams;
+  params.wDriveParamCount = params.wParamCount;
+  params.udDriveParams[1].csName = "ThirtyFour a";
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 310, "Input blocks", "", 0);
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 311, "Input blocks", "", 0);
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 320, "Status regis", "", 0);
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 321, "Renamed", "", 0);
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 322, "Status regis", "", 0);
+  add(monitors.udDriveMonitors, monitors.wDriveMonitorCount, 330, "Overcurrent", "", 0);
+  auto& csv = monitors.udMonitorCsv;
+  auto& count = monitors.wMonitorCsvCount;
   add(csv, count, 310, "Input blocks 0-3", "", 0);
   add(csv, count, 311, "Input blocks 4-7", "", 0);
   add(csv, count, 320, "Status register 1", "", 0);
@@ -127,8 +135,12 @@ TEST_F(SourceLists, NamesTheDriveCutShowWholeFromTheDefinitionFile) {
   add(csv, count, 322, "ステータスレジスタ3", "", 0);
   add(csv, count, 330, "Overcurrent (software)", "", 0);
   add(csv, count, 340, "Speed of the motor", "SPD", 0);
-  add(model.params.udParamCsv, model.params.wParamCsvCount, 34, "ThirtyFour and more", "", 0);
-  add(model.params.udParamCsv, model.params.wParamCsvCount, 3, "Three and more", "", 0);
+  add(csv, count, 342, "Torque", "", 0);
+  add(params.udParamCsv, params.wParamCsvCount, 34, "ThirtyFour and more", "", 0);
+  add(params.udParamCsv, params.wParamCsvCount, 3, "Three and more", "TH", 0);
+  add(params.udParamCsv, params.wParamCsvCount, 35, "Hidden", "", 0);
+  (void)monitors.vMergeMonitorList();
+  (void)params.vMergeParamList();
   std::map<std::int32_t, std::string> labels;
   for (const auto& row : sourceRows(model, -1, 0).rows) labels[row.number] = row.label;
   EXPECT_EQ(labels[310], "#310  Input blocks 0-3");
