@@ -127,7 +127,7 @@ void ExperimentWindow::resizeEvent(QResizeEvent* event) {
 }
 
 std::filesystem::path ExperimentWindow::chooseFile() {
-  const std::string folder = services::dataPath(access_.drive().wDriveFamily, "\\PARAM\\");
+  const std::string folder = services::dialogFolder(access_.drive().wDriveFamily);
   const QString start = QString::fromStdString((std::filesystem::path(folder) / lastFile_).string());
   const QString file = QFileDialog::getOpenFileName(this, windowTitle(), start,
                                                     ui::qtFileFilter(services::csGetLangText(kTextParamFileFilter)));
