@@ -101,7 +101,7 @@ void TextViewerWindow::vShowTextFile(const std::string& path) {
 }
 
 void TextViewerWindow::openCommand() {
-  const std::string folder = services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\");
+  const std::string folder = services::dialogFolder(context_.drive.wDriveFamily);
   const std::string path =
       ui::fileChooser().openFile(this, folder, services::csGetLangText(kTextViewerFilter), csLastFile_);
   vShowTextFile(path);

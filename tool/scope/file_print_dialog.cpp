@@ -46,7 +46,7 @@ OscilloFileModel::Env modelEnv(const ScopeDialogEnv& env) {
   e.plot = env.plot;
   e.condContext = [env] { return dialogCondContext(env); };
   shell::ProgramContext* context = &env.context;
-  e.paramFolder = [context] { return services::dataPath(context->drive.wDriveFamily, "\\PARAM\\"); };
+  e.paramFolder = [context] { return services::dialogFolder(context->drive.wDriveFamily); };
   return e;
 }
 

@@ -65,7 +65,7 @@ class OscilloFileModel {
     // The plot window while it is loaded, or null.
     std::function<ScopePlotForm*()> plot;
     std::function<CondFileContext()> condContext;
-    // The family's PARAM folder, where the file dialogs start.
+    // The folder the file dialogs start in (services::dialogFolder).
     std::function<std::string()> paramFolder;
   };
 

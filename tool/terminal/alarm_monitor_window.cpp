@@ -212,7 +212,7 @@ void AlarmMonitorWindow::showDetails() {
 void AlarmMonitorWindow::save() {
   if (closing()) return;
   const std::string name =
-      ui::fileChooser().saveFile(this, services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"),
+      ui::fileChooser().saveFile(this, services::dialogFolder(context_.drive.wDriveFamily),
                                  services::csGetLangText(kFilterText), "");
   saveTo(name);
 }

@@ -71,7 +71,7 @@ void FraWindowBase::setUpMeasurement() {
 }
 
 std::string FraWindowBase::parameterFolder() const {
-  return services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\");
+  return services::dialogFolder(context_.drive.wDriveFamily);
 }
 
 void FraWindowBase::applyEnable(std::string_view, bool) {}

@@ -61,7 +61,7 @@ class FraWindowBase : public ui::ToolWindow, public ui::ActionWindow, protected 
 
   // Finishes the construction once the derived window's controls exist.
   void setUpMeasurement();
-  // The family's parameter folder of the file dialogs.
+  // The folder the file dialogs start in (services::dialogFolder).
   std::string parameterFolder() const;
   // Shows the measurement's caption, enables and box texts.
   virtual void showState();

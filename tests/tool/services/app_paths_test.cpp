@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,42 @@ TEST_F(AppPaths, LanguageTablesThatArePresentReportNothing) {
   EXPECT_EQ(wLoadMsgCsv(texts.msg), -1);
   setDataFolderReport({});
   EXPECT_TRUE(lines.empty());
+}
+
+// The paths of everything below `folder`.
+std::set<std::string> everythingIn(const std::filesystem::path& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) paths.insert(entry.path().string());
+  return paths;
+}
+
+// The dialogs start in the family's PARAM folder, else in the nearest folder
+// above it that exists, never in the working folder; nothing is created.
+TEST(DialogFolder, TheFamilysParamFolderOrTheNearestFolderAboveIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> folders;  // made in the program folder
+    std::vector<const char*> files;    // made there as plain files
+    std::int32_t family;
+    const char* expected;  // below the program folder
+  };
+  const Case cases[] = {
+      {"ParamPresent", {"L6/PARAM"}, {}, 1, "/L6/PARAM/"},
+      {"ParamMissing", {"L6/DAT"}, {}, 1, "/L6/"},
+      {"FamilyMissing", {"J6/PARAM"}, {}, 2, "/"},
+      {"ParamIsAFile", {"N6"}, {"N6/PARAM"}, 2, "/N6/"},
+      {"NoFamilyIsJ6", {"J6/PARAM"}, {}, -1, "/J6/PARAM/"},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    for (const char* f : c.folders) std::filesystem::create_directories(folder / f);
+    for (const char* f : c.files) writeFixture(folder / f, "x");
+    const std::set<std::string> before = everythingIn(folder.path());
+    setProgramFolder(folder.path());
+    EXPECT_EQ(dialogFolder(c.family), folder.path().string() + c.expected) << c.name;
+    EXPECT_EQ(everythingIn(folder.path()), before) << c.name;
+  }
+  setProgramFolder({});
 }
 
 TEST_F(AppPaths, FolderAndFileTests) {

@@ -71,6 +71,14 @@ std::string dataPath(std::int32_t family, std::string_view subPath) {
   return folderText(programFolder()) + nativeSubPath(familyFolder(family)) + nativeSubPath(subPath);
 }
 
+std::string dialogFolder(std::int32_t family) {
+  const std::string param = dataPath(family, "\\PARAM\\");
+  for (const std::string& folder : {param, dataPath(family, "\\"), csMakeAppPath("\\")}) {
+    if (!boFolderMissing(folder)) return folder;
+  }
+  return param;
+}
+
 std::string csMakeAppPath(std::string_view subPath) { return folderText(programFolder()) + nativeSubPath(subPath); }
 
 void vReportDataFolder(const std::filesystem::path& folder) {

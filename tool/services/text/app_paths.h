@@ -30,6 +30,12 @@ std::string_view familyFolder(std::int32_t family);
 // family 1 and "\DAT\" is "<program folder>/L6/DAT/".
 std::string dataPath(std::int32_t family, std::string_view subPath);
 
+// The folder the file dialogs start in: the family's PARAM folder
+// (dataPath(family, "\PARAM\")); while it is missing, the family's data
+// folder, and while that is missing too, the program folder. A dialog given a
+// missing folder would start in the working folder instead.
+std::string dialogFolder(std::int32_t family);
+
 // Program folder followed by the sub-path ("\RES\"). Its callers only read
 // from that folder, so a missing folder is not created: the reads find no file.
 std::string csMakeAppPath(std::string_view subPath);

@@ -26,7 +26,7 @@ datafile::DataFileContext DataFileKit::fileContext(datafile::ViewerTables& viewe
 
 datafile::DataFileContext DataFileKit::fileContext() { return fileContext(context_.viewerTables(), ui_); }
 
-std::string DataFileKit::folder() const { return services::dataPath(context_.drive.wDriveFamily, "\\PARAM\\"); }
+std::string DataFileKit::folder() const { return services::dialogFolder(context_.drive.wDriveFamily); }
 
 std::string DataFileKit::chooseOpen(QWidget& owner, std::int32_t filterTextId, const std::string& preset) const {
   return ui::fileChooser().openFile(&owner, folder(), services::csGetLangText(filterTextId), preset);

@@ -42,7 +42,8 @@ class DataFileKit {
   // The same over other viewer tables and windows (a file read aside).
   datafile::DataFileContext fileContext(datafile::ViewerTables& viewer, datafile::DataFileUi& ui);
 
-  // The family's PARAM folder, where the dialogs start.
+  // The folder the dialogs start in: the family's PARAM folder, or the
+  // family's data folder while PARAM is missing (services::dialogFolder).
   std::string folder() const;
   // The Open dialog over `owner` with the filter of text `filterTextId` and
   // `preset` as its file name: the chosen path, or "" when cancelled.

@@ -157,6 +157,25 @@ TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
   EXPECT_TRUE(std::filesystem::exists(services::programFolder() / "RES" / "J6_STD1_PRMDEF.DEF"));
 }
 
+// Each family's PARAM folder, where the file dialogs start, is in the data set
+// and so beside a program run from the build tree.
+TEST(SampleData, EveryFamilyHasItsParamFolderForTheDialogs) {
+  std::vector<std::filesystem::path> dataSets = {kData};
+  if (!std::getenv("TEV_DATA_DIR")) {
+    services::setProgramFolder({});
+    dataSets.push_back(services::programFolder());
+  }
+  for (const std::filesystem::path& data : dataSets) {
+    services::setProgramFolder(data);
+    for (std::int32_t family = 0; family < 3; ++family) {
+      const std::string param = services::dataPath(family, "\\PARAM\\");
+      EXPECT_TRUE(std::filesystem::is_directory(param)) << param;
+      EXPECT_EQ(services::dialogFolder(family), param);
+    }
+  }
+  services::setProgramFolder({});
+}
+
 // The loaders fill the model they are given from the source of the current
 // family and language, with the key of the user's settings.
 TEST(SampleData, ProgramModelLoadsThroughTheCurrentSource) {

@@ -5,9 +5,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "tests/support/temp_dir.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/shell/windows/qt/experiment_window.h"
+#include "tool/ui/file_chooser.h"
 #include "tool/ui/twips.h"
 
 namespace tev::windows {
@@ -73,6 +77,44 @@ TEST_F(ExperimentTest, TheWindowWritesItsListingsIntoItsTextBox) {
   window->findChild<QPushButton*>("CommandButton4")->click();
   EXPECT_EQ(window->text(), "DataMax=1\n");
   window->close();
+}
+
+// Cancels each dialog; records the folder and filter offered.
+class CancellingChooser : public ui::FileChooser {
+ public:
+  std::vector<std::string> folders;
+  std::vector<std::string> filters;
+  std::string openFile(QWidget*, const std::string& folder, std::string_view filter, const std::string&) override {
+    folders.push_back(folder);
+    filters.emplace_back(filter);
+    return {};
+  }
+  std::string saveFile(QWidget*, const std::string&, std::string_view, const std::string&) override {
+    ADD_FAILURE() << "no save dialog";
+    return {};
+  }
+};
+
+// Both load buttons open the program's open dialog in the family's PARAM
+// folder, or in the family's folder while PARAM is missing.
+TEST_F(ExperimentTest, TheLoadDialogsStartInTheFamilysParamFolder) {
+  loadTexts("6008,J,Parameter files (*.prm)|*.prm,C,T\r\n");
+  tev::testing::TempDir data;
+  std::filesystem::create_directories(data / "N6" / "PARAM");
+  services::setProgramFolder(data.path());
+  shell->driveGlobals.wDriveFamily = 2;
+  CancellingChooser chooser;
+  ui::setFileChooser(&chooser);
+  ExperimentWindow* window = new ExperimentWindow(*shell, nullptr);
+  for (const char* button : {"cmdLoad", "cmdPrmLoad"}) window->findChild<QPushButton*>(button)->click();
+  std::filesystem::remove_all(data / "N6" / "PARAM");
+  window->findChild<QPushButton*>("cmdLoad")->click();
+  window->close();
+  ui::setFileChooser(nullptr);
+  services::setProgramFolder({});
+  const std::string n6 = data.path().string() + "/N6/";
+  EXPECT_EQ(chooser.folders, (std::vector<std::string>{n6 + "PARAM/", n6 + "PARAM/", n6}));
+  EXPECT_EQ(chooser.filters.at(0), "Parameter files (*.prm)|*.prm");
 }
 
 TEST_F(ExperimentTest, TheListViewTestShowsFourColumnsAndTwentyRows) {

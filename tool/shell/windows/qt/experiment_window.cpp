@@ -1,7 +1,6 @@
 #include "tool/shell/windows/qt/experiment_window.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeWidget>
@@ -22,7 +21,7 @@
 #include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/ui/box_text_buffer.h"
-#include "tool/ui/file_filter.h"
+#include "tool/ui/file_chooser.h"
 #include "tool/ui/rich_text_box.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
@@ -127,11 +126,9 @@ void ExperimentWindow::resizeEvent(QResizeEvent* event) {
 }
 
 std::filesystem::path ExperimentWindow::chooseFile() {
-  const std::string folder = services::dataPath(access_.drive().wDriveFamily, "\\PARAM\\");
-  const QString start = QString::fromStdString((std::filesystem::path(folder) / lastFile_).string());
-  const QString file = QFileDialog::getOpenFileName(this, windowTitle(), start,
-                                                    ui::qtFileFilter(services::csGetLangText(kTextParamFileFilter)));
-  return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
+  const std::string file = ui::fileChooser().openFile(this, services::dialogFolder(access_.drive().wDriveFamily),
+                                                      services::csGetLangText(kTextParamFileFilter), lastFile_);
+  return std::filesystem::path(file);
 }
 
 void ExperimentWindow::showReadFailure() {
