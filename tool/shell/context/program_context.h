@@ -22,6 +22,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/amp/amp_proxy.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
@@ -81,6 +82,10 @@ class ProgramContext {
   // down (a subsystem's drive writes that outlive their window); run in order
   // before the main window closes the channel and the port.
   std::vector<std::function<void()>> beforeLinkClose;
+
+  // The running drive work that Stop, the close and the port changes wait
+  // for (writes, restart sequences, modes held, motions the tool started).
+  DriveWork driveWork;
 
   // The axis monitor's redraw after every status read; the main window sets it.
   std::function<void()> statusRedraw;

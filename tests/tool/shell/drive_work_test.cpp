@@ -1,0 +1,136 @@
+// The registry of running drive work: an action that would cut work off runs
+// at once while none runs, and otherwise only after every running work was
+// asked to end and has ended; the ended work's reports are kept for it.
+
+#include "tool/shell/context/drive_work.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tev::shell {
+namespace {
+
+// Posted actions are kept until the test runs them, as an event loop would.
+struct PostedQueue {
+  std::vector<std::function<void()>> queue;
+  void runAll() {
+    while (!queue.empty()) {
+      auto action = std::move(queue.front());
+      queue.erase(queue.begin());
+      action();
+    }
+  }
+};
+
+class DriveWorkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work.setPost([this](std::function<void()> action) { posted.queue.push_back(std::move(action)); });
+  }
+  DriveWork work;
+  PostedQueue posted;
+  int actions = 0;
+};
+
+TEST_F(DriveWorkTest, WithoutRunningWorkTheActionRunsAtOnce) {
+  EXPECT_TRUE(work.whenEnded([this] { ++actions; }));
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(work.actionWaiting());
+}
+
+TEST_F(DriveWorkTest, TheActionWaitsUntilTheLastWorkHasEndedAndRunsPosted) {
+  DriveWork::Hold restore = work.begin("restore");
+  DriveWork::Hold motion = work.begin("motion");
+  EXPECT_FALSE(work.whenEnded([this] { ++actions; }));
+  EXPECT_TRUE(restore.interrupted());
+  EXPECT_TRUE(motion.interrupted());
+  restore.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 0) << "one work still runs";
+  EXPECT_TRUE(work.actionWaiting());
+  motion.end();
+  EXPECT_EQ(actions, 0) << "the action is posted, not run inside the work's end";
+  posted.runAll();
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(work.running());
+}
+
+TEST_F(DriveWorkTest, EachWorkIsAskedOnceAndAnInterruptMayEndItsWorkAtOnce) {
+  int asked = 0;
+  std::optional<DriveWork::Hold> quick;
+  quick.emplace(work.begin("jog", this, [&] {
+    ++asked;
+    quick->end();
+  }));
+  DriveWork::Hold other = work.begin("write", nullptr, [&] { ++asked; });
+  work.whenEnded([this] { ++actions; });
+  work.whenEnded([this] { actions += 10; });
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(quick->active());
+  EXPECT_TRUE(other.active());
+  other.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 10) << "the later request replaced the waiting one";
+}
+
+TEST_F(DriveWorkTest, WorkThatBeginsWhileAnActionWaitsIsAskedToEndAtItsFirstStep) {
+  DriveWork::Hold first = work.begin("restore");
+  work.whenEnded([this] { ++actions; });
+  DriveWork::Hold late = work.begin("restart");
+  EXPECT_TRUE(late.interrupted());
+  first.end();
+  late.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 1);
+}
+
+TEST_F(DriveWorkTest, AHoldThatGoesEndsItsWorkAndItsReportIsKept) {
+  {
+    DriveWork::Hold hold = work.begin("restore");
+    hold.report("written up to #40");
+    DriveWork::Hold moved = std::move(hold);
+    EXPECT_FALSE(hold.active());
+    EXPECT_TRUE(moved.active());
+    work.whenEnded([this] { ++actions; });
+  }
+  posted.runAll();
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(work.takeReports(), std::vector<std::string>{"written up to #40"});
+  EXPECT_TRUE(work.takeReports().empty());
+}
+
+TEST_F(DriveWorkTest, WorkOfOtherOwnersIsToldApart) {
+  int owner = 0;
+  DriveWork::Hold mine = work.begin("mine", &owner);
+  EXPECT_FALSE(work.runningBesides(&owner));
+  DriveWork::Hold theirs = work.begin("theirs", nullptr);
+  EXPECT_TRUE(work.runningBesides(&owner));
+  EXPECT_EQ(work.runningWork(), (std::vector<std::string>{"mine", "theirs"}));
+}
+
+TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {
+  DriveWork::Hold hold;
+  {
+    DriveWork gone;
+    hold = gone.begin("restore");
+    EXPECT_TRUE(hold.active());
+  }
+  EXPECT_FALSE(hold.active());
+  hold.end();
+}
+
+TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {
+  DriveWork::Hold hold = work.begin("restore");
+  work.whenEnded([this] { ++actions; });
+  work.dropWaitingAction();
+  hold.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 0);
+}
+
+}  // namespace
+}  // namespace tev::shell

@@ -1,0 +1,96 @@
+#pragma once
+// The program's running drive work that must not be cut off unseen: a write
+// to the drive, a restart sequence, a mode the drive is held in (protected
+// parameters, the operation right) or a motion the tool started.
+//
+// Work holds the registry while it runs (begin() gives a Hold; the work ends
+// when the Hold ends or goes). What the user does elsewhere and would cut the
+// work off (Stop in the main window, its close and Exit, the options' port
+// and connection changes) asks for it through whenEnded(): with no work
+// running the action runs at once; otherwise every running work is asked to
+// end cleanly at its next step (interrupted() turns true and its interrupt
+// call runs once) and the action runs, posted, once the last work has ended.
+// The UI thread never waits here for work that only its own event loop moves
+// on.
+//
+// A work that was asked to end says how it ended (report()): what it wrote
+// and what not, the mode it closed, the motion it stopped. The reports are
+// kept for whoever ran the action to show (takeReports()).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tev::shell {
+
+class DriveWork {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+
+  class Hold {
+   public:
+    Hold() = default;
+    Hold(Hold&& other) noexcept;
+    Hold& operator=(Hold&& other) noexcept;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold();
+
+    // Whether the work still holds the registry.
+    bool active() const;
+    // Whether the work was asked to end at its next step.
+    bool interrupted() const;
+    // What the user reads of how the work ended; kept when the work ends.
+    void report(std::string text);
+    // The work has ended (also when the Hold goes).
+    void end();
+
+   private:
+    friend class DriveWork;
+    struct State;
+    Hold(std::weak_ptr<State> registry, std::uint64_t id) : registry_(std::move(registry)), id_(id) {}
+    std::weak_ptr<State> registry_;
+    std::uint64_t id_ = 0;
+  };
+
+  DriveWork();
+  ~DriveWork();
+  DriveWork(const DriveWork&) = delete;
+  DriveWork& operator=(const DriveWork&) = delete;
+
+  // How an action that waited for the work is run once the last work has
+  // ended: the program posts it to its event loop. Without one it runs
+  // inside the end of the last work.
+  void setPost(Post post);
+
+  // Running work named for the user by `what`, started by `owner` (the
+  // window, to tell its own work from others'). `interrupt` asks the work to
+  // end at its next step (a motion: its stop command); it may be empty for
+  // work that looks at interrupted() between its steps.
+  [[nodiscard]] Hold begin(std::string what, const void* owner = nullptr, std::function<void()> interrupt = {});
+
+  bool running() const;
+  // Whether work of another owner than `owner` runs.
+  bool runningBesides(const void* owner) const;
+  // The names of the running work, in the order it began.
+  std::vector<std::string> runningWork() const;
+
+  // Runs `action` now when no work runs (true). Otherwise asks every running
+  // work to end at its next step and runs `action` once the last has ended
+  // (false); a later request replaces one still waiting.
+  bool whenEnded(std::function<void()> action);
+  // Whether an action waits for the work to end.
+  bool actionWaiting() const;
+  // Drops an action that waits (the program shuts down without it).
+  void dropWaitingAction();
+
+  // The reports of ended work since the last take, oldest first.
+  std::vector<std::string> takeReports();
+
+ private:
+  std::shared_ptr<Hold::State> state_;
+};
+
+}  // namespace tev::shell
