@@ -1,0 +1,21 @@
+#pragma once
+// Texts with variable parts: a text of the language tables names its parts
+// "%1" to "%9", which fillText replaces by the given values in one pass (a
+// value is never searched again, so a value holding "%2" stays as it is).
+// "%%" stands for one "%"; a mark without a value is left as it stands.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tev::services {
+
+std::string fillText(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The message (MSG) and user-interface (LANG) text of `id` in the current
+// language with its parts filled.
+std::string csGetMsgTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
+std::string csGetLangTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
+
+}  // namespace tev::services
