@@ -14,7 +14,8 @@
 //                            PATH (a new run points it at its new device)
 //   --fault NAME[=VALUE]     bad-sum=N, bad-address=N, garbage=N, split,
 //                            ignore-first-ini, silent-key=K, kst-stuck,
-//                            stay-down, stream-silent=CODE:N,
+//                            stay-down, slow=N (each answer N ticks
+//                            later), stream-silent=CODE:N,
 //                            stream-end=CODE:N, stream-refuse=CODE,
 //                            stream-late-final=CODE:N (a stopped stream's
 //                            last record comes after N records of the next)

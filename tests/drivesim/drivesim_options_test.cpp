@@ -12,7 +12,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   ASSERT_TRUE(parseOptions({"--drives", "0,3:l6/PDP1,5:N6", "--family", "L6", "--variant", "STD3", "--tick-ms", "2",
                             "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
                             "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down",
-                            "--fault", "stream-late-final=1400:2", "--link", "/tmp/ttySIM"},
+                            "--fault", "slow=3", "--fault", "stream-late-final=1400:2", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -32,6 +32,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.streams.at(0x1400).finalAfterNext, 2);
   EXPECT_EQ(o.faults.wrongSum, 2);
   EXPECT_TRUE(o.faults.stayDownAfterRestart);
+  EXPECT_EQ(o.faults.slowTicks, 3);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);

@@ -6,6 +6,7 @@
 #include "tests/drivesim/sim_store_option.h"
 #include "tests/drivesim/sim_errors.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace tev::drivesim {
@@ -220,8 +221,9 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
   switch (r.kind) {
     case Reaction::Kind::Transient: {
       KeyJob& job = keys_[h.key];
-      job.phase = r.workTicks > 0 ? Phase::Working : Phase::Ready;
-      job.ticksLeft = r.workTicks;
+      const int ticks = r.workTicks + std::max(0, faults_.slowTicks);
+      job.phase = ticks > 0 ? Phase::Working : Phase::Ready;
+      job.ticksLeft = ticks;
       job.mainCode = h.mainCode;
       job.subCode = h.subCode;
       job.answer = r.answer;

@@ -48,6 +48,7 @@ struct Faults {
   int streamSilentAfter = -1;    // a stream stops sending after that many records (Mode stays 1)
   bool muteAfterTaking = false;  // the drive takes the next request, then says nothing until unmute()
   bool stayDownAfterRestart = false;  // a reset-type command silences the drive for good
+  int slowTicks = 0;  // every single answer takes that many ticks more of work (a slow drive)
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 

@@ -72,6 +72,26 @@ TEST(SimDriveTest, TransientIsTakenAnsweredOnANopAndEndsWithTheAcknowledge) {
   EXPECT_EQ(drive.stats().dataAcks, 1);
 }
 
+TEST(SimDriveTest, ASlowDriveWorksThatManyTicksMoreOnEachRequest) {
+  // The polls until the answer of a request that needs no work.
+  auto pollsUntilAnswer = [](int slowTicks) {
+    SimDrive drive(0);
+    drive.faults().slowTicks = slowTicks;
+    drive.setHandler(0x3000, transient(0));
+    talk(drive, request(1, 0x30, 0x00, 7));
+    for (int polls = 1; polls <= 20; ++polls) {
+      auto h = talk(drive, sealed(link::buildNop(0x0E, false)));
+      if (h && h->fin == 1) return polls;
+    }
+    return -1;
+  };
+  // A request without work is answered at the first poll; N ticks of work
+  // more make it the Nth.
+  EXPECT_EQ(pollsUntilAnswer(0), 1);
+  EXPECT_EQ(pollsUntilAnswer(3), 3);
+  EXPECT_EQ(pollsUntilAnswer(6), 6);
+}
+
 TEST(SimDriveTest, StreamSendsRecordsWithModeAndEndsWithModeOff) {
   SimDrive drive(0);
   drive.setHandler(0x1200, stream({.records = 3}));

@@ -102,8 +102,9 @@ void DriveTransferWindow::firstActivate() {
 }
 
 void DriveTransferWindow::unloading() {
-  // Only a forced close (Stop, a port or link loss, shut-down) comes here
-  // while a run goes on: it ends without a word.
+  // Only a forced close comes here while a run goes on: Stop, the close and
+  // the port changes wait for the drive work to end, so it is the link's
+  // loss. The restore reports what it wrote and what the drive may hold.
   upload_.stop();
   if (restore_) restore_->stop();
 }
@@ -180,6 +181,19 @@ void DriveTransferWindow::stopAction() {
 }
 
 bool DriveTransferWindow::clearDriveWindows() { return shell::clearDriveWindows(this, windowTitle()); }
+
+void DriveTransferWindow::setUploading(bool uploading) {
+  frame().boUploading = uploading;
+  if (!uploading) {
+    uploadHold_.end();
+  } else if (!uploadHold_.active()) {
+    uploadHold_ = context().driveWork.begin(services::csGetLangText(kTextWorkUpload), static_cast<QWidget*>(this));
+  }
+}
+
+shell::DriveWork::Hold DriveTransferWindow::holdDrive() {
+  return context().driveWork.begin(services::csGetLangText(workTextId(kind_.scope)), static_cast<QWidget*>(this));
+}
 
 void DriveTransferWindow::setPointer(std::int16_t pointer) {
   if (ui::MenuHost* host = ui::menuHost()) host->ChangeMousePointer(pointer);

@@ -85,7 +85,9 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   bool clearDriveWindows() override;
   void setPointer(std::int16_t pointer) override;
   shell::ProgressSession& progressSession() override { return progress_; }
-  void setUploading(bool uploading) override { frame().boUploading = uploading; }
+  // The upload holds the drive work while it runs (it opens the protected
+  // parameters for the list): Stop and the close wait for its end.
+  void setUploading(bool uploading) override;
   void setButtons(bool enable) override { vSetButtons(enable); }
   void uploaded() override;
   void uploadFailed(const std::string& what) override;
@@ -101,6 +103,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void markFailed() override;
   void enableOK() override;
   void setDownloading(bool on) override { frame().boDownloading = on; }
+  shell::DriveWork::Hold holdDrive() override;
 
   TransferKind kind_;
   // The upload's progress window, the restore's write-progress window.
@@ -110,6 +113,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   BackupUpload upload_;
   std::string openName_;  // the name the Open dialog last held
   std::unique_ptr<RestoreRun> restore_;
+  shell::DriveWork::Hold uploadHold_;
 };
 
 }  // namespace tev::maintenance

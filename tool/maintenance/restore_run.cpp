@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "tool/maintenance/restore_texts.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/util/log_text.h"
 #include "tool/services/model/io_model.h"
 #include "tool/services/model/io_steps.h"
@@ -64,6 +66,10 @@ bool RestoreRun::start() {
   if (link().driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
   if (!port_.clearDriveWindows()) return false;
   job_.begin();
+  hold_ = port_.holdDrive();
+  interrupted_ = false;
+  lastItem_.clear();
+  turn_ = 0;
   failed_ = false;
   hidden_ = false;
   ioActive_ = false;
@@ -89,12 +95,25 @@ bool RestoreRun::start() {
   // Each step in its turn; a step that ends the run, or the turn after the
   // last one, finishes it.
   std::vector<shell::DriveJob::Step> turns;
-  for (const Step& step : steps_) {
-    turns.push_back([this, step] {
-      if (!step()) finish();
+  for (std::size_t i = 0; i < steps_.size(); ++i) {
+    turns.push_back([this, step = steps_[i], i] {
+      turn_ = i;
+      // Asked to end: the run ends here, before this step writes.
+      if (hold_.interrupted()) {
+        interruptAt(i);
+        return;
+      }
+      const std::uint64_t run = job_.run();
+      const bool goOn = step();
+      // A forced close while the step waited for the drive has ended the run.
+      if (job_.run() != run || !job_.running()) return;
+      if (!goOn) finish();
     });
   }
-  turns.push_back([this] { finish(); });
+  turns.push_back([this, last = steps_.size()] {
+    turn_ = last;
+    finish();
+  });
   job_.walk(std::move(turns));
   return true;
 }
@@ -128,6 +147,7 @@ void RestoreRun::paramSteps(bool machine) {
       } else {
         if (machine) ++machineWrites_;
         const WriteResult r = link().setParam(p.no, v->wValue);
+        lastItem_ = "#" + std::to_string(p.no);
         if (r.rc != 0) {
           port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, r.prompt)
                             : paramLine(p.no, p.name, v->wValue, r.prompt));
@@ -202,8 +222,11 @@ void RestoreRun::bitSteps(bool input) {
   }
 }
 
+void RestoreRun::part(std::int32_t textId) { parts_.push_back({steps_.size(), textId}); }
+
 void RestoreRun::plan() {
   steps_.clear();
+  parts_.clear();
   switch (scope_) {
     case TransferScope::Whole:
       modeSteps();
@@ -241,6 +264,7 @@ void RestoreRun::plan() {
 // The protected mode opened, the machine parameters, the first restart, the
 // mode opened again and the other parameters.
 void RestoreRun::modeSteps() {
+  part(kTextPartMachineParams);
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
@@ -258,12 +282,14 @@ void RestoreRun::modeSteps() {
     return true;
   });
   paramSteps(true);  // 6
+  part(kTextPartRestart);
   steps_.push_back([this] {  // 7, 8, 9
     port_.step();
     if (machineWrites_ > 0 && !restartStep(true)) return false;
     port_.step();
     return true;
   });
+  part(kTextPartParams);
   steps_.push_back([this] {  // 10
     std::int32_t status = 0;
     if (hidden_) {
@@ -284,6 +310,7 @@ void RestoreRun::modeSteps() {
 // StartIOAssign, the bits, the registers (never written), RegistIOAssign,
 // the logic words and the initial words.
 void RestoreRun::ioSteps() {
+  part(kTextPartIo);
   const datafile::IoLoaded& marks = viewer_.ioLoaded;
   if (!marks.any()) missing_.push_back("I/O");
   steps_.push_back([this, marks] {  // 13
@@ -366,6 +393,7 @@ void RestoreRun::ioSteps() {
 }
 
 void RestoreRun::tableSteps() {
+  part(kTextPartTables);
   bool tablesMissing = false;
   for (std::int32_t no = 0; no < kTables; ++no) {  // 21
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
@@ -389,6 +417,7 @@ void RestoreRun::tableSteps() {
       const auto reg = static_cast<std::int16_t>(e.hReg);
       const auto param0 = static_cast<std::int16_t>(e.hParam0);
       const WriteResult w = link().setTable(no, reg, param0, e.wParam1);
+      lastItem_ = "#" + std::to_string(no);
       if (w.rc != 0) {
         port_.log(tableLine(no, reg, param0, e.wParam1, w.prompt));
         word(label, kNg);
@@ -402,6 +431,7 @@ void RestoreRun::tableSteps() {
 }
 
 void RestoreRun::lastRestartStep() {
+  part(kTextPartRestart);
   steps_.push_back([this] {
     if (!restartStep(false)) return false;
     port_.step();
@@ -412,17 +442,70 @@ void RestoreRun::lastRestartStep() {
 void RestoreRun::stop() {
   if (!job_.running()) return;
   job_.cancel();
-  if (hidden_) (void)link().secretParam(0);
+  shell::WorkReport cut = report(turn_);
+  if (hidden_) cut.notes.push_back(protectedNote(link().secretParam(0) == 0));
   hidden_ = false;
   port_.setDownloading(false);
+  hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, cut));
+  hold_.end();
+}
+
+shell::WorkReport RestoreRun::report(std::size_t turn) const {
+  shell::WorkReport r;
+  r.work = services::csGetLangText(workTextId(scope_));
+  for (std::size_t k = 0; k < parts_.size(); ++k) {
+    const std::size_t first = parts_[k].first;
+    const std::size_t end = k + 1 < parts_.size() ? parts_[k + 1].first : steps_.size();
+    const std::string name = services::csGetLangText(parts_[k].textId);
+    if (first == end) continue;
+    if (end <= turn) {
+      r.written.push_back(name);
+    } else if (first < turn && !lastItem_.empty()) {
+      r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastItem_}));
+      r.notWritten.push_back(services::csGetLangTextFilled(kTextAfter, {name, lastItem_}));
+    } else if (first < turn) {
+      r.written.push_back(services::csGetLangTextFilled(kTextInPart, {name}));
+      r.notWritten.push_back(services::csGetLangTextFilled(kTextInPart, {name}));
+    } else {
+      r.notWritten.push_back(name);
+    }
+  }
+  return r;
+}
+
+std::string RestoreRun::protectedNote(bool closed) const {
+  return services::csGetMsgText(closed ? shell::kMsgProtectedClosed : shell::kMsgProtectedMayBeOpen);
+}
+
+void RestoreRun::interruptAt(std::size_t turn) {
+  interrupted_ = true;
+  const std::int32_t partId = [&] {
+    std::int32_t id = 0;
+    for (const Part& p : parts_) {
+      if (p.first <= turn) id = p.textId;
+    }
+    return id;
+  }();
+  job_.setFailure(partId ? services::csGetLangText(partId) : std::string("the start"));
+  finish();
 }
 
 void RestoreRun::finish() {
   job_.end();
+  const bool wasHidden = hidden_;
+  bool closed = true;
   if (hidden_ && link().secretParam(0) != 0) {
+    closed = false;
     port_.setLabel(kDownloadNg);
     failed_ = true;
     if (job_.failure().empty()) job_.setFailure("closing the protected parameters at the end");
+  }
+  hidden_ = false;
+  if (interrupted_) {
+    failed_ = true;
+    shell::WorkReport r = report(turn_);
+    if (wasHidden) r.notes.push_back(protectedNote(closed));
+    hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
   }
   if (!missing_.empty()) failed_ = true;
   std::string summary = "OK " + std::to_string(counts_.ok) + ", NG " + std::to_string(counts_.ng) + ", SKIP " +
@@ -443,6 +526,7 @@ void RestoreRun::finish() {
   // their next activation uploads what the drive now holds.
   if (scope_ == TransferScope::Whole) port_.setDownloading(false);
   port_.setButtons(scope_ != TransferScope::Params);
+  hold_.end();
 }
 
 }  // namespace tev::maintenance

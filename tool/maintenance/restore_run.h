@@ -33,10 +33,37 @@
 #include "tool/services/model/io_drive.h"
 #include "tool/shell/common/drive_job.h"
 #include "tool/shell/common/shared_ids.h"
+#include "tool/shell/common/work_report.h"
+#include "tool/shell/context/drive_work.h"
 
 namespace tev::maintenance {
 
 inline constexpr std::int32_t kMsgOtherFamilyRestore = 23;
+// The names of the runs and of their parts in the reports of a run that did
+// not reach its end.
+inline constexpr std::int32_t kTextWorkRestore = 7000;
+inline constexpr std::int32_t kTextWorkParams = 7001;
+inline constexpr std::int32_t kTextWorkTables = 7002;
+inline constexpr std::int32_t kTextWorkIo = 7003;
+inline constexpr std::int32_t kTextWorkUpload = 7004;
+inline constexpr std::int32_t kTextPartMachineParams = 7010;
+inline constexpr std::int32_t kTextPartParams = 7011;
+inline constexpr std::int32_t kTextPartIo = 7012;
+inline constexpr std::int32_t kTextPartTables = 7013;
+inline constexpr std::int32_t kTextPartRestart = 7014;
+inline constexpr std::int32_t kTextAfter = 7017;   // "%1 after %2"
+inline constexpr std::int32_t kTextInPart = 7018;  // "%1 (in part)"
+
+// The name of the run of `scope` (text id).
+inline std::int32_t workTextId(TransferScope scope) {
+  switch (scope) {
+    case TransferScope::Whole: return kTextWorkRestore;
+    case TransferScope::Params: return kTextWorkParams;
+    case TransferScope::Tables: return kTextWorkTables;
+    case TransferScope::Io: return kTextWorkIo;
+  }
+  return kTextWorkRestore;
+}
 inline constexpr std::int32_t kMsgRestart = shell::kMsgRestart;
 
 // How a restart went: a reset that took (the cycle time set again), an
@@ -92,6 +119,9 @@ class RestorePort {
   virtual void setDownloading(bool on) = 0;
   virtual void setButtons(bool enable) = 0;
   virtual void post(std::function<void()> step) = 0;
+  // The run holds the program's drive work while it writes, so that Stop,
+  // the close and the port changes wait for it to end at its next step.
+  virtual shell::DriveWork::Hold holdDrive() = 0;
 };
 
 struct RestoreCounts {
@@ -108,9 +138,12 @@ class RestoreRun {
   // The Download button: false when a question was answered No.
   bool start();
   bool running() const { return job_.running(); }
-  // Ends a running run at once without a word (the window's forced close);
-  // the protected mode is closed when the run opened it.
+  // Ends a running run at once (the window's forced close after the link
+  // was lost): the protected mode is closed when the run opened it and the
+  // link still serves, and the run reports what it wrote and what not.
   void stop();
+  // Whether the run ended before its end because it was asked to.
+  bool interrupted() const { return interrupted_; }
   const RestoreCounts& counts() const { return counts_; }
   bool failed() const { return failed_; }
   std::int32_t barMaximum() const { return max_; }
@@ -143,6 +176,13 @@ class RestoreRun {
   void ioSteps();
   void tableSteps();
   void lastRestartStep();
+  // A part of the run begins with the next step: its name in reports.
+  void part(std::int32_t textId);
+  // Ends the run at turn `turn`, which did not run, as it was asked to.
+  void interruptAt(std::size_t turn);
+  // What the run wrote and what not when it ended at turn `turn`.
+  shell::WorkReport report(std::size_t turn) const;
+  std::string protectedNote(bool closed) const;
 
   RestorePort& port_;
   const datafile::ViewerTables& viewer_;
@@ -159,6 +199,16 @@ class RestoreRun {
   std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
   RestoreCounts counts_;
   std::vector<std::string> missing_;
+  // The parts of the plan: the first step of each and its name.
+  struct Part {
+    std::size_t first = 0;
+    std::int32_t textId = 0;
+  };
+  std::vector<Part> parts_;
+  std::string lastItem_;  // the last parameter or table written ("#40")
+  std::size_t turn_ = 0;  // the step that runs or ran last
+  shell::DriveWork::Hold hold_;
+  bool interrupted_ = false;
 };
 
 }  // namespace tev::maintenance

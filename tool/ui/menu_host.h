@@ -21,6 +21,8 @@
 // handlers have returned (tool_window.h).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -49,6 +51,13 @@ class MenuHost {
   virtual void RedrawMotorStatus() = 0;
   // The window of `group` has closed: its slot is free again.
   virtual void releaseSlot(MenuGroup group) = 0;
+  // The names of the running drive work (writes, restarts, held modes,
+  // motions) that another owner than `owner` started; a caller that would
+  // close the drive's windows (RebootForm) refuses while there is any.
+  virtual std::vector<std::string> driveWorkBesides(const void* owner) {
+    (void)owner;
+    return {};
+  }
 };
 
 MenuHost* menuHost();

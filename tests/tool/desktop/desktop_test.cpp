@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/tool/shell/e2e/program_windows_fixture.h"
+#include "tests/tool/desktop/desktop_fixture.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/reference_lists.h"
@@ -105,50 +105,11 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-// The program with every tool window on the X display; modal windows that
-// the message boxes' presenter does not answer are answered after a while.
-class DesktopTest : public ProgramWindowsTest {
- protected:
-  void setUpDesktop(const DesktopWindow& w) {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-        << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
-    ASSERT_NO_FATAL_FAILURE(setUpWindows(w.cycleMs, w.fullFrequency));
-    // A modal window that the program's message boxes do not route through
-    // the test's presenter is answered as a user would, after a while; what
-    // it said is kept for the report.
-    modalWatch.setInterval(1000);
-    QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal != lastModal) {
-        lastModal = modal;
-        return;
-      }
-      modalsAnswered.push_back(modal->windowTitle().toStdString());
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
-      } else {
-        modal->close();
-      }
-      lastModal = nullptr;
-    });
-    modalWatch.start();
-  }
-  void TearDown() override {
-    modalWatch.stop();
-    for (const std::string& title : modalsAnswered) std::printf("a modal window was answered: %s\n", title.c_str());
-    ProgramWindowsTest::TearDown();
-  }
-
-  QTimer modalWatch;
-  QPointer<QWidget> lastModal;
-  std::vector<std::string> modalsAnswered;
-};
-
 class DesktopSuite : public DesktopTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window));
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window.cycleMs, GetParam().window.fullFrequency));
   }
 };
 
@@ -222,7 +183,7 @@ class ReferenceListClicks : public DesktopTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(setUpDesktop({"frmTerm", "cmdOpeTerm", "frmTerm", nullptr, 50, true}));
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(50, true));
   }
 
   // What the list's pane shows: range, unit and memo as one text.
@@ -444,7 +405,7 @@ class MainControlsSuite : public DesktopTest, public ::testing::WithParamInterfa
       mainDialogs.emplace_back(entry.name);
       ui::registerWindow(entry.name, std::move(entry.make));
     }
-    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window));
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(GetParam().window.cycleMs, GetParam().window.fullFrequency));
   }
   void TearDown() override {
     DesktopTest::TearDown();

@@ -15,6 +15,7 @@
 
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/restore_texts.h"
+#include "tool/services/lang/language.h"
 
 namespace tev::maintenance {
 namespace {
@@ -152,6 +153,8 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   void setButtons(bool enable) override { buttons = enable; }
   bool buttons = true;
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
+  shell::DriveWork work;
+  shell::DriveWork::Hold holdDrive() override { return work.begin("restore"); }
 
   void run() {
     while (!posted.empty()) {
@@ -453,6 +456,113 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
     c.check(drive);
     EXPECT_EQ(drive.failedMark, c.failed);
     EXPECT_TRUE(drive.downloading) << "the next activation uploads";
+  }
+}
+
+
+// The sample data set's texts in English, bound while a test runs.
+struct EnglishTexts {
+  EnglishTexts() {
+    texts.language = &language;
+    services::loadTextTableFile(texts.lang, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/LANG.CSV");
+    services::loadTextTableFile(texts.msg, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/MSG.CSV");
+    previous = services::bindTextTables(&texts);
+  }
+  ~EnglishTexts() { services::bindTextTables(previous); }
+  std::int32_t language = 1;
+  services::TextTables texts;
+  services::TextTables* previous = nullptr;
+};
+
+// Asked to end (Stop in the main window waits for it), a run ends before its
+// next write: the protected mode it opened is closed, nothing after that
+// step is written, the run counts as failed, and its report names what was
+// written and what not. Cut off by a forced close (the link lost), it
+// reports the same and what the drive may still hold.
+TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
+  const EnglishTexts english;
+  struct Case {
+    const char* name;
+    const char* lastWrite;  // the write after which the run is asked to end
+    std::vector<std::string> written;     // parts of the report's "Written"
+    std::vector<std::string> notWritten;  // parts of its "Not written"
+    bool modeClosed;                      // the report says the mode was closed
+  };
+  const Case cases[] = {
+      {"in the machine parameters", "#110=0", {"machine parameters up to #110"},
+       {"machine parameters after #110", "restart of the drive", "parameters", "I/O assignment", "operation tables"},
+       true},
+      {"in the parameters", "#2=0", {"machine parameters", "restart of the drive", "parameters up to #2"},
+       {"parameters after #2", "I/O assignment", "operation tables"}, true},
+      // The mode was closed before the I/O; the end closes it once more.
+      {"in the tables", "table 4", {"parameters", "I/O assignment", "operation tables up to #4"},
+       {"operation tables after #4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({2, 7, 110, 111}));
+    ASSERT_TRUE(run.start());
+    int actions = 0;
+    while (!drive.posted.empty()) {
+      auto s = std::move(drive.posted.front());
+      drive.posted.pop_front();
+      s();
+      if (!drive.writes.empty() && drive.writes.back() == c.lastWrite && !drive.work.actionWaiting() &&
+          actions == 0) {
+        drive.work.whenEnded([&] { ++actions; });
+      }
+    }
+    EXPECT_EQ(actions, 1) << "the waiting action ran once the run had ended";
+    EXPECT_TRUE(run.interrupted());
+    const auto at = std::find(drive.writes.begin(), drive.writes.end(), c.lastWrite);
+    ASSERT_NE(at, drive.writes.end());
+    const std::vector<std::string> after(at + 1, drive.writes.end());
+    EXPECT_EQ(after, std::vector<std::string>{"SecretParam 0"}) << "only the mode is closed after the request";
+    EXPECT_TRUE(drive.failedMark);
+    EXPECT_TRUE(drive.ended);
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& report = reports[0];
+    const std::size_t notWrittenAt = report.find("Not written:");
+    ASSERT_NE(notWrittenAt, std::string::npos) << report;
+    for (const std::string& part : c.written) {
+      const std::size_t found = report.find(part);
+      EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
+    }
+    for (const std::string& part : c.notWritten) {
+      EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
+    }
+    EXPECT_EQ(report.find("protected parameters were closed") != std::string::npos, c.modeClosed) << report;
+  }
+}
+
+TEST(RestoreRunTest, ARunCutOffByAForcedCloseSaysWhatTheDriveMayStillHold) {
+  const EnglishTexts english;
+  for (const bool modeCloses : {true, false}) {
+    SCOPED_TRACE(modeCloses ? "the mode closes" : "the drive is gone");
+    ScriptedDrive drive;
+    drive.secretOffResult = modeCloses ? 0 : -1;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({2, 7}));
+    ASSERT_TRUE(run.start());
+    while (!drive.posted.empty() && drive.count("#") < 2) {
+      auto s = std::move(drive.posted.front());
+      drive.posted.pop_front();
+      s();
+    }
+    run.stop();
+    drive.run();
+    EXPECT_EQ(drive.writes.back(), "SecretParam 0");
+    EXPECT_EQ(drive.count("table "), 0);
+    EXPECT_FALSE(drive.work.running());
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("the link to the drive was lost"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Not written:"), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("may still have its protected parameters open") != std::string::npos, !modeCloses)
+        << reports[0];
   }
 }
 

@@ -110,6 +110,7 @@ TEST_F(DriveWorkTest, WorkOfOtherOwnersIsToldApart) {
   DriveWork::Hold theirs = work.begin("theirs", nullptr);
   EXPECT_TRUE(work.runningBesides(&owner));
   EXPECT_EQ(work.runningWork(), (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_EQ(work.runningWorkBesides(&owner), std::vector<std::string>{"theirs"});
 }
 
 TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {

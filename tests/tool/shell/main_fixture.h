@@ -84,6 +84,7 @@ class FakeMainHost : public MainHost {
   bool setParamShown() override { return false; }
   void startQuitTimer() override { quitTimer = true; }
   void stopQuitTimer() override { quitTimer = false; }
+  void closeMain() override { log.push_back("closeMain"); }
   void endProgram() override { ended = true; }
 };
 

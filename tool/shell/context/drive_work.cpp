@@ -113,6 +113,14 @@ std::vector<std::string> DriveWork::runningWork() const {
   return names;
 }
 
+std::vector<std::string> DriveWork::runningWorkBesides(const void* owner) const {
+  std::vector<std::string> names;
+  for (const Hold::State::Entry& e : state_->entries) {
+    if (e.owner != owner) names.push_back(e.what);
+  }
+  return names;
+}
+
 bool DriveWork::whenEnded(std::function<void()> action) {
   if (state_->entries.empty()) {
     action();

@@ -74,8 +74,10 @@ class DriveWork {
   bool running() const;
   // Whether work of another owner than `owner` runs.
   bool runningBesides(const void* owner) const;
-  // The names of the running work, in the order it began.
+  // The names of the running work, in the order it began; of other owners
+  // than `owner`.
   std::vector<std::string> runningWork() const;
+  std::vector<std::string> runningWorkBesides(const void* owner) const;
 
   // Runs `action` now when no work runs (true). Otherwise asks every running
   // work to end at its next step and runs `action` once the last has ended

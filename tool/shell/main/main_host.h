@@ -58,6 +58,8 @@ class MainHost {
   // frmSetParam is loaded and visible.
   virtual bool setParamShown() = 0;
 
+  // Closes the main window again (a close that waited for the drive work).
+  virtual void closeMain() = 0;
   // The close postponed for queued events: the 100 ms close timer.
   virtual void startQuitTimer() = 0;
   virtual void stopQuitTimer() = 0;

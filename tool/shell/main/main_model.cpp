@@ -157,6 +157,12 @@ CloseDecision MainModel::QueryUnload() {
     Activate();
     return CloseDecision::Refuse;
   }
+  // Running drive work is not cut off: the close waits until it has ended
+  // at its next step, and then comes again.
+  if (context_.driveWork.running()) {
+    afterDriveWork([this] { host_.closeMain(); });
+    return CloseDecision::Refuse;
+  }
   // The exit button closes also during a connection sequence: it ends through
   // the abort phase, which closes the channel and the protected parameters.
   if (sequence_.active()) sequence_.abort();
@@ -189,6 +195,31 @@ CloseDecision MainModel::QueryUnload() {
   if (exitRequested_) host_.endProgram();
   return CloseDecision::Proceed;
 }
+
+void MainModel::afterDriveWork(std::function<void()> action) {
+  DriveWork& work = context_.driveWork;
+  if (!work.running()) {
+    action();
+    return;
+  }
+  if (!work.actionWaiting()) {
+    vEnableFormCtrls(false);
+    host_.changeMousePointer(11);  // the hourglass
+  }
+  work.whenEnded([this, action = std::move(action)] {
+    host_.changeMousePointer(0);
+    if (!menuLocked_) {
+      view_.controls.enableWindow(true);
+      ChangeEnable();
+      ChangeMenu();
+      render();
+    }
+    showDriveWorkReports();
+    action();
+  });
+}
+
+bool MainModel::waitingForDriveWork() const { return context_.driveWork.actionWaiting(); }
 
 bool MainModel::QuitTimerTick() {
   if (context_.cAmp().GetEventQue() != 0) return false;
@@ -308,6 +339,15 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   RedrawSignal();
   ChangeMenu();
   ChangeEnable();
+  // The drive work the closes cut off says what it wrote and what the drive
+  // may still hold; an action that waited for it runs on its own.
+  showDriveWorkReports();
+}
+
+void MainModel::showDriveWorkReports() {
+  std::string told;
+  for (const std::string& report : context_.driveWork.takeReports()) told += (told.empty() ? "" : "\n\n") + report;
+  if (!told.empty()) host_.showMessage(told);
 }
 
 void MainModel::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,

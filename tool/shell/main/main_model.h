@@ -97,6 +97,14 @@ class MainModel : private SequenceHost {
   // The toolbar's exit: the next close is never refused.
   void requestExit() { exitRequested_ = true; }
 
+  // Runs `action` (Stop, a port change, the close, the options' reload) once
+  // no drive work runs: at once when none does. Otherwise every running work
+  // is asked to end at its next step, the main window's controls stay off
+  // meanwhile, and once the last has ended what the work reported is shown
+  // and the action runs; a later request replaces a waiting one.
+  void afterDriveWork(std::function<void()> action);
+  bool waitingForDriveWork() const;
+
   // Control handlers.
   void optPortOnClick();
   void optPortOffClick();
@@ -157,6 +165,10 @@ class MainModel : private SequenceHost {
   ui::DriveReceiver& uploadReceiver() override;
 
   void firstActivation();
+  void optPortOffNow();
+  // Shows what drive work that ended early reported, in one message.
+  void showDriveWorkReports();
+  void reinitialise();
   // The port list's entry whose text is `number`, or -1.
   std::int32_t portEntry(const std::string& number) const;
   // Chooses entry `index` of the port list; the tool tip names that port.

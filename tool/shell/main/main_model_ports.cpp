@@ -51,6 +51,10 @@ void MainModel::optPortOnClick() {
 
 void MainModel::optPortOffClick() {
   if (firstActivate_ || scanning_) return;
+  afterDriveWork([this] { optPortOffNow(); });
+}
+
+void MainModel::optPortOffNow() {
   view_.optPortOn = false;
   view_.controls.enable(C::optPortOn, false);
   view_.controls.enable(C::optPortOff, false);
@@ -70,7 +74,7 @@ void MainModel::optPortOffClick() {
 void MainModel::cmbPortClick(std::int32_t index) {
   if (index >= 0 && index < static_cast<std::int32_t>(view_.ports.size())) view_.portIndex = index;
   if (firstActivate_) return;
-  PortChange();
+  afterDriveWork([this] { PortChange(); });
 }
 
 void MainModel::optChClick(std::int32_t option) {
@@ -90,7 +94,7 @@ void MainModel::cmbChClick(std::int32_t index) {
 
 void MainModel::cmdChOpeClick() {
   if (firstActivate_) return;
-  ChannelOnOff(true);
+  afterDriveWork([this] { ChannelOnOff(true); });
 }
 
 void MainModel::MakePortList() {
@@ -343,6 +347,10 @@ void MainModel::applyRulesAndSignal() {
 }
 
 void MainModel::cmdInitClick() {
+  afterDriveWork([this] { reinitialise(); });
+}
+
+void MainModel::reinitialise() {
   const std::int32_t ch = context_.settings.wActiveCh;
   context_.wrappers.wAmpCloseCh(ch);
   // A re-initialisation that fails (the drive does not answer, or has gone)

@@ -147,10 +147,17 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
   tickTimer_->setInterval(100);
   connect(tickTimer_, &QTimer::timeout, this, [this] { model_.tick(); });
   tickTimer_->start();
+  // An action that waited for the drive work runs from the event loop, not
+  // inside the end of the work.
+  context_.driveWork.setPost([this](std::function<void()> action) {
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+  });
   connectControls();
 }
 
 MainWindow::~MainWindow() {
+  context_.driveWork.dropWaitingAction();
+  context_.driveWork.setPost({});
   context_.statusRedraw = {};
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
   // The access calls back into this window: the windows left get the offline
@@ -440,6 +447,10 @@ bool MainWindow::IsRebootForm() {
     if (ui::WindowList::instance().isShown(name)) return true;
   }
   return false;
+}
+
+std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
+  return context_.driveWork.runningWorkBesides(owner);
 }
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }

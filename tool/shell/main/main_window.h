@@ -62,6 +62,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   // The toolbar's actions.
   void ExitProgram();
   void ShowOption();
+  void reloadAfterOptions();
   void ShowDrvType();
   // The splash window shown at start-up, closed by the first activation.
   void setSplash(QWidget* splash) { splash_ = splash; }
@@ -79,6 +80,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   void StopAction() override;
   void RebootForm() override;
   bool IsRebootForm() override;
+  std::vector<std::string> driveWorkBesides(const void* owner) override;
   void ChangeMenu() override;
   void RedrawMotorStatus() override;
   void releaseSlot(ui::MenuGroup group) override;
@@ -114,6 +116,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   bool setParamShown() override;
   void startQuitTimer() override { quitTimer_->start(); }
   void stopQuitTimer() override { quitTimer_->stop(); }
+  void closeMain() override { close(); }
   void endProgram() override;
 
  protected:

@@ -236,6 +236,12 @@ void MainWindow::ShowOption() {
   model_.setOptChanged(false);
   showModalWindow("frmConfigOptions");
   if (!model_.boOptChanged()) return;
+  // The reload closes the port and the channel: it waits for running drive
+  // work to end first.
+  model_.afterDriveWork([this] { reloadAfterOptions(); });
+}
+
+void MainWindow::reloadAfterOptions() {
   // Reload in place: the refused close runs the activation, then the load and
   // a first activation again in the new language and connection mode.
   model_.QueryUnload();

@@ -1,0 +1,56 @@
+#pragma once
+// The desktop suite's fixture: the program with every tool window on an X
+// display under a window manager (under_window_manager.sh starts both),
+// against the simulated drive through the real link control.
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/tool/shell/e2e/program_windows_fixture.h"
+
+namespace tev::shell::testing {
+
+// The program with every tool window on the X display; modal windows that
+// the message boxes' presenter does not answer are answered after a while.
+class DesktopTest : public ProgramWindowsTest {
+ protected:
+  void setUpDesktop(int cycleMs, bool fullFrequency) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
+    ASSERT_NO_FATAL_FAILURE(setUpWindows(cycleMs, fullFrequency));
+    // A modal window that the program's message boxes do not route through
+    // the test's presenter is answered as a user would, after a while; what
+    // it said is kept for the report.
+    modalWatch.setInterval(1000);
+    QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal != lastModal) {
+        lastModal = modal;
+        return;
+      }
+      modalsAnswered.push_back(modal->windowTitle().toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+      lastModal = nullptr;
+    });
+    modalWatch.start();
+  }
+  void TearDown() override {
+    modalWatch.stop();
+    for (const std::string& title : modalsAnswered) std::printf("a modal window was answered: %s\n", title.c_str());
+    ProgramWindowsTest::TearDown();
+  }
+
+  QTimer modalWatch;
+  QPointer<QWidget> lastModal;
+  std::vector<std::string> modalsAnswered;
+};
+
+}  // namespace tev::shell::testing
