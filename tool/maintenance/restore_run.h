@@ -50,9 +50,9 @@ inline constexpr std::int32_t kTextPartMachineParams = 7010;
 inline constexpr std::int32_t kTextPartParams = 7011;
 inline constexpr std::int32_t kTextPartIo = 7012;
 inline constexpr std::int32_t kTextPartTables = 7013;
-inline constexpr std::int32_t kTextPartRestart = 7014;
-inline constexpr std::int32_t kTextAfter = 7017;   // "%1 after %2"
-inline constexpr std::int32_t kTextInPart = 7018;  // "%1 (in part)"
+using shell::kTextPartRestart;
+using shell::kTextAfter;
+using shell::kTextInPart;
 
 // The name of the run of `scope` (text id).
 inline std::int32_t workTextId(TransferScope scope) {

@@ -39,7 +39,12 @@ inline constexpr std::int32_t kMsgWorkWritten = 53;
 inline constexpr std::int32_t kMsgWorkNotWritten = 54;
 inline constexpr std::int32_t kMsgProtectedClosed = 55;
 inline constexpr std::int32_t kMsgProtectedMayBeOpen = 56;
+inline constexpr std::int32_t kMsgNotRestarted = 72;  // written, not restarted: takes effect at the next restart
+inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
 inline constexpr std::int32_t kTextNothing = 7016;
-inline constexpr std::int32_t kTextUpTo = 7015;  // "%1 up to %2"
+inline constexpr std::int32_t kTextUpTo = 7015;    // "%1 up to %2"
+inline constexpr std::int32_t kTextAfter = 7017;   // "%1 after %2"
+inline constexpr std::int32_t kTextInPart = 7018;  // "%1 (in part)"
+inline constexpr std::int32_t kTextPartRestart = 7014;  // "restart of the drive"
 
 }  // namespace tev::shell

@@ -1,0 +1,43 @@
+#pragma once
+// How one write to the drive ended, as the user must be told it: the drive
+// took it, the drive refused it (its error answer, or the channel was busy
+// and nothing went out), or the link to the drive was lost (no answer: a
+// time-out, a send, sum or sequence fault of the link, or any failure once
+// the link is known to be down). A lost link is never told as the drive's
+// refusal: the drive may or may not hold what was sent.
+//
+//   const WriteOutcome outcome = writeOutcome(rc, linkDown(context.connection));
+//   if (outcome != WriteOutcome::Written) tell(writeFailureMessage(outcome));
+
+#include <cstdint>
+
+#include "tool/shell/common/work_report.h"
+
+namespace tev::shell {
+
+struct ConnectionState;
+
+enum class WriteOutcome {
+  Written,
+  Refused,   // the drive answered with an error (or the channel was busy)
+  LinkLost,  // no answer: the link to the drive was lost
+};
+
+// The outcome of a write whose wrapper gave `rc` (0 written), while the
+// program knew the link down (`linkDown`) or not.
+WriteOutcome writeOutcome(std::int32_t rc, bool linkDown);
+
+// The link is down: the main window has no connection any more (port or
+// channel closed) or the link control reported a failure that awaits Init.
+bool linkDown(const ConnectionState& connection);
+
+// The message of a write that did not take: message 11 for a refusal, the
+// lost link's message otherwise.
+std::int32_t writeFailureMessage(WriteOutcome outcome);
+
+// The end of a job that stopped at such a write.
+WorkEnd workEndOf(WriteOutcome outcome);
+
+inline constexpr std::int32_t kMsgWriteLinkLost = 70;
+
+}  // namespace tev::shell
