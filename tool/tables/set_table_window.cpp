@@ -97,7 +97,7 @@ SetTableWindow::SetTableWindow(shell::ProgramContext& context, TableSet& set, QW
     : ui::ToolWindow(context.settings, kSetTableWindowLayout, kSetTableWindowOptions, owner),
       context_(context),
       set_(set),
-      link_(context.wrappers, context.settings.wActiveCh, context.driveModel().values),
+      link_(context, static_cast<QWidget*>(this)),
       model_(sourcesOf(context, set), *this, link_),
       records_(std::make_unique<ui::RecordGridModel>(tableFields())),
       progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}) {
@@ -348,8 +348,8 @@ void SetTableWindow::openEntryEditor() {
   editor_ = nullptr;
 }
 
-void SetTableWindow::showWriteRefused() {
-  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgWriteRefused)), services::kMbOk, QString(), this);
+void SetTableWindow::showWriteFailed(std::int32_t id) {
+  services::wShowMessage(services::uiText(services::csGetMsgText(id)), services::kMbOk, QString(), this);
 }
 
 }  // namespace tev::tables

@@ -63,9 +63,6 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   // The table number of the grid's current row, or -1 without one.
   std::int32_t currentTableNo() const override;
 
-  // The message of a refused drive write.
-  static constexpr std::int32_t kMsgWriteRefused = shell::kMsgWriteRefused;
-
   // The hook's wheel: +1 away from the user scrolls up a row, -1 down.
   void WheelPlus();
   void WheelMinus();
@@ -102,7 +99,7 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   void enableControls(bool enable, bool rowsEnabled) override;
   void showNew(bool shown) override;
   void focusGrid() override;
-  void showWriteRefused() override;
+  void showWriteFailed(std::int32_t id) override;
   void openEntryEditor() override;
   bool windowClosing() const override { return closing(); }
 

@@ -198,6 +198,7 @@ bool editTableEntry(shell::ProgramContext& context, TableSet& set, std::int32_t 
   if (no < 0 || no >= model::kTableSlots) return false;
   set.hTableNo = no;
   set.boEdit = boEdit;
+  set.boWorkEnding = false;
   SetTableEditDialog dialog(context, set, owner);
   dialog.exec();
   return set.boRedraw;
@@ -207,8 +208,7 @@ SetTableEditDialog::SetTableEditDialog(shell::ProgramContext& context, TableSet&
     : CommonDialog(windowLayout(), owner, {.controlBox = true, .escapeCloses = false}),
       context_(context),
       set_(set),
-      drive_(std::make_unique<ProgramEntryLink>(context.wrappers, context.settings.wActiveCh,
-                                              context.driveModel().values)) {
+      drive_(std::make_unique<ProgramEntryLink>(context, static_cast<QWidget*>(owner))) {
   // Not in the task bar: a tool window over its owner.
   setWindowFlag(Qt::Tool, true);
   const ui::ControlMap& c = controls();
@@ -425,13 +425,22 @@ void SetTableEditDialog::ok() {
   const auto reg = static_cast<std::int16_t>(hReg);
   const auto param0 = static_cast<std::int16_t>(hParam0);
   if (context_.connection.boPortOpen) {
-    const std::int32_t result = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
+    // The write holds the drive work: Stop and the close of the main window
+    // wait for it.
+    shell::DriveWork::Hold hold = drive_->holdDrive(set_.hTableNo);
+    const shell::WriteOutcome outcome = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
     // Closed while the write waited (the link was lost and the opener
     // closed): nothing more to tell here.
     if (!isVisible()) return;
-    if (result != 0) {
-      tell(kMsgEntryRefused);
+    if (outcome != shell::WriteOutcome::Written) {
+      tell(shell::writeFailureMessage(outcome));
       return;
+    }
+    if (hold.interrupted()) {
+      // Asked to end the work: the entry is written, and the opener reads
+      // nothing more.
+      set_.boWorkEnding = true;
+      hold.report(tableWriteEndedText(set_.hTableNo));
     }
   } else {
     set_.hReg = reg;

@@ -26,6 +26,10 @@
 //             set.wParam1 hold the new words (16-bit words held signed); the
 //             opener applies them (TableListModel::applyStep). False: Close,
 //             or every OK failed; nothing was written.
+//   set.boWorkEnding
+//             with a true result: the write was asked to end the drive work
+//             (Stop or the close of the main window waits for it); the
+//             opener reads nothing more.
 //
 // The call returns when the editor has closed; it runs a nested event loop.
 
@@ -47,8 +51,9 @@ namespace tev::tables {
 class ProgramEntryLink;
 class TableSet;
 
-// Messages of OK: the drive refused the entry; the entry is incomplete (or a
-// field holds a value its bits cannot carry).
+// Messages of OK: the drive refused the entry (the lost link has its own,
+// shell::kMsgWriteLinkLost); the entry is incomplete (or a field holds a
+// value its bits cannot carry).
 inline constexpr std::int32_t kMsgEntryRefused = 11;
 inline constexpr std::int32_t kMsgEntryIncomplete = 12;
 

@@ -1,11 +1,20 @@
 #include "tool/tables/table_list_model.h"
 
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_set.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::tables {
+
+std::string tableWriteEndedText(std::int32_t no) {
+  shell::WorkReport report;
+  report.work = services::csGetLangTextFilled(kTextWorkTableWrite, {std::to_string(no)});
+  report.written.push_back(services::csGetLangTextFilled(kTextTableItem, {std::to_string(no)}));
+  return shell::workReportText(shell::WorkEnd::Interrupted, report);
+}
 
 TableListModel::TableListModel(TableSources sources, TableListView& view, TableListLink& link)
     : src_(sources), view_(view), link_(link) {}
@@ -177,9 +186,17 @@ void TableListModel::Edit() {
   if (no < 0) return;
   set.hTableNo = no;
   set.boEdit = no < kEditableTables;
+  set.boWorkEnding = false;
   const bool wasOnline = online();
   view_.openEntryEditor();
   if (view_.windowClosing() || !set.boRedraw) return;
+  if (set.boWorkEnding) {
+    // The entry is in the drive; the main window ends the work now and
+    // closes the drive's windows: nothing is read.
+    set.boWorkEnding = false;
+    set.boRedraw = false;
+    return;
+  }
   if (!wasOnline) {
     applyStep();
   } else if (online()) {
@@ -197,14 +214,24 @@ void TableListModel::writeStep() {
     applyStep();
     return;
   }
+  // The write holds the drive work: Stop and the close of the main window
+  // wait for it, and ask it to end at its next step.
+  shell::DriveWork::Hold hold = link_.holdDrive(set.hTableNo);
   // The 16-bit words go to the drive as signed values.
-  const std::int32_t result = link_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
-                                               static_cast<std::int16_t>(set.hParam0), set.wParam1);
+  const shell::WriteOutcome outcome = link_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
+                                                       static_cast<std::int16_t>(set.hParam0), set.wParam1);
   if (view_.windowClosing()) return;
-  if (result != 0) {
-    view_.showWriteRefused();
+  if (outcome != shell::WriteOutcome::Written) {
+    view_.showWriteFailed(shell::writeFailureMessage(outcome));
     return;
   }
+  if (hold.interrupted()) {
+    // Its next step was the read of all tables: it is not made.
+    set.boRedraw = false;
+    hold.report(tableWriteEndedText(set.hTableNo));
+    return;
+  }
+  hold.end();
   if (set.boRedraw) vReadDriveTables();
 }
 

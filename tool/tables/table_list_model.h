@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/shell/common/write_outcome.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/tables/table_rows.h"
 #include "tool/ui/drive_receiver.h"
 
@@ -34,6 +36,15 @@ inline constexpr std::int32_t kUploadEntries = 64;
 // Captions of the progress window: the drive read, and a file read or write.
 inline constexpr std::int32_t kTextReading = 1114;
 inline constexpr std::int32_t kTextFileWork = 1119;
+// The write of one entry as drive work ("Write of operation table %1"), and
+// the entry in what such a write reports ("operation table %1").
+inline constexpr std::int32_t kTextWorkTableWrite = 7200;
+inline constexpr std::int32_t kTextTableItem = 7201;
+
+// What the write of entry `no` reports when it was asked to end the drive
+// work: the entry is written, and nothing after it (the read of all tables)
+// was made.
+std::string tableWriteEndedText(std::int32_t no);
 
 // What the model asks of its window.
 class TableListView {
@@ -69,8 +80,9 @@ class TableListView {
   // The table number of the grid's current row; -1 without a current row.
   virtual std::int32_t currentTableNo() const = 0;
   virtual void focusGrid() = 0;
-  // Message 11 (OK, default title) over the window: the drive refused the write.
-  virtual void showWriteRefused() = 0;
+  // Message `id` (OK, default title) over the window: the drive refused the
+  // write (11), or the link to the drive was lost while it ran.
+  virtual void showWriteFailed(std::int32_t id) = 0;
   // Shows the entry editor modally over the window for the table set's
   // hTableNo and boEdit; returns when it has closed.
   virtual void openEntryEditor() = 0;
@@ -87,8 +99,12 @@ class TableListLink {
   // Starts the table upload with `receiver` as the records' receiver: 0 when
   // it started.
   virtual std::int32_t startUpload(ui::DriveReceiver& receiver) = 0;
-  // csAmpSetTable: its result code (-1 busy).
-  virtual std::int32_t writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0, std::int32_t wParam1) = 0;
+  // csAmpSetTable: how the write ended (a busy channel is a refusal).
+  virtual shell::WriteOutcome writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0,
+                                         std::int32_t wParam1) = 0;
+  // The program's drive work, held while the write of entry `no` runs: Stop
+  // and the close of the main window wait for it.
+  virtual shell::DriveWork::Hold holdDrive(std::int32_t no) = 0;
 };
 
 struct TableSources {
@@ -159,7 +175,8 @@ class TableListModel {
   // with a current row, hTableNo := its table, boEdit for tables 0..59, and
   // the entry editor. When it stored the entry (boRedraw): online (the mode
   // when it opened) all tables are read again, which selects the row;
-  // offline the apply step takes the words it handed back.
+  // offline the apply step takes the words it handed back. An editor whose
+  // write was asked to end the drive work (boWorkEnding) reads nothing.
   void Edit();
   // The offline apply step (Paste, Delete, and the entry editor's offline
   // result): the words hReg, hParam0, wParam1 of the table set into entry

@@ -18,6 +18,11 @@
 //             the words of the changed entry (the offline editor's result,
 //             Paste, Delete); hReg and hParam0 hold 16-bit words as signed
 //             values
+//   boWorkEnding
+//             set by the editor when its write was asked to end the drive
+//             work (Stop or the close of the main window waits for it):
+//             the entry is in the drive, and the opener reads nothing more;
+//             cleared before the editor opens
 //
 // Qt-free; the Qt list filler MakeTableList2 is in table_set_lists.h.
 
@@ -66,6 +71,7 @@ class TableSet {
   std::int32_t hReg = 0;
   std::int32_t hParam0 = 0;
   std::int32_t wParam1 = 0;
+  bool boWorkEnding = false;
 
   // The window copy from the drive copy, after a complete drive read.
   void takeDriveCopy(const model::TableModel& drive);

@@ -24,6 +24,8 @@
 #include "tool/ui/window_catalog.h"
 #include "tool/tables/entry_fields.h"
 #include "tool/tables/install_windows.h"
+#include "tool/shell/common/shared_ids.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/tables/program_entry_link.h"
 #include "tool/tables/set_table_window.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -213,7 +215,7 @@ TEST_F(TablesEditE2E, RefusedWriteShowsMessageElevenAndChangesNothing) {
   table->button("cmdDel")->click();
   EXPECT_EQ(sentSince(since, kSetTable).size(), 1u);
   ASSERT_EQ(messages->messages.size(), 1u);
-  EXPECT_EQ(messages->messages[0], services::csGetMsgText(tables::SetTableWindow::kMsgWriteRefused));
+  EXPECT_EQ(messages->messages[0], services::csGetMsgText(shell::kMsgWriteRefused));
   EXPECT_EQ(sentSince(since, kTableUpload).size(), 0u) << "no read follows";
   EXPECT_FALSE(table->model().boReading());
   EXPECT_EQ(set->udListTableEntries[6], shown);
@@ -317,6 +319,51 @@ TEST_F(TablesEditE2E, RefusedEntryWriteKeepsTheEditorOpenUntilTheDriveTakesIt) {
   EXPECT_NE(context.driveModel().tables.udDecodedTable[1].boMFunc, 0);
 }
 
+// A write that did not take says why: the drive's refusal (message 11) or,
+// once the drive has gone silent, the lost link (never the drive's refusal);
+// the table list's Delete and the entry editor's OK alike.
+TEST_F(TablesEditE2E, AWriteSaysWhetherTheDriveRefusedOrTheLinkWasLost) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  enum class Write { Delete, EntryOk };
+  struct Row {
+    const char* name;
+    Write write;
+    bool silent;  // the drive has gone silent (else it refuses the write)
+    std::int32_t told;
+  };
+  const Row rows[] = {
+      {"Delete refused", Write::Delete, false, shell::kMsgWriteRefused},
+      {"entry refused", Write::EntryOk, false, tables::kMsgEntryRefused},
+      {"Delete, the drive silent", Write::Delete, true, shell::kMsgWriteLinkLost},
+      {"entry, the drive silent", Write::EntryOk, true, shell::kMsgWriteLinkLost},
+  };
+  sim([](drivesim::SimDrive& d) {
+    d.setHandler(kSetTable, drivesim::reacting([](drivesim::SimDrive&, const drivesim::Request&) {
+      return drivesim::Reaction::reply(drivesim::err::kBadTable.answer());
+    }));
+  });
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (r.silent) sim([](drivesim::SimDrive& d) { d.mute(); });
+    messages->messages.clear();
+    table->grid()->setRow(3);
+    const int since = mark();
+    if (r.write == Write::Delete) {
+      table->button("cmdDel")->click();
+    } else {
+      tables::testing::whenEditorOpens([](tables::SetTableEditDialog& e) {
+        choose(e, "cmbM", -1, 1);
+        pressOk(e);
+      });
+      table->button("cmdEdit")->click();
+    }
+    ASSERT_FALSE(messages->messages.empty());
+    EXPECT_EQ(messages->messages.front(), services::csGetMsgText(r.told));
+    EXPECT_TRUE(sentSince(since, kTableUpload).empty()) << "no read follows";
+    EXPECT_FALSE(table->model().boReading());
+  }
+}
+
 TEST_F(TablesEditE2E, AForcedCloseOfTheListClosesTheEditorWithoutWriting) {
   ASSERT_NO_FATAL_FAILURE(openRead());
   table->grid()->setRow(3);
@@ -343,7 +390,7 @@ TEST_F(TablesE2E, EntryEditorReadsTheSelectorParametersInOrder) {
   sim([](drivesim::SimDrive& d) {
     if (auto* p = d.state().params.find(93)) p->value = 4321;
   });
-  tables::ProgramEntryLink drive(context.wrappers, context.settings.wActiveCh, context.driveModel().values);
+  tables::ProgramEntryLink drive(context, nullptr);
   auto readsOf = [&](const model::DecodedTableEntry& e) {
     const tables::FieldPlan plan = tables::entryFields(e, false, true, context.driveModel().params);
     const int since = mark();

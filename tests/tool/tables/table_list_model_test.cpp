@@ -9,6 +9,7 @@
 
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/model/table_model.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/tables/table_list_model.h"
 #include "tool/tables/table_rows.h"
 #include "tool/tables/table_set.h"
@@ -177,12 +178,15 @@ class FakeView : public TableListView, public TableListLink {
   void showNew(bool s) override { newShown = s; }
   std::int32_t currentTableNo() const override { return current; }
   void focusGrid() override {}
-  std::int32_t writeTable(std::int32_t no, std::int16_t reg, std::int16_t p0, std::int32_t p1) override {
+  shell::WriteOutcome writeTable(std::int32_t no, std::int16_t reg, std::int16_t p0, std::int32_t p1) override {
     writes.push_back({no, model::OperationTableEntry{reg, p0, p1}});
     if (duringWrite) duringWrite();
     return writeResult;
   }
-  void showWriteRefused() override { ++refusals; }
+  shell::DriveWork::Hold holdDrive(std::int32_t no) override {
+    return work ? work->begin("table " + std::to_string(no), this) : shell::DriveWork::Hold{};
+  }
+  void showWriteFailed(std::int32_t id) override { failures.push_back(id); }
   void openEntryEditor() override {
     ++editorOpenings;
     if (editor) editor();
@@ -201,9 +205,12 @@ class FakeView : public TableListView, public TableListLink {
   ui::DriveReceiver* uploadReceiver = nullptr;
 
   std::int32_t current = -1;
-  std::int32_t writeResult = 0;
+  shell::WriteOutcome writeResult = shell::WriteOutcome::Written;
   std::vector<std::pair<std::int32_t, model::OperationTableEntry>> writes;
-  int refusals = 0;
+  // The messages of writes that did not take.
+  std::vector<std::int32_t> failures;
+  // The program's drive work the writes hold (none when null).
+  shell::DriveWork* work = nullptr;
 };
 
 class DriveRead : public TableNames {
@@ -464,7 +471,7 @@ TEST_F(Editing, RefusedCommandsChangeNothing) {
       EXPECT_EQ(viewer.udViewTableEntries[n], own(n)) << n;
     }
     EXPECT_TRUE(view.writes.empty()) << "nothing written to the drive";
-    EXPECT_EQ(view.refusals, 0) << "nothing shown";
+    EXPECT_TRUE(view.failures.empty()) << "nothing shown";
     EXPECT_EQ(view.rebuilds, rebuilds) << "the grid stays";
     EXPECT_EQ(view.starts, 0) << "no read";
     view = FakeView{};
@@ -543,8 +550,9 @@ TEST_F(Editing, AStreamLostAfterAWriteForgetsTheChange) {
 // The window closed while the drive write waited (the link was lost): no
 // message over it and no read, whatever the write's result.
 TEST_F(Editing, AWindowClosedWhileTheWriteWaitsDoesNothingMore) {
-  for (const std::int32_t result : {0, -1}) {
-    SCOPED_TRACE(result);
+  for (const shell::WriteOutcome result :
+       {shell::WriteOutcome::Written, shell::WriteOutcome::Refused, shell::WriteOutcome::LinkLost}) {
+    SCOPED_TRACE(static_cast<int>(result));
     SetUp();
     fill();
     view.current = 7;
@@ -552,7 +560,7 @@ TEST_F(Editing, AWindowClosedWhileTheWriteWaitsDoesNothingMore) {
     view.duringWrite = [&] { view.closing = true; };
     model_.Delete();
     EXPECT_EQ(view.writes.size(), 1u);
-    EXPECT_EQ(view.refusals, 0);
+    EXPECT_TRUE(view.failures.empty());
     EXPECT_EQ(view.starts, 0);
     EXPECT_FALSE(model_.boReading());
     view = FakeView{};
@@ -628,19 +636,96 @@ TEST_F(Editing, EditFollowsTheEditorsResult) {
   }
 }
 
-TEST_F(Editing, RefusedWriteShowsMessageElevenAndReadsNothing) {
+// A write that did not take says why: the drive's refusal (message 11, also
+// for a busy channel) or the lost link, never the one for the other; the
+// copies keep their words and nothing is read.
+TEST_F(Editing, AWriteThatDidNotTakeSaysWhetherTheDriveRefusedOrTheLinkWasLost) {
+  enum class Cmd { Paste, Delete };
+  struct Case {
+    const char* name;
+    Cmd command;
+    shell::WriteOutcome outcome;
+    std::int32_t told;
+  };
+  const Case cases[] = {
+      {"paste refused", Cmd::Paste, shell::WriteOutcome::Refused, shell::kMsgWriteRefused},
+      {"paste, link lost", Cmd::Paste, shell::WriteOutcome::LinkLost, shell::kMsgWriteLinkLost},
+      {"delete refused", Cmd::Delete, shell::WriteOutcome::Refused, shell::kMsgWriteRefused},
+      {"delete, link lost", Cmd::Delete, shell::WriteOutcome::LinkLost, shell::kMsgWriteLinkLost},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fill();
+    set.udListTableEntries[2] = {static_cast<std::int16_t>(0x8004), -2, 70000};
+    view.current = 2;
+    model_.Copy();
+    view.current = 9;
+    view.writeResult = c.outcome;
+    if (c.command == Cmd::Paste) {
+      model_.Paste();
+    } else {
+      model_.Delete();
+    }
+    ASSERT_EQ(view.writes.size(), 1u);
+    if (c.command == Cmd::Paste) {
+      EXPECT_EQ(view.writes[0].second, (model::OperationTableEntry{-32764, -2, 70000})) << "bit 15 as a negative word";
+    }
+    EXPECT_EQ(view.failures, (std::vector<std::int32_t>{c.told}));
+    EXPECT_EQ(view.starts, 0);
+    EXPECT_EQ(at(9), own(9));
+    view = FakeView{};
+  }
+}
+
+// Stop or the close of the main window while the write waits: the write
+// holds the drive work until it has ended, then reads nothing more and says
+// what it wrote; the main window's action runs after it.
+TEST_F(Editing, AWriteAskedToEndReadsNothingAfterItAndSaysWhatItWrote) {
+  shell::DriveWork work;
   fill();
-  set.udListTableEntries[2] = {static_cast<std::int16_t>(0x8004), -2, 70000};
-  view.current = 2;
-  model_.Copy();
-  view.current = 9;
-  view.writeResult = -1;
-  model_.Paste();
+  view.work = &work;
+  view.current = 7;
+  bool actionRan = false;
+  bool ranDuringWrite = true;
+  view.duringWrite = [&] {
+    EXPECT_TRUE(work.running()) << "the write holds the drive work";
+    ranDuringWrite = work.whenEnded([&] { actionRan = true; });
+  };
+  model_.Delete();
+  EXPECT_FALSE(ranDuringWrite) << "the action waits for the write";
+  EXPECT_TRUE(actionRan) << "and runs once it has ended";
+  EXPECT_FALSE(work.running());
   ASSERT_EQ(view.writes.size(), 1u);
-  EXPECT_EQ(view.writes[0].second, (model::OperationTableEntry{-32764, -2, 70000})) << "bit 15 as a negative word";
-  EXPECT_EQ(view.refusals, 1);
+  EXPECT_EQ(view.starts, 0) << "no read after the write";
+  EXPECT_FALSE(set.boRedraw);
+  const std::vector<std::string> reports = work.takeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], tableWriteEndedText(7));
+  EXPECT_TRUE(view.failures.empty());
+
+  // Not asked: the work ends with the write, the read follows, nothing is reported.
+  view.duringWrite = [&] { EXPECT_TRUE(work.running()); };
+  view.current = 8;
+  model_.Delete();
+  EXPECT_FALSE(work.running());
+  EXPECT_EQ(view.starts, 1);
+  EXPECT_TRUE(work.takeReports().empty());
+}
+
+// The entry editor's write that was asked to end: the list reads nothing.
+TEST_F(Editing, AnEditorWriteAskedToEndIsNotFollowedByARead) {
+  fill();
+  view.current = 7;
+  view.editor = [&] {
+    EXPECT_FALSE(set.boWorkEnding) << "cleared before the editor opens";
+    set.boRedraw = true;
+    set.boWorkEnding = true;
+  };
+  model_.Edit();
   EXPECT_EQ(view.starts, 0);
-  EXPECT_EQ(at(9), own(9));
+  EXPECT_FALSE(set.boRedraw);
+  EXPECT_FALSE(set.boWorkEnding);
 }
 
 }  // namespace
