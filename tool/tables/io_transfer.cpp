@@ -2,17 +2,22 @@
 
 #include <algorithm>
 
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::tables {
 namespace {
 
+// A failed step whose wrapper code is not known (a bit write, the restart):
+// the link's state tells a lost link from the drive's refusal.
+constexpr std::int32_t kStepFailed = -1;
+
 // How many failed reads the question lists one by one.
 constexpr std::size_t kListedReads = 8;
 
 std::int16_t ioArg(std::int32_t dir) { return dir == kDirIn ? model::kIoDirIn : model::kIoDirOut; }
-
-std::string dirName(std::int32_t dir) { return dir == kDirIn ? "input" : "output"; }
 
 std::string bitName(std::int32_t dir, std::int32_t k) { return model::ioBitName(dir == kDirIn, k); }
 
@@ -26,20 +31,12 @@ std::string readName(const model::IoRead& read) {
   return "the initial values of the logical inputs";
 }
 
-std::string withPrompt(const std::string& what, const std::string& prompt) {
-  return prompt.empty() ? what : what + " (the drive said: " + prompt + ")";
-}
-
 std::string readList(const std::vector<std::string>& reads) {
   std::string text;
   for (std::size_t i = 0; i < reads.size() && i < kListedReads; ++i) text += "\n- " + reads[i];
   if (reads.size() > kListedReads) text += "\n- and " + std::to_string(reads.size() - kListedReads) + " more";
   return text;
 }
-
-constexpr const char* kAssignNotStored =
-    " The assignment was not stored: the drive works with the assignment it stored before and drops the bits "
-    "written now when it restarts; its logic was not written and it was not restarted.";
 
 }  // namespace
 
@@ -62,6 +59,11 @@ void IoTransfer::stop() {
   job_.cancel();
   job_.closeProgress();
   port_.setPointer(ui::kPointerDefault);
+  // Only the lost link closes the window while a write runs (Stop and the
+  // close of the main window wait for it): what it wrote goes to the main
+  // window, which shows it.
+  if (hold_.active()) hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, report()));
+  hold_.end();
 }
 
 // Refresh.
@@ -119,35 +121,57 @@ bool IoTransfer::apply() {
   return true;
 }
 
+void IoTransfer::beginWrite(std::int32_t workTextId, std::vector<std::int32_t> parts, std::int32_t maximum) {
+  workTextId_ = workTextId;
+  parts_ = std::move(parts);
+  part_ = 0;
+  assignOpen_ = false;
+  bitsWritten_ = 0;
+  lastBit_.clear();
+  hold_ = port_.holdDrive(services::csGetLangText(workTextId));
+  begin(kTextIoWriting, maximum);
+}
+
+shell::DriveJob::Step IoTransfer::writeStep(std::size_t part, std::function<void()> step) {
+  return [this, part, step = std::move(step)] {
+    part_ = part;
+    if (hold_.interrupted()) {
+      // Asked to end: nothing more is written, nothing read.
+      hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report()));
+      writeEnd(false);
+      return;
+    }
+    step();
+  };
+}
+
 void IoTransfer::vApplyIoAssign() {
   dir_ = editor_.wIoDir;
+  const bool in = dir_ == kDirIn;
   const std::int32_t n = editor_.bitCount(dir_);
-  begin(kTextIoWriting, n + 1);
+  enum : std::size_t { kAssign, kStore, kLogic, kRestart };
+  beginWrite(kTextWorkIoAssign,
+             {in ? kTextPartAssignIn : kTextPartAssignOut, kTextPartStoreAssign,
+              in ? kTextPartLogicIn : kTextPartLogicOut, kTextPartRestart},
+             n + 1);
   std::vector<shell::DriveJob::Step> steps;
-  steps.push_back([this] {
-    if (link().ioDrive().startAssign() != 0) {
-      fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
-           "assignment and logic and was not restarted.");
-    }
-  });
-  for (std::int32_t k = 0; k < n; ++k) steps.push_back([this, k, n] { assignBit(k, n); });
-  steps.push_back([this] {
-    if (link().ioDrive().registAssign() != 0) {
-      fail("The drive did not store the new assignment: it keeps the assignment it held, its logic was not "
-           "written and it was not restarted.");
-    }
-  });
-  steps.push_back([this] {
+  steps.push_back(writeStep(kAssign, [this] {
+    const std::int32_t rc = link().ioDrive().startAssign();
+    if (rc != 0) return fail(rc);
+    assignOpen_ = true;
+  }));
+  for (std::int32_t k = 0; k < n; ++k) steps.push_back(writeStep(kAssign, [this, k, n] { assignBit(k, n); }));
+  steps.push_back(writeStep(kStore, [this] {
+    const std::int32_t rc = link().ioDrive().registAssign();
+    if (rc != 0) return fail(rc);
+  }));
+  steps.push_back(writeStep(kLogic, [this] {
     job_.setBar(job_.bar() + 1);
     std::string prompt;
-    if (link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt) != 0) {
-      fail(withPrompt("The new assignment was stored, but the logic of the " + dirName(dir_) + "s was not written",
-                      prompt) +
-           ": the drive keeps its former logic. The drive was not restarted; the new assignment takes effect at its "
-           "next restart.");
-    }
-  });
-  steps.push_back(restartStep("The assignment and the logic were written and stored"));
+    const std::int32_t rc = link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt);
+    if (rc != 0) return fail(rc, prompt);
+  }));
+  steps.push_back(restartStep(kRestart));
   job_.walk(std::move(steps));
 }
 
@@ -159,59 +183,91 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
   std::string prompt;
   switch (model::writeIoAssignBit(link().ioDrive(), ioArg(dir_), block, bit, record, k == n - 1, prompt)) {
     case model::IoBitWrite::Written:
-    case model::IoBitWrite::Held: return;
+    case model::IoBitWrite::Held:
+      bitsWritten_ = k + 1;
+      lastBit_ = bitName(dir_, k);
+      return;
     case model::IoBitWrite::ReadBackFailed:
-      return fail("The assignment of " + bitName(dir_, k) + " could not be read back, so it was not written." +
-                  kAssignNotStored);
-    case model::IoBitWrite::Refused:
-      return fail(withPrompt("Writing the assignment of " + bitName(dir_, k) + " failed", prompt) + "." +
-                  kAssignNotStored);
+      return fail(kStepFailed, {}, services::csGetLangTextFilled(kTextNoReadBack, {bitName(dir_, k)}));
+    case model::IoBitWrite::Refused: return fail(kStepFailed, prompt);
   }
 }
 
 void IoTransfer::vApplyIoInitial() {
-  begin(kTextIoWriting, 1);
+  enum : std::size_t { kInitial, kStore, kRestart };
+  beginWrite(kTextWorkIoInitial, {kTextPartInitial, kTextPartStoreInitial, kTextPartRestart}, 1);
   job_.setBar(1);
   std::vector<shell::DriveJob::Step> steps;
-  steps.push_back([this] {
+  steps.push_back(writeStep(kInitial, [this] {
     std::string prompt;
-    if (link().ioDrive().setInit(editor_.initialWords(), prompt) != 0) {
-      fail(withPrompt("The initial values were not written", prompt) +
-           ": the drive keeps its own. The drive was not restarted.");
-    }
-  });
-  steps.push_back([this] {
+    const std::int32_t rc = link().ioDrive().setInit(editor_.initialWords(), prompt);
+    if (rc != 0) return fail(rc, prompt);
+  }));
+  steps.push_back(writeStep(kStore, [this] {
     std::string prompt;
-    if (link().ioDrive().registParam(prompt) != 0) {
-      fail(withPrompt("The initial values were sent, but the drive did not store them", prompt) +
-           ": it loses them when it restarts. The drive was not restarted.");
-    }
-  });
-  steps.push_back(restartStep("The initial values were written and stored"));
+    const std::int32_t rc = link().ioDrive().registParam(prompt);
+    if (rc != 0) return fail(rc, prompt);
+  }));
+  steps.push_back(restartStep(kRestart));
   job_.walk(std::move(steps));
 }
 
-shell::DriveJob::Step IoTransfer::restartStep(std::string written) {
-  return [this, written = std::move(written)] {
-    if (!link().restart()) {
-      return fail(written + ", but the drive did not restart: restart it (power off and on) before relying on them.");
+shell::DriveJob::Step IoTransfer::restartStep(std::size_t part) {
+  return writeStep(part, [this] {
+    if (!link().restart()) return fail(kStepFailed);
+    writeEnd(true);
+  });
+}
+
+shell::WorkReport IoTransfer::report() const {
+  shell::WorkReport r;
+  r.work = services::csGetLangText(workTextId_);
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    const std::string name = services::csGetLangText(parts_[i]);
+    if (i < part_) {
+      r.written.push_back(name);
+    } else if (i == part_ && parts_[i] != kTextPartRestart && bitsWritten_ > 0 &&
+               (parts_[i] == kTextPartAssignIn || parts_[i] == kTextPartAssignOut)) {
+      r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastBit_}));
+      r.notWritten.push_back(services::csGetLangTextFilled(shell::kTextAfter, {name, lastBit_}));
+    } else {
+      r.notWritten.push_back(name);
     }
-    writeEnd();
-  };
+  }
+  // What the drive was left with.
+  const std::int32_t stoppedAt = part_ < parts_.size() ? parts_[part_] : 0;
+  if (assignOpen_ && (stoppedAt == kTextPartAssignIn || stoppedAt == kTextPartAssignOut ||
+                      stoppedAt == kTextPartStoreAssign)) {
+    r.notes.push_back(services::csGetMsgText(kMsgAssignNotStored));
+  } else if (stoppedAt == kTextPartStoreInitial) {
+    r.notes.push_back(services::csGetMsgText(kMsgInitialNotStored));
+  }
+  const auto done = parts_.begin() + static_cast<std::ptrdiff_t>(std::min(part_, parts_.size()));
+  const bool stored = std::any_of(parts_.begin(), done, [](std::int32_t id) {
+    return id == kTextPartStoreAssign || id == kTextPartStoreInitial;
+  });
+  if (stored) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  return r;
 }
 
-void IoTransfer::fail(const std::string& detail) {
-  port_.writeFailed(detail);
-  writeEnd();
+void IoTransfer::fail(std::int32_t rc, const std::string& prompt, std::string note) {
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
+  shell::WorkReport r = report();
+  if (!note.empty()) r.notes.insert(r.notes.begin(), std::move(note));
+  if (!prompt.empty()) r.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {prompt}));
+  port_.writeFailed(shell::workReportText(shell::workEndOf(outcome), r));
+  writeEnd(true);
 }
 
-void IoTransfer::writeEnd() {
+void IoTransfer::writeEnd(bool refresh) {
   job_.end();
   job_.closeProgress();
   port_.setPointer(ui::kPointerDefault);
   port_.enableControls(true);
-  // What the drive holds now.
-  vRefreshIoWindow(true);
+  hold_.end();
+  // What the drive holds now; not when the work was asked to end (the main
+  // window closes the channel next).
+  if (refresh) vRefreshIoWindow(true);
 }
 
 }  // namespace tev::tables

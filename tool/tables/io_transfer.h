@@ -18,9 +18,14 @@
 // holds another assignment (a failed read-back is a failed step); then
 // RegistIOAssign and the two logic words. Logical page: the initial words,
 // then RegistParam. Each write that succeeds ends with the drive's restart.
-// A failed step skips every later one (the restart too) and is reported with
-// what the drive was left with; every write ends with a refresh.
-
+//
+// A write holds the program's drive work (Stop and the close of the main
+// window wait for it). A failed step skips every later one (the restart too)
+// and is reported in one message that says why the write stopped (the
+// drive's refusal, or the lost link), what was written and what not, and
+// what the drive was left with; asked to end, the write ends before its next
+// step and reports the same to the main window. Every write that was not
+// asked to end ends with a refresh.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +35,8 @@
 #include "tool/services/model/io_steps.h"
 #include "tool/shell/common/drive_job.h"
 #include "tool/shell/common/shared_ids.h"
+#include "tool/shell/common/work_report.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/tables/io_assign_editor.h"
 
 namespace tev::tables {
@@ -37,8 +44,24 @@ namespace tev::tables {
 // Texts and messages of the transfers.
 inline constexpr std::int32_t kTextIoWriting = shell::kTextWriting;
 inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
-inline constexpr std::int32_t kMsgWriteFailed = shell::kMsgWriteRefused;
 inline constexpr std::int32_t kMsgReadAgain = 48;
+// The writes as drive work, and their parts in what a write that stopped
+// reports.
+inline constexpr std::int32_t kTextWorkIoAssign = 7202;   // "Write of the I/O assignment"
+inline constexpr std::int32_t kTextWorkIoInitial = 7203;  // "Write of the initial values"
+inline constexpr std::int32_t kTextPartAssignIn = 7204;   // "the assignment of the inputs"
+inline constexpr std::int32_t kTextPartAssignOut = 7205;
+inline constexpr std::int32_t kTextPartStoreAssign = 7206;
+inline constexpr std::int32_t kTextPartLogicIn = 7207;
+inline constexpr std::int32_t kTextPartLogicOut = 7208;
+inline constexpr std::int32_t kTextPartInitial = 7209;
+inline constexpr std::int32_t kTextPartStoreInitial = 7210;
+using shell::kTextPartRestart;
+inline constexpr std::int32_t kTextNoReadBack = 7211;       // "The assignment of %1 could not be read back ..."
+// What the drive is left with after a write that stopped (with
+// shell::kMsgNotRestarted and shell::kMsgDriveSaid).
+inline constexpr std::int32_t kMsgAssignNotStored = 71;
+inline constexpr std::int32_t kMsgInitialNotStored = 73;
 
 // The drive side of the transfers: whether the port is open, the language
 // of the names read, the drive's I/O settings on the channel in use, and
@@ -51,6 +74,9 @@ class IoTransferLink {
   virtual model::IoDrive& ioDrive() = 0;
   // Message 22, then the reset with hold: true when the drive restarted.
   virtual bool restart() = 0;
+  // The link to the drive is known to be down (a failed step is then the
+  // lost link's, never the drive's refusal).
+  virtual bool linkDown() = 0;
 };
 
 // Everything else the transfers do outside themselves: the main window, the
@@ -65,14 +91,17 @@ class IoTransferPort {
   // The window's progress window.
   virtual shell::ProgressSession& progressSession() = 0;
   // The window: every control enabled or disabled; the copies were taken
-  // (lists to rebuild); message 11 with what the drive was left with;
-  // message 48 with the failed reads (true: read again).
+  // (lists to rebuild); the report of a write that stopped (why, what was
+  // written and what not, what the drive holds); message 48 with the failed
+  // reads (true: read again).
   virtual void enableControls(bool enable) = 0;
   virtual void refreshed() = 0;
-  virtual void writeFailed(const std::string& detail) = 0;
+  virtual void writeFailed(const std::string& report) = 0;
   virtual bool askReadAgain(const std::string& failedReads) = 0;
   // Runs `step` once the events pending now have run.
   virtual void post(std::function<void()> step) = 0;
+  // The program's drive work, held while a write runs, named `what`.
+  virtual shell::DriveWork::Hold holdDrive(const std::string& what) = 0;
 };
 
 class IoTransfer {
@@ -94,7 +123,8 @@ class IoTransfer {
   // The two writes, each ending with the restart and the refresh.
   void vApplyIoAssign();
   void vApplyIoInitial();
-  // Ends a running transfer without a word to the window (its forced close).
+  // Ends a running transfer at once (the window's forced close): a write
+  // reports what it wrote to the main window, as one cut by the lost link.
   void stop();
 
  private:
@@ -103,11 +133,21 @@ class IoTransfer {
   void refreshStep(const model::IoRead& read);
   void refreshEnd();
   void assignBit(std::int32_t k, std::int32_t n);
-  // The restart that ends a write of what `written` names.
-  shell::DriveJob::Step restartStep(std::string written);
-  // A failed write step: message 11 with `detail`, then the end.
-  void fail(const std::string& detail);
-  void writeEnd();
+  // A write's start: its work held, its parts named (text ids) in order.
+  void beginWrite(std::int32_t workTextId, std::vector<std::int32_t> parts, std::int32_t maximum);
+  // A step of the write that begins part `part` (or goes on in it): asked
+  // to end, the write ends here before the step.
+  shell::DriveJob::Step writeStep(std::size_t part, std::function<void()> step);
+  // The restart that ends a write.
+  shell::DriveJob::Step restartStep(std::size_t part);
+  // A write step that did not take (its wrapper code `rc`): the write stops
+  // with its report, the drive's text `prompt` and the note `note` (a
+  // message id, 0 for none).
+  void fail(std::int32_t rc, const std::string& prompt = {}, std::string note = {});
+  // What the write wrote and what not, and what the drive holds, when it
+  // stops before the step in progress.
+  shell::WorkReport report() const;
+  void writeEnd(bool refresh);
 
   IoAssignEditor& editor_;
   model::IoModel& io_;
@@ -116,6 +156,15 @@ class IoTransfer {
   std::int32_t dir_ = kDirIn;
   bool readComplete_ = false;
   std::vector<std::string> failedReads_;
+  // The write under way: its work, its parts, the part in progress, the
+  // bits of the assignment written so far (the last one's name).
+  shell::DriveWork::Hold hold_;
+  std::int32_t workTextId_ = 0;
+  std::vector<std::int32_t> parts_;
+  std::size_t part_ = 0;
+  bool assignOpen_ = false;  // StartIOAssign took: bits go to the open edit
+  std::int32_t bitsWritten_ = 0;
+  std::string lastBit_;
 };
 
 }  // namespace tev::tables

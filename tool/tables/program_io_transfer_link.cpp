@@ -1,5 +1,6 @@
 #include "tool/tables/program_io_transfer_link.h"
 
+#include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/link/restart_hold.h"
 
@@ -14,5 +15,11 @@ bool ProgramIoTransferLink::restart() {
                                                                context_.settings.wCommT0, [this] { tellRestart_(); });
   return shell::restartSucceeded(outcome);
 }
+
+}  // namespace tev::tables
+
+namespace tev::tables {
+
+bool ProgramIoTransferLink::linkDown() { return shell::linkDown(context_.connection); }
 
 }  // namespace tev::tables

@@ -26,6 +26,7 @@ class ProgramIoTransferLink : public IoTransferLink {
   std::int32_t language() override;
   model::IoDrive& ioDrive() override { return drive_; }
   bool restart() override;
+  bool linkDown() override;
 
  private:
   shell::ProgramContext& context_;

@@ -291,10 +291,12 @@ void SetIoWindow::enableControls(bool enable) {
   button("cmdSave")->setEnabled(files_->fileOpened());
 }
 
-void SetIoWindow::writeFailed(const std::string& detail) {
-  std::string text = services::csGetMsgText(kMsgWriteFailed);
-  if (!detail.empty()) text += "\n\n" + detail;
-  services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconError, QString(), this);
+void SetIoWindow::writeFailed(const std::string& report) {
+  services::wShowMessage(services::uiText(report), services::kMbOk | services::kMbIconError, QString(), this);
+}
+
+shell::DriveWork::Hold SetIoWindow::holdDrive(const std::string& what) {
+  return context_.driveWork.begin(what, static_cast<QWidget*>(this));
 }
 
 bool SetIoWindow::askReadAgain(const std::string& failedReads) {

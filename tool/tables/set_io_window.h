@@ -70,9 +70,10 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool enable) override;
   void refreshed() override;
-  void writeFailed(const std::string& detail) override;
+  void writeFailed(const std::string& report) override;
   bool askReadAgain(const std::string& failedReads) override;
   void post(std::function<void()> step) override;
+  shell::DriveWork::Hold holdDrive(const std::string& what) override;
 
   // The lists and pages.
   void pageChanged();

@@ -9,9 +9,13 @@
 
 #include <deque>
 
+#include "tests/support/english_texts.h"
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/common/common_windows.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/services/model/io_steps.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/tables/io_transfer.h"
 
 namespace tev::tables {
@@ -21,12 +25,21 @@ using shell::testing::LinkTest;
 namespace amp = shell::amp;
 
 // A drive whose reads all succeed (every bit on the logical bit of its
-// number) and whose writes take.
+// number) and whose writes take, unless a test gives a write's code.
 class AnsweringReader : public model::IoDrive {
  public:
   bool failBit = false;
+  // The codes of the writes (0 takes), and the physical bit whose write is
+  // answered with `bitCode`.
+  std::int32_t startCode = 0, registCode = 0, logicCode = 0, initCode = 0, registParamCode = 0;
+  std::int32_t refusedBit = -1;
+  std::int32_t bitCode = -1;
+  std::string prompt;  // the drive's text of a refused write
+  int reads = 0;
+  int bitWrites = 0;
   std::int32_t getIoAssign(std::int16_t, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t& assign,
                            std::int16_t& logicalBlock, std::int16_t& logicalBit) override {
+    ++reads;
     if (failBit && block == 0 && bit == 1) return -1;
     assign = 1;
     logicalBlock = block;
@@ -41,15 +54,27 @@ class AnsweringReader : public model::IoDrive {
     map1 = map2 = 0;
     return 0;
   }
-  std::int32_t startAssign() override { return 0; }
-  std::int32_t setAssign(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
-                         std::string&) override {
-    return 0;
+  std::int32_t startAssign() override { return startCode; }
+  std::int32_t setAssign(std::int16_t, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t,
+                         std::int16_t, std::string& text) override {
+    ++bitWrites;
+    if (block * 8 + bit != refusedBit) return 0;
+    text = prompt;
+    return bitCode;
   }
-  std::int32_t registAssign() override { return 0; }
-  std::int32_t setLogic(std::int16_t, const model::IoMapWords&, std::string&) override { return 0; }
-  std::int32_t setInit(const model::IoMapWords&, std::string&) override { return 0; }
-  std::int32_t registParam(std::string&) override { return 0; }
+  std::int32_t registAssign() override { return registCode; }
+  std::int32_t setLogic(std::int16_t, const model::IoMapWords&, std::string& text) override {
+    text = prompt;
+    return logicCode;
+  }
+  std::int32_t setInit(const model::IoMapWords&, std::string& text) override {
+    text = prompt;
+    return initCode;
+  }
+  std::int32_t registParam(std::string& text) override {
+    text = prompt;
+    return registParamCode;
+  }
 };
 
 // The window's part: writes that take, the restart over the link wrappers,
@@ -58,8 +83,11 @@ class TestPort : public IoTransferPort, public IoTransferLink {
  public:
   explicit TestPort(shell::ProgramContext& context) : context_(context) {}
   AnsweringReader drive;
-  std::vector<std::string> told;  // "22", "11: detail", "48: reads"
+  std::vector<std::string> told;  // "22", "stopped: report", "48: reads"
   bool readAgain = false;
+  bool down = false;  // the link is known to be down
+  // The program's drive work the writes hold (none when null).
+  shell::DriveWork* work = nullptr;
   std::deque<std::function<void()>> posted;
 
   IoTransferLink& link() override { return *this; }
@@ -69,12 +97,16 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   bool restart() override {
     return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [this] { told.push_back("22"); }));
   }
+  bool linkDown() override { return down; }
   bool clearDriveWindows() override { return true; }
   void setPointer(std::int16_t) override {}
   shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool) override {}
   void refreshed() override {}
-  void writeFailed(const std::string& detail) override { told.push_back("11: " + detail); }
+  void writeFailed(const std::string& report) override { told.push_back("stopped: " + report); }
+  shell::DriveWork::Hold holdDrive(const std::string& what) override {
+    return work ? work->begin(what, this) : shell::DriveWork::Hold{};
+  }
   // Yes to read again clears the drive's fault.
   bool askReadAgain(const std::string& reads) override {
     told.push_back("48: " + reads);
@@ -159,7 +191,7 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
     EXPECT_EQ(port.told[0], "22") << "message 22 before the reset";
     EXPECT_EQ(port.told.size(), c.failed ? 2u : 1u);
     if (c.failed) {
-      EXPECT_NE(port.told[1].find("did not restart"), std::string::npos) << port.told[1];
+      EXPECT_EQ(port.told[1].rfind("stopped: ", 0), 0u) << port.told[1];
     }
   }
 }
@@ -197,6 +229,132 @@ TEST_F(IoTransferTest, ApplyWaitsForARefreshThatReadEverything) {
   port.drain();
   EXPECT_EQ(port.told.size(), 1u) << "asked once; the second read got everything";
   EXPECT_TRUE(transfer.readComplete());
+}
+
+// A write that stops at a step the drive refused, or whose answer the lost
+// link cut, says so in one message: why it stopped (never the drive's
+// refusal for a lost link), what it wrote and what not, and what the drive
+// was left with; no later step is sent.
+TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
+  const tev::testing::EnglishTexts english;
+  auto text = [](std::int32_t id) { return services::csGetLangText(id); };
+  const std::string bit1 = model::ioBitName(true, 1);
+  struct Case {
+    const char* name;
+    std::int32_t page;
+    // Makes the step fail: with the drive's refusal (`code` -1) or a code of
+    // the link (RET_TIMEOUT); `port.down` for a step without a code.
+    std::function<void(TestPort&, std::int32_t code)> fault;
+    std::vector<std::string> written;
+    std::vector<std::string> notWritten;
+    std::vector<std::int32_t> notes;  // messages, in order
+    bool saysPrompt;
+  };
+  const Case cases[] = {
+      {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {},
+       {text(kTextPartAssignIn), text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)}, {},
+       false},
+      {"bit 2", kPagePhysical,
+       [](TestPort& p, std::int32_t code) {
+         p.drive.refusedBit = 2;
+         p.drive.bitCode = -1;
+         p.down = code != -1;
+       },
+       {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextPartAssignIn), bit1})},
+       {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextPartAssignIn), bit1}), text(kTextPartStoreAssign),
+        text(kTextPartLogicIn), text(kTextPartRestart)},
+       {kMsgAssignNotStored}, true},
+      {"RegistIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.registCode = code; },
+       {text(kTextPartAssignIn)}, {text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)},
+       {kMsgAssignNotStored}, false},
+      {"SetIOLogic", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.logicCode = code; },
+       {text(kTextPartAssignIn), text(kTextPartStoreAssign)}, {text(kTextPartLogicIn), text(kTextPartRestart)},
+       {shell::kMsgNotRestarted}, true},
+      {"the restart", kPagePhysical,
+       [this](TestPort& p, std::int32_t code) {
+         amp->answers(amp::kResetHold, 1, "");
+         p.down = code != -1;
+       },
+       {text(kTextPartAssignIn), text(kTextPartStoreAssign), text(kTextPartLogicIn)}, {text(kTextPartRestart)},
+       {shell::kMsgNotRestarted}, false},
+      {"SetIOInit", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.initCode = code; }, {},
+       {text(kTextPartInitial), text(kTextPartStoreInitial), text(kTextPartRestart)}, {}, true},
+      {"RegistParam", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.registParamCode = code; },
+       {text(kTextPartInitial)}, {text(kTextPartStoreInitial), text(kTextPartRestart)}, {kMsgInitialNotStored}, true},
+  };
+  transfer.vRefreshIoWindow(true);
+  port.drain();
+  ASSERT_TRUE(transfer.readComplete());
+  for (const Case& c : cases) {
+    for (const bool lost : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (lost ? ", link lost" : ", refused"));
+      port.drive = AnsweringReader{};
+      port.drive.prompt = "No way";
+      port.down = false;
+      amp->answers(amp::kResetHold, amp::RET_OK);
+      c.fault(port, lost ? std::int32_t{amp::RET_TIMEOUT} : -1);
+      port.told.clear();
+      editor.wPageMode = c.page;
+      editor.wIoDir = kDirIn;
+      ASSERT_TRUE(transfer.apply());
+      port.drain();
+      shell::WorkReport expected;
+      expected.work = text(c.page == kPagePhysical ? kTextWorkIoAssign : kTextWorkIoInitial);
+      expected.written = c.written;
+      expected.notWritten = c.notWritten;
+      for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
+      if (c.saysPrompt) expected.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {"No way"}));
+      const std::string report =
+          shell::workReportText(lost ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, expected);
+      ASSERT_FALSE(port.told.empty());
+      EXPECT_EQ(port.told.back(), "stopped: " + report);
+      if (std::string(c.name) == "bit 2") {
+        EXPECT_EQ(port.drive.bitWrites, 3) << "no bit after the refused one";
+      }
+      EXPECT_FALSE(transfer.boBusy());
+    }
+  }
+}
+
+// Stop or the close of the main window while a write runs: the write ends
+// before its next step, reads nothing afterwards, says what it wrote and what
+// not, and the main window's action runs once it has ended.
+TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote) {
+  const tev::testing::EnglishTexts english;
+  shell::DriveWork work;
+  port.work = &work;
+  transfer.vRefreshIoWindow(true);
+  port.drain();
+  editor.wPageMode = kPagePhysical;
+  editor.wIoDir = kDirIn;
+  ASSERT_TRUE(transfer.apply());
+  EXPECT_TRUE(work.running()) << "the write holds the drive work";
+  // StartIOAssign and bit 0.
+  for (int step = 0; step < 2; ++step) {
+    ASSERT_FALSE(port.posted.empty());
+    auto next = std::move(port.posted.front());
+    port.posted.pop_front();
+    next();
+  }
+  bool actionRan = false;
+  EXPECT_FALSE(work.whenEnded([&] { actionRan = true; }));
+  const int reads = port.drive.reads;
+  port.drain();
+  EXPECT_TRUE(actionRan);
+  EXPECT_FALSE(work.running());
+  EXPECT_FALSE(transfer.boBusy());
+  EXPECT_EQ(port.drive.bitWrites, 1) << "nothing after bit 0";
+  EXPECT_EQ(port.drive.reads, reads) << "no refresh";
+  EXPECT_TRUE(port.told.empty()) << "the main window tells it";
+  const std::string bit0 = model::ioBitName(true, 0);
+  auto text = [](std::int32_t id) { return services::csGetLangText(id); };
+  shell::WorkReport expected;
+  expected.work = text(kTextWorkIoAssign);
+  expected.written = {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextPartAssignIn), bit0})};
+  expected.notWritten = {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextPartAssignIn), bit0}),
+                         text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)};
+  expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
+  EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::Interrupted, expected)}));
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/scope/scope_install.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/services/model/io_steps.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/tables/install_windows.h"
 #include "tool/tables/set_io_window.h"
@@ -38,7 +41,6 @@ constexpr std::uint16_t kRegistParam = 0x4010;
 constexpr std::uint16_t kResetHold = 0x4061;
 constexpr std::uint16_t kSetT0 = 0x0111;
 
-constexpr std::int32_t kMsgWriteFailed = 11;
 constexpr std::int32_t kMsgCloseDriveWindows = 16;
 constexpr std::int32_t kMsgRestart = 22;
 constexpr std::int32_t kMsgReadAgain = 48;
@@ -96,6 +98,25 @@ class IoE2E : public SimulatorTest {
   // Waits for the transfers to end.
   bool settle() { return waitFor([&] { return io && !io->boBusy(); }, 30000); }
   bool applyEnabled() { return io->button("cmdApply")->isEnabled(); }
+  // Whether `message` is the report of a write that stopped at a refusal:
+  // it begins so, names `written` as written and `notWritten` as not.
+  static void saysStopped(const std::string& message, std::int32_t work, const std::vector<std::string>& written,
+                          const std::vector<std::string>& notWritten) {
+    const std::string start =
+        services::csGetMsgTextFilled(shell::kMsgWorkRefused, {services::csGetLangText(work)});
+    EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+    const std::string notWrittenLine = services::csGetMsgText(shell::kMsgWorkNotWritten);
+    const std::size_t notWrittenAt = message.find(notWrittenLine.substr(0, notWrittenLine.find("%1")));
+    ASSERT_NE(notWrittenAt, std::string::npos) << message;
+    for (const std::string& part : written) {
+      const std::size_t at = message.find(part);
+      EXPECT_TRUE(at != std::string::npos && at < notWrittenAt) << part << " written in: " << message;
+    }
+    for (const std::string& part : notWritten) {
+      EXPECT_NE(message.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << message;
+    }
+  }
+  static std::string text(std::int32_t id) { return services::csGetLangText(id); }
   void apply() {
     io->button("cmdApply")->click();
     ASSERT_TRUE(settle());
@@ -278,9 +299,16 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
     if (c.failReadBack) {
       EXPECT_EQ(writeBar, 12.0) << "the bar stopped at the failed bit";
       ASSERT_GE(answers->asked.size(), 2u);
-      EXPECT_EQ(answers->asked[0].message.rfind(services::csGetMsgText(kMsgWriteFailed), 0), 0u);
-      EXPECT_NE(answers->asked[0].message.find("input bit 11"), std::string::npos) << answers->asked[0].message;
-      EXPECT_NE(answers->asked[0].message.find("assignment it stored before"), std::string::npos);
+      const std::string bit10 = model::ioBitName(true, 10);
+      saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
+                  {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit10})},
+                  {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit10}),
+                   text(tables::kTextPartStoreAssign), text(tables::kTextPartRestart)});
+      EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextNoReadBack,
+                                                                             {model::ioBitName(true, 11)})),
+                std::string::npos)
+          << answers->asked[0].message;
+      EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgAssignNotStored)), std::string::npos);
       EXPECT_TRUE(sentSince(since, kRegistIoAssign).empty());
       EXPECT_TRUE(sentSince(since, kSetIoLogic).empty());
       EXPECT_TRUE(sentSince(since, kResetHold).empty());
@@ -309,16 +337,21 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   EXPECT_EQ(sentSince(since, kSetIoAssign).size(), 6u) << "bits 0-5; the refusal ends the write";
   EXPECT_TRUE(sentSince(since, kRegistIoAssign).empty());
   ASSERT_EQ(answers->asked.size(), 1u);
-  EXPECT_NE(answers->asked[0].message.find("input bit 5"), std::string::npos) << answers->asked[0].message;
-  EXPECT_NE(answers->asked[0].message.find("not stored"), std::string::npos);
+  const std::string bit4 = model::ioBitName(true, 4);
+  saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
+              {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit4})},
+              {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit4})});
+  EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgAssignNotStored)), std::string::npos);
   EXPECT_TRUE(ioState().active.at({1, 1, 0, 2}).assigned) << "the earlier bits were not stored";
   // The refresh shows what the drive reports: its open edit.
   EXPECT_EQ(io->editor().udEditAssignIn.at(0, 2).boAssign != 0, ioState().read({1, 1, 0, 2})->assigned);
   EXPECT_TRUE(applyEnabled());
 }
 
-// Each refused write step ends the write with message 11 saying what the
-// drive was left with; no later step is sent, and the refresh reads again.
+// Each refused write step ends the write with a report saying that the
+// drive refused it, what was written and what not (the restart never), and
+// what the drive was left with; no later step is sent, and the refresh reads
+// again.
 TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openByButton());
@@ -326,19 +359,30 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
     const char* name;
     std::int32_t page;
     void (*refuse)(drivesim::IoState&);
-    const char* says;  // part of what message 11 adds
+    std::vector<std::int32_t> written;     // parts (text ids)
+    std::vector<std::int32_t> notWritten;
+    std::int32_t note;                      // what the drive holds (message), 0 none
     std::vector<std::uint16_t> sent;
     std::vector<std::uint16_t> notSent;
   };
   const Case cases[] = {
-      {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; },
-       "nothing was written", {kStartIoAssign}, {kSetIoAssign, kRegistIoAssign, kSetIoLogic, kResetHold}},
+      {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; }, {},
+       {tables::kTextPartAssignIn, tables::kTextPartStoreAssign, tables::kTextPartLogicIn, tables::kTextPartRestart}, 0,
+       {kStartIoAssign}, {kSetIoAssign, kRegistIoAssign, kSetIoLogic, kResetHold}},
       {"RegistIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignRegist = true; },
-       "did not store the new assignment", {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
+       {tables::kTextPartAssignIn}, {tables::kTextPartStoreAssign, tables::kTextPartLogicIn, tables::kTextPartRestart},
+       tables::kMsgAssignNotStored, {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
       {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
-       "the logic of the inputs was not written", {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
-      {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; },
-       "initial values were not written", {kSetIoInit}, {kRegistParam, kResetHold}},
+       {tables::kTextPartAssignIn, tables::kTextPartStoreAssign}, {tables::kTextPartLogicIn, tables::kTextPartRestart},
+       shell::kMsgNotRestarted, {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
+      {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; }, {},
+       {tables::kTextPartInitial, tables::kTextPartStoreInitial, tables::kTextPartRestart}, 0, {kSetIoInit},
+       {kRegistParam, kResetHold}},
+  };
+  auto texts = [](const std::vector<std::int32_t>& ids) {
+    std::vector<std::string> out;
+    for (std::int32_t id : ids) out.push_back(text(id));
+    return out;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,9 +393,11 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
     ASSERT_NO_FATAL_FAILURE(apply());
     ASSERT_EQ(answers->asked.size(), 1u);
     const std::string& said = answers->asked[0].message;
-    EXPECT_EQ(said.rfind(services::csGetMsgText(kMsgWriteFailed), 0), 0u) << said;
-    EXPECT_NE(said.find(c.says), std::string::npos) << said;
-    EXPECT_NE(said.find("not restarted"), std::string::npos) << said;
+    saysStopped(said, c.page == tables::kPagePhysical ? tables::kTextWorkIoAssign : tables::kTextWorkIoInitial,
+                texts(c.written), texts(c.notWritten));
+    if (c.note != 0) {
+      EXPECT_NE(said.find(services::csGetMsgText(c.note)), std::string::npos) << said;
+    }
     for (std::uint16_t code : c.sent) EXPECT_FALSE(sentSince(since, code).empty()) << std::hex << code;
     for (std::uint16_t code : c.notSent) EXPECT_TRUE(sentSince(since, code).empty()) << std::hex << code;
     EXPECT_FALSE(sentSince(since, kGetIoAssign).empty()) << "the refresh reads what the drive holds";
@@ -368,7 +414,9 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
   const int since = mark();
   ASSERT_NO_FATAL_FAILURE(apply());
   ASSERT_EQ(answers->asked.size(), 1u);
-  EXPECT_NE(answers->asked[0].message.find("did not store them"), std::string::npos) << answers->asked[0].message;
+  saysStopped(answers->asked[0].message, tables::kTextWorkIoInitial, {text(tables::kTextPartInitial)},
+              {text(tables::kTextPartStoreInitial), text(tables::kTextPartRestart)});
+  EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgInitialNotStored)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kResetHold).empty());
 }
 
@@ -404,8 +452,9 @@ TEST_F(IoE2E, TheLogicalPageWritesTheInitialValuesAndRestarts) {
   ASSERT_NO_FATAL_FAILURE(apply());
   ASSERT_EQ(answers->asked.size(), 2u);
   EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(kMsgRestart));
-  EXPECT_EQ(answers->asked[1].message.rfind(services::csGetMsgText(kMsgWriteFailed), 0), 0u);
-  EXPECT_NE(answers->asked[1].message.find("did not restart"), std::string::npos);
+  saysStopped(answers->asked[1].message, tables::kTextWorkIoInitial,
+              {text(tables::kTextPartInitial), text(tables::kTextPartStoreInitial)}, {text(tables::kTextPartRestart)});
+  EXPECT_NE(answers->asked[1].message.find(services::csGetMsgText(shell::kMsgNotRestarted)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kSetT0).empty());
 }
 
