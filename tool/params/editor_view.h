@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tool/params/page_table.h"
+#include "tool/shell/context/drive_work.h"
 
 namespace tev::params {
 
@@ -79,8 +80,19 @@ class EditorView {
   // Message `id` of the message table with `buttons` and the program title,
   // over the editor; the result code.
   virtual std::int32_t ask(std::int32_t id, std::int32_t buttons) = 0;
-  // The drive refused to store its parameters (RegistParam) with `prompt`.
-  virtual void reportRegistFailure(const std::string& prompt) = 0;
+  // The drive did not store its parameters (RegistParam): it refused with
+  // `prompt`, or the link to it was lost (`linkLost`).
+  virtual void reportRegistFailure(const std::string& prompt, bool linkLost) = 0;
+
+  // The program's drive work, held while a write, or a read that opens the
+  // protected parameters, runs (Stop and the close of the main window wait
+  // for it), named `what`. Without the program none is held.
+  virtual shell::DriveWork::Hold holdDrive(const std::string& what) {
+    (void)what;
+    return {};
+  }
+  // The link to the drive is known to be down.
+  virtual bool linkDown() const { return false; }
   // Unloads the window.
   virtual void unload() = 0;
 };

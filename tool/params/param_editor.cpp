@@ -4,6 +4,7 @@
 
 #include "tool/params/write_select.h"
 #include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/language.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/ui/menu_host.h"
@@ -22,6 +23,14 @@ class ReadRunning {
  private:
   bool& flag_;
 };
+
+std::string itemOf(std::int32_t no) { return "#" + std::to_string(no); }
+
+// What a write or read that opened the protected parameters says of them
+// when it ended early.
+std::string protectedNote(bool closed) {
+  return services::csGetMsgText(closed ? shell::kMsgProtectedClosed : shell::kMsgProtectedMayBeOpen);
+}
 
 }  // namespace
 
@@ -211,10 +220,14 @@ void ParamEditor::closeClick() {
       view_.enableControls(false);
       bool stored = false;
       if (online_) {
+        // The store holds the drive work: Stop and the close of the main
+        // window wait for it.
+        const shell::DriveWork::Hold hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
         std::int32_t rc = shell::amp::RET_NG;
         const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
-        stored = rc == shell::amp::RET_OK;
-        if (!stored) view_.reportRegistFailure(prompt);
+        const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown());
+        stored = outcome == shell::WriteOutcome::Written;
+        if (!stored) view_.reportRegistFailure(prompt, outcome == shell::WriteOutcome::LinkLost);
       } else {
         stored = save_ && save_();
       }
@@ -274,6 +287,10 @@ void ParamEditor::vReadPageParams() {
   state_.boSecretOpened = 0;
   shell::LinkWrappers& link = sources_.wrappers;
   const std::int32_t ch = channel();
+  // Online the read may open the protected parameters: it holds the drive
+  // work, and asked to end it reads no further and closes them.
+  shell::DriveWork::Hold hold;
+  if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
     (void)link.GetStatusReg1(ch);
     if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
@@ -296,6 +313,7 @@ void ParamEditor::vReadPageParams() {
     progress_.show(shell::kTextReadingDrive, n);
     view_.changeMousePointer(ui::kPointerHourglass);
     for (std::int32_t row = 0; row < n; ++row) {
+      if (hold.interrupted()) break;
       const std::int32_t number = state_.wPageParamTable.at(row, page);
       std::int16_t count = 0;
       std::int32_t format = 0;
@@ -313,10 +331,19 @@ void ParamEditor::vReadPageParams() {
     progress_.close();
     view_.changeMousePointer(ui::kPointerDefault);
     view_.focusEditor();
-    if (state_.boSecretOpened) {
-      (void)link.wAmpSecretParam(ch, 0);
+    const bool opened = state_.boSecretOpened != 0;
+    bool closed = true;
+    if (opened) {
+      closed = link.wAmpSecretParam(ch, 0) == shell::amp::RET_OK;
       state_.boSecretOpened = 0;
     }
+    if (hold.interrupted()) {
+      shell::WorkReport r;
+      r.work = services::csGetLangText(kTextWorkPageRead);
+      if (opened) r.notes.push_back(protectedNote(closed));
+      hold.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
+    }
+    hold.end();
     view_.enableControls(true);
   } else {
     state_.boReading = 0;
@@ -337,12 +364,16 @@ void ParamEditor::vEnableRegistButtons() { view_.enableRegistButtons(registButto
 
 void ParamEditor::vDiscardEdits() { params::vDiscardEdits(state_, values()); }
 
-void ParamEditor::writeStart(std::int32_t maximum) {
+void ParamEditor::writeStart(std::int32_t maximum, std::int32_t workTextId) {
   view_.enableControls(false);
   state_.boWriting = model::kFlagOn;
   state_.boKeepEdits = false;
   log_.clear();
   label_.clear();
+  workTextId_ = workTextId;
+  written_.clear();
+  refused_.clear();
+  writeHold_ = view_.holdDrive(services::csGetLangText(workTextId));
   view_.writeStart(maximum);
   services::pumpEvents();
 }
@@ -356,48 +387,114 @@ bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
   return shell::openProtectedParams(sources_.wrappers, channel(), status, switchedOn);
 }
 
-void ParamEditor::closeProtected(bool switchedOn) {
-  if (!shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) {
-    setLabel(std::string(kLabelNg));
-    view_.writeFailed();
-  }
-}
-
-bool ParamEditor::writeNotStarted() {
+bool ParamEditor::closeProtected(bool switchedOn) {
+  if (shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) return true;
   setLabel(std::string(kLabelNg));
   view_.writeFailed();
-  state_.boKeepEdits = true;
-  view_.writeEnd();
   return false;
 }
 
-bool ParamEditor::writeEntry(const model::ParamDef& def, model::ParamValue& value) {
+std::vector<std::string> ParamEditor::pendingFrom(std::int32_t from, bool selectedOnly) const {
+  std::vector<std::string> pending;
+  const model::ParamList& params = sources_.model.params;
+  const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = std::max(from, 0); i < entries; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    const model::ParamValue* value = sources_.model.values.value(def.wNo);
+    if (value && value->boChanged && (!selectedOnly || value->boSelected)) pending.push_back(itemOf(def.wNo));
+  }
+  return pending;
+}
+
+shell::WorkReport ParamEditor::writeReport(std::vector<std::string> pending, bool restartPending) const {
+  shell::WorkReport r;
+  r.work = services::csGetLangText(workTextId_);
+  r.written = written_;
+  r.notWritten = refused_;
+  r.notWritten.insert(r.notWritten.end(), pending.begin(), pending.end());
+  if (restartPending) {
+    r.notWritten.push_back(services::csGetLangText(shell::kTextPartRestart));
+    if (!written_.empty()) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  }
+  return r;
+}
+
+bool ParamEditor::endEarly(shell::WorkEnd end, bool switchedOn, std::vector<std::string> pending,
+                           bool restartPending) {
+  shell::WorkReport r = writeReport(std::move(pending), restartPending);
+  if (switchedOn) r.notes.push_back(protectedNote(shell::closeProtectedParams(sources_.wrappers, channel(), true)));
+  const std::string text = shell::workReportText(end, r);
+  if (end == shell::WorkEnd::Interrupted) {
+    writeHold_.report(text);
+  } else {
+    // The log says why the write stopped; the window stays with its OK.
+    const std::string line = text + "\r\n";
+    log_ += line;
+    view_.writeLog(line);
+  }
+  setLabel(label_ + std::string(kLabelNg));
+  view_.writeFailed();
+  writeEnded();
+  return true;
+}
+
+void ParamEditor::writeEnded() {
+  view_.writeEnd();
+  writeHold_.end();
+}
+
+bool ParamEditor::writeNotStarted(bool selectedOnly) {
+  const shell::WriteOutcome outcome =
+      view_.linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
+  const std::string line = shell::workReportText(shell::workEndOf(outcome), writeReport(pendingFrom(0, selectedOnly), false)) + "\r\n";
+  log_ += line;
+  view_.writeLog(line);
+  setLabel(std::string(kLabelNg));
+  view_.writeFailed();
+  state_.boKeepEdits = true;
+  writeEnded();
+  return false;
+}
+
+shell::WriteOutcome ParamEditor::writeEntry(const model::ParamDef& def, model::ParamValue& value) {
   const std::string head = writeLogHead(def.wNo, def.csName);
   log_ += head;
   view_.writeLog(head);
   std::int32_t rc = shell::amp::RET_NG;
   const std::string prompt = sources_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
-  const bool ok = rc == shell::amp::RET_OK;
-  if (ok) {
-    value.wValue = value.wEditValue;
-  } else {
-    view_.writeFailed();
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown());
+  std::string result = "OK";
+  switch (outcome) {
+    case shell::WriteOutcome::Written:
+      value.wValue = value.wEditValue;
+      written_.push_back(itemOf(def.wNo));
+      break;
+    case shell::WriteOutcome::Refused:
+      result = prompt;
+      refused_.push_back(itemOf(def.wNo));
+      view_.writeFailed();
+      break;
+    case shell::WriteOutcome::LinkLost:
+      result = services::csGetLangText(kTextLinkLostResult);
+      refused_.push_back(itemOf(def.wNo));
+      view_.writeFailed();
+      break;
   }
-  const std::string tail = (ok ? std::string("OK") : prompt) + "\r\n";
+  const std::string tail = result + "\r\n";
   log_ += tail;
   view_.writeLog(tail);
-  return ok;
+  return outcome;
 }
 
 bool ParamEditor::vWriteMachineParams() {
   model::ParamList& params = sources_.model.params;
-  writeStart(params.wParamCount + 2);
+  writeStart(params.wParamCount + 2, kTextWorkMachineWrite);
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t status = 0;
   if (sources_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
   bool switchedOn = false;
-  if (!openProtected(status, switchedOn)) return writeNotStarted();
+  if (!openProtected(status, switchedOn)) return writeNotStarted(false);
   setLabel(std::string(kLabelMachineWrite));
   services::pumpEvents();
   bool restart = false;
@@ -406,54 +503,61 @@ bool ParamEditor::vWriteMachineParams() {
     const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boChanged) {
-      (void)writeEntry(def, *value);
+      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, pendingFrom(i, false), restart);
+      const shell::WriteOutcome outcome = writeEntry(def, *value);
       if (def.wNo == kMachineParamA || def.wNo == kMachineParamB) restart = true;
+      if (outcome == shell::WriteOutcome::LinkLost) {
+        return endEarly(shell::WorkEnd::LinkLost, switchedOn, pendingFrom(i + 1, false), restart);
+      }
     }
     view_.writeStep();
     services::pumpEvents();
   }
   view_.writeStep();
   if (restart) {
+    if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, {}, true);
     const std::string rebooting(kLabelRebooting);
     setLabel(rebooting);
     services::pumpEvents();
     const shell::RestartOutcome outcome = shell::restartWithHold(
         sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(shell::kMsgRestart, kAskOk); });
     if (!shell::restartSucceeded(outcome)) {
-      setLabel(rebooting + "NG");
-      view_.writeFailed();
+      label_ = rebooting;
       // The protected mode goes off on this path too, as on every other.
-      if (switchedOn) (void)sources_.wrappers.wAmpSecretParam(channel(), 0);
-      view_.writeEnd();
-      return true;
+      return endEarly(view_.linkDown() ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, switchedOn, {}, true);
     }
     setLabel(rebooting + "OK");
   }
   view_.writeStep();
   closeProtected(switchedOn);
-  view_.writeEnd();
+  writeEnded();
   return true;
 }
 
 bool ParamEditor::vWriteChangedParams() {
   model::ParamList& params = sources_.model.params;
-  writeStart(params.wParamCount + 1);
+  writeStart(params.wParamCount + 1, kTextWorkPageWrite);
   (void)sources_.wrappers.GetStatusReg1(channel());
   bool switchedOn = false;
-  if (!openProtected(sources_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
+  if (!openProtected(sources_.registers.wStatusReg1, switchedOn)) return writeNotStarted(true);
   setLabel(std::string(kLabelPageWrite));
   services::pumpEvents();
   const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
   for (std::int32_t i = 0; i < entries; ++i) {
     const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
     model::ParamValue* value = values().valueFor(def.wNo);
-    if (value && value->boSelected && value->boChanged) (void)writeEntry(def, *value);
+    if (value && value->boSelected && value->boChanged) {
+      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, pendingFrom(i, true), false);
+      if (writeEntry(def, *value) == shell::WriteOutcome::LinkLost) {
+        return endEarly(shell::WorkEnd::LinkLost, switchedOn, pendingFrom(i + 1, true), false);
+      }
+    }
     view_.writeStep();
     services::pumpEvents();
   }
   services::pumpEvents();
   closeProtected(switchedOn);
-  view_.writeEnd();
+  writeEnded();
   return true;
 }
 

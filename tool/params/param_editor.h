@@ -12,12 +12,23 @@
 // (boReading refuses the close and focuses the progress window, boWriting
 // focuses the write-progress window, boUpdating silences the handlers).
 // UI thread only.
+//
+// The writes, the store at the close and a page read that opens the
+// protected parameters hold the program's drive work: asked to end (Stop or
+// the close of the main window waits for them), they end before their next
+// parameter (or the restart), close the protected parameters they opened and
+// report what they wrote and what not. A write the lost link cuts stops
+// there and says so in its log, with what it wrote and what not; one the
+// drive refuses is logged with the drive's text and the write goes on; a
+// write that cannot open the protected parameters, or whose restart fails,
+// says what it wrote and what not in its log.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/params/editor_state.h"
 #include "tool/params/editor_view.h"
@@ -27,6 +38,8 @@
 #include "tool/shell/amp/amp_proxy.h"
 #include "tool/shell/common/progress_session.h"
 #include "tool/shell/common/shared_ids.h"
+#include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
@@ -54,6 +67,15 @@ inline constexpr std::string_view kLabelMachineWrite = "Machine-Parameter Settin
 inline constexpr std::string_view kLabelPageWrite = "Parameter Setting...";
 inline constexpr std::string_view kLabelRebooting = "Rebooting...";
 inline constexpr std::string_view kLabelNg = "NG";
+
+// The work as the user knows it in what a write or read that ended early
+// reports, and the result in a write's log line of a parameter whose write
+// the lost link cut.
+inline constexpr std::int32_t kTextWorkMachineWrite = 7212;  // "Write of the register page's parameters"
+inline constexpr std::int32_t kTextWorkPageWrite = 7213;     // "Write of the page's parameters"
+inline constexpr std::int32_t kTextWorkPageRead = 7214;      // "Reading of the page's parameters"
+inline constexpr std::int32_t kTextWorkStore = 7215;         // "Storing of the parameters in the drive"
+inline constexpr std::int32_t kTextLinkLostResult = 7216;    // "the link to the drive was lost"
 
 // What the editor works on of the program context.
 struct EditorSources {
@@ -127,16 +149,28 @@ class ParamEditor {
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
   void readOnce(std::int32_t page);
   void redrawPage();
-  // Writes one changed entry with its log line; true when the drive took it.
-  bool writeEntry(const model::ParamDef& def, model::ParamValue& value);
-  // Common start of both writes.
-  void writeStart(std::int32_t maximum);
+  // Writes one changed entry with its log line.
+  shell::WriteOutcome writeEntry(const model::ParamDef& def, model::ParamValue& value);
+  // Common start of both writes: the work `workTextId` held.
+  void writeStart(std::int32_t maximum, std::int32_t workTextId);
   // Switches the protected mode on when status word `status` says it is off:
   // false when that was refused; `switchedOn` tells whether it was switched.
   bool openProtected(std::int32_t status, bool& switchedOn);
-  void closeProtected(bool switchedOn);
-  // Ends a write that could not start: "NG", the window left open.
-  bool writeNotStarted();
+  // Closes what openProtected opened: false ("NG" shown) when refused.
+  bool closeProtected(bool switchedOn);
+  // Ends a write that could not start: "NG", why, the window left open.
+  bool writeNotStarted(bool selectedOnly);
+  // The changed entries (of the page when `selectedOnly`) from list index
+  // `from` on, as the reports name them.
+  std::vector<std::string> pendingFrom(std::int32_t from, bool selectedOnly) const;
+  // What the write under way wrote and what not: `pending` and, when
+  // `restartPending`, the restart were not made.
+  shell::WorkReport writeReport(std::vector<std::string> pending, bool restartPending) const;
+  // Ends the write under way early: asked to end (`end` Interrupted, told
+  // through the drive work), or cut by the lost link or a refusal (told in
+  // the log). The protected mode is closed when the write opened it.
+  bool endEarly(shell::WorkEnd end, bool switchedOn, std::vector<std::string> pending, bool restartPending);
+  void writeEnded();
   void setLabel(const std::string& text);
 
   EditorSources sources_;
@@ -149,6 +183,12 @@ class ParamEditor {
   std::string log_;
   std::string label_;
   bool readRunning_ = false;
+  // The write under way: its work, the parameters it wrote and those the
+  // drive refused ("#20").
+  shell::DriveWork::Hold writeHold_;
+  std::int32_t workTextId_ = 0;
+  std::vector<std::string> written_;
+  std::vector<std::string> refused_;
 };
 
 }  // namespace tev::params

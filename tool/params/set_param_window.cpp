@@ -264,12 +264,23 @@ std::int32_t SetParamWindow::ask(std::int32_t id, std::int32_t buttons) {
   return services::wShowMessage(services::uiText(services::csGetMsgText(id)), buttons, QString(), this);
 }
 
-void SetParamWindow::reportRegistFailure(const std::string& prompt) {
+void SetParamWindow::reportRegistFailure(const std::string& prompt, bool linkLost) {
   std::string text = services::csGetMsgText(kMsgRegistFailed);
   if (text.empty()) text = std::string(kRegistFailedFallback);
-  if (!prompt.empty()) text += "\n" + prompt;
+  // A lost link is never told as the drive's refusal.
+  if (linkLost) {
+    text += "\n" + services::csGetMsgText(shell::kMsgWriteLinkLost);
+  } else if (!prompt.empty()) {
+    text += "\n" + prompt;
+  }
   services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconError, QString(), this);
 }
+
+shell::DriveWork::Hold SetParamWindow::holdDrive(const std::string& what) {
+  return context_.driveWork.begin(what, static_cast<QWidget*>(this));
+}
+
+bool SetParamWindow::linkDown() const { return shell::linkDown(context_.connection); }
 
 void SetParamWindow::unload() { close(); }
 

@@ -112,7 +112,9 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   void focusWrite() override;
   bool clearDriveWindows() override;
   std::int32_t ask(std::int32_t id, std::int32_t buttons) override;
-  void reportRegistFailure(const std::string& prompt) override;
+  void reportRegistFailure(const std::string& prompt, bool linkLost) override;
+  shell::DriveWork::Hold holdDrive(const std::string& what) override;
+  bool linkDown() const override;
   void unload() override;
 
   void addTabs();

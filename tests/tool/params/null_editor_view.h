@@ -34,7 +34,7 @@ class NullEditorView : public EditorView {
   void focusWrite() override {}
   bool clearDriveWindows() override { return true; }
   std::int32_t ask(std::int32_t, std::int32_t) override { return 0; }
-  void reportRegistFailure(const std::string&) override {}
+  void reportRegistFailure(const std::string&, bool) override {}
   void unload() override {}
 
   std::array<bool, kPageColumns> regist{};

@@ -6,6 +6,9 @@
 // closing with or without storing the parameters.
 #include "tests/support/window_events.h"
 #include "tests/tool/params/editor_e2e_fixture.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_outcome.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -280,6 +283,56 @@ TEST_F(EditorE2E, ARefusedProtectedModeWritesNothingAndKeepsTheEdits) {
   EXPECT_TRUE(state().edited(3));
   EXPECT_TRUE(editor->isVisible());
   EXPECT_TRUE(editor->registButton(3) == nullptr || editor->registButton(3)->isEnabled() || true);
+}
+
+// The drive falls silent in the middle of a page write: the write stops at
+// the parameter the lost link cut (its log line says so, never the drive's
+// refusal), writes nothing more, and its log says what it wrote and what not
+// and that the protected parameters may still be open. The store at the
+// close then says the link was lost, not that the drive refused.
+TEST_F(EditorE2E, AWriteTheLostLinkCutsStopsThereAndSaysWhatItWrote) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no = 2; no <= 8; ++no) edit(no, value(no).wValue);
+  state().setEdited(0, true);
+  const int since = mark();
+  bool muted = false;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (muted || writtenSince(since).size() < 2) return;
+    muted = true;
+    sim([](drivesim::SimDrive& d) { d.mute(); });
+  });
+  probe.start();
+  model().registClick(0);
+  probe.stop();
+  ASSERT_TRUE(muted);
+  const std::string& log = model().writeLogText();
+  // A log line's result after its four blanks.
+  const std::string lost = "    " + services::csGetLangText(params::kTextLinkLostResult) + "\r\n";
+  ASSERT_NE(log.find(lost), std::string::npos) << log;
+  EXPECT_EQ(log.find(lost), log.rfind(lost)) << "nothing is written after the lost one: " << log;
+  EXPECT_EQ(log.find(services::csGetMsgText(shell::kMsgWriteRefused)), std::string::npos);
+  const std::string stopped =
+      services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(params::kTextWorkPageWrite)});
+  const std::size_t reportAt = log.find(stopped);
+  ASSERT_NE(reportAt, std::string::npos) << log;
+  EXPECT_NE(log.find("#8", reportAt), std::string::npos) << "#8 not written: " << log;
+  EXPECT_NE(log.find("#2", reportAt), std::string::npos) << "#2 written: " << log;
+  EXPECT_NE(log.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen), reportAt), std::string::npos) << log;
+  EXPECT_TRUE(model().writeLabelText().ends_with("NG"));
+  ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
+
+  // The store at the close, the link down.
+  state().setEdited(3, true);
+  answers->asked.clear();
+  editor->controls().get<QPushButton>("cmdClose")->click();
+  ASSERT_EQ(answers->asked.size(), 2u);
+  EXPECT_NE(answers->asked[1].message.find(services::csGetMsgText(shell::kMsgWriteLinkLost)), std::string::npos)
+      << answers->asked[1].message;
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_TRUE(editor->isVisible()) << "the window stays";
 }
 
 struct RestartRow {
