@@ -122,11 +122,16 @@ void AlarmMonitorModel::chooseMode(AlarmMode mode) {
   readCycle();
 }
 
-std::int32_t AlarmMonitorModel::clearAlarms() {
-  if (closing_) return -1;
-  const std::int32_t result = link_.resetAlarm();
-  if (result == 0 && !closing_) readCycle();
-  return result;
+shell::WriteOutcome AlarmMonitorModel::clearAlarms() {
+  if (closing_) return shell::WriteOutcome::Refused;
+  const shell::WriteOutcome outcome = link_.resetAlarm();
+  if (closing_) return outcome;
+  switch (outcome) {
+    case shell::WriteOutcome::Written: readCycle(); break;
+    case shell::WriteOutcome::Refused: view_.showClearFailed(kMsgResetRefused); break;
+    case shell::WriteOutcome::LinkLost: view_.showClearFailed(shell::kMsgWriteLinkLost); break;
+  }
+  return outcome;
 }
 
 }  // namespace tev::terminal

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/shell/common/write_outcome.h"
 #include "tool/terminal/alarm_rows.h"
 
 namespace tev::terminal {
@@ -52,8 +53,8 @@ class AlarmMonitorLink {
   virtual std::int32_t startHistoryUpload() = 0;
   // csAmpRealtimeStop: 0 when the channel's cyclic transfer stopped.
   virtual std::int32_t stopUpload() = 0;
-  // wAmpResetError: 0 when the drive took the alarm reset.
-  virtual std::int32_t resetAlarm() = 0;
+  // wAmpResetError: taken, refused by the drive, or cut by the lost link.
+  virtual shell::WriteOutcome resetAlarm() = 0;
 };
 
 // What the monitor shows and runs.
@@ -64,6 +65,9 @@ class AlarmMonitorView {
   virtual void rowAdded(const AlarmRow& row) = 0;
   // Switches the 1000 ms timer on or off.
   virtual void setTimer(bool on) = 0;
+  // The alarm reset did not take: message `id` (the drive's refusal, or the
+  // lost link's).
+  virtual void showClearFailed(std::int32_t id) = 0;
 };
 
 class AlarmMonitorModel {
@@ -71,6 +75,8 @@ class AlarmMonitorModel {
   static constexpr std::int32_t kQueueCommand = 0x1300;
   static constexpr std::int32_t kHistoryCommand = 0x1301;
   static constexpr std::uint32_t kErrorBit = 0x80000;  // status word 1, bit 19
+  // The drive did not accept the alarm reset.
+  static constexpr std::int32_t kMsgResetRefused = 75;
 
   AlarmMonitorModel(AlarmMonitorLink& link, AlarmMonitorView& view) : link_(link), view_(view) {}
 
@@ -99,9 +105,10 @@ class AlarmMonitorModel {
   void chooseMode(AlarmMode mode);
   AlarmMode mode() const { return mode_; }
 
-  // Clear: the drive's alarm reset, then one read when it was taken. The
-  // reset's result.
-  std::int32_t clearAlarms();
+  // Clear: the drive's alarm reset, then one read when it was taken; a
+  // reset that did not take is told (the drive's refusal, or the lost
+  // link), never passed over. The reset's outcome.
+  shell::WriteOutcome clearAlarms();
 
   const std::vector<AlarmRow>& rows() const { return rows_; }
   bool timerOn() const { return timerOn_; }

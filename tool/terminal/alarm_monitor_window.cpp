@@ -184,6 +184,11 @@ void AlarmMonitorWindow::setTimer(bool on) {
   }
 }
 
+void AlarmMonitorWindow::showClearFailed(std::int32_t id) {
+  services::wShowMessage(services::uiText(services::csGetMsgText(id)), services::kMbOk | services::kMbIconWarning,
+                         windowTitle(), this);
+}
+
 void AlarmMonitorWindow::clearDetails() {
   for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->clear();
   for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->clear();

@@ -65,6 +65,7 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorView {
   void rowsCleared() override;
   void rowAdded(const AlarmRow& row) override;
   void setTimer(bool on) override;
+  void showClearFailed(std::int32_t id) override;
 
   void save();
   void fitModeList();

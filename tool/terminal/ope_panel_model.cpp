@@ -1,5 +1,8 @@
 #include "tool/terminal/ope_panel_model.h"
 
+#include "tool/services/lang/language.h"
+#include "tool/shell/common/work_report.h"
+
 namespace tev::terminal {
 namespace {
 
@@ -40,6 +43,7 @@ void OpePanelModel::firstActivate() {
     if (view_.closed()) return;
   }
   if (view_.closed()) return;
+  followWork();
   view_.render();
   view_.stopAction();
   if (view_.closed()) return;
@@ -62,7 +66,7 @@ void OpePanelModel::firstActivate() {
 void OpePanelModel::endUpload() {
   uploading_ = false;
   view_.uploadEnded();
-  controlsEnabled_ = true;
+  controlsEnabled_ = !ending_;
 }
 
 // ---- commands ----
@@ -70,6 +74,7 @@ void OpePanelModel::endUpload() {
 void OpePanelModel::prologue() {
   wStartedTable_ = 0;
   boWarnMark_ = false;
+  workEnded_ = false;
 }
 
 void OpePanelModel::pass(bool check) {
@@ -85,6 +90,9 @@ void OpePanelModel::beginOwn(Own kind, Pending pending) {
   ownAnswered_ = false;
   clearPasses_ = 0;
   pending_ = pending;
+  // A forced close stops this motion again, even after an earlier one's.
+  closeStopSent_ = false;
+  followWork();
 }
 
 void OpePanelModel::refusedOwn() {
@@ -234,6 +242,7 @@ void OpePanelModel::resetClick() {
 
 void OpePanelModel::rsClick() {
   if (!controlsEnabled_ || view_.closed()) return;
+  workEnded_ = false;
   const bool onPc = (reg1_ & opebit::kRight) != 0;
   const std::int32_t auth = onPc ? kAuthPlc : kAuthRs;
   const std::int32_t rc = link_.changeMode(auth);
@@ -281,6 +290,7 @@ void OpePanelModel::RecvData() {
                             pending_ == Pending::Abort;
   pending_ = Pending::None;
   stopInFlight_ = abortInFlight_ = false;
+  endStopInFlight_ = false;
   if (closeStopSent_) closeStopAnswered_ = true;
   vReadOpeStatus(wFunc_ == 2 && wStartedTable_ == kHomingTable);
   if (view_.closed()) return;
@@ -298,6 +308,8 @@ void OpePanelModel::RecvData() {
 void OpePanelModel::RecvError() {
   boWarnMark_ = true;
   if (closeStopSent_) closeStopRefused_ = true;
+  if (endStopInFlight_) endStopRefused_ = true;
+  endStopInFlight_ = false;
   switch (pending_) {
     case Pending::Jog:
     case Pending::Start:
@@ -357,6 +369,10 @@ void OpePanelModel::RecvCycle(std::int32_t wComNo, std::int16_t hFinal, std::int
 void OpePanelModel::timerTick() {
   timerOn_ = false;
   view_.setTimer(false);
+  if (ending_) {
+    endStep();
+    return;
+  }
   vReadOpeStatus(false);
   if (view_.closed()) return;
   vUpdateOpeButtons();
@@ -366,7 +382,8 @@ void OpePanelModel::timerTick() {
 }
 
 void OpePanelModel::armTimer() {
-  const bool on = mayMove() || boStopPressed_ || boAbortPressed_ || boServoOnPending_ || boServoOffPending_;
+  const bool on =
+      ending_ || mayMove() || boStopPressed_ || boAbortPressed_ || boServoOnPending_ || boServoOffPending_;
   if (on == timerOn_) return;
   timerOn_ = on;
   view_.setTimer(on);
@@ -405,6 +422,7 @@ void OpePanelModel::vReadOpeStatus(bool check) {
     boWarnMark_ = true;
   }
   boRunning_ = (reg1_ & opebit::kRun) != 0;
+  followWork();
 }
 
 bool OpePanelModel::homeDogCheck() {
@@ -470,21 +488,136 @@ CloseRefusal OpePanelModel::judgeClose() {
   return closeRefusal();
 }
 
-void OpePanelModel::stopForClose() {
-  if (closeStopSent_ || !ownMayMove()) return;
-  if (!link_.linkWorks()) {
-    view_.showMotionWarning();
-    closeStopSent_ = true;
-    return;
-  }
-  closeStopSent_ = true;
-  closeStopAnswered_ = closeStopRefused_ = false;
+void OpePanelModel::sendOwnStop(bool& refused) {
   const bool jog = own_ == Own::Jog || (reg1_ & opebit::kJog) != 0;
   pending_ = Pending::Stop;
   const std::int32_t rc = jog ? link_.jog(kDirStop) : link_.stop();
-  if (rc == 0) link_.waitUntil([this] { return closeStopAnswered_ || closeStopRefused_ || !link_.linkWorks(); },
-                               kCloseStopWaitMs);
-  if (rc != 0 || !closeStopAnswered_) view_.showMotionWarning();
+  if (rc != 0) {
+    refused = true;
+    pending_ = Pending::None;
+  }
+}
+
+std::string OpePanelModel::giveRightBack() {
+  if (link_.changeMode(kAuthPlc) == 0) {
+    boOpRight_ = false;
+    return services::csGetMsgText(kMsgRightGivenBack);
+  }
+  return services::csGetMsgText(kMsgRightMayStay);
+}
+
+void OpePanelModel::stopForClose() {
+  std::vector<std::string> notes;
+  bool mayStillRun = false;
+  const bool linkWorked = link_.linkWorks();
+  if (!closeStopSent_ && ownMayMove()) {
+    closeStopSent_ = true;
+    if (linkWorked) {
+      closeStopAnswered_ = closeStopRefused_ = false;
+      bool refused = false;
+      sendOwnStop(refused);
+      if (!refused) {
+        link_.waitUntil([this] { return closeStopAnswered_ || closeStopRefused_ || !link_.linkWorks(); },
+                        kCloseStopWaitMs);
+      }
+      mayStillRun = refused || !closeStopAnswered_;
+    } else {
+      mayStillRun = true;
+    }
+    notes.push_back(services::csGetMsgText(mayStillRun ? kMsgMotionMayRun : kMsgMotionStopped));
+  }
+  if (boOpRight_ && hold_.active()) {
+    notes.push_back(link_.linkWorks() ? giveRightBack() : services::csGetMsgText(kMsgRightMayStay));
+  }
+  ending_ = false;
+  shell::WorkReport report;
+  report.work = services::csGetLangText(kTextWork);
+  report.notes = std::move(notes);
+  const std::string text =
+      shell::workReportText(linkWorked ? shell::WorkEnd::Interrupted : shell::WorkEnd::LinkLost, report);
+  if (hold_.active()) {
+    // The main window shows it (after the lost link's closes).
+    if (!report.notes.empty()) hold_.report(text);
+    hold_.end();
+  } else if (mayStillRun) {
+    view_.showMotionWarning(text);
+  }
+}
+
+// ---- the drive work ----
+
+void OpePanelModel::followWork() {
+  const bool holds = boOpRight_ || own_ != Own::None;
+  if (holds && !hold_.active() && !workEnded_ && !view_.closed()) {
+    hold_ = view_.holdDrive([this] { askedToEnd(); });
+    // Begun while the main window waits for the work to end: it ends now.
+    if (hold_.interrupted()) askedToEnd();
+  } else if (!holds && hold_.active() && !ending_) {
+    hold_.end();
+  }
+}
+
+void OpePanelModel::releaseWork() {
+  ending_ = false;
+  workEnded_ = true;
+  hold_.end();
+}
+
+void OpePanelModel::askedToEnd() {
+  if (ending_ || !hold_.active()) return;
+  ending_ = true;
+  endStopSent_ = endStopInFlight_ = endStopRefused_ = false;
+  endPolls_ = 0;
+  // Nothing new is started meanwhile.
+  controlsEnabled_ = false;
+  view_.render();
+  view_.postStep([this] { endStep(); });
+}
+
+void OpePanelModel::endStep() {
+  if (!ending_ || view_.closed()) return;
+  vReadOpeStatus(false);
+  if (view_.closed()) return;
+  std::vector<std::string> notes;
+  if (ownMayMove()) {
+    if (!endStopSent_) {
+      // As the panel's own stop: the jog stop on a jog, else MoveStop.
+      endStopSent_ = true;
+      endStopInFlight_ = true;
+      sendOwnStop(endStopRefused_);
+      if (endStopRefused_) endStopInFlight_ = false;
+      if (view_.closed()) return;
+    }
+    if (!endStopRefused_ && ++endPolls_ <= kEndPolls) {
+      // Polled until the motion has ended.
+      armTimer();
+      return;
+    }
+    notes.push_back(services::csGetMsgText(kMsgMotionMayRun));
+  } else if (endStopSent_) {
+    notes.push_back(services::csGetMsgText(kMsgMotionStopped));
+  }
+  if (boOpRight_) {
+    notes.push_back(giveRightBack());
+    if (view_.closed()) return;
+  }
+  finishEnding(std::move(notes));
+}
+
+void OpePanelModel::finishEnding(std::vector<std::string> notes) {
+  ending_ = false;
+  workEnded_ = true;
+  // The stop was sent (and its outcome told): a forced close that follows
+  // neither sends it again nor tells it twice.
+  if (endStopSent_) closeStopSent_ = true;
+  shell::WorkReport report;
+  report.work = services::csGetLangText(kTextWork);
+  report.notes = std::move(notes);
+  hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report));
+  hold_.end();
+  controlsEnabled_ = !uploading_;
+  vUpdateOpeButtons();
+  armTimer();
 }
 
 }  // namespace tev::terminal

@@ -29,9 +29,17 @@
 //     function while the motor may move and the panel holds the right or the
 //     motion is the panel's own; the tab strip is locked by the same
 //     judgement;
-//   - a forced close sends the stop of the panel's own motion while the link
-//     works and waits for its answer; when the link has failed or the stop
-//     is refused, a warning says the motion may still run;
+//   - while the panel holds the operation right or a motion of its own may
+//     run, it holds the program's drive work: Stop, Exit and the main
+//     window's port and connection changes wait for it and ask it to end.
+//     It then ends as its own stop does: the stop of its motion (the jog
+//     stop on a jog), a poll until the motion has ended, the right given
+//     back to the controller, and a report of what it did (or that the
+//     motion may still run, or the right may still be with the PC);
+//   - a forced close (the lost link) sends the stop of the panel's own
+//     motion while the link works and waits for its answer, gives the right
+//     back, and reports the same; when the link has failed or the stop is
+//     refused, the report says the motion may still run;
 //   - a refused or aborted table upload ends the upload with the yellow mark
 //     and the controls usable; a refused start of table 61 gives the scope
 //     its START back at once; function 3 needs a selected table for Start.
@@ -39,7 +47,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "tool/shell/context/drive_work.h"
 #include "tool/terminal/home_dog.h"
 #include "tool/terminal/ope_buttons.h"
 
@@ -86,8 +97,15 @@ class OpeView {
   virtual void showMessage(std::int32_t id) = 0;
   // The close is refused because the motor may move.
   virtual void showStopFirst() = 0;
-  // A forced close could not stop the panel's motion.
-  virtual void showMotionWarning() = 0;
+  // A forced close could not stop the panel's motion (and holds no drive
+  // work to report it through): `text` says what may still run.
+  virtual void showMotionWarning(const std::string& text) = 0;
+  // The program's drive work, held while the panel holds the operation
+  // right or its own motion may run; `interrupt` runs when the work is
+  // asked to end.
+  virtual shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) = 0;
+  // Runs `step` once the events pending now have run.
+  virtual void postStep(std::function<void()> step) = 0;
   virtual void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) = 0;
   // LoggerStop of a shown oscilloscope panel; RefreshServoData of a shown
   // parameter editor.
@@ -126,6 +144,14 @@ class OpePanelModel {
   static constexpr std::int32_t kMsgRight = 14;
   static constexpr std::int32_t kMsgNoJog = 21;
   static constexpr std::int32_t kMsgMainPower = 30;
+  // The panel's work as the user knows it, and what its end reports.
+  static constexpr std::int32_t kTextWork = 7217;  // "Operation with the operation panel"
+  static constexpr std::int32_t kMsgMotionStopped = 76;
+  static constexpr std::int32_t kMsgMotionMayRun = 77;
+  static constexpr std::int32_t kMsgRightGivenBack = 78;
+  static constexpr std::int32_t kMsgRightMayStay = 79;
+  // How many status polls (500 ms apart) an end waits for the motion to end.
+  static constexpr int kEndPolls = 20;
 
   OpePanelModel(OpeLink& link, OpeView& view) : link_(link), view_(view) {}
 
@@ -158,8 +184,20 @@ class OpePanelModel {
   // The judgement on the state as it stands (the tab strip's lock).
   CloseRefusal closeRefusal() const;
   // A forced close, or the program's shut-down while the link is open: the
-  // stop of the panel's own motion, or the warning when it cannot be sent.
+  // stop of the panel's own motion and the right given back, or the report
+  // of what may still run when they cannot be sent.
   void stopForClose();
+  // The drive work is asked to end (its interrupt): the panel ends it at its
+  // next steps (endStep).
+  void askedToEnd();
+  // One step of that end: the stop sent, the motion polled, the right given
+  // back, the report.
+  void endStep();
+  // The operator's own close: the work is let go as it stands (closing does
+  // not give the right back).
+  void releaseWork();
+  bool ending() const { return ending_; }
+  bool holdsDriveWork() const { return hold_.active(); }
 
   // State.
   std::int32_t func() const { return wFunc_; }
@@ -202,6 +240,13 @@ class OpePanelModel {
   void endOfTuningRun();
   void endUpload();
   bool ownMayMove() const;
+  // Holds the drive work while the panel holds the right or its motion may
+  // run, and lets it go when neither does.
+  void followWork();
+  void sendOwnStop(bool& refused);
+  // The right given back when the panel holds it: the note of how it went.
+  std::string giveRightBack();
+  void finishEnding(std::vector<std::string> notes);
 
   OpeLink& link_;
   OpeView& view_;
@@ -242,6 +287,18 @@ class OpePanelModel {
   bool closeStopSent_ = false;
   bool closeStopAnswered_ = false;
   bool closeStopRefused_ = false;
+
+  // The drive work, and its end when asked: the stop sent (and refused),
+  // the polls since, the notes of the report. After an end the panel holds
+  // no work again until the operator acts (the main window closes it next,
+  // or goes on with it open, as after Init).
+  shell::DriveWork::Hold hold_;
+  bool ending_ = false;
+  bool workEnded_ = false;
+  bool endStopSent_ = false;
+  bool endStopInFlight_ = false;
+  bool endStopRefused_ = false;
+  int endPolls_ = 0;
 };
 
 }  // namespace tev::terminal

@@ -155,7 +155,11 @@ void OperationPanelWindow::unloading() {
     progress_.close();
     changePointer(ui::kPointerDefault);
   }
-  if (closeForced()) model_.stopForClose();
+  if (closeForced()) {
+    model_.stopForClose();
+  } else {
+    model_.releaseWork();
+  }
   timer_.stop();
 }
 
@@ -229,9 +233,20 @@ void OperationPanelWindow::showStopFirst() {
                          this);
 }
 
-void OperationPanelWindow::showMotionWarning() {
-  services::wShowMessage(QString::fromLatin1(kMotionWarningText), services::kMbOk | services::kMbIconWarning,
-                         QString(), parentWidget());
+void OperationPanelWindow::showMotionWarning(const std::string& text) {
+  services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconWarning, QString(),
+                         parentWidget());
+}
+
+shell::DriveWork::Hold OperationPanelWindow::holdDrive(std::function<void()> interrupt) {
+  return context_.driveWork.begin(services::csGetLangText(OpePanelModel::kTextWork), static_cast<QWidget*>(this),
+                                  std::move(interrupt));
+}
+
+void OperationPanelWindow::postStep(std::function<void()> step) {
+  QTimer::singleShot(0, this, [this, step = std::move(step)] {
+    if (!closing()) step();
+  });
 }
 
 void OperationPanelWindow::showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) {

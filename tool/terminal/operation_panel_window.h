@@ -6,11 +6,15 @@
 // the 500 ms status timer and the messages to it and shows its state.
 //
 // A close by the operator is judged on a fresh status read and refused while
-// the motor may move (a message says to stop the motion first). A forced
-// close (the main window's Stop, a port or channel close, a link failure)
-// cannot be refused: the panel first sends the stop of its own motion, or
-// warns that the motion may still run. At shut-down the same stop runs from
-// the program's beforeLinkClose, while the link is still open.
+// the motor may move (a message says to stop the motion first). While the
+// panel holds the operation right or its own motion may run it holds the
+// program's drive work: the main window's Stop, its close and its port and
+// connection changes wait for it, and the panel ends it as its own stop
+// does (the motion stopped, the right given back) and says so. A forced
+// close (a link failure) cannot be refused: the panel first sends the stop
+// of its own motion and gives the right back, or reports that the motion
+// may still run. At shut-down the same stop runs from the program's
+// beforeLinkClose, while the link is still open.
 
 #include <QTimer>
 
@@ -38,9 +42,6 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
   // The message of a refused close while the motor may move.
   static constexpr const char* kStopFirstText =
       "The motor may be moving. Stop the motion (Stop, Abort or the jog stop) before closing the operation panel.";
-  // The warning of a forced close that could not stop the panel's motion.
-  static constexpr const char* kMotionWarningText =
-      "The operation panel was closed while a motion it started may still be running. Stop it at the machine.";
 
   explicit OperationPanelWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
 
@@ -74,7 +75,9 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
   bool askMessage(std::int32_t id) override;
   void showMessage(std::int32_t id) override;
   void showStopFirst() override;
-  void showMotionWarning() override;
+  void showMotionWarning(const std::string& text) override;
+  shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) override;
+  void postStep(std::function<void()> step) override;
   void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override;
   void loggerStop(bool mode) override;
   void refreshServoData() override;

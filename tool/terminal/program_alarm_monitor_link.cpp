@@ -26,6 +26,9 @@ std::int32_t ProgramAlarmMonitorLink::startHistoryUpload() {
 
 std::int32_t ProgramAlarmMonitorLink::stopUpload() { return stopRealtime(); }
 
-std::int32_t ProgramAlarmMonitorLink::resetAlarm() { return context_.wrappers.wAmpResetError(channel()); }
+shell::WriteOutcome ProgramAlarmMonitorLink::resetAlarm() {
+  const std::int32_t rc = context_.wrappers.wAmpResetError(channel());
+  return shell::writeOutcome(rc, shell::linkDown(context_.connection));
+}
 
 }  // namespace tev::terminal

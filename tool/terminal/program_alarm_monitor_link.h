@@ -17,7 +17,7 @@ class ProgramAlarmMonitorLink : public AlarmMonitorLink, private ProgramChannel 
   std::int32_t startQueueUpload() override;
   std::int32_t startHistoryUpload() override;
   std::int32_t stopUpload() override;
-  std::int32_t resetAlarm() override;
+  shell::WriteOutcome resetAlarm() override;
 };
 
 }  // namespace tev::terminal

@@ -255,6 +255,23 @@ TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {
   EXPECT_FALSE(m.timerActive());
 }
 
+// Clear whose alarm reset the drive refuses says so; the alarm stays listed.
+TEST_F(AlarmMonitorE2E, AClearTheDriveRefusesIsTold) {
+  connect();
+  raise(16, 1);
+  open();
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, kWaitMs));
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.refusals.resetError = true;
+    return 0;
+  });
+  click("cmdClear");
+  EXPECT_EQ(messages->messages,
+            (std::vector<std::string>{services::csGetMsgText(terminal::AlarmMonitorModel::kMsgResetRefused)}));
+  EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.state().alarms.any(); }));
+  EXPECT_EQ(rows().size(), 1U);
+}
+
 TEST_F(AlarmMonitorE2E, RowsShowTheirOwnDetailsWhateverTheirCodes) {
   connect();
   // Codes whose main x 100 + sub splits back into another alarm: 5.150 is

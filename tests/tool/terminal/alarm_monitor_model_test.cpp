@@ -122,7 +122,7 @@ class ScriptedLink : public AlarmMonitorLink {
   std::int32_t historyResult = 0;
   std::int32_t uploadResult = 0;
   std::int32_t stopResult = 0;
-  std::int32_t resetResult = 0;
+  shell::WriteOutcome resetResult = shell::WriteOutcome::Written;
   std::vector<std::string> calls;
 
   std::int32_t readStatusWord1(std::uint32_t& word) override {
@@ -147,7 +147,7 @@ class ScriptedLink : public AlarmMonitorLink {
     calls.push_back("stop");
     return stopResult;
   }
-  std::int32_t resetAlarm() override {
+  shell::WriteOutcome resetAlarm() override {
     calls.push_back("reset");
     return resetResult;
   }
@@ -161,6 +161,8 @@ class CountingView : public AlarmMonitorView {
   void rowsCleared() override { ++cleared; }
   void rowAdded(const AlarmRow& row) override { added.push_back(row); }
   void setTimer(bool on) override { timer = on; }
+  void showClearFailed(std::int32_t id) override { told.push_back(id); }
+  std::vector<std::int32_t> told;  // the messages of a reset that did not take
 };
 
 class AlarmMonitorModelTest : public ::testing::Test {
@@ -294,21 +296,50 @@ TEST_F(AlarmMonitorModelTest, NothingPollsWhileStopped) {
   EXPECT_FALSE(model.timerOn());
   // Clear while stopped: one read, no polling afterwards.
   link.calls.clear();
-  EXPECT_EQ(model.clearAlarms(), 0);
+  EXPECT_EQ(model.clearAlarms(), shell::WriteOutcome::Written);
   EXPECT_EQ(link.calls, (std::vector<std::string>{"reset", "status", "queue"}));
   rec(kQueue, 0, 1, 21);
   EXPECT_FALSE(model.timerOn()) << "a read made while stopped does not start polling";
   link.statusWord = 0;
   model.clearAlarms();
   EXPECT_FALSE(model.timerOn());
+  EXPECT_TRUE(view.told.empty()) << "a reset that took tells nothing";
   // A refused reset reads nothing.
-  link.resetResult = -1;
+  link.resetResult = shell::WriteOutcome::Refused;
   link.calls.clear();
   model.clearAlarms();
   EXPECT_EQ(link.calls, (std::vector<std::string>{"reset"}));
   // An error answer while stopped re-arms nothing.
   model.errorAnswer(kQueue);
   EXPECT_FALSE(model.timerOn());
+}
+
+// Clear whose alarm reset did not take is never silent: the drive's refusal
+// and the lost link are told apart, and nothing is read after it.
+TEST_F(AlarmMonitorModelTest, AClearThatDidNotTakeIsTold) {
+  struct Case {
+    const char* name;
+    shell::WriteOutcome outcome;
+    std::vector<std::int32_t> told;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"taken", shell::WriteOutcome::Written, {}, {"reset", "status"}},
+      {"refused by the drive", shell::WriteOutcome::Refused, {AlarmMonitorModel::kMsgResetRefused}, {"reset"}},
+      {"the link lost", shell::WriteOutcome::LinkLost, {shell::kMsgWriteLinkLost}, {"reset"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLink link;
+    CountingView view;
+    AlarmMonitorModel model{link, view};
+    model.readCycle();
+    link.calls.clear();
+    link.resetResult = c.outcome;
+    EXPECT_EQ(model.clearAlarms(), c.outcome);
+    EXPECT_EQ(view.told, c.told);
+    EXPECT_EQ(link.calls, c.calls);
+  }
 }
 
 TEST_F(AlarmMonitorModelTest, ModeChangesStopsAndAborts) {

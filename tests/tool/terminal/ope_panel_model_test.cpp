@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/english_texts.h"
+#include "tool/services/lang/language.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/terminal/ope_panel_model.h"
 
 namespace tev::terminal {
@@ -105,7 +108,26 @@ class RecordingView : public OpeView {
   }
   void showMessage(std::int32_t id) override { messages.push_back(id); }
   void showStopFirst() override { ++stopFirst; }
-  void showMotionWarning() override { ++warnings; }
+  void showMotionWarning(const std::string& text) override {
+    ++warnings;
+    warning = text;
+  }
+  shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) override {
+    return work ? work->begin("panel", this, std::move(interrupt)) : shell::DriveWork::Hold{};
+  }
+  void postStep(std::function<void()> step) override { posted.push_back(std::move(step)); }
+  // Runs the posted steps.
+  void runPosted() {
+    while (!posted.empty()) {
+      auto step = std::move(posted.front());
+      posted.erase(posted.begin());
+      step();
+    }
+  }
+  std::string warning;
+  std::vector<std::function<void()>> posted;
+  // The program's drive work the panel holds (none when null).
+  shell::DriveWork* work = nullptr;
   void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override {
     dog[0] = d;
     dog[1] = lower;
@@ -611,6 +633,152 @@ TEST_F(OpePanelModelTest, AForcedCloseStopsThePanelsOwnMotionOrWarns) {
   still.model.stopForClose();
   EXPECT_EQ(still.view.warnings, 0);
   EXPECT_TRUE(still.drive.sent.empty());
+}
+
+// The panel holds the program's drive work while it holds the operation
+// right or its own motion may run. Asked to end (Stop, the close of the main
+// window, a port change), it ends as its own stop does: the stop of its
+// motion, a poll until the motion has ended, the right given back to the
+// controller, and a report of what it did; the main window's action runs
+// once it has ended.
+class OpeWork : public OpePanelModelTest {
+ protected:
+  void SetUp() override { view.work = &work; }
+  // Asks the work to end; false while the action waits.
+  bool askToEnd() { return work.whenEnded([this] { ++actions; }); }
+  std::string reportOf(shell::WorkEnd end, std::vector<std::int32_t> notes) const {
+    shell::WorkReport r;
+    r.work = services::csGetLangText(OpePanelModel::kTextWork);
+    for (std::int32_t id : notes) r.notes.push_back(services::csGetMsgText(id));
+    return shell::workReportText(end, r);
+  }
+  const tev::testing::EnglishTexts english;
+  shell::DriveWork work;
+  int actions = 0;
+};
+
+TEST_F(OpeWork, HeldWhileThePanelHoldsTheRightOrItsMotion) {
+  ready(3);
+  EXPECT_TRUE(work.running()) << "the right is on the PC";
+  model.rsClick();
+  EXPECT_FALSE(model.opRight());
+  EXPECT_FALSE(work.running()) << "given back: nothing held";
+  model.rsClick();
+  EXPECT_TRUE(work.running());
+}
+
+TEST_F(OpeWork, AskedToEndItStopsItsRunPollsUntilItHasEndedAndGivesTheRightBack) {
+  ready(3);
+  model.startClick();
+  model.RecvData();
+  tick(kIdle | b::kRun);
+  ASSERT_TRUE(model.mayMove());
+  EXPECT_FALSE(askToEnd()) << "the action waits for the panel";
+  EXPECT_FALSE(model.controlsEnabled()) << "nothing new starts meanwhile";
+  EXPECT_EQ(drive.count("stop"), 0) << "the stop is a step of its own, after the click";
+  view.runPosted();
+  EXPECT_EQ(drive.count("stop"), 1) << "MoveStop, as the panel's own Stop";
+  EXPECT_TRUE(view.timer) << "polled";
+  model.RecvData();
+  tick(kIdle | b::kRun);
+  EXPECT_EQ(actions, 0) << "still moving";
+  EXPECT_EQ(drive.count("right to plc"), 0);
+  for (int i = 0; i < 3 && actions == 0; ++i) tick(kIdle);
+  EXPECT_EQ(actions, 1) << "the action ran once the motion had ended";
+  EXPECT_EQ(drive.sent.back(), "right to plc");
+  EXPECT_FALSE(model.opRight());
+  EXPECT_FALSE(work.running());
+  EXPECT_EQ(drive.count("stop"), 1);
+  EXPECT_EQ(work.takeReports(),
+            (std::vector<std::string>{reportOf(shell::WorkEnd::Interrupted, {OpePanelModel::kMsgMotionStopped,
+                                                                             OpePanelModel::kMsgRightGivenBack})}));
+}
+
+TEST_F(OpeWork, AJogEndsWithTheJogStop) {
+  ready(1);
+  model.jogClick(1);
+  model.RecvData();
+  tick(kIdle | b::kJog);
+  askToEnd();
+  view.runPosted();
+  EXPECT_EQ(drive.count("jog stop"), 1);
+  EXPECT_EQ(drive.count("stop"), 0);
+  model.RecvData();
+  for (int i = 0; i < 3 && actions == 0; ++i) tick(kIdle);
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(model.opRight());
+}
+
+TEST_F(OpeWork, OnlyTheRightHeldIsGivenBackAtOnce) {
+  ready(3);
+  askToEnd();
+  view.runPosted();
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(drive.sent.back(), "right to plc");
+  EXPECT_EQ(drive.count("stop"), 0);
+  EXPECT_EQ(work.takeReports(), (std::vector<std::string>{reportOf(shell::WorkEnd::Interrupted,
+                                                                   {OpePanelModel::kMsgRightGivenBack})}));
+  // The panel stays usable (as after Init) and holds nothing until the
+  // operator acts again.
+  EXPECT_TRUE(model.controlsEnabled());
+  model.timerTick();
+  EXPECT_FALSE(work.running());
+  model.rsClick();
+  EXPECT_TRUE(model.opRight());
+  EXPECT_TRUE(work.running());
+}
+
+TEST_F(OpeWork, AStopTheDriveRefusesOrAMotionThatDoesNotEndIsReported) {
+  struct Case {
+    const char* name;
+    bool refuseStop;
+    bool refuseRight;
+    std::vector<std::int32_t> notes;
+  };
+  const Case cases[] = {
+      {"the stop refused", true, false, {OpePanelModel::kMsgMotionMayRun, OpePanelModel::kMsgRightGivenBack}},
+      {"the motion does not end", false, false,
+       {OpePanelModel::kMsgMotionMayRun, OpePanelModel::kMsgRightGivenBack}},
+      {"the right refused too", true, true, {OpePanelModel::kMsgMotionMayRun, OpePanelModel::kMsgRightMayStay}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel p;
+    shell::DriveWork w;
+    p.view.work = &w;
+    p.open();
+    p.model.startClick();
+    p.model.RecvData();
+    p.drive.reg1 = kIdle | b::kRun;
+    p.model.timerTick();
+    if (c.refuseStop) p.drive.results["stop"] = -1;
+    if (c.refuseRight) p.drive.results["right to plc"] = -1;
+    int ran = 0;
+    w.whenEnded([&] { ++ran; });
+    p.view.runPosted();
+    for (int i = 0; i <= OpePanelModel::kEndPolls && ran == 0; ++i) p.model.timerTick();
+    EXPECT_EQ(ran, 1) << "the end does not wait for ever";
+    EXPECT_EQ(p.drive.count("stop"), 1);
+    EXPECT_EQ(w.takeReports(), (std::vector<std::string>{reportOf(shell::WorkEnd::Interrupted, c.notes)}));
+  }
+}
+
+// The link lost: the forced close reports what the drive may still hold,
+// through the drive work, which the main window shows after the closes.
+TEST_F(OpeWork, AForcedCloseAfterTheLinkWasLostReportsWhatMayStillRun) {
+  ready(3);
+  model.startClick();
+  model.RecvData();
+  tick(kIdle | b::kRun);
+  drive.works = false;
+  const auto sent = drive.sent.size();
+  model.stopForClose();
+  EXPECT_EQ(drive.sent.size(), sent) << "nothing can be sent";
+  EXPECT_FALSE(work.running());
+  EXPECT_EQ(view.warnings, 0) << "told through the drive work";
+  EXPECT_EQ(work.takeReports(),
+            (std::vector<std::string>{reportOf(shell::WorkEnd::LinkLost, {OpePanelModel::kMsgMotionMayRun,
+                                                                          OpePanelModel::kMsgRightMayStay})}));
 }
 
 }  // namespace

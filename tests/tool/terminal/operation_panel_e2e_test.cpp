@@ -55,6 +55,13 @@ class Answers : public services::MessageBoxPresenter {
     return services::kIdOk;
   }
   int count(const std::string& text) const { return static_cast<int>(std::count(messages.begin(), messages.end(), text)); }
+  // How many messages say message `id` among others (a report of ended work).
+  int saying(std::int32_t id) const {
+    const std::string text = services::csGetMsgText(id);
+    return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+      return !text.empty() && m.find(text) != std::string::npos;
+    }));
+  }
 };
 
 // Stand-ins of the oscilloscope panel and the parameter editor that record
@@ -538,7 +545,7 @@ TEST_F(OperationPanelE2E, StopInTheMainWindowDuringAJogSendsTheJogStopBeforeTheP
   ASSERT_EQ(jogs.size(), 1U);
   EXPECT_EQ(jogs[0].h(0), 0) << "the jog stop";
   EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
+  EXPECT_EQ(answers->saying(terminal::OpePanelModel::kMsgMotionMayRun), 0);
 }
 
 TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
@@ -551,7 +558,7 @@ TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
   refuseNext(kMoveStop, 100, [](const drivesim::Request&) { return true; });
   window->model().cmdChOpeClick();
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->saying(terminal::OpePanelModel::kMsgMotionMayRun), 1);
   EXPECT_EQ(activity(), Activity::Running) << "the drive refused: the warning says so";
 }
 
@@ -636,7 +643,7 @@ TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWar
   line->hangUp();
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->saying(terminal::OpePanelModel::kMsgMotionMayRun), 1);
 }
 
 
@@ -656,7 +663,7 @@ TEST_P(OperationPanelLinkCut, AMutedDriveDuringAJogClosesThePanelAndStopsOrKeeps
     return 0;
   });
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->saying(terminal::OpePanelModel::kMsgMotionMayRun), 1);
   if (GetParam() >= 0) {
     EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kOpeWaitMs)) << "the drive stopped by itself";
   } else {
@@ -695,7 +702,7 @@ TEST_F(OperationPanelE2E, TheShutDownDuringARunSendsMoveStopBeforeThePanelCloses
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_EQ(sentSince(since, kMoveStop).size(), 1U);
   EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs)) << "the simulated axis stops";
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
+  EXPECT_EQ(answers->saying(terminal::OpePanelModel::kMsgMotionMayRun), 0);
 }
 
 }  // namespace
