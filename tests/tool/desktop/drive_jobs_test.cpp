@@ -7,9 +7,15 @@
 // and the user is shown that the job was ended early and what it wrote, or
 // the finished job. Only then does the channel close.
 //
+// The cut is made at the moment the job surely runs, by a watch that a timer
+// drives: also from inside a write that waits for the drive's answer (its
+// handler runs that wait, in which timers still fire).
+//
 // A job joins the suite by a row of kDriveJobs.
 
 #include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -17,10 +23,16 @@
 #include <vector>
 
 #include "tests/tool/desktop/desktop_fixture.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tool/maintenance/drive_transfer_window.h"
+#include "tool/params/set_param_window.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/tables/set_io_window.h"
+#include "tool/tables/set_table_window.h"
+#include "tool/ui/grid/record_grid.h"
+#include "tool/terminal/operation_panel_window.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -39,6 +51,8 @@ struct DriveJobRow {
   // What the drive must hold after the cut besides the closed protected
   // parameters (null: nothing more).
   std::function<void(DriveJobsSuite&)> check = nullptr;
+  // Readies the drive before the window opens (null: nothing).
+  std::function<void(DriveJobsSuite&)> before = nullptr;
 };
 
 enum class Cut { StopInTheMainWindow, CloseOfTheMainWindow };
@@ -104,11 +118,139 @@ DriveJobRow transferDownload(const char* name, const char* menuButton, const cha
           }};
 }
 
+constexpr std::uint16_t kSetTable = 0x4051;
+constexpr std::uint16_t kSetIoAssign = 0x404C;
+
+// Slows the drive (each answer two ticks later), then clicks `button` of
+// `window` from the event loop: a handler that waits for the drive inside
+// the click leaves the test free to watch and cut.
+void slowThenClick(DriveJobsSuite& t, QPushButton* button) {
+  ASSERT_NE(button, nullptr);
+  t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
+  t.since = t.mark();
+  QTimer::singleShot(0, button, [button] {
+    button->window()->activateWindow();
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
+}
+
+// The operation table list once it shows the tables it read.
+tables::SetTableWindow* tablesRead(DriveJobsSuite& t) {
+  auto* w = t.shown<tables::SetTableWindow>("frmSetTable");
+  EXPECT_NE(w, nullptr);
+  if (!w) return nullptr;
+  EXPECT_TRUE(t.waitFor([w] { return !w->model().boReading() && w->records().recordCount() == 64; },
+                        DriveJobsSuite::kWaitMs));
+  return w;
+}
+
+// A write of one entry in flight: its request taken (the slowed drive
+// answers it some ticks later).
+bool tableWriteRuns(DriveJobsSuite& t) { return !t.sentSince(t.since, kSetTable).empty(); }
+
+// The operation panel's table run: table 10 is a speed operation that runs
+// until it is stopped, the servo is on and the right is on the PC's side.
+constexpr int kSpeedTable = 10;
+
 const DriveJobRow kDriveJobs[] = {
     transferDownload("BackupDownload", "cmdMntBackup", "frmViewBackup", true),
     transferDownload("ParameterDownload", "cmdMntParam", "frmViewParam", true),
     transferDownload("TableDownload", "cmdMntTable", "frmViewTable", false),
     transferDownload("IoDownload", "cmdMntIO", "frmViewIO", false),
+    // The I/O assignment window's Register, caught among the bit writes.
+    {"IoRegister", "cmdSetIO", "frmSetIO",
+     [](DriveJobsSuite& t) {
+       auto* w = t.shown<tables::SetIoWindow>("frmSetIO");
+       ASSERT_NE(w, nullptr);
+       ASSERT_TRUE(t.waitFor([w] { return !w->boBusy() && w->button("cmdApply")->isEnabled(); },
+                             DriveJobsSuite::kWaitMs));
+       slowThenClick(t, w->button("cmdApply"));
+     },
+     [](DriveJobsSuite& t) {
+       auto* w = t.shown<tables::SetIoWindow>("frmSetIO");
+       return w && w->boBusy() && t.sentSince(t.since, kSetIoAssign).size() >= 3;
+     }},
+    // The table list's Delete: the write of one entry.
+    {"TableListDelete", "cmdSetTable", "frmSetTable",
+     [](DriveJobsSuite& t) {
+       tables::SetTableWindow* w = tablesRead(t);
+       ASSERT_NE(w, nullptr);
+       w->grid()->setRow(4);
+       slowThenClick(t, w->button("cmdDel"));
+     },
+     tableWriteRuns},
+    // The entry editor's OK: the write of the edited entry.
+    {"TableEntryWrite", "cmdSetTable", "frmSetTable",
+     [](DriveJobsSuite& t) {
+       tables::SetTableWindow* w = tablesRead(t);
+       ASSERT_NE(w, nullptr);
+       w->grid()->setRow(4);
+       tables::testing::whenEditorOpens([&t](tables::SetTableEditDialog& e) {
+         tables::testing::choose(e, "cmbM", -1, 1);
+         t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
+         t.since = t.mark();
+         tables::testing::pressOk(e);
+       });
+       QPushButton* edit = w->button("cmdEdit");
+       QTimer::singleShot(0, edit, [edit] { QTest::mouseClick(edit, Qt::LeftButton); });
+     },
+     tableWriteRuns},
+    // The parameter editor's write of the servo page's second group (#2 to
+    // #16 and #59), caught after a few parameters.
+    {"ParameterPageWrite", "cmdSetParam", "frmSetParam",
+     [](DriveJobsSuite& t) {
+       auto* w = t.shown<params::SetParamWindow>("frmSetParam");
+       ASSERT_NE(w, nullptr);
+       ASSERT_TRUE(t.waitFor([w] { return w->editor().state().boReading == 0; }, DriveJobsSuite::kWaitMs));
+       model::ValueTables& values = t.context.driveModel().values;
+       for (int no = 2; no <= 16; ++no) {
+         model::ParamValue& v = values.udParamValues[static_cast<std::size_t>(no)];
+         v.wEditValue = v.wValue;
+         v.boChanged = model::kFlagOn;
+       }
+       w->editor().state().setEdited(params::kServoSecondGroup, true);
+       w->editor().vEnableRegistButtons();
+       slowThenClick(t, w->registButton(params::kServoSecondGroup));
+     },
+     [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 3; }},
+    // The operation panel's table run under the PC's operation right.
+    {"OperationPanelRun", "cmdOpeOpe", "frmOpe",
+     [](DriveJobsSuite& t) {
+       auto* w = t.shown<terminal::OperationPanelWindow>("frmOpe");
+       ASSERT_NE(w, nullptr);
+       ASSERT_TRUE(t.waitFor([w] { return !w->model().uploading() && w->model().controlsEnabled(); },
+                             DriveJobsSuite::kWaitMs));
+       QTabBar* tabs = w->tabStrip();
+       for (int i = 0; i < tabs->count(); ++i) {
+         if (tabs->tabData(i).toMap().value(QStringLiteral("name")).toInt() == 3) {
+           QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+         }
+       }
+       ASSERT_TRUE(t.waitFor([w] { return w->button("cmdStart", 3)->isEnabled(); }, DriveJobsSuite::kWaitMs));
+       QTest::mouseClick(w->button("cmdStart", 3), Qt::LeftButton);
+     },
+     [](DriveJobsSuite& t) {
+       return t.sim([](drivesim::SimDrive& d) { return d.state().motion.activity == drivesim::Activity::Running; });
+     },
+     [](DriveJobsSuite& t) {
+       EXPECT_TRUE(t.waitFor(
+           [&t] {
+             return t.sim([](drivesim::SimDrive& d) { return d.state().motion.activity == drivesim::Activity::Idle; });
+           },
+           DriveJobsSuite::kWaitMs))
+           << "the run has ended";
+       EXPECT_EQ(t.sim([](drivesim::SimDrive& d) { return d.state().motion.authority; }), 1)
+           << "the operation right is back with the controller";
+     },
+     [](DriveJobsSuite& t) {
+       t.sim([](drivesim::SimDrive& d) {
+         d.state().motion.authority = 0;
+         d.state().tables.entries[kSpeedTable] = {drivesim::optype::kSpeed, 0, 0};
+         d.markChanged();
+         return 0;
+       });
+       t.context.settings.wLastOpeTable = kSpeedTable;
+     }},
 };
 
 std::vector<JobCase> allJobCases() {
@@ -129,21 +271,43 @@ bool toldEndedEarly(const std::string& message) {
 TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
   const DriveJobRow& row = GetParam().row;
   ASSERT_NO_FATAL_FAILURE(connectDrive());
+  if (row.before) row.before(*this);
   window->activateWindow();
   QPointer<ui::ToolWindow> opened = openThroughMenu(row.menuButton, row.window);
   ASSERT_TRUE(opened) << row.window;
   ASSERT_NO_FATAL_FAILURE(row.start(*this));
-  ASSERT_TRUE(waitFor([&] { return row.running(*this); }, kWaitMs)) << "the job runs";
-  ASSERT_TRUE(context.driveWork.running()) << "the job holds the drive work";
   const std::size_t messagesBefore = messages->messages.size();
 
-  if (GetParam().cut == Cut::StopInTheMainWindow) {
-    QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
-    EXPECT_TRUE(context.connection.boChActive) << "the channel stays open while the job ends";
+  // The cut, as soon as the job surely runs.
+  const bool stop = GetParam().cut == Cut::StopInTheMainWindow;
+  struct AtCut {
+    bool cut = false;
+    bool held = false;         // the job held the drive work
+    bool stillThere = false;   // the channel (Stop) or the main window (close) right after
+  } at;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (at.cut || !row.running(*this)) return;
+    at.cut = true;
+    at.held = context.driveWork.running();
+    if (stop) {
+      QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
+      at.stillThere = context.connection.boChActive;
+    } else {
+      window->close();
+      at.stillThere = window->isVisible();
+    }
+  });
+  watch.start();
+  ASSERT_TRUE(waitFor([&] { return at.cut; }, kWaitMs)) << "the job runs";
+  watch.stop();
+  EXPECT_TRUE(at.held) << "the job holds the drive work";
+  if (stop) {
+    EXPECT_TRUE(at.stillThere) << "the channel stays open while the job ends";
     ASSERT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop goes on after the job";
   } else {
-    window->close();
-    EXPECT_TRUE(window->isVisible()) << "the close waits for the job";
+    EXPECT_TRUE(at.stillThere) << "the close waits for the job";
     ASSERT_TRUE(waitFor([&] { return !window->isVisible() && !context.connection.boPortOpen; }, kWaitMs))
         << "the close goes on after the job";
   }
