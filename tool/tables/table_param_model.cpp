@@ -1,8 +1,10 @@
 #include "tool/tables/table_param_model.h"
 
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/util/typed_number.h"
 #include "tool/shell/link/amp_wrappers.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/shell/link/protected_params.h"
 
 namespace tev::tables {
@@ -69,20 +71,25 @@ void TableParamModel::ok() {
 }
 
 void TableParamModel::write(std::int32_t value) {
+  const shell::DriveWork::Hold hold =
+      src_.work.begin(services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)}));
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;
   if (!shell::openProtectedParams(src_.wrappers, src_.channel, src_.statusReg1, opened)) {
-    view_.tell(kMsgParamWriteRefused, {});
+    view_.tell(shell::writeFailureMessage(shell::linkDown(src_.connection) ? shell::WriteOutcome::LinkLost
+                                                                           : shell::WriteOutcome::Refused),
+               {});
     return;
   }
   std::int32_t rc = 0;
   (void)src_.wrappers.csAmpSetParam(src_.channel, hNo_, value, 1, 0, 0, rc);
-  if (rc == 0) {
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection));
+  if (outcome == shell::WriteOutcome::Written) {
     if (model::ParamValue* entry = src_.model.values.valueFor(hNo_)) entry->wValue = value;
   }
   const bool closed = shell::closeProtectedParams(src_.wrappers, src_.channel, opened);
-  if (rc != 0) {
-    view_.tell(kMsgParamWriteRefused, {});
+  if (outcome != shell::WriteOutcome::Written) {
+    view_.tell(shell::writeFailureMessage(outcome), {});
   } else if (!closed) {
     view_.tell(kMsgProtectedNotClosed, kProtectedNotClosedFallback);
   }

@@ -10,14 +10,19 @@
 // (after a failed read, the value table's drive value), never to an edit
 // left in the value table by the parameter editor, so the dialog writes only
 // what the user typed. A refused opening of the protected parameters or a
-// refused write shows message 11; a refused closing after the write shows
-// message 47.
+// refused write shows message 11 (the lost link's message when the link to
+// the drive was lost); a refused closing after the write shows message 47.
+// The write holds the program's drive work from the opening of the
+// protected parameters to their closing.
 
 #include <cstdint>
 #include <string>
 
+#include "tool/shell/context/drive_work.h"
+
 namespace tev::shell {
 class LinkWrappers;
+struct ConnectionState;
 }  // namespace tev::shell
 namespace tev::model {
 class DriveModel;
@@ -32,6 +37,8 @@ inline constexpr std::int32_t kMsgProtectedNotClosed = 47;
 inline constexpr char kProtectedNotClosedFallback[] =
     "Could not close the drive's protected parameters. Check the drive before going on.";
 inline constexpr std::int32_t kTextParamCaption = 4195;
+// The write as drive work: "Write of parameter #%1".
+inline constexpr std::int32_t kTextWorkParamWrite = 7218;
 
 // The set buttons: the parameter a choice of their list stands for.
 enum class SetButton { Seitei, AccSel, DecSel, SpeedSel };
@@ -55,6 +62,8 @@ struct TableParamSources {
   const std::int32_t& channel;
   const std::int32_t& statusReg1;  // status word 1 as the wrappers last read it
   model::DriveModel& model;
+  const shell::ConnectionState& connection;
+  shell::DriveWork& work;
 };
 
 class TableParamModel {

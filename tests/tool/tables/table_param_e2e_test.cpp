@@ -13,6 +13,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/lang/language.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/tables/table_param_dialog.h"
 #include "tool/tables/table_param_model.h"
 
@@ -35,7 +36,7 @@ class TableParamE2E : public SimulatorTest {
   std::unique_ptr<TableParamDialog> dialog(int no) {
     return std::make_unique<TableParamDialog>(
         tables::TableParamSources{context.wrappers, context.settings.wActiveCh, context.registers.wStatusReg1,
-                                  context.driveModel()},
+                                  context.driveModel(), context.connection, context.driveWork},
         no, window.get());
   }
   // OK with `text` typed: whether the dialog closed.
@@ -152,6 +153,19 @@ TEST_F(TableParamE2E, RefusalsAreToldAndTheModeIsClosedAgain) {
   ASSERT_EQ(messages->messages.size(), 1u);
   EXPECT_EQ(messages->messages[0], services::csGetMsgText(tables::kMsgProtectedNotClosed));
   EXPECT_FALSE(services::csGetMsgText(tables::kMsgProtectedNotClosed).empty());
+}
+
+// The drive gone silent: the write says the link was lost, never that the
+// drive refused.
+TEST_F(TableParamE2E, AWriteTheLostLinkCutsSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  setDrive(kWidth3, 40);
+  auto d = dialog(kWidth3);
+  sim([](drivesim::SimDrive& drive) { drive.mute(); });
+  EXPECT_TRUE(ok(*d, QStringLiteral("60")));
+  ASSERT_FALSE(messages->messages.empty());
+  EXPECT_EQ(messages->messages[0], services::csGetMsgText(shell::kMsgWriteLinkLost));
+  EXPECT_FALSE(context.driveWork.running()) << "the write's drive work has ended";
 }
 
 TEST_F(TableParamE2E, ValuesTheBoxCannotTakeFallBackToTheDriveValue) {
