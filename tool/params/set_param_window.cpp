@@ -280,7 +280,7 @@ shell::DriveWork::Hold SetParamWindow::holdDrive(const std::string& what) {
   return context_.driveWork.begin(what, static_cast<QWidget*>(this));
 }
 
-bool SetParamWindow::linkDown() const { return shell::linkDown(context_.connection); }
+bool SetParamWindow::linkDown() const { return shell::linkDown(context_.connection, context_.registers); }
 
 void SetParamWindow::unload() { close(); }
 

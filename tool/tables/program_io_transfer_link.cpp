@@ -20,6 +20,6 @@ bool ProgramIoTransferLink::restart() {
 
 namespace tev::tables {
 
-bool ProgramIoTransferLink::linkDown() { return shell::linkDown(context_.connection); }
+bool ProgramIoTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
 
 }  // namespace tev::tables

@@ -226,7 +226,7 @@ SetTableEditDialog::SetTableEditDialog(shell::ProgramContext& context, TableSet&
   connectSetButtons(c, edit_, context_.driveModel().values, [this](std::int32_t hNo) {
     TableParamDialog param(TableParamSources{context_.wrappers, context_.settings.wActiveCh,
                                              context_.registers.wStatusReg1, context_.driveModel(),
-                                             context_.connection, context_.driveWork},
+                                             context_.connection, context_.registers, context_.driveWork},
                            hNo, this);
     param.exec();
   });

@@ -76,14 +76,14 @@ void TableParamModel::write(std::int32_t value) {
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;
   if (!shell::openProtectedParams(src_.wrappers, src_.channel, src_.statusReg1, opened)) {
-    view_.tell(shell::writeFailureMessage(shell::linkDown(src_.connection) ? shell::WriteOutcome::LinkLost
+    view_.tell(shell::writeFailureMessage(shell::linkDown(src_.connection, src_.registers) ? shell::WriteOutcome::LinkLost
                                                                            : shell::WriteOutcome::Refused),
                {});
     return;
   }
   std::int32_t rc = 0;
   (void)src_.wrappers.csAmpSetParam(src_.channel, hNo_, value, 1, 0, 0, rc);
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection));
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection, src_.registers));
   if (outcome == shell::WriteOutcome::Written) {
     if (model::ParamValue* entry = src_.model.values.valueFor(hNo_)) entry->wValue = value;
   }

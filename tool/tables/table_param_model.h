@@ -23,6 +23,7 @@
 namespace tev::shell {
 class LinkWrappers;
 struct ConnectionState;
+struct LinkRegisters;
 }  // namespace tev::shell
 namespace tev::model {
 class DriveModel;
@@ -63,6 +64,7 @@ struct TableParamSources {
   const std::int32_t& statusReg1;  // status word 1 as the wrappers last read it
   model::DriveModel& model;
   const shell::ConnectionState& connection;
+  const shell::LinkRegisters& registers;
   shell::DriveWork& work;
 };
 

@@ -88,6 +88,27 @@ TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
   EXPECT_EQ(context.registers.hLastSubCode, 4);
 }
 
+// A call that meets the link's own failure is kept as such until a call is
+// answered; the drive's error answer (or a request refused on the failed
+// channel) does not end it.
+TEST_F(Wrappers, TheLinksOwnFailureIsKeptUntilACallIsAnswered) {
+  struct Step {
+    std::int32_t rc;
+    std::int32_t kept;
+  };
+  const Step steps[] = {{amp::RET_NG, 0},
+                        {amp::RET_TIMEOUT, amp::RET_TIMEOUT},
+                        {amp::RET_NG, amp::RET_TIMEOUT},
+                        {amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT},
+                        {amp::RET_OK, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.rc);
+    amp->answers(amp::kSetT0, s.rc, "");
+    EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), s.rc);
+    EXPECT_EQ(context.registers.wLastLinkFailure, s.kept);
+  }
+}
+
 TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
   context.settings.wActiveCh = 2;
   amp->answers(amp::kGetParam, 0, "", [](std::span<Variant> args) { FakeAmp::out(args, 5, Variant(std::int32_t{77})); });

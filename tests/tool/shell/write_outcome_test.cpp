@@ -9,6 +9,7 @@
 
 #include "tool/shell/amp/amp_contract.h"
 #include "tool/shell/common/shared_ids.h"
+#include "tool/shell/link/link_globals.h"
 #include "tool/shell/state/shell_globals.h"
 
 namespace tev::shell {
@@ -44,18 +45,25 @@ TEST(WriteOutcomeTest, ALostLinkIsNeverTheDrivesRefusal) {
   EXPECT_EQ(workEndOf(WriteOutcome::LinkLost), WorkEnd::LinkLost);
 }
 
-TEST(WriteOutcomeTest, TheLinkIsDownWithoutAConnectionOrAfterAReportedFailure) {
+// Down without a connection, after a failure the main window was told of,
+// and at once after a call that met the link's own failure (the main window
+// hears of it later, through the event queue).
+TEST(WriteOutcomeTest, TheLinkIsDownWithoutAConnectionOrAfterAFailureOfTheLink) {
   ConnectionState c;
+  LinkRegisters r;
   c.boPortOpen = c.boChActive = true;
-  EXPECT_FALSE(linkDown(c));
+  EXPECT_FALSE(linkDown(c, r));
   c.boReinitNeeded = true;
-  EXPECT_TRUE(linkDown(c));
+  EXPECT_TRUE(linkDown(c, r));
   c.boReinitNeeded = false;
   c.boChActive = false;
-  EXPECT_TRUE(linkDown(c));
+  EXPECT_TRUE(linkDown(c, r));
   c.boChActive = true;
   c.boPortOpen = false;
-  EXPECT_TRUE(linkDown(c));
+  EXPECT_TRUE(linkDown(c, r));
+  c.boPortOpen = true;
+  r.wLastLinkFailure = amp::RET_TIMEOUT;
+  EXPECT_TRUE(linkDown(c, r));
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class TableParamE2E : public SimulatorTest {
   std::unique_ptr<TableParamDialog> dialog(int no) {
     return std::make_unique<TableParamDialog>(
         tables::TableParamSources{context.wrappers, context.settings.wActiveCh, context.registers.wStatusReg1,
-                                  context.driveModel(), context.connection, context.driveWork},
+                                  context.driveModel(), context.connection, context.registers,
+                                  context.driveWork},
         no, window.get());
   }
   // OK with `text` typed: whether the dialog closed.

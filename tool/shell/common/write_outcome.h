@@ -6,7 +6,7 @@
 // the link is known to be down). A lost link is never told as the drive's
 // refusal: the drive may or may not hold what was sent.
 //
-//   const WriteOutcome outcome = writeOutcome(rc, linkDown(context.connection));
+//   const WriteOutcome outcome = writeOutcome(rc, linkDown(context.connection, context.registers));
 //   if (outcome != WriteOutcome::Written) tell(writeFailureMessage(outcome));
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 namespace tev::shell {
 
 struct ConnectionState;
+struct LinkRegisters;
 
 enum class WriteOutcome {
   Written,
@@ -28,8 +29,10 @@ enum class WriteOutcome {
 WriteOutcome writeOutcome(std::int32_t rc, bool linkDown);
 
 // The link is down: the main window has no connection any more (port or
-// channel closed) or the link control reported a failure that awaits Init.
-bool linkDown(const ConnectionState& connection);
+// channel closed), the link control reported a failure that awaits Init, or
+// the last call of the wrappers met a failure of the link itself (reported
+// to the main window only later, through the event queue).
+bool linkDown(const ConnectionState& connection, const LinkRegisters& registers);
 
 // The message of a write that did not take: message 11 for a refusal, the
 // lost link's message otherwise.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "link/frame/link_types.h"
+
 namespace tev::shell {
 
 struct LinkRegisters {
@@ -14,6 +16,26 @@ struct LinkRegisters {
   std::int16_t hLastTopCode = 0;
   std::int16_t hLastMainCode = 0;
   std::int16_t hLastSubCode = 0;
+  // The link's own code (isLinkFailureCode) of the last call that got no
+  // answer; 0 once a call has been answered. A failure of the link reaches
+  // the main window (OnError) only through the event queue, after the call
+  // that met it has returned: this tells it at once.
+  std::int32_t wLastLinkFailure = 0;
 };
+
+// A RET_CODE of the link itself: the request went out (or should have) and
+// no good answer came back (a time-out, a send, sum or sequence fault).
+inline bool isLinkFailureCode(std::int32_t rc) {
+  switch (rc) {
+    case link::RET_TIMEOUT:
+    case link::RET_OPEN_ERR:
+    case link::RET_SEND_ERROR:
+    case link::RET_DA_ERROR:
+    case link::RET_CHECKSUM_ERROR:
+    case link::RET_ACK_TIMEOUT:
+    case link::RET_SEQ_ERROR: return true;
+    default: return false;
+  }
+}
 
 }  // namespace tev::shell

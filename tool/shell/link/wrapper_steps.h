@@ -42,6 +42,13 @@ inline void LinkWrappers::keepCodes(const ErrorTail& tail) {
   r.hLastTopCode = tail.top;
   r.hLastMainCode = tail.main;
   r.hLastSubCode = tail.sub;
+  // A failure that is not the link's own (the drive's error answer, a
+  // request refused on the failed channel) keeps what the link met before.
+  if (tail.ret == amp::RET_OK) {
+    r.wLastLinkFailure = 0;
+  } else if (isLinkFailureCode(tail.ret)) {
+    r.wLastLinkFailure = tail.ret;
+  }
 }
 
 inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
