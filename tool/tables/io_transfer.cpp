@@ -185,7 +185,8 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
     case model::IoBitWrite::Written:
     case model::IoBitWrite::Held:
       bitsWritten_ = k + 1;
-      lastBit_ = bitName(dir_, k);
+      // The part names the direction: the bit's number says the rest.
+      lastBit_ = services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)});
       return;
     case model::IoBitWrite::ReadBackFailed:
       return fail(kStepFailed, {}, services::csGetLangTextFilled(kTextNoReadBack, {bitName(dir_, k)}));

@@ -58,6 +58,7 @@ inline constexpr std::int32_t kTextPartInitial = 7209;
 inline constexpr std::int32_t kTextPartStoreInitial = 7210;
 using shell::kTextPartRestart;
 inline constexpr std::int32_t kTextNoReadBack = 7211;       // "The assignment of %1 could not be read back ..."
+inline constexpr std::int32_t kTextBitNo = 7219;            // "bit %1": a physical bit in what a write reports
 // What the drive is left with after a write that stopped (with
 // shell::kMsgNotRestarted and shell::kMsgDriveSaid).
 inline constexpr std::int32_t kMsgAssignNotStored = 71;

@@ -238,7 +238,7 @@ TEST_F(IoTransferTest, ApplyWaitsForARefreshThatReadEverything) {
 TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
   const tev::testing::EnglishTexts english;
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
-  const std::string bit1 = model::ioBitName(true, 1);
+  const std::string bit1 = services::csGetLangTextFilled(kTextBitNo, {"1"});
   struct Case {
     const char* name;
     std::int32_t page;
@@ -346,7 +346,7 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   EXPECT_EQ(port.drive.bitWrites, 1) << "nothing after bit 0";
   EXPECT_EQ(port.drive.reads, reads) << "no refresh";
   EXPECT_TRUE(port.told.empty()) << "the main window tells it";
-  const std::string bit0 = model::ioBitName(true, 0);
+  const std::string bit0 = services::csGetLangTextFilled(kTextBitNo, {"0"});
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   shell::WorkReport expected;
   expected.work = text(kTextWorkIoAssign);

@@ -18,6 +18,9 @@
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/scope/scope_install.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/model/io_steps.h"
 #include "tool/shell/common/work_report.h"
@@ -299,7 +302,7 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
     if (c.failReadBack) {
       EXPECT_EQ(writeBar, 12.0) << "the bar stopped at the failed bit";
       ASSERT_GE(answers->asked.size(), 2u);
-      const std::string bit10 = model::ioBitName(true, 10);
+      const std::string bit10 = services::csGetLangTextFilled(tables::kTextBitNo, {"10"});
       saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
                   {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit10})},
                   {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit10}),
@@ -337,7 +340,7 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   EXPECT_EQ(sentSince(since, kSetIoAssign).size(), 6u) << "bits 0-5; the refusal ends the write";
   EXPECT_TRUE(sentSince(since, kRegistIoAssign).empty());
   ASSERT_EQ(answers->asked.size(), 1u);
-  const std::string bit4 = model::ioBitName(true, 4);
+  const std::string bit4 = services::csGetLangTextFilled(tables::kTextBitNo, {"4"});
   saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
               {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit4})},
               {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit4})});
@@ -346,6 +349,24 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   // The refresh shows what the drive reports: its open edit.
   EXPECT_EQ(io->editor().udEditAssignIn.at(0, 2).boAssign != 0, ioState().read({1, 1, 0, 2})->assigned);
   EXPECT_TRUE(applyEnabled());
+
+  // The report as the message box shows it, in English and in Japanese.
+  auto shootReport = [](const std::string& message, const std::string& name) {
+    windows::MsgBoxWindow box(QString(), services::kMbOk | services::kMbIconError, services::uiText(message), nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << message;
+    tev::testing::saveScreenshot(box, name);
+  };
+  shootReport(answers->asked[0].message, "io_write_stopped.png");
+  context.settings.wLanguage = services::kLanguageJapanese;
+  answers->asked.clear();
+  ASSERT_NO_FATAL_FAILURE(apply());
+  ASSERT_EQ(answers->asked.size(), 1u);
+  EXPECT_EQ(answers->asked[0].message.rfind(services::csGetMsgTextFilled(
+                                                shell::kMsgWorkRefused, {text(tables::kTextWorkIoAssign)}),
+                                            0),
+            0u);
+  shootReport(answers->asked[0].message, "io_write_stopped_ja.png");
+  context.settings.wLanguage = services::kLanguageEnglish;
 }
 
 // Each refused write step ends the write with a report saying that the
