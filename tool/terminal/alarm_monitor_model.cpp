@@ -1,5 +1,7 @@
 #include "tool/terminal/alarm_monitor_model.h"
 
+#include "tool/services/lang/language.h"
+
 namespace tev::terminal {
 
 void AlarmMonitorModel::setTimer(bool on) {
@@ -124,12 +126,23 @@ void AlarmMonitorModel::chooseMode(AlarmMode mode) {
 
 shell::WriteOutcome AlarmMonitorModel::clearAlarms() {
   if (closing_) return shell::WriteOutcome::Refused;
+  shell::DriveWork::Hold hold = view_.holdDrive();
   const shell::WriteOutcome outcome = link_.resetAlarm();
+  const std::int32_t failed = outcome == shell::WriteOutcome::Refused    ? kMsgResetRefused
+                              : outcome == shell::WriteOutcome::LinkLost ? shell::kMsgWriteLinkLost
+                                                                         : 0;
+  if (hold.interrupted()) {
+    // The main window ends the work now and closes the drive's windows: it
+    // tells what did not take, and nothing is read.
+    if (failed != 0) hold.report(services::csGetMsgText(failed));
+    return outcome;
+  }
+  hold.end();
   if (closing_) return outcome;
-  switch (outcome) {
-    case shell::WriteOutcome::Written: readCycle(); break;
-    case shell::WriteOutcome::Refused: view_.showClearFailed(kMsgResetRefused); break;
-    case shell::WriteOutcome::LinkLost: view_.showClearFailed(shell::kMsgWriteLinkLost); break;
+  if (failed != 0) {
+    view_.showClearFailed(failed);
+  } else {
+    readCycle();
   }
   return outcome;
 }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "tool/shell/common/write_outcome.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/terminal/alarm_rows.h"
 
 namespace tev::terminal {
@@ -68,6 +69,9 @@ class AlarmMonitorView {
   // The alarm reset did not take: message `id` (the drive's refusal, or the
   // lost link's).
   virtual void showClearFailed(std::int32_t id) = 0;
+  // The program's drive work, held while the alarm reset runs: Stop and the
+  // close of the main window wait for its answer.
+  virtual shell::DriveWork::Hold holdDrive() = 0;
 };
 
 class AlarmMonitorModel {
@@ -77,6 +81,8 @@ class AlarmMonitorModel {
   static constexpr std::uint32_t kErrorBit = 0x80000;  // status word 1, bit 19
   // The drive did not accept the alarm reset.
   static constexpr std::int32_t kMsgResetRefused = 75;
+  // The alarm reset as drive work ("Reset of the alarms").
+  static constexpr std::int32_t kTextWork = 7220;
 
   AlarmMonitorModel(AlarmMonitorLink& link, AlarmMonitorView& view) : link_(link), view_(view) {}
 
@@ -107,7 +113,10 @@ class AlarmMonitorModel {
 
   // Clear: the drive's alarm reset, then one read when it was taken; a
   // reset that did not take is told (the drive's refusal, or the lost
-  // link), never passed over. The reset's outcome.
+  // link), never passed over. The reset holds the drive work; asked to end
+  // meanwhile (Stop, the close of the main window) it reads nothing after
+  // it, and a reset that did not take is told through the drive work's
+  // report. The reset's outcome.
   shell::WriteOutcome clearAlarms();
 
   const std::vector<AlarmRow>& rows() const { return rows_; }

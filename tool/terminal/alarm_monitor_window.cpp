@@ -189,6 +189,10 @@ void AlarmMonitorWindow::showClearFailed(std::int32_t id) {
                          windowTitle(), this);
 }
 
+shell::DriveWork::Hold AlarmMonitorWindow::holdDrive() {
+  return context_.driveWork.begin(services::csGetLangText(AlarmMonitorModel::kTextWork), static_cast<QWidget*>(this));
+}
+
 void AlarmMonitorWindow::clearDetails() {
   for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->clear();
   for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->clear();

@@ -6,12 +6,14 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/english_texts.h"
 #include "tool/terminal/alarm_rows.h"
 
 namespace tev::terminal {
@@ -149,8 +151,10 @@ class ScriptedLink : public AlarmMonitorLink {
   }
   shell::WriteOutcome resetAlarm() override {
     calls.push_back("reset");
+    if (whileResetting) whileResetting();
     return resetResult;
   }
+  std::function<void()> whileResetting;  // runs while the reset waits for the drive
 };
 
 class CountingView : public AlarmMonitorView {
@@ -162,7 +166,9 @@ class CountingView : public AlarmMonitorView {
   void rowAdded(const AlarmRow& row) override { added.push_back(row); }
   void setTimer(bool on) override { timer = on; }
   void showClearFailed(std::int32_t id) override { told.push_back(id); }
+  shell::DriveWork::Hold holdDrive() override { return work.begin("reset", this); }
   std::vector<std::int32_t> told;  // the messages of a reset that did not take
+  shell::DriveWork work;
 };
 
 class AlarmMonitorModelTest : public ::testing::Test {
@@ -339,6 +345,54 @@ TEST_F(AlarmMonitorModelTest, AClearThatDidNotTakeIsTold) {
     EXPECT_EQ(model.clearAlarms(), c.outcome);
     EXPECT_EQ(view.told, c.told);
     EXPECT_EQ(link.calls, c.calls);
+  }
+}
+
+// The reset holds the drive work while it waits for the drive. Asked to end
+// meanwhile (Stop or the close of the main window) it reads nothing after it
+// and tells a reset that did not take through the work's report, which the
+// main window shows; the main window's action runs once the reset has ended.
+TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndAskedToEndReadsNothingAfterIt) {
+  const tev::testing::EnglishTexts english;
+  struct Case {
+    const char* name;
+    shell::WriteOutcome outcome;
+    bool askedToEnd;
+    std::vector<std::string> calls;
+    std::vector<std::int32_t> told;     // by the monitor
+    std::vector<std::int32_t> reports;  // through the drive work
+  };
+  const Case cases[] = {
+      {"taken", shell::WriteOutcome::Written, false, {"reset", "status"}, {}, {}},
+      {"taken, asked to end", shell::WriteOutcome::Written, true, {"reset"}, {}, {}},
+      {"refused, asked to end", shell::WriteOutcome::Refused, true, {"reset"}, {}, {AlarmMonitorModel::kMsgResetRefused}},
+      {"the link lost, asked to end", shell::WriteOutcome::LinkLost, true, {"reset"}, {}, {shell::kMsgWriteLinkLost}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedLink link;
+    CountingView view;
+    AlarmMonitorModel model{link, view};
+    model.readCycle();
+    link.calls.clear();
+    link.resetResult = c.outcome;
+    bool heldWhileResetting = false;
+    bool actionRan = false;
+    link.whileResetting = [&] {
+      heldWhileResetting = view.work.running();
+      if (c.askedToEnd) {
+        EXPECT_FALSE(view.work.whenEnded([&] { actionRan = true; }));
+      }
+    };
+    EXPECT_EQ(model.clearAlarms(), c.outcome);
+    EXPECT_TRUE(heldWhileResetting) << "the reset holds the drive work";
+    EXPECT_FALSE(view.work.running());
+    EXPECT_EQ(actionRan, c.askedToEnd) << "the main window's action runs once the reset has ended";
+    EXPECT_EQ(link.calls, c.calls);
+    EXPECT_EQ(view.told, c.told);
+    std::vector<std::string> reports;
+    for (std::int32_t id : c.reports) reports.push_back(services::csGetMsgText(id));
+    EXPECT_EQ(view.work.takeReports(), reports);
   }
 }
 
