@@ -84,8 +84,9 @@ std::int32_t wReadScopeCondFile(Oscillo& scope, const CondFileContext& context, 
 void vClearLoadedScopeData(Oscillo& scope);
 
 // Copies the loaded copy into the live settings (with `withData` also its
-// samples into `udScopeShownBuf`), with `boScopeApplying` set meanwhile; then
-// a visible acquisition panel and plot window show them. Nothing is saved to
+// samples into `udScopeShownBuf` and `udScopeSaveBuf`: the frame shown is the
+// frame a save stores), with `boScopeApplying` set meanwhile; then a visible
+// acquisition panel and plot window show them. Nothing is saved to
 // WAVESET.DAT or TRIGGER.DAT.
 void vApplyLoadedScopeData(Oscillo& scope, const CondFileContext& context, bool withData);
 

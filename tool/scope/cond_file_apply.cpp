@@ -91,12 +91,16 @@ void copyTrigger(const ScopeTriggerSetting& from, ScopeTriggerSetting& to) {
 void vApplyLoadedScopeData(Oscillo& scope, const CondFileContext& context, bool withData) {
   scope.boScopeApplying = kFlagOn;
   for (std::size_t i = 0; i < kScopeChannels; ++i) {
+    // The file's samples become the frame shown and the frame a save stores
+    // (a visible plot window's redraw then sets both from what it draws).
     if (withData) {
       const ScopeChannelSamples& from = scope.udLoadedBuf.channels[i];
-      ScopeChannelSamples& to = scope.udScopeShownBuf.channels[i];
-      for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
-        to.raw[slot] = from.raw[slot];
-        to.empty[slot] = from.empty[slot];
+      for (ScopeDisplayBuffer* frame : {&scope.udScopeShownBuf, &scope.udScopeSaveBuf}) {
+        ScopeChannelSamples& to = frame->channels[i];
+        for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
+          to.raw[slot] = from.raw[slot];
+          to.empty[slot] = from.empty[slot];
+        }
       }
     }
     copyChannel(scope.udLoadedChannels[i], scope.udScopeChannels[i]);
