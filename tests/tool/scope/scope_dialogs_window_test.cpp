@@ -3,9 +3,11 @@
 // program's oscilloscope session: the file dialog's naming, overwrite
 // questions and messages with scripted file dialogs, the bitmap beside the
 // file (readable, of the plot window's size, the clipboard untouched, a failed
-// write keeping the old file), printing to a PDF file, a drop of files, the
-// preset picker's list and OK, the measurement's boxes, and screenshots under
-// the build folder (screenshots/).
+// write keeping the old file), printing to a PDF file, a drop of files, a
+// file saved with its samples after a load reading back to the same traces,
+// a refused load's reason in the message box, the preset picker's list and
+// OK, the measurement's boxes, and screenshots under the build folder
+// (screenshots/).
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/services/text/text_file.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/window_list.h"
@@ -389,6 +392,43 @@ TEST_P(WithSamplesTable, SavesTheTracesShownAndLoadsBackToThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WithSamplesTable,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
+                                                                            : std::string("English");
+                         });
+
+class RefusalTable : public ScopeDialogsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+// A file that is not a condition file, loaded through the dialog: the plot
+// window refuses it with message 6 and the reason, which the program's
+// message box shows whole, in the UI language.
+TEST_P(RefusalTable, TheMessageBoxShowsTheReasonWhole) {
+  const std::int32_t language = GetParam();
+  context.settings.wLanguage = language;
+  prepare([](Oscillo& s) { analog(s, 0, 3); });
+  openPlot();
+  FilePrintDialog& d = fileDialog();
+  tev::testing::writeFixture(param("sweep.cnd"), "Data,,,,,Data(Converted),,,,,Calc,,,,Result,\r\n");
+  chooser.answers = {param("sweep.cnd").string()};
+  d.controls().get<QPushButton>("cmdLoad")->click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string reason =
+      language == services::kLanguageJapanese
+          ? "1行目: オシロスコープ条件ファイルのセクションで始まっていません。"
+          : "Line 1: the file does not begin with a section of an oscilloscope condition file.";
+  EXPECT_EQ(messages->shown[0].text, services::csGetMsgText(6) + "\n" + reason);
+  windows::MsgBoxWindow box(QString::fromStdString(messages->shown[0].title), 16,
+                            QString::fromStdString(messages->shown[0].text), nullptr);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_TRUE(box.messageText().fits()) << "nothing of the reason is cut";
+  save(box, language == services::kLanguageJapanese ? "frmMsgBox_condition_file_refused_ja.png"
+                                                     : "frmMsgBox_condition_file_refused_en.png");
+  box.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusalTable,
                          ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                            return info.param == services::kLanguageJapanese ? std::string("Japanese")
