@@ -549,6 +549,8 @@ TEST_F(FullWindowTest, ARefusedFileChangesNeitherTheBoxesNorTheTable) {
   ASSERT_FALSE(w.vLoadParamFile(bad.string()));
   EXPECT_EQ(messages.ids(), std::vector<int>{kMsgReadFailed});
   EXPECT_EQ(messages.asked[0].title, "FFT");
+  EXPECT_GT(messages.asked[0].message.size(), services::csGetMsgText(kMsgReadFailed).size() + 1)
+      << "the reason follows on a line of its own";
   EXPECT_EQ(value(20).wValue, 600);
   EXPECT_EQ(w.panel().txtPrm[0], "600");
   EXPECT_FALSE(w.panel().boParamFileLoaded);
