@@ -91,17 +91,6 @@ std::optional<std::int32_t> channelField(View field, char16_t digit) {
   return static_cast<std::int32_t>(*index);
 }
 
-// The loaded copy a read fills: it replaces the scope's only when the whole
-// file was read.
-struct LoadedCopy {
-  ScopeChannels udLoadedChannels{};
-  ScopeTriggerSetting udLoadedTrigger{};
-  ScopeDisplayBuffer udLoadedBuf;
-  std::int32_t wLoadedRows = 0;
-  std::array<std::string, kScopeLanguages> csLoadedTitle{};
-  std::array<std::string, kScopeLanguages> csLoadedMemo{};
-};
-
 // The sections a settings read needs, with the lines each holds at least: a
 // file that lacks one (a file cut short) is refused. A converted channel
 // needs its {Expand} line as well.
@@ -125,7 +114,7 @@ constexpr std::int32_t kHighestBit = 31;
 
 class CondParser {
  public:
-  CondParser(LoadedCopy& copy, const model::MonitorList& monitors, bool titleOnly, bool withData)
+  CondParser(ScopeLoadedCopy& copy, const model::MonitorList& monitors, bool titleOnly, bool withData)
       : copy_(copy), monitors_(monitors), titleOnly_(titleOnly), withData_(withData) {}
 
   // The file's next line; false once the file is refused (refusal()).
@@ -485,7 +474,7 @@ class CondParser {
     ++copy_.wLoadedRows;
   }
 
-  LoadedCopy& copy_;
+  ScopeLoadedCopy& copy_;
   const model::MonitorList& monitors_;
   const bool titleOnly_;
   const bool withData_;
@@ -500,8 +489,7 @@ class CondParser {
 
 // Empties a loaded copy (the scope's, or one a read fills): the converted flags
 // and the conversion records keep what the last read gave them.
-template <class Copy>
-void clearLoadedCopy(Copy& copy) {
+void clearLoadedCopy(ScopeLoadedCopy& copy) {
   for (ScopeChannelSamples& s : copy.udLoadedBuf.channels) {
     for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
       s.raw[slot] = 0;
@@ -563,9 +551,7 @@ std::int32_t wReadScopeCondFile(Oscillo& scope, const CondFileContext& context, 
 
   // The file is read into a copy of its own, which starts from the scope's
   // conversion records (they stay from the last read).
-  auto copy = std::make_unique<LoadedCopy>();
-  copy->udLoadedChannels = scope.udLoadedChannels;
-  copy->udLoadedTrigger = scope.udLoadedTrigger;
+  auto copy = std::make_unique<ScopeLoadedCopy>(static_cast<const ScopeLoadedCopy&>(scope));
   clearLoadedCopy(*copy);
   CondParser parser(*copy, context.monitors, titleOnly, withData);
   // The walk stops when fewer than three characters remain.
@@ -578,12 +564,7 @@ std::int32_t wReadScopeCondFile(Oscillo& scope, const CondFileContext& context, 
   }
   if (!parser.finish()) return refused(*parser.refusal());
 
-  scope.udLoadedChannels = copy->udLoadedChannels;
-  scope.udLoadedTrigger = copy->udLoadedTrigger;
-  scope.udLoadedBuf = copy->udLoadedBuf;
-  scope.wLoadedRows = copy->wLoadedRows;
-  scope.csLoadedTitle = std::move(copy->csLoadedTitle);
-  scope.csLoadedMemo = std::move(copy->csLoadedMemo);
+  static_cast<ScopeLoadedCopy&>(scope) = std::move(*copy);
   return 0;
 }
 
