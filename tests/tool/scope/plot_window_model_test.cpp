@@ -6,11 +6,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/plot_settings.h"
 #include "tests/tool/scope/plot_window_fixture.h"
@@ -292,14 +292,6 @@ PlotPicture pictureOf(PlotWindowModel& m) {
   return p;
 }
 
-// 3000 bytes of a fixed pseudo-random sequence.
-std::string randomBytes() {
-  std::mt19937 engine(83);
-  std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(engine() & 0xFF));
-  return bytes;
-}
-
 // A condition file the window must refuse: its bytes and the reason the
 // message gives under message 6 (in English).
 struct RefusedFile {
@@ -350,7 +342,7 @@ TEST_F(PlotWindowModelTest, ARefusedFileSaysWhyAndLeavesTheWindowAsItWas) {
                                                  "TEMPLATE.TBL");
   const std::vector<RefusedFile> rows = {
       {"empty", fixed(""), "The file is empty."},
-      {"binary", fixed(randomBytes()), "Line 1: the line holds characters that are not text."},
+      {"binary", fixed(tev::testing::pseudoRandomBytes(3000, 83)), "Line 1: the line holds characters that are not text."},
       {"two-line text CSV", fixed("F,Mag\r\n1,2\r\n"),
        "Line 1: the file does not begin with a section of an oscilloscope condition file."},
       {"truncated in the settings", firstLines(27), "The file has no {Trigger} section."},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/text_tables_fixture.h"
 #include "tool/services/text/app_paths.h"
@@ -178,14 +179,6 @@ class FraCsvReader : public services::TextTablesTest {
   }
 };
 
-// 3000 bytes of a fixed pseudo-random sequence.
-std::string randomBytes() {
-  std::mt19937 engine(83);
-  std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(engine() & 0xFF));
-  return bytes;
-}
-
 // Each file read into a buffer that holds 20 points: a file that reads
 // replaces them, a refused one says why and leaves them.
 TEST_F(FraCsvReader, RulesAsATable) {
@@ -203,7 +196,7 @@ TEST_F(FraCsvReader, RulesAsATable) {
       {"two points", header() + pointLine(0) + pointLine(1), "", 2},
       {"empty", "", "The file is empty.", 20},
       {"blank lines only", "\r\n\r\n", "The file is empty.", 20},
-      {"binary", randomBytes(), "Line 1: the line holds characters that are not text.", 20},
+      {"binary", tev::testing::pseudoRandomBytes(3000, 83), "Line 1: the line holds characters that are not text.", 20},
       {"a control character in a point line", header() + "1,2,3\x01,4\r\n", "Line 3: the line holds characters that are not text.",
        20},
       {"a two-line text CSV", "F,Mag\r\n1,2\r\n",

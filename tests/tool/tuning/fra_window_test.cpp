@@ -11,9 +11,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
-#include <random>
 #include <optional>
 
+#include "tests/support/random_bytes.h"
 #include "tests/tool/tuning/fra_window_fixture.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/text/text_file.h"
@@ -314,14 +314,6 @@ BodePicture bodePicture(FraWindow& w) {
   return p;
 }
 
-// 3000 bytes of a fixed pseudo-random sequence.
-std::string randomBytes() {
-  std::mt19937 engine(83);
-  std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes.push_back(static_cast<char>(engine() & 0xFF));
-  return bytes;
-}
-
 // A file the window must refuse: its bytes, made from a good sweep's text,
 // and the reason under message 6 (in English).
 struct RefusedCsv {
@@ -352,7 +344,7 @@ TEST_F(FullWindowTest, ARefusedCsvFileSaysWhyAndLeavesTheCurveAndSave) {
       tev::testing::readFile(testing::kSampleData / "J6" / "DAT" / "CLIST_ADJUST.CSV");
   const std::vector<RefusedCsv> rows = {
       {"empty", [](const std::string&) { return std::string(); }, "The file is empty."},
-      {"binary", [](const std::string&) { return randomBytes(); },
+      {"binary", [](const std::string&) { return tev::testing::pseudoRandomBytes(3000, 83); },
        "Line 1: the line holds characters that are not text."},
       {"two-line text CSV", [](const std::string&) { return std::string("F,Mag\r\n1,2\r\n"); },
        "Line 1: the file does not begin with the header lines of a frequency response file."},
