@@ -351,11 +351,12 @@ int emptyDataRows(const fs::path& file) {
   return empty;
 }
 
-class WithSamplesTable : public ScopeDialogsTest, public ::testing::WithParamInterface<std::int32_t> {};
+// The dialogs in the UI language of the parameter, English or Japanese.
+class ScopeDialogsInLanguages : public ScopeDialogsTest, public ::testing::WithParamInterface<std::int32_t> {};
 
 // Load the adjustment preset with its samples, save "With samples", load
 // another file, and load the saved one back: the same traces and memo.
-TEST_P(WithSamplesTable, SavesTheTracesShownAndLoadsBackToThem) {
+TEST_P(ScopeDialogsInLanguages, SavesTheTracesShownAndLoadsBackToThem) {
   const std::int32_t language = GetParam();
   context.settings.wLanguage = language;
   prepare([](Oscillo& s) { analog(s, 0, 3); });
@@ -391,19 +392,10 @@ TEST_P(WithSamplesTable, SavesTheTracesShownAndLoadsBackToThem) {
                                                        : "frmOscilloB_with_samples_reloaded_en.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WithSamplesTable,
-                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
-                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
-                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
-                                                                            : std::string("English");
-                         });
-
-class RefusalTable : public ScopeDialogsTest, public ::testing::WithParamInterface<std::int32_t> {};
-
 // A file that is not a condition file, loaded through the dialog: the plot
 // window refuses it with message 6 and the reason, which the program's
 // message box shows whole, in the UI language.
-TEST_P(RefusalTable, TheMessageBoxShowsTheReasonWhole) {
+TEST_P(ScopeDialogsInLanguages, TheMessageBoxShowsTheReasonWhole) {
   const std::int32_t language = GetParam();
   context.settings.wLanguage = language;
   prepare([](Oscillo& s) { analog(s, 0, 3); });
@@ -428,7 +420,7 @@ TEST_P(RefusalTable, TheMessageBoxShowsTheReasonWhole) {
   box.hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, RefusalTable,
+INSTANTIATE_TEST_SUITE_P(Languages, ScopeDialogsInLanguages,
                          ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                            return info.param == services::kLanguageJapanese ? std::string("Japanese")
