@@ -23,7 +23,9 @@ void showName(QLineEdit& box, const QString& text) {
   // A box scrolled to the end (where setText leaves the cursor) cuts the
   // number off the front; from the start the number and the name's
   // beginning show.
-  box.setCursorPosition(0);
+  // Unchanged boxes are left alone: the plot's legend is shown anew with
+  // every refresh.
+  if (box.cursorPosition() != 0) box.setCursorPosition(0);
   if (box.toolTip() != text) box.setToolTip(text);
 }
 

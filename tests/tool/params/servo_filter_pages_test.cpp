@@ -1,19 +1,19 @@
 // The servo-gain and filter pages in offline work, on the offscreen
 // platform: edits change the value table only, with the flags each page
-// sets offline, the filter page's order and preset rules, and screenshots
-// of both pages.
+// sets offline, the filter page's order and preset rules, the name boxes'
+// whole labels as their tool tips, and screenshots of both pages.
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <numeric>
 
 #include "tests/support/tool_tips.h"
 #include "tests/tool/params/offline_editor_fixture.h"
-#include "tool/params/monitor_page.h"
 #include "tool/params/filter_page.h"
+#include "tool/params/monitor_page.h"
 #include "tool/params/servo_page.h"
 
 namespace tev::params::testing {
@@ -241,30 +241,20 @@ TEST_F(PagesOfflineTest, NameBoxesCarryTheirWholeLabelAsToolTip) {
   struct Page {
     const char* name;
     std::int32_t page;
-    std::function<std::vector<QLineEdit*>()> boxes;
+    std::vector<int> rows;
+    std::function<QLineEdit*(int row)> box;
     bool whole;  // every name shows whole at the page's size
   };
+  const auto rows = [](int count) {
+    std::vector<int> all(static_cast<std::size_t>(count));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+  };
   const Page pages[] = {
-      {"servo gains", kPageServo,
-       [this] {
-         std::vector<QLineEdit*> boxes;
-         for (int row = 0; row < kServoRows; ++row) boxes.push_back(servo().nameBox(row));
-         return boxes;
-       },
-       false},
-      {"filters", kPageFilter,
-       [this] {
-         std::vector<QLineEdit*> boxes;
-         for (int row = 0; row < kFilterRows; ++row) boxes.push_back(filter().nameBox(row));
-         return boxes;
-       },
-       true},
-      {"monitor outputs", kPageMonitor,
-       [this] {
-         auto& page = *static_cast<MonitorPage*>(model().page(kPageMonitor));
-         return std::vector<QLineEdit*>{page.summary(1), page.summary(2)};
-       },
-       false},
+      {"servo gains", kPageServo, rows(kServoRows), [this](int row) { return servo().nameBox(row); }, false},
+      {"filters", kPageFilter, rows(kFilterRows), [this](int row) { return filter().nameBox(row); }, true},
+      {"monitor outputs", kPageMonitor, {1, 2},
+       [this](int row) { return static_cast<MonitorPage*>(model().page(kPageMonitor))->summary(row); }, false},
   };
   const std::pair<std::int32_t, const char*> languages[] = {{services::kLanguageEnglish, "en"},
                                                             {services::kLanguageJapanese, "ja"}};
@@ -279,7 +269,8 @@ TEST_F(PagesOfflineTest, NameBoxesCarryTheirWholeLabelAsToolTip) {
     for (const Page& p : pages) {
       editor->tabStrip()->setCurrentIndex(p.page - 1);
       ASSERT_EQ(state().wPageNo, p.page) << p.name;
-      for (QLineEdit* box : p.boxes()) {
+      for (const int row : p.rows) {
+        QLineEdit* box = p.box(row);
         const std::string name = std::string(p.name) + " " + suffix + ": " + box->text().toStdString();
         ASSERT_FALSE(box->text().isEmpty()) << name;
         EXPECT_TRUE(box->text().startsWith(QLatin1Char('#'))) << name;
