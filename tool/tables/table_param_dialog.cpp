@@ -6,6 +6,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
+#include "tool/ui/cut_text_tip.h"
 
 namespace tev::tables {
 namespace {
@@ -42,8 +43,7 @@ QLineEdit* TableParamDialog::nameBox() const { return controls().get<QLineEdit>(
 QLineEdit* TableParamDialog::valueBox() const { return controls().get<QLineEdit>("txtData"); }
 
 void TableParamDialog::showLabel(const std::string& text) {
-  nameBox()->setText(services::uiText(text));
-  nameBox()->setToolTip(services::uiText(text));
+  ui::showName(*nameBox(), services::uiText(text));
 }
 
 void TableParamDialog::showValue(const std::string& text) { valueBox()->setText(QString::fromStdString(text)); }

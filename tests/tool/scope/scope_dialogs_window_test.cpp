@@ -615,6 +615,12 @@ TEST_F(ScopeDialogsTest, ThePresetPickerListsPreviewsAndAppliesOnOk) {
   EXPECT_EQ(list->itemText(0), "#00:Speed");
   EXPECT_EQ(list->itemText(2), "#07:I/O");
   EXPECT_EQ(d->controls().get<QLineEdit>("txtSource")->text(), "CH2 FALL");
+  // Each name box shows its name from the start, with the whole name as its tool tip.
+  for (QWidget* w : d->controls().array("txtName")) {
+    auto* name = static_cast<QLineEdit*>(w);
+    EXPECT_EQ(name->cursorPosition(), 0) << name->text().toStdString();
+    EXPECT_EQ(name->toolTip(), name->text());
+  }
   save(*d, "frmOscilloEasy.png");
   list->setCurrentIndex(1);
   EXPECT_EQ(d->controls().get<QLineEdit>("txtName", 6)->text(), "-");

@@ -4,6 +4,7 @@
 // the window has closed. Screenshots go to screenshots/ of the build folder.
 
 #include <QListView>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -13,9 +14,11 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cmath>
 #include <fstream>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/tool_tips.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/tables/table_set_lists.h"
@@ -139,10 +142,13 @@ TEST_F(TableWindowOffline, WithNoDriveTypeChosenTheFamilyQuestionSaysSo) {
   }
 }
 
-// The grid keeps its columns' fixed shares of the width; a head or a cell
-// too narrow for its text shows the whole text as its tool tip, in English
-// and in Japanese, and one that fits shows none.
-TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
+// At the window's size at load every head and cell of the template shows
+// whole, in English and in Japanese: a column whose share of the width is
+// too narrow for its texts ("Disable", "Continue") takes what it lacks from
+// the room the others have beyond theirs, and no tool tip shows. A text for
+// which no room is left (a name far longer than any) stays cut and shows
+// whole as its tool tip, while the other columns keep their texts whole.
+TEST_F(TableWindowOffline, EveryTextShowsWholeAtTheLoadSizeAndACutOneAsToolTip) {
   const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, ""},
                                                         {services::kLanguageJapanese, "_ja"}};
   for (const auto& [language, suffix] : cases) {
@@ -156,59 +162,46 @@ TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(shoot(std::string("tables_window_grid") + suffix + ".png"));
     ui::RecordGrid* g = grid();
-    // The tool tip shown on hovering over `area` at `at`; empty when the
-    // grid shows none (it leaves the help event unaccepted).
-    const auto tipAt = [](QWidget* area, QPoint at) {
-      QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
-      QApplication::sendEvent(area, &help);
-      return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    int cut = 0;
-    int whole = 0;
-    for (int column = 0; column < window->records().columnCount(); ++column) {
+    QHeaderView* header = g->horizontalHeader();
+    const int columns = window->records().columnCount();
+    // Shown whole: a head wrapped at its word breaks within its column, the
+    // header tall enough for all its lines; a cell's text within the column
+    // less its margins and grid line, with no tool tip on hovering.
+    const int headMargins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    for (int column = 0; column < columns; ++column) {
       const QString head = window->records().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-      // The head wrapped at its word breaks within the column: the header is
-      // tall enough for all its lines, and only a word wider than the column
-      // cuts it.
-      const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
-      const QRect wrapped = g->horizontalHeader()->fontMetrics().boundingRect(
-          QRect(0, 0, g->columnWidth(column) - margins, 1000), Qt::TextWordWrap, head);
-      EXPECT_GE(g->horizontalHeader()->height(), wrapped.height() + margins) << "head of column " << column;
-      const int headWidth = wrapped.width() + margins;
-      const QPoint headAt(g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column) / 2,
-                          g->horizontalHeader()->height() / 2);
-      const QString headTip = tipAt(g->horizontalHeader()->viewport(), headAt);
-      if (headWidth > g->columnWidth(column)) {
-        EXPECT_EQ(headTip, head) << "head of column " << column;
-      } else {
-        EXPECT_TRUE(headTip.isEmpty()) << "head of column " << column << ": " << headTip.toStdString();
-      }
-      for (int row = 0; row < 8; ++row) {
+      const QRect wrapped =
+          header->fontMetrics().boundingRect(QRect(0, 0, g->columnWidth(column) - headMargins, 1000), Qt::TextWordWrap, head);
+      EXPECT_LE(wrapped.width() + headMargins, g->columnWidth(column)) << "head of column " << column;
+      EXPECT_GE(header->height(), wrapped.height() + headMargins) << "head of column " << column;
+      const QPoint headAt(header->sectionViewportPosition(column) + g->columnWidth(column) / 2, header->height() / 2);
+      EXPECT_TRUE(tev::testing::hoverToolTip(*header->viewport(), headAt).isEmpty()) << "head of column " << column;
+      for (int row = 0; row < rows(); ++row) {
         const QModelIndex index = window->records().index(row, column);
         const QString text = index.data().toString();
-        const QString tip = tipAt(g->viewport(), g->visualRect(index).center());
-        const int textWidth = g->fontMetrics().horizontalAdvance(text);
-        // Cut: wider than the column less the cell's text margins.
-        if (textWidth + 6 > g->columnWidth(column)) {
-          EXPECT_EQ(tip, text) << "row " << row << " column " << column;
-          ++cut;
-        } else if (textWidth + 8 < g->columnWidth(column)) {
-          EXPECT_TRUE(tip.isEmpty()) << "row " << row << " column " << column << ": " << tip.toStdString();
-          ++whole;
+        EXPECT_LE(std::ceil(QFontMetricsF(g->font()).horizontalAdvance(text)) + cellMargins, g->columnWidth(column))
+            << "row " << row << " column " << column << ": " << text.toStdString();
+        EXPECT_TRUE(g->cutText(row + 1, column).isEmpty()) << "row " << row << " column " << column;
+        if (row < 8) {
+          EXPECT_TRUE(tev::testing::hoverToolTip(*g->viewport(), g->visualRect(index).center()).isEmpty())
+              << "row " << row << " column " << column;
         }
-        EXPECT_EQ(tip, g->cutText(row + 1, column));
       }
     }
-    if (language == services::kLanguageEnglish) {
-      EXPECT_GT(cut, 0) << "the fixed shares cut some English texts";
-      EXPECT_GT(g->horizontalHeader()->height(), 2 * g->horizontalHeader()->fontMetrics().height())
-          << "long heads take a second line";
-    } else {
-      EXPECT_EQ(cut, 0) << "every Japanese text is whole";
+    // A name longer than all the room: cut, whole as its tool tip; the
+    // flags beside it still whole.
+    const QString longName = QString(32, QLatin1Char('W'));  // the field holds 32
+    ASSERT_TRUE(window->records().update(0, 1, longName));
+    QApplication::processEvents();
+    const QModelIndex cut = window->records().index(0, 1);
+    EXPECT_EQ(tev::testing::hoverToolTip(*g->viewport(), g->visualRect(cut).center()), longName);
+    EXPECT_EQ(g->cutText(1, 1), longName);
+    for (int column = 2; column < columns; ++column) {
+      EXPECT_TRUE(g->cutText(1, column).isEmpty()) << "column " << column;
     }
-    EXPECT_GT(whole, 0);
+    QToolTip::hideText();
   }
-  QToolTip::hideText();
 }
 
 TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
