@@ -21,6 +21,7 @@
 #include "tests/support/tool_tips.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/tables/table_set_lists.h"
 
 namespace tev::tables::testing {
@@ -57,7 +58,7 @@ TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
   EXPECT_TRUE(enabled("cmdSave"));
   EXPECT_TRUE(enabled("cmdCopy"));
   EXPECT_TRUE(enabled("cmdEdit"));
-  EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
+  EXPECT_TRUE(set.csTableFile.empty()) << "the new set has no file name";
   EXPECT_TRUE(messages->asked.empty());
   ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));
 }
@@ -225,6 +226,43 @@ TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
   ASSERT_TRUE(window->files().saveCommand());
   EXPECT_TRUE(std::filesystem::exists(capitals));
   EXPECT_FALSE(std::filesystem::exists(capitals + ".tbl"));
+}
+
+// Save never proposes the data set's own files: not after New (the set read
+// from the family's template has no file name), nor after the template was
+// opened by hand. The dialog starts in the family's PARAM folder without a
+// name; a file of the user's is proposed again.
+TEST_F(TableWindowOffline, SaveProposesNoFileOfTheDataSet) {
+  const std::string param = services::dialogFolder(0);
+  const std::string templatePath = (kSampleData / "J6" / "DAT" / kTemplateFile).string();
+  const auto mine = writeTables("mine.tbl", 64, sampleWords);
+  struct Case {
+    const char* name;
+    const char* button;  // how the set came into the window
+    std::string opened;  // what the open dialog answers for cmdLoad
+    std::string proposed;
+  };
+  const Case cases[] = {
+      {"New", "cmdNew", "", ""},
+      {"TheTemplateOpened", "cmdLoad", templatePath, ""},
+      {"AFileOfTheUser", "cmdLoad", mine.string(), mine.string()},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.answers = {c.opened};
+    QTest::mouseClick(window->button(c.button), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    chooser.answers = {""};
+    const std::size_t before = chooser.offers.size();
+    QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+    ASSERT_EQ(chooser.offers.size(), before + 1) << "the save dialog";
+    const shell::testing::ScriptedChooser::Offer& offer = chooser.offers.back();
+    EXPECT_TRUE(offer.save);
+    EXPECT_EQ(offer.folder, param);
+    EXPECT_EQ(offer.proposed, c.proposed);
+  }
+  EXPECT_TRUE(messages->asked.empty());
 }
 
 TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {
