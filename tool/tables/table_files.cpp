@@ -127,6 +127,7 @@ bool TableFiles::saveCommand() {
   view_.progressEnd();
   view_.pumpMessages();
   if (saved) {
+    model_.markSaved();
     tell(kMsgSaved);
     set_.csTableFile = name;
   } else {

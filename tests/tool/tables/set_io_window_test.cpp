@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <fstream>
 #include <iterator>
@@ -249,6 +250,69 @@ TEST_F(IoWindowOffline, OpenEditAndSaveGiveTheEditedTablesBack) {
   EXPECT_EQ(io().wIoInitMap2, init.map2);
   EXPECT_TRUE(model::ioMapHasBit(io().wIoInitMap1, io().wIoInitMap2, 0, 3)) << "the changed initial value";
   EXPECT_TRUE(model::ioMapHasBit(io().wIoInitMap1, io().wIoInitMap2, 1, 4));
+}
+
+// Offline, the window asks before it closes while the opened file's
+// assignment has edits not yet saved: Yes saves them (a cancelled save keeps
+// the window), No drops them, Cancel keeps the window with its edits. The
+// user unticks a negative-logic box and presses Close (or the close box).
+TEST_F(IoWindowOffline, CloseAsksWhileEditsAreNotSaved) {
+  constexpr std::int32_t kMsgSaveChanged = 81;
+  const auto source = writeIoFile("drive.ioc");
+  struct Case {
+    const char* name;
+    bool edit;
+    std::vector<std::int32_t> answers;  // to the question and what follows
+    std::string saveAs;                 // the save dialog's answer ("" cancels)
+    bool asked;
+    bool closes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"UnchangedClosesWithoutAQuestion", false, {}, "", false, true, false},
+      {"CancelStaysWithTheEdit", true, {services::kIdCancel}, "", true, false, false},
+      {"NoDropsTheEdit", true, {services::kIdNo}, "", true, true, false},
+      {"YesSavesThenCloses", true, {services::kIdYes}, "saved.ioc", true, true, true},
+      {"YesWithTheSaveCancelledStays", true, {services::kIdYes}, "", true, false, false},
+      {"TheCloseBoxAsksToo", true, {services::kIdCancel}, "", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "saved.ioc");
+    messages->asked.clear();
+    open();
+    load(source);
+    ASSERT_TRUE(window->check("chkPNaga", 1)->isChecked());
+    if (c.edit) {
+      QCheckBox* box = window->check("chkPNaga", 1);
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+      ASSERT_FALSE(box->isChecked());
+    }
+    EXPECT_EQ(window->unsavedChanges(), c.edit);
+    messages->answers.assign(c.answers.begin(), c.answers.end());
+    chooser.answers = {c.saveAs.empty() ? std::string() : (dir.path() / c.saveAs).string()};
+    if (std::string(c.name) == "TheCloseBoxAsksToo") {
+      window->close();
+    } else {
+      QTest::mouseClick(window->button("cmdClose"), Qt::LeftButton);
+    }
+    ASSERT_EQ(!messages->asked.empty(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(messages->asked[0].message, services::csGetMsgText(kMsgSaveChanged));
+      EXPECT_EQ(messages->asked[0].buttons, services::kMbYesNoCancel | services::kMbIconQuestion);
+    }
+    EXPECT_EQ(!window || window->closing(), c.closes);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "saved.ioc"), c.written);
+    if (window && !window->closing()) {
+      EXPECT_FALSE(window->check("chkPNaga", 1)->isChecked()) << "the edit is still shown";
+      EXPECT_TRUE(window->unsavedChanges());
+    }
+    if (c.written) {
+      readBack(dir.path() / "saved.ioc");
+      EXPECT_EQ(io().udIoAssignIn.at(0, 1).boLogic, model::kFlagOn) << "the edit is in the file";
+    }
+    delete window.data();
+  }
 }
 
 TEST_F(IoWindowOffline, SaveNamesOverwriteAndFailures) {

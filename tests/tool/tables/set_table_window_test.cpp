@@ -265,6 +265,70 @@ TEST_F(TableWindowOffline, SaveProposesNoFileOfTheDataSet) {
   EXPECT_TRUE(messages->asked.empty());
 }
 
+// Offline, the window asks before it closes while the tables hold changes
+// not yet saved: Yes saves them (a cancelled save keeps the window), No
+// drops them, Cancel keeps the window with its changes. The user deletes
+// table 3 with the Delete key and presses Close (or the close box).
+TEST_F(TableWindowOffline, CloseAsksWhileChangesAreNotSaved) {
+  struct Case {
+    const char* name;
+    bool change;
+    std::vector<std::int32_t> answers;  // to the question and what follows
+    std::string saveAs;                 // the save dialog's answer ("" cancels)
+    bool asked;
+    bool closes;
+    bool written;
+  };
+  const Case cases[] = {
+      {"UnchangedClosesWithoutAQuestion", false, {}, "", false, true, false},
+      {"CancelStaysWithTheChange", true, {services::kIdCancel}, "", true, false, false},
+      {"NoDropsTheChange", true, {services::kIdNo}, "", true, true, false},
+      {"YesSavesThenCloses", true, {services::kIdYes}, "saved", true, true, true},
+      {"YesWithTheSaveCancelledStays", true, {services::kIdYes}, "", true, false, false},
+      {"TheCloseBoxAsksToo", true, {services::kIdCancel}, "", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir.path() / "saved.tbl");
+    messages->asked.clear();
+    open();
+    QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    const model::OperationTableEntry before = set.udListTableEntries[3];
+    if (c.change) {
+      grid()->setFocus();
+      grid()->setRow(4);
+      QTest::keyClick(grid(), Qt::Key_Delete);
+      ASSERT_EQ(set.udListTableEntries[3], (model::OperationTableEntry{16, 0, 0}));
+    }
+    messages->answers.assign(c.answers.begin(), c.answers.end());
+    chooser.answers = {c.saveAs.empty() ? std::string() : (dir.path() / c.saveAs).string()};
+    if (std::string(c.name) == "TheCloseBoxAsksToo") {
+      window->close();
+    } else {
+      QTest::mouseClick(window->button("cmdClose"), Qt::LeftButton);
+    }
+    ASSERT_EQ(!messages->asked.empty(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(messages->asked[0].message, services::csGetMsgText(kMsgSaveChangedTables));
+      EXPECT_EQ(messages->asked[0].buttons, services::kMbYesNoCancel | services::kMbIconQuestion);
+    }
+    EXPECT_EQ(!window || window->closing(), c.closes);
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "saved.tbl"), c.written);
+    if (window && !window->closing()) {
+      EXPECT_EQ(cell(3, 1), QString::fromStdString(context.driveModel().tables.csGetTableTypeName(16, 1)))
+          << "the change is still shown";
+      EXPECT_TRUE(window->model().unsavedChanges());
+    }
+    if (c.written) {
+      EXPECT_EQ(readBack(dir.path() / "saved.tbl").udViewTableEntries[3], (model::OperationTableEntry{16, 0, 0}));
+    } else if (!c.change) {
+      EXPECT_EQ(set.udListTableEntries[3], before);
+    }
+    delete window.data();
+  }
+}
+
 TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {
   open();
   window->button("cmdNew")->click();
