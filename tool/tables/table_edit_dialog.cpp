@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -410,11 +411,19 @@ void SetTableEditDialog::ok() {
   auto tell = [this](std::int32_t message) {
     services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk, QString(), this);
   };
-  if (const std::optional<EntryControl> missing = boFocusMissingField(edit_.udEditEntry, tableFormat(), view)) {
-    tell(kMsgEntryIncomplete);
-    // The message box hands the focus back to the dialog: the missing field
-    // keeps it.
-    view.focus(*missing);
+  if (const std::optional<EntryProblem> problem = boFocusMissingField(edit_.udEditEntry, tableFormat(), view)) {
+    if (problem->fault == EntryFault::OutOfRange) {
+      // The field by the label that names it, and what it can hold.
+      const EntryControl label = labelOf(problem->control);
+      const auto* named = qobject_cast<QLabel*>(controls().find(label.name, label.index));
+      const std::string field = named ? named->text().toStdString() : std::string();
+      const std::string text = outOfRangeText(services::csGetMsgText(kMsgEntryOutOfRange), field, problem->range);
+      services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
+    } else {
+      tell(kMsgEntryIncomplete);
+    }
+    // The message box hands the focus back to the dialog: the field keeps it.
+    view.focus(problem->control);
     return;
   }
   std::int32_t hReg = 0;

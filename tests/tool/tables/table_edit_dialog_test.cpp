@@ -17,6 +17,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -231,17 +232,20 @@ TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   EXPECT_EQ(dialog->entry().wData16, 100) << "the field keeps its value";
   EXPECT_EQ(box("txtData", 2)->text(), QStringLiteral("70000"));
   ok();
-  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  // The field by its label, and its range; not "incomplete".
+  EXPECT_EQ(messages->asked.back().message, "Dwell time must be from 0 to 65535.");
+  EXPECT_FALSE(messages->saw(kMsgEntryIncomplete));
   EXPECT_EQ(messages->asked.back().title, services::csGetLangText(services::kTextProgramTitle)) << "the default title";
   EXPECT_EQ(dialog->focusWidget(), box("txtData", 2));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(set.boRedraw);
   EXPECT_FALSE(dialog->busy());
-  // An empty box is missing too.
+  // An empty box is missing.
   type(2, QString());
   box("txtData", 2)->clear();
   ok();
   EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
   // Corrected: OK hands the words back.
   type(2, QStringLiteral("40000"));
   EXPECT_EQ(static_cast<std::uint16_t>(dialog->entry().wData16), 40000);
@@ -267,6 +271,7 @@ TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   EXPECT_EQ(dialog->entry().wCmpValue, 500);
   ok();
   EXPECT_EQ(messages->asked.size(), 3u);
+  EXPECT_EQ(messages->asked.back().message, "Value must be from -8388608 to 8388607.");
   EXPECT_EQ(dialog->focusWidget(), box("txtData", 1));
   EXPECT_FALSE(set.boRedraw);
   type(1, QStringLiteral("-8388608"));
@@ -291,19 +296,89 @@ TEST_F(TableEditOffline, OkRefusesTypeAndNextTableTheRegisterCannotHold) {
   edit(2, positioning());
   choose("cmbCode", -1, 32);
   ok();
-  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  EXPECT_EQ(messages->asked.back().message, "Operation code must be from 0 to 31.");
   EXPECT_EQ(dialog->focusWidget(), list("cmbCode"));
   EXPECT_FALSE(set.boRedraw);
   choose("cmbCode", -1, model::kTypeAbsolute);
   choose("cmbNext", -1, 64);
   ok();
   EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_EQ(messages->asked.back().message, "Next must be from 0 to 63.");
   EXPECT_EQ(dialog->focusWidget(), list("cmbNext"));
   EXPECT_FALSE(set.boRedraw);
   choose("cmbNext", -1, 63);
   ok();
   EXPECT_TRUE(set.boRedraw);
   EXPECT_EQ((static_cast<std::uint16_t>(set.hReg) >> 8) & 0x3F, 63);
+}
+
+// A number that the field cannot hold is told by the field's name and range,
+// in every value box of the editor; an empty box is "not complete". The
+// user types the number and presses OK.
+TEST_F(TableEditOffline, OkTellsAFieldOutOfRangeByItsNameAndRange) {
+  set.wListTableMax = 63;
+  DecodedTableEntry distance = positioning();
+  distance.wType = model::kTypeIncremental;
+  DecodedTableEntry dwell;
+  dwell.wType = model::kTypeDwell;
+  DecodedTableEntry calc;
+  calc.wType = model::kTypeSetParam;
+  calc.wSetType = 4;
+  calc.wParamNo = 12;
+  calc.wCmpRefNo = 300;
+  calc.boCmpRefMon = 1;
+  DecodedTableEntry output;
+  output.wType = model::kTypeCommand;
+  output.wCode31 = 1;
+  struct Case {
+    const char* name;
+    DecodedTableEntry entry;
+    int box;
+    const char* typed;
+    std::string message;  // "" when OK takes the entry
+  };
+  const std::string incomplete = services::csGetMsgText(kMsgEntryIncomplete);
+  const Case cases[] = {
+      {"DistanceOf3000000000", distance, 0, "3000000000", "Distance must be from -2147483648 to 2147483647."},
+      {"DistanceBelow32Bits", distance, 0, "-2147483649", "Distance must be from -2147483648 to 2147483647."},
+      {"DistanceEmpty", distance, 0, "", incomplete},
+      {"DistanceAtItsEnd", distance, 0, "2147483647", ""},
+      {"DwellOf65536", dwell, 2, "65536", "Dwell time must be from 0 to 65535."},
+      {"DwellNegative", dwell, 2, "-1", "Dwell time must be from 0 to 65535."},
+      {"ComparisonValueOf8388608", calc, 1, "8388608", "Value must be from -8388608 to 8388607."},
+      {"OutputDataOf3000000000", output, 0, "3000000000", "Output data must be from -2147483648 to 2147483647."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->asked.clear();
+    edit(3, c.entry);
+    QLineEdit* data = box("txtData", c.box);
+    ASSERT_TRUE(data->isVisible());
+    data->setFocus();
+    data->selectAll();
+    QTest::keyClick(data, Qt::Key_Delete);
+    QTest::keyClicks(data, QString::fromLatin1(c.typed));
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages->asked.empty());
+      EXPECT_TRUE(set.boRedraw);
+      continue;
+    }
+    ASSERT_EQ(messages->asked.size(), 1u);
+    EXPECT_EQ(messages->asked[0].message, c.message);
+    EXPECT_EQ(dialog->focusWidget(), data) << "the field keeps the focus";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(set.boRedraw);
+  }
+  // The message as the program's box shows it, in English and in Japanese.
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    const std::string text = outOfRangeText(services::csGetMsgTextIn(language, kMsgEntryOutOfRange),
+                                            services::csGetLangTextIn(language, 4127), fieldRange(EntryField::Data));
+    windows::MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), services::kMbOk, services::uiText(text), nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << text;
+    tev::testing::saveScreenshot(box, language == services::kLanguageEnglish ? "tables_edit_out_of_range.png"
+                                                                              : "tables_edit_out_of_range_ja.png");
+  }
 }
 
 TEST_F(TableEditOffline, ProtectedEntriesKeepTheirRegisterChoicesDisabled) {
