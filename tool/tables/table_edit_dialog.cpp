@@ -255,8 +255,10 @@ void SetTableEditDialog::load() {
   const bool portOpen = context_.connection.boPortOpen;
   const std::size_t no = static_cast<std::size_t>(set_.hTableNo);
   if (no < model::kTableSlots) {
-    edit_.udEditEntry =
-        portOpen ? context_.driveModel().tables.udDecodedTable[no] : context_.viewerTables().udViewDecodedTable[no];
+    // The entry's words, decoded under the table format the editor shows.
+    const model::TableModel& codec = context_.driveModel().tables;
+    edit_.origin = entryOrigin(codec, portOpen ? codec.udTableEntries[no] : context_.viewerTables().udViewTableEntries[no]);
+    edit_.udEditEntry = edit_.origin.entry;
   }
   const ui::ControlMap& c = controls();
   vSetEditEnable(c, set_.boEdit, portOpen);
@@ -426,13 +428,12 @@ void SetTableEditDialog::ok() {
     view.focus(problem->control);
     return;
   }
-  std::int32_t hReg = 0;
-  std::int32_t hParam0 = 0;
-  std::int32_t wParam1 = 0;
-  context_.driveModel().tables.vEncodeTableEntry(edit_.udEditEntry, hReg, hParam0, wParam1);
+  // The bits no field shows keep what they came with.
+  const model::OperationTableEntry words = editedWords(context_.driveModel().tables, edit_.origin, edit_.udEditEntry);
+  const std::int32_t wParam1 = words.wParam1;
   // The 16-bit words held as signed values.
-  const auto reg = static_cast<std::int16_t>(hReg);
-  const auto param0 = static_cast<std::int16_t>(hParam0);
+  const auto reg = static_cast<std::int16_t>(words.hReg);
+  const auto param0 = static_cast<std::int16_t>(words.hParam0);
   if (context_.connection.boPortOpen) {
     const std::int32_t result = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
     // Closed while the write waited (the link was lost and the opener

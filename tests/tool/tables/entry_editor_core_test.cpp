@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tool/tables/hidden_bits_rows.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/entry_check.h"
 #include "tool/tables/entry_choices.h"
@@ -195,6 +196,52 @@ TEST(EntryWords, PreviewShowsTheWordsOkWrites) {
   model::DecodedTableEntry dwell = entry(16);
   dwell.wData16 = 40000;
   EXPECT_EQ(entryWordTexts(codec, dwell).param0, "9C40");
+}
+
+// An entry given back unedited keeps every bit, those no field shows too,
+// in every layout.
+TEST(EntryWords, AnUneditedEntryKeepsTheBitsNoFieldShows) {
+  for (const testing::HiddenBitsRow& row : testing::kHiddenBitsRows) {
+    SCOPED_TRACE(row.name);
+    model::TableModel codec;
+    codec.boTableFormat = row.layoutS ? 1 : 0;
+    const EntryOrigin origin = entryOrigin(codec, row.words);
+    EXPECT_EQ(editedWords(codec, origin, origin.entry), row.words);
+    // An edit of a shown field changes that field only.
+    model::DecodedTableEntry edited = origin.entry;
+    edited.boMFunc = edited.boMFunc ? 0 : model::kFlagOn;
+    const model::OperationTableEntry words = editedWords(codec, origin, edited);
+    EXPECT_EQ(words.hReg ^ row.words.hReg, 0x20);
+    EXPECT_EQ(words.hParam0, row.words.hParam0);
+    EXPECT_EQ(words.wParam1, row.words.wParam1);
+  }
+}
+
+// A bit the entry's former layout showed and its new one does not is the
+// encoder's, once the type or the form changed; one that neither showed
+// keeps its value.
+TEST(EntryWords, AChangedLayoutTakesTheEncodersBitsForWhatTheFormerOneShowed) {
+  model::TableModel codec;
+  // A direct target of -5, made a dwell: parameter word 1 was the target's.
+  EntryOrigin origin = entryOrigin(codec, testing::hiddenBitsWords(0x0085, 0x0000, 0xFFFFFFFB));
+  model::DecodedTableEntry dwell = origin.entry;
+  dwell.wType = model::kTypeDwell;
+  dwell.wData16 = 7;
+  EXPECT_EQ(editedWords(codec, origin, dwell), testing::hiddenBitsWords(0x0090, 7, 0)) << "bit 7 kept";
+  // The same target made indirect: bits 8-31 were the target's.
+  model::DecodedTableEntry indirect = origin.entry;
+  indirect.wDataType = 1;
+  indirect.wRefNo = 12;
+  EXPECT_EQ(editedWords(codec, origin, indirect).wParam1, 0x0C);
+  // A calculation of one reference made one of two, the second a monitor:
+  // bits 16-31, shown by neither, keep their value.
+  origin = entryOrigin(codec, testing::hiddenBitsWords(0x0018, 0x0C01, 0xABCD0080));
+  model::DecodedTableEntry pair = origin.entry;
+  pair.wSetType = 6;
+  pair.wRef1No = 12;
+  pair.wRef2No = 300;
+  pair.boRef2Mon = model::kFlagOn;
+  EXPECT_EQ(editedWords(codec, origin, pair).wParam1, static_cast<std::int32_t>(0xABCD800C));
 }
 
 TEST(EntryWords, PreviewedWordsDecodeBackForEveryCode) {

@@ -19,6 +19,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/tool_tips.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
@@ -327,6 +328,30 @@ TEST_F(TableWindowOffline, CloseAsksWhileChangesAreNotSaved) {
     }
     delete window.data();
   }
+}
+
+// Edit and OK without a change give the entry back as it came: the J6
+// template's homing entry keeps parameter word 0 0123, whose bit 1 no field
+// of the homing layout shows, through Edit, OK and Save.
+TEST_F(TableWindowOffline, EditAndOkWithoutAChangeKeepTheEntry) {
+  open();
+  QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+  ASSERT_EQ(set.udListTableEntries[0].hParam0, 0x0123);
+  const model::OperationTableEntry homing = set.udListTableEntries[0];
+  grid()->setRow(1);
+  bool opened = false;
+  whenEditorOpens([&](SetTableEditDialog& e) {
+    opened = true;
+    EXPECT_EQ(e.box("txtP0")->text(), QStringLiteral("0123")) << "the preview shows the words OK writes";
+    QTest::mouseClick(e.controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window->button("cmdEdit"), Qt::LeftButton);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(set.udListTableEntries[0], homing);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[0], homing);
+  chooser.answers = {(dir.path() / "out").string()};
+  QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+  EXPECT_EQ(readBack(dir.path() / "out.tbl").udViewTableEntries[0], homing);
 }
 
 TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {

@@ -17,7 +17,9 @@
 #include "tests/support/screenshot.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
+#include "tests/tool/tables/hidden_bits_rows.h"
 #include "tool/shell/windows/qt/msg_box_window.h"
+#include "tool/tables/entry_words.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -51,6 +53,21 @@ class TableEditOffline : public OfflineTablesTest {
     set.boEdit = boEdit;
     set.boRedraw = false;
     dialog = std::make_unique<SetTableEditDialog>(context, set, owner);
+    dialog->show();
+  }
+  // Entry `no` of the file copy becomes `words` (decoded as the program
+  // decodes them), and the editor opens on it.
+  void editWords(std::int32_t no, const model::OperationTableEntry& words) {
+    model::TableModel& codec = context.driveModel().tables;
+    auto& viewer = context.viewerTables();
+    const auto n = static_cast<std::size_t>(no);
+    viewer.udViewTableEntries[n] = words;
+    viewer.udViewDecodedTable[n] = {};
+    codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], words.hReg, words.hParam0, words.wParam1);
+    set.hTableNo = no;
+    set.boEdit = true;
+    set.boRedraw = false;
+    dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
     dialog->show();
   }
   QComboBox* list(const char* name, int index = -1) { return dialog->list(name, index); }
@@ -379,6 +396,52 @@ TEST_F(TableEditOffline, OkTellsAFieldOutOfRangeByItsNameAndRange) {
     tev::testing::saveScreenshot(box, language == services::kLanguageEnglish ? "tables_edit_out_of_range.png"
                                                                               : "tables_edit_out_of_range_ja.png");
   }
+}
+
+// Edit and OK without a change hand back the words as they came, the bits
+// no field shows too, in every layout: the user presses OK.
+TEST_F(TableEditOffline, OkWithoutAnEditKeepsEveryBit) {
+  set.wListTableMax = 63;
+  for (const HiddenBitsRow& row : kHiddenBitsRows) {
+    if (!row.editorCompletes) continue;
+    SCOPED_TRACE(row.name);
+    messages->asked.clear();
+    context.driveModel().tables.boTableFormat = row.layoutS ? 1 : 0;
+    editWords(8, row.words);
+    const EntryWordTexts shown{box("txtReg")->text().toStdString(), box("txtP0")->text().toStdString(),
+                               box("txtP1")->text().toStdString()};
+    EXPECT_EQ(shown, entryWordTexts(row.words)) << "the preview shows the words as they came";
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(messages->asked.empty());
+    ASSERT_TRUE(set.boRedraw);
+    EXPECT_EQ((model::OperationTableEntry{set.hReg, set.hParam0, set.wParam1}), row.words);
+  }
+}
+
+// The editor decodes the entry's words under the table format it shows: a
+// homing entry decoded while ABS was chosen (New decodes the template so)
+// opens under INC with its homing fields, and OK keeps its words.
+TEST_F(TableEditOffline, TheEntryIsDecodedUnderTheFormatShown) {
+  set.wListTableMax = 63;
+  const model::OperationTableEntry homing = hiddenBitsWords(0xC103, 0x0123, 0);
+  model::TableModel& codec = context.driveModel().tables;
+  codec.boTableFormat = 1;
+  auto& viewer = context.viewerTables();
+  viewer.udViewTableEntries[0] = homing;
+  viewer.udViewDecodedTable[0] = {};
+  codec.vDecodeTableEntry(viewer.udViewDecodedTable[0], homing.hReg, homing.hParam0, homing.wParam1);
+  codec.boTableFormat = 0;
+  set.hTableNo = 0;
+  set.boEdit = true;
+  dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
+  dialog->show();
+  EXPECT_TRUE(list("cmbOrgDir")->isVisible());
+  EXPECT_EQ(list("cmbOrgDir")->currentData().toInt(), 1);
+  EXPECT_EQ(list("cmbOrgSig1")->currentData().toInt(), 1);
+  EXPECT_EQ(list("cmbSeitei", 5)->currentData().toInt(), 4);
+  QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+  ASSERT_TRUE(set.boRedraw);
+  EXPECT_EQ((model::OperationTableEntry{set.hReg, set.hParam0, set.wParam1}), homing);
 }
 
 TEST_F(TableEditOffline, ProtectedEntriesKeepTheirRegisterChoicesDisabled) {
