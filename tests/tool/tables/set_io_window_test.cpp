@@ -23,6 +23,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
+#include "tests/tool/tables/close_question_steps.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
@@ -257,58 +258,28 @@ TEST_F(IoWindowOffline, OpenEditAndSaveGiveTheEditedTablesBack) {
 // the window), No drops them, Cancel keeps the window with its edits. The
 // user unticks a negative-logic box and presses Close (or the close box).
 TEST_F(IoWindowOffline, CloseAsksWhileEditsAreNotSaved) {
-  constexpr std::int32_t kMsgSaveChanged = 81;
   const auto source = writeIoFile("drive.ioc");
-  struct Case {
-    const char* name;
-    bool edit;
-    std::vector<std::int32_t> answers;  // to the question and what follows
-    std::string saveAs;                 // the save dialog's answer ("" cancels)
-    bool asked;
-    bool closes;
-    bool written;
-  };
-  const Case cases[] = {
-      {"UnchangedClosesWithoutAQuestion", false, {}, "", false, true, false},
-      {"CancelStaysWithTheEdit", true, {services::kIdCancel}, "", true, false, false},
-      {"NoDropsTheEdit", true, {services::kIdNo}, "", true, true, false},
-      {"YesSavesThenCloses", true, {services::kIdYes}, "saved.ioc", true, true, true},
-      {"YesWithTheSaveCancelledStays", true, {services::kIdYes}, "", true, false, false},
-      {"TheCloseBoxAsksToo", true, {services::kIdCancel}, "", true, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir.path() / "saved.ioc");
-    messages->asked.clear();
+  const std::filesystem::path saved = dir.path() / "saved.ioc";
+  for (const CloseQuestionRow& row : closeQuestionRows()) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(saved);
     open();
     load(source);
-    ASSERT_TRUE(window->check("chkPNaga", 1)->isChecked());
-    if (c.edit) {
-      QCheckBox* box = window->check("chkPNaga", 1);
+    QCheckBox* box = window->check("chkPNaga", 1);
+    ASSERT_TRUE(box->isChecked());
+    if (row.change) {
       QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
       ASSERT_FALSE(box->isChecked());
     }
-    EXPECT_EQ(window->unsavedChanges(), c.edit);
-    messages->answers.assign(c.answers.begin(), c.answers.end());
-    chooser.answers = {c.saveAs.empty() ? std::string() : (dir.path() / c.saveAs).string()};
-    if (std::string(c.name) == "TheCloseBoxAsksToo") {
-      window->close();
-    } else {
-      QTest::mouseClick(window->button("cmdClose"), Qt::LeftButton);
-    }
-    ASSERT_EQ(!messages->asked.empty(), c.asked);
-    if (c.asked) {
-      EXPECT_EQ(messages->asked[0].message, services::csGetMsgText(kMsgSaveChanged));
-      EXPECT_EQ(messages->asked[0].buttons, services::kMbYesNoCancel | services::kMbIconQuestion);
-    }
-    EXPECT_EQ(!window || window->closing(), c.closes);
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "saved.ioc"), c.written);
+    EXPECT_EQ(window->unsavedChanges(), row.change);
+    ASSERT_NO_FATAL_FAILURE(closeAsTheRowSays(window.data(), row, kMsgSaveChangedIo, saved, *messages, chooser));
+    EXPECT_EQ(std::filesystem::exists(saved), row.written);
     if (window && !window->closing()) {
-      EXPECT_FALSE(window->check("chkPNaga", 1)->isChecked()) << "the edit is still shown";
+      EXPECT_FALSE(box->isChecked()) << "the edit is still shown";
       EXPECT_TRUE(window->unsavedChanges());
     }
-    if (c.written) {
-      readBack(dir.path() / "saved.ioc");
+    if (row.written) {
+      readBack(saved);
       EXPECT_EQ(io().udIoAssignIn.at(0, 1).boLogic, model::kFlagOn) << "the edit is in the file";
     }
     delete window.data();

@@ -19,6 +19,7 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/tool_tips.h"
+#include "tests/tool/tables/close_question_steps.h"
 #include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
@@ -271,59 +272,33 @@ TEST_F(TableWindowOffline, SaveProposesNoFileOfTheDataSet) {
 // drops them, Cancel keeps the window with its changes. The user deletes
 // table 3 with the Delete key and presses Close (or the close box).
 TEST_F(TableWindowOffline, CloseAsksWhileChangesAreNotSaved) {
-  struct Case {
-    const char* name;
-    bool change;
-    std::vector<std::int32_t> answers;  // to the question and what follows
-    std::string saveAs;                 // the save dialog's answer ("" cancels)
-    bool asked;
-    bool closes;
-    bool written;
-  };
-  const Case cases[] = {
-      {"UnchangedClosesWithoutAQuestion", false, {}, "", false, true, false},
-      {"CancelStaysWithTheChange", true, {services::kIdCancel}, "", true, false, false},
-      {"NoDropsTheChange", true, {services::kIdNo}, "", true, true, false},
-      {"YesSavesThenCloses", true, {services::kIdYes}, "saved", true, true, true},
-      {"YesWithTheSaveCancelledStays", true, {services::kIdYes}, "", true, false, false},
-      {"TheCloseBoxAsksToo", true, {services::kIdCancel}, "", true, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(dir.path() / "saved.tbl");
-    messages->asked.clear();
+  const std::filesystem::path saved = dir.path() / "saved.tbl";
+  const model::OperationTableEntry empty{16, 0, 0};
+  for (const CloseQuestionRow& row : closeQuestionRows()) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(saved);
     open();
     QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
     ASSERT_EQ(rows(), 64);
     const model::OperationTableEntry before = set.udListTableEntries[3];
-    if (c.change) {
+    ASSERT_NE(before, empty);
+    if (row.change) {
       grid()->setFocus();
       grid()->setRow(4);
       QTest::keyClick(grid(), Qt::Key_Delete);
-      ASSERT_EQ(set.udListTableEntries[3], (model::OperationTableEntry{16, 0, 0}));
+      ASSERT_EQ(set.udListTableEntries[3], empty);
     }
-    messages->answers.assign(c.answers.begin(), c.answers.end());
-    chooser.answers = {c.saveAs.empty() ? std::string() : (dir.path() / c.saveAs).string()};
-    if (std::string(c.name) == "TheCloseBoxAsksToo") {
-      window->close();
-    } else {
-      QTest::mouseClick(window->button("cmdClose"), Qt::LeftButton);
-    }
-    ASSERT_EQ(!messages->asked.empty(), c.asked);
-    if (c.asked) {
-      EXPECT_EQ(messages->asked[0].message, services::csGetMsgText(kMsgSaveChangedTables));
-      EXPECT_EQ(messages->asked[0].buttons, services::kMbYesNoCancel | services::kMbIconQuestion);
-    }
-    EXPECT_EQ(!window || window->closing(), c.closes);
-    EXPECT_EQ(std::filesystem::exists(dir.path() / "saved.tbl"), c.written);
+    ASSERT_NO_FATAL_FAILURE(closeAsTheRowSays(window.data(), row, kMsgSaveChangedTables, saved, *messages, chooser));
+    EXPECT_EQ(std::filesystem::exists(saved), row.written);
     if (window && !window->closing()) {
       EXPECT_EQ(cell(3, 1), QString::fromStdString(context.driveModel().tables.csGetTableTypeName(16, 1)))
           << "the change is still shown";
       EXPECT_TRUE(window->model().unsavedChanges());
     }
-    if (c.written) {
-      EXPECT_EQ(readBack(dir.path() / "saved.tbl").udViewTableEntries[3], (model::OperationTableEntry{16, 0, 0}));
-    } else if (!c.change) {
+    if (row.written) {
+      EXPECT_EQ(readBack(saved).udViewTableEntries[3], empty) << "the change is in the file";
+    }
+    if (!row.change) {
       EXPECT_EQ(set.udListTableEntries[3], before);
     }
     delete window.data();

@@ -36,28 +36,20 @@ class TableEditOffline : public OfflineTablesTest {
     OfflineTablesTest::TearDown();
   }
 
-  // Entry `no` of the file copy becomes `entry` (as its words decode), and
-  // the editor opens on it.
+  // Entry `no` of the file copy becomes the words `entry` encodes to, and the
+  // editor opens on it.
   void edit(std::int32_t no, const DecodedTableEntry& entry, bool boEdit = true, QWidget* owner = nullptr) {
-    model::TableModel& codec = context.driveModel().tables;
     std::int32_t reg = 0;
     std::int32_t p0 = 0;
     std::int32_t p1 = 0;
-    codec.vEncodeTableEntry(entry, reg, p0, p1);
-    auto& viewer = context.viewerTables();
-    const auto n = static_cast<std::size_t>(no);
-    viewer.udViewTableEntries[n] = model::OperationTableEntry{static_cast<std::int16_t>(reg),
-                                                              static_cast<std::int16_t>(p0), p1};
-    codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], reg, p0, p1);
-    set.hTableNo = no;
-    set.boEdit = boEdit;
-    set.boRedraw = false;
-    dialog = std::make_unique<SetTableEditDialog>(context, set, owner);
-    dialog->show();
+    context.driveModel().tables.vEncodeTableEntry(entry, reg, p0, p1);
+    editWords(no, model::OperationTableEntry{static_cast<std::int16_t>(reg), static_cast<std::int16_t>(p0), p1}, boEdit,
+              owner);
   }
   // Entry `no` of the file copy becomes `words` (decoded as the program
   // decodes them), and the editor opens on it.
-  void editWords(std::int32_t no, const model::OperationTableEntry& words) {
+  void editWords(std::int32_t no, const model::OperationTableEntry& words, bool boEdit = true,
+                 QWidget* owner = nullptr) {
     model::TableModel& codec = context.driveModel().tables;
     auto& viewer = context.viewerTables();
     const auto n = static_cast<std::size_t>(no);
@@ -65,9 +57,9 @@ class TableEditOffline : public OfflineTablesTest {
     viewer.udViewDecodedTable[n] = {};
     codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], words.hReg, words.hParam0, words.wParam1);
     set.hTableNo = no;
-    set.boEdit = true;
+    set.boEdit = boEdit;
     set.boRedraw = false;
-    dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
+    dialog = std::make_unique<SetTableEditDialog>(context, set, owner);
     dialog->show();
   }
   QComboBox* list(const char* name, int index = -1) { return dialog->list(name, index); }
