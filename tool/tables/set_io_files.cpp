@@ -120,9 +120,9 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
   return true;
 }
 
-void IoFiles::saveCommand() {
+bool IoFiles::saveCommand() {
   const std::string name = kit_.chooseSave(window_, kTextIoSaveFilter, csIoFileName_, ".ioc");
-  if (name.empty()) return;
+  if (name.empty()) return false;
   editor_.storeCopies();
   const model::IoModel& io = context_.driveModel().io;
   ui::BoxTextBuffer buffer(text_);
@@ -136,10 +136,12 @@ void IoFiles::saveCommand() {
   if (datafile::wSaveBackupText(buffer, std::filesystem::path(name), &reason) != 0) {
     // The old file stays as it was.
     tell(kMsgSaveFailed, reason);
-    return;
+    return false;
   }
+  editor_.markSaved();
   tell(kMsgSaved);
   csIoFileName_ = name;
+  return true;
 }
 
 bool IoFiles::dropFiles(const std::vector<std::string>& files) {

@@ -46,9 +46,10 @@ class IoFiles {
           shell::ProgramContext& context, bool online);
   ~IoFiles();
 
-  // The window's cmdLoad and cmdSave, a drop, and one file opened.
+  // The window's cmdLoad and cmdSave (true when the file was written; the
+  // copies then count as saved), a drop, and one file opened.
   void loadCommand();
-  void saveCommand();
+  bool saveCommand();
   bool dropFiles(const std::vector<std::string>& files);
   bool vOpenIoFile(const std::string& name);
 

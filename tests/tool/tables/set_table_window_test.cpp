@@ -19,8 +19,11 @@
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/tool_tips.h"
+#include "tests/tool/tables/close_question_steps.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/tables/table_set_lists.h"
 
 namespace tev::tables::testing {
@@ -57,7 +60,7 @@ TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
   EXPECT_TRUE(enabled("cmdSave"));
   EXPECT_TRUE(enabled("cmdCopy"));
   EXPECT_TRUE(enabled("cmdEdit"));
-  EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
+  EXPECT_TRUE(set.csTableFile.empty()) << "the new set has no file name";
   EXPECT_TRUE(messages->asked.empty());
   ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));
 }
@@ -225,6 +228,105 @@ TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
   ASSERT_TRUE(window->files().saveCommand());
   EXPECT_TRUE(std::filesystem::exists(capitals));
   EXPECT_FALSE(std::filesystem::exists(capitals + ".tbl"));
+}
+
+// Save never proposes the data set's own files: not after New (the set read
+// from the family's template has no file name), nor after the template was
+// opened by hand. The dialog starts in the family's PARAM folder without a
+// name; a file of the user's is proposed again.
+TEST_F(TableWindowOffline, SaveProposesNoFileOfTheDataSet) {
+  const std::string param = services::dialogFolder(0);
+  const std::string templatePath = (kSampleData / "J6" / "DAT" / kTemplateFile).string();
+  const auto mine = writeTables("mine.tbl", 64, sampleWords);
+  struct Case {
+    const char* name;
+    const char* button;  // how the set came into the window
+    std::string opened;  // what the open dialog answers for cmdLoad
+    std::string proposed;
+  };
+  const Case cases[] = {
+      {"New", "cmdNew", "", ""},
+      {"TheTemplateOpened", "cmdLoad", templatePath, ""},
+      {"AFileOfTheUser", "cmdLoad", mine.string(), mine.string()},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.answers = {c.opened};
+    QTest::mouseClick(window->button(c.button), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    chooser.answers = {""};
+    const std::size_t before = chooser.offers.size();
+    QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+    ASSERT_EQ(chooser.offers.size(), before + 1) << "the save dialog";
+    const shell::testing::ScriptedChooser::Offer& offer = chooser.offers.back();
+    EXPECT_TRUE(offer.save);
+    EXPECT_EQ(offer.folder, param);
+    EXPECT_EQ(offer.proposed, c.proposed);
+  }
+  EXPECT_TRUE(messages->asked.empty());
+}
+
+// Offline, the window asks before it closes while the tables hold changes
+// not yet saved: Yes saves them (a cancelled save keeps the window), No
+// drops them, Cancel keeps the window with its changes. The user deletes
+// table 3 with the Delete key and presses Close (or the close box).
+TEST_F(TableWindowOffline, CloseAsksWhileChangesAreNotSaved) {
+  const std::filesystem::path saved = dir.path() / "saved.tbl";
+  const model::OperationTableEntry empty{16, 0, 0};
+  for (const CloseQuestionRow& row : closeQuestionRows()) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(saved);
+    open();
+    QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    const model::OperationTableEntry before = set.udListTableEntries[3];
+    ASSERT_NE(before, empty);
+    if (row.change) {
+      grid()->setFocus();
+      grid()->setRow(4);
+      QTest::keyClick(grid(), Qt::Key_Delete);
+      ASSERT_EQ(set.udListTableEntries[3], empty);
+    }
+    ASSERT_NO_FATAL_FAILURE(closeAsTheRowSays(window.data(), row, kMsgSaveChangedTables, saved, *messages, chooser));
+    EXPECT_EQ(std::filesystem::exists(saved), row.written);
+    if (window && !window->closing()) {
+      EXPECT_EQ(cell(3, 1), QString::fromStdString(context.driveModel().tables.csGetTableTypeName(16, 1)))
+          << "the change is still shown";
+      EXPECT_TRUE(window->model().unsavedChanges());
+    }
+    if (row.written) {
+      EXPECT_EQ(readBack(saved).udViewTableEntries[3], empty) << "the change is in the file";
+    }
+    if (!row.change) {
+      EXPECT_EQ(set.udListTableEntries[3], before);
+    }
+    delete window.data();
+  }
+}
+
+// Edit and OK without a change give the entry back as it came: the J6
+// template's homing entry keeps parameter word 0 0123, whose bit 1 no field
+// of the homing layout shows, through Edit, OK and Save.
+TEST_F(TableWindowOffline, EditAndOkWithoutAChangeKeepTheEntry) {
+  open();
+  QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+  ASSERT_EQ(set.udListTableEntries[0].hParam0, 0x0123);
+  const model::OperationTableEntry homing = set.udListTableEntries[0];
+  grid()->setRow(1);
+  bool opened = false;
+  whenEditorOpens([&](SetTableEditDialog& e) {
+    opened = true;
+    EXPECT_EQ(e.box("txtP0")->text(), QStringLiteral("0123")) << "the preview shows the words OK writes";
+    QTest::mouseClick(e.controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window->button("cmdEdit"), Qt::LeftButton);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(set.udListTableEntries[0], homing);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[0], homing);
+  chooser.answers = {(dir.path() / "out").string()};
+  QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+  EXPECT_EQ(readBack(dir.path() / "out.tbl").udViewTableEntries[0], homing);
 }
 
 TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {

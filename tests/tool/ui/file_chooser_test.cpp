@@ -17,6 +17,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/qt/qt_fixture.h"
+#include "tool/services/text/app_paths.h"
 
 namespace tev::ui {
 namespace {
@@ -96,6 +97,46 @@ TEST_F(FileChooserDialogs, OpenAndSaveStartInTheFolderGivenWithTheProposedName) 
     EXPECT_EQ(shown.folder, c.folder.string()) << c.name;
     EXPECT_EQ(shown.name, c.shownName) << c.name;
   }
+}
+
+// The chooser the windows use: whatever name a window proposes, its save
+// dialog is never proposed a file of the data set the program ships (the
+// family's DAT folder, RES); it starts in the folder given without a name.
+// Opening such a file stays possible.
+TEST_F(FileChooserDialogs, TheWindowsSaveDialogsAreNeverProposedAShippedFile) {
+  const std::filesystem::path param = data / "J6" / "PARAM";
+  const std::filesystem::path dat = data / "J6" / "DAT";
+  for (const auto& f : {param, dat, data / "RES"}) std::filesystem::create_directories(f);
+  tev::testing::writeFixture(dat / "TEMPLATE.TBL", "x");
+  tev::testing::writeFixture(data / "RES" / "LANG.CSV", "x");
+  tev::testing::writeFixture(param / "mine.tbl", "x");
+  services::setProgramFolder(data.path());
+  struct Case {
+    const char* name;
+    bool save;
+    std::filesystem::path folder;  // the window's folder
+    std::string proposed;
+    std::filesystem::path shownFolder;
+    const char* shownName;
+  };
+  const Case cases[] = {
+      {"TheTemplate", true, param, (dat / "TEMPLATE.TBL").string(), param, ""},
+      {"ALanguageTable", true, param, (data / "RES" / "LANG.CSV").string(), param, ""},
+      {"ANameInTheDatFolder", true, dat, "TEMPLATE.TBL", dat, ""},
+      {"AFileOfTheUser", true, param, (param / "mine.tbl").string(), param, "mine.tbl"},
+      {"OpeningTheTemplate", false, param, (dat / "TEMPLATE.TBL").string(), dat, "TEMPLATE.TBL"},
+  };
+  for (const Case& c : cases) {
+    const std::string folder = c.folder.string() + "/";
+    const Shown shown = whatTheDialogShows([&] {
+      return c.save ? fileChooser().saveFile(nullptr, folder, "Table files (*.tbl)|*.tbl", c.proposed)
+                    : fileChooser().openFile(nullptr, folder, "Table files (*.tbl)|*.tbl", c.proposed);
+    });
+    ASSERT_TRUE(shown.seen) << c.name << ": the dialog was shown";
+    EXPECT_EQ(shown.folder, c.shownFolder.string()) << c.name;
+    EXPECT_EQ(shown.name, c.shownName) << c.name;
+  }
+  services::setProgramFolder({});
 }
 
 TEST_F(FileChooserDialogs, TheSaveDialogInTheParamFolder) {
