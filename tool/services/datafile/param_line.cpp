@@ -74,7 +74,7 @@ std::optional<std::u16string> paramValueText(std::int32_t value, std::int32_t fo
 }
 
 std::u16string paramLabel(const model::ParamDef& def) {
-  return u"#" + oneLine(model::threeDigitNo(def.wNo)) + u"  " + oneLine(def.csAlias.empty() ? def.csName : def.csAlias);
+  return u"#" + oneLine(model::threeDigitNo(def.wNo)) + u"  " + oneLine(def.shownName());
 }
 
 void vAddParamLine(std::u16string& buffer, const model::ParamDef& def, std::int32_t value, std::int32_t form,
