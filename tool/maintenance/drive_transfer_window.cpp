@@ -129,7 +129,7 @@ void DriveTransferWindow::openCommand() {
   ui::BoxTextBuffer buffer(textView());
   datafile::DataFileReader reader(fileContext());
   if (reader.wViewBackupText(buffer, std::filesystem::path(path)) != 0) {
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(*this, reader);
   } else {
     frame().csLastFile = path;
   }

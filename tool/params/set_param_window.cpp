@@ -180,7 +180,7 @@ bool SetParamWindow::event(QEvent* event) {
   return handled;
 }
 
-bool SetParamWindow::queryUnload() { return editor_.queryUnload(); }
+bool SetParamWindow::queryUnload() { return editor_.queryUnload(closeForced()); }
 
 bool SetParamWindow::editorVisible() const { return isVisible() && ui::WindowList::instance().contains(this); }
 

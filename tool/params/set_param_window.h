@@ -78,8 +78,8 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   // A page's Regist button cmdRegist(index) (0..5).
   void addRegistButton(std::int32_t index, QPushButton* button);
   QPushButton* registButton(std::int32_t index) const;
-  // Offline: a parameter set was loaded (true) or a load failed (false);
-  // cmdSave follows.
+  // Offline: a parameter set was loaded (true), or none is (false); cmdSave
+  // follows. A refused load leaves it as it was.
   void markSetLoaded(bool loaded);
 
   void RefreshServoData() override { editor_.RefreshServoData(); }

@@ -87,7 +87,7 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
   datafile::DataFileReader check(kit_.fileContext(aside, ui));
   const std::filesystem::path path(name);
   if (check.wLoadBackupText(datafile::kLoadViewer, asideText, path) != 0) {
-    tell(kMsgLoadFailed, check.failure());
+    shell::DataFileKit::tellLoadRefused(window_, check);
     return false;
   }
   if (!aside.ioLoaded.all()) {
@@ -100,7 +100,7 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
   datafile::DataFileReader reader(kit_.fileContext(context_.viewerTables(), ui));
   if (reader.wLoadBackupText(datafile::kLoadLive, buffer, path) != 0) {
     // The reason tells the user what to change; the tables keep what they held.
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(window_, reader);
     return false;
   }
   fileOpened_ = true;

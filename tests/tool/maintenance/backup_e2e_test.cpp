@@ -362,7 +362,7 @@ TEST_F(BackupTest, OpenWithThePortClosed) {
     std::deque<std::int32_t> answers;
     std::vector<int> messages;
   } refused[] = {
-      {"No to the other family", other, {services::kIdNo}, {29, 6}},
+      {"No to the other family: the answer, no read failure", other, {services::kIdNo}, {29}},
       {"a value the reader refuses", bad, {}, {6}},
   };
   for (const auto& c : refused) {
