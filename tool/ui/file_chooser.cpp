@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "tool/services/qt/qt_language.h"
 #include "tool/ui/file_filter.h"
 
 namespace tev::ui {
@@ -25,17 +26,20 @@ QString startPath(const std::string& folder, const std::string& proposed) {
 
 std::string DialogFileChooser::openFile(QWidget* owner, const std::string& folder, std::string_view filter,
                                         const std::string& proposed) {
+  services::followQtLanguage();
   return QFileDialog::getOpenFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter)).toStdString();
 }
 
 std::string DialogFileChooser::saveFile(QWidget* owner, const std::string& folder, std::string_view filter,
                                         const std::string& proposed) {
+  services::followQtLanguage();
   return QFileDialog::getSaveFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter), nullptr,
                                       QFileDialog::DontConfirmOverwrite)
       .toStdString();
 }
 
 bool FileChooser::choosePrinter(QWidget* owner, QPrinter& printer) {
+  services::followQtLanguage();
   QPrintDialog dialog(&printer, owner);
   dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
   return dialog.exec() == QDialog::Accepted;
