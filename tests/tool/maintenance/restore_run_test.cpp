@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_texts.h"
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
@@ -196,6 +197,7 @@ std::vector<ListedParam> list(std::initializer_list<std::int32_t> numbers) {
 }
 
 TEST(RestoreRunTest, AWholeRunWritesEverythingInOrderAndFillsTheBar) {
+  tev::testing::SampleTexts texts;  // the log lines and the summary come from the language tables
   ScriptedDrive drive;
   datafile::ViewerTables v = uploadedViewer();
   v.io.udIoAssignIn.at(5 % 8, 0).boLogic = 0;
@@ -234,6 +236,7 @@ TEST(RestoreRunTest, LogicFlagOfBlockFiveBitZeroIsBitSixteenOfTheSecondWord) {
 }
 
 TEST(RestoreRunTest, RunsThatEndOrFailOnTheWay) {
+  tev::testing::SampleTexts texts;  // the log lines and the summary come from the language tables
   struct Case {
     const char* name;
     bool machine;  // the list holds parameter 110 beside 2 (else 7)
