@@ -9,6 +9,7 @@
 
 #include <deque>
 
+#include "tests/support/sample_texts.h"
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/common/common_windows.h"
@@ -102,6 +103,7 @@ class TestPort : public IoTransferPort, public IoTransferLink {
 
 class IoTransferTest : public LinkTest {
  protected:
+  tev::testing::SampleTexts texts;  // the reasons come from the language tables
   void SetUp() override {
     LinkTest::SetUp();
     context.connection.boPortOpen = true;
