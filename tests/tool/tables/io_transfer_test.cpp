@@ -164,6 +164,16 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
       EXPECT_NE(port.told[1].find("did not restart"), std::string::npos) << port.told[1];
     }
   }
+  // In Japanese the reason is Japanese.
+  texts.language = services::kLanguageJapanese;
+  amp->answers(amp::kResetHold, 1, "");
+  port.told.clear();
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  ASSERT_EQ(port.told.size(), 2u);
+  EXPECT_EQ(port.told[1],
+            "11: 初期値を書き込んで保存しましたが、ドライバが再起動しませんでした: 使用する前にドライバを再起動 "
+            "(電源を切って入れ直し) してください。");
 }
 
 TEST_F(IoTransferTest, OneDriveCallPerStepAndAForcedCloseStopsTheRun) {
