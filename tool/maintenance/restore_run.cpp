@@ -486,7 +486,7 @@ void RestoreRun::interruptAt(std::size_t turn) {
     }
     return id;
   }();
-  job_.setFailure(partId ? services::csGetLangText(partId) : std::string("the start"));
+  job_.setFailure(services::csGetLangText(partId ? partId : kTextAtStart));
   finish();
 }
 

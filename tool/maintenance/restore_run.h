@@ -94,6 +94,7 @@ inline constexpr std::int32_t kTextMissingOutputLogic = 7793;
 inline constexpr std::int32_t kTextMissingInitialValues = 7794;
 inline constexpr std::int32_t kTextMissingTables = 7795;
 inline constexpr std::int32_t kTextMissingIo = 7796;
+inline constexpr std::int32_t kTextAtStart = 7797;  // a run asked to end before its first part
 
 // How a restart went: a reset that took (the cycle time set again), an
 // alarm reset after a reset refused with `prompt`, or a failure.
