@@ -46,11 +46,8 @@ using PageMakers = std::array<PageMaker, kPageColumns>;
 // lists frmTermParam and frmTermMon).
 using WindowOpener = ui::WindowOpener;
 
-// The message of a refused RegistParam at close (message table), and the
-// text shown when the table lacks it.
+// The message of a refused RegistParam at close (message table).
 inline constexpr std::int32_t kMsgRegistFailed = 45;
-inline constexpr std::string_view kRegistFailedFallback =
-    "The parameters could not be stored in the drive's non-volatile memory.";
 
 // Texts of the frame.
 inline constexpr std::int32_t kTextCaption = 4000;

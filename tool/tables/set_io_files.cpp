@@ -7,6 +7,7 @@
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/context/program_context.h"
@@ -91,8 +92,7 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
     return false;
   }
   if (!aside.ioLoaded.all()) {
-    tell(kMsgLoadFailed, "The file does not hold all of the I/O assignment, logic and initial values; it may have "
-                         "been cut short.");
+    tell(kMsgLoadFailed, services::csGetLangText(kTextIoFileIncomplete));
     return false;
   }
   ui.checking = false;

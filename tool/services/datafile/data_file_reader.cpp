@@ -17,6 +17,7 @@
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/text/load_text.h"
 #include "tool/services/text/text_lines.h"
@@ -336,7 +337,7 @@ class Load {
     // Only numbers of the working list are taken; others are dropped quietly.
     if (!ctx_.model.params.findParam(d.no)) return true;
     if (!model::ValueTables::inRange(d.no)) {
-      skip(lineNo, "parameter number " + std::to_string(d.no) + " outside 0 to 428");
+      skip(lineNo, outsideReason(kTextParamNumber, d.no, model::kValueSlots - 1));
       return true;
     }
     model::ParamValue& entry = stage_.params[static_cast<std::size_t>(d.no)];
@@ -449,7 +450,7 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
     if (line.empty()) continue;
     ++counted;
     if (counted == 1 && lowerAscii(line).find(u"-- tev09") == std::u16string::npos) {
-      return refuse("The first line does not name the drive series");
+      return refuse(services::csGetLangText(kTextNoSeriesLine));
     }
     if (counted == 2) {
       const std::u16string lower = lowerAscii(line);
@@ -457,7 +458,7 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
         if (lower.find(tag) == std::u16string::npos || ctx_.globals.wDriveFamily == family) continue;
         if (!ctx_.ui.askYesNo(services::csGetMsgText(kMsgOtherFamily))) {
           declined_ = true;
-          return refuse("The file is for another drive family");
+          return refuse(services::csGetLangText(kTextOtherFamilyFile));
         }
       }
     }
@@ -519,7 +520,7 @@ std::string csListMissingParams(const model::DriveModel& model) {
 std::string skippedLinesReport(const std::vector<SkippedLine>& lines) {
   std::string report;
   for (const SkippedLine& line : lines) {
-    report += "Line " + std::to_string(line.line) + " skipped: " + line.reason + "\r\n";
+    report += services::csGetLangTextFilled(kTextLineSkipped, {std::to_string(line.line), line.reason}) + "\r\n";
   }
   return report;
 }

@@ -53,6 +53,12 @@ inline constexpr std::int32_t kLoadLive = 2;
 // Message ids and the label text of the load report.
 inline constexpr std::int32_t kMsgOtherFamily = 29;
 inline constexpr std::int32_t kTextLoadRemarks = 5400;
+// Why a file was refused, and the line of a skipped or refusing line.
+inline constexpr std::int32_t kTextFileUnreadable = 7702;
+inline constexpr std::int32_t kTextNoSeriesLine = 7703;
+inline constexpr std::int32_t kTextOtherFamilyFile = 7704;
+inline constexpr std::int32_t kTextLineRefused = kTextLineReason;  // "Line %1: %2"
+inline constexpr std::int32_t kTextLineSkipped = 7706;  // "Line %1 skipped: %2"
 
 struct SkippedLine {
   std::int32_t line = 0;  // 1-based line number in the file

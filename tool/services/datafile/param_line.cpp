@@ -7,6 +7,7 @@
 #include "tool/services/datafile/load_reasons.h"
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/model/param_list.h"
+#include "tool/services/lang/text_fill.h"
 
 namespace tev::datafile {
 namespace {
@@ -103,7 +104,7 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
     std::optional<std::int32_t> value = hexValue(valueText);
     // Hexadecimal digits beyond 32 bits.
     if (!value && isHexDigits(valueText)) return Result::refusedAtLine(services::kMsgLoadOutOfRange);
-    if (!value) return Result::refused("the value is not hexadecimal");
+    if (!value) return Result::refused(services::csGetLangText(kTextValueNotHex));
     data.value = *value;
     data.form = form;
     return Result::parsed(data);
@@ -128,7 +129,7 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   if (tag == u"DATA_DEC") return decimal(model::DATA_DEC);
   if (tag == u"DATA_STR") return decimal(model::DATA_STR);
   if (tag == u"DATA_BIN8") {
-    if (valueText.size() < 8) return Result::refused("the binary value has fewer than 8 digits");
+    if (valueText.size() < 8) return Result::refused(services::csGetLangText(kTextBinaryValueShort));
     return binary(model::DATA_BIN8, 8);
   }
   if (tag == u"DATA_BIN16") return binary(model::DATA_BIN16, 16);
@@ -137,7 +138,7 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   if (tag == u"DATA_HEX4") return hex(model::DATA_HEX4);
   if (tag == u"DATA_HEX8") return hex(model::DATA_HEX8);
   // Taking 0 for a tag of no known form would put a wrong value in the table.
-  return Result::skipped("unknown type tag " + codepage::toUtf8(tag));
+  return Result::skipped(services::csGetLangTextFilled(kTextUnknownTypeTag, {codepage::toUtf8(tag)}));
 }
 
 LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
@@ -145,7 +146,7 @@ LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
   if (isIgnoredDataLine(line) || line.size() < 27 || line[26] != u'#') return Result::ignored();
   const std::int32_t no = leadingInteger(columnText(line, 28, 3)).value_or(0);
   const std::size_t equals = line.find(u'=', 27);
-  if (equals == std::u16string_view::npos) return Result::skipped("parameter line without \"=\"");
+  if (equals == std::u16string_view::npos) return Result::skipped(services::csGetLangText(kTextParamLineNoEquals));
 
   std::size_t pos = equals + 1;
   std::u16string_view value = nextWord(line, pos);
@@ -162,7 +163,7 @@ LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
     tagWord = nextWord(line, pos);
   }
   const std::u16string tag = upperAscii(tagWord.substr(0, kTagWidth));
-  if (!tag.starts_with(kTagMark)) return Result::skipped("parameter line without a type tag after its value");
+  if (!tag.starts_with(kTagMark)) return Result::skipped(services::csGetLangText(kTextParamLineNoTag));
 
   Result result = readParamValue(trimBlanks(tag), value);
   result.data.no = no;

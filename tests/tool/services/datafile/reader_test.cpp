@@ -587,6 +587,46 @@ TEST_F(DataFileReaderTest, AWholeParameterSetRefusesACutFileOrOneWithoutParamete
   EXPECT_EQ(skipped.size(), 1u);
 }
 
+// Why a file was refused and why a line was skipped, in the user's language.
+TEST_F(DataFileReaderTest, RefusalsAndSkippedLinesAreToldInTheUsersLanguage) {
+  const std::string header = "-- Tev09 series --\r\nTevJ6\r\n";
+  const struct {
+    const char* name;
+    std::int32_t language;
+    std::string text;
+    const char* failure;  // "" when the file loads
+    const char* remark;
+  } cases[] = {
+      {"hex word, English", services::kLanguageEnglish,
+       header + "{Operation Table Data}\r\n3                       | 0001         0000         0000000G    \r\n",
+       "Line 4: parameter word 1 is not hexadecimal", ""},
+      {"hex word, Japanese", services::kLanguageJapanese,
+       header + "{Operation Table Data}\r\n3                       | 0001         0000         0000000G    \r\n",
+       "4行目: パラメータワード1が16進数ではありません", ""},
+      {"no series, Japanese", services::kLanguageJapanese, "TevJ6\r\n", "1行目にドライバのシリーズ名がありません。", ""},
+      {"table number, Japanese", services::kLanguageJapanese,
+       header + "{Operation Table Data}\r\n70                      | 0001         0000         00000000    \r\n", "",
+       "4行目を読み飛ばしました: テーブル番号 70 は0~64の範囲外です\r\n"},
+      {"physical bit, Japanese", services::kLanguageJapanese,
+       header + "{Physical - Logical I/O Assign (Bit IN)}\r\n"
+                "1                         9                      | 1                        1                      \r\n",
+       "", "4行目を読み飛ばしました: 物理ビット 9 は0~8の範囲外です\r\n"},
+  };
+  for (const auto& c : cases) {
+    settings.wLanguage = c.language;
+    ui.remarks.clear();
+    const std::int32_t result = load(kLoadLive, writeText("told.tbl", c.text));
+    if (*c.failure) {
+      EXPECT_EQ(result, -1) << c.name;
+      EXPECT_EQ(failure, c.failure) << c.name;
+    } else {
+      EXPECT_EQ(result, 0) << c.name << ": " << failure;
+      EXPECT_NE(ui.remarks.find(c.remark), std::string::npos) << c.name << ": " << ui.remarks;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
 TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
   const auto path = write(DataFileKind::Backup, "j6.wha");
   globals.wDriveFamily = 1;
