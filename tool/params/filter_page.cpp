@@ -17,6 +17,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/ui/cut_text_tip.h"
 
 namespace tev::params {
 namespace {
@@ -25,7 +26,7 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 constexpr std::int32_t kFrameWidth = 3900;
-constexpr std::int32_t kFrameHeight = 1900;
+constexpr std::int32_t kFrameHeight = 2150;
 constexpr std::int32_t kStripLeft = 7920;
 constexpr std::int32_t kStripWidth = 1095;
 constexpr std::array<std::string_view, 8> kPresetTexts = {"20", "80", "30", "120", "40", "160", "999", "1000"};
@@ -39,7 +40,7 @@ const std::vector<ControlRow>& controlTable() {
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = kStripLeft, .top = 0, .width = kStripWidth, .height = 375, .textId = 4083, .index = kFilterRegist});
     t.push_back({.name = "cmdDisp", .kind = ControlKind::CommandButton, .left = kStripLeft, .top = 480, .width = kStripWidth, .height = 375, .textId = 4704, .index = kDisplayTotal});
     for (std::int32_t k = 0; k < kFilterFrames; ++k) {
-      t.push_back({.name = "fFilter", .kind = ControlKind::Frame, .left = (k % 2) * 3960, .top = 420 + (k / 2) * 1960,
+      t.push_back({.name = "fFilter", .kind = ControlKind::Frame, .left = (k % 2) * 3960, .top = 420 + (k / 2) * (kFrameHeight + 60),
                    .width = kFrameWidth, .height = kFrameHeight, .index = k});
       if (kFilterBits[static_cast<std::size_t>(k)] != 0) {
         t.push_back({.name = "chkFilter", .kind = ControlKind::CheckBox, .left = 120, .top = 240, .width = 300, .height = 255, .index = k});
@@ -47,14 +48,19 @@ const std::vector<ControlRow>& controlTable() {
       t.push_back({.name = "Label1", .kind = ControlKind::Label, .left = 420, .top = 255, .width = 2400, .height = 255, .textId = 4705 + k, .index = k});
       t.push_back({.name = "cmdDisp", .kind = ControlKind::CommandButton, .left = 2880, .top = 180, .width = 900, .height = 330, .textId = 4704, .index = k});
     }
+    // A row's name box takes the frame's whole width on the row's first
+    // line, so that the parameters of one filter (a frequency, its Q) read
+    // apart by their whole names; the value box, the buttons and the slider
+    // share the second line.
     for (std::int32_t row = 0; row < kFilterRows; ++row) {
-      const std::int32_t top = secondLine(row) ? 1230 : 600;
-      t.push_back({.name = "txtName", .kind = ControlKind::TextBox, .left = 120, .top = top, .width = 1900, .height = 300, .index = row});
-      t.push_back({.name = "txtData", .kind = ControlKind::TextBox, .left = 2080, .top = top, .width = 800, .height = 300, .index = row});
-      t.push_back({.name = "cmdFilMs", .kind = ControlKind::CommandButton, .left = 2940, .top = top - 15, .width = 300, .height = 330, .index = row, .caption = "-"});
-      t.push_back({.name = "cmdFilPs", .kind = ControlKind::CommandButton, .left = 3270, .top = top - 15, .width = 300, .height = 330, .index = row, .caption = "+"});
+      const std::int32_t top = secondLine(row) ? 1380 : 600;
+      const std::int32_t line2 = top + 330;
+      t.push_back({.name = "txtName", .kind = ControlKind::TextBox, .left = 120, .top = top, .width = kFrameWidth - 240, .height = 300, .index = row});
+      t.push_back({.name = "txtData", .kind = ControlKind::TextBox, .left = 120, .top = line2, .width = 800, .height = 300, .index = row});
+      t.push_back({.name = "cmdFilMs", .kind = ControlKind::CommandButton, .left = 980, .top = line2 - 15, .width = 300, .height = 330, .index = row, .caption = "-"});
+      t.push_back({.name = "cmdFilPs", .kind = ControlKind::CommandButton, .left = 1310, .top = line2 - 15, .width = 300, .height = 330, .index = row, .caption = "+"});
       // The sliders of the two Q rows are hidden.
-      t.push_back({.name = "slData", .kind = ControlKind::Slider, .left = 120, .top = top + 330, .width = 3450, .height = 270,
+      t.push_back({.name = "slData", .kind = ControlKind::Slider, .left = 1680, .top = line2 + 15, .width = kFrameWidth - 1800, .height = 270,
                    .index = row, .visible = row != 1 && row != 3});
     }
     for (std::int32_t k = 0; k < 4; ++k) {
@@ -161,8 +167,7 @@ bool FilterPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FilterPage::showRow(std::int32_t row, const std::string& label, const std::string& data, const std::string& tip) {
-  nameBox(row)->setText(services::uiText(label));
-  nameBox(row)->setCursorPosition(0);
+  ui::showName(*nameBox(row), services::uiText(label));
   valueBox(row)->setText(QString::fromStdString(data));
   valueBox(row)->setToolTip(services::uiText(tip));
 }

@@ -13,6 +13,7 @@
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/ui/cut_text_tip.h"
 
 namespace tev::params {
 namespace {
@@ -179,9 +180,12 @@ void MonitorPage::connectControls() {
 }
 
 void MonitorPage::setSummary(std::int32_t box, const std::string& text, bool tip) {
+  if (tip) {
+    ui::showName(*summary(box), qt(text));
+    return;
+  }
   summary(box)->setText(qt(text));
   summary(box)->setCursorPosition(0);
-  if (tip) summary(box)->setToolTip(qt(text));
 }
 
 void MonitorPage::setScaleSummary(std::int32_t box, const std::string& text) { scaleSummary(box)->setText(qt(text)); }

@@ -14,6 +14,7 @@
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/twips.h"
 
 namespace tev::params {
@@ -190,10 +191,8 @@ void ServoPage::fitNames() {
 void ServoPage::showRow(std::int32_t row, const std::string& label, const std::string& data, const std::string& tip) {
   const QString name = services::uiText(label);
   const bool renamed = nameBox(row)->text() != name;
-  nameBox(row)->setText(name);
+  ui::showName(*nameBox(row), name);
   if (renamed) fitNames();
-  nameBox(row)->setToolTip(services::uiText(label));
-  nameBox(row)->setCursorPosition(0);
   valueBox(row)->setText(QString::fromStdString(data));
   valueBox(row)->setToolTip(services::uiText(tip));
 }

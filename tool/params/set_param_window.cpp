@@ -180,7 +180,7 @@ bool SetParamWindow::event(QEvent* event) {
   return handled;
 }
 
-bool SetParamWindow::queryUnload() { return editor_.queryUnload(); }
+bool SetParamWindow::queryUnload() { return editor_.queryUnload(closeForced()); }
 
 bool SetParamWindow::editorVisible() const { return isVisible() && ui::WindowList::instance().contains(this); }
 
@@ -266,7 +266,6 @@ std::int32_t SetParamWindow::ask(std::int32_t id, std::int32_t buttons) {
 
 void SetParamWindow::reportRegistFailure(const std::string& prompt, bool linkLost) {
   std::string text = services::csGetMsgText(kMsgRegistFailed);
-  if (text.empty()) text = std::string(kRegistFailedFallback);
   // A lost link is never told as the drive's refusal.
   if (linkLost) {
     text += "\n" + services::csGetMsgText(shell::kMsgWriteLinkLost);

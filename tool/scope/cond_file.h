@@ -8,9 +8,10 @@
 // any encoding the text reader detects.
 //
 // Reading fills the loaded copy of `Oscillo` (udLoadedChannels,
-// udLoadedTrigger, udLoadedBuf, wLoadedRows, csLoadedTitle, csLoadedMemo);
-// applying copies the loaded copy into the live settings, with or without the
-// samples. UI thread only.
+// udLoadedTrigger, udLoadedBuf, wLoadedRows, csLoadedTitle, csLoadedMemo)
+// when the whole file reads, and says why a file is refused; applying copies
+// the loaded copy into the live settings, with or without the samples. UI
+// thread only.
 
 #include <array>
 #include <cstdint>
@@ -68,24 +69,37 @@ std::int32_t wWriteScopeCondFile(const Oscillo& scope, const CondFileContext& co
 std::optional<std::u16string> scopeCondText(const Oscillo& scope, const CondFileContext& context,
                                             std::string_view title, std::string_view memo, bool withData);
 
-// Empties the loaded copy, resets a visible plot window's chart, then reads
-// `path` into the loaded copy: with `titleOnly` the titles and the {Expand}
-// conversion fields only; otherwise every section, and {Data} rows only with
-// `withData`. 0, or -1 when the file is missing, empty or cannot be read or
-// decoded (an EUC file, which the text reader refuses), or when a converted
-// trigger channel's level times its multiplier is not a number; what was
-// parsed until then stays in the loaded copy. A line whose channel digit is
-// not 1 to 4, or a MATH line whose operands are not CH1 to CH4, is skipped.
+// Reads `path` into a copy of its own: with `titleOnly` the titles and the
+// {Expand} conversion fields only; otherwise every section, and {Data} rows
+// only with `withData`. The loaded copy (udLoaded*, wLoadedRows, csLoaded*)
+// takes what was read only when the whole file was read; nothing else changes
+// (the plot is not touched). 0; or -1 when the file is refused, with `why`
+// (when given) saying why in the UI language:
+//   - it does not open, is empty, or is not text (a coding the text reader
+//     does not read, a character that is not text);
+//   - its first line that is not empty or a comment is not a section header
+//     of a condition file;
+//   - a field the reader takes is not a number, does not fit its field (a
+//     32-bit integer, a finite number, a digital slot's bit 0 to 31), or the
+//     line ends before it; a {Data} row has fewer than four fields;
+//   - a settings read (not `titleOnly`) finds no {Wave Set} section, no
+//     {Trigger} line, no {Expand} line for a converted channel it assigns,
+//     or, `withData`, a {Data} section of fewer than 100 rows;
+//   - a converted trigger channel's level times its multiplier is not a
+//     number.
+// A line whose channel digit is not 1 to 4, or a MATH line whose operands are
+// not CH1 to CH4, is skipped; rows after the 100th are not read.
 std::int32_t wReadScopeCondFile(Oscillo& scope, const CondFileContext& context, const std::filesystem::path& path,
-                                bool titleOnly, bool withData);
+                                bool titleOnly, bool withData, std::string* why = nullptr);
 
 // Empties the loaded copy. The converted flags and the conversion records keep
 // what the last read gave them.
 void vClearLoadedScopeData(Oscillo& scope);
 
 // Copies the loaded copy into the live settings (with `withData` also its
-// samples into `udScopeShownBuf`), with `boScopeApplying` set meanwhile; then
-// a visible acquisition panel and plot window show them. Nothing is saved to
+// samples into `udScopeShownBuf` and `udScopeSaveBuf`: the frame shown is the
+// frame a save stores), with `boScopeApplying` set meanwhile; then a visible
+// acquisition panel and plot window show them. Nothing is saved to
 // WAVESET.DAT or TRIGGER.DAT.
 void vApplyLoadedScopeData(Oscillo& scope, const CondFileContext& context, bool withData);
 

@@ -1,54 +1,8 @@
-// The loaded copy of a condition file: emptied before each read, and copied
-// into the live settings when the caller applies it.
+// The loaded copy of a condition file, copied into the live settings when the
+// caller applies it.
 #include "tool/scope/cond_file.h"
 
 namespace tev::scope {
-
-void vClearLoadedScopeData(Oscillo& scope) {
-  for (ScopeChannelSamples& s : scope.udLoadedBuf.channels) {
-    for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
-      s.raw[slot] = 0;
-      s.processed[slot] = 0;
-      s.empty[slot] = kFlagOn;
-    }
-  }
-
-  for (std::size_t i = 0; i < kScopeChannels; ++i) {
-    ScopeChannelSetting& c = scope.udLoadedChannels[i];
-    c.boAssigned = 0;
-    c.boOn = 0;
-    c.wSource = 0;
-    c.dUnitDiv = 0.0;
-    c.wPosition = 0;
-    c.wParam2 = 0;
-    c.boDigital = 0;
-    c.boBitOn.fill(0);
-    c.wBitNo.fill(0);
-    c.dOffset = 0.0;
-    c.wOperator = 0;
-    c.boMath = i == kMathChannel ? kFlagOn : kFlagOff;
-    c.boDisplay = 0;
-    // The converted flag and the conversion record keep the last read's values.
-  }
-
-  for (std::string& title : scope.csLoadedTitle) title.clear();
-  for (std::string& memo : scope.csLoadedMemo) memo.clear();
-
-  ScopeTriggerSetting& t = scope.udLoadedTrigger;
-  t.wTrigMode = 0;
-  t.wTrigPosi = 0;
-  t.wTrigCh = 0;
-  t.dTrigLevel = 0.0;
-  t.boCursor = 0;
-  t.wCursorMode = 0;
-  t.wCursorCh = 0;
-  t.wCursor1 = 0;
-  t.wCursor2 = 0;
-  t.wTimeDiv = 100;
-  t.wTrigEdge = 1;
-
-  scope.wLoadedRows = 0;
-}
 
 namespace {
 
@@ -91,12 +45,16 @@ void copyTrigger(const ScopeTriggerSetting& from, ScopeTriggerSetting& to) {
 void vApplyLoadedScopeData(Oscillo& scope, const CondFileContext& context, bool withData) {
   scope.boScopeApplying = kFlagOn;
   for (std::size_t i = 0; i < kScopeChannels; ++i) {
+    // The file's samples become the frame shown and the frame a save stores
+    // (a visible plot window's redraw then sets both from what it draws).
     if (withData) {
       const ScopeChannelSamples& from = scope.udLoadedBuf.channels[i];
-      ScopeChannelSamples& to = scope.udScopeShownBuf.channels[i];
-      for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
-        to.raw[slot] = from.raw[slot];
-        to.empty[slot] = from.empty[slot];
+      for (ScopeDisplayBuffer* frame : {&scope.udScopeShownBuf, &scope.udScopeSaveBuf}) {
+        ScopeChannelSamples& to = frame->channels[i];
+        for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
+          to.raw[slot] = from.raw[slot];
+          to.empty[slot] = from.empty[slot];
+        }
       }
     }
     copyChannel(scope.udLoadedChannels[i], scope.udScopeChannels[i]);

@@ -51,20 +51,24 @@ void applyTriggerDefaults(ScopeTriggerSetting& trigger);
 
 using ScopePointSeries = std::array<double, kScopePointSlots>;
 
-struct Oscillo {
-  Oscillo();
-
-  // Live settings, saved in WAVESET.DAT and TRIGGER.DAT.
-  ScopeChannels udScopeChannels{};
-  ScopeTriggerSetting udScopeTrigger{};
-
-  // The loaded copy: what a condition file held before it is applied.
+// The loaded copy: what a condition file held before it is applied. A read
+// fills a copy of its own, which replaces the scope's only when the whole
+// file was read.
+struct ScopeLoadedCopy {
   ScopeChannels udLoadedChannels{};
   ScopeTriggerSetting udLoadedTrigger{};
   ScopeDisplayBuffer udLoadedBuf;
   std::int32_t wLoadedRows = 0;
   std::array<std::string, kScopeLanguages> csLoadedTitle{};
   std::array<std::string, kScopeLanguages> csLoadedMemo{};
+};
+
+struct Oscillo : ScopeLoadedCopy {
+  Oscillo();
+
+  // Live settings, saved in WAVESET.DAT and TRIGGER.DAT.
+  ScopeChannels udScopeChannels{};
+  ScopeTriggerSetting udScopeTrigger{};
 
   // The presets found by the last scan, and the highest number present (0
   // when there is none).

@@ -138,14 +138,10 @@ void PlotPipeline::vUpdateChart() {
   }
   chart_.endBatch();
 
-  // The frame buffers: a condition file being applied keeps the frame that a
-  // save would store.
-  if (!isOn(scope_.boScopeApplying)) {
-    scope_.udScopeSaveBuf = scope_.udScopeViewBuf;
-    scope_.udScopeShownBuf = scope_.udScopeSaveBuf;
-  } else {
-    scope_.udScopeShownBuf = scope_.udScopeViewBuf;
-  }
+  // The frame buffers: what the chart shows is what a save stores, also the
+  // frame of a condition file being applied.
+  scope_.udScopeSaveBuf = scope_.udScopeViewBuf;
+  scope_.udScopeShownBuf = scope_.udScopeSaveBuf;
   info_.DispInfo();
 }
 

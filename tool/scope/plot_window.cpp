@@ -14,6 +14,7 @@
 #include "tool/services/config/window_rect.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/ui/chart/chart_view.h"
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/twips.h"
 
 namespace tev::scope {
@@ -451,7 +452,7 @@ void OscilloPlotWindow::showInfo() {
   setText(c.get<QLineEdit>("txtTime"), info.txtTime);
   for (int i = 0; i < static_cast<int>(kScopeChannels); ++i) {
     const auto n = static_cast<std::size_t>(i);
-    setText(c.get<QLineEdit>("txtName", i), info.txtName[n]);
+    ui::showName(*c.get<QLineEdit>("txtName", i), text(info.txtName[n]));
     setText(c.get<QLineEdit>("txtUnit", i), info.txtUnit[n]);
     setText(c.get<QLineEdit>("txtOffset", i), info.txtOffset[n]);
     for (const char* name : {"lblCH", "txtUnit", "txtOffset"}) c.find(name, i)->setVisible(info.rowVisible[n]);

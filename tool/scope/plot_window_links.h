@@ -29,7 +29,9 @@ class ScopePlotForm : public ScopePlotWindow, public PlotInfoPanel {
   virtual void MakeCursorChB() = 0;
   virtual void DrawCursor() = 0;
   virtual void DispInfoCursor() = 0;
-  // Loads a condition file with its data into the plot.
+  // Loads a condition file with its data into the plot; a file that is
+  // refused is told with message 6 and the reason, and the plot, the
+  // settings and the memo stay as they were.
   virtual void vLoadOscWav(const std::filesystem::path& csName) = 0;
   // The sample carrier the panel feeds; null while the window is not loaded.
   virtual const cOscillo* evGraph() const = 0;

@@ -100,8 +100,12 @@ void PlotWindowModel::vLoadAdjustPreset() {
 
 void PlotWindowModel::vLoadOscWav(const std::filesystem::path& csName) {
   CondFileContext c = condContext();
-  if (wReadScopeCondFile(scope_, c, csName, false, true) != 0) {
-    view_.showMessage(services::csGetMsgText(kMsgFileUnreadable), 0, services::windowTitleText(kPlotCaptionId));
+  std::string why;
+  if (wReadScopeCondFile(scope_, c, csName, false, true, &why) != 0) {
+    // The reason tells the user what to change; the plot, the settings and
+    // the memo keep what they showed.
+    view_.showMessage(services::csGetMsgText(kMsgFileUnreadable) + "\n" + why, 0,
+                      services::windowTitleText(kPlotCaptionId));
     view_.showState();
     return;
   }

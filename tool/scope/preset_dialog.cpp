@@ -8,6 +8,7 @@
 
 #include "tool/scope/settings_files.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/ui/cut_text_tip.h"
 
 namespace tev::scope {
 namespace {
@@ -164,7 +165,7 @@ void PresetDialog::showPreview() {
   const PresetPreview& p = picker_.preview();
   c.get<QPlainTextEdit>("txtMemo")->setPlainText(text(p.txtMemo));
   for (std::size_t i = 0; i < p.txtName.size(); ++i) {
-    c.get<QLineEdit>("txtName", static_cast<int>(i))->setText(text(p.txtName[i]));
+    ui::showName(*c.get<QLineEdit>("txtName", static_cast<int>(i)), text(p.txtName[i]));
   }
   for (std::size_t i = 0; i < kScopeChannels; ++i) {
     c.get<QLineEdit>("txtUnit", static_cast<int>(i))->setText(text(p.txtUnit[i]));

@@ -1,9 +1,8 @@
 #include "tool/tables/entry_check.h"
 
-
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/field_number.h"
 #include "tool/services/model/table_codec.h"
-#include "tool/tables/entry_choices.h"
 
 namespace tev::tables {
 namespace {
@@ -30,21 +29,23 @@ class Checker {
  public:
   explicit Checker(EntryFieldsView& view) : view_(view) {}
 
-  // False (with the focus there) when the field is missing.
+  // False when the field is missing or out of range.
   bool present(const Rule& rule) {
-    bool ok = true;
     if (rule.kind == Kind::List) {
-      ok = view_.selectedPosition(rule.control).has_value();
-    } else {
-      const std::string text = view_.text(rule.control);
-      ok = !text.empty();
-      if (ok && rule.fit) {
-        const std::optional<std::int64_t> number = numberIn(text);
-        ok = number && fitsField(*rule.fit, *number);
-      }
+      if (view_.selectedPosition(rule.control)) return true;
+      problem_ = EntryProblem{rule.control, EntryFault::Missing, {}};
+      return false;
     }
-    if (!ok) missing_ = rule.control;
-    return ok;
+    const std::string text = view_.text(rule.control);
+    if (text.empty()) {
+      problem_ = EntryProblem{rule.control, EntryFault::Missing, {}};
+      return false;
+    }
+    if (!rule.fit) return true;
+    const std::optional<std::int64_t> number = numberIn(text);
+    if (number && fitsField(*rule.fit, *number)) return true;
+    problem_ = EntryProblem{rule.control, EntryFault::OutOfRange, fieldRange(*rule.fit)};
+    return false;
   }
   bool all(std::initializer_list<Rule> rules) {
     for (const Rule& r : rules) {
@@ -56,17 +57,17 @@ class Checker {
   bool fits(const EntryControl& control, EntryField field) {
     const std::optional<std::int32_t> value = view_.selectedValue(control);
     if (value && !fitsField(field, *value)) {
-      missing_ = control;
+      problem_ = EntryProblem{control, EntryFault::OutOfRange, fieldRange(field)};
       return false;
     }
     return true;
   }
   std::optional<std::int32_t> position(const char* name) const { return view_.selectedPosition({name, -1}); }
-  const std::optional<EntryControl>& missing() const { return missing_; }
+  const std::optional<EntryProblem>& problem() const { return problem_; }
 
  private:
   EntryFieldsView& view_;
-  std::optional<EntryControl> missing_;
+  std::optional<EntryProblem> problem_;
 };
 
 void checkLayout(const model::DecodedTableEntry& e, bool tableFormat, Checker& c) {
@@ -131,7 +132,7 @@ void checkLayout(const model::DecodedTableEntry& e, bool tableFormat, Checker& c
 
 }  // namespace
 
-std::optional<EntryControl> boFocusMissingField(const model::DecodedTableEntry& entry, bool tableFormat,
+std::optional<EntryProblem> boFocusMissingField(const model::DecodedTableEntry& entry, bool tableFormat,
                                                 EntryFieldsView& view) {
   Checker c(view);
   // The register word: a type the register bits hold, and a next table they
@@ -140,8 +141,23 @@ std::optional<EntryControl> boFocusMissingField(const model::DecodedTableEntry& 
       (!entry.boContinue || c.fits({"cmbNext", -1}, EntryField::NextTable))) {
     checkLayout(entry, tableFormat, c);
   }
-  if (c.missing()) view.focus(*c.missing());
-  return c.missing();
+  if (c.problem()) view.focus(c.problem()->control);
+  return c.problem();
+}
+
+EntryControl labelOf(const EntryControl& control) {
+  static const struct {
+    const char* control;
+    const char* label;
+  } kLabels[] = {{"txtData", "lblData"}, {"cmbCode", "lblCode"}, {"cmbNext", "lblNext"}, {"cmbTableNo", "lblTableNo"}};
+  for (const auto& l : kLabels) {
+    if (control.name == l.control) return {l.label, control.index};
+  }
+  return control;
+}
+
+std::string outOfRangeText(const std::string& message, const std::string& field, FieldRange range) {
+  return services::fillText(message, {field, std::to_string(range.minimum), std::to_string(range.maximum)});
 }
 
 }  // namespace tev::tables

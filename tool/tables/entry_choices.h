@@ -67,6 +67,7 @@ enum class EntryField {
 struct FieldRange {
   std::int64_t minimum = 0;
   std::int64_t maximum = 0;
+  friend bool operator==(const FieldRange&, const FieldRange&) = default;
 };
 FieldRange fieldRange(EntryField field);
 bool fitsField(EntryField field, std::int64_t value);

@@ -317,7 +317,7 @@ void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 }
 
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec) {
-  const EntryWordTexts words = entryWordTexts(codec, edit.udEditEntry);
+  const EntryWordTexts words = entryWordTexts(editedWords(codec, edit.origin, edit.udEditEntry));
   const std::pair<const char*, const std::string*> boxes[] = {
       {"txtReg", &words.reg}, {"txtP0", &words.param0}, {"txtP1", &words.param1}};
   for (const auto& [name, text] : boxes) {

@@ -18,6 +18,7 @@
 #include "tool/tables/entry_choices.h"
 #include "tool/tables/entry_fields.h"
 #include "tool/tables/entry_frames.h"
+#include "tool/tables/entry_words.h"
 #include "tool/ui/control_table.h"
 #include "tool/ui/window_builder.h"
 
@@ -63,10 +64,12 @@ struct EntryListSources {
   std::int32_t statusReg1 = 0;
 };
 
-// The editor's working entry and its busy guard: while boEditBusy is set the
-// editor's change handlers, OK and the set buttons do nothing.
+// The editor's working entry, the entry as it came (its words keep the bits
+// no field shows, entry_words.h), and its busy guard: while boEditBusy is
+// set the editor's change handlers, OK and the set buttons do nothing.
 struct EntryEdit {
   model::DecodedTableEntry udEditEntry;
+  EntryOrigin origin;
   bool boEditBusy = false;
 };
 
@@ -89,7 +92,7 @@ void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
                  const EntryListSources& sources);
 // vShowEntryWords: txtReg, txtP0 and txtP1 (those the table holds) from the
-// words the entry encodes to under `codec`'s table format.
+// words OK writes (editedWords under `codec`'s table format).
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec);
 
 // The set buttons cmdSeitei(0|5), cmdAccSel(0|5), cmdDecSel(0|5) and

@@ -36,6 +36,31 @@ void IoAssignEditor::takeCopies() {
   udEditAssignIn = io_.udIoAssignIn;
   udEditAssignOut = io_.udIoAssignOut;
   udEditLioIn = io_.udLioInNames;
+  markSaved();
+}
+
+void IoAssignEditor::markSaved() {
+  savedAssignIn_ = udEditAssignIn;
+  savedAssignOut_ = udEditAssignOut;
+  savedLioIn_ = udEditLioIn;
+}
+
+namespace {
+
+// What the window edits of a physical bit: its target and its logic.
+bool sameIoEdit(const model::IoAssign& a, const model::IoAssign& b) {
+  return a.boAssign == b.boAssign && a.hLBlock == b.hLBlock && a.hLBit == b.hLBit && a.boLogic == b.boLogic;
+}
+
+}  // namespace
+
+bool IoAssignEditor::edited() const {
+  for (std::size_t i = 0; i < udEditAssignIn.items.size(); ++i) {
+    if (!sameIoEdit(udEditAssignIn.items[i], savedAssignIn_.items[i])) return true;
+    if (!sameIoEdit(udEditAssignOut.items[i], savedAssignOut_.items[i])) return true;
+    if (udEditLioIn.items[i].boInit != savedLioIn_.items[i].boInit) return true;
+  }
+  return false;
 }
 
 void IoAssignEditor::storeCopies() {

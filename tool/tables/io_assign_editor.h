@@ -7,7 +7,9 @@
 //
 // Every refresh takes the copies from the shared tables (takeCopies), every
 // edit changes only the copies, Apply writes from them and Save first copies
-// them back (storeCopies). A page shows 16 rows: two blocks of 8 bits.
+// them back (storeCopies). A page shows 16 rows: two blocks of 8 bits. The
+// editor remembers what the copies held when they were last taken or saved,
+// so that the window can tell edits not yet saved (edited).
 //
 // The duplicate check judges each physical bit by the name record of the
 // logical bit it is assigned to now: a bit assigned to a named logical bit of
@@ -30,6 +32,8 @@ inline constexpr std::int32_t kTextPhysicalPage = 4204;
 inline constexpr std::int32_t kTextLogicalPage = 4206;
 inline constexpr std::int32_t kTextNotAssigned = 4194;
 inline constexpr std::int32_t kMsgDuplicateTarget = 17;
+// The close's question while the copies hold edits not yet saved.
+inline constexpr std::int32_t kMsgSaveChangedIo = 81;
 
 // Values of the lists' entries.
 inline constexpr std::int32_t kPagePhysical = 0;
@@ -85,11 +89,16 @@ class IoAssignEditor {
   std::int32_t wIoDir = kDirIn;
   std::int32_t hFirstBlock = 0;
 
-  // The copies from the shared tables (every refresh).
+  // The copies from the shared tables (every refresh); they count as saved.
   void takeCopies();
   // The copies back into the shared tables, and the initial words built from
   // the initial flags (Save).
   void storeCopies();
+  // The copies as they are now count as saved (a file was written from them).
+  void markSaved();
+  // An edit since the copies were last taken or saved: a target, a negative
+  // logic or an initial value differs (an edit undone by hand is none).
+  bool edited() const;
 
   // The bit count of a direction, clamped to blocks 0-7.
   std::int32_t bitCount(std::int32_t dir) const;
@@ -141,6 +150,10 @@ class IoAssignEditor {
   std::int32_t rowBlock(int row) const { return hFirstBlock + row / 8; }
 
   model::IoModel& io_;
+  // The copies as last taken or saved.
+  model::BlockBitTable<model::IoAssign> savedAssignIn_{};
+  model::BlockBitTable<model::IoAssign> savedAssignOut_{};
+  model::BlockBitTable<model::IoName> savedLioIn_{};
 };
 
 // The entries of a block list, for a direction of `bits` physical bits.

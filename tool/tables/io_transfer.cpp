@@ -21,20 +21,12 @@ std::int16_t ioArg(std::int32_t dir) { return dir == kDirIn ? model::kIoDirIn : 
 
 std::string bitName(std::int32_t dir, std::int32_t k) { return model::ioBitName(dir == kDirIn, k); }
 
-// What the question after a refresh names a failed read by.
-std::string readName(const model::IoRead& read) {
-  switch (read.kind) {
-    case model::IoRead::Kind::AssignBit: return "the assignment of " + model::ioBitName(read.input(), read.bit);
-    case model::IoRead::Kind::Logic: return std::string("the logic of the ") + (read.input() ? "inputs" : "outputs");
-    case model::IoRead::Kind::Init: break;
-  }
-  return "the initial values of the logical inputs";
-}
-
 std::string readList(const std::vector<std::string>& reads) {
   std::string text;
   for (std::size_t i = 0; i < reads.size() && i < kListedReads; ++i) text += "\n- " + reads[i];
-  if (reads.size() > kListedReads) text += "\n- and " + std::to_string(reads.size() - kListedReads) + " more";
+  if (reads.size() > kListedReads) {
+    text += "\n" + services::csGetLangTextFilled(kTextMoreReads, {std::to_string(reads.size() - kListedReads)});
+  }
   return text;
 }
 
@@ -91,7 +83,7 @@ void IoTransfer::vRefreshIoWindow(bool fileOpened) {
 void IoTransfer::refreshStep(const model::IoRead& read) {
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
   if (model::readIo(io_, link().ioDrive(), read, link().language()) != 0) {
-    failedReads_.push_back(readName(read));
+    failedReads_.push_back(model::ioReadName(read));
   }
   if (read.kind == model::IoRead::Kind::Init) refreshEnd();
 }
@@ -189,7 +181,7 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
       lastBit_ = services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)});
       return;
     case model::IoBitWrite::ReadBackFailed:
-      return fail(kStepFailed, {}, services::csGetLangTextFilled(kTextNoReadBack, {bitName(dir_, k)}));
+      return fail(kStepFailed, {}, services::csGetLangTextFilled(kTextBitNotReadBack, {bitName(dir_, k)}));
     case model::IoBitWrite::Refused: return fail(kStepFailed, prompt);
   }
 }

@@ -45,6 +45,7 @@ namespace tev::tables {
 inline constexpr std::int32_t kTextIoWriting = shell::kTextWriting;
 inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
 inline constexpr std::int32_t kMsgReadAgain = 48;
+inline constexpr std::int32_t kTextMoreReads = 7820;  // "- and %1 more": the end of a long list of failed reads
 // The writes as drive work, and their parts in what a write that stopped
 // reports.
 inline constexpr std::int32_t kTextWorkIoAssign = 7202;   // "Write of the I/O assignment"
@@ -57,7 +58,7 @@ inline constexpr std::int32_t kTextPartLogicOut = 7208;
 inline constexpr std::int32_t kTextPartInitial = 7209;
 inline constexpr std::int32_t kTextPartStoreInitial = 7210;
 using shell::kTextPartRestart;
-inline constexpr std::int32_t kTextNoReadBack = 7211;       // "The assignment of %1 could not be read back ..."
+inline constexpr std::int32_t kTextBitNotReadBack = 7827;   // "The assignment of %1 could not be read back ..."
 inline constexpr std::int32_t kTextBitNo = 7219;            // "bit %1": a physical bit in what a write reports
 // What the drive is left with after a write that stopped (with
 // shell::kMsgNotRestarted and shell::kMsgDriveSaid).

@@ -32,6 +32,8 @@ class IoTransfer;
 // Texts of the files.
 inline constexpr std::int32_t kTextIoSaveFilter = 6201;
 inline constexpr std::int32_t kTextIoOpenFilter = 6202;
+// Why an I/O file that lacks some of the settings is refused.
+inline constexpr std::int32_t kTextIoFileIncomplete = 7821;
 
 // The first dropped file that ends in ".ioc" or ".wha" in any case; "" when
 // none does.
@@ -46,9 +48,10 @@ class IoFiles {
           shell::ProgramContext& context, bool online);
   ~IoFiles();
 
-  // The window's cmdLoad and cmdSave, a drop, and one file opened.
+  // The window's cmdLoad and cmdSave (true when the file was written; the
+  // copies then count as saved), a drop, and one file opened.
   void loadCommand();
-  void saveCommand();
+  bool saveCommand();
   bool dropFiles(const std::vector<std::string>& files);
   bool vOpenIoFile(const std::string& name);
 

@@ -17,6 +17,7 @@
 #include "tool/services/qt/message_box.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/common/clear_drive_windows.h"
+#include "tool/shell/common/close_question.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/windows/qt/progress_windows.h"
@@ -27,10 +28,6 @@
 
 namespace tev::tables {
 namespace {
-
-constexpr const char* kReadAgainFallback =
-    "Some of the drive's I/O settings could not be read; the window shows their former values, and Register stays "
-    "off until everything has been read. Read them again?";
 
 constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetIO),
                                          .group = ui::MenuGroup::Set};
@@ -75,7 +72,7 @@ SetIoWindow::SetIoWindow(shell::ProgramContext& context, QWidget* owner)
   connect(button("cmdClose"), &QPushButton::clicked, this, [this] { close(); });
   connect(button("cmdApply"), &QPushButton::clicked, this, [this] { (void)transfer_.apply(); });
   connect(button("cmdLoad"), &QPushButton::clicked, this, [this] { files_->loadCommand(); });
-  connect(button("cmdSave"), &QPushButton::clicked, this, [this] { files_->saveCommand(); });
+  connect(button("cmdSave"), &QPushButton::clicked, this, [this] { (void)files_->saveCommand(); });
   connect(combo("cmbType"), &QComboBox::currentIndexChanged, this, [this] { pageChanged(); });
   connect(combo("cmbIO"), &QComboBox::currentIndexChanged, this, [this] { directionChanged(); });
   connect(combo("cmbBlock"), &QComboBox::currentIndexChanged, this, [this] { blockChanged(); });
@@ -128,10 +125,16 @@ bool SetIoWindow::queryUnload() {
     transfer_.stop();
     return true;
   }
-  if (!transfer_.boBusy()) return true;
-  if (progress_.shown()) progress_.focus();
-  return false;
+  if (transfer_.boBusy()) {
+    if (progress_.shown()) progress_.focus();
+    return false;
+  }
+  // Offline, edits of an opened file not yet saved: save, drop them, or stay.
+  return shell::closeWithUnsavedChanges(*this, unsavedChanges(), kMsgSaveChangedIo,
+                                        [this] { return files_->saveCommand(); });
 }
+
+bool SetIoWindow::unsavedChanges() const { return !online_ && files_->fileOpened() && editor_.edited(); }
 
 // The lists and pages.
 
@@ -300,9 +303,7 @@ shell::DriveWork::Hold SetIoWindow::holdDrive(const std::string& what) {
 }
 
 bool SetIoWindow::askReadAgain(const std::string& failedReads) {
-  std::string text = services::csGetMsgText(kMsgReadAgain);
-  if (text.empty()) text = kReadAgainFallback;
-  text += "\n" + failedReads;
+  const std::string text = services::csGetMsgText(kMsgReadAgain) + "\n" + failedReads;
   return services::wShowMessage(services::uiText(text), services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
                                 this) == services::kIdYes;
 }

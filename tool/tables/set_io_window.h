@@ -49,6 +49,9 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   bool boBusy() const { return transfer_.boBusy(); }
   IoFiles& files() { return *files_; }
   const std::string& ioFileName() const { return files_->fileName(); }
+  // Offline, the opened file's copies hold edits not yet saved: the close
+  // asks first (message kMsgSaveChangedIo: save, discard or stay open).
+  bool unsavedChanges() const;
 
   QPushButton* button(const char* name) const;
   QComboBox* combo(const char* name, int index = -1) const;

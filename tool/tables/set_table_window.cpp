@@ -15,6 +15,7 @@
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
+#include "tool/shell/common/close_question.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tables/table_files.h"
@@ -208,7 +209,13 @@ bool SetTableWindow::queryUnload() {
     if (auto* editor = qobject_cast<SetTableEditDialog*>(editor_.data())) editor->closeEditor();
     return true;
   }
-  if (model_.queryUnload()) return true;
+  // A read running refuses the close; offline changes not yet saved ask
+  // first: save, drop them, or stay open.
+  if (model_.queryUnload() &&
+      shell::closeWithUnsavedChanges(*this, model_.unsavedChanges(), kMsgSaveChangedTables,
+                                     [this] { return files_->saveCommand(); })) {
+    return true;
+  }
   hook_.Initialize(this);
   return false;
 }

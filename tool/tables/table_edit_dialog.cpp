@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -255,8 +256,10 @@ void SetTableEditDialog::load() {
   const bool portOpen = context_.connection.boPortOpen;
   const std::size_t no = static_cast<std::size_t>(set_.hTableNo);
   if (no < model::kTableSlots) {
-    edit_.udEditEntry =
-        portOpen ? context_.driveModel().tables.udDecodedTable[no] : context_.viewerTables().udViewDecodedTable[no];
+    // The entry's words, decoded under the table format the editor shows.
+    const model::TableModel& codec = context_.driveModel().tables;
+    edit_.origin = entryOrigin(codec, portOpen ? codec.udTableEntries[no] : context_.viewerTables().udViewTableEntries[no]);
+    edit_.udEditEntry = edit_.origin.entry;
   }
   const ui::ControlMap& c = controls();
   vSetEditEnable(c, set_.boEdit, portOpen);
@@ -411,20 +414,27 @@ void SetTableEditDialog::ok() {
   auto tell = [this](std::int32_t message) {
     services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk, QString(), this);
   };
-  if (const std::optional<EntryControl> missing = boFocusMissingField(edit_.udEditEntry, tableFormat(), view)) {
-    tell(kMsgEntryIncomplete);
-    // The message box hands the focus back to the dialog: the missing field
-    // keeps it.
-    view.focus(*missing);
+  if (const std::optional<EntryProblem> problem = boFocusMissingField(edit_.udEditEntry, tableFormat(), view)) {
+    if (problem->fault == EntryFault::OutOfRange) {
+      // The field by the label that names it, and what it can hold.
+      const EntryControl label = labelOf(problem->control);
+      const auto* named = qobject_cast<QLabel*>(controls().find(label.name, label.index));
+      const std::string field = named ? named->text().toStdString() : std::string();
+      const std::string text = outOfRangeText(services::csGetMsgText(kMsgEntryOutOfRange), field, problem->range);
+      services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
+    } else {
+      tell(kMsgEntryIncomplete);
+    }
+    // The message box hands the focus back to the dialog: the field keeps it.
+    view.focus(problem->control);
     return;
   }
-  std::int32_t hReg = 0;
-  std::int32_t hParam0 = 0;
-  std::int32_t wParam1 = 0;
-  context_.driveModel().tables.vEncodeTableEntry(edit_.udEditEntry, hReg, hParam0, wParam1);
+  // The bits no field shows keep what they came with.
+  const model::OperationTableEntry words = editedWords(context_.driveModel().tables, edit_.origin, edit_.udEditEntry);
+  const std::int32_t wParam1 = words.wParam1;
   // The 16-bit words held as signed values.
-  const auto reg = static_cast<std::int16_t>(hReg);
-  const auto param0 = static_cast<std::int16_t>(hParam0);
+  const auto reg = static_cast<std::int16_t>(words.hReg);
+  const auto param0 = static_cast<std::int16_t>(words.hParam0);
   if (context_.connection.boPortOpen) {
     // The write holds the drive work: Stop and the close of the main window
     // wait for it.

@@ -52,10 +52,11 @@ class ProgramEntryLink;
 class TableSet;
 
 // Messages of OK: the drive refused the entry (the lost link has its own,
-// shell::kMsgWriteLinkLost); the entry is incomplete (or a field holds a
-// value its bits cannot carry).
+// shell::kMsgWriteLinkLost); the entry is incomplete; a field holds a value
+// its bits cannot carry (its name and range filled in).
 inline constexpr std::int32_t kMsgEntryRefused = 11;
 inline constexpr std::int32_t kMsgEntryIncomplete = 12;
+inline constexpr std::int32_t kMsgEntryOutOfRange = 82;
 
 // Opens the editor as described above; returns set.boRedraw.
 bool editTableEntry(shell::ProgramContext& context, TableSet& set, std::int32_t no, bool boEdit, QWidget* owner);

@@ -60,16 +60,18 @@ TableFiles::~TableFiles() = default;
 void TableFiles::tell(std::int32_t message, const std::string& extra) { shell::DataFileKit::tell(window_, message, extra); }
 
 void TableFiles::newCommand() {
-  vOpenTableFile(kTemplateFile);
+  // The new set has no file of its own: the template is the data set's, so
+  // Save asks for a name (in the PARAM folder) instead of proposing it.
+  if (vOpenTableFile(kTemplateFile)) set_.csTableFile.clear();
   // INC; the entries already decoded from the template are not decoded again.
   window_.controls().get<QRadioButton>("optMotor", 1)->setChecked(true);
   context_.driveModel().tables.boTableFormat = 0;
   model_.vEnableTableWindow(true);
 }
 
-void TableFiles::loadCommand() { vOpenTableFile({}); }
+void TableFiles::loadCommand() { (void)vOpenTableFile({}); }
 
-void TableFiles::vOpenTableFile(const std::string& name) {
+bool TableFiles::vOpenTableFile(const std::string& name) {
   std::string path;
   if (!name.empty()) {
     path = services::dataPath(context_.drive.wDriveFamily, "\\DAT\\") + name;
@@ -78,9 +80,9 @@ void TableFiles::vOpenTableFile(const std::string& name) {
   }
   if (path.empty()) {
     model_.vEnableTableWindow(true);
-    return;
+    return false;
   }
-  (void)vLoadTableFile(path);
+  return vLoadTableFile(path);
 }
 
 bool TableFiles::vLoadTableFile(const std::string& path) {
@@ -97,7 +99,7 @@ bool TableFiles::vLoadTableFile(const std::string& path) {
   } else {
     // The reason tells the user what to change; the file copy and the grid
     // keep what they held.
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(window_, reader);
   }
   endWork();
   return read;
@@ -125,6 +127,7 @@ bool TableFiles::saveCommand() {
   view_.progressEnd();
   view_.pumpMessages();
   if (saved) {
+    model_.markSaved();
     tell(kMsgSaved);
     set_.csTableFile = name;
   } else {

@@ -1,6 +1,6 @@
 #pragma once
 // The table files of the operation table list window's offline work: New
-// (the family's TEMPLATE.TBL, then INC), Open (the open dialog in the
+// (the family's TEMPLATE.TBL, then INC, the set without a file name), Open (the open dialog in the
 // family's PARAM folder), Save (header, date and the table section of
 // entries 0-63, ".tbl" appended, the overwrite question, the write through
 // the atomic saver) and a .tbl or .wha file dropped on the window. A file is
@@ -55,6 +55,8 @@ class TableFiles : public QObject {
   ~TableFiles() override;
 
   // cmdNew: the template, then INC selected and the table format cleared.
+  // The set read has no file name (csTableFile empty): the template is a
+  // file of the data set, which Save never proposes.
   void newCommand();
   // cmdLoad.
   void loadCommand();
@@ -63,8 +65,8 @@ class TableFiles : public QObject {
   // A drop of `files` (offline only): true when one was read.
   bool dropFiles(const std::vector<std::string>& files);
   // vOpenTableFile: the name in the family's DAT folder, or, when empty, the
-  // file the open dialog gives; then vLoadTableFile.
-  void vOpenTableFile(const std::string& name);
+  // file the open dialog gives; then vLoadTableFile. True when a file was read.
+  bool vOpenTableFile(const std::string& name);
   // vLoadTableFile: true when the file was read.
   bool vLoadTableFile(const std::string& path);
 

@@ -24,6 +24,7 @@ void TableListModel::load() {
   boFirstActivate_ = true;
   boReading_ = false;
   rows_ = 0;
+  savedWords_.reset();
 }
 
 void TableListModel::firstActivate() {
@@ -132,7 +133,14 @@ void TableListModel::vEnableTableWindow(bool enable) { view_.enableControls(enab
 void TableListModel::fileRead(const std::string& path) {
   src_.set.csTableFile = path;
   src_.set.takeFileCopy(src_.viewer);
+  markSaved();
   vFillTableGrid();
+}
+
+void TableListModel::markSaved() { savedWords_ = src_.set.udListTableEntries; }
+
+bool TableListModel::unsavedChanges() const {
+  return !online() && hasRows() && savedWords_ && *savedWords_ != src_.set.udListTableEntries;
 }
 
 void TableListModel::selectChangedRow() {

@@ -9,12 +9,15 @@
 // The window works online (port open) on the drive copy and offline on the
 // file copy; the mode is decided afresh at each step.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/services/model/model_types.h"
 #include "tool/tables/table_rows.h"
 #include "tool/ui/drive_receiver.h"
 
@@ -45,6 +48,8 @@ inline constexpr std::int32_t kTextTableItem = 7201;
 // work: the entry is written, and nothing after it (the read of all tables)
 // was made.
 std::string tableWriteEndedText(std::int32_t no);
+// The close's question while offline changes are not yet saved.
+inline constexpr std::int32_t kMsgSaveChangedTables = 80;
 
 // What the model asks of its window.
 class TableListView {
@@ -155,8 +160,15 @@ class TableListModel {
   // vEnableTableWindow.
   void vEnableTableWindow(bool enable);
   // After a successful file read into the file copy: the file's path kept,
-  // the window copy from the file copy, the grid rebuilt.
+  // the window copy from the file copy, the grid rebuilt; the set counts as
+  // saved.
   void fileRead(const std::string& path);
+  // The window copy was written to a file: it counts as saved.
+  void markSaved();
+  // Offline, the window copy holds changes (Paste, Delete, the entry
+  // editor's) that no file has been given since it was read or saved: the
+  // close asks first. A change undone by hand is none.
+  bool unsavedChanges() const;
   // The changed table's row selected (hTableNo + 1) when boRedraw is set;
   // boRedraw cleared.
   void selectChangedRow();
@@ -202,6 +214,9 @@ class TableListModel {
   // Records of the running read so far.
   std::int32_t received_ = 0;
   std::int32_t rows_ = 0;
+  // The window copy's words as last read from or written to a file; empty
+  // while the set came from no file (online, or nothing read yet).
+  std::optional<std::array<model::OperationTableEntry, model::kTableSlots>> savedWords_;
 };
 
 }  // namespace tev::tables

@@ -6,6 +6,7 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
+#include "tool/ui/cut_text_tip.h"
 
 namespace tev::tables {
 namespace {
@@ -42,8 +43,7 @@ QLineEdit* TableParamDialog::nameBox() const { return controls().get<QLineEdit>(
 QLineEdit* TableParamDialog::valueBox() const { return controls().get<QLineEdit>("txtData"); }
 
 void TableParamDialog::showLabel(const std::string& text) {
-  nameBox()->setText(services::uiText(text));
-  nameBox()->setToolTip(services::uiText(text));
+  ui::showName(*nameBox(), services::uiText(text));
 }
 
 void TableParamDialog::showValue(const std::string& text) { valueBox()->setText(QString::fromStdString(text)); }
@@ -52,10 +52,8 @@ void TableParamDialog::setValueToolTip(const std::string& text) { valueBox()->se
 
 std::string TableParamDialog::valueText() const { return valueBox()->text().toStdString(); }
 
-void TableParamDialog::tell(std::int32_t message, const std::string& fallback) {
-  std::string text = services::csGetMsgText(message);
-  if (text.empty()) text = fallback;
-  services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
+void TableParamDialog::tell(std::int32_t message) {
+  services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk, QString(), this);
 }
 
 void TableParamDialog::closeDialog() { accept(); }

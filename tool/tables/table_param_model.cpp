@@ -76,9 +76,9 @@ void TableParamModel::write(std::int32_t value) {
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;
   if (!shell::openProtectedParams(src_.wrappers, src_.channel, src_.statusReg1, opened)) {
-    view_.tell(shell::writeFailureMessage(shell::linkDown(src_.connection, src_.registers) ? shell::WriteOutcome::LinkLost
-                                                                           : shell::WriteOutcome::Refused),
-               {});
+    view_.tell(shell::writeFailureMessage(shell::linkDown(src_.connection, src_.registers)
+                                              ? shell::WriteOutcome::LinkLost
+                                              : shell::WriteOutcome::Refused));
     return;
   }
   std::int32_t rc = 0;
@@ -89,9 +89,9 @@ void TableParamModel::write(std::int32_t value) {
   }
   const bool closed = shell::closeProtectedParams(src_.wrappers, src_.channel, opened);
   if (outcome != shell::WriteOutcome::Written) {
-    view_.tell(shell::writeFailureMessage(outcome), {});
+    view_.tell(shell::writeFailureMessage(outcome));
   } else if (!closed) {
-    view_.tell(kMsgProtectedNotClosed, kProtectedNotClosedFallback);
+    view_.tell(kMsgProtectedNotClosed);
   }
 }
 

@@ -229,8 +229,8 @@ void OperationPanelWindow::showMessage(std::int32_t id) {
 }
 
 void OperationPanelWindow::showStopFirst() {
-  services::wShowMessage(QString::fromLatin1(kStopFirstText), services::kMbOk | services::kMbIconWarning, QString(),
-                         this);
+  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopFirst)),
+                         services::kMbOk | services::kMbIconWarning, QString(), this);
 }
 
 void OperationPanelWindow::showMotionWarning(const std::string& text) {

@@ -40,8 +40,7 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
  public:
   static constexpr std::int32_t kTimerMs = 500;
   // The message of a refused close while the motor may move.
-  static constexpr const char* kStopFirstText =
-      "The motor may be moving. Stop the motion (Stop, Abort or the jog stop) before closing the operation panel.";
+  static constexpr std::int32_t kMsgStopFirst = 130;
 
   explicit OperationPanelWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
 

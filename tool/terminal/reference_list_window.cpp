@@ -182,6 +182,7 @@ void fillRows(QListWidget* list, const ReferenceListModel& model) {
   for (const ReferenceRow& row : model.rows()) {
     auto* item = new QListWidgetItem(qText(row.text), list);
     item->setData(kNumberRole, row.number);
+    if (!row.tip.empty()) item->setToolTip(qText(row.tip));
   }
   if (model.preselectedRow() >= 0) list->setCurrentRow(model.preselectedRow());
 }

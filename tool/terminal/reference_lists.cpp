@@ -13,7 +13,7 @@ std::vector<ReferenceRow> parameterReferenceRows(const model::ParamList& params,
   for (std::int32_t i = 0; i < params.wParamCount && i < static_cast<std::int32_t>(params.udParams.size()); ++i) {
     const model::ParamDef& p = params.udParams[static_cast<std::size_t>(i)];
     if (!model::isListed(p, statusReg1)) continue;
-    rows.push_back({standardRow(p.wNo, p.csName, p.csAlias), p.wNo});
+    rows.push_back({standardRow(p.wNo, p.csName, p.csAlias), p.wNo, cutNameTip(p.csName)});
   }
   return rows;
 }
@@ -24,11 +24,11 @@ std::vector<ReferenceRow> monitorReferenceRows(const model::MonitorList& monitor
        ++i) {
     const model::ParamDef& m = monitors.udMonitors[static_cast<std::size_t>(i)];
     if (!model::isListed(m, statusReg1)) continue;
-    rows.push_back({standardRow(m.wNo, m.csName, m.csAlias), m.wNo});
+    rows.push_back({standardRow(m.wNo, m.csName, m.csAlias), m.wNo, cutNameTip(m.csName)});
   }
   for (std::int32_t i = 0; i < monitors.wExtMonitorCount && i < model::kExtMonitorSlots; ++i) {
     const model::ExtMonitorDef& e = monitors.udExtMonitors[static_cast<std::size_t>(i)];
-    rows.push_back({extendedRow(e.wNo, e.csName), e.wNo});
+    rows.push_back({extendedRow(e.wNo, e.csName), e.wNo, {}});
   }
   return rows;
 }
@@ -38,7 +38,7 @@ std::vector<ReferenceRow> commandReferenceRows(const model::CommandList& command
   for (std::int32_t i = 0; i < commands.wCommandCount && i < static_cast<std::int32_t>(commands.udCommands.size());
        ++i) {
     const model::ComDef& c = commands.udCommands[static_cast<std::size_t>(i)];
-    rows.push_back({commandRow(c.csCode, c.csName), c.wIndex});
+    rows.push_back({commandRow(c.csCode, c.csName), c.wIndex, {}});
   }
   return rows;
 }

@@ -22,6 +22,7 @@ namespace tev::terminal {
 struct ReferenceRow {
   std::string text;
   std::int32_t number = 0;  // parameter or monitor number, command index
+  std::string tip;          // the row's tool tip: the whole name where the row cuts it, else ""
 };
 
 // Standard monitors are below this number, extended monitors from it on.

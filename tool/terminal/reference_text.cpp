@@ -53,7 +53,13 @@ std::string commandRow(std::string_view code, std::string_view name) {
 }
 
 std::string standardRow(std::int32_t number, std::string_view name, std::string_view alias) {
-  return rightAligned(number, 3) + std::string(kGap) + fitted(name, 20) + std::string(kGap) + std::string(alias);
+  return rightAligned(number, 3) + std::string(kGap) + fitted(name, kRowNameChars) + std::string(kGap) +
+         std::string(alias);
+}
+
+std::string cutNameTip(std::string_view name) {
+  std::size_t counted = 0;
+  return prefixBytes(name, kRowNameChars, counted) < name.size() ? std::string(name) : std::string();
 }
 
 std::string extendedRow(std::int32_t number, std::string_view name) {

@@ -19,6 +19,11 @@ std::string commandRow(std::string_view code, std::string_view name);
 // A standard parameter or monitor row: the number right-aligned in 3
 // characters, 4 blanks, the name cut or padded to 20, 4 blanks, the alias.
 std::string standardRow(std::int32_t number, std::string_view name, std::string_view alias);
+// The width of a standard row's name column, in characters.
+inline constexpr std::size_t kRowNameChars = 20;
+// The whole name when a standard row cuts it, so that it can be read as the
+// row's tool tip; "" when the row shows it whole.
+std::string cutNameTip(std::string_view name);
 // An extended monitor row: the number right-aligned in 4 characters, 4
 // blanks, the empty 20-character name column, 4 blanks, the name.
 std::string extendedRow(std::int32_t number, std::string_view name);

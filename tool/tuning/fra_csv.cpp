@@ -2,53 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
-#include "tool/services/text/text_file.h"
+#include "platform/codepage/utf.h"
+#include "tool/services/text/load_text.h"
 #include "tool/services/text/text_lines.h"
 #include "tool/services/util/str_number.h"
-#include "tool/tuning/filter_numbers.h"
 
 namespace tev::tuning {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// An integer field: the number rounded halves to even, within 32 bits.
-std::optional<std::int32_t> csvInteger(std::string_view field) {
-  const std::optional<double> v = csvNumber(field);
-  if (!v) return std::nullopt;
-  const double r = roundHalfEven(*v);
-  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(r);
-}
-
-// Fills `record` from the sixteen first fields; false when one does not read.
-bool fillRecord(FraRecord& record, const std::vector<std::string>& fields) {
-  std::int32_t* ints[] = {&record.wRawF, &record.wRawReRef, &record.wRawImRef, &record.wRawReTest, &record.wRawImTest};
-  double* reals[] = {&record.dF,       &record.dReRef,   &record.dImRef,     &record.dReTest,
-                     &record.dImTest,  &record.dRefMag,  &record.dRefPhase,  &record.dTestMag,
-                     &record.dTestPhase, &record.dMag,   &record.dPhase};
-  for (std::size_t i = 0; i < 5; ++i) {
-    const std::optional<std::int32_t> v = csvInteger(fields[i]);
-    if (!v) return false;
-    *ints[i] = *v;
-  }
-  for (std::size_t i = 0; i < 11; ++i) {
-    const std::optional<double> v = csvNumber(fields[5 + i]);
-    if (!v) return false;
-    *reals[i] = *v;
-  }
-  return true;
-}
+// The messages of the reasons only this file gives.
+constexpr std::int32_t kMsgNotFraFile = 105;
+constexpr std::int32_t kMsgNoPoints = 112;
+constexpr std::int32_t kMsgTooManyPoints = 113;
 
 std::string plainBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,29 +31,97 @@ bool isSevenBit(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+std::string lowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// A header line's fields as the comparison takes them: blanks around each
+// field and empty fields at the end dropped, letters in lower case.
+std::vector<std::string> headerFields(std::string_view line) {
+  std::vector<std::string> fields;
+  for (const std::string& field : services::splitFields(std::string(line))) {
+    const std::size_t b = field.find_first_not_of(" \t");
+    const std::size_t e = field.find_last_not_of(" \t");
+    fields.push_back(b == std::string::npos ? std::string() : lowerAscii(field.substr(b, e - b + 1)));
+  }
+  while (!fields.empty() && fields.back().empty()) fields.pop_back();
+  return fields;
+}
+
+// The column names of line 2, which name a field in a reason.
+std::vector<std::string> columnNames() { return services::splitFields(std::string(kCsvHeader2)); }
+
+// Reads the point lines of a file's text into `points`; the refusal when the
+// file is not one the reader takes.
+class CsvReader {
+ public:
+  std::optional<services::LoadRefusal> read(const std::string& text, std::vector<FraRecord>& points) {
+    const std::vector<std::string> header1 = headerFields(kCsvHeader1);
+    const std::vector<std::string> header2 = headerFields(kCsvHeader2);
+    std::int32_t lineNo = 0;
+    std::int32_t headerLines = 0;
+    for (const std::string& line : services::textLines(text)) {
+      ++lineNo;
+      if (line.empty()) continue;
+      // The two header lines first, as the writer writes them.
+      if (headerLines < 2) {
+        if (headerFields(line) != (headerLines == 0 ? header1 : header2))
+          return services::lineRefusal(kMsgNotFraFile, lineNo);
+        ++headerLines;
+        continue;
+      }
+      if (points.size() >= static_cast<std::size_t>(kFraRecords))
+        return services::LoadRefusal{kMsgTooManyPoints, std::to_string(kFraRecords)};
+      FraRecord record;
+      if (std::optional<services::LoadRefusal> why = fillRecord(record, lineNo, services::splitFields(line)))
+        return why;
+      points.push_back(record);
+    }
+    if (headerLines < 2) return services::lineRefusal(kMsgNotFraFile, lineNo + 1);
+    if (points.empty()) return services::LoadRefusal{kMsgNoPoints};
+    return std::nullopt;
+  }
+
+ private:
+  // Fills `record` from the sixteen first fields of a point line (further
+  // fields are not read); the refusal when one is missing or does not read.
+  std::optional<services::LoadRefusal> fillRecord(FraRecord& record, std::int32_t lineNo,
+                                                  const std::vector<std::string>& fields) {
+    if (fields.size() < static_cast<std::size_t>(kCsvFields)) {
+      return services::lineRefusal(services::kMsgLoadFieldCount, lineNo, std::to_string(fields.size()),
+                                   std::to_string(kCsvFields));
+    }
+    std::int32_t* ints[] = {&record.wRawF, &record.wRawReRef, &record.wRawImRef, &record.wRawReTest, &record.wRawImTest};
+    double* reals[] = {&record.dF,         &record.dReRef,  &record.dImRef,    &record.dReTest,
+                       &record.dImTest,    &record.dRefMag, &record.dRefPhase, &record.dTestMag,
+                       &record.dTestPhase, &record.dMag,    &record.dPhase};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kCsvFields); ++i) {
+      const bool integer = i < std::size(ints);
+      const services::FieldNumber n = services::readFieldNumber(fields[i], integer);
+      if (n.verdict != services::NumberVerdict::Number) {
+        const std::int32_t message = n.verdict == services::NumberVerdict::NotANumber ? services::kMsgLoadNotANumber
+                                                                                      : services::kMsgLoadOutOfRange;
+        return services::lineRefusal(message, lineNo, names_[i] + " (" + std::to_string(i + 1) + ")");
+      }
+      if (integer)
+        *ints[i] = static_cast<std::int32_t>(n.value);
+      else
+        *reals[i - std::size(ints)] = n.value;
+    }
+    return std::nullopt;
+  }
+
+  const std::vector<std::string> names_ = columnNames();
+};
+
 }  // namespace
 
 std::optional<double> csvNumber(std::string_view field) {
-  std::size_t b = 0;
-  std::size_t e = field.size();
-  while (b < e && isBlank(field[b])) ++b;
-  while (e > b && isBlank(field[e - 1])) --e;
-  std::string text(field.substr(b, e - b));
-  if (!text.empty() && text.front() == '+') text.erase(0, 1);
-  const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-  // Digits or a point must follow the sign: no "inf", "nan" or hex form.
-  if (first >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[first])) || text[first] == '.')) {
-    return std::nullopt;
-  }
-  for (char c : text) {
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
-      return std::nullopt;
-    }
-  }
-  double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  const services::FieldNumber n = services::readFieldNumber(field, false);
+  if (n.verdict != services::NumberVerdict::Number) return std::nullopt;
+  return n.value;
 }
 
 std::string fraCsvLine(const FraRecord& r) {
@@ -119,36 +159,32 @@ std::int32_t SaveFile(const FraData& data, const std::filesystem::path& path, st
   return 0;
 }
 
-bool boLoadFraCsv(FraData& data, const std::filesystem::path& path) {
-  data.vClearFraData();
-  const services::TextFileResult file = services::csReadTextFile(path);
-  if (!file.ok) return false;
-  std::string text = file.utf8();
+bool boLoadFraCsv(FraData& data, const std::filesystem::path& path, std::string* why) {
+  const auto refused = [why](const services::LoadRefusal& refusal) {
+    if (why != nullptr) *why = refusal.text();
+    return false;
+  };
+  const services::LoadText file = services::readLoadText(path);
+  if (file.refusal) return refused(*file.refusal);
+  std::u16string text = file.text;
   if (file.encoding == services::EncodingTag::UTF7) {
     // The writer's numbers ("1E+15,-3") look like UTF-7 shifts to the
     // encoding guess, which would turn them into other characters. A file
     // of 7-bit bytes that the guess takes for UTF-7 is read as it stands.
-    std::string bytes = plainBytes(path);
-    if (isSevenBit(bytes)) text = std::move(bytes);
+    const std::string bytes = plainBytes(path);
+    if (isSevenBit(bytes)) text = codepage::toUtf16(bytes);
   }
-  int n = 0;
-  bool ok = true;
-  for (const std::string& line : services::textLines(text)) {
-    if (line.empty()) continue;
-    const std::vector<std::string> fields = services::splitFields(line);
-    if (!csvNumber(fields.front())) continue;
-    if (static_cast<int>(fields.size()) < kCsvFields || n >= kFraRecords || !fillRecord(data[n], fields)) {
-      ok = false;
-      break;
-    }
-    ++n;
-  }
-  if (!ok) {
-    // Nothing of a file that does not read stays in the buffer.
-    data.vClearFraData();
-    return false;
-  }
-  data.wFraCount = n;
+  if (const std::optional<std::int32_t> line = services::firstNonTextLine(text))
+    return refused(services::lineRefusal(services::kMsgLoadNotText, *line));
+
+  // The points go into the buffer only when the whole file reads.
+  std::vector<FraRecord> points;
+  points.reserve(static_cast<std::size_t>(kFraRecords));
+  if (std::optional<services::LoadRefusal> refusal = CsvReader().read(codepage::toUtf8(text), points))
+    return refused(*refusal);
+  data.vClearFraData();
+  std::copy(points.begin(), points.end(), data.records().begin());
+  data.wFraCount = static_cast<std::int32_t>(points.size());
   return true;
 }
 

@@ -4,7 +4,7 @@
 // after two header lines. The writer builds the whole text first and writes
 // it through the atomic-write helper, so a failed save keeps the old file.
 // The reader fills the buffer all or nothing: a file that does not read
-// leaves the buffer empty, so nothing of it is drawn or used.
+// leaves the buffer as it was, and says why.
 //
 // Number texts: fields 1 to 5 plain decimal integers; fields 6 to 16 the
 // data files' double form (services::strDouble: up to 15 significant digits,
@@ -36,12 +36,17 @@ std::string fraCsvLine(const FraRecord& record);
 // SaveFile: 0 written, -1 failed (`error` then says why; the old file stays).
 std::int32_t SaveFile(const FraData& data, const std::filesystem::path& path, std::string* error = nullptr);
 
-// boLoadFraCsv: true when the file was read. The buffer is cleared first;
-// on failure it stays empty (wFraCount 0, every dF 0). Lines that are empty
-// or whose first field is not a number are skipped; a numeric line needs at
-// least sixteen fields and further fields are ignored. A file of more points
-// than the buffer holds is refused.
-bool boLoadFraCsv(FraData& data, const std::filesystem::path& path);
+// boLoadFraCsv: true when the file was read; its points then replace the
+// buffer's (cleared first). A file that is not read leaves the buffer as it
+// was, and `why` (when given) says why in the UI language: the file does not
+// open, is empty or is not text; its first lines are not the two header
+// lines (compared field by field, without blanks around the fields, empty
+// fields at the end and letter case); a later line that is not empty holds
+// fewer than sixteen fields, or one of its first sixteen fields is not a
+// number or does not fit (32 bits for fields 1 to 5, a finite number for the
+// others); the file holds no point, or more than the buffer holds. Fields
+// after the sixteenth are not read.
+bool boLoadFraCsv(FraData& data, const std::filesystem::path& path, std::string* why = nullptr);
 
 // A field read as the reader reads it: a decimal number (optional blanks and
 // sign, digits with an optional fraction, optional exponent), or none.

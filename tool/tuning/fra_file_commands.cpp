@@ -36,8 +36,11 @@ void fraSaveCommand(FraForm form, const FraData& data, FraFileUi& ui, const std:
 bool fraOpenCommand(FraData& data, FraFileUi& ui, const std::string& folder) {
   const std::string chosen = ui.chooseOpen(folder, services::csGetLangText(kTextCsvFilter));
   if (chosen.empty()) return false;
-  if (!boLoadFraCsv(data, chosen)) ui.showMessage(services::csGetMsgText(kMsgReadFailed), kButtonsOkOnly);
-  return true;
+  std::string why;
+  if (boLoadFraCsv(data, chosen, &why)) return true;
+  // The reason tells the user what to change; the buffer keeps its points.
+  ui.showMessage(services::csGetMsgText(kMsgReadFailed) + "\n" + why, kButtonsOkOnly);
+  return false;
 }
 
 }  // namespace tev::tuning

@@ -6,8 +6,8 @@
 //     or 7; then, in the full window only, the window's bitmap beside the
 //     CSV file with its own overwrite question;
 //   - open (cmdLoad, the full window's offline layout): the open dialog, the
-//     read, message 6 when it fails; the window then redraws whatever the
-//     buffer holds (empty after a failed read).
+//     read; a file that does not read shows message 6 with the reason under
+//     it and leaves the buffer, and so the window, as it was.
 // Every question and message has the window's caption as title. A cancelled
 // dialog or No ends the command with nothing written. UI thread only.
 
@@ -46,8 +46,9 @@ class FraFileUi {
 
 // cmdFile of `form`; `folder` is the family's parameter folder.
 void fraSaveCommand(FraForm form, const FraData& data, FraFileUi& ui, const std::string& folder);
-// cmdLoad: false when the dialog was cancelled (nothing to redraw); true
-// otherwise, after message 6 when the file did not read.
+// cmdLoad: true when the chosen file was read into `data` (the window then
+// redraws); false when the dialog was cancelled or the file was refused, with
+// message 6 and its reason (nothing changed).
 bool fraOpenCommand(FraData& data, FraFileUi& ui, const std::string& folder);
 
 }  // namespace tev::tuning

@@ -393,9 +393,10 @@ datafile::DataFileContext FraWindow::fileContext() {
   return {context_.driveModel(), context_.viewerTables(), context_.drive, *drive_, *report_, clock_};
 }
 
-void FraWindow::tell(std::int32_t message, bool programTitle) {
-  services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk,
-                         programTitle ? QString() : windowTitle(), this);
+void FraWindow::tell(std::int32_t message, bool programTitle, const std::string& reason) {
+  std::string text = services::csGetMsgText(message);
+  if (!reason.empty()) text += "\n" + reason;
+  services::wShowMessage(services::uiText(text), services::kMbOk, programTitle ? QString() : windowTitle(), this);
 }
 
 void FraWindow::afterCsvLoaded() {
@@ -419,12 +420,11 @@ void FraWindow::dropFiles(const std::vector<std::string>& files) {
   if (plan.csvFile.empty()) return;
   // A file read while a sweep runs would mix its points with the sweep's.
   if (measurement_->boAction()) return;
-  if (!boLoadFraCsv(measurement_->data(), plan.csvFile)) {
-    tell(kMsgReadFailed);
-    // Nothing of the file stays: the charts and the enables show the empty buffer.
-    drawBothInFull();
-    enableKey_ = -1;
-    showState();
+  std::string why;
+  if (!boLoadFraCsv(measurement_->data(), plan.csvFile, &why)) {
+    // The reason tells the user what to change; the points and the charts
+    // stay as they were.
+    tell(kMsgReadFailed, false, why);
     return;
   }
   afterCsvLoaded();
@@ -440,7 +440,7 @@ void FraWindow::cmdParamLoadClick() {
 bool FraWindow::vLoadParamFile(const std::string& path) {
   datafile::DataFileReader reader(fileContext());
   if (reader.wLoadBackupText(datafile::kLoadChecked, txtView_, std::filesystem::path(path)) != 0) {
-    tell(kMsgReadFailed);
+    tell(kMsgReadFailed, false, reader.failure());
     return false;
   }
   panel_->boParamFileLoaded = true;

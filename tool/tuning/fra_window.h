@@ -106,7 +106,9 @@ class FraWindow : public FraWindowBase {
   void makeRegion(const char* name, std::int32_t left, std::int32_t right, std::initializer_list<QWidget*> members);
   QWidget* wizard() const;
   datafile::DataFileContext fileContext();
-  void tell(std::int32_t message, bool programTitle = false);
+  // Message `message` with the window's caption (or the program's) as title,
+  // and `reason`, when given, on a line under it.
+  void tell(std::int32_t message, bool programTitle = false, const std::string& reason = {});
   void afterCsvLoaded();
 
   bool online_ = false;

@@ -21,6 +21,7 @@
 #include "tool/tuning/program_filter_link.h"
 #include "tool/tuning/program_wizard_link.h"
 #include "tool/tuning/wizard_layout.h"
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/lamp_pictures.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
@@ -154,10 +155,7 @@ void WizardWindow::fillLabels() {
     box->setReadOnly(true);
     const QString label =
         services::uiText(model::csGetParamLabel(context_.driveModel(), l.number, context_.drive.wDriveKindValue));
-    box->setText(label);
-    // A label longer than its box shows whole as the box's tool tip.
-    box->setToolTip(label);
-    box->setCursorPosition(0);
+    ui::showName(*box, label);
   }
 }
 

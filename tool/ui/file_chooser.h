@@ -4,7 +4,10 @@
 // a starting folder, a filter as the language tables write it ("Parameter
 // files (*.prm)|*.prm", turned into a Qt filter by qtFileFilter) and a
 // proposed name. The program uses the Qt file dialog; tests set a chooser of
-// their own and choose files without a dialog. UI thread only.
+// their own and choose files without a dialog. Whichever chooser answers, no
+// save dialog is proposed a file of the shipped data set (saveProposal): the
+// windows' own save commands cannot replace the data the program runs on.
+// UI thread only.
 
 #include <string>
 #include <string_view>
@@ -38,7 +41,15 @@ class DialogFileChooser final : public FileChooser {
                        const std::string& proposed) override;
 };
 
-// The chooser the windows use: the dialogs, unless one was set.
+// The name a save dialog starting in `folder` is proposed: `proposed`, or ""
+// when it names a file of the shipped data set (services::boShippedDataFile;
+// a name without a folder counts in `folder`), so that the dialog starts in
+// its folder with no name. The windows keep the name of the file they last
+// read, which may be one of the data set's (a template or a preset).
+std::string saveProposal(const std::string& folder, const std::string& proposed);
+
+// The chooser the windows use: the dialogs, unless one was set; its save
+// dialogs are proposed saveProposal's name.
 FileChooser& fileChooser();
 // Sets the chooser (null: the dialogs again). It must outlive its use.
 void setFileChooser(FileChooser* chooser);

@@ -1,7 +1,10 @@
 #include "tool/ui/report_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/twips.h"
 
 namespace tev::ui {
@@ -54,6 +57,21 @@ void ReportView::setColumnWidthTwips(int column, int twips) {
 }
 
 int ReportView::columnWidthTwips(int column) const { return pixelsToTwips(columnWidth(column)); }
+
+bool ReportView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeWidget::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex index = indexAt(help->pos());
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const QRect cell = visualRect(index);
+  if (text.isEmpty() || cellWidthNeeded(*this, text) <= cell.width()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, viewport(), cell);
+  }
+  return true;
+}
 
 QTreeWidgetItem* ReportView::addItem(const QString& key, const QString& text, const QStringList& subItems) {
   auto* item = new QTreeWidgetItem(QStringList{text} + subItems);

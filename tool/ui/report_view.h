@@ -5,7 +5,8 @@
 // view's width by themselves). One item at most is selected, and the whole
 // row shows the selection; nothing is selected until the user or the window
 // selects an item. Each item carries a key of its own; keys need not be
-// unique. No sorting: items stay in the order they were added.
+// unique. No sorting: items stay in the order they were added. A text its
+// column is too narrow for shows whole as the cell's tool tip.
 
 #include <QString>
 #include <QTreeWidget>
@@ -46,6 +47,9 @@ class ReportView final : public QTreeWidget {
  signals:
   // The user clicked an item, or the selection moved to another item.
   void itemChosen(QTreeWidgetItem* item);
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
 
  private:
   std::vector<QString> keys_;

@@ -24,13 +24,20 @@
 // A window joins the suite by a row of kWindows.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,6 +45,13 @@
 #include <vector>
 
 #include "tests/tool/desktop/desktop_fixture.h"
+#include "tool/services/datafile/data_file_reader.h"
+#include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/datafile/text_buffer.h"
+#include "tool/services/datafile/viewer_tables.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
+#include "tool/ui/file_chooser.h"
+#include "tool/ui/grid/record_grid.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/reference_lists.h"
@@ -258,6 +272,200 @@ INSTANTIATE_TEST_SUITE_P(Lists, ReferenceListClicks, ::testing::ValuesIn(kRefere
                          [](const ::testing::TestParamInfo<ReferenceListRow>& info) {
                            return std::string(info.param.name);
                          });
+
+// Offline file work as a user does it, with the program's own message box
+// and the real file dialogs on the desktop: the operation table window's
+// New then Save never offers the family's shipped template (the dialog
+// starts in the PARAM folder without a name, Enter alone saves nothing, a
+// typed name lands there), and closing the table window or the I/O
+// assignment window with changes not yet saved asks first: Cancel keeps the
+// window and its changes, No drops them, Yes saves them.
+class OfflineFileWork : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(setUpDesktop(50, true));
+    // The user answers every modal window here.
+    modalWatch.stop();
+    services::setMessageBoxPresenter(std::make_shared<windows::MsgBoxPresenter>());
+    ui::setFileChooser(nullptr);
+  }
+  void TearDown() override {
+    services::setMessageBoxPresenter(messages);
+    DesktopTest::TearDown();
+  }
+
+  // What the user met in the modal windows of one step.
+  struct Met {
+    std::vector<std::string> folders;  // each file dialog's folder and proposed name
+    std::vector<std::string> names;
+    std::vector<std::string> messages;  // each message box's text
+  };
+
+  // Runs `step` (a click that opens modal windows) and answers them as they
+  // come: a file dialog by `name` (typed over its name, then Enter; "" keeps
+  // the name it proposes, Enter again), a message box by the button of the
+  // next answer in `buttons` (cmdYes, cmdNo or cmdCancel) that it offers,
+  // else by OK.
+  Met answering(const std::function<void()>& step, const std::string& name, std::deque<const char*> buttons) {
+    Met met;
+    QPointer<QWidget> handled;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible() || modal == handled) return;
+      handled = modal;
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        met.folders.push_back(dialog->directory().absolutePath().toStdString());
+        met.names.push_back(edit ? edit->text().toStdString() : std::string("?"));
+        if (!edit) {
+          dialog->reject();
+          return;
+        }
+        // Enter on the name as proposed first: an empty name saves nothing.
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible() && !name.empty()) {
+          edit->setText(QString::fromStdString(name));
+          QTest::keyClick(edit, Qt::Key_Return);
+        }
+        if (dialog->isVisible()) dialog->reject();
+      } else if (auto* box = qobject_cast<windows::MsgBoxWindow*>(modal)) {
+        met.messages.push_back(box->findChild<QLabel*>(QStringLiteral("lblMsg"))->text().toStdString());
+        // The next answer when the box offers it; a box of OK alone (a
+        // report) is answered OK and keeps the answer for the next box.
+        auto* pressed = buttons.empty() ? nullptr : box->findChild<QPushButton*>(QLatin1String(buttons.front()));
+        if (pressed && pressed->isVisible()) {
+          buttons.pop_front();
+        } else {
+          pressed = box->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+        }
+        if (pressed && pressed->isVisible()) {
+          QTest::mouseClick(pressed, Qt::LeftButton);
+        } else {
+          ADD_FAILURE() << "the message box offers no answer of the user's: " << met.messages.back();
+          for (const char* any : {"cmdNo", "cmdCancel"}) {
+            auto* b = box->findChild<QPushButton*>(QLatin1String(any));
+            if (b && b->isVisible()) {
+              b->click();
+              break;
+            }
+          }
+        }
+      }
+    });
+    user.start();
+    step();
+    user.stop();
+    return met;
+  }
+
+  static std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path familyData(const char* sub) const { return data.path() / "J6" / sub; }
+  static bool closed(const QPointer<ui::ToolWindow>& w) { return !w || w->closing(); }
+};
+
+TEST_F(OfflineFileWork, NewThenSaveKeepsTheTemplateAndCloseAsksForChangesNotYetSaved) {
+  // Offline work on the J6 family, as the drive-type dialog leaves it.
+  startWindow();
+  context.drive.wDriveFamily = 0;
+  context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
+  window->model().ChangeMenu();
+  const std::filesystem::path templateFile = familyData("DAT") / "TEMPLATE.TBL";
+  const std::string shipped = bytesOf(templateFile);
+  ASSERT_FALSE(shipped.empty());
+  const std::string saved = services::csGetMsgText(9);
+
+  // The operation tables: New, then Save with Enter, then a typed name.
+  QPointer<ui::ToolWindow> tables = openThroughMenu("cmdSetTable", "frmSetTable");
+  ASSERT_TRUE(tables);
+  // New asks nothing (a question would be answered No).
+  Met met = answering([] { press("frmSetTable", "cmdNew"); }, "", {"cmdNo"});
+  EXPECT_TRUE(met.messages.empty());
+  ASSERT_TRUE(buttonOf("frmSetTable", "cmdSave")->isEnabled());
+  // Yes, should the dialog offer an existing file to overwrite.
+  met = answering([] { press("frmSetTable", "cmdSave"); }, "mine", {"cmdYes"});
+  ASSERT_EQ(met.folders.size(), 1u) << "one save dialog";
+  EXPECT_EQ(met.folders[0], familyData("PARAM").string());
+  EXPECT_EQ(met.names[0], "") << "no name proposed after New";
+  EXPECT_EQ(bytesOf(templateFile), shipped) << "the shipped template is left as it was";
+  EXPECT_TRUE(std::filesystem::exists(familyData("PARAM") / "mine.tbl"));
+  EXPECT_EQ(met.messages, std::vector<std::string>{saved});
+
+  // A change (Delete on table 3), then Close: Cancel keeps the window, No closes it.
+  auto* grid = tables->findChild<ui::RecordGrid*>(QStringLiteral("lstTable"));
+  ASSERT_NE(grid, nullptr);
+  tables->activateWindow();
+  grid->setFocus();
+  grid->setRow(4);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  const std::string question = services::csGetMsgText(80);
+  met = answering([] { press("frmSetTable", "cmdClose"); }, "", {"cmdCancel"});
+  EXPECT_EQ(met.messages, std::vector<std::string>{question});
+  EXPECT_FALSE(closed(tables)) << "Cancel keeps the window";
+  met = answering([] { press("frmSetTable", "cmdClose"); }, "", {"cmdNo"});
+  EXPECT_EQ(met.messages, std::vector<std::string>{question});
+  ASSERT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmSetTable"); }, kWaitMs)) << "No closes it";
+
+  // The I/O assignment of a file of the user's: a negative-logic box
+  // unticked, Close, Yes: the save dialog proposes the file, Enter, Yes to
+  // overwriting it; the file holds the change.
+  const std::filesystem::path ioFile = familyData("PARAM") / "drive.ioc";
+  {
+    model::BlockBitTable<model::IoAssign> in{};
+    model::BlockBitTable<model::IoAssign> out{};
+    for (int k = 0; k < 8; ++k) {
+      model::IoAssign& r = in.at(0, k);
+      r.boAssign = model::kFlagOn;
+      r.hLBit = static_cast<std::int16_t>(k);
+      r.boLogic = model::flagOf(k != 1);
+    }
+    datafile::StringTextBuffer buffer;
+    datafile::OfflineDrive drive;
+    datafile::DataFileUi ui;
+    datafile::SystemClock clock;
+    datafile::ViewerTables viewer;
+    datafile::DataFileWriter writer({context.driveModel(), viewer, context.drive, drive, ui, clock});
+    writer.vWriteBackupHeader(buffer);
+    writer.vWriteBackupDate(buffer);
+    writer.vWriteIoSection(buffer, 8, 0, in, out, 0, 0);
+    ASSERT_EQ(datafile::wSaveBackupText(buffer, ioFile), 0);
+  }
+  QPointer<ui::ToolWindow> assignment = openThroughMenu("cmdSetIO", "frmSetIO");
+  ASSERT_TRUE(assignment);
+  met = answering([] { press("frmSetIO", "cmdLoad"); }, ioFile.string(), {});
+  ASSERT_TRUE(buttonOf("frmSetIO", "cmdSave")->isEnabled()) << "the file is open";
+  auto* negative = assignment->controls().get<QCheckBox>("chkPNaga", 1);
+  ASSERT_TRUE(negative->isVisible() && negative->isChecked());
+  assignment->activateWindow();
+  QTest::mouseClick(negative, Qt::LeftButton, {}, negative->rect().center());
+  ASSERT_FALSE(negative->isChecked());
+  met = answering([] { press("frmSetIO", "cmdClose"); }, "", {"cmdCancel"});
+  EXPECT_EQ(met.messages, std::vector<std::string>{services::csGetMsgText(81)});
+  EXPECT_FALSE(closed(assignment)) << "Cancel keeps the window";
+  EXPECT_FALSE(negative->isChecked()) << "and the change";
+  met = answering([] { press("frmSetIO", "cmdClose"); }, "", {"cmdYes", "cmdYes"});
+  ASSERT_EQ(met.folders.size(), 1u) << "the save dialog";
+  EXPECT_EQ(met.names[0], ioFile.filename().string()) << "the file opened";
+  EXPECT_EQ(met.messages,
+            (std::vector<std::string>{services::csGetMsgText(81), services::csGetMsgText(8), saved}));
+  ASSERT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmSetIO"); }, kWaitMs)) << "Yes closes it";
+  // The file read back: input bit 1 of positive logic now.
+  model::IoModel& io = context.driveModel().io;
+  io.udIoAssignIn = {};
+  datafile::StringTextBuffer buffer;
+  datafile::OfflineDrive drive;
+  datafile::DataFileUi ui;
+  datafile::SystemClock clock;
+  datafile::ViewerTables viewer;
+  datafile::DataFileReader reader({context.driveModel(), viewer, context.drive, drive, ui, clock});
+  ASSERT_EQ(reader.wLoadBackupText(datafile::kLoadLive, buffer, ioFile), 0) << reader.failure();
+  EXPECT_EQ(io.udIoAssignIn.at(0, 1).boLogic, model::kFlagOn);
+}
 
 // The main window's controls that the connection state decides, against the
 // connected state: every departure seen, with the moment it was seen.

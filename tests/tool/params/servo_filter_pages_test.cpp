@@ -1,17 +1,19 @@
 // The servo-gain and filter pages in offline work, on the offscreen
 // platform: edits change the value table only, with the flags each page
-// sets offline, the filter page's order and preset rules, and screenshots
-// of both pages.
+// sets offline, the filter page's order and preset rules, the name boxes'
+// whole labels as their tool tips, and screenshots of both pages.
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <numeric>
 
+#include "tests/support/tool_tips.h"
 #include "tests/tool/params/offline_editor_fixture.h"
 #include "tool/params/filter_page.h"
+#include "tool/params/monitor_page.h"
 #include "tool/params/servo_page.h"
 
 namespace tev::params::testing {
@@ -201,25 +203,15 @@ TEST_F(PagesOfflineTest, ServoNamesShowWholeOrAsTheirToolTip) {
   for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
     context.settings.wLanguage = language;
     ASSERT_EQ(model::wLoadParamCsv(context.driveModel(), model::definitionSource(0, language)), 0);
+    context.driveModel().params.vMergeParamList();
     ASSERT_NO_FATAL_FAILURE(openLoaded({{110, 15}}));
     ASSERT_EQ(state().wPageNo, kPageServo);
     for (int row = 0; row < kServoRows; ++row) {
       QLineEdit* box = servo().nameBox(row);
       const std::string name = box->text().toStdString() + " (language " + std::to_string(language) + ")";
       ASSERT_FALSE(box->text().isEmpty()) << row;
-      // A name shown whole is not scrolled: from its start to its end the
-      // cursor moves by the whole text's width.
-      const auto cursorX = [box](int position) {
-        box->setCursorPosition(position);
-        (void)box->grab();
-        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-      };
-      const int start = cursorX(0);
-      const bool whole = cursorX(static_cast<int>(box->text().size())) - start ==
-                         QFontMetrics(box->font()).horizontalAdvance(box->text());
-      box->setCursorPosition(0);
       if (box->text().startsWith(QStringLiteral("#004"))) {
-        EXPECT_TRUE(whole) << name;
+        EXPECT_TRUE(tev::testing::showsWholeText(*box)) << name;
       }
       EXPECT_EQ(box->toolTip(), box->text()) << name;
       QWidget* last = servo().plusButton(row) ? static_cast<QWidget*>(servo().plusButton(row)) : servo().valueBox(row);
@@ -234,6 +226,65 @@ TEST_F(PagesOfflineTest, ServoNamesShowWholeOrAsTheirToolTip) {
       }
     }
     shoot(language == services::kLanguageEnglish ? "set_param_servo_page_en.png" : "set_param_servo_page_ja.png");
+    delete editor.data();
+  }
+}
+
+// Every name box of the servo-gain, filter and monitor-output pages shows its
+// label from the start, where the number stands, and carries the whole label
+// as its tool tip, in English and in Japanese. On the filter page the
+// parameters of one filter begin alike ("#020  Notch filter 1 frequency",
+// "#021  Notch filter 1 Q"): each name shows whole there, so that they read
+// apart without the tip. Pictures of the filter page with the tip of #020
+// showing.
+TEST_F(PagesOfflineTest, NameBoxesCarryTheirWholeLabelAsToolTip) {
+  struct Page {
+    const char* name;
+    std::int32_t page;
+    std::vector<int> rows;
+    std::function<QLineEdit*(int row)> box;
+    bool whole;  // every name shows whole at the page's size
+  };
+  const auto rows = [](int count) {
+    std::vector<int> all(static_cast<std::size_t>(count));
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+  };
+  const Page pages[] = {
+      {"servo gains", kPageServo, rows(kServoRows), [this](int row) { return servo().nameBox(row); }, false},
+      {"filters", kPageFilter, rows(kFilterRows), [this](int row) { return filter().nameBox(row); }, true},
+      {"monitor outputs", kPageMonitor, {1, 2},
+       [this](int row) { return static_cast<MonitorPage*>(model().page(kPageMonitor))->summary(row); }, false},
+  };
+  const std::pair<std::int32_t, const char*> languages[] = {{services::kLanguageEnglish, "en"},
+                                                            {services::kLanguageJapanese, "ja"}};
+  for (const auto& [language, suffix] : languages) {
+    context.settings.wLanguage = language;
+    const model::DefinitionSource source = model::definitionSource(0, language);
+    ASSERT_EQ(model::wLoadParamCsv(context.driveModel(), source), 0);
+    context.driveModel().params.vMergeParamList();
+    ASSERT_EQ(model::wLoadMonitorCsv(context.driveModel(), source), 0);
+    context.driveModel().monitors.vMergeMonitorList();
+    ASSERT_NO_FATAL_FAILURE(openLoaded({{110, 15}, {98, 0x10000 | 0x20000 | 0x40000 | 0x200000 | 0x800000}, {32, 302}}));
+    for (const Page& p : pages) {
+      editor->tabStrip()->setCurrentIndex(p.page - 1);
+      ASSERT_EQ(state().wPageNo, p.page) << p.name;
+      for (const int row : p.rows) {
+        QLineEdit* box = p.box(row);
+        const std::string name = std::string(p.name) + " " + suffix + ": " + box->text().toStdString();
+        ASSERT_FALSE(box->text().isEmpty()) << name;
+        EXPECT_TRUE(box->text().startsWith(QLatin1Char('#'))) << name;
+        EXPECT_EQ(box->cursorPosition(), 0) << name << ": shown from its start";
+        EXPECT_EQ(tev::testing::hoverToolTip(*box), box->text()) << name;
+        if (p.whole) {
+          EXPECT_TRUE(tev::testing::showsWholeText(*box)) << name;
+        }
+      }
+    }
+    showFilter();
+    ASSERT_EQ(tev::testing::hoverToolTip(*filter().nameBox(0)), filter().nameBox(0)->text());
+    tev::testing::saveScreenshotWithToolTip(*editor, std::string("set_param_filter_page_tip_") + suffix + ".png");
+    QToolTip::hideText();
     delete editor.data();
   }
 }

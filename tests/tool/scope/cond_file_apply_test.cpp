@@ -110,6 +110,7 @@ TEST_F(CondFiles, SamplesReachTheShownFrameWithDataOnly) {
   setGoldenSamples();
   ASSERT_EQ(write("data.cnd", "", "", true), 0);
   const ScopeDisplayBuffer saved = scope->udScopeSaveBuf;
+  scope->udScopeSaveBuf.clear();
   scope->udScopeShownBuf.clear();
   scope->udScopeShownBuf.channels[3].raw[50] = 99;
   scope->udScopeShownBuf.channels[3].empty[50] = kFlagOff;
@@ -124,9 +125,12 @@ TEST_F(CondFiles, SamplesReachTheShownFrameWithDataOnly) {
   for (std::size_t ch = 0; ch < kScopeChannels; ++ch) {
     for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
       SCOPED_TRACE(std::to_string(ch) + " slot " + std::to_string(slot));
-      EXPECT_EQ(scope->udScopeShownBuf.channels[ch].empty[slot], saved.channels[ch].empty[slot]);
-      if (saved.channels[ch].empty[slot] == 0) {
-        EXPECT_EQ(scope->udScopeShownBuf.channels[ch].raw[slot], saved.channels[ch].raw[slot]);
+      // The frame shown is the frame a save stores.
+      for (const ScopeDisplayBuffer* frame : {&scope->udScopeShownBuf, &scope->udScopeSaveBuf}) {
+        EXPECT_EQ(frame->channels[ch].empty[slot], saved.channels[ch].empty[slot]);
+        if (saved.channels[ch].empty[slot] == 0) {
+          EXPECT_EQ(frame->channels[ch].raw[slot], saved.channels[ch].raw[slot]);
+        }
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "tests/tool/scope/channel_checks.h"
 #include "tests/tool/scope/cond_fixture.h"
 #include "tool/services/common/system_message.h"
+#include "tool/services/lang/language.h"
 
 namespace tev::scope::testing {
 namespace {
@@ -62,6 +63,16 @@ constexpr std::string_view kPreset =
     " CH4  | --- |----------------------------|----------------------------|--------------\n"
     "\n";
 
+// `given` data rows, then rows "i, i, i, i" up to 100.
+std::string dataRows(std::string_view given, int count) {
+  std::string text = "{Data}\n" + std::string(given);
+  for (int i = count; i < 100; ++i) {
+    const std::string r = std::to_string(i);
+    text += "  " + r + ",  " + r + ",  " + r + ",  " + r + "\n";
+  }
+  return text;
+}
+
 struct ReadCase {
   const char* name;
   friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -111,19 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CondRead,
     ::testing::Values(
         ReadCase{"ExpandValueRowsAreNotRead",
-                 "{Data}\n 1, 2, 3, 4\n 5, S, 7, 8\n\n{ExpandValue}\n 9, 9, 9, 9\n"
-                 " CH2  | 306 |1/8192                      |1/8192                      |9.0\n",
+                 least(dataRows(" 1, 2, 3, 4\n 5, S, 7, 8\n", 2) +
+                       "\n{ExpandValue}\n 9, 9, 9, 9\n"
+                       " CH2  | 306 |1/8192                      |1/8192                      |9.0\n"),
                  false, true,
                  [](const Oscillo& s) {
-                   EXPECT_EQ(s.wLoadedRows, 2);
+                   EXPECT_EQ(s.wLoadedRows, 100);
                    EXPECT_EQ(s.udLoadedBuf.channels[0].raw[1], 5);
                    EXPECT_EQ(s.udLoadedBuf.channels[1].empty[1], kFlagOn);
-                   EXPECT_EQ(s.udLoadedBuf.channels[0].empty[2], kFlagOn);
+                   EXPECT_EQ(s.udLoadedBuf.channels[0].raw[2], 2);
                    EXPECT_EQ(s.udLoadedChannels[1].udConvert.wNo, 0);
                    EXPECT_EQ(s.udLoadedChannels[1].udConvert.dMultiplier, 0.0);
                  }},
         ReadCase{"AutoLineLeavesTheRestAtItsDefaults",
-                 "{Trigger}\n 200   | AUTO   | FALL | CH3  | 55.0       | 7\n", false, false,
+                 least("{Trigger}\n 200   | AUTO   | FALL | CH3  | 55.0       | 7\n"), false, false,
                  [](const Oscillo& s) {
                    const ScopeTriggerSetting& t = s.udLoadedTrigger;
                    EXPECT_EQ(t.wTimeDiv, 200);
@@ -133,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(t.dTrigLevel, 0.0);
                    EXPECT_EQ(t.wTrigPosi, 0);
                  }},
-        ReadCase{"UnknownModeLetterReadsAsAuto", "{Trigger}\n 20    | X      | FALL | CH3  | 55.0       | 7\n", false,
+        ReadCase{"UnknownModeLetterReadsAsAuto", least("{Trigger}\n 20    | X      | FALL | CH3  | 55.0       | 7\n"), false,
                  false,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.udLoadedTrigger.wTimeDiv, 20);
@@ -141,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedTrigger.wTrigCh, 0);
                  }},
         ReadCase{"TriggerChannelOtherThanChIsRecordFour",
-                 "{Trigger}\n 10    | NORMAL | RIZE | MATH | -3.5       | 2\n", false, false,
+                 least("{Trigger}\n 10    | NORMAL | RIZE | MATH | -3.5       | 2\n"), false, false,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.udLoadedTrigger.wTrigMode, 1);
                    EXPECT_EQ(s.udLoadedTrigger.wTrigEdge, 1);
@@ -149,16 +161,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedTrigger.dTrigLevel, -3.5);
                    EXPECT_EQ(s.udLoadedTrigger.wTrigPosi, 2);
                  }},
-        ReadCase{"NoCursorSectionLeavesCursorsOff", std::string(kPreset.substr(0, kPreset.find("{Cursor}"))), false,
+        ReadCase{"NoCursorSectionLeavesCursorsOff",
+                 std::string(kPreset.substr(0, kPreset.find("{Cursor}"))) +
+                     std::string(kPreset.substr(kPreset.find("{Expand}"))),
+                 false,
                  false, [](const Oscillo& s) { EXPECT_EQ(s.udLoadedTrigger.boCursor, 0); }},
-        ReadCase{"CursorOffLineLeavesCursorsOff", "{Cursor}\n OFF     | DV   | CH2  | 75      | 210    \n", false,
+        ReadCase{"CursorOffLineLeavesCursorsOff", least("{Cursor}\n OFF     | DV   | CH2  | 75      | 210    \n"), false,
                  false,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.udLoadedTrigger.boCursor, 0);
                    EXPECT_EQ(s.udLoadedTrigger.wCursorMode, 0);
                    EXPECT_EQ(s.udLoadedTrigger.wCursor1, 0);
                  }},
-        ReadCase{"TimeCursors", "{Cursor}\n ON      | DT   |      | 12      | 288    \n", false, false,
+        ReadCase{"TimeCursors", least("{Cursor}\n ON      | DT   |      | 12      | 288    \n"), false, false,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.udLoadedTrigger.boCursor, kFlagOn);
                    EXPECT_EQ(s.udLoadedTrigger.wCursorMode, 0);
@@ -166,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedTrigger.wCursor1, 12);
                    EXPECT_EQ(s.udLoadedTrigger.wCursor2, 288);
                  }},
-        ReadCase{"MemoLineStartingWithHashIsDropped", "{Memo}\nfirst\n#dropped\n second\n", false, false,
+        ReadCase{"MemoLineStartingWithHashIsDropped", least("{Memo}\nfirst\n#dropped\n second\n"), false, false,
                  [](const Oscillo& s) { EXPECT_EQ(s.csLoadedMemo[0], "first\r\n second\r\n"); }},
         ReadCase{"TitleOnlyFillsTitlesAndConversionFields", std::string(kPreset) + rows(3), true, true,
                  [](const Oscillo& s) {
@@ -228,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedTrigger.wCursorCh, 1);
                  }},
         ReadCase{"OutOfRangeChannelsChangeNothing",
-                 "{Wave Set}\n"
+                 least("{Wave Set}\n"
                  " CH5  | 300 | A   | 2    | T     | 1000.0     -12.5     \n"
                  " CH0  | 300 | D   | 2    | T     | T000 T105 F200 T312 F400 F500 F600 F700\n"
                  " MATH | 99  |     | 5    | T     | 2000.0     1.5        /\n"
@@ -238,9 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "{Cursor}\n ON      | DV   | CH0  | 75      | 210    \n"
                  "{Expand}\n"
                  " CH5  | 302 |100/4096                    |100/4096                    |0.025\n"
-                 " CH9  | 302 |100/4096                    |100/4096                    |0.025\n",
+                 " CH9  | 302 |100/4096                    |100/4096                    |0.025\n"),
                  false, false, expectEmptyLoadedSettings},
-        ReadCase{"HundredFiftyDataRowsKeepHundred", rows(150), false, true,
+        ReadCase{"HundredFiftyDataRowsKeepHundred", least(rows(150)), false, true,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.wLoadedRows, 100);
                    EXPECT_EQ(s.udLoadedBuf.channels[3].raw[99], 99);
@@ -248,24 +263,26 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udLoadedBuf.channels[3].raw[100], 0);
                    EXPECT_EQ(s.udLoadedBuf.channels[4].empty[0], kFlagOn);
                  }},
-        ReadCase{"DataRowsWithoutDataFlagAreSkipped", rows(5), false, false,
+        ReadCase{"DataRowsWithoutDataFlagAreSkipped", least(rows(5)), false, false,
                  [](const Oscillo& s) {
                    EXPECT_EQ(s.wLoadedRows, 0);
                    EXPECT_EQ(s.udLoadedBuf.channels[0].empty[0], kFlagOn);
                  }},
-        ReadCase{"DataFields", "{Data}\n   12.6,        S,  -7\n  3\n", false, true,
+        ReadCase{"DataFields", least(dataRows("   12.6,        S,  -7,   S\n  3, 12.5, 13.5, xS\n", 2)), false, true,
                  [](const Oscillo& s) {
-                   EXPECT_EQ(s.wLoadedRows, 2);
+                   EXPECT_EQ(s.wLoadedRows, 100);
                    EXPECT_EQ(s.udLoadedBuf.channels[0].raw[0], 13);
                    EXPECT_EQ(s.udLoadedBuf.channels[1].empty[0], kFlagOn);
                    EXPECT_EQ(s.udLoadedBuf.channels[2].raw[0], -7);
                    EXPECT_EQ(s.udLoadedBuf.channels[2].empty[0], 0);
                    EXPECT_EQ(s.udLoadedBuf.channels[3].empty[0], kFlagOn);
                    EXPECT_EQ(s.udLoadedBuf.channels[0].raw[1], 3);
-                   EXPECT_EQ(s.udLoadedBuf.channels[1].empty[1], kFlagOn);
+                   EXPECT_EQ(s.udLoadedBuf.channels[1].raw[1], 12) << "halves to the even integer";
+                   EXPECT_EQ(s.udLoadedBuf.channels[2].raw[1], 14);
+                   EXPECT_EQ(s.udLoadedBuf.channels[3].empty[1], kFlagOn) << "a field ending in S";
                  }},
         ReadCase{"ExpandNumberNotInTheListTakesTheLinesFormulaTextAndMultiplier",
-                 "{Expand}\n CH1  | 999 |9/9                         |18/2                        |2.5\n", false, false,
+                 least("{Expand}\n CH1  | 999 |9/9                         |18/2                        |2.5\n"), false, false,
                  [](const Oscillo& s) {
                    const model::ExtMonitorDef& x = s.udLoadedChannels[0].udConvert;
                    EXPECT_EQ(x.wNo, 1999);
@@ -283,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                    x.dMultiplier = 3.0;
                  }},
         ReadCase{"ExpandTakesTheListsTextsNotTheUnits",
-                 "{Expand}\n"
-                 " CH4  | 302 |1/1                         |1/1                         |  0.024414  \n",
+                 least("{Expand}\n"
+                       " CH4  | 302 |1/1                         |1/1                         |  0.024414  \n"),
                  false, false,
                  [](const Oscillo& s) {
                    const model::ExtMonitorDef& x = s.udLoadedChannels[3].udConvert;
@@ -338,9 +355,9 @@ TEST_F(CondFiles, SamePresetReadsAlikeInUtf16ShiftJisAndUtf8) {
 }
 
 TEST_F(CondFiles, EachReadStartsFromAnEmptyCopy) {
-  writeUtf16("full.cnd", std::string(kPreset) + rows(4));
+  writeUtf16("full.cnd", std::string(kPreset) + rows(100));
   ASSERT_EQ(read("full.cnd", false, true), 0);
-  writeUtf16("small.cnd", "{Title}\n!Small\n");
+  writeUtf16("small.cnd", least("{Title}\n!Small\n"));
   ASSERT_EQ(read("small.cnd", false, true), 0);
   EXPECT_EQ(scope->csLoadedTitle[0], "");
   EXPECT_EQ(scope->csLoadedTitle[1], "Small");
@@ -354,30 +371,56 @@ TEST_F(CondFiles, EachReadStartsFromAnEmptyCopy) {
   EXPECT_EQ(scope->udLoadedChannels[2].udConvert.wNo, 1302);
 }
 
-TEST_F(CondFiles, VisiblePlotIsResetBeforeEachRead) {
+TEST_F(CondFiles, ReadingLeavesThePlotAlone) {
   context.plot = &plot;
   writeUtf16("a.cnd", kPreset);
-  ASSERT_EQ(read("a.cnd", true, false), 0);
-  EXPECT_EQ(calls, (WindowCalls{{"plot.ResetGraph", false}}));
-  calls.clear();
-  plot.visible = false;
-  ASSERT_EQ(read("a.cnd", true, false), 0);
+  ASSERT_EQ(read("a.cnd", false, true), 0);
+  writeUtf16("b.cnd", "not a condition file\n");
+  ASSERT_EQ(read("b.cnd", false, true), -1);
   EXPECT_TRUE(calls.empty());
 }
 
-// A file that cannot be read: -1 after the visible plot's reset; nothing is
-// applied, so the live settings and the shown frame stay.
-struct UnreadableCase {
+// A file the reader refuses: -1 with the reason; the loaded copy keeps the
+// file read before, and the live settings and the shown frame stay.
+struct RefusedCase {
   const char* name;
-  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
   std::function<void(const std::filesystem::path&)> make;
-  int messages;  // refusals the text reader shows
+  std::string reason;  // in English
+  bool titleOnly = false;
+  int messages = 0;  // refusals the text reader shows
 };
 
-class CondUnreadable : public CondFiles, public ::testing::WithParamInterface<UnreadableCase> {};
+std::function<void(const std::filesystem::path&)> utf16(std::string text) {
+  return [text](const std::filesystem::path& p) { writeFixture(p, utf16File(crlf(text))); };
+}
+// `text` with `from` replaced by `to` once.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+std::string presetWith(std::string_view from, std::string_view to) { return replaced(std::string(kPreset), from, to); }
 
-TEST_P(CondUnreadable, FailsAndKeepsTheLiveState) {
-  const UnreadableCase& c = GetParam();
+// With the sample data set's messages in English, for the reasons.
+class CondRefused : public CondFiles, public ::testing::WithParamInterface<RefusedCase> {
+ protected:
+  void SetUp() override {
+    texts.language = &language;
+    ASSERT_EQ(services::loadTextTableFile(texts.msg, std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "RES" / "MSG.CSV"),
+              -1);
+    previous = services::bindTextTables(&texts);
+  }
+  void TearDown() override { services::bindTextTables(previous); }
+
+  std::int32_t language = services::kLanguageEnglish;
+  services::TextTables texts;
+  services::TextTables* previous = nullptr;
+};
+
+TEST_P(CondRefused, SaysWhyAndChangesNothing) {
+  const RefusedCase& c = GetParam();
   int shown = 0;
   services::setSystemMessageHandler([&](std::string_view, std::string_view message) {
     EXPECT_EQ(message, services::kEucRefusedMessage);
@@ -386,33 +429,84 @@ TEST_P(CondUnreadable, FailsAndKeepsTheLiveState) {
   setGoldenSetting();
   setGoldenSamples();
   scope->udScopeShownBuf = scope->udScopeSaveBuf;
+  writeUtf16("good.cnd", std::string(kPreset) + rows(100));
+  ASSERT_EQ(read("good.cnd", false, true), 0);
+  const LoadedImage loaded = imageOf(*scope);
+  const ScopeDisplayBuffer loadedSamples = scope->udLoadedBuf;
   const ScopeChannels channels = scope->udScopeChannels;
   const ScopeTriggerSetting trigger = scope->udScopeTrigger;
-  const ScopeDisplayBuffer shown_before = scope->udScopeShownBuf;
+  const ScopeDisplayBuffer shownBefore = scope->udScopeShownBuf;
   context.plot = &plot;
+  context.panel = &panel;
   c.make(file("bad.cnd"));
 
-  EXPECT_EQ(read("bad.cnd", false, true), -1);
+  std::string why;
+  EXPECT_EQ(wReadScopeCondFile(*scope, context, file("bad.cnd"), c.titleOnly, true, &why), -1);
   services::setSystemMessageHandler({});
-  EXPECT_EQ(calls, (WindowCalls{{"plot.ResetGraph", false}}));
+  EXPECT_EQ(why, c.reason);
+  EXPECT_TRUE(calls.empty()) << "the plot and the panel are not touched";
   EXPECT_EQ(shown, c.messages);
+  EXPECT_EQ(imageOf(*scope), loaded) << "the loaded copy keeps the file read before";
+  EXPECT_EQ(scope->udLoadedBuf, loadedSamples);
   for (std::size_t i = 0; i < kScopeChannels; ++i) expectSameChannel(scope->udScopeChannels[i], channels[i]);
   EXPECT_EQ(scope->udScopeTrigger, trigger);
-  EXPECT_EQ(scope->udScopeShownBuf, shown_before);
+  EXPECT_EQ(scope->udScopeShownBuf, shownBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CondUnreadable,
-    ::testing::Values(UnreadableCase{"Missing", [](const std::filesystem::path&) {}, 0},
-                      UnreadableCase{"Empty", [](const std::filesystem::path& p) { writeFixture(p, ""); }, 0},
-                      UnreadableCase{"Folder",
-                                     [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, 0},
-                      UnreadableCase{"EucCoded",
-                                     [](const std::filesystem::path& p) {
-                                       writeFixture(p, codePageFile(codepage::CodePage::EucJp, crlf(kPreset)));
-                                     },
-                                     1}),
-    [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+    Cases, CondRefused,
+    ::testing::Values(
+        RefusedCase{"Missing", [](const std::filesystem::path&) {}, "The file could not be opened."},
+        RefusedCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+                    "The file could not be opened."},
+        RefusedCase{"Empty", [](const std::filesystem::path& p) { writeFixture(p, ""); }, "The file is empty."},
+        RefusedCase{"BlankLinesOnly", utf16("\n  \n\n"), "The file is empty."},
+        RefusedCase{"EucCoded",
+                    [](const std::filesystem::path& p) {
+                      writeFixture(p, codePageFile(codepage::CodePage::EucJp, crlf(kPreset)));
+                    },
+                    "The file is not text in a coding the program reads.", false, 1},
+        RefusedCase{"ControlCharacter", utf16(presetWith("!Torque waveform", "!Torque\x01waveform")),
+                    "Line 3: the line holds characters that are not text."},
+        RefusedCase{"TextBeforeTheFirstSection", utf16("# a comment\nF,ReRef\n" + std::string(kPreset)),
+                    "Line 2: the file does not begin with a section of an oscilloscope condition file."},
+        RefusedCase{"UnknownFirstSection", utf16("{Parameter List}\n" + std::string(kPreset)),
+                    "Line 1: the file does not begin with a section of an oscilloscope condition file."},
+        RefusedCase{"NoWaveSet", utf16("{Title}\n!t\n{Trigger}\n 100   | AUTO   |\n"),
+                    "The file has no {Wave Set} section."},
+        RefusedCase{"NoTriggerLine", utf16(presetWith(" 50    | SINGLE | FALL | CH3  | 500.0      | 3\n", "")),
+                    "The {Trigger} section ends after 0 of 1 lines."},
+        RefusedCase{"NoExpandLineOfAConvertedChannel",
+                    utf16(presetWith(" CH3  | 302 |100/4096                    |100/4096                    |0.025\n",
+                                     "")),
+                    "The {Expand} section has no line for CH3."},
+        RefusedCase{"ShortDataSection", utf16(std::string(kPreset) + rows(40)),
+                    "The {Data} section ends after 40 of 100 lines."},
+        RefusedCase{"DataRowOfTwoFields", utf16(std::string(kPreset) + "{Data}\n 1, 2\n"),
+                    "Line 43: the line holds 2 of 4 fields."},
+        RefusedCase{"LineCutBeforeOffset", utf16(presetWith("| 1000.0     -12.5     ", "| 1000.0")),
+                    "Line 24: the line ends before OFFSET."},
+        RefusedCase{"TriggerLineCutBeforePosition", utf16(presetWith("| 500.0      | 3", "| 500.0")),
+                    "Line 31: the line ends before POSI."},
+        RefusedCase{"UnitDivNotANumber", utf16(presetWith("| 1000.0     -12.5", "| 1000,0     -12.5")),
+                    "Line 24: UNIT/DIV is not a number."},
+        RefusedCase{"TimeDivNotANumber", utf16(presetWith(" 50    | SINGLE", " 5O    | SINGLE")),
+                    "Line 31: TIME is not a number."},
+        RefusedCase{"CursorNotANumber", utf16(presetWith("| 75      |", "| 7x      |")),
+                    "Line 34: CURSOR1 is not a number."},
+        RefusedCase{"MultiplierNotANumber", utf16(presetWith("|0.025\n", "|zero\n")),
+                    "Line 39: Multiplier is not a number.", true},
+        RefusedCase{"DataFieldNotANumber", utf16(std::string(kPreset) + "{Data}\n 1, 2, x, 4\n" + rows(99).substr(7)),
+                    "Line 43: CH3 is not a number."},
+        RefusedCase{"HugeUnitDiv", utf16(presetWith("| 1000.0     -12.5", "| 1E+999     -12.5")),
+                    "Line 24: UNIT/DIV is out of range."},
+        RefusedCase{"HugeDataField",
+                    utf16(std::string(kPreset) + "{Data}\n 1, 99999999999999999999, 3, 4\n" + rows(99).substr(7)),
+                    "Line 43: CH2 is out of range."},
+        RefusedCase{"BitNumberBeyond31", utf16(presetWith("T312", "T332")), "Line 25: CONDITION is out of range."},
+        RefusedCase{"HugeMultiplierOfTheTriggerChannel", utf16(replaced(presetWith("|0.025\n", "|1E+308\n"), "500.0 ", "1E300 ")),
+                    "Line 31: LEVEL is out of range."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tev::scope::testing

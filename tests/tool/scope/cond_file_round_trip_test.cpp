@@ -296,7 +296,7 @@ TEST_F(CondRoundTrip, MemoOfEachLanguage) {
     }
   }
   // A file without a mark keeps reading as the Japanese memo.
-  writeUtf16("old.cnd", "{Memo}\nold memo\n");
+  writeUtf16("old.cnd", least("{Memo}\nold memo\n"));
   ASSERT_EQ(read("old.cnd", false, false), 0);
   EXPECT_EQ(scope->csLoadedMemo[0], "old memo\r\n");
   EXPECT_EQ(scope->csLoadedMemo[1], "");
@@ -315,6 +315,7 @@ TEST_F(CondRoundTrip, MemoSavedLoadedAndSavedInEachLanguage) {
 // A file of the earlier writer, whose MATH trigger and cursors read "CH5".
 TEST_F(CondRoundTrip, MathWrittenAsChannelFiveByEarlierFilesIsRead) {
   writeUtf16("ch5.cnd",
+             "{Wave Set}\n"
              "{Trigger}\n"
              " 20    | NORMAL | FALL | CH5  | 20.0       | 4\n"
              "{Cursor}\n"
@@ -514,7 +515,8 @@ TEST_F(CondRoundTrip, GeneratedSettingsReadBackEqual) {
 }
 
 // Files of the program with characters of their lines changed at random: what
-// the reader takes from them, the program saves so that it reads back equal.
+// the reader takes from them, the program saves so that it reads back equal;
+// the rest it refuses.
 TEST_F(CondRoundTrip, ChangedFilesReadBackEqualOnceSaved) {
   setGoldenSetting();
   setGoldenSamples();
@@ -558,7 +560,9 @@ TEST_F(CondRoundTrip, ChangedFilesReadBackEqualOnceSaved) {
       break;
     }
   }
-  EXPECT_GT(taken, 60);
+  // Many changes make a field that is no number, or a line end before one:
+  // the reader refuses those files.
+  EXPECT_GT(taken, 20);
 }
 
 }  // namespace

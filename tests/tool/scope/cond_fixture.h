@@ -91,6 +91,13 @@ inline std::string crlf(std::string_view text) {
   return out;
 }
 
+// The least a settings read takes: a {Wave Set} section and an AUTO {Trigger}
+// line. The sections of a case follow it; their lines come later and so decide.
+inline constexpr std::string_view kLeastCondFile =
+    "{Wave Set}\n"
+    "{Trigger}\n 100   | AUTO   |      |      |            |      \n";
+inline std::string least(std::string_view sections) { return std::string(kLeastCondFile) + std::string(sections); }
+
 // The line after `above` in the text, or "" when there is none.
 inline std::string lineAfter(const std::string& text, std::string_view above) {
   std::istringstream in(text);

@@ -548,7 +548,9 @@ TEST(PlotPipeline, ChartLayout) {
   EXPECT_EQ(h.scope.seriesPoints(1)[300], 5e6 + 2.5e9);
 }
 
-TEST(PlotPipeline, FrameBuffersFollowTheApplyingFlag) {
+// What the chart shows is what a save stores, also while a condition file's
+// frame is being applied.
+TEST(PlotPipeline, TheSavedFrameIsTheShownFrameAlsoWhileAFileIsApplied) {
   for (bool applying : {false, true}) {
     SCOPED_TRACE(applying ? "applying" : "not applying");
     PlotHarness h;
@@ -561,7 +563,7 @@ TEST(PlotPipeline, FrameBuffersFollowTheApplyingFlag) {
     h.feed(1, 55);
     EXPECT_EQ(h.scope.udScopeShownBuf, h.scope.udScopeViewBuf);
     EXPECT_EQ(h.shown(0).raw[99], 55);
-    EXPECT_EQ(h.scope.udScopeSaveBuf, applying ? marked : h.scope.udScopeViewBuf);
+    EXPECT_EQ(h.scope.udScopeSaveBuf, h.scope.udScopeShownBuf);
   }
 }
 

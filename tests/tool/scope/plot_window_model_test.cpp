@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/plot_settings.h"
 #include "tests/tool/scope/plot_window_fixture.h"
@@ -19,6 +21,7 @@
 #include "tool/scope/settings_files.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/services/text/text_file.h"
 #include "tool/shell/context/program_context.h"
 
 namespace tev::scope::testing {
@@ -254,24 +257,123 @@ TEST_F(PlotWindowModelTest, MarkerDragSetsTheNearestDivisionWhileStopped) {
   EXPECT_EQ(calls.back(), "panel.boSetCmbPos 1 6") << "the drop asks for the division it was dropped on";
 }
 
-TEST_F(PlotWindowModelTest, AnUnreadableFileLeavesTheSettingsAndShowsMessage6) {
-  showAnalog(scope, 0, 1000, 5);
-  for (std::size_t s = 0; s < kScreenSlots; ++s) putSample(scope, 0, s, 100);
+// What the window shows of a load: the chart's traces, the information
+// panel, the memo, and the live settings and frame behind them.
+struct PlotPicture {
+  std::vector<std::vector<std::optional<double>>> traces;
+  std::vector<bool> shown;
+  PlotInfoTexts info;
+  std::string memo;
+  std::vector<double> settings;
+  ScopeTriggerSetting trigger;
+  ScopeDisplayBuffer frame;
+  bool operator==(const PlotPicture& o) const {
+    return traces == o.traces && shown == o.shown && info.txtTime == o.info.txtTime &&
+           info.txtName == o.info.txtName && info.txtUnit == o.info.txtUnit && info.txtOffset == o.info.txtOffset &&
+           info.rowVisible == o.info.rowVisible && info.txtSource == o.info.txtSource &&
+           info.txtLevel == o.info.txtLevel && info.txtPosi == o.info.txtPosi && memo == o.memo &&
+           settings == o.settings && trigger == o.trigger && frame == o.frame;
+  }
+};
+
+PlotPicture pictureOf(PlotWindowModel& m) {
+  PlotPicture p{{}, {}, m.info(), m.txtComment(), {}, m.scope().udScopeTrigger, m.scope().udScopeShownBuf};
+  const ui::chart::ChartData& chart = m.chart();
+  for (int series = 0; series < chart.seriesCount(); ++series) {
+    std::vector<std::optional<double>> y;  // nothing where no point is written
+    for (int point = 0; point < chart.pointCount(); ++point) y.push_back(chart.y(series, point));
+    p.traces.push_back(std::move(y));
+    p.shown.push_back(chart.shown(series));
+  }
+  for (const ScopeChannelSetting& c : m.scope().udScopeChannels) {
+    p.settings.insert(p.settings.end(), {double(c.boOn), double(c.wSource), double(c.boDisplay), c.dUnitDiv,
+                                         c.dOffset, double(c.wPosition), double(c.boDigital), double(c.boConverted)});
+  }
+  return p;
+}
+
+// A condition file the window must refuse: its bytes and the reason the
+// message gives under message 6 (in English).
+struct RefusedFile {
+  const char* name;
+  std::function<std::string(const std::string& good)> bytes;  // from the good file's text
+  std::string reason;
+};
+
+// The good file's text with `from` replaced by `to` once, as UTF-8 with the mark.
+std::function<std::string(const std::string&)> edited(std::string from, std::string to) {
+  return [from, to](const std::string& good) {
+    std::string text = good;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return "\xEF\xBB\xBF" + text;
+  };
+}
+// The good file's first `lines` lines.
+std::function<std::string(const std::string&)> firstLines(int lines) {
+  return [lines](const std::string& good) {
+    std::size_t at = 0;
+    for (int i = 0; i < lines; ++i) at = good.find("\r\n", at) + 2;
+    return "\xEF\xBB\xBF" + good.substr(0, at);
+  };
+}
+// The good file's text up to the end of `last`.
+std::function<std::string(const std::string&)> cutAfter(std::string last) {
+  return [last](const std::string& good) {
+    const std::size_t at = good.find(last);
+    EXPECT_NE(at, std::string::npos) << last;
+    return "\xEF\xBB\xBF" + good.substr(0, at == std::string::npos ? 0 : at + last.size());
+  };
+}
+std::function<std::string(const std::string&)> fixed(std::string bytes) {
+  return [bytes](const std::string&) { return bytes; };
+}
+
+// Load the wizard's preset with its samples, then each file of the table: the
+// window says why it refuses the file, and its traces, texts, memo and
+// settings stay as the good file left them.
+TEST_F(PlotWindowModelTest, ARefusedFileSaysWhyAndLeavesTheWindowAsItWas) {
+  const std::filesystem::path good = std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "J6" / "DAT" / "CLIST_ADJUST.CSV";
+  const services::TextFileResult goodFile = services::csReadTextFile(good);
+  ASSERT_TRUE(goodFile.ok);
+  const std::string goodText = goodFile.utf8();
+  const std::string prm = tev::testing::readFile(std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "J6" / "DAT" /
+                                                 "TEMPLATE.TBL");
+  const std::vector<RefusedFile> rows = {
+      {"empty", fixed(""), "The file is empty."},
+      {"binary", fixed(tev::testing::pseudoRandomBytes(3000, 83)), "Line 1: the line holds characters that are not text."},
+      {"two-line text CSV", fixed("F,Mag\r\n1,2\r\n"),
+       "Line 1: the file does not begin with a section of an oscilloscope condition file."},
+      {"truncated in the settings", firstLines(27), "The file has no {Trigger} section."},
+      {"truncated in the samples", firstLines(47 + 60), "The {Data} section ends after 60 of 100 lines."},
+      {"line cut short", cutAfter(" 20    | NORMAL | RIZE | CH2  | 500"), "Line 32: the line ends before POSI."},
+      {"not a number", edited("| 500.0      0.0", "| five       0.0"), "Line 24: UNIT/DIV is not a number."},
+      {"huge number", edited("\r\n              0,           1000,", "\r\n   123456789012,           1000,"),
+       "Line 58: CH1 is out of range."},
+      {"another kind of file", fixed(prm),
+       "Line 1: the file does not begin with a section of an oscilloscope condition file."},
+  };
+
   PlotWindowModel& m = open();
-  m.RedrawGraph();
-  ASSERT_TRUE(m.chart().drawable(0, 30));
-  const ScopeTriggerSetting trigger = scope.udScopeTrigger;
-  const ScopeDisplayBuffer shown = scope.udScopeShownBuf;
-  m.vLoadOscWav(folder.path() / "missing.cnd");
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, services::csGetMsgText(kMsgFileUnreadable));
-  EXPECT_EQ(view.messages[0].title, services::windowTitleText(kPlotCaptionId));
-  EXPECT_FALSE(view.messages[0].title.empty());
-  EXPECT_EQ(scope.udScopeTrigger, trigger);
-  EXPECT_EQ(scope.udScopeChannels[0].dUnitDiv, 1000);
-  EXPECT_EQ(scope.udScopeChannels[0].boOn, kFlagOn);
-  EXPECT_TRUE(scope.udScopeShownBuf == shown);
-  EXPECT_FALSE(m.chart().drawable(0, 30)) << "the reader reset the chart";
+  m.vLoadOscWav(good);
+  ASSERT_TRUE(view.messages.empty());
+  ASSERT_TRUE(m.chart().drawable(0, 30)) << "CH1 drawn";
+  ASSERT_EQ(m.txtComment(), "The setting the tuning wizard opens with.\r\n");
+  const PlotPicture before = pictureOf(m);
+  for (const RefusedFile& row : rows) {
+    SCOPED_TRACE(row.name);
+    view.messages.clear();
+    const std::filesystem::path file = folder.path() / "bad.cnd";
+    tev::testing::writeFixture(file, row.bytes(goodText));
+    m.vLoadOscWav(file);
+    EXPECT_EQ(view.messages.size(), 1u);
+    for (const RecordingView::Message& shown : view.messages) {
+      EXPECT_EQ(shown.text, services::csGetMsgText(kMsgFileUnreadable) + "\n" + row.reason);
+      EXPECT_EQ(shown.title, services::windowTitleText(kPlotCaptionId));
+    }
+    EXPECT_TRUE(pictureOf(m) == before) << "the window shows what it showed";
+  }
 }
 
 TEST_F(PlotWindowModelTest, AFileWithDataIsAppliedWithItsMemo) {

@@ -24,6 +24,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_tips.h"
 #include "tests/tool/scope/plot_settings.h"
 #include "tests/tool/scope/plot_window_fixture.h"
 #include "tool/scope/cond_file.h"
@@ -31,6 +32,7 @@
 #include "tool/scope/plot_window.h"
 #include "tool/scope/settings_files.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/model/definition_files.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/ui/chart/chart_view.h"
 #include "tool/ui/window_list.h"
@@ -160,6 +162,36 @@ TEST_F(PlotWindowTest, ASyntheticFrameOfFourTracesAndMath) {
   EXPECT_EQ(bar->x(), plot.left() + 90);
   EXPECT_EQ(bar->width(), 1);
   save(image, "scope_plot_window.png");
+}
+
+// The legend shows each channel's label from its start, where the number
+// stands ("#1302 Torque command(%)" is not cut on the left), with the whole
+// label as the box's tool tip. A picture with the tip showing.
+TEST_F(PlotWindowTest, LegendNamesShowFromTheirStartWithTheWholeLabelAsToolTip) {
+  const model::DefinitionSource source{std::filesystem::path(TEV_SAMPLE_DATA_DIR) / "J6" / "DAT",
+                                       services::kLanguageEnglish};
+  ASSERT_EQ(model::wLoadMonitorCsv(context.driveModel(), source), 0);
+  ASSERT_EQ(model::wLoadExtMonitorCsv(context.driveModel(), source), 0);
+  context.driveModel().monitors.vMergeMonitorList();
+  syntheticFrame();
+  // Sources of the sample monitors, an extended one first.
+  const std::int32_t sources[] = {1302, 300, 302, 1300};
+  for (std::size_t c = 0; c < 4; ++c) scope.udScopeChannels[c].wSource = sources[c];
+  OscilloPlotWindow& w = open();
+  w.model().RedrawGraph();
+  w.model().DispInfo();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(box("txtName", 0), "#1302 Torque command(%)");
+  for (int ch = 0; ch < 5; ++ch) {
+    auto* name = control<QLineEdit>("txtName", ch);
+    const std::string shown = name->text().toStdString();
+    ASSERT_FALSE(shown.empty()) << ch;
+    EXPECT_EQ(name->cursorPosition(), 0) << shown;
+    EXPECT_EQ(tev::testing::hoverToolTip(*name), name->text()) << shown;
+  }
+  ASSERT_EQ(tev::testing::hoverToolTip(*control<QLineEdit>("txtName", 0)), "#1302 Torque command(%)");
+  tev::testing::saveScreenshotWithToolTip(w, "scope_plot_legend_tip.png");
+  QToolTip::hideText();
 }
 
 // The plot window is captioned as the oscilloscope it is, in the name of the

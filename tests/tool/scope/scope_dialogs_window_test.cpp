@@ -3,9 +3,11 @@
 // program's oscilloscope session: the file dialog's naming, overwrite
 // questions and messages with scripted file dialogs, the bitmap beside the
 // file (readable, of the plot window's size, the clipboard untouched, a failed
-// write keeping the old file), printing to a PDF file, a drop of files, the
-// preset picker's list and OK, the measurement's boxes, and screenshots under
-// the build folder (screenshots/).
+// write keeping the old file), printing to a PDF file, a drop of files, a
+// file saved with its samples after a load reading back to the same traces,
+// a refused load's reason in the message box, the preset picker's list and
+// OK, the measurement's boxes, and screenshots under the build folder
+// (screenshots/).
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,8 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <sstream>
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/temp_dir.h"
@@ -41,6 +45,8 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/services/text/text_file.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/window_list.h"
@@ -311,6 +317,116 @@ TEST_F(ScopeDialogsTest, WithThePlotWindowHiddenTheMemoIsEmptyAndALoadOnlyRememb
   EXPECT_EQ(session->scope().udScopeTrigger.wTimeDiv, 20);
 }
 
+// The plot as the chart draws it: each series' points and whether it is shown.
+struct ChartPicture {
+  std::vector<std::vector<std::optional<double>>> points;
+  std::vector<bool> shown;
+  bool operator==(const ChartPicture&) const = default;
+};
+ChartPicture chartPicture(OscilloPlotWindow& window) {
+  ChartPicture p;
+  const ui::chart::ChartData& chart = window.model().chart();
+  for (int series = 0; series < chart.seriesCount(); ++series) {
+    std::vector<std::optional<double>> y;  // nothing where no point is written
+    for (int point = 0; point < chart.pointCount(); ++point) y.push_back(chart.y(series, point));
+    p.points.push_back(std::move(y));
+    p.shown.push_back(chart.shown(series));
+  }
+  return p;
+}
+
+// The {Data} rows of a written condition file whose four fields are all "S".
+int emptyDataRows(const fs::path& file) {
+  const services::TextFileResult read = services::csReadTextFile(file);
+  const std::string text = read.utf8();
+  const std::size_t data = text.find("{Data}\r\n");
+  const std::size_t end = text.find("{ExpandValue}");
+  if (data == std::string::npos || end == std::string::npos) return -1;
+  int empty = 0;
+  std::istringstream rows(text.substr(data + 8, end - data - 8));
+  std::string row;
+  while (std::getline(rows, row)) {
+    if (row.find_first_not_of("S, \r") == std::string::npos && row.find('S') != std::string::npos) ++empty;
+  }
+  return empty;
+}
+
+// The dialogs in the UI language of the parameter, English or Japanese.
+class ScopeDialogsInLanguages : public ScopeDialogsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+// Load the adjustment preset with its samples, save "With samples", load
+// another file, and load the saved one back: the same traces and memo.
+TEST_P(ScopeDialogsInLanguages, SavesTheTracesShownAndLoadsBackToThem) {
+  const std::int32_t language = GetParam();
+  context.settings.wLanguage = language;
+  prepare([](Oscillo& s) { analog(s, 0, 3); });
+  openPlot();
+  FilePrintDialog& d = fileDialog();
+  const fs::path adjust = fs::path(TEV_SAMPLE_DATA_DIR) / "L6" / "DAT" / "CLIST_ADJUST.CSV";
+  chooser.answers = {adjust.string()};
+  d.controls().get<QPushButton>("cmdLoad")->click();
+  ASSERT_TRUE(messages->shown.empty()) << messages->shown.front().text;
+  const ChartPicture loaded = chartPicture(*plot);
+  ASSERT_TRUE(plot->model().chart().drawable(0, 150)) << "CH1's trace shows";
+  const std::string memo = plot->model().txtComment();
+  ASSERT_FALSE(memo.empty());
+
+  ASSERT_TRUE(d.controls().get<QCheckBox>("chkData")->isChecked());
+  chooser.answers = {param("adjust").string()};
+  d.controls().get<QPushButton>("cmdSave")->click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, services::csGetMsgText(9));
+  EXPECT_EQ(emptyDataRows(param("adjust.cnd")), 0) << "every row holds the samples shown";
+
+  // Another picture in between: a preset without samples empties the traces.
+  chooser.answers = {(fs::path(TEV_SAMPLE_DATA_DIR) / "L6" / "DAT" / "CLIST00.CSV").string()};
+  d.controls().get<QPushButton>("cmdLoad")->click();
+  ASSERT_FALSE(chartPicture(*plot) == loaded);
+
+  chooser.answers = {param("adjust.cnd").string()};
+  d.controls().get<QPushButton>("cmdLoad")->click();
+  EXPECT_EQ(messages->shown.size(), 1u) << "loaded without a message";
+  EXPECT_TRUE(chartPicture(*plot) == loaded) << "the saved file loads back to the same traces";
+  EXPECT_EQ(plot->model().txtComment(), memo);
+  save(*plot, language == services::kLanguageJapanese ? "frmOscilloB_with_samples_reloaded_ja.png"
+                                                       : "frmOscilloB_with_samples_reloaded_en.png");
+}
+
+// A file that is not a condition file, loaded through the dialog: the plot
+// window refuses it with message 6 and the reason, which the program's
+// message box shows whole, in the UI language.
+TEST_P(ScopeDialogsInLanguages, TheMessageBoxShowsTheReasonWhole) {
+  const std::int32_t language = GetParam();
+  context.settings.wLanguage = language;
+  prepare([](Oscillo& s) { analog(s, 0, 3); });
+  openPlot();
+  FilePrintDialog& d = fileDialog();
+  tev::testing::writeFixture(param("sweep.cnd"), "Data,,,,,Data(Converted),,,,,Calc,,,,Result,\r\n");
+  chooser.answers = {param("sweep.cnd").string()};
+  d.controls().get<QPushButton>("cmdLoad")->click();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string reason =
+      language == services::kLanguageJapanese
+          ? "1行目: オシロスコープ条件ファイルのセクションで始まっていません。"
+          : "Line 1: the file does not begin with a section of an oscilloscope condition file.";
+  EXPECT_EQ(messages->shown[0].text, services::csGetMsgText(6) + "\n" + reason);
+  windows::MsgBoxWindow box(QString::fromStdString(messages->shown[0].title), 16,
+                            QString::fromStdString(messages->shown[0].text), nullptr);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_TRUE(box.messageText().fits()) << "nothing of the reason is cut";
+  save(box, language == services::kLanguageJapanese ? "frmMsgBox_condition_file_refused_ja.png"
+                                                     : "frmMsgBox_condition_file_refused_en.png");
+  box.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScopeDialogsInLanguages,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
+                                                                            : std::string("English");
+                         });
+
 TEST_F(ScopeDialogsTest, ADropLoadsTheFirstConditionFileInDroppedOrder) {
   prepare([](Oscillo& s) { analog(s, 0, 3); });
   openPlot();
@@ -499,6 +615,12 @@ TEST_F(ScopeDialogsTest, ThePresetPickerListsPreviewsAndAppliesOnOk) {
   EXPECT_EQ(list->itemText(0), "#00:Speed");
   EXPECT_EQ(list->itemText(2), "#07:I/O");
   EXPECT_EQ(d->controls().get<QLineEdit>("txtSource")->text(), "CH2 FALL");
+  // Each name box shows its name from the start, with the whole name as its tool tip.
+  for (QWidget* w : d->controls().array("txtName")) {
+    auto* name = static_cast<QLineEdit*>(w);
+    EXPECT_EQ(name->cursorPosition(), 0) << name->text().toStdString();
+    EXPECT_EQ(name->toolTip(), name->text());
+  }
   save(*d, "frmOscilloEasy.png");
   list->setCurrentIndex(1);
   EXPECT_EQ(d->controls().get<QLineEdit>("txtName", 6)->text(), "-");

@@ -117,6 +117,40 @@ TEST(DialogFolder, TheFamilysParamFolderOrTheNearestFolderAboveIt) {
   setProgramFolder({});
 }
 
+// The data set the program ships and reads (RES, and each family's DAT) is
+// told apart from the rest of the program folder and from other folders.
+TEST_F(AppPaths, ShippedDataFilesAreTheResFolderAndTheFamiliesDatFolders) {
+  for (const char* f : {"RES", "J6/DAT", "J6/PARAM", "L6/DAT", "N6/DAT", "X6/DAT"}) {
+    std::filesystem::create_directories(folder / f);
+  }
+  TempDir elsewhere;
+  std::filesystem::create_directories(elsewhere / "J6" / "DAT");
+  std::filesystem::create_directory_symlink(folder / "J6" / "DAT", elsewhere / "link");
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    bool shipped;
+  };
+  const Case cases[] = {
+      {"TemplateOfJ6", folder / "J6" / "DAT" / "TEMPLATE.TBL", true},
+      {"ConditionOfL6", folder / "L6" / "DAT" / "CLIST_ADJUST.CSV", true},
+      {"NewFileInN6Dat", folder / "N6" / "DAT" / "mine.tbl", true},
+      {"LanguageTable", folder / "RES" / "LANG.CSV", true},
+      {"DatFolderItself", folder / "J6" / "DAT", true},
+      {"ThroughDotDot", folder / "J6" / "PARAM" / ".." / "DAT" / "TEMPLATE.TBL", true},
+      {"ThroughALink", elsewhere / "link" / "TEMPLATE.TBL", true},
+      {"ParamFolder", folder / "J6" / "PARAM" / "TEMPLATE.TBL", false},
+      {"FamilyFolder", folder / "J6" / "mine.tbl", false},
+      {"ProgramFolder", folder / "mine.tbl", false},
+      {"NoFamilyOfTheSet", folder / "X6" / "DAT" / "mine.tbl", false},
+      {"LowerCaseIsAnotherFolder", folder / "J6" / "dat" / "mine.tbl", false},
+      {"OutOfDatByDotDot", folder / "J6" / "DAT" / ".." / "PARAM" / "mine.tbl", false},
+      {"AnotherDataSet", elsewhere / "J6" / "DAT" / "TEMPLATE.TBL", false},
+      {"Empty", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(boShippedDataFile(c.path), c.shipped) << c.name;
+}
+
 TEST_F(AppPaths, FolderAndFileTests) {
   writeFixture(folder / "file.csv", "x");
   std::filesystem::create_directory(folder / "sub");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tool/tables/hidden_bits_rows.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/entry_check.h"
 #include "tool/tables/entry_choices.h"
@@ -197,6 +198,52 @@ TEST(EntryWords, PreviewShowsTheWordsOkWrites) {
   EXPECT_EQ(entryWordTexts(codec, dwell).param0, "9C40");
 }
 
+// An entry given back unedited keeps every bit, those no field shows too,
+// in every layout.
+TEST(EntryWords, AnUneditedEntryKeepsTheBitsNoFieldShows) {
+  for (const testing::HiddenBitsRow& row : testing::kHiddenBitsRows) {
+    SCOPED_TRACE(row.name);
+    model::TableModel codec;
+    codec.boTableFormat = row.layoutS ? 1 : 0;
+    const EntryOrigin origin = entryOrigin(codec, row.words);
+    EXPECT_EQ(editedWords(codec, origin, origin.entry), row.words);
+    // An edit of a shown field changes that field only.
+    model::DecodedTableEntry edited = origin.entry;
+    edited.boMFunc = edited.boMFunc ? 0 : model::kFlagOn;
+    const model::OperationTableEntry words = editedWords(codec, origin, edited);
+    EXPECT_EQ(words.hReg ^ row.words.hReg, 0x20);
+    EXPECT_EQ(words.hParam0, row.words.hParam0);
+    EXPECT_EQ(words.wParam1, row.words.wParam1);
+  }
+}
+
+// A bit the entry's former layout showed and its new one does not is the
+// encoder's, once the type or the form changed; one that neither showed
+// keeps its value.
+TEST(EntryWords, AChangedLayoutTakesTheEncodersBitsForWhatTheFormerOneShowed) {
+  model::TableModel codec;
+  // A direct target of -5, made a dwell: parameter word 1 was the target's.
+  EntryOrigin origin = entryOrigin(codec, testing::hiddenBitsWords(0x0085, 0x0000, 0xFFFFFFFB));
+  model::DecodedTableEntry dwell = origin.entry;
+  dwell.wType = model::kTypeDwell;
+  dwell.wData16 = 7;
+  EXPECT_EQ(editedWords(codec, origin, dwell), testing::hiddenBitsWords(0x0090, 7, 0)) << "bit 7 kept";
+  // The same target made indirect: bits 8-31 were the target's.
+  model::DecodedTableEntry indirect = origin.entry;
+  indirect.wDataType = 1;
+  indirect.wRefNo = 12;
+  EXPECT_EQ(editedWords(codec, origin, indirect).wParam1, 0x0C);
+  // A calculation of one reference made one of two, the second a monitor:
+  // bits 16-31, shown by neither, keep their value.
+  origin = entryOrigin(codec, testing::hiddenBitsWords(0x0018, 0x0C01, 0xABCD0080));
+  model::DecodedTableEntry pair = origin.entry;
+  pair.wSetType = 6;
+  pair.wRef1No = 12;
+  pair.wRef2No = 300;
+  pair.boRef2Mon = model::kFlagOn;
+  EXPECT_EQ(editedWords(codec, origin, pair).wParam1, static_cast<std::int32_t>(0xABCD800C));
+}
+
 TEST(EntryWords, PreviewedWordsDecodeBackForEveryCode) {
   model::TableModel codec;
   for (std::int32_t type = 0; type < 32; ++type) {
@@ -309,13 +356,22 @@ FakeFields calculation(std::int32_t setType) {
   return f;
 }
 
-TEST(EntryCheck, FirstMissingFieldGetsTheFocus) {
+// The first field that cannot be taken gets the focus; the result tells a
+// missing field (message 12) from one whose value its place in the words
+// cannot hold, with the range it can.
+TEST(EntryCheck, FirstMissingOrOutOfRangeFieldGetsTheFocus) {
   struct Case {
     const char* name;
     model::DecodedTableEntry entry;
     bool format;
     FakeFields fields;
-    std::optional<EntryControl> missing;
+    std::optional<EntryProblem> problem;
+  };
+  auto missing = [](const char* name, std::int32_t index = -1) {
+    return EntryProblem{{name, index}, EntryFault::Missing, {}};
+  };
+  auto outOfRange = [](const char* name, std::int32_t index, EntryField field) {
+    return EntryProblem{{name, index}, EntryFault::OutOfRange, fieldRange(field)};
   };
   auto typed = [](std::int32_t type, bool cont = false) {
     model::DecodedTableEntry e;
@@ -339,38 +395,41 @@ TEST(EntryCheck, FirstMissingFieldGetsTheFocus) {
   FakeFields command1;
   command1.pick("cmbCommand", -1, 1).pick("cmbParam0", -1, 0).type(0, "12");
   const Case cases[] = {
-      {"homing without its deceleration type", typed(3), false, homing, EntryControl{"cmbDecType", 5}},
-      {"homing in the other format asks the positioning frame", typed(3), true, homing, EntryControl{"cmbSeitei", 0}},
-      {"direct positioning without a value", typed(4), false, positioning, EntryControl{"txtData", 0}},
+      {"homing without its deceleration type", typed(3), false, homing, missing("cmbDecType", 5)},
+      {"homing in the other format asks the positioning frame", typed(3), true, homing, missing("cmbSeitei", 0)},
+      {"direct positioning without a value", typed(4), false, positioning, missing("txtData", 0)},
       {"direct positioning complete", typed(5), false, FakeFields(positioning).type(0, "-1000"), std::nullopt},
-      {"indirect positioning without a number", typed(4), false, indirect, EntryControl{"cmbNo", 0}},
+      {"indirect positioning without a number", typed(4), false, indirect, missing("cmbNo", 0)},
       {"set type 4, empty value", typed(24), false,
-       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2), EntryControl{"txtData", 1}},
+       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2), missing("txtData", 1)},
       {"set type 4, a blank passes", typed(24), false,
        calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2).type(1, " "), std::nullopt},
       {"set type 4, 9000000 does not fit", typed(24), false,
-       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2).type(1, "9000000"), EntryControl{"txtData", 1}},
+       calculation(4).pick("cmbNoType", 1, 0).pick("cmbNo", 1, 2).type(1, "9000000"), outOfRange("txtData", 1, EntryField::CmpValue)},
       {"set type 6 without its second reference", typed(24), false,
        calculation(6).pick("cmbNoType", 2, 0).pick("cmbNo", 2, 1).pick("cmbNoType", 3, 0),
-       EntryControl{"cmbNo", 3}},
-      {"dwell of 70000", typed(16), false, FakeFields().type(2, "70000"), EntryControl{"txtData", 2}},
+       missing("cmbNo", 3)},
+      {"dwell of 70000", typed(16), false, FakeFields().type(2, "70000"), outOfRange("txtData", 2, EntryField::Data16)},
       {"unchanged dwell of 40000", typed(16), false, FakeFields().type(2, "40000"), std::nullopt},
-      {"dwell box empty", typed(16), false, FakeFields(), EntryControl{"txtData", 2}},
+      {"dwell box empty", typed(16), false, FakeFields(), missing("txtData", 2)},
       {"dwell in hexadecimal beyond 16 bits", typed(16), false, FakeFields().type(2, "&H1FFFF"),
-       EntryControl{"txtData", 2}},
+       outOfRange("txtData", 2, EntryField::Data16)},
       {"dwell in octal that fits", typed(16), false, FakeFields().type(2, "&O77777"), std::nullopt},
       {"four hex digits read signed: -1 is no dwell", typed(16), false, FakeFields().type(2, "&HFFFF"),
-       EntryControl{"txtData", 2}},
+       outOfRange("txtData", 2, EntryField::Data16)},
       {"dwell with a fraction rounding into range", typed(16), false, FakeFields().type(2, "65534.5"), std::nullopt},
+      {"a distance of 3000000000", typed(5), false, FakeFields(positioning).type(0, "3000000000"),
+       outOfRange("txtData", 0, EntryField::Data)},
+      {"a distance of -2147483648 fits", typed(5), false, FakeFields(positioning).type(0, "-2147483648"), std::nullopt},
       {"value beyond 32 bits", typed(5), false, FakeFields(positioning).type(0, "99999999999"),
-       EntryControl{"txtData", 0}},
-      {"branch to table 64", typed(30), false, branch, EntryControl{"cmbTableNo", -1}},
+       outOfRange("txtData", 0, EntryField::Data)},
+      {"branch to table 64", typed(30), false, branch, outOfRange("cmbTableNo", -1, EntryField::TableNo)},
       {"command 2 without a parameter", typed(31), false, command2, std::nullopt},
       {"command 1 direct with its value", typed(31), false, command1, std::nullopt},
-      {"command without a choice", typed(31), false, FakeFields(), EntryControl{"cmbCommand", -1}},
-      {"type 32 chosen", typed(0), false, FakeFields().pick("cmbCode", -1, 5, 32), EntryControl{"cmbCode", -1}},
+      {"command without a choice", typed(31), false, FakeFields(), missing("cmbCommand")},
+      {"type 32 chosen", typed(0), false, FakeFields().pick("cmbCode", -1, 5, 32), outOfRange("cmbCode", -1, EntryField::Type)},
       {"next table 64 while continuing", typed(0, true), false, FakeFields().pick("cmbNext", -1, 64, 64),
-       EntryControl{"cmbNext", -1}},
+       outOfRange("cmbNext", -1, EntryField::NextTable)},
       {"next table 64 without continue", typed(0, false), false, FakeFields().pick("cmbNext", -1, 64, 64),
        std::nullopt},
       {"code without a layout", typed(9), false, FakeFields(), std::nullopt},
@@ -378,10 +437,26 @@ TEST(EntryCheck, FirstMissingFieldGetsTheFocus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFields fields = c.fields;
-    const std::optional<EntryControl> missing = boFocusMissingField(c.entry, c.format, fields);
-    EXPECT_EQ(missing, c.missing);
-    EXPECT_EQ(fields.focused, c.missing) << "the focus is on the missing field";
+    const std::optional<EntryProblem> problem = boFocusMissingField(c.entry, c.format, fields);
+    EXPECT_EQ(problem, c.problem);
+    const std::optional<EntryControl> focused =
+        c.problem ? std::optional<EntryControl>(c.problem->control) : std::nullopt;
+    EXPECT_EQ(fields.focused, focused) << "the focus is on the field";
   }
+}
+
+// The message of a field out of range names the field by its label and
+// gives the range, whatever order a language puts them in.
+TEST(EntryCheck, OutOfRangeTextNamesTheFieldAndItsRange) {
+  const FieldRange data16 = fieldRange(EntryField::Data16);
+  EXPECT_EQ(outOfRangeText("%1 must be from %2 to %3.", "Dwell time", data16), "Dwell time must be from 0 to 65535.");
+  EXPECT_EQ(outOfRangeText("%2 .. %3: %1", "Distance", fieldRange(EntryField::Data)),
+            "-2147483648 .. 2147483647: Distance");
+  EXPECT_EQ(outOfRangeText("no places", "x", data16), "no places");
+  EXPECT_EQ(labelOf({"txtData", 1}), (EntryControl{"lblData", 1}));
+  EXPECT_EQ(labelOf({"cmbTableNo", -1}), (EntryControl{"lblTableNo", -1}));
+  EXPECT_EQ(labelOf({"cmbNext", -1}), (EntryControl{"lblNext", -1}));
+  EXPECT_EQ(labelOf({"cmbCode", -1}), (EntryControl{"lblCode", -1}));
 }
 
 }  // namespace

@@ -161,8 +161,10 @@ TEST_F(EntryFramesHost, FieldsCarryTheEntry) {
   show(calc);
   EXPECT_EQ(list("cmbOpeCode")->currentIndex(), -1) << "an operator outside the list: no selection";
   EntryControlsView view(*controls);
-  const std::optional<EntryControl> missing = boFocusMissingField(calc, false, view);
-  EXPECT_EQ(missing, std::optional<EntryControl>(EntryControl{"cmbOpeCode", -1}));
+  const std::optional<EntryProblem> missing = boFocusMissingField(calc, false, view);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->control, (EntryControl{"cmbOpeCode", -1}));
+  EXPECT_EQ(missing->fault, EntryFault::Missing);
 
   model::DecodedTableEntry command;
   command.wType = 31;

@@ -9,7 +9,7 @@
 
 #include <deque>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/common/common_windows.h"
@@ -134,6 +134,7 @@ class TestPort : public IoTransferPort, public IoTransferLink {
 
 class IoTransferTest : public LinkTest {
  protected:
+  tev::testing::SampleTexts texts;  // the reasons come from the language tables
   void SetUp() override {
     LinkTest::SetUp();
     context.connection.boPortOpen = true;
@@ -194,6 +195,18 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
       EXPECT_EQ(port.told[1].rfind("stopped: ", 0), 0u) << port.told[1];
     }
   }
+  // In Japanese the reason is Japanese.
+  texts.language = services::kLanguageJapanese;
+  amp->answers(amp::kResetHold, 1, "");
+  port.told.clear();
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  ASSERT_EQ(port.told.size(), 2u);
+  EXPECT_EQ(port.told[1],
+            "stopped: ドライブが書き込みを受け付けなかったため、初期値の書き込み を中止しました。\n"
+            "書き込み済み: 初期値, 初期値の保存。\n"
+            "未書き込み: ドライブの再起動。\n"
+            "ドライブは再起動されていません。保存した内容を使う前にドライブを再起動してください。");
 }
 
 TEST_F(IoTransferTest, OneDriveCallPerStepAndAForcedCloseStopsTheRun) {
@@ -236,7 +249,6 @@ TEST_F(IoTransferTest, ApplyWaitsForARefreshThatReadEverything) {
 // refusal for a lost link), what it wrote and what not, and what the drive
 // was left with; no later step is sent.
 TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
-  const tev::testing::EnglishTexts english;
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   const std::string bit1 = services::csGetLangTextFilled(kTextBitNo, {"1"});
   struct Case {
@@ -320,7 +332,6 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
 // before its next step, reads nothing afterwards, says what it wrote and what
 // not, and the main window's action runs once it has ended.
 TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote) {
-  const tev::testing::EnglishTexts english;
   shell::DriveWork work;
   port.work = &work;
   transfer.vRefreshIoWindow(true);

@@ -307,7 +307,7 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
                   {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit10})},
                   {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit10}),
                    text(tables::kTextPartStoreAssign), text(tables::kTextPartRestart)});
-      EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextNoReadBack,
+      EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextBitNotReadBack,
                                                                              {model::ioBitName(true, 11)})),
                 std::string::npos)
           << answers->asked[0].message;

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
+#include "tests/tool/tables/close_question_steps.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
@@ -249,6 +251,39 @@ TEST_F(IoWindowOffline, OpenEditAndSaveGiveTheEditedTablesBack) {
   EXPECT_EQ(io().wIoInitMap2, init.map2);
   EXPECT_TRUE(model::ioMapHasBit(io().wIoInitMap1, io().wIoInitMap2, 0, 3)) << "the changed initial value";
   EXPECT_TRUE(model::ioMapHasBit(io().wIoInitMap1, io().wIoInitMap2, 1, 4));
+}
+
+// Offline, the window asks before it closes while the opened file's
+// assignment has edits not yet saved: Yes saves them (a cancelled save keeps
+// the window), No drops them, Cancel keeps the window with its edits. The
+// user unticks a negative-logic box and presses Close (or the close box).
+TEST_F(IoWindowOffline, CloseAsksWhileEditsAreNotSaved) {
+  const auto source = writeIoFile("drive.ioc");
+  const std::filesystem::path saved = dir.path() / "saved.ioc";
+  for (const CloseQuestionRow& row : closeQuestionRows()) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(saved);
+    open();
+    load(source);
+    QCheckBox* box = window->check("chkPNaga", 1);
+    ASSERT_TRUE(box->isChecked());
+    if (row.change) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+      ASSERT_FALSE(box->isChecked());
+    }
+    EXPECT_EQ(window->unsavedChanges(), row.change);
+    ASSERT_NO_FATAL_FAILURE(closeAsTheRowSays(window.data(), row, kMsgSaveChangedIo, saved, *messages, chooser));
+    EXPECT_EQ(std::filesystem::exists(saved), row.written);
+    if (window && !window->closing()) {
+      EXPECT_FALSE(box->isChecked()) << "the edit is still shown";
+      EXPECT_TRUE(window->unsavedChanges());
+    }
+    if (row.written) {
+      readBack(saved);
+      EXPECT_EQ(io().udIoAssignIn.at(0, 1).boLogic, model::kFlagOn) << "the edit is in the file";
+    }
+    delete window.data();
+  }
 }
 
 TEST_F(IoWindowOffline, SaveNamesOverwriteAndFailures) {

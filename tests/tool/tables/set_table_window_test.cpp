@@ -4,6 +4,7 @@
 // the window has closed. Screenshots go to screenshots/ of the build folder.
 
 #include <QListView>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -13,11 +14,16 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cmath>
 #include <fstream>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/tool_tips.h"
+#include "tests/tool/tables/close_question_steps.h"
+#include "tests/tool/tables/editor_steps.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/tables/table_set_lists.h"
 
 namespace tev::tables::testing {
@@ -54,7 +60,7 @@ TEST_F(TableWindowOffline, FirstOpeningIsEmptyThenNewLoadsTheTemplate) {
   EXPECT_TRUE(enabled("cmdSave"));
   EXPECT_TRUE(enabled("cmdCopy"));
   EXPECT_TRUE(enabled("cmdEdit"));
-  EXPECT_NE(set.csTableFile.find("TEMPLATE.TBL"), std::string::npos);
+  EXPECT_TRUE(set.csTableFile.empty()) << "the new set has no file name";
   EXPECT_TRUE(messages->asked.empty());
   ASSERT_NO_FATAL_FAILURE(shoot("tables_window_offline_template.png"));
 }
@@ -90,7 +96,9 @@ TEST_F(TableWindowOffline, DropsReadTheFirstTableOrBackupFile) {
   EXPECT_TRUE(messages->asked.empty());
 }
 
-TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
+// No to the other-family question keeps the grid; it is the user's answer,
+// not a file that could not be read, and no failure is reported.
+TEST_F(TableWindowOffline, NoToAnotherFamilyKeepsTheGridAndReportsNoFailure) {
   const auto own = writeTables("own.tbl", 64, sampleWords);
   const auto other = writeTables("other.tbl", 4, [](int) { return Words{0x11, 0, 0}; }, 1);
   open();
@@ -100,9 +108,9 @@ TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
   messages->answers = {services::kIdNo};
   chooser.answers = {other.string()};
   window->button("cmdLoad")->click();
-  ASSERT_EQ(messages->asked.size(), 2u);
+  ASSERT_EQ(messages->asked.size(), 1u) << "the question alone";
   EXPECT_TRUE(messages->saw(datafile::kMsgOtherFamily));
-  EXPECT_TRUE(messages->saw(kMsgLoadFailed));
+  EXPECT_FALSE(messages->saw(kMsgLoadFailed));
   EXPECT_EQ(rows(), 64);
   EXPECT_EQ(set.csTableFile, own.string());
   EXPECT_EQ(context.viewerTables().wViewTableMax, 63) << "the file copy is left as it was";
@@ -139,10 +147,13 @@ TEST_F(TableWindowOffline, WithNoDriveTypeChosenTheFamilyQuestionSaysSo) {
   }
 }
 
-// The grid keeps its columns' fixed shares of the width; a head or a cell
-// too narrow for its text shows the whole text as its tool tip, in English
-// and in Japanese, and one that fits shows none.
-TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
+// At the window's size at load every head and cell of the template shows
+// whole, in English and in Japanese: a column whose share of the width is
+// too narrow for its texts ("Disable", "Continue") takes what it lacks from
+// the room the others have beyond theirs, and no tool tip shows. A text for
+// which no room is left (a name far longer than any) stays cut and shows
+// whole as its tool tip, while the other columns keep their texts whole.
+TEST_F(TableWindowOffline, EveryTextShowsWholeAtTheLoadSizeAndACutOneAsToolTip) {
   const std::pair<std::int32_t, const char*> cases[] = {{services::kLanguageEnglish, ""},
                                                         {services::kLanguageJapanese, "_ja"}};
   for (const auto& [language, suffix] : cases) {
@@ -156,59 +167,46 @@ TEST_F(TableWindowOffline, CutHeadsAndCellsShowTheirWholeTextAsToolTip) {
     QApplication::processEvents();
     ASSERT_NO_FATAL_FAILURE(shoot(std::string("tables_window_grid") + suffix + ".png"));
     ui::RecordGrid* g = grid();
-    // The tool tip shown on hovering over `area` at `at`; empty when the
-    // grid shows none (it leaves the help event unaccepted).
-    const auto tipAt = [](QWidget* area, QPoint at) {
-      QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
-      QApplication::sendEvent(area, &help);
-      return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
-    int cut = 0;
-    int whole = 0;
-    for (int column = 0; column < window->records().columnCount(); ++column) {
+    QHeaderView* header = g->horizontalHeader();
+    const int columns = window->records().columnCount();
+    // Shown whole: a head wrapped at its word breaks within its column, the
+    // header tall enough for all its lines; a cell's text within the column
+    // less its margins and grid line, with no tool tip on hovering.
+    const int headMargins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    for (int column = 0; column < columns; ++column) {
       const QString head = window->records().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-      // The head wrapped at its word breaks within the column: the header is
-      // tall enough for all its lines, and only a word wider than the column
-      // cuts it.
-      const int margins = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
-      const QRect wrapped = g->horizontalHeader()->fontMetrics().boundingRect(
-          QRect(0, 0, g->columnWidth(column) - margins, 1000), Qt::TextWordWrap, head);
-      EXPECT_GE(g->horizontalHeader()->height(), wrapped.height() + margins) << "head of column " << column;
-      const int headWidth = wrapped.width() + margins;
-      const QPoint headAt(g->horizontalHeader()->sectionViewportPosition(column) + g->columnWidth(column) / 2,
-                          g->horizontalHeader()->height() / 2);
-      const QString headTip = tipAt(g->horizontalHeader()->viewport(), headAt);
-      if (headWidth > g->columnWidth(column)) {
-        EXPECT_EQ(headTip, head) << "head of column " << column;
-      } else {
-        EXPECT_TRUE(headTip.isEmpty()) << "head of column " << column << ": " << headTip.toStdString();
-      }
-      for (int row = 0; row < 8; ++row) {
+      const QRect wrapped =
+          header->fontMetrics().boundingRect(QRect(0, 0, g->columnWidth(column) - headMargins, 1000), Qt::TextWordWrap, head);
+      EXPECT_LE(wrapped.width() + headMargins, g->columnWidth(column)) << "head of column " << column;
+      EXPECT_GE(header->height(), wrapped.height() + headMargins) << "head of column " << column;
+      const QPoint headAt(header->sectionViewportPosition(column) + g->columnWidth(column) / 2, header->height() / 2);
+      EXPECT_TRUE(tev::testing::hoverToolTip(*header->viewport(), headAt).isEmpty()) << "head of column " << column;
+      for (int row = 0; row < rows(); ++row) {
         const QModelIndex index = window->records().index(row, column);
         const QString text = index.data().toString();
-        const QString tip = tipAt(g->viewport(), g->visualRect(index).center());
-        const int textWidth = g->fontMetrics().horizontalAdvance(text);
-        // Cut: wider than the column less the cell's text margins.
-        if (textWidth + 6 > g->columnWidth(column)) {
-          EXPECT_EQ(tip, text) << "row " << row << " column " << column;
-          ++cut;
-        } else if (textWidth + 8 < g->columnWidth(column)) {
-          EXPECT_TRUE(tip.isEmpty()) << "row " << row << " column " << column << ": " << tip.toStdString();
-          ++whole;
+        EXPECT_LE(std::ceil(QFontMetricsF(g->font()).horizontalAdvance(text)) + cellMargins, g->columnWidth(column))
+            << "row " << row << " column " << column << ": " << text.toStdString();
+        EXPECT_TRUE(g->cutText(row + 1, column).isEmpty()) << "row " << row << " column " << column;
+        if (row < 8) {
+          EXPECT_TRUE(tev::testing::hoverToolTip(*g->viewport(), g->visualRect(index).center()).isEmpty())
+              << "row " << row << " column " << column;
         }
-        EXPECT_EQ(tip, g->cutText(row + 1, column));
       }
     }
-    if (language == services::kLanguageEnglish) {
-      EXPECT_GT(cut, 0) << "the fixed shares cut some English texts";
-      EXPECT_GT(g->horizontalHeader()->height(), 2 * g->horizontalHeader()->fontMetrics().height())
-          << "long heads take a second line";
-    } else {
-      EXPECT_EQ(cut, 0) << "every Japanese text is whole";
+    // A name longer than all the room: cut, whole as its tool tip; the
+    // flags beside it still whole.
+    const QString longName = QString(32, QLatin1Char('W'));  // the field holds 32
+    ASSERT_TRUE(window->records().update(0, 1, longName));
+    QApplication::processEvents();
+    const QModelIndex cut = window->records().index(0, 1);
+    EXPECT_EQ(tev::testing::hoverToolTip(*g->viewport(), g->visualRect(cut).center()), longName);
+    EXPECT_EQ(g->cutText(1, 1), longName);
+    for (int column = 2; column < columns; ++column) {
+      EXPECT_TRUE(g->cutText(1, column).isEmpty()) << "column " << column;
     }
-    EXPECT_GT(whole, 0);
+    QToolTip::hideText();
   }
-  QToolTip::hideText();
 }
 
 TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
@@ -232,6 +230,105 @@ TEST_F(TableWindowOffline, SaveWritesSixtyFourTableLinesThatReadBack) {
   ASSERT_TRUE(window->files().saveCommand());
   EXPECT_TRUE(std::filesystem::exists(capitals));
   EXPECT_FALSE(std::filesystem::exists(capitals + ".tbl"));
+}
+
+// Save never proposes the data set's own files: not after New (the set read
+// from the family's template has no file name), nor after the template was
+// opened by hand. The dialog starts in the family's PARAM folder without a
+// name; a file of the user's is proposed again.
+TEST_F(TableWindowOffline, SaveProposesNoFileOfTheDataSet) {
+  const std::string param = services::dialogFolder(0);
+  const std::string templatePath = (kSampleData / "J6" / "DAT" / kTemplateFile).string();
+  const auto mine = writeTables("mine.tbl", 64, sampleWords);
+  struct Case {
+    const char* name;
+    const char* button;  // how the set came into the window
+    std::string opened;  // what the open dialog answers for cmdLoad
+    std::string proposed;
+  };
+  const Case cases[] = {
+      {"New", "cmdNew", "", ""},
+      {"TheTemplateOpened", "cmdLoad", templatePath, ""},
+      {"AFileOfTheUser", "cmdLoad", mine.string(), mine.string()},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.answers = {c.opened};
+    QTest::mouseClick(window->button(c.button), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    chooser.answers = {""};
+    const std::size_t before = chooser.offers.size();
+    QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+    ASSERT_EQ(chooser.offers.size(), before + 1) << "the save dialog";
+    const shell::testing::ScriptedChooser::Offer& offer = chooser.offers.back();
+    EXPECT_TRUE(offer.save);
+    EXPECT_EQ(offer.folder, param);
+    EXPECT_EQ(offer.proposed, c.proposed);
+  }
+  EXPECT_TRUE(messages->asked.empty());
+}
+
+// Offline, the window asks before it closes while the tables hold changes
+// not yet saved: Yes saves them (a cancelled save keeps the window), No
+// drops them, Cancel keeps the window with its changes. The user deletes
+// table 3 with the Delete key and presses Close (or the close box).
+TEST_F(TableWindowOffline, CloseAsksWhileChangesAreNotSaved) {
+  const std::filesystem::path saved = dir.path() / "saved.tbl";
+  const model::OperationTableEntry empty{16, 0, 0};
+  for (const CloseQuestionRow& row : closeQuestionRows()) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove(saved);
+    open();
+    QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+    ASSERT_EQ(rows(), 64);
+    const model::OperationTableEntry before = set.udListTableEntries[3];
+    ASSERT_NE(before, empty);
+    if (row.change) {
+      grid()->setFocus();
+      grid()->setRow(4);
+      QTest::keyClick(grid(), Qt::Key_Delete);
+      ASSERT_EQ(set.udListTableEntries[3], empty);
+    }
+    ASSERT_NO_FATAL_FAILURE(closeAsTheRowSays(window.data(), row, kMsgSaveChangedTables, saved, *messages, chooser));
+    EXPECT_EQ(std::filesystem::exists(saved), row.written);
+    if (window && !window->closing()) {
+      EXPECT_EQ(cell(3, 1), QString::fromStdString(context.driveModel().tables.csGetTableTypeName(16, 1)))
+          << "the change is still shown";
+      EXPECT_TRUE(window->model().unsavedChanges());
+    }
+    if (row.written) {
+      EXPECT_EQ(readBack(saved).udViewTableEntries[3], empty) << "the change is in the file";
+    }
+    if (!row.change) {
+      EXPECT_EQ(set.udListTableEntries[3], before);
+    }
+    delete window.data();
+  }
+}
+
+// Edit and OK without a change give the entry back as it came: the J6
+// template's homing entry keeps parameter word 0 0123, whose bit 1 no field
+// of the homing layout shows, through Edit, OK and Save.
+TEST_F(TableWindowOffline, EditAndOkWithoutAChangeKeepTheEntry) {
+  open();
+  QTest::mouseClick(window->button("cmdNew"), Qt::LeftButton);
+  ASSERT_EQ(set.udListTableEntries[0].hParam0, 0x0123);
+  const model::OperationTableEntry homing = set.udListTableEntries[0];
+  grid()->setRow(1);
+  bool opened = false;
+  whenEditorOpens([&](SetTableEditDialog& e) {
+    opened = true;
+    EXPECT_EQ(e.box("txtP0")->text(), QStringLiteral("0123")) << "the preview shows the words OK writes";
+    QTest::mouseClick(e.controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+  });
+  QTest::mouseClick(window->button("cmdEdit"), Qt::LeftButton);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(set.udListTableEntries[0], homing);
+  EXPECT_EQ(context.viewerTables().udViewTableEntries[0], homing);
+  chooser.answers = {(dir.path() / "out").string()};
+  QTest::mouseClick(window->button("cmdSave"), Qt::LeftButton);
+  EXPECT_EQ(readBack(dir.path() / "out.tbl").udViewTableEntries[0], homing);
 }
 
 TEST_F(TableWindowOffline, OverwriteNeedsYesAndAFailedWriteKeepsTheOldFile) {

@@ -17,6 +17,9 @@
 #include "tests/support/screenshot.h"
 #include "tests/tool/tables/offline_tables_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
+#include "tests/tool/tables/hidden_bits_rows.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
+#include "tool/tables/entry_words.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/model/table_model.h"
 #include "tool/tables/table_edit_dialog.h"
@@ -33,19 +36,26 @@ class TableEditOffline : public OfflineTablesTest {
     OfflineTablesTest::TearDown();
   }
 
-  // Entry `no` of the file copy becomes `entry` (as its words decode), and
-  // the editor opens on it.
+  // Entry `no` of the file copy becomes the words `entry` encodes to, and the
+  // editor opens on it.
   void edit(std::int32_t no, const DecodedTableEntry& entry, bool boEdit = true, QWidget* owner = nullptr) {
-    model::TableModel& codec = context.driveModel().tables;
     std::int32_t reg = 0;
     std::int32_t p0 = 0;
     std::int32_t p1 = 0;
-    codec.vEncodeTableEntry(entry, reg, p0, p1);
+    context.driveModel().tables.vEncodeTableEntry(entry, reg, p0, p1);
+    editWords(no, model::OperationTableEntry{static_cast<std::int16_t>(reg), static_cast<std::int16_t>(p0), p1}, boEdit,
+              owner);
+  }
+  // Entry `no` of the file copy becomes `words` (decoded as the program
+  // decodes them), and the editor opens on it.
+  void editWords(std::int32_t no, const model::OperationTableEntry& words, bool boEdit = true,
+                 QWidget* owner = nullptr) {
+    model::TableModel& codec = context.driveModel().tables;
     auto& viewer = context.viewerTables();
     const auto n = static_cast<std::size_t>(no);
-    viewer.udViewTableEntries[n] = model::OperationTableEntry{static_cast<std::int16_t>(reg),
-                                                              static_cast<std::int16_t>(p0), p1};
-    codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], reg, p0, p1);
+    viewer.udViewTableEntries[n] = words;
+    viewer.udViewDecodedTable[n] = {};
+    codec.vDecodeTableEntry(viewer.udViewDecodedTable[n], words.hReg, words.hParam0, words.wParam1);
     set.hTableNo = no;
     set.boEdit = boEdit;
     set.boRedraw = false;
@@ -231,17 +241,20 @@ TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   EXPECT_EQ(dialog->entry().wData16, 100) << "the field keeps its value";
   EXPECT_EQ(box("txtData", 2)->text(), QStringLiteral("70000"));
   ok();
-  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  // The field by its label, and its range; not "incomplete".
+  EXPECT_EQ(messages->asked.back().message, "Dwell time must be from 0 to 65535.");
+  EXPECT_FALSE(messages->saw(kMsgEntryIncomplete));
   EXPECT_EQ(messages->asked.back().title, services::csGetLangText(services::kTextProgramTitle)) << "the default title";
   EXPECT_EQ(dialog->focusWidget(), box("txtData", 2));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(set.boRedraw);
   EXPECT_FALSE(dialog->busy());
-  // An empty box is missing too.
+  // An empty box is missing.
   type(2, QString());
   box("txtData", 2)->clear();
   ok();
   EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
   // Corrected: OK hands the words back.
   type(2, QStringLiteral("40000"));
   EXPECT_EQ(static_cast<std::uint16_t>(dialog->entry().wData16), 40000);
@@ -267,6 +280,7 @@ TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   EXPECT_EQ(dialog->entry().wCmpValue, 500);
   ok();
   EXPECT_EQ(messages->asked.size(), 3u);
+  EXPECT_EQ(messages->asked.back().message, "Value must be from -8388608 to 8388607.");
   EXPECT_EQ(dialog->focusWidget(), box("txtData", 1));
   EXPECT_FALSE(set.boRedraw);
   type(1, QStringLiteral("-8388608"));
@@ -291,19 +305,135 @@ TEST_F(TableEditOffline, OkRefusesTypeAndNextTableTheRegisterCannotHold) {
   edit(2, positioning());
   choose("cmbCode", -1, 32);
   ok();
-  EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+  EXPECT_EQ(messages->asked.back().message, "Operation code must be from 0 to 31.");
   EXPECT_EQ(dialog->focusWidget(), list("cmbCode"));
   EXPECT_FALSE(set.boRedraw);
   choose("cmbCode", -1, model::kTypeAbsolute);
   choose("cmbNext", -1, 64);
   ok();
   EXPECT_EQ(messages->asked.size(), 2u);
+  EXPECT_EQ(messages->asked.back().message, "Next must be from 0 to 63.");
   EXPECT_EQ(dialog->focusWidget(), list("cmbNext"));
   EXPECT_FALSE(set.boRedraw);
   choose("cmbNext", -1, 63);
   ok();
   EXPECT_TRUE(set.boRedraw);
   EXPECT_EQ((static_cast<std::uint16_t>(set.hReg) >> 8) & 0x3F, 63);
+}
+
+// A number that the field cannot hold is told by the field's name and range,
+// in every value box of the editor; an empty box is "not complete". The
+// user types the number and presses OK.
+TEST_F(TableEditOffline, OkTellsAFieldOutOfRangeByItsNameAndRange) {
+  set.wListTableMax = 63;
+  DecodedTableEntry distance = positioning();
+  distance.wType = model::kTypeIncremental;
+  DecodedTableEntry dwell;
+  dwell.wType = model::kTypeDwell;
+  DecodedTableEntry calc;
+  calc.wType = model::kTypeSetParam;
+  calc.wSetType = 4;
+  calc.wParamNo = 12;
+  calc.wCmpRefNo = 300;
+  calc.boCmpRefMon = 1;
+  DecodedTableEntry output;
+  output.wType = model::kTypeCommand;
+  output.wCode31 = 1;
+  struct Case {
+    const char* name;
+    DecodedTableEntry entry;
+    int box;
+    const char* typed;
+    std::string message;  // "" when OK takes the entry
+  };
+  const std::string incomplete = services::csGetMsgText(kMsgEntryIncomplete);
+  const Case cases[] = {
+      {"DistanceOf3000000000", distance, 0, "3000000000", "Distance must be from -2147483648 to 2147483647."},
+      {"DistanceBelow32Bits", distance, 0, "-2147483649", "Distance must be from -2147483648 to 2147483647."},
+      {"DistanceEmpty", distance, 0, "", incomplete},
+      {"DistanceAtItsEnd", distance, 0, "2147483647", ""},
+      {"DwellOf65536", dwell, 2, "65536", "Dwell time must be from 0 to 65535."},
+      {"DwellNegative", dwell, 2, "-1", "Dwell time must be from 0 to 65535."},
+      {"ComparisonValueOf8388608", calc, 1, "8388608", "Value must be from -8388608 to 8388607."},
+      {"OutputDataOf3000000000", output, 0, "3000000000", "Output data must be from -2147483648 to 2147483647."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->asked.clear();
+    edit(3, c.entry);
+    QLineEdit* data = box("txtData", c.box);
+    ASSERT_TRUE(data->isVisible());
+    data->setFocus();
+    data->selectAll();
+    QTest::keyClick(data, Qt::Key_Delete);
+    QTest::keyClicks(data, QString::fromLatin1(c.typed));
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages->asked.empty());
+      EXPECT_TRUE(set.boRedraw);
+      continue;
+    }
+    ASSERT_EQ(messages->asked.size(), 1u);
+    EXPECT_EQ(messages->asked[0].message, c.message);
+    EXPECT_EQ(dialog->focusWidget(), data) << "the field keeps the focus";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(set.boRedraw);
+  }
+  // The message as the program's box shows it, in English and in Japanese.
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    const std::string text = outOfRangeText(services::csGetMsgTextIn(language, kMsgEntryOutOfRange),
+                                            services::csGetLangTextIn(language, 4127), fieldRange(EntryField::Data));
+    windows::MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), services::kMbOk, services::uiText(text), nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << text;
+    tev::testing::saveScreenshot(box, language == services::kLanguageEnglish ? "tables_edit_out_of_range.png"
+                                                                              : "tables_edit_out_of_range_ja.png");
+  }
+}
+
+// Edit and OK without a change hand back the words as they came, the bits
+// no field shows too, in every layout: the user presses OK.
+TEST_F(TableEditOffline, OkWithoutAnEditKeepsEveryBit) {
+  set.wListTableMax = 63;
+  for (const HiddenBitsRow& row : kHiddenBitsRows) {
+    if (!row.editorCompletes) continue;
+    SCOPED_TRACE(row.name);
+    messages->asked.clear();
+    context.driveModel().tables.boTableFormat = row.layoutS ? 1 : 0;
+    editWords(8, row.words);
+    const EntryWordTexts shown{box("txtReg")->text().toStdString(), box("txtP0")->text().toStdString(),
+                               box("txtP1")->text().toStdString()};
+    EXPECT_EQ(shown, entryWordTexts(row.words)) << "the preview shows the words as they came";
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(messages->asked.empty());
+    ASSERT_TRUE(set.boRedraw);
+    EXPECT_EQ((model::OperationTableEntry{set.hReg, set.hParam0, set.wParam1}), row.words);
+  }
+}
+
+// The editor decodes the entry's words under the table format it shows: a
+// homing entry decoded while ABS was chosen (New decodes the template so)
+// opens under INC with its homing fields, and OK keeps its words.
+TEST_F(TableEditOffline, TheEntryIsDecodedUnderTheFormatShown) {
+  set.wListTableMax = 63;
+  const model::OperationTableEntry homing = hiddenBitsWords(0xC103, 0x0123, 0);
+  model::TableModel& codec = context.driveModel().tables;
+  codec.boTableFormat = 1;
+  auto& viewer = context.viewerTables();
+  viewer.udViewTableEntries[0] = homing;
+  viewer.udViewDecodedTable[0] = {};
+  codec.vDecodeTableEntry(viewer.udViewDecodedTable[0], homing.hReg, homing.hParam0, homing.wParam1);
+  codec.boTableFormat = 0;
+  set.hTableNo = 0;
+  set.boEdit = true;
+  dialog = std::make_unique<SetTableEditDialog>(context, set, nullptr);
+  dialog->show();
+  EXPECT_TRUE(list("cmbOrgDir")->isVisible());
+  EXPECT_EQ(list("cmbOrgDir")->currentData().toInt(), 1);
+  EXPECT_EQ(list("cmbOrgSig1")->currentData().toInt(), 1);
+  EXPECT_EQ(list("cmbSeitei", 5)->currentData().toInt(), 4);
+  QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+  ASSERT_TRUE(set.boRedraw);
+  EXPECT_EQ((model::OperationTableEntry{set.hReg, set.hParam0, set.wParam1}), homing);
 }
 
 TEST_F(TableEditOffline, ProtectedEntriesKeepTheirRegisterChoicesDisabled) {

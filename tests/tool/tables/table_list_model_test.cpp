@@ -510,6 +510,47 @@ TEST_F(Editing, CopyThenPasteOfflineWritesAllThreeCopies) {
   EXPECT_EQ(at(6), (model::OperationTableEntry{0x11, 1, 2}));
 }
 
+// Offline, the window copy holds changes not yet saved from the first change
+// after a file read until the next file read or save; a change undone by
+// hand is none. Online (written to the drive at once), and before any file,
+// there is none.
+TEST_F(Editing, ChangesNotYetSavedOffline) {
+  portOpen = false;
+  EXPECT_FALSE(model_.unsavedChanges()) << "no rows";
+  model_.fileRead("tables.tbl");
+  EXPECT_FALSE(model_.unsavedChanges()) << "as read";
+  view.current = 7;
+  model_.Delete();
+  EXPECT_TRUE(model_.unsavedChanges()) << "after Delete";
+  model_.markSaved();
+  EXPECT_FALSE(model_.unsavedChanges()) << "after a save";
+  view.current = 62;
+  model_.Copy();
+  view.current = 5;
+  model_.Paste();
+  EXPECT_TRUE(model_.unsavedChanges()) << "after Paste";
+  // Table 5's own words pasted back from where they were copied to.
+  set.hTableNo = 5;
+  set.hReg = own(5).hReg;
+  set.hParam0 = own(5).hParam0;
+  set.wParam1 = own(5).wParam1;
+  model_.applyStep();
+  EXPECT_FALSE(model_.unsavedChanges()) << "undone by hand";
+  set.hReg = 0x11;
+  model_.applyStep();
+  EXPECT_TRUE(model_.unsavedChanges()) << "after the editor's change";
+  portOpen = true;
+  EXPECT_FALSE(model_.unsavedChanges()) << "online the drive holds every change";
+  portOpen = false;
+  model_.fileRead("other.tbl");
+  EXPECT_FALSE(model_.unsavedChanges()) << "a file read replaces the set";
+  model_.load();
+  model_.vFillTableGrid();
+  set.hReg = 0x12;
+  model_.applyStep();
+  EXPECT_FALSE(model_.unsavedChanges()) << "a set that came from no file in this window's life";
+}
+
 TEST_F(Editing, DeleteOnlineWritesTheEmptyEntryAndReadsAgain) {
   fill();
   view.current = 7;

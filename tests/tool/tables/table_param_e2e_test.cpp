@@ -11,9 +11,11 @@
 
 #include "tests/drivesim/sim_editor.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/tool_tips.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/lang/language.h"
 #include "tool/shell/common/write_outcome.h"
+#include "tool/services/model/definition_files.h"
 #include "tool/tables/table_param_dialog.h"
 #include "tool/tables/table_param_model.h"
 
@@ -113,6 +115,40 @@ TEST_F(TableParamE2E, WritesOnlyAChangedValueInsideTheBracket) {
   EXPECT_TRUE(secretModes(since).empty());
   EXPECT_EQ(driveValue(kWidth3), 56);
   EXPECT_TRUE(messages->messages.empty()) << (messages->messages.empty() ? "" : messages->messages[0]);
+}
+
+// The name box shows the parameter's label from its start and carries it
+// whole as its tool tip; the value box's tool tip is the range and the unit,
+// in English and in Japanese. Pictures of the dialog with each tip showing.
+TEST_F(TableParamE2E, TheNameAndValueBoxesTellTheLabelTheRangeAndTheUnit) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  setDrive(kWidth3, 40);
+  const std::pair<std::int32_t, const char*> languages[] = {{services::kLanguageEnglish, "en"},
+                                                            {services::kLanguageJapanese, "ja"}};
+  for (const auto& [language, suffix] : languages) {
+    SCOPED_TRACE(suffix);
+    context.settings.wLanguage = language;
+    model::DriveModel& m = context.driveModel();
+    ASSERT_EQ(model::wLoadParamCsv(m, model::definitionSource(context.drive.wDriveFamily, language)), 0);
+    m.params.vMergeParamList();
+    const model::ParamDef* def = m.params.findParam(kWidth3);
+    ASSERT_NE(def, nullptr);
+    ASSERT_FALSE(def->csUnit.empty());
+    const QString label = QStringLiteral("#093  ") + QString::fromStdString(def->csName);
+    const QString range = QString::fromStdString("Min:" + std::to_string(def->wMin) + "  Max:" +
+                                                 std::to_string(def->wMax) + "  Unit:" + def->csUnit);
+    auto d = dialog(kWidth3);
+    d->show();
+    QApplication::processEvents();
+    EXPECT_EQ(d->nameBox()->text(), label);
+    EXPECT_EQ(d->nameBox()->cursorPosition(), 0) << "shown from its start";
+    EXPECT_EQ(tev::testing::hoverToolTip(*d->nameBox()), label);
+    tev::testing::saveScreenshotWithToolTip(*d, std::string("tables_entry_param_name_tip_") + suffix + ".png");
+    EXPECT_EQ(tev::testing::hoverToolTip(*d->valueBox()), range);
+    tev::testing::saveScreenshotWithToolTip(*d, std::string("tables_entry_param_value_tip_") + suffix + ".png");
+    QToolTip::hideText();
+    d->controls().get<QPushButton>("cmdClose")->click();
+  }
 }
 
 TEST_F(TableParamE2E, RefusalsAreToldAndTheModeIsClosedAgain) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tool/terminal/alarm_rows.h"
 
 namespace tev::terminal {
@@ -353,7 +353,7 @@ TEST_F(AlarmMonitorModelTest, AClearThatDidNotTakeIsTold) {
 // and tells a reset that did not take through the work's report, which the
 // main window shows; the main window's action runs once the reset has ended.
 TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndAskedToEndReadsNothingAfterIt) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts sampleTexts;
   struct Case {
     const char* name;
     shell::WriteOutcome outcome;

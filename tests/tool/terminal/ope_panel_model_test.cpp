@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tool/services/lang/language.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/terminal/ope_panel_model.h"
@@ -652,7 +652,7 @@ class OpeWork : public OpePanelModelTest {
     for (std::int32_t id : notes) r.notes.push_back(services::csGetMsgText(id));
     return shell::workReportText(end, r);
   }
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts sampleTexts;
   shell::DriveWork work;
   int actions = 0;
 };

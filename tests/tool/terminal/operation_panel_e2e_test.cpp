@@ -434,7 +434,7 @@ TEST_F(OperationPanelE2E, ClosingWhileTheAxisMovesUnderThePcsRightIsRefusedWithA
   EXPECT_EQ(p.model().func(), 3);
   EXPECT_EQ(p.tabStrip()->currentIndex(), 3) << "put back";
   EXPECT_FALSE(p.close());
-  EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), 1);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst)), 1);
   EXPECT_TRUE(ui::WindowList::instance().isShown("frmOpe"));
 
   // The right taken back by the controller during the panel's own run.
@@ -598,10 +598,10 @@ TEST_F(OperationPanelE2E, AMotionUnderThePcsRightKeepsThePanelOpenOnEveryFunctio
   });
   run(true, Activity::Jogging);
   ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return (d.registers().reg1 & (1u << 11)) != 0; }); }));
-  const auto shown = answers->count(OperationPanelWindow::kStopFirstText);
+  const auto shown = answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst));
   EXPECT_FALSE(p.close()) << "judged on a fresh read";
   EXPECT_FALSE(p.model().opRight());
-  EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), shown) << "the jog rule refuses without a message";
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst)), shown) << "the jog rule refuses without a message";
   run(false, Activity::Idle);
   ASSERT_TRUE(waitFor([&] { return p.close(); }, kOpeWaitMs));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "tests/support/screenshot.h"
+#include "tests/support/tool_tips.h"
 #include "tests/tool/shell/fake_amp.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/services/eval/script_eval.h"
@@ -135,6 +137,71 @@ TEST_F(ReferenceListTest, TheParameterListShowsRangesUnitAndMemoAndRemembersTheC
   w.show();
   QApplication::processEvents();
   tev::testing::saveScreenshot(w, "terminal_parameter_list.png");
+}
+
+// A name that the row cuts at its 20 characters reads whole as the row's tool
+// tip, in the parameter and in the monitor list; a row that shows its name
+// whole has none; in the list view, which shows the whole name in a column
+// of its own, a name cut by the column's edge is the cell's tool tip. A
+// picture of the parameter list with the tip showing.
+TEST_F(ReferenceListTest, ANameTheRowCutsIsTheRowsToolTip) {
+  auto& m = context.driveModel();
+  addParam(m.params.udParams, m.params.wParamCount, {0, 20, "Notch filter 1 frequency", "", 0, 0, 0, 0, "Hz", "", ""});
+  addParam(m.monitors.udMonitors, m.monitors.wMonitorCount,
+           {0, 302, "Torque command reference", "", 0, 0, 0, 0, "%", "", ""});
+  struct Case {
+    const char* name;
+    ReferenceKind kind;
+    const char* cutRow;  // how the row with the cut name begins
+    QString tip;
+  };
+  const Case cases[] = {
+      {"parameters", ReferenceKind::Parameters, " 20", QStringLiteral("Notch filter 1 frequency")},
+      {"monitors", ReferenceKind::Monitors, "302", QStringLiteral("Torque command reference")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReferenceListWindow w(context, c.kind);
+    w.show();
+    QApplication::processEvents();
+    QListWidget* list = w.list();
+    int cut = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* row = list->item(i);
+      list->scrollToItem(row);
+      const QString tip = tev::testing::hoverToolTip(*list->viewport(), list->visualItemRect(row).center());
+      const bool isCut = row->text().startsWith(QLatin1String(c.cutRow));
+      EXPECT_EQ(tip, isCut ? c.tip : QString()) << row->text().toStdString();
+      cut += isCut;
+    }
+    EXPECT_EQ(cut, 1);
+    if (c.kind == ReferenceKind::Parameters) {
+      for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text().startsWith(QLatin1String(c.cutRow))) {
+          list->scrollToItem(list->item(i));
+          ASSERT_EQ(tev::testing::hoverToolTip(*list->viewport(), list->visualItemRect(list->item(i)).center()), c.tip);
+        }
+      }
+      tev::testing::saveScreenshotWithToolTip(w, "terminal_parameter_list_tip.png");
+    }
+    QToolTip::hideText();
+  }
+  // The list view shows the whole name in its own column: cut by the
+  // column's edge it reads whole as the cell's tool tip, and a name that
+  // fits gives none.
+  ReferenceListWindow view(context, ReferenceKind::ParameterView);
+  view.show();
+  QApplication::processEvents();
+  const auto nameTip = [&view](const QString& number) {
+    QTreeWidgetItem* row = item(view.view(), number);
+    if (!row) return QStringLiteral("no row");
+    const QRect cell = view.view()->visualItemRect(row).intersected(
+        QRect(view.view()->header()->sectionViewportPosition(1), 0, view.view()->columnWidth(1), 10000));
+    return tev::testing::hoverToolTip(*view.view()->viewport(), cell.center());
+  };
+  EXPECT_EQ(nameTip(QStringLiteral(" 20")), QStringLiteral("Notch filter 1 frequency"));
+  EXPECT_TRUE(nameTip(QStringLiteral(" 5")).isEmpty());
+  QToolTip::hideText();
 }
 
 // A mouse click on a row's middle in the list's viewport, as a user chooses an entry.

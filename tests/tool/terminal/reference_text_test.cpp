@@ -30,6 +30,31 @@ TEST(ReferenceText, Rows) {
   }
 }
 
+// A name the row cuts at its 20 characters is the row's tool tip, whole; a
+// name the row shows whole gives none.
+TEST(ReferenceText, ANameTheRowCutsIsItsToolTip) {
+  struct Case {
+    const char* name;
+    std::string_view label;
+    std::string tip;
+  };
+  const Case cases[] = {
+      {"20 characters fit", "ABCDEFGHIJKLMNOPQRST", ""},
+      {"21 characters are cut", "Notch filter 1 frequ.", "Notch filter 1 frequ."},
+      {"a long name", "Feedback filter frequency", "Feedback filter frequency"},
+      {"counted in characters, not bytes", "ノッチフィルタ1周波数", ""},
+      {"21 Japanese characters", "あいうえおかきくけこさしすせそたちつてとな", "あいうえおかきくけこさしすせそたちつてとな"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cutNameTip(c.label), c.tip);
+    // The tip says exactly what the row leaves out.
+    const std::string row = standardRow(1, c.label, "");
+    EXPECT_EQ(c.tip.empty(), row.find(c.label) != std::string::npos);
+  }
+}
+
 TEST(ReferenceText, RangeTextsByDisplayFormat) {
   struct Case {
     std::int32_t value;

@@ -1,8 +1,9 @@
 // The frequency-response CSV file: the number texts in both directions, the
-// writer against a golden file, round trips, the reader's rules (skipped
-// lines, short and long lines, encodings, too many points, a failed read
-// leaving the buffer empty), a failed write keeping the old file, and the
-// save and open commands' naming, questions and messages.
+// writer against a golden file, round trips, the reader's rules (header
+// lines, empty lines, short and long lines, encodings, too many points, a
+// refused file saying why and leaving the buffer as it was), a failed write
+// keeping the old file, and the save and open commands' naming, questions and
+// messages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/random_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/text_tables_fixture.h"
 #include "tool/services/text/app_paths.h"
@@ -123,8 +125,6 @@ TEST(FraCsvFile, AnEmptyBufferWritesTheHeaderLinesOnly) {
   TempDir dir;
   ASSERT_EQ(SaveFile(data, dir / "empty.csv"), 0);
   EXPECT_EQ(readFile(dir / "empty.csv"), header());
-  ASSERT_TRUE(boLoadFraCsv(data, dir / "empty.csv"));
-  EXPECT_EQ(data.wFraCount, 0);
 }
 
 TEST(FraCsvFile, FiveHundredPointsReadBackField_by_field) {
@@ -168,38 +168,84 @@ TEST(FraCsvFile, AShorterFileAfterALongerSweepLeavesOnlyItsPoints) {
   for (int i = 300; i < kFraRecords; ++i) ASSERT_EQ(data[i].dF, 0.0) << i;
 }
 
-TEST(FraCsvFile, ReaderRulesAsATable) {
+// The reader with the sample data set's texts in English, for its reasons.
+class FraCsvReader : public services::TextTablesTest {
+ protected:
+  void SetUp() override {
+    TextTablesTest::SetUp();
+    services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+    services::wLoadMsgCsv(texts.msg);
+    settings.wLanguage = 1;
+  }
+};
+
+// Each file read into a buffer that holds 20 points: a file that reads
+// replaces them, a refused one says why and leaves them.
+TEST_F(FraCsvReader, RulesAsATable) {
   struct Case {
     const char* name;
     std::string text;
-    bool ok;
-    int points;
+    std::string reason;  // "" when the file reads
+    int points;          // in the buffer afterwards
   };
   std::string thousand = header();
   for (int i = 0; i < kFraRecords; ++i) thousand += pointLine(i);
   const std::string tooMany = thousand + pointLine(kFraRecords);
+  std::string cnd = "{Title}\r\n!Speed\r\n{Wave Set}\r\n CH1  | 300 | A   | 2    | T     | 1000.0     0.0\r\n";
   const Case cases[] = {
-      {"two points", header() + pointLine(0) + pointLine(1), true, 2},
-      {"15 fields fail the whole read", header() + pointLine(0) + pointLine(1, 15), false, 0},
+      {"two points", header() + pointLine(0) + pointLine(1), "", 2},
+      {"empty", "", "The file is empty.", 20},
+      {"blank lines only", "\r\n\r\n", "The file is empty.", 20},
+      {"binary", tev::testing::pseudoRandomBytes(3000, 83), "Line 1: the line holds characters that are not text.", 20},
+      {"a control character in a point line", header() + "1,2,3\x01,4\r\n", "Line 3: the line holds characters that are not text.",
+       20},
+      {"a two-line text CSV", "F,Mag\r\n1,2\r\n",
+       "Line 1: the file does not begin with the header lines of a frequency response file.", 20},
+      {"the first header line alone", std::string(kCsvHeader1) + "\r\n" + pointLine(0),
+       "Line 2: the file does not begin with the header lines of a frequency response file.", 20},
+      {"a condition file", cnd, "Line 1: the file does not begin with the header lines of a frequency response file.",
+       20},
+      {"the header lines alone", header(), "The file holds no measured points.", 20},
+      {"truncated: 15 fields", header() + pointLine(0) + pointLine(1, 15), "Line 4: the line holds 15 of 16 fields.",
+       20},
       {"17 fields (trailing comma) read the first 16",
-       header() + pointLine(0).substr(0, pointLine(0).size() - 2) + ",\r\n", true, 1},
-      {"a line whose first field is not a number is skipped", header() + "x,1,2\r\n" + pointLine(0), true, 1},
-      {"empty lines are skipped", header() + "\r\n" + pointLine(0) + "\r\n\r\n" + pointLine(1), true, 2},
-      {"a field that does not convert", header() + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x\r\n", false, 0},
-      {"an integer field beyond 32 bits", header() + "1,2,3,4,2147483648,6,7,8,9,10,11,12,13,14,15,16\r\n", false,
-       0},
-      {"LF line ends", "F,x\n" + std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n"), true, 1},
-      {"1000 points", thousand, true, kFraRecords},
-      {"1001 points are refused", tooMany, false, 0},
+       header() + pointLine(0).substr(0, pointLine(0).size() - 2) + ",\r\n", "", 1},
+      {"a first field that is not a number", header() + "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n" + pointLine(0),
+       "Line 3: F (1) is not a number.", 20},
+      {"empty lines are skipped", header() + "\r\n" + pointLine(0) + "\r\n\r\n" + pointLine(1), "", 2},
+      {"a field that does not convert", header() + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x\r\n",
+       "Line 3: Phase (16) is not a number.", 20},
+      {"an integer field beyond 32 bits", header() + "1,2,3,4,2147483648,6,7,8,9,10,11,12,13,14,15,16\r\n",
+       "Line 3: ImTest (5) is out of range.", 20},
+      {"a 20-digit integer field", header() + "1,99999999999999999999,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\n",
+       "Line 3: ReRef (2) is out of range.", 20},
+      {"a real field beyond a double", header() + "1,2,3,4,5,6,1E+999,8,9,10,11,12,13,14,15,16\r\n",
+       "Line 3: ReRef (7) is out of range.", 20},
+      {"LF line ends", std::string(kCsvHeader1) + "\n" + std::string(kCsvHeader2) + "\n" +
+                           "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n",
+       "", 1},
+      {"header fields with blanks and in other case", " data ,,,,,Data(converted),,,,,CALC,,,,Result,,,\r\n" +
+                                                          std::string(kCsvHeader2) + "\r\n" + pointLine(0),
+       "", 1},
+      {"1000 points", thousand, "", kFraRecords},
+      {"1001 points are refused", tooMany, "The file holds more than 1000 measured points.", 20},
   };
   TempDir dir;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     writeBytes(dir / "case.csv", c.text);
     FraData data;
     fill(data, 20, 1);
-    EXPECT_EQ(boLoadFraCsv(data, dir / "case.csv"), c.ok) << c.name;
-    EXPECT_EQ(data.wFraCount, c.points) << c.name;
-    EXPECT_EQ(data.walkEnd(0, kFraRecords), c.points) << c.name << ": nothing else is left in the buffer";
+    FraData before;
+    fill(before, 20, 1);
+    std::string why;
+    EXPECT_EQ(boLoadFraCsv(data, dir / "case.csv", &why), c.reason.empty());
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(data.wFraCount, c.points);
+    EXPECT_EQ(data.walkEnd(0, kFraRecords), c.points) << "nothing else is left in the buffer";
+    if (!c.reason.empty()) {
+      for (int i = 0; i < 20; ++i) ASSERT_EQ(fraCsvLine(data[i]), fraCsvLine(before[i])) << "point " << i;
+    }
   }
 }
 
@@ -243,13 +289,15 @@ TEST(FraCsvFile, NumbersThatLookLikeUtf7ShiftsReadAsWritten) {
   EXPECT_EQ(data[0].dRefMag, 1e15);
 }
 
-TEST(FraCsvFile, AMissingFileDoesNotRead) {
+TEST_F(FraCsvReader, AMissingFileDoesNotReadAndLeavesTheBuffer) {
   TempDir dir;
   FraData data;
   fill(data, 10, 2);
-  EXPECT_FALSE(boLoadFraCsv(data, dir / "missing.csv"));
-  EXPECT_EQ(data.wFraCount, 0);
-  EXPECT_EQ(data[0].dF, 0.0);
+  std::string why;
+  EXPECT_FALSE(boLoadFraCsv(data, dir / "missing.csv", &why));
+  EXPECT_EQ(why, "The file could not be opened.");
+  EXPECT_EQ(data.wFraCount, 10);
+  EXPECT_EQ(data[0].dF, 1.1);
 }
 
 TEST(FraCsvFile, AFailedWriteKeepsTheOldFile) {
@@ -425,7 +473,7 @@ TEST_F(FraFileCommands, AFailedSaveShowsMessage7AndKeepsTheOldFileThenTheBitmapF
   EXPECT_EQ(ui.bitmaps.size(), 1u) << "the bitmap is saved whether or not the file was written";
 }
 
-TEST_F(FraFileCommands, OpenReadsOrShowsMessage6AndLeavesTheBufferEmpty) {
+TEST_F(FraFileCommands, OpenReadsOrShowsMessage6WithTheReasonAndKeepsTheBuffer) {
   FraData file;
   fill(file, 40, 8);
   ASSERT_EQ(SaveFile(file, dir / "Runs" / "good.csv"), 0);
@@ -436,10 +484,10 @@ TEST_F(FraFileCommands, OpenReadsOrShowsMessage6AndLeavesTheBufferEmpty) {
   EXPECT_EQ(data.wFraCount, 40);
   EXPECT_TRUE(ui.messages.empty());
   ui.openAnswer = (dir / "Runs" / "bad.csv").string();
-  EXPECT_TRUE(fraOpenCommand(data, ui, folder()));
-  EXPECT_EQ(ui.messages, std::vector<std::string>{msg(kMsgReadFailed)});
-  EXPECT_EQ(data.wFraCount, 0);
-  EXPECT_EQ(data[0].dF, 0.0) << "nothing of the unreadable file stays";
+  EXPECT_FALSE(fraOpenCommand(data, ui, folder())) << "nothing to redraw";
+  EXPECT_EQ(ui.messages, std::vector<std::string>{msg(kMsgReadFailed) + "\nLine 4: the line holds 12 of 16 fields."});
+  EXPECT_EQ(data.wFraCount, 40);
+  EXPECT_EQ(fraCsvLine(data[0]), fraCsvLine(file[0])) << "the points read before stay";
 }
 
 }  // namespace

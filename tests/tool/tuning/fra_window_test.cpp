@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
+#include <optional>
 
+#include "tests/support/random_bytes.h"
 #include "tests/tool/tuning/fra_window_fixture.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/text/text_file.h"
@@ -290,24 +293,109 @@ TEST_F(FullWindowTest, TheParameterFileOfADropLoadsBeforeTheCsvFile) {
   EXPECT_TRUE(w.panel().boParamFileLoaded);
 }
 
-TEST_F(FullWindowTest, AFailedCsvDropEmptiesTheChartsAndDisablesSave) {
-  FraWindow& w = open(true);
-  w.dropFiles({writeSweep("good.csv").string()});
-  ASSERT_EQ(w.measurement().data().wFraCount, 150);
-  w.measurement().vEndFraAction(0);  // idle with points
-  ASSERT_TRUE(enabled("cmdFile"));
-  ASSERT_TRUE(measuredShown());
+// What the window shows of a sweep: both charts' series and the points behind them.
+struct BodePicture {
+  std::vector<std::vector<std::optional<double>>> series;
+  std::vector<std::string> points;
+  bool operator==(const BodePicture&) const = default;
+};
+BodePicture bodePicture(FraWindow& w) {
+  BodePicture p;
+  for (int chart : {kMagChart, kPhaseChart}) {
+    const ui::chart::ChartData& data = w.plot().chart(chart);
+    for (int series = 0; series < data.seriesCount(); ++series) {
+      std::vector<std::optional<double>> y;  // nothing where no point is written
+      for (int point = 0; point < data.pointCount(); ++point) y.push_back(data.y(series, point));
+      p.series.push_back(std::move(y));
+    }
+  }
+  const FraData& data = w.measurement().data();
+  for (int i = 0; i < data.wFraCount; ++i) p.points.push_back(fraCsvLine(data[i]));
+  return p;
+}
+
+// A file the window must refuse: its bytes, made from a good sweep's text,
+// and the reason under message 6 (in English).
+struct RefusedCsv {
+  const char* name;
+  std::function<std::string(const std::string& good)> bytes;
+  std::string reason;
+};
+
+// Load a sweep, then each file of the table through the open command
+// (offline) and by a drop (online): the window says why it refuses the file;
+// the points, both charts and Save stay as the good sweep left them.
+TEST_F(FullWindowTest, ARefusedCsvFileSaysWhyAndLeavesTheCurveAndSave) {
+  const std::string good = tev::testing::readFile(writeSweep("good.csv"));
+  const auto lineOf = [](const std::string& text, int n) {  // line n (1-based) without its end
+    std::size_t at = 0;
+    for (int i = 1; i < n; ++i) at = text.find("\r\n", at) + 2;
+    return text.substr(at, text.find("\r\n", at) - at);
+  };
+  const auto replacedLine = [lineOf](int n, std::string to) {
+    return [lineOf, n, to](const std::string& text) {
+      std::string out = text;
+      const std::string line = lineOf(text, n);
+      out.replace(out.find(line), line.size(), to);
+      return out;
+    };
+  };
+  const std::string cnd =
+      tev::testing::readFile(testing::kSampleData / "J6" / "DAT" / "CLIST_ADJUST.CSV");
+  const std::vector<RefusedCsv> rows = {
+      {"empty", [](const std::string&) { return std::string(); }, "The file is empty."},
+      {"binary", [](const std::string&) { return tev::testing::pseudoRandomBytes(3000, 83); },
+       "Line 1: the line holds characters that are not text."},
+      {"two-line text CSV", [](const std::string&) { return std::string("F,Mag\r\n1,2\r\n"); },
+       "Line 1: the file does not begin with the header lines of a frequency response file."},
+      {"truncated",
+       [lineOf](const std::string& text) {
+         // Cut in line 77 before its tenth comma.
+         const std::size_t start = text.find(lineOf(text, 77));
+         std::size_t cut = start;
+         for (int comma = 0; comma < 10; ++comma) cut = text.find(',', cut) + 1;
+         return text.substr(0, cut - 1);
+       },
+       "Line 77: the line holds 10 of 16 fields."},
+      {"not a number", replacedLine(40, "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x"),
+       "Line 40: Phase (16) is not a number."},
+      {"huge number", replacedLine(41, "99999999999999999999,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"),
+       "Line 41: F (1) is out of range."},
+      {"another kind of file", [cnd](const std::string&) { return cnd; },
+       "Line 1: the file does not begin with the header lines of a frequency response file."},
+  };
   const std::filesystem::path bad = dir / "bad.csv";
-  tev::testing::writeFixture(bad, std::string(kCsvHeader1) + "\r\n1,2,3\r\n");
-  w.dropFiles({bad.string()});
-  EXPECT_EQ(messages.ids(), std::vector<int>{kMsgReadFailed});
-  EXPECT_EQ(messages.asked[0].title, "FFT");
-  EXPECT_EQ(w.measurement().data().wFraCount, 0);
-  EXPECT_FALSE(measuredShown()) << "both charts are redrawn empty";
-  EXPECT_FALSE(w.plot().chart(kPhaseChart).lastPoint(kMeasuredSeries) >=
-               w.plot().chart(kPhaseChart).firstPoint(kMeasuredSeries));
-  EXPECT_FALSE(enabled("cmdFile")) << "nothing to save";
-  EXPECT_FALSE(enabled("cmdAutoFilter"));
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "dropped on the online window" : "opened in the offline window");
+    FraWindow& w = open(online);
+    w.dropFiles({(dir / "good.csv").string()});
+    w.measurement().vEndFraAction(0);  // idle with points
+    ASSERT_EQ(w.measurement().data().wFraCount, 150);
+    ASSERT_TRUE(measuredShown());
+    const BodePicture before = bodePicture(w);
+    for (const RefusedCsv& row : rows) {
+      SCOPED_TRACE(row.name);
+      messages.asked.clear();
+      tev::testing::writeFixture(bad, row.bytes(good));
+      if (online) {
+        w.dropFiles({bad.string()});
+      } else {
+        chooser.answers = {bad.string()};
+        w.controls().get<QPushButton>("cmdLoad")->click();
+      }
+      EXPECT_EQ(messages.asked.size(), 1u);
+      for (const auto& shown : messages.asked) {
+        EXPECT_EQ(shown.message, services::csGetMsgText(kMsgReadFailed) + "\n" + row.reason);
+        EXPECT_EQ(shown.title, "FFT");
+      }
+      EXPECT_TRUE(bodePicture(w) == before) << "the curve stays";
+      if (online) {
+        EXPECT_TRUE(enabled("cmdFile")) << "Save still saves the sweep shown";
+      }
+    }
+    delete window.data();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(FullWindowTest, SaveWritesTheFileAndTheWindowsBitmapBesideIt) {
@@ -367,7 +455,8 @@ TEST_F(FullWindowTest, TheOpenCommandReadsOrShowsMessage6) {
   chooser.answers = {(dir / "broken.csv").string()};
   w.controls().get<QPushButton>("cmdLoad")->click();
   EXPECT_EQ(messages.ids(), std::vector<int>{kMsgReadFailed});
-  EXPECT_FALSE(measuredShown());
+  EXPECT_EQ(w.measurement().data().wFraCount, 150);
+  EXPECT_TRUE(measuredShown()) << "the curve read before stays";
   chooser.answers = {""};
   w.controls().get<QPushButton>("cmdLoad")->click();
   EXPECT_EQ(messages.asked.size(), 1u) << "a cancelled dialog says nothing";
@@ -452,6 +541,8 @@ TEST_F(FullWindowTest, ARefusedFileChangesNeitherTheBoxesNorTheTable) {
   ASSERT_FALSE(w.vLoadParamFile(bad.string()));
   EXPECT_EQ(messages.ids(), std::vector<int>{kMsgReadFailed});
   EXPECT_EQ(messages.asked[0].title, "FFT");
+  EXPECT_GT(messages.asked[0].message.size(), services::csGetMsgText(kMsgReadFailed).size() + 1)
+      << "the reason follows on a line of its own";
   EXPECT_EQ(value(20).wValue, 600);
   EXPECT_EQ(w.panel().txtPrm[0], "600");
   EXPECT_FALSE(w.panel().boParamFileLoaded);

@@ -39,6 +39,13 @@ std::uint32_t encodeRef2(std::int32_t number, std::uint8_t mark) {
   return (static_cast<std::uint32_t>(number) & 0x7Fu) << 8;
 }
 
+// The bits of the layouts that decodeTableEntry reads.
+constexpr std::uint32_t kRegNamed = 0xFF7Fu;      // all but bit 7
+constexpr std::uint32_t kLayoutSNamed = 0xFEF8u;  // bits 3-7 and 9-15
+constexpr std::uint32_t kLayoutONamed = 0xFFF9u;  // all but bits 1-2
+constexpr std::uint32_t kRefNamed = 0xFFu;        // one reference
+constexpr std::uint32_t kRefPairNamed = 0xFFFFu;  // two references
+
 void decodeRefPair(std::uint32_t p1, DecodedTableEntry& r) {
   decodeRef(bits(p1, 0, 8), r.wRef1No, r.boRef1Mon);
   decodeRef(bits(p1, 8, 8), r.wRef2No, r.boRef2Mon);
@@ -179,6 +186,44 @@ void decodeTableEntry(DecodedTableEntry& r, const OperationTableEntry& words, bo
     default:
       break;
   }
+}
+
+OperationTableEntry namedTableBits(const DecodedTableEntry& r, bool layoutS) {
+  std::uint32_t p0 = 0;
+  std::uint32_t p1 = 0;
+  switch (r.wType & 0x1F) {
+    case kTypeHoming: p0 = layoutS ? kLayoutSNamed : kLayoutONamed; break;
+    case kTypeAbsolute:
+    case kTypeIncremental:
+      p0 = 0xFFFFu;
+      p1 = r.wDataType == 0 ? 0xFFFFFFFFu : kRefNamed;
+      break;
+    case kTypeDwell: p0 = 0xFFFFu; break;
+    case kTypeSetParam:
+      p0 = 0xFFFFu;
+      switch (r.wSetType) {
+        case 0:
+        case 2:
+        case 4:
+        case 5: p1 = 0xFFFFFFFFu; break;
+        case 1:
+        case 3: p1 = kRefNamed; break;
+        case 6: p1 = kRefPairNamed; break;
+        default: break;
+      }
+      break;
+    case kTypeCondJump:
+      p0 = 0x3F0Fu;  // the condition in bits 0-3, the table in bits 8-13
+      p1 = kRefPairNamed;
+      break;
+    case kTypeCommand:
+      p0 = 0xFFFFu;
+      if ((r.wCode31 & 0xFF) == 1) p1 = (r.wSel31 & 0xFF) == 0 ? 0xFFFFFFFFu : kRefNamed;
+      break;
+    default: break;
+  }
+  return OperationTableEntry{static_cast<std::int32_t>(kRegNamed), static_cast<std::int32_t>(p0),
+                             static_cast<std::int32_t>(p1)};
 }
 
 OperationTableEntry encodeTableEntry(const DecodedTableEntry& r, bool layoutS) {

@@ -38,6 +38,12 @@ inline constexpr std::int32_t kTypeCommand = 31;
 void decodeTableEntry(DecodedTableEntry& record, const OperationTableEntry& words, bool layoutS);
 // The three words of a record.
 OperationTableEntry encodeTableEntry(const DecodedTableEntry& record, bool layoutS);
+// The bits of the three words that the record's layout names (its type, and
+// for types 4, 5, 24 and 31 the choice that picks the parameter word's
+// form): set in the masks returned, hReg and hParam0 in their low 16 bits.
+// The decoder reads exactly these bits; every other bit is one the layout
+// does not use (register bit 7, hParam0 bits 1-2 of layout O ...).
+OperationTableEntry namedTableBits(const DecodedTableEntry& record, bool layoutS);
 
 // A 16-bit word sign-extended to 32 bits.
 constexpr std::int32_t signExtend16(std::uint32_t word) {

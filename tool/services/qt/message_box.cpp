@@ -21,16 +21,18 @@ class StandInPresenter : public MessageBoxPresenter {
     if (kind == kMbOkCancel) {
       addButton(box, 1151, QMessageBox::AcceptRole, kIdOk);
       addButton(box, 1150, QMessageBox::RejectRole, kIdCancel);
-    } else if (kind == kMbYesNo) {
+    } else if (kind == kMbYesNo || kind == kMbYesNoCancel) {
       addButton(box, 1160, QMessageBox::YesRole, kIdYes);
       addButton(box, 1161, QMessageBox::NoRole, kIdNo);
+      if (kind == kMbYesNoCancel) addButton(box, 1150, QMessageBox::RejectRole, kIdCancel);
     } else {
       addButton(box, 1151, QMessageBox::AcceptRole, kIdOk);
     }
     box.exec();
     QAbstractButton* pressed = box.clickedButton();
     if (pressed) return pressed->property("tevResult").toInt();
-    return kind == kMbOkCancel ? kIdCancel : (kind == kMbYesNo ? kIdNo : kIdOk);
+    if (kind == kMbOkCancel || kind == kMbYesNoCancel) return kIdCancel;
+    return kind == kMbYesNo ? kIdNo : kIdOk;
   }
 
  private:

@@ -4,8 +4,9 @@
 // that have none) a plain Qt message box stands in.
 //
 // Codes are the Windows message-box codes: buttons in the low four bits (0 OK,
-// 1 OK and Cancel, 4 Yes and No), the icon in bits 4 to 6 (16 error, 32
-// question, 48 warning, 64 information); results 1 OK, 2 Cancel, 6 Yes, 7 No.
+// 1 OK and Cancel, 3 Yes, No and Cancel, 4 Yes and No), the icon in bits 4 to
+// 6 (16 error, 32 question, 48 warning, 64 information); results 1 OK, 2
+// Cancel, 6 Yes, 7 No.
 
 #include <QString>
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace tev::services {
 
 inline constexpr std::int32_t kMbOk = 0;
 inline constexpr std::int32_t kMbOkCancel = 1;
+inline constexpr std::int32_t kMbYesNoCancel = 3;
 inline constexpr std::int32_t kMbYesNo = 4;
 inline constexpr std::int32_t kMbIconError = 16;
 inline constexpr std::int32_t kMbIconQuestion = 32;

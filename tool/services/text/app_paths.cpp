@@ -41,6 +41,15 @@ DataFolderState& dataFolderState() {
   return state;
 }
 
+// The path with its links followed as far as it exists, made absolute and
+// without "." and ".." steps.
+std::filesystem::path resolvedPathOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  if (ec) full = std::filesystem::absolute(path, ec).lexically_normal();
+  return full;
+}
+
 }  // namespace
 
 std::filesystem::path programFolder() {
@@ -77,6 +86,21 @@ std::string dialogFolder(std::int32_t family) {
     if (!boFolderMissing(folder)) return folder;
   }
   return param;
+}
+
+bool boShippedDataFile(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  const std::filesystem::path inside = resolvedPathOf(path).lexically_relative(resolvedPathOf(programFolder()));
+  auto step = inside.begin();
+  if (inside.empty() || step == inside.end() || *step == "..") return false;
+  const std::string first = step->string();
+  if ("/" + first == nativeSubPath("\\RES")) return true;
+  for (std::int32_t family = 0; family <= 2; ++family) {
+    if ("/" + first != nativeSubPath(familyFolder(family))) continue;
+    ++step;
+    return step != inside.end() && "/" + step->string() == nativeSubPath("\\DAT");
+  }
+  return false;
 }
 
 std::string csMakeAppPath(std::string_view subPath) { return folderText(programFolder()) + nativeSubPath(subPath); }

@@ -36,6 +36,13 @@ std::string dataPath(std::int32_t family, std::string_view subPath);
 // missing folder would start in the working folder instead.
 std::string dialogFolder(std::int32_t family);
 
+// True when `path` lies in the data set the program ships and reads: its RES
+// folder or a family's DAT folder (J6, L6, N6) of the program folder. A path
+// through a symbolic link counts where the link leads. No save dialog
+// proposes such a file: saving over it would replace the data the program
+// runs on (and, run from the build tree, the repository's own file).
+bool boShippedDataFile(const std::filesystem::path& path);
+
 // Program folder followed by the sub-path ("\RES\"). Its callers only read
 // from that folder, so a missing folder is not created: the reads find no file.
 std::string csMakeAppPath(std::string_view subPath);

@@ -5,10 +5,13 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
+#include "tool/ui/cut_text_tip.h"
 #include "tool/ui/twips.h"
 
 namespace tev::ui {
@@ -18,6 +21,24 @@ std::vector<std::int32_t> columnTwips(std::int32_t gridWidth, const std::vector<
   widths.reserve(fractions.size());
   for (double f : fractions) widths.push_back(static_cast<std::int32_t>(std::lround(f * gridWidth)));
   return widths;
+}
+
+std::vector<int> fittedColumnWidths(const std::vector<int>& shares, const std::vector<int>& needs) {
+  std::vector<int> widths = shares;
+  if (needs.size() != shares.size()) return widths;
+  const auto lack = [&](std::size_t i) { return needs[i] - widths[i]; };
+  const auto room = [&](std::size_t i) { return widths[i] - needs[i]; };
+  for (;;) {
+    std::size_t taker = widths.size();
+    std::size_t giver = widths.size();
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      if (lack(i) > 0 && (taker == widths.size() || lack(i) < lack(taker))) taker = i;
+      if (room(i) > 0 && (giver == widths.size() || room(i) > room(giver))) giver = i;
+    }
+    if (taker == widths.size() || giver == widths.size()) return widths;
+    ++widths[taker];
+    --widths[giver];
+  }
 }
 
 RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
@@ -38,7 +59,15 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
 void RecordGrid::setRecords(RecordGridModel* model) {
   records_ = model;
   setModel(model);
-  if (model) connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyWidths(); });
+  if (model) {
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] { applyWidths(); });
+    // The widths follow the texts: once after a batch of changes.
+    const auto texts = [this] { fitWidthsLater(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, texts);
+    connect(model, &QAbstractItemModel::rowsInserted, this, texts);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, texts);
+    connect(model, &QAbstractItemModel::modelReset, this, texts);
+  }
   applyWidths();
 }
 
@@ -53,10 +82,15 @@ void RecordGrid::setFixedFirstColumn(bool fixed) {
 
 void RecordGrid::applyWidths() {
   if (!model()) return;
-  const std::vector<std::int32_t> widths = columnTwips(pixelsToTwips(width()), fractions_);
-  for (std::size_t i = 0; i < widths.size() && static_cast<int>(i) < model()->columnCount(); ++i) {
-    setColumnWidth(static_cast<int>(i), twipsToPixels(widths[i]));
+  const std::vector<std::int32_t> twips = columnTwips(pixelsToTwips(width()), fractions_);
+  std::vector<int> shares;
+  std::vector<int> needs;
+  for (std::size_t i = 0; i < twips.size() && static_cast<int>(i) < model()->columnCount(); ++i) {
+    shares.push_back(twipsToPixels(twips[i]));
+    needs.push_back(textWidthNeeded(static_cast<int>(i)));
   }
+  const std::vector<int> widths = fittedColumnWidths(shares, needs);
+  for (std::size_t i = 0; i < widths.size(); ++i) setColumnWidth(static_cast<int>(i), widths[i]);
   // The header grows to the tallest head wrapped within its column.
   QHeaderView* header = horizontalHeader();
   const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
@@ -69,28 +103,60 @@ void RecordGrid::applyWidths() {
   header->setMinimumHeight(textHeight > header->fontMetrics().height() ? textHeight + 2 * margin : 0);
 }
 
+void RecordGrid::fitWidthsLater() {
+  if (widthsPending_) return;
+  widthsPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    widthsPending_ = false;
+    applyWidths();
+  });
+}
+
 void RecordGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   applyWidths();
 }
 
+int RecordGrid::textWidthNeeded(int column) const {
+  // The margins as cutText counts them.
+  const QHeaderView* header = horizontalHeader();
+  const int headMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  int need = 0;
+  // A head wraps where a line may break (between words, and between
+  // Japanese characters): its widest unbreakable piece must fit.
+  const QString head = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, head);
+  qsizetype start = 0;
+  for (qsizetype end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+    const QString piece = head.mid(start, end - start).trimmed();
+    need = std::max(need, header->fontMetrics().horizontalAdvance(piece) + 2 * headMargin);
+    start = end;
+  }
+  for (int row = 0; row < model()->rowCount(); ++row) {
+    const QString text = model()->index(row, column).data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) need = std::max(need, cellWidthNeeded(*this, text) + gridLine());
+  }
+  return need;
+}
+
 QString RecordGrid::cutText(int row, int column) const {
   if (!model() || column < 0 || column >= model()->columnCount() || row < 0 || row >= Rows()) return {};
-  const bool header = row == 0;
-  const QString text = header ? model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
-                              : model()->index(row - 1, column).data(Qt::DisplayRole).toString();
+  if (row > 0) {
+    // A cell leaves the grid line at its right edge out of its text's room.
+    const QString text = model()->index(row - 1, column).data(Qt::DisplayRole).toString();
+    const bool cut = !text.isEmpty() && cellWidthNeeded(*this, text) > columnWidth(column) - gridLine();
+    return cut ? text : QString();
+  }
+  const QString text = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
   if (text.isEmpty()) return {};
-  // The text margins the style leaves on each side of a header and of a cell.
-  const QWidget* area = header ? static_cast<const QWidget*>(horizontalHeader()) : this;
-  const int margin = header ? style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, area)
-                            : style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, area) + 1;
-  const int room = columnWidth(column) - 2 * margin;
-  // A head wraps at its word breaks: it is cut only by a word wider than the column.
-  const int width = header ? area->fontMetrics()
-                                 .boundingRect(QRect(0, 0, std::max(1, room), 100 * area->fontMetrics().height()),
-                                               Qt::TextWordWrap, text)
-                                 .width()
-                           : area->fontMetrics().horizontalAdvance(text);
+  // A head wraps at its word breaks: it is cut only by a word wider than the
+  // column less the margins the style leaves on each side.
+  const QHeaderView* header = horizontalHeader();
+  const int room = columnWidth(column) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int width = header->fontMetrics()
+                        .boundingRect(QRect(0, 0, std::max(1, room), 100 * header->fontMetrics().height()),
+                                      Qt::TextWordWrap, text)
+                        .width();
   return width > room ? text : QString();
 }
 

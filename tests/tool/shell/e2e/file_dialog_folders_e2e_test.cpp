@@ -4,7 +4,9 @@
 // set, which the sample data set ships; once that folder is gone, the
 // family's data folder, never a folder that does not exist (the dialog would
 // then start in the working folder). Each open that a later save needs is
-// answered with a file the window takes; every save is cancelled.
+// answered with a file the window takes, kept in the family's DAT folder of
+// the data set; no save dialog is then proposed that file, nor any other of
+// the data set the program ships. Every save is cancelled.
 
 #include <QPushButton>
 #include <algorithm>
@@ -26,8 +28,9 @@ namespace tev::shell::testing {
 namespace {
 
 enum class Dialog { None, Open, Save };
-// What an open dialog is answered with ("" for a save).
-enum class Answer { Cancel, Backup, Sweep };
+// What an open dialog is answered with ("" for a save): a backup or a sweep
+// written for the case, or the family's condition file the data set ships.
+enum class Answer { Cancel, Backup, Sweep, Condition };
 
 // A button pressed in a window (a tool window of the window list, or a
 // top-level dialog of that name) and the dialog it must offer. A press that
@@ -58,7 +61,7 @@ const DialogWindow kWindows[] = {
      {{"frmSetParam", "cmdLoad", Dialog::Open, Answer::Backup}, {"frmSetParam", "cmdSave", Dialog::Save}}},
     {"ScopeFileAndPrint", "cmdDspOscillo", "frmOscilloB", false, F::J6,
      {{"frmOscilloB", "cbFilePrint", Dialog::None},
-      {"frmOscilloFile", "cmdLoad", Dialog::Open},
+      {"frmOscilloFile", "cmdLoad", Dialog::Open, Answer::Condition},
       {"frmOscilloFile", "cmdSave", Dialog::Save},
       {"frmOscilloFile", "cmdBitmap", Dialog::Save}}},
     {"FrequencyResponseFiles", "cmdDspFRA", "frmFRA", false, F::J6,
@@ -108,8 +111,8 @@ class FileDialogFolders : public ProgramWindowsTest, public ::testing::WithParam
 
   // A backup file of the program's tables (parameters, operation tables and
   // an I/O section of 12 inputs and 6 outputs), which the parameter editor,
-  // the table and I/O windows and the transfer windows take.
-  std::string writeBackup() {
+  // the table and I/O windows and the transfer windows take, in `folder`.
+  std::string writeBackup(const std::filesystem::path& folder) {
     datafile::StringTextBuffer buffer;
     datafile::OfflineDrive drive;
     datafile::DataFileUi ui;
@@ -122,7 +125,7 @@ class FileDialogFolders : public ProgramWindowsTest, public ::testing::WithParam
     writer.vWriteParamSection(buffer);
     writer.vWriteTableSection(buffer);
     writer.vWriteIoSection(buffer, 12, 6, io.udIoAssignIn, io.udIoAssignOut, 0, 0);
-    const std::filesystem::path path = files.path() / "drive.wha";
+    const std::filesystem::path path = folder / "drive.wha";
     EXPECT_EQ(datafile::wSaveBackupText(buffer, path), 0);
     return path.string();
   }
@@ -157,7 +160,10 @@ class FileDialogFolders : public ProgramWindowsTest, public ::testing::WithParam
           },
           kWaitMs))
           << "the button is offered";
-      chooser.answers = {p.answer == Answer::Backup ? backup : p.answer == Answer::Sweep ? sweep : std::string()};
+      chooser.answers = {p.answer == Answer::Backup      ? backup
+                         : p.answer == Answer::Sweep     ? sweep
+                         : p.answer == Answer::Condition ? condition
+                                                         : std::string()};
       const std::size_t before = chooser.offers.size();
       button->window()->activateWindow();
       QTest::mouseClick(button, Qt::LeftButton);
@@ -170,6 +176,11 @@ class FileDialogFolders : public ProgramWindowsTest, public ::testing::WithParam
       const ScriptedChooser::Offer& offer = chooser.offers.back();
       EXPECT_EQ(offer.save, p.dialog == Dialog::Save);
       EXPECT_EQ(offer.folder, folder);
+      if (offer.save && !offer.proposed.empty()) {
+        const std::filesystem::path proposed(offer.proposed);
+        EXPECT_FALSE(services::boShippedDataFile(proposed.is_absolute() ? proposed : std::filesystem::path(offer.folder) / proposed))
+            << "proposed " << offer.proposed;
+      }
     }
   }
 
@@ -182,6 +193,7 @@ class FileDialogFolders : public ProgramWindowsTest, public ::testing::WithParam
   ScriptedChooser chooser;
   std::string backup;
   std::string sweep;
+  std::string condition;
 };
 
 TEST_P(FileDialogFolders, TheDialogsStartInTheFamilysParamFolderOrElseItsDataFolder) {
@@ -204,8 +216,10 @@ TEST_P(FileDialogFolders, TheDialogsStartInTheFamilysParamFolderOrElseItsDataFol
     context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
     window->model().ChangeMenu();
   }
-  backup = writeBackup();
+  // Files of the data set: the backup kept in the family's DAT folder.
+  backup = writeBackup(familyFolder(row.family, "DAT"));
   sweep = writeSweep();
+  condition = familyFolder(row.family, "DAT/CLIST_ADJUST.CSV");
   ASSERT_TRUE(openThroughMenu(row.menuButton, row.window));
 
   // The data set as shipped: the family's PARAM folder.

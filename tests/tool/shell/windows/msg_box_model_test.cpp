@@ -11,6 +11,8 @@ struct LayoutCase {
   bool ok, yes, no;
   std::int32_t yesText, noText;
   MsgIcon icon;
+  bool cancel = false;
+  std::int32_t cancelText = 0;
 };
 
 class MsgBoxLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
@@ -24,6 +26,8 @@ TEST_P(MsgBoxLayoutTest, ShowsTheButtonsAndPictureOfTheStyle) {
   EXPECT_EQ(layout.yesTextId, c.yesText);
   EXPECT_EQ(layout.noTextId, c.noText);
   EXPECT_EQ(layout.icon, c.icon);
+  EXPECT_EQ(layout.cancelVisible, c.cancel);
+  EXPECT_EQ(layout.cancelTextId, c.cancelText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,8 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"OkInformation", 64, true, false, false, 0, 0, MsgIcon::Information},
                       LayoutCase{"UnknownIconShowsNone", 80, true, false, false, 0, 0, MsgIcon::None},
                       LayoutCase{"RetryCancelShowsOk", 5, true, false, false, 0, 0, MsgIcon::None},
-                      LayoutCase{"YesNoCancelShowsOkWithWarning", 3 + 48, true, false, false, 0, 0,
-                                 MsgIcon::Warning},
+                      LayoutCase{"YesNoCancelWithWarning", 3 + 48, false, true, true, 1160, 1161,
+                                 MsgIcon::Warning, true, 1150},
+                      LayoutCase{"AbortRetryIgnoreShowsOk", 2, true, false, false, 0, 0, MsgIcon::None},
                       LayoutCase{"HigherBitsIgnored", 0x100 + 4 + 64, false, true, true, 1160, 1161,
                                  MsgIcon::Information}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -63,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MsgBoxResultTest,
                                            ResultCase{"RightOfOkCancel", 1, MsgButton::No, 2},
                                            ResultCase{"YesOfQuestion", 36, MsgButton::Yes, 6},
                                            ResultCase{"NoOfQuestion", 36, MsgButton::No, 7},
+                                           ResultCase{"YesOfThree", 3 + 32, MsgButton::Yes, 6},
+                                           ResultCase{"NoOfThree", 3 + 32, MsgButton::No, 7},
+                                           ResultCase{"CancelOfThree", 3 + 32, MsgButton::Cancel, 2},
                                            ResultCase{"OkOfOtherSet", 2, MsgButton::Ok, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -53,6 +53,30 @@ TEST_F(MsgBoxWindowTest, Style36AsksWithTheQuestionMarkAndNoGives7) {
   EXPECT_EQ(seen.caption, "&Yes");
 }
 
+TEST_F(MsgBoxWindowTest, Style35AsksYesNoOrCancelWithTheQuestionMark) {
+  EXPECT_EQ(showAndPress(35, "cmdYes"), 6);
+  EXPECT_EQ(seen.picture, "picQues");
+  EXPECT_EQ(seen.caption, "&Yes");
+  EXPECT_EQ(showAndPress(35, "cmdNo"), 7);
+  EXPECT_EQ(seen.caption, "&No");
+  EXPECT_EQ(showAndPress(35, "cmdCancel"), 2);
+  EXPECT_EQ(seen.caption, "Cancel");
+  // Three buttons in a row inside the window, Cancel at the right.
+  MsgBoxWindow box(QStringLiteral("t"), 35, QStringLiteral("m"), nullptr);
+  auto* yes = box.findChild<QPushButton*>("cmdYes");
+  auto* no = box.findChild<QPushButton*>("cmdNo");
+  auto* cancel = box.findChild<QPushButton*>("cmdCancel");
+  EXPECT_FALSE(box.findChild<QPushButton*>("cmdOK")->isVisibleTo(&box));
+  for (QPushButton* b : {yes, no, cancel}) {
+    EXPECT_TRUE(b->isVisibleTo(&box)) << b->objectName().toStdString();
+    EXPECT_GE(b->x(), 0);
+    EXPECT_LE(b->geometry().right(), box.width());
+  }
+  EXPECT_LT(yes->geometry().right(), no->x());
+  EXPECT_LT(no->geometry().right(), cancel->x());
+  EXPECT_EQ(yes->y(), cancel->y());
+}
+
 TEST_F(MsgBoxWindowTest, Style1GivesOkForTheLeftButtonAndCancelForTheRight) {
   EXPECT_EQ(showAndPress(1, "cmdYes"), 1);
   EXPECT_EQ(seen.caption, "OK");

@@ -16,6 +16,8 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
+#include <QPushButton>
+
 #include "tool/shell/windows/qt/about_window.h"
 #include "tool/shell/windows/qt/connection_error_window.h"
 #include "tool/shell/windows/qt/cycle_dialog.h"
@@ -73,6 +75,24 @@ TEST_F(ScreenshotTest, MessageBox) {
   MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 36,
                    services::uiText(services::csGetMsgText(16)), nullptr);
   EXPECT_EQ(shoot(box, "frmMsgBox"), QSize(4170 / 15, 1245 / 15));
+}
+
+// The question before a window with changes not yet saved closes: Yes, No
+// and Cancel in a row, in English and in Japanese.
+TEST_F(ScreenshotTest, CloseQuestionWithThreeButtons) {
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 35, services::uiText(services::csGetMsgText(80)), nullptr);
+    const QSize size =
+        shoot(box, language == services::kLanguageEnglish ? "frmMsgBox_close_question" : "frmMsgBox_close_question_ja");
+    EXPECT_EQ(size, QSize(4170 / 15, 1245 / 15));
+    for (const char* name : {"cmdYes", "cmdNo", "cmdCancel"}) {
+      auto* button = box.findChild<QPushButton*>(name);
+      EXPECT_TRUE(button->isVisibleTo(&box)) << name;
+      EXPECT_LE(button->geometry().right(), box.width()) << name;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
 }
 
 TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 #include <memory>
+#include <numeric>
 #include <string>
 
 #include "tool/ui/twips.h"
@@ -125,6 +126,32 @@ TEST_F(RecordGridTest, WidthsAreFractionsInWholeTwips) {
   grid->setColumnFractions({0.10, 0.65, 0.20});
   const int gridTwips = pixelsToTwips(grid->width());
   EXPECT_EQ(grid->columnWidth(1), twipsToPixels(static_cast<std::int32_t>(std::lround(0.65 * gridTwips))));
+}
+
+// A column too narrow for its texts takes what it lacks from the room the
+// others have beyond theirs; the total stays the shares' total.
+TEST(ColumnFit, NarrowColumnsTakeFromTheRoomOfTheOthers) {
+  struct Case {
+    const char* name;
+    std::vector<int> shares;
+    std::vector<int> needs;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {"every text fits: the shares", {24, 146, 49, 73}, {20, 140, 40, 30}, {24, 146, 49, 73}},
+      {"one column lacks 4: taken from the one with most room", {24, 146, 49, 73}, {24, 140, 53, 30},
+       {24, 146, 53, 69}},
+      {"the room is spread over the givers, most room first", {50, 50, 50}, {70, 30, 40}, {70, 35, 45}},
+      {"short of room: the smallest lack is served whole first", {50, 50, 50}, {60, 55, 40}, {55, 55, 40}},
+      {"no room at all: the shares", {50, 50}, {60, 50}, {50, 50}},
+      {"needs not given for every column: the shares", {50, 50}, {60}, {50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> widths = fittedColumnWidths(c.shares, c.needs);
+    EXPECT_EQ(widths, c.widths);
+    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), std::accumulate(c.shares.begin(), c.shares.end(), 0));
+  }
 }
 
 TEST_F(RecordGridTest, AlignmentCodesAndReadOnlyCells) {

@@ -4,6 +4,7 @@ namespace tev::windows {
 namespace {
 
 constexpr std::int32_t kSetOkCancel = 1;
+constexpr std::int32_t kSetYesNoCancel = 3;
 constexpr std::int32_t kSetYesNo = 4;
 
 constexpr std::int32_t kResultOk = 1;
@@ -35,16 +36,26 @@ MsgBoxLayout msgBoxLayout(std::int32_t buttons) {
     layout.noVisible = true;
     layout.yesTextId = okCancel ? 1151 : 1160;
     layout.noTextId = okCancel ? 1150 : 1161;
+  } else if (layout.buttonSet == kSetYesNoCancel) {
+    layout.okVisible = false;
+    layout.yesVisible = true;
+    layout.noVisible = true;
+    layout.cancelVisible = true;
+    layout.yesTextId = 1160;
+    layout.noTextId = 1161;
+    layout.cancelTextId = 1150;
   }
   return layout;
 }
 
 std::int32_t msgBoxResult(std::int32_t buttons, MsgButton pressed) {
   const std::int32_t set = buttons & 0xF;
+  const bool yesNo = set == kSetYesNo || set == kSetYesNoCancel;
   switch (pressed) {
     case MsgButton::Ok: return kResultOk;
-    case MsgButton::Yes: return set == kSetYesNo ? kResultYes : kResultOk;
-    case MsgButton::No: return set == kSetYesNo ? kResultNo : kResultCancel;
+    case MsgButton::Yes: return yesNo ? kResultYes : kResultOk;
+    case MsgButton::No: return yesNo ? kResultNo : kResultCancel;
+    case MsgButton::Cancel: return kResultCancel;
   }
   return kResultOk;
 }

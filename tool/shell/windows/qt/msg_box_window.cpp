@@ -37,7 +37,12 @@ constexpr ui::ControlRow kMsgBoxWindowControls[] = {
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 1440, .top = 720, .width = 1215, .height = 435,
      .caption = "OK"},
     {.name = "cmdNo", .kind = ControlKind::CommandButton, .left = 2100, .top = 720, .width = 1215, .height = 435},
+    {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = 2820, .top = 720, .width = 1215, .height = 435,
+     .visible = false},
 };
+// Yes and No of the three-button set, left of cmdCancel.
+constexpr std::int32_t kThreeYesLeft = 136;
+constexpr std::int32_t kThreeNoLeft = 1478;
 constexpr ui::WindowLayout kMsgBoxWindowLayout = {.name = "frmMsgBox", .width = 4170, .height = 1245, .controls = kMsgBoxWindowControls};
 
 const char* pictureName(MsgIcon icon) {
@@ -186,11 +191,18 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   auto* ok = controls().get<QPushButton>("cmdOK");
   auto* yes = controls().get<QPushButton>("cmdYes");
   auto* no = controls().get<QPushButton>("cmdNo");
+  auto* cancel = controls().get<QPushButton>("cmdCancel");
   ok->setVisible(layout.okVisible);
   yes->setVisible(layout.yesVisible);
   no->setVisible(layout.noVisible);
+  cancel->setVisible(layout.cancelVisible);
   if (layout.yesVisible) yes->setText(services::mnemonicCaption(services::csGetLangText(layout.yesTextId)));
   if (layout.noVisible) no->setText(services::mnemonicCaption(services::csGetLangText(layout.noTextId)));
+  if (layout.cancelVisible) {
+    cancel->setText(services::mnemonicCaption(services::csGetLangText(layout.cancelTextId)));
+    yes->move(ui::twipsToPixels(kThreeYesLeft), yes->y());
+    no->move(ui::twipsToPixels(kThreeNoLeft), no->y());
+  }
   if (const char* name = pictureName(layout.icon)) {
     auto* picture = controls().get<QLabel>(name);
     picture->setPixmap(messagePicture(layout.icon, ui::twipsSize(480, 480)));
@@ -200,7 +212,7 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   label_ = controls().get<QLabel>("lblMsg");
   base_.window = size();
   base_.label = label_->size();
-  for (QPushButton* button : {ok, yes, no}) base_.buttonTops.emplace_back(button, button->y());
+  for (QPushButton* button : {ok, yes, no, cancel}) base_.buttonTops.emplace_back(button, button->y());
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label_->setText(message);
@@ -212,6 +224,7 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   connect(ok, &QPushButton::clicked, this, [this] { press(MsgButton::Ok); });
   connect(yes, &QPushButton::clicked, this, [this] { press(MsgButton::Yes); });
   connect(no, &QPushButton::clicked, this, [this] { press(MsgButton::No); });
+  connect(cancel, &QPushButton::clicked, this, [this] { press(MsgButton::Cancel); });
   (layout.okVisible ? ok : yes)->setFocus();
 }
 
