@@ -1,5 +1,6 @@
 #include "tool/shell/main/main_model.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tool/services/common/drive_globals.h"
@@ -236,7 +237,11 @@ void MainModel::RedrawSignal() {
   // After a link failure the drive's state is unknown until a
   // re-initialisation succeeds: the lamps are dark rather than show a lost
   // drive as ready.
-  const bool known = active && !context_.connection.boReinitNeeded;
+  // A drive's motor-less state shows only once it was read from the drive
+  // in use: a run that failed before reading it (a drive that does not
+  // answer, or one not ready) shows dark lamps, never those of a former drive.
+  const bool known = active && !context_.connection.boReinitNeeded &&
+                     (!context_.connection.boPortOpen || drive.motorlessRead);
   view_.mode1 = !known ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
   view_.mode2 = !known ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
   view_.title = windowTitle(context_.drive.wDriveFamily, active);
@@ -284,6 +289,7 @@ void MainModel::ChangeMenu() {
     context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
     return context_.registers.wStatusReg1;
   };
+  in.lastStatusReg1 = context_.registers.statusReg1Read ? context_.registers.wStatusReg1 : 0;
   shell::ChangeMenu(in, context_.menuSlots, view_.controls);
   render();
 }
@@ -393,30 +399,53 @@ bool MainModel::reloadDefinitions() {
   return loaded;
 }
 
+void MainModel::giveWindowBack() {
+  ++renderHeld_;
+  view_.controls.enableWindow(true);
+  ChangeEnable();
+  ChangeMenu();
+  RedrawSignal();
+  --renderHeld_;
+  render();
+  services::pumpEvents();
+}
+
 void MainModel::connectionReady() {
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
   host_.focusMain();
 }
 
 void MainModel::showDriveName() {
+  // The name the run read (cleared when it started), or, before it got that
+  // far, the channel as the line scan named it: the labels never keep a
+  // former channel's drive.
   const std::string& name = context_.drive.csDriveName;
+  const std::int32_t ch = context_.settings.wActiveCh;
+  const bool inUse = context_.connection.boChActive;  // connected, or restricted operation
   if (view_.chOption == 0) {
-    view_.lblDriver = name;
+    if (!name.empty()) view_.lblDriver = name;  // else the scan's name of channel 0 stays
     view_.lblDriver2.clear();
-  } else {
-    view_.lblDriver2 = channelEntryText(context_.settings.wActiveCh, name);
+  } else if (inUse) {
+    view_.lblDriver2 = channelEntryText(ch, name);
+    if (name.empty()) {
+      const auto scanned = std::find_if(view_.channels.begin(), view_.channels.end(),
+                                        [ch](const ChannelEntry& e) { return e.ch == ch; });
+      if (scanned != view_.channels.end()) view_.lblDriver2 = scanned->text;
+    }
+    // The scan's last drive found may be another channel's.
     view_.lblDriver.clear();
+  } else {
+    view_.lblDriver2.clear();
   }
-  busy_ = false;
   render();
 }
+
+void MainModel::connectionDone() { busy_ = false; }
 
 void MainModel::showStartupFailure(const std::string& text) {
   vEnableFormCtrls(false);
   host_.showConnectionError(text);
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
 }
 
 void MainModel::portNotReopened() {
@@ -431,8 +460,7 @@ void MainModel::portNotReopened() {
 
 void MainModel::restoreAfterFailure() {
   host_.focusMain();
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
 }
 
 ui::DriveReceiver& MainModel::uploadReceiver() { return host_.receiver(); }
