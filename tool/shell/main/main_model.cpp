@@ -234,12 +234,11 @@ void MainModel::RedrawSignal() {
   if (closing_ || firstActivate_) return;
   const services::DriveGlobals& drive = context_.drive;
   const bool active = context_.connection.boChActive;
-  // After a link failure the drive's state is unknown until a
-  // re-initialisation succeeds: the lamps are dark rather than show a lost
-  // drive as ready.
-  // A drive's motor-less state shows only once it was read from the drive
-  // in use: a run that failed before reading it (a drive that does not
-  // answer, or one not ready) shows dark lamps, never those of a former drive.
+  // The lamps show the drive's state only while it is known: after a link
+  // failure it is unknown until a re-initialisation succeeds, and a run that
+  // failed before it read the motor-less state of its drive (one that does
+  // not answer, or is not ready) knows none. Dark lamps then, rather than a
+  // lost drive shown as ready or a former drive's state.
   const bool known = active && !context_.connection.boReinitNeeded &&
                      (!context_.connection.boPortOpen || drive.motorlessRead);
   view_.mode1 = !known ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
