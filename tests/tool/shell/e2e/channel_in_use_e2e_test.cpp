@@ -17,12 +17,9 @@
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/support/screenshot.h"
+#include "tests/tool/shell/e2e/recording_windows.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/qt/localize.h"
-#include "tool/shell/common/common_windows.h"
-#include "tool/shell/windows/model/connection_error_model.h"
-#include "tool/shell/windows/qt/connection_error_window.h"
-#include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/terminal/terminal_install.h"
 
 namespace tev::shell::testing {
@@ -30,34 +27,6 @@ namespace {
 
 using C = MainControl;
 using State = ConnectionSequence::State;
-
-// The common windows, with the connection-error window shown as the program
-// shows it, its report kept and pictured, and its OK pressed.
-class PicturedErrorWindow : public CommonWindows {
- public:
-  explicit PicturedErrorWindow(windows::ShellAccessSource access)
-      : access_(access), common_(windows::makeCommonWindows(access)) {}
-  std::vector<std::string> reports;
-  std::string picture;  // the file the next error window is pictured in ("": none)
-
-  std::unique_ptr<ProgressView> makeProgress() override { return common_->makeProgress(); }
-  void showConnectionError(const std::string& errorText, QWidget* owner) override {
-    windows::ConnectionErrorWindow window(access_(), owner);
-    window.setErrorText(errorText);
-    window.show();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&window, &activate);
-    reports.push_back(window.model().text());
-    if (!picture.empty()) tev::testing::saveScreenshot(window, picture);
-    QTest::mouseClick(window.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-  }
-  QWidget* showSplash(QWidget*) override { return nullptr; }
-  void loadDefFile() override { common_->loadDefFile(); }
-
- private:
-  windows::ShellAccessSource access_;
-  std::shared_ptr<CommonWindows> common_;
-};
 
 constexpr std::int32_t kIndexCh3 = 1;  // entries of the channel list: CH0, CH3, CH5
 constexpr std::int32_t kIndexCh5 = 2;
@@ -126,7 +95,7 @@ class ChannelInUseE2E : public SimulatorTest {
     window->render();
   }
 
-  std::shared_ptr<PicturedErrorWindow> errors = std::make_shared<PicturedErrorWindow>(
+  std::shared_ptr<RecordingWindows> errors = std::make_shared<RecordingWindows>(
       [this]() -> windows::ShellAccess& { return *context.shellAccess; });
 };
 
@@ -169,8 +138,8 @@ TEST_F(ChannelInUseE2E, AfterAFailedStartTheMainWindowShowsTheChannelInUseAndNot
         case Fault::SilentAtIoCounts: d.faults().muteAtCode = 0x4054; break;
       }
     });
-    errors->reports.clear();
-    errors->picture = row.picture[0] ? std::string(row.picture) + "-error.png" : std::string();
+    errors->errorReports.clear();
+    errors->errorPicture = row.picture[0] ? std::string(row.picture) + "-error.png" : std::string();
     ASSERT_NO_FATAL_FAILURE(chooseChannel(kIndexCh5));
     ASSERT_NO_FATAL_FAILURE(pressStartStop());
     EXPECT_EQ(w.model().sequence().state(), row.state);
@@ -200,8 +169,8 @@ TEST_F(ChannelInUseE2E, AfterAFailedStartTheMainWindowShowsTheChannelInUseAndNot
           << "the link of a drive that did not answer has failed: Init is offered";
       EXPECT_EQ(rules[C::fmTools].visible, row.fault == Fault::NotReady)
           << "the Tools frame by the status register of the drive on CH5 (bit 5), unread for a silent one";
-      ASSERT_EQ(errors->reports.size(), 1u);
-      const std::string& report = errors->reports[0];
+      ASSERT_EQ(errors->errorReports.size(), 1u);
+      const std::string& report = errors->errorReports[0];
       const std::string notReady = services::csGetMsgText(windows::kMsgDriveNotReady);
       const std::string noAnswer = services::csGetMsgText(ConnectionSequence::kMsgNoAnswer);
       if (row.fault == Fault::NotReady) {
@@ -212,7 +181,7 @@ TEST_F(ChannelInUseE2E, AfterAFailedStartTheMainWindowShowsTheChannelInUseAndNot
         EXPECT_EQ(report, "GetStatusReg1\r\n" + noAnswer + "\r\n") << "not \"not ready\": the drive never answered";
       }
     } else {
-      EXPECT_TRUE(errors->reports.empty());
+      EXPECT_TRUE(errors->errorReports.empty());
     }
     if (row.picture[0]) tev::testing::saveScreenshot(w, std::string(row.picture) + ".png");
 
