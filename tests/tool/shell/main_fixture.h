@@ -114,7 +114,8 @@ class MainModelTest : public LinkTest {
     context.texts.msg.clear();
     context.texts.lang.loadRecords(
         "9904,支援ツール,TevH6 Support Tool,,\r\n9930,J6,TevJ6,,\r\n9931,L6,TevL6,,\r\n9932,N6,TevN6,,\r\n");
-    context.texts.msg.loadRecords("24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n");
+    context.texts.msg.loadRecords(
+        "24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n125,応答なし,No answer.,,\r\n");
     context.settings.wLanguage = 1;
     context.settings.wComPort = 0;
     context.settings.wActiveCh = 0;

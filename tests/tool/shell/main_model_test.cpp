@@ -216,7 +216,7 @@ TEST_F(Sequence, AFailedT0ReadIsAFailedCheck) {
   MainModel& m = connectToChannel0();
   EXPECT_EQ(m.sequence().state(), State::Restricted);
   ASSERT_EQ(host.errorWindows.size(), 1u);
-  EXPECT_EQ(host.errorWindows[0], "GetT0 Error\r\n");
+  EXPECT_EQ(host.errorWindows[0], "GetT0 Error\r\nNo answer.\r\n") << "the drive did not answer the read";
 }
 
 TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
@@ -227,7 +227,7 @@ TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
   amp->answers(amp::kGetParam, amp::RET_TIMEOUT);
   m.cmdChOpeClick();
   EXPECT_EQ(m.sequence().state(), State::Restricted);
-  EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\n");
+  EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\nNo answer.\r\n");
 }
 
 TEST_F(Sequence, WorkThatOutlivesItsWindowEndsBeforeTheChannelAndPortCloseAtShutDown) {
