@@ -78,6 +78,12 @@ class FakeMainHost : public MainHost {
   void stopAction() override { log.push_back("StopAction"); }
   void rebootForm() override { ++reboots; }
   void unloadOtherWindows() override { log.push_back("unloadOthers"); }
+  // Whether the windows' questions let the main window go on.
+  bool editedWindowsClose = true;
+  bool closeEditedWindows() override {
+    log.push_back("closeEdited");
+    return editedWindowsClose;
+  }
   void unloadLinkLostWindows() override { log.push_back("unloadLinkLost"); }
   bool monitorRunning() override { return monitorIsRunning; }
   void checkScopeMode() override {}

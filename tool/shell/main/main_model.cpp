@@ -164,6 +164,9 @@ CloseDecision MainModel::QueryUnload() {
     afterDriveWork([this] { host_.closeMain(); });
     return CloseDecision::Refuse;
   }
+  // A window with changes not yet saved asks first; staying keeps the
+  // program open (also at the exit button).
+  if (!host_.closeEditedWindows()) return CloseDecision::Refuse;
   // The exit button closes also during a connection sequence: it ends through
   // the abort phase, which closes the channel and the protected parameters.
   if (sequence_.active()) sequence_.abort();
