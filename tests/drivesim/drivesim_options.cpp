@@ -30,7 +30,16 @@ bool parseModel(std::string_view text, DrivePreset& preset) {
   return preset.model.known();
 }
 
-bool parseFault(std::string_view text, Faults& f) {
+// "CODE" or "CODE@ADDR" with CODE in hexadecimal.
+bool codeAndAddress(std::string_view text, int& code, int& address) {
+  const auto at = text.find('@');
+  address = -1;
+  if (at != std::string_view::npos && (!toInt(text.substr(at + 1), address) || address < 0 || address > 9)) return false;
+  return toInt(text.substr(0, at), code, 16) && code >= 0 && code <= 0xFFFF;
+}
+
+bool parseFault(std::string_view text, ProgramOptions& out) {
+  Faults& f = out.faults;
   const auto eq = text.find('=');
   const std::string_view name = text.substr(0, eq);
   const std::string_view value = eq == std::string_view::npos ? std::string_view{} : text.substr(eq + 1);
@@ -48,6 +57,7 @@ bool parseFault(std::string_view text, Faults& f) {
   if (name == "stream-silent" && codeAndCount(value, code, n)) return f.streams[code].silentAfter = n, true;
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
+  if (name == "mute-at") return codeAndAddress(value, f.muteAtCode, out.muteAtAddress);
   if (name == "stream-refuse" && toInt(value, n, 16) && n >= 0 && n <= 0xFFFF)
     return f.streams[static_cast<std::uint16_t>(n)].refuse = true;
   return false;
@@ -90,7 +100,7 @@ bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
         return error = "bad --alarm " + text, false;
       out.alarms.push_back(a);
     } else if (arg == "--fault" && hasValue) {
-      if (!parseFault(value(), out.faults)) return error = "bad --fault " + args[i], false;
+      if (!parseFault(value(), out)) return error = "bad --fault " + args[i], false;
     } else {
       return error = "unknown argument " + arg, false;
     }
@@ -117,6 +127,7 @@ bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
 
 void applyOptions(const ProgramOptions& options, SimDrive& drive) {
   drive.faults() = options.faults;
+  if (options.muteAtAddress >= 0 && options.muteAtAddress != drive.address()) drive.faults().muteAtCode = -1;
   if (options.bare) return;
   DriveState& s = drive.state();
   for (const CurrentAlarm& a : options.alarms) drive.raiseAlarm(a.mainCode, a.subCode, a.persistent);

@@ -18,7 +18,11 @@
 //                            later), stream-silent=CODE:N,
 //                            stream-end=CODE:N, stream-refuse=CODE,
 //                            stream-late-final=CODE:N (a stopped stream's
-//                            last record comes after N records of the next)
+//                            last record comes after N records of the next),
+//                            mute-at=CODE[@ADDR] (the drive, or only the one
+//                            at ADDR, falls silent at its first request of
+//                            CODE: mute-at=3000@5 lets the drive at 5 answer
+//                            the line scan and then no status read)
 
 #include "tests/drivesim/sim_drive.h"
 
@@ -42,6 +46,7 @@ struct ProgramOptions {
   bool motorless = false;
   bool mainPowerOff = false;
   Faults faults;
+  int muteAtAddress = -1;  // the drive that faults.muteAtCode concerns; -1 every drive
 };
 
 // Parses the arguments after the program name; false with `error` set on a

@@ -41,12 +41,32 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_TRUE(drive.state().motion.motorless);
 }
 
+TEST(DrivesimOptions, AMuteAtACodeConcernsEveryDriveOrTheOneAtItsAddress) {
+  const struct {
+    const char* fault;
+    int atDrive0, atDrive5;
+  } rows[] = {{"mute-at=3000", 0x3000, 0x3000}, {"mute-at=0x3000@5", -1, 0x3000}, {"mute-at=4054@0", 0x4054, -1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parseOptions({"--drives", "0,3,5", "--fault", row.fault}, o, error)) << error;
+    SimDrive first(0, o.drives[0].preset);
+    SimDrive last(5, o.drives[2].preset);
+    applyOptions(o, first);
+    applyOptions(o, last);
+    EXPECT_EQ(first.faults().muteAtCode, row.atDrive0);
+    EXPECT_EQ(last.faults().muteAtCode, row.atDrive5);
+  }
+}
+
 TEST(DrivesimOptions, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--drives", "10"},     {"--drives", "1:K6"},     {"--family", "J6", "--variant", "PDP1"},
       {"--tick-ms", "0"},     {"--alarm", "21"},        {"--fault", "stream-silent=1200"},
       {"--fault", "stream-late-final=1400"},
       {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
+      {"--fault", "mute-at=3000@10"}, {"--fault", "mute-at=x"}, {"--fault", "mute-at"},
       {"--link", ""},
   };
   for (const auto& args : bad) {

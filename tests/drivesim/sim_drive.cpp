@@ -190,6 +190,13 @@ std::optional<Frame> SimDrive::answerTo(const Frame& frame) {
   requestLog_.push_back(frame);
   if (requestLog_.size() > kRequestLogSize) requestLog_.pop_front();
   if (h.key == faults_.silentKey) return std::nullopt;
+  if (h.code() == faults_.muteAtCode) {
+    // The drive dies at this request: it neither answers it nor hears anything more.
+    faults_.muteAtCode = -1;
+    muted_ = true;
+    inbox_.clear();
+    return std::nullopt;
+  }
   return startRequest(Request{h, frame});
 }
 

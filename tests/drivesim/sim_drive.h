@@ -49,6 +49,7 @@ struct Faults {
   bool muteAfterTaking = false;  // the drive takes the next request, then says nothing until unmute()
   bool stayDownAfterRestart = false;  // a reset-type command silences the drive for good
   int slowTicks = 0;  // every single answer takes that many ticks more of work (a slow drive)
+  int muteAtCode = -1;  // the first request of this code is taken unanswered, then the drive says nothing until unmute()
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 

@@ -135,6 +135,22 @@ TEST(SimDriveTest, FaultSwitches) {
   EXPECT_TRUE(talk(drive, request(1, 0x30, 0x00)));
 }
 
+TEST(SimDriveTest, ADriveMutedAtACodeAnswersOtherCodesThenFallsSilentAtItsFirstRequestOfIt) {
+  SimDrive drive(0);
+  drive.setHandler(0x3000, transient(0));
+  drive.setHandler(0x405E, transient(0));
+  drive.faults().muteAtCode = 0x3000;
+  EXPECT_TRUE(talk(drive, request(1, 0x40, 0x5E))) << "another code is answered";
+  EXPECT_FALSE(drive.silent());
+  EXPECT_FALSE(talk(drive, request(2, 0x30, 0x00))) << "the request of the code is not answered";
+  EXPECT_TRUE(drive.silent());
+  EXPECT_FALSE(talk(drive, sealed(link::buildIni(0x0E)))) << "nor anything after it";
+  EXPECT_FALSE(talk(drive, request(1, 0x40, 0x5E)));
+  drive.unmute();
+  EXPECT_TRUE(talk(drive, sealed(link::buildIni(0x0E))));
+  EXPECT_TRUE(talk(drive, request(2, 0x30, 0x00))) << "the fault was used up";
+}
+
 TEST(SimDriveTest, RestartGoesSilentThenAnswersIniAgain) {
   SimDrive drive(0);
   drive.setHandler(0x8000, restart(4));

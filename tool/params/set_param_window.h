@@ -54,13 +54,15 @@ inline constexpr std::int32_t kTextCaption = 4000;
 inline constexpr std::int32_t kTextRead = 4191;
 inline constexpr std::array<std::int32_t, kPageCount> kTabTextIds = {4006, 4007, 4084, 4700, 4500};
 
-class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, private EditorView {
+class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, public ui::UnsavedChangesWindow,
+                       private EditorView {
   Q_OBJECT
  public:
   SetParamWindow(shell::ProgramContext& context, QWidget* owner, WindowOpener opener = {}, PageMakers pages = {});
   ~SetParamWindow() override;
 
   ParamEditor& editor() { return editor_; }
+  bool unsavedChanges() const override { return editor_.unsavedChanges(); }
   shell::ProgramContext& context() { return context_; }
   QTabBar* tabStrip() const;
   QWidget* pageFrame(std::int32_t page) const;

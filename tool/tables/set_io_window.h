@@ -37,7 +37,7 @@ class RichTextBox;
 
 namespace tev::tables {
 
-class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
+class SetIoWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, private IoTransferPort {
   Q_OBJECT
  public:
   SetIoWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
@@ -51,7 +51,7 @@ class SetIoWindow : public ui::ToolWindow, private IoTransferPort {
   const std::string& ioFileName() const { return files_->fileName(); }
   // Offline, the opened file's copies hold edits not yet saved: the close
   // asks first (message kMsgSaveChangedIo: save, discard or stay open).
-  bool unsavedChanges() const;
+  bool unsavedChanges() const override;
 
   QPushButton* button(const char* name) const;
   QComboBox* combo(const char* name, int index = -1) const;

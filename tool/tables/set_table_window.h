@@ -42,7 +42,7 @@ class TableSet;
 inline constexpr std::int32_t kTextCaption = 4100;
 inline constexpr std::array<std::int32_t, 6> kHeaderTextIds = {4102, 4103, 4171, 4104, 4105, 4106};
 
-class SetTableWindow : public ui::ToolWindow, private TableListView {
+class SetTableWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, private TableListView {
   Q_OBJECT
  public:
   SetTableWindow(shell::ProgramContext& context, TableSet& set, QWidget* owner = nullptr);
@@ -51,6 +51,7 @@ class SetTableWindow : public ui::ToolWindow, private TableListView {
   shell::ProgramContext& context() { return context_; }
   TableSet& tableSet() { return set_; }
   TableListModel& model() { return model_; }
+  bool unsavedChanges() const override { return model_.unsavedChanges(); }
   TableFiles& files() { return *files_; }
   ui::RecordGrid* grid() const;
   ui::RecordGridModel& records() { return *records_; }

@@ -101,6 +101,18 @@ class StatusWindow {
   virtual void RedrawData() = 0;
 };
 
+// A window that may hold changes not yet saved to a file (offline edits of
+// the parameters, the operation tables, the I/O assignment). Before the main
+// window closes the windows itself (the end of offline work, a port opened
+// over it, the program's close), it closes such a window the user's way, so
+// that the window asks whether to save, discard or stay; a window that stays
+// keeps the main window from going on.
+class UnsavedChangesWindow {
+ public:
+  virtual ~UnsavedChangesWindow() = default;
+  virtual bool unsavedChanges() const = 0;
+};
+
 // The oscilloscope's check of its mode after the cycle time was read again
 // (CheckMode).
 class ModeCheckWindow {

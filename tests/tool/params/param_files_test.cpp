@@ -352,7 +352,7 @@ TEST_F(ParamFilesTest, ARefusedLoadSaysWhyAndLeavesTheWindowAsItWas) {
       {"binary", tev::testing::pseudoRandomBytes(3000, 83), {}, true,
        "Line 1: the line holds characters that are not text."},
       {"wrong header", {}, replaced(u"-- Tev09 series --", u"-- Tev10 series --"), false,
-       "The first line does not name the drive series"},
+       "The first line does not name the drive series."},
       {"truncated in a line", {}, text.substr(0, lineOf(2).first + 40), false,
        lineOf(2).second + "the file ends inside this line; it may have been cut short."},
       {"truncated before the parameters", {}, text.substr(0, text.find(u"{Parameter Data}")), false,

@@ -78,6 +78,12 @@ class FakeMainHost : public MainHost {
   void stopAction() override { log.push_back("StopAction"); }
   void rebootForm() override { ++reboots; }
   void unloadOtherWindows() override { log.push_back("unloadOthers"); }
+  // Whether the windows' questions let the main window go on.
+  bool editedWindowsClose = true;
+  bool closeEditedWindows() override {
+    log.push_back("closeEdited");
+    return editedWindowsClose;
+  }
   void unloadLinkLostWindows() override { log.push_back("unloadLinkLost"); }
   bool monitorRunning() override { return monitorIsRunning; }
   void checkScopeMode() override {}
@@ -114,7 +120,8 @@ class MainModelTest : public LinkTest {
     context.texts.msg.clear();
     context.texts.lang.loadRecords(
         "9904,支援ツール,TevH6 Support Tool,,\r\n9930,J6,TevJ6,,\r\n9931,L6,TevL6,,\r\n9932,N6,TevN6,,\r\n");
-    context.texts.msg.loadRecords("24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n");
+    context.texts.msg.loadRecords(
+        "24,読めません,cannot be read,,\r\n19,異常,The drive reports an alarm.,,\r\n125,応答なし,No answer.,,\r\n");
     context.settings.wLanguage = 1;
     context.settings.wComPort = 0;
     context.settings.wActiveCh = 0;

@@ -1,6 +1,8 @@
 #include "tool/shell/main/main_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <ostream>
 #include <set>
 #include <string>
@@ -216,7 +218,7 @@ TEST_F(Sequence, AFailedT0ReadIsAFailedCheck) {
   MainModel& m = connectToChannel0();
   EXPECT_EQ(m.sequence().state(), State::Restricted);
   ASSERT_EQ(host.errorWindows.size(), 1u);
-  EXPECT_EQ(host.errorWindows[0], "GetT0 Error\r\n");
+  EXPECT_EQ(host.errorWindows[0], "GetT0 Error\r\nNo answer.\r\n") << "the drive did not answer the read";
 }
 
 TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
@@ -227,7 +229,7 @@ TEST_F(Sequence, AStatusReadThatFailsDoesNotPassOnAStaleRegister) {
   amp->answers(amp::kGetParam, amp::RET_TIMEOUT);
   m.cmdChOpeClick();
   EXPECT_EQ(m.sequence().state(), State::Restricted);
-  EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\n");
+  EXPECT_EQ(host.errorWindows.at(0), "GetStatusReg1\r\nNo answer.\r\n");
 }
 
 TEST_F(Sequence, WorkThatOutlivesItsWindowEndsBeforeTheChannelAndPortCloseAtShutDown) {
@@ -365,6 +367,102 @@ TEST_F(Sequence, StopEndsTheConnectionAndClearsTheRegisters) {
   EXPECT_EQ(m.view().controls.chOpeCaptionId, kTextStart);
   EXPECT_TRUE(logged(host, "unloadOthers"));
 }
+
+// Stop, the close and the port's off option wait for running drive work: the
+// work is asked to end at its next step, nothing closes meanwhile, and once
+// the work has ended its report is shown and the action goes on.
+enum class MainAction { Stop, Close, PortOff };
+
+std::string actionName(const ::testing::TestParamInfo<MainAction>& info) {
+  switch (info.param) {
+    case MainAction::Stop: return "Stop";
+    case MainAction::Close: return "Close";
+    case MainAction::PortOff: return "PortOff";
+  }
+  return "?";
+}
+
+class DriveWorkWait : public Sequence, public ::testing::WithParamInterface<MainAction> {
+ protected:
+  void act(MainModel& m) {
+    switch (GetParam()) {
+      case MainAction::Stop: m.cmdChOpeClick(); break;
+      case MainAction::Close: EXPECT_EQ(m.QueryUnload(), CloseDecision::Refuse); break;
+      case MainAction::PortOff: m.optPortOffClick(); break;
+    }
+  }
+  bool done() {
+    switch (GetParam()) {
+      case MainAction::Stop: return !context.connection.boChActive;
+      case MainAction::Close: return logged(host, "closeMain");
+      case MainAction::PortOff: return !context.connection.boPortOpen;
+    }
+    return false;
+  }
+};
+
+TEST_P(DriveWorkWait, TheActionWaitsForTheWorkToEndAndShowsWhatItReported) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  bool asked = false;
+  DriveWork::Hold work = context.driveWork.begin("restore", nullptr, [&] { asked = true; });
+  host.log.clear();
+  act(m);
+  EXPECT_TRUE(asked) << "the work is asked to end";
+  EXPECT_TRUE(m.waitingForDriveWork());
+  EXPECT_FALSE(done()) << "nothing goes on while the work runs";
+  EXPECT_TRUE(context.connection.boChActive && context.connection.boPortOpen);
+  EXPECT_FALSE(logged(host, "unloadOthers"));
+  EXPECT_FALSE(m.view().controls[C::cmdChOpe].enabled) << "the main window's controls are off meanwhile";
+  work.report("restore ended early");
+  work.end();
+  EXPECT_TRUE(done()) << "the action ran once the work had ended";
+  EXPECT_EQ(host.messages, std::vector<std::string>{"restore ended early"});
+  EXPECT_FALSE(m.waitingForDriveWork());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, DriveWorkWait,
+                         ::testing::Values(MainAction::Stop, MainAction::Close, MainAction::PortOff), actionName);
+
+// A window with changes not yet saved to a file that stays open when asked
+// keeps the main window from opening a port over offline work and from
+// closing; answered otherwise, they go on.
+enum class OfflineAction { PortOn, Close };
+
+class EditedWindows : public MainModelTest,
+                      public ::testing::WithParamInterface<std::tuple<OfflineAction, bool>> {};
+
+TEST_P(EditedWindows, AWindowThatStaysKeepsOfflineWorkAndTheProgram) {
+  const auto [action, stays] = GetParam();
+  MainModel& m = start();
+  ASSERT_TRUE(context.connection.boChActive && !context.connection.boPortOpen) << "offline work";
+  host.editedWindowsClose = !stays;
+  host.log.clear();
+  if (action == OfflineAction::PortOn) {
+    m.optPortOnClick();
+  } else {
+    m.QueryUnload();
+  }
+  EXPECT_TRUE(logged(host, "closeEdited")) << "the windows were asked";
+  // The port's opening ends offline work (its windows unloaded) before it
+  // looks for a drive; the close ends the program.
+  const bool wentOn = action == OfflineAction::PortOn ? logged(host, "unloadOthers") : m.boClosing();
+  EXPECT_EQ(wentOn, !stays);
+  if (stays) {
+    EXPECT_TRUE(context.connection.boChActive && !context.connection.boPortOpen) << "offline work goes on";
+    EXPECT_FALSE(m.view().optPortOn);
+    EXPECT_FALSE(logged(host, "unloadOthers"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditedWindows,
+                         ::testing::Combine(::testing::Values(OfflineAction::PortOn, OfflineAction::Close),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<OfflineAction, bool>>& info) {
+                           return std::string(std::get<0>(info.param) == OfflineAction::PortOn ? "PortOn" : "Close") +
+                                  (std::get<1>(info.param) ? "_TheWindowStays" : "_TheWindowCloses");
+                         });
 
 TEST_F(Sequence, ALinkErrorWhileConnectedMarksReinitialisationAndASecondInitSucceeds) {
   MainModel& m = connectToChannel0();

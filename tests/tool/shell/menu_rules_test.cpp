@@ -122,10 +122,44 @@ TEST(MenuRules, RestrictedOperationLeavesOnlyTheTerminal) {
   in.boTermOnly = true;
   MenuSlots slots;
   MainControls controls;
-  controls.enable(C::cmdServoWiz, true);
+  controls.enable(C::cmdServoWiz, true);  // as a former connection left it
   ChangeMenu(in, slots, controls);
   EXPECT_EQ(enabledOf(controls), std::vector<C>{C::cmdOpeTerm});
-  EXPECT_TRUE(controls[C::cmdServoWiz].enabled) << "the wizard button keeps its last state";
+  EXPECT_FALSE(controls[C::cmdServoWiz].enabled) << "the wizard button of a former connection is not offered";
+}
+
+// In restricted operation the Tools frame and the frequency-response button
+// show as the drive in use's status register 1 says, without a fresh read of
+// a drive that may not answer; a register never read shows them hidden.
+TEST(MenuRules, RestrictedOperationShowsTheToolsFrameByTheRegisterOfTheDriveInUse) {
+  const struct {
+    const char* name;
+    std::int32_t lastStatusReg1;
+    bool shown;
+  } rows[] = {{"register never read", 0, false}, {"bit 5 clear", 0x01, false}, {"bit 5 set", 0x21, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    MenuInputs in = connectedInputs();
+    in.boTermOnly = true;
+    in.lastStatusReg1 = row.lastStatusReg1;
+    int freshReads = 0;
+    in.freshStatusReg1 = [&freshReads] {
+      ++freshReads;
+      return 0x21;
+    };
+    MenuSlots slots;
+    MainControls controls;
+    // As a former connection to a drive with bit 5 set left them.
+    controls.show(C::fmTools, true);
+    controls.show(C::cmdDspFRA, true);
+    controls.show(C::cmdDspFFT, false);  // hidden as the window is drawn
+    ChangeMenu(in, slots, controls);
+    EXPECT_EQ(controls[C::fmTools].visible, row.shown);
+    EXPECT_EQ(controls[C::cmdDspFRA].visible, row.shown);
+    EXPECT_FALSE(controls[C::cmdDspFFT].visible);
+    EXPECT_EQ(freshReads, 0) << "the drive is not asked again";
+    EXPECT_EQ(enabledOf(controls), std::vector<C>{C::cmdOpeTerm});
+  }
 }
 
 TEST(MenuRules, OfflineWithoutADriveVariant) {

@@ -39,6 +39,10 @@ struct DriveGlobals {
   bool boMotorless = false;
   bool boMotorlessNoPower = false;
   std::int32_t wMotorlessLoad = 0;
+  // Whether the three above were read from the drive in use: a connection
+  // run starts with nothing known of its drive, and the motor-less state
+  // of a drive not yet read is unknown, not "with a motor".
+  bool motorlessRead = false;
   // The variant file chosen in the drive-type dialog for offline work; empty
   // while none is chosen.
   std::string szParamDefName;

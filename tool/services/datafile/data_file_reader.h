@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "tool/services/datafile/data_file_env.h"
+#include "tool/services/datafile/line_parse.h"
 #include "tool/services/datafile/text_buffer.h"
 
 namespace tev::datafile {

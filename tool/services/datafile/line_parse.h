@@ -33,6 +33,7 @@ inline constexpr std::int32_t kTextValueOutside32Bits = 7719;
 inline constexpr std::int32_t kTextBinaryValueShort = 7720;
 inline constexpr std::int32_t kTextUnknownTypeTag = 7721;  // "unknown type tag %1"
 inline constexpr std::int32_t kTextParamLineNoEquals = 7722;
+inline constexpr std::int32_t kTextParamLineNoValue = 7834;
 inline constexpr std::int32_t kTextParamLineNoTag = 7723;
 inline constexpr std::int32_t kTextTableLineShort = 7724;
 inline constexpr std::int32_t kTextWord1NotHex = 7725;

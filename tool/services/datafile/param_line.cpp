@@ -151,7 +151,7 @@ LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
   std::size_t pos = equals + 1;
   std::u16string_view value = nextWord(line, pos);
   // Nothing after "=": the writer always writes a value or a label there.
-  if (value.empty()) return Result::skipped("parameter line without a value");
+  if (value.empty()) return Result::skipped(services::csGetLangText(kTextParamLineNoValue));
   // A label right after "=" (it starts with "#", or "*" when masked): the
   // writer had no value to write for this display form.
   if (value.front() == u'#' || value.front() == u'*') return Result::ignored();

@@ -119,6 +119,7 @@ std::int32_t LinkWrappers::GetMotorless(std::int32_t hCh) {
     drive.boMotorless = motorless != 0;
     drive.wMotorlessLoad = motorless != 0 ? param : 0;
     drive.boMotorlessNoPower = motorless != 0 && power == 0;
+    drive.motorlessRead = true;
   }
   return rc;
 }

@@ -85,7 +85,8 @@ class LinkWrappers {
   std::int32_t wAmpBPR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
   std::int32_t wAmpCMR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
   std::int32_t wAmpInit(std::int32_t hCh);                              // in use
-  // ReferMotorless: sets boMotorless, boMotorlessNoPower and wMotorlessLoad.
+  // ReferMotorless: sets boMotorless, boMotorlessNoPower and wMotorlessLoad,
+  // and marks them read from the drive (motorlessRead).
   std::int32_t GetMotorless(std::int32_t hCh);
 
   // Synchronous wrappers with the prompt text as result and the RET_CODE in
@@ -184,8 +185,9 @@ class LinkWrappers {
   // The three in order; 0 only when all three were read.
   std::int32_t GetStatusRegAll(std::int32_t hCh);
 
-  // The status registers back to 0, as when no drive has been read: the
-  // connection has ended, and no window may decide on a former drive's state.
+  // The status registers back to 0, as when no drive has been read (and
+  // register 1 marked unread): the connection has ended or a new one starts,
+  // and no window may decide on a former drive's state.
   void vClearStatusRegisters();
 
  private:

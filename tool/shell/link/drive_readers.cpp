@@ -57,6 +57,7 @@ void LinkWrappers::redrawStatusWindows() {
 
 void LinkWrappers::vClearStatusRegisters() {
   context_.registers.wStatusReg1 = 0;
+  context_.registers.statusReg1Read = false;
   context_.registers.wStatusReg2 = 0;
   context_.registers.wStatusReg3 = 0;
 }
@@ -133,7 +134,11 @@ std::int32_t LinkWrappers::wGetDriveKind(std::int32_t hCh) {
   return value == 0 || value == 1 ? value : -1;
 }
 
-std::int32_t LinkWrappers::GetStatusReg1(std::int32_t hCh) { return readStatus(hCh, 320, context_.registers.wStatusReg1); }
+std::int32_t LinkWrappers::GetStatusReg1(std::int32_t hCh) {
+  const std::int32_t rc = readStatus(hCh, 320, context_.registers.wStatusReg1);
+  if (rc == amp::RET_OK) context_.registers.statusReg1Read = true;
+  return rc;
+}
 std::int32_t LinkWrappers::GetStatusReg2(std::int32_t hCh) { return readStatus(hCh, 321, context_.registers.wStatusReg2); }
 std::int32_t LinkWrappers::GetStatusReg3(std::int32_t hCh) { return readStatus(hCh, 322, context_.registers.wStatusReg3); }
 

@@ -47,6 +47,10 @@ class MainHost {
   virtual void rebootForm() = 0;
   // Unloads every window but the main window, the last loaded first.
   virtual void unloadOtherWindows() = 0;
+  // Before the main window closes the windows itself: each window with
+  // changes not yet saved to a file is closed the user's way and asks to
+  // save, discard or stay; false when one stays open.
+  virtual bool closeEditedWindows() = 0;
   // After a link failure: closes the windows that lead the drive through
   // steps of their own (the servo tuning wizard), which RebootForm leaves
   // open, so that none goes on against a lost drive.

@@ -1,5 +1,6 @@
 #include "tool/shell/main/main_model.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tool/services/common/drive_globals.h"
@@ -163,6 +164,9 @@ CloseDecision MainModel::QueryUnload() {
     afterDriveWork([this] { host_.closeMain(); });
     return CloseDecision::Refuse;
   }
+  // A window with changes not yet saved asks first; staying keeps the
+  // program open (also at the exit button).
+  if (!host_.closeEditedWindows()) return CloseDecision::Refuse;
   // The exit button closes also during a connection sequence: it ends through
   // the abort phase, which closes the channel and the protected parameters.
   if (sequence_.active()) sequence_.abort();
@@ -233,10 +237,13 @@ void MainModel::RedrawSignal() {
   if (closing_ || firstActivate_) return;
   const services::DriveGlobals& drive = context_.drive;
   const bool active = context_.connection.boChActive;
-  // After a link failure the drive's state is unknown until a
-  // re-initialisation succeeds: the lamps are dark rather than show a lost
-  // drive as ready.
-  const bool known = active && !context_.connection.boReinitNeeded;
+  // The lamps show the drive's state only while it is known: after a link
+  // failure it is unknown until a re-initialisation succeeds, and a run that
+  // failed before it read the motor-less state of its drive (one that does
+  // not answer, or is not ready) knows none. Dark lamps then, rather than a
+  // lost drive shown as ready or a former drive's state.
+  const bool known = active && !context_.connection.boReinitNeeded &&
+                     (!context_.connection.boPortOpen || drive.motorlessRead);
   view_.mode1 = !known ? Lamp::Black : drive.boMotorless ? Lamp::Yellow : Lamp::Green;
   view_.mode2 = !known ? Lamp::Black : drive.boMotorlessNoPower ? Lamp::Yellow : Lamp::Green;
   view_.title = windowTitle(context_.drive.wDriveFamily, active);
@@ -284,6 +291,7 @@ void MainModel::ChangeMenu() {
     context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
     return context_.registers.wStatusReg1;
   };
+  in.lastStatusReg1 = context_.registers.statusReg1Read ? context_.registers.wStatusReg1 : 0;
   shell::ChangeMenu(in, context_.menuSlots, view_.controls);
   render();
 }
@@ -393,30 +401,53 @@ bool MainModel::reloadDefinitions() {
   return loaded;
 }
 
+void MainModel::giveWindowBack() {
+  ++renderHeld_;
+  view_.controls.enableWindow(true);
+  ChangeEnable();
+  ChangeMenu();
+  RedrawSignal();
+  --renderHeld_;
+  render();
+  services::pumpEvents();
+}
+
 void MainModel::connectionReady() {
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
   host_.focusMain();
 }
 
 void MainModel::showDriveName() {
+  // The name the run read (cleared when it started), or, before it got that
+  // far, the channel as the line scan named it: the labels never keep a
+  // former channel's drive.
   const std::string& name = context_.drive.csDriveName;
+  const std::int32_t ch = context_.settings.wActiveCh;
+  const bool inUse = context_.connection.boChActive;  // connected, or restricted operation
   if (view_.chOption == 0) {
-    view_.lblDriver = name;
+    if (!name.empty()) view_.lblDriver = name;  // else the scan's name of channel 0 stays
     view_.lblDriver2.clear();
-  } else {
-    view_.lblDriver2 = channelEntryText(context_.settings.wActiveCh, name);
+  } else if (inUse) {
+    view_.lblDriver2 = channelEntryText(ch, name);
+    if (name.empty()) {
+      const auto scanned = std::find_if(view_.channels.begin(), view_.channels.end(),
+                                        [ch](const ChannelEntry& e) { return e.ch == ch; });
+      if (scanned != view_.channels.end()) view_.lblDriver2 = scanned->text;
+    }
+    // The scan's last drive found may be another channel's.
     view_.lblDriver.clear();
+  } else {
+    view_.lblDriver2.clear();
   }
-  busy_ = false;
   render();
 }
+
+void MainModel::connectionDone() { busy_ = false; }
 
 void MainModel::showStartupFailure(const std::string& text) {
   vEnableFormCtrls(false);
   host_.showConnectionError(text);
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
 }
 
 void MainModel::portNotReopened() {
@@ -431,8 +462,7 @@ void MainModel::portNotReopened() {
 
 void MainModel::restoreAfterFailure() {
   host_.focusMain();
-  vEnableFormCtrls(true);
-  applyRulesAndSignal();
+  giveWindowBack();
 }
 
 ui::DriveReceiver& MainModel::uploadReceiver() { return host_.receiver(); }

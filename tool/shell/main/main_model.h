@@ -159,6 +159,7 @@ class MainModel : private SequenceHost {
   bool reloadDefinitions() override;
   void connectionReady() override;
   void showDriveName() override;
+  void connectionDone() override;
   void showStartupFailure(const std::string& text) override;
   void portNotReopened() override;
   void restoreAfterFailure() override;
@@ -180,8 +181,15 @@ class MainModel : private SequenceHost {
   // (failed, or not open).
   bool channelLinkDown(std::int32_t ch);
   void applyRulesAndSignal();
+  // The end of a connection run: every control on and the enable and menu
+  // rules and lamps over them, shown in one render (the window shows the
+  // locked state until the rules have decided), then window events run.
+  void giveWindowBack();
   void setStartCaption(bool stop);
-  void render() { host_.render(); }
+  // The window shows the view, unless a batch of changes holds it back.
+  void render() {
+    if (renderHeld_ == 0) host_.render();
+  }
 
   MainHost& host_;
   ProgramContext& context_;
@@ -197,6 +205,7 @@ class MainModel : private SequenceHost {
   bool optChanged_ = false;
   bool activating_ = false;
   bool menuLocked_ = false;
+  int renderHeld_ = 0;  // giveWindowBack() runs: one render at its end
 };
 
 // The window title: text 9904 with " - [" family name "]", or " - [No Connect]".

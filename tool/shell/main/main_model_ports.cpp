@@ -41,6 +41,13 @@ void MainModel::choosePort(std::int32_t index) {
 
 void MainModel::optPortOnClick() {
   if (firstActivate_ || scanning_) return;
+  // The port ends offline work: its windows with changes not yet saved ask
+  // first, and staying leaves the port closed.
+  if (context_.connection.boChActive && !context_.connection.boPortOpen && !host_.closeEditedWindows()) {
+    view_.optPortOn = false;
+    render();
+    return;
+  }
   view_.optPortOn = true;
   view_.controls.enable(C::optPortOn, false);
   view_.controls.enable(C::optPortOff, false);
@@ -291,6 +298,12 @@ void MainModel::setStartCaption(bool stop) { view_.controls.chOpeCaptionId = sto
 
 void MainModel::ChannelOnOff(bool boApplyRules) {
   ConnectionState& s = context_.connection;
+  // Ending a connection or offline work closes the windows: one with changes
+  // not yet saved asks first, and staying keeps everything as it is.
+  if (s.boChActive && !host_.closeEditedWindows()) {
+    render();
+    return;
+  }
   if (s.boPortOpen && s.boChActive) {
     host_.rebootForm();
     const std::int32_t ch = context_.settings.wActiveCh;

@@ -348,6 +348,21 @@ void MainWindow::unloadOtherWindows() {
   }
 }
 
+bool MainWindow::closeEditedWindows() {
+  const auto windows = heldWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    auto* edited = dynamic_cast<ui::UnsavedChangesWindow*>(it->data());
+    if (it->isNull() || *it == this || !edited || !edited->unsavedChanges()) continue;
+    QPointer<QWidget> window = *it;
+    window->activateWindow();
+    window->close();
+    services::pumpEvents();
+    // Still listed: the user chose to stay (or the save did not happen).
+    if (window && ui::WindowList::instance().contains(window.data())) return false;
+  }
+  return true;
+}
+
 void MainWindow::unloadLinkLostWindows() {
   for (std::string_view name : kLinkLostWindows) {
     if (!ui::WindowList::instance().isShown(name)) continue;

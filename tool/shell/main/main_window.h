@@ -110,6 +110,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   void stopAction() override { StopAction(); }
   void rebootForm() override { RebootForm(); }
   void unloadOtherWindows() override;
+  bool closeEditedWindows() override;
   void unloadLinkLostWindows() override;
   bool monitorRunning() override;
   void checkScopeMode() override;

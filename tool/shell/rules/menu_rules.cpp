@@ -57,6 +57,19 @@ void applyRows(MainControls& controls, const std::array<C, N>& buttons, const Gr
   setAll(controls, buttons, true);
 }
 
+// The Tools frame and the frequency-response button by bit 5 of status
+// register 1.
+void showToolsByStatus(const MenuInputs& in, std::int32_t reg1, MainControls& controls) {
+  if ((reg1 & 0x20) != 0) {
+    if (in.boFeatureTools) controls.show(C::fmTools, true);
+    controls.show(in.boFeatureFRA ? C::cmdDspFRA : C::cmdDspFFT, true);
+  } else {
+    controls.show(C::fmTools, false);
+    controls.show(C::cmdDspFFT, false);
+    controls.show(C::cmdDspFRA, false);
+  }
+}
+
 }  // namespace
 
 MainControl displayButton(std::int32_t slot) {
@@ -64,7 +77,11 @@ MainControl displayButton(std::int32_t slot) {
 }
 
 void ChangeMenuTools(const MenuInputs& in, MenuSlots& slots, MainControls& controls) {
-  if (in.boTermOnly) return;
+  if (in.boTermOnly) {
+    // Only the terminal is usable; the slots are left as they are.
+    controls.enable(C::cmdServoWiz, false);
+    return;
+  }
   if (!in.connected()) {
     controls.enable(C::cmdServoWiz, false);
     return;
@@ -124,6 +141,7 @@ void ChangeMenuSet(const MenuInputs& in, const MenuSlots& slots, MainControls& c
 void ChangeMenuDsp(const MenuInputs& in, const MenuSlots& slots, MainControls& controls) {
   if (in.boTermOnly) {
     setAll(controls, kDspButtons, false);
+    showToolsByStatus(in, in.lastStatusReg1, controls);
     return;
   }
   if (in.connected()) {
@@ -137,15 +155,7 @@ void ChangeMenuDsp(const MenuInputs& in, const MenuSlots& slots, MainControls& c
     } else {
       setAll(controls, kDspButtons, true);
     }
-    const std::int32_t reg1 = in.freshStatusReg1 ? in.freshStatusReg1() : 0;
-    if ((reg1 & 0x20) != 0) {
-      if (in.boFeatureTools) controls.show(C::fmTools, true);
-      controls.show(in.boFeatureFRA ? C::cmdDspFRA : C::cmdDspFFT, true);
-    } else {
-      controls.show(C::fmTools, false);
-      controls.show(C::cmdDspFFT, false);
-      controls.show(C::cmdDspFRA, false);
-    }
+    showToolsByStatus(in, in.freshStatusReg1 ? in.freshStatusReg1() : 0, controls);
     return;
   }
   if (in.offline()) {

@@ -4,6 +4,11 @@
 // slots. While the servo wizard is open the Tools rule writes the blocked
 // values into the four group slots; when it has closed it frees them again.
 // A rule leaves every control it does not name as it was.
+//
+// Restricted operation (boTermOnly) offers the terminal button alone: the
+// wizard button is off too, and the Tools frame and the frequency-response
+// button show as the status register of the drive in use says, so that
+// nothing of a former connection stays offered or shown.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +29,10 @@ struct MenuInputs {
   bool boFeatureFRA = false;
   // Reads status register 1 again and gives it (the display rule's bit 5).
   std::function<std::int32_t()> freshStatusReg1;
+  // Status register 1 as last read from the drive in use, 0 while unread:
+  // in restricted operation the display rule takes bit 5 from it without
+  // asking a drive that may not answer.
+  std::int32_t lastStatusReg1 = 0;
 
   bool connected() const { return boPortOpen && boChActive; }
   bool offline() const { return boChActive && !boPortOpen; }

@@ -2,6 +2,7 @@
 
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/model/list_rows.h"
 #include "tool/shell/link/amp_wrappers.h"
@@ -59,6 +60,7 @@ ConnectionSequence::ConnectionSequence(SequenceHost& host, ProgramContext& conte
 void ConnectionSequence::vInitReset() {
   phase_ = 0;
   portLost_ = false;
+  noAnswer_ = false;
   state_ = State::Idle;
   pending_ = Pending::None;
   expectedComNo_ = 0;
@@ -68,6 +70,10 @@ void ConnectionSequence::start() {
   if (active()) return;
   vInitReset();
   hiddenParamOn_ = false;
+  // Nothing of the drive a former run read (maybe on another channel) may
+  // show for the drive this run reaches.
+  clearDriveState(context_.drive);
+  context_.wrappers.vClearStatusRegisters();
   state_ = State::Running;
   advance();  // from phase 0 to the lock phase
   runLoop();
@@ -106,7 +112,7 @@ void ConnectionSequence::runLoop() {
         break;
       case Step::Connect:
         state_ = State::Connected;
-        host_.showDriveName();
+        host_.connectionDone();
         break;
       case Step::EndRun:
         endRun(outcome);
@@ -135,6 +141,8 @@ void ConnectionSequence::endRun(Outcome outcome) {
     state_ = State::Restricted;
     context_.connection.boChActive = true;
     context_.connection.boTermOnly = true;
+    if (noAnswer_) context_.connection.boReinitNeeded = true;
+    host_.showDriveName();
     host_.showStartupFailure(errorText_);
   } else {
     state_ = State::Inactive;
@@ -142,13 +150,24 @@ void ConnectionSequence::endRun(Outcome outcome) {
       portLost_ = false;
       host_.portNotReopened();
     }
+    host_.showDriveName();
     host_.restoreAfterFailure();
   }
 }
 
-void ConnectionSequence::failWith(const char* label) {
+bool ConnectionSequence::noAnswer(std::int32_t rc) { return rc == amp::RET_TIMEOUT || rc == amp::RET_ACK_TIMEOUT; }
+
+void ConnectionSequence::failWith(const char* label, std::int32_t rc) {
   errorText_ += label;
   errorText_ += "\r\n";
+  if (noAnswer(rc)) {
+    noAnswer_ = true;
+    // Not "not ready": nothing was heard from the drive, so nothing of its
+    // state is known (the connection-error window adds message 19 only for
+    // a status register the drive answered).
+    errorText_ += services::csGetMsgText(kMsgNoAnswer);
+    errorText_ += "\r\n";
+  }
 }
 
 void ConnectionSequence::onRecord(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
@@ -218,24 +237,27 @@ ConnectionSequence::Outcome ConnectionSequence::phaseOpenChannel() {
 ConnectionSequence::Outcome ConnectionSequence::phaseCheckStatus() {
   // A register that could not be read is a failed check, never a pass on the
   // value a former read left.
-  if (context_.wrappers.GetStatusReg1(context_.settings.wActiveCh) != amp::RET_OK || (context_.registers.wStatusReg1 & kStatusNormal) == 0) {
-    failWith("GetStatusReg1");
+  const std::int32_t rc = context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
+  if (rc != amp::RET_OK || (context_.registers.wStatusReg1 & kStatusNormal) == 0) {
+    failWith("GetStatusReg1", rc);
     return Outcome::FailWithText;
   }
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseSetT0() {
-  if (context_.wrappers.wAmpSetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
-    failWith("SetT0 Error");
+  const std::int32_t rc = context_.wrappers.wAmpSetT0(context_.settings.wActiveCh, context_.settings.wCommT0);
+  if (rc != amp::RET_OK) {
+    failWith("SetT0 Error", rc);
     return Outcome::FailWithText;
   }
   return Outcome::Next;
 }
 
 ConnectionSequence::Outcome ConnectionSequence::phaseGetT0() {
-  if (context_.wrappers.wAmpGetT0(context_.settings.wActiveCh, context_.settings.wCommT0) != amp::RET_OK) {
-    failWith("GetT0 Error");
+  const std::int32_t rc = context_.wrappers.wAmpGetT0(context_.settings.wActiveCh, context_.settings.wCommT0);
+  if (rc != amp::RET_OK) {
+    failWith("GetT0 Error", rc);
     return Outcome::FailWithText;
   }
   return Outcome::Next;
@@ -336,6 +358,7 @@ ConnectionSequence::Outcome ConnectionSequence::phaseStatusWords() {
 ConnectionSequence::Outcome ConnectionSequence::phaseConnected() {
   context_.connection.boChActive = true;
   host_.closeProgress();
+  host_.showDriveName();
   host_.connectionReady();
   return Outcome::Done;
 }

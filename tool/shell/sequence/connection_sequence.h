@@ -24,8 +24,18 @@
 // for `uploadTimeout` (a drive that fell silent); tick() checks the time. The
 // waiting state is the only one with a time-out.
 //
+// A run starts with nothing known of a drive (its identity, motor-less state
+// and status registers cleared), so that whatever it ends in, the main window
+// shows the channel in use and only what was read from that channel's drive.
+//
 // A failed start-up check (phases 3 to 5) leaves restricted operation: the
 // channel open, only the terminal usable, the connection-error window shown.
+// A check whose request the drive did not answer at all says so in the error
+// text, below its step label (message kMsgNoAnswer); the link control has then
+// failed the channel (every later request on it fails until it is opened
+// again), so restricted operation starts with the link marked for
+// re-initialisation, as a link error while connected marks it, and Init is
+// offered whichever moment the link's error event arrives.
 // Every other failure and every abort leaves the connection inactive: the
 // channel is closed and, when the sequence had switched the drive's protected
 // parameters open, they are closed again. A port that phase 2 cannot open
@@ -74,12 +84,16 @@ class SequenceHost {
   // The identity phase (6): the family's definition files; false when one
   // failed (its message has been shown and the program ends).
   virtual bool reloadDefinitions() = 0;
+  // The name labels show the channel in use and what this run read of its
+  // drive, nothing of a former drive: before the connected phase enables the
+  // window, and at the end of every failed run (after boChActive and
+  // boTermOnly say what the run left) before the window is given back.
+  virtual void showDriveName() = 0;
   // The connected phase (16): controls enabled, enable and menu rules, lamps,
   // focus.
   virtual void connectionReady() = 0;
-  // After the connected phase: the drive's name shown, the main window no
-  // longer busy.
-  virtual void showDriveName() = 0;
+  // After the connected phase: the main window no longer busy.
+  virtual void connectionDone() = 0;
   // A failed start-up check: the connection-error window with `text`.
   virtual void showStartupFailure(const std::string& text) = 0;
   // The channel phase closed the port and could not open it again: no port is
@@ -127,6 +141,11 @@ class ConnectionSequence {
   // Status register 1, bit 0: the drive is in its normal state (phase 3
   // requires it).
   static constexpr std::int32_t kStatusNormal = 0x1;
+  // The line below a failed check's step label when the drive did not answer.
+  static constexpr std::int32_t kMsgNoAnswer = 125;
+  // Whether a link call's result says the drive did not answer (its answer,
+  // or the acknowledgement of the request, never came).
+  static bool noAnswer(std::int32_t rc);
   // Phase 10: the I/O bit counts a drive that reports none gets.
   static constexpr std::int16_t kDefaultInBitCount = model::IoModel::kDefaultInBitCount;
   static constexpr std::int16_t kDefaultOutBitCount = model::IoModel::kDefaultOutBitCount;
@@ -187,7 +206,9 @@ class ConnectionSequence {
   void runLoop();
   void advance();
   void endRun(Outcome outcome);
-  void failWith(const char* label);
+  // A failed start-up check: its step label, and the no-answer line when the
+  // check's call `rc` got no answer.
+  void failWith(const char* label, std::int32_t rc);
   void continueAfterUpload();
   void setPending(Pending pending);
 
@@ -218,6 +239,7 @@ class ConnectionSequence {
   std::string errorText_;
   bool looping_ = false;            // the phase loop is running (re-entry guard)
   bool portLost_ = false;           // phase 2 closed the port and could not open it again
+  bool noAnswer_ = false;           // a failed check of this run got no answer from the drive
   Pending pending_ = Pending::None;  // taken by the loop; cleared when a phase starts
   std::int32_t expectedComNo_ = 0;  // the stream the current phase takes records of
   std::chrono::milliseconds uploadTimeout_ = kDefaultUploadTimeout;

@@ -42,5 +42,9 @@ inline constexpr std::int32_t kBlockedMnt = 6;
 
 // Family, motor type, interface and kind back to "not read" (-1).
 void clearDriveKinds(services::DriveGlobals& drive);
+// Everything read from a drive back to "not read": the kinds above, the
+// identity strings and the name, the motor-less state and the kind value.
+// The variant chosen for offline work (szParamDefName) stays.
+void clearDriveState(services::DriveGlobals& drive);
 
 }  // namespace tev::shell

@@ -4,50 +4,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/tool/shell/e2e/recording_windows.h"
 #include "tests/tool/shell/e2e/scripted_drive.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
-#include "tool/shell/common/common_windows.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/shell/windows/model/connection_error_model.h"
-#include "tool/shell/windows/qt/connection_error_window.h"
-#include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/ui/tool_window.h"
 
 namespace tev::shell::testing {
 namespace {
 
 using State = ConnectionSequence::State;
-
-// The common windows with the connection-error window recorded instead of
-// waited on: its text as the window completes it at its first activation
-// (failed checks, message 19, the drive's alarms), then its OK pressed.
-class RecordingWindows : public CommonWindows {
- public:
-  explicit RecordingWindows(windows::ShellAccessSource access)
-      : access_(access), common_(windows::makeCommonWindows(access)) {}
-  std::vector<std::string> errorReports;
-  int variantLoads = 0;
-  std::unique_ptr<ProgressView> makeProgress() override { return common_->makeProgress(); }
-  void showConnectionError(const std::string& errorText, QWidget* owner) override {
-    windows::ConnectionErrorWindow window(access_(), owner);
-    window.setErrorText(errorText);
-    window.show();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&window, &activate);
-    errorReports.push_back(window.model().text());
-    window.findChild<QPushButton*>("cmdOK")->click();
-  }
-  QWidget* showSplash(QWidget*) override { return nullptr; }
-  void loadDefFile() override {
-    ++variantLoads;
-    common_->loadDefFile();
-  }
-
- private:
-  windows::ShellAccessSource access_;
-  std::shared_ptr<CommonWindows> common_;
-};
 
 class SequenceE2E : public SimulatorTest {
  protected:

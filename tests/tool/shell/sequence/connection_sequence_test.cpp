@@ -53,7 +53,7 @@ const PhaseRow kFullRun[] = {
      {"step"},
      {"SecretParam 0", "GetParam 320", "GetParam 321", "GetParam 322", "MonitorStart"}},
     {"status words", 15, {"stopCaption", "fill"}, {"GetParam 320", "GetParam 321", "GetParam 322", "BPR 0"}},
-    {"connected", 16, {"closeProgress", "connectionReady", "showDriveName"}, {}},
+    {"connected", 16, {"closeProgress", "showDriveName", "connectionReady", "connectionDone"}, {}},
     {"abort phase", 17, {}, {}},
 };
 
@@ -130,39 +130,57 @@ struct FailureRow {
   bool channelClosed;  // CloseCh sent in the failed phase
 };
 
+// The no-answer line below a failed check's label (message 125 of the fixture's table).
+const std::string kNoAnswer = "No answer.\r\n";
+
 const FailureRow kFailures[] = {
     {"port not opened again",
      [](ScriptedLine& l, FakeAmp&, RecordingSequenceHost&) { l.portOpens = false; },
      ConnectionSequence::kPhaseOpenChannel, State::Inactive,
-     {"closeProgress", "portNotReopened", "restoreAfterFailure"}, "", false},
+     {"closeProgress", "portNotReopened", "showDriveName", "restoreAfterFailure"}, "", false},
     {"channel not opened",
      [](ScriptedLine& l, FakeAmp&, RecordingSequenceHost&) { l.drives.clear(); },
-     ConnectionSequence::kPhaseOpenChannel, State::Inactive, {"closeProgress", "restoreAfterFailure"}, "", false},
+     ConnectionSequence::kPhaseOpenChannel, State::Inactive, {"closeProgress", "showDriveName", "restoreAfterFailure"},
+     "", false},
     {"status bit 0 clear",
      [](ScriptedLine& l, FakeAmp&, RecordingSequenceHost&) { l.reg1 = 0x20; },
-     ConnectionSequence::kPhaseCheckStatus, State::Restricted, {"closeProgress", "startupFailure"},
+     ConnectionSequence::kPhaseCheckStatus, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
      "GetStatusReg1\r\n", false},
-    {"status not read",
+    {"status read unanswered",
      [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kGetParam, amp::RET_TIMEOUT); },
-     ConnectionSequence::kPhaseCheckStatus, State::Restricted, {"closeProgress", "startupFailure"},
+     ConnectionSequence::kPhaseCheckStatus, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
+     "GetStatusReg1\r\n" + kNoAnswer, false},
+    {"status read refused",
+     [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kGetParam, amp::RET_NG); },
+     ConnectionSequence::kPhaseCheckStatus, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
      "GetStatusReg1\r\n", false},
     {"T0 not set",
      [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kSetT0, amp::RET_NG); },
-     ConnectionSequence::kPhaseSetT0, State::Restricted, {"closeProgress", "startupFailure"}, "SetT0 Error\r\n",
-     false},
+     ConnectionSequence::kPhaseSetT0, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
+     "SetT0 Error\r\n", false},
+    {"T0 setting unacknowledged",
+     [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kSetT0, amp::RET_ACK_TIMEOUT); },
+     ConnectionSequence::kPhaseSetT0, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
+     "SetT0 Error\r\n" + kNoAnswer, false},
     {"T0 not read back",
      [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kGetT0, amp::RET_NG); },
-     ConnectionSequence::kPhaseGetT0, State::Restricted, {"closeProgress", "startupFailure"}, "GetT0 Error\r\n",
-     false},
+     ConnectionSequence::kPhaseGetT0, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
+     "GetT0 Error\r\n", false},
+    {"T0 read unanswered",
+     [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kGetT0, amp::RET_TIMEOUT); },
+     ConnectionSequence::kPhaseGetT0, State::Restricted, {"closeProgress", "showDriveName", "startupFailure"},
+     "GetT0 Error\r\n" + kNoAnswer, false},
     {"definition file fails",
      [](ScriptedLine&, FakeAmp&, RecordingSequenceHost& h) { h.definitionsLoad = false; },
      ConnectionSequence::kPhaseIdentity, State::Fatal, {"loadVariantFile", "reloadDefinitions"}, "", false},
     {"I/O counts not read",
      [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kGetIOCount, amp::RET_NG); },
-     ConnectionSequence::kPhaseIoCount, State::Inactive, {"closeProgress", "restoreAfterFailure"}, "", true},
+     ConnectionSequence::kPhaseIoCount, State::Inactive, {"closeProgress", "showDriveName", "restoreAfterFailure"}, "",
+     true},
     {"motor-less state not read",
      [](ScriptedLine&, FakeAmp& a, RecordingSequenceHost&) { a.answers(amp::kReferMotorless, amp::RET_NG); },
-     ConnectionSequence::kPhaseMotorless, State::Inactive, {"closeProgress", "restoreAfterFailure"}, "", true},
+     ConnectionSequence::kPhaseMotorless, State::Inactive, {"closeProgress", "showDriveName", "restoreAfterFailure"},
+     "", true},
 };
 
 TEST_F(SequenceTest, EachFailingPhaseEndsTheRunItsWay) {
@@ -192,6 +210,8 @@ TEST_F(SequenceTest, EachFailingPhaseEndsTheRunItsWay) {
     const bool restricted = row.state == State::Restricted;
     EXPECT_EQ(context.connection.boChActive, restricted) << "restricted operation keeps the channel open";
     EXPECT_EQ(context.connection.boTermOnly, restricted);
+    EXPECT_EQ(context.connection.boReinitNeeded, row.errorText.find(kNoAnswer) != std::string::npos)
+        << "a check the drive did not answer has failed the channel's link";
     EXPECT_FALSE(sequence.active());
   }
 }
@@ -326,7 +346,7 @@ TEST_F(SequenceTest, AnAbortDuringAPhaseThatGoesOnRunsTheAbortPhaseInPlaceOfTheN
   EXPECT_TRUE(tagging->sentIn(ConnectionSequence::kPhaseSerialNo).empty()) << "the serial-number phase never ran";
   EXPECT_EQ(tagging->sentIn(ConnectionSequence::kAbortPhase), (Strings{"CloseCh"}))
       << "the protected parameters were never opened";
-  EXPECT_EQ(sequenceHost.callsIn(ConnectionSequence::kAbortPhase), (Strings{"closeProgress", "restoreAfterFailure"}));
+  EXPECT_EQ(sequenceHost.callsIn(ConnectionSequence::kAbortPhase), (Strings{"closeProgress", "showDriveName", "restoreAfterFailure"}));
 }
 
 // --- The abort and the upload time-out ------------------------------------------
@@ -341,7 +361,7 @@ TEST_F(SequenceTest, AnAbortedUploadEndsThroughTheAbortPhase) {
 
   EXPECT_EQ(sequence.state(), State::Inactive);
   EXPECT_EQ(sequence.wInitPhase(), ConnectionSequence::kAbortPhase);
-  EXPECT_EQ(sequenceHost.callsFrom(hostBefore), (Strings{"closeProgress", "restoreAfterFailure"}));
+  EXPECT_EQ(sequenceHost.callsFrom(hostBefore), (Strings{"closeProgress", "showDriveName", "restoreAfterFailure"}));
   EXPECT_EQ(tagging->sentFrom(sentBefore), (Strings{"SecretParam 0", "CloseCh"}))
       << "the protected parameters are closed past the busy check, then the channel";
   EXPECT_FALSE(sequence.boHiddenParamOn());
@@ -404,7 +424,7 @@ TEST_F(SequenceTest, AnUploadThatFallsSilentEndsThroughTheAbortPhaseAfterTheTime
     EXPECT_EQ(sequence.state(), State::Inactive);
     EXPECT_EQ(sequence.wInitPhase(), ConnectionSequence::kAbortPhase);
     EXPECT_EQ(tagging->sentFrom(sentBefore), row.abortRequests);
-    EXPECT_EQ(sequenceHost.callsFrom(hostBefore), (Strings{"closeProgress", "restoreAfterFailure"}));
+    EXPECT_EQ(sequenceHost.callsFrom(hostBefore), (Strings{"closeProgress", "showDriveName", "restoreAfterFailure"}));
     EXPECT_FALSE(context.connection.boChActive);
     now += 10000ms;
     sequence.tick();

@@ -48,6 +48,7 @@ class RecordingSequenceHost : public SequenceHost {
   }
   void connectionReady() override { note("connectionReady"); }
   void showDriveName() override { note("showDriveName"); }
+  void connectionDone() override { note("connectionDone"); }
   void showStartupFailure(const std::string& text) override {
     failureText = text;
     note("startupFailure");

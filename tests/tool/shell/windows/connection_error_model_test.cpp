@@ -38,6 +38,31 @@ TEST_F(ConnectionErrorModelTest, AFailedStatusReadOnANotReadyDriveShowsTheTextTh
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"GetError 3", "GetErrorNext 3", "GetErrorNext 3"}));
 }
 
+// Message 19 says the drive reported itself not ready: only a register the
+// drive answered says so. A drive that did not answer left the register
+// unread (cleared to 0), which is no "bit 0 clear".
+TEST_F(ConnectionErrorModelTest, Message19OnlyForARegisterTheDriveAnsweredWithBit0Clear) {
+  const struct {
+    const char* name;
+    bool read;
+    std::int32_t reg1;
+    std::string text;
+  } rows[] = {
+      {"read, bit 0 clear", true, 0x20, "GetStatusReg1\r\nNot ready.\r\n"},
+      {"read, bit 0 set", true, 0x21, "GetStatusReg1\r\n"},
+      {"never read", false, 0, "GetStatusReg1\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    shell.statusReg1Known = row.read;
+    shell.statusReg1 = row.reg1;
+    ConnectionErrorModel model(shell);
+    model.setText("GetStatusReg1\r\n");
+    model.activate();
+    EXPECT_EQ(model.text(), row.text);
+  }
+}
+
 TEST_F(ConnectionErrorModelTest, WithoutAlarmsShowsTheErrorTextAlone) {
   ConnectionErrorModel model(shell);
   model.setText("OpenCh\r\n");

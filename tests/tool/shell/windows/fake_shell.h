@@ -51,6 +51,7 @@ class FakeShell : public ShellAccess {
   std::int32_t motorlessLoad = 0;
   std::string paramDefName;
   std::int32_t statusReg1 = 0;
+  bool statusReg1Known = true;  // statusReg1 was read from the drive
   // Status register 1 as the next GetStatusReg1 reads it (-1: a refused read).
   std::int32_t statusReg1OnRead = 0;
   std::int32_t statusReadRc = 0;
@@ -80,6 +81,7 @@ class FakeShell : public ShellAccess {
   std::string szParamDefName() const override { return paramDefName; }
   void setParamDefName(const std::string& name) override { paramDefName = name; }
   std::int32_t wStatusReg1() const override { return statusReg1; }
+  bool statusReg1Read() const override { return statusReg1Known; }
 
   std::int32_t GetStatusReg1(std::int32_t ch) override {
     calls.push_back("GetStatusReg1 " + std::to_string(ch));

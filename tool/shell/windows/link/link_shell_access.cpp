@@ -18,6 +18,7 @@ std::int32_t LinkShellAccess::wMotorlessLoad() const { return context_.drive.wMo
 std::string LinkShellAccess::szParamDefName() const { return context_.drive.szParamDefName; }
 void LinkShellAccess::setParamDefName(const std::string& name) { context_.drive.szParamDefName = name; }
 std::int32_t LinkShellAccess::wStatusReg1() const { return context_.registers.wStatusReg1; }
+bool LinkShellAccess::statusReg1Read() const { return context_.registers.statusReg1Read; }
 
 std::int32_t LinkShellAccess::GetStatusReg1(std::int32_t hCh) { return context_.wrappers.GetStatusReg1(hCh); }
 

@@ -36,6 +36,7 @@ class LinkShellAccess : public ShellAccess {
   std::string szParamDefName() const override;
   void setParamDefName(const std::string& name) override;
   std::int32_t wStatusReg1() const override;
+  bool statusReg1Read() const override;
   std::int32_t GetStatusReg1(std::int32_t hCh) override;
   std::int32_t wAmpGetT0(std::int32_t hCh, std::int32_t& wpT0) override;
   std::int32_t wAmpSetT0(std::int32_t hCh, std::int32_t wT0) override;

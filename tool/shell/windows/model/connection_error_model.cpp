@@ -19,7 +19,7 @@ std::string alarmLine(std::int32_t mainCode, std::int32_t subCode, const std::st
 void ConnectionErrorModel::activate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if ((access_.wStatusReg1() & kStatusReady) == 0) {
+  if (access_.statusReg1Read() && (access_.wStatusReg1() & kStatusReady) == 0) {
     // On a line of its own, so that the alarm lines start on theirs.
     text_ += services::csGetMsgText(kMsgDriveNotReady);
     if (!text_.ends_with('\n')) text_ += "\r\n";

@@ -2,7 +2,9 @@
 // The report of the connection-error window (frmMainErr): the error text of
 // the failed connection phase (written by the caller, ending in a line break),
 // message 19 on a line of its own when the drive is not ready (bit 0 of status
-// register 1 clear), and one line per current alarm of the drive, added at the window's first
+// register 1 clear, as the drive answered it: a register never read from the
+// drive, as after a drive that did not answer, says nothing of its state),
+// and one line per current alarm of the drive, added at the window's first
 // activation only.
 //
 // The alarm loop reads csAmpGetError, then csAmpGetErrorNext while an alarm is

@@ -61,6 +61,9 @@ class ShellAccess {
 
   // Status register 1 as last read.
   virtual std::int32_t wStatusReg1() const = 0;
+  // Whether wStatusReg1 was read from the drive in use (false while its
+  // registers are cleared and no read has succeeded since).
+  virtual bool statusReg1Read() const = 0;
 
   // Link wrappers (their busy check gives -1 and sends nothing).
   virtual std::int32_t GetStatusReg1(std::int32_t hCh) = 0;
@@ -117,6 +120,7 @@ class OfflineShellAccess : public ShellAccess {
   std::string szParamDefName() const override { return paramDefName_; }
   void setParamDefName(const std::string& name) override { paramDefName_ = name; }
   std::int32_t wStatusReg1() const override { return 0; }
+  bool statusReg1Read() const override { return false; }
   std::int32_t GetStatusReg1(std::int32_t) override { return -1; }
   std::int32_t wAmpGetT0(std::int32_t, std::int32_t&) override { return -1; }
   std::int32_t wAmpSetT0(std::int32_t, std::int32_t) override { return -1; }
