@@ -50,7 +50,7 @@ inline constexpr std::int32_t kTextMoreReads = 7820;  // "- and %1 more": the en
 // reports.
 inline constexpr std::int32_t kTextWorkIoAssign = 7202;   // "Write of the I/O assignment"
 inline constexpr std::int32_t kTextWorkIoInitial = 7203;  // "Write of the initial values"
-inline constexpr std::int32_t kTextPartAssignIn = 7204;   // "the assignment of the inputs"
+inline constexpr std::int32_t kTextPartAssignIn = 7204;   // "input assignment"
 inline constexpr std::int32_t kTextPartAssignOut = 7205;
 inline constexpr std::int32_t kTextPartStoreAssign = 7206;
 inline constexpr std::int32_t kTextPartLogicIn = 7207;

@@ -321,38 +321,12 @@ TEST_F(AlarmMonitorModelTest, NothingPollsWhileStopped) {
 }
 
 // Clear whose alarm reset did not take is never silent: the drive's refusal
-// and the lost link are told apart, and nothing is read after it.
-TEST_F(AlarmMonitorModelTest, AClearThatDidNotTakeIsTold) {
-  struct Case {
-    const char* name;
-    shell::WriteOutcome outcome;
-    std::vector<std::int32_t> told;
-    std::vector<std::string> calls;
-  };
-  const Case cases[] = {
-      {"taken", shell::WriteOutcome::Written, {}, {"reset", "status"}},
-      {"refused by the drive", shell::WriteOutcome::Refused, {AlarmMonitorModel::kMsgResetRefused}, {"reset"}},
-      {"the link lost", shell::WriteOutcome::LinkLost, {shell::kMsgWriteLinkLost}, {"reset"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedLink link;
-    CountingView view;
-    AlarmMonitorModel model{link, view};
-    model.readCycle();
-    link.calls.clear();
-    link.resetResult = c.outcome;
-    EXPECT_EQ(model.clearAlarms(), c.outcome);
-    EXPECT_EQ(view.told, c.told);
-    EXPECT_EQ(link.calls, c.calls);
-  }
-}
-
-// The reset holds the drive work while it waits for the drive. Asked to end
-// meanwhile (Stop or the close of the main window) it reads nothing after it
-// and tells a reset that did not take through the work's report, which the
-// main window shows; the main window's action runs once the reset has ended.
-TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndAskedToEndReadsNothingAfterIt) {
+// and the lost link are told apart, and nothing is read after it. The reset
+// holds the drive work while it waits for the drive; asked to end meanwhile
+// (Stop or the close of the main window) it reads nothing after it and tells
+// a reset that did not take through the work's report, which the main window
+// shows; the main window's action runs once the reset has ended.
+TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTake) {
   const tev::testing::SampleTexts sampleTexts;
   struct Case {
     const char* name;
@@ -364,6 +338,8 @@ TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndAskedToEndReadsNothingAf
   };
   const Case cases[] = {
       {"taken", shell::WriteOutcome::Written, false, {"reset", "status"}, {}, {}},
+      {"refused by the drive", shell::WriteOutcome::Refused, false, {"reset"}, {AlarmMonitorModel::kMsgResetRefused}, {}},
+      {"the link lost", shell::WriteOutcome::LinkLost, false, {"reset"}, {shell::kMsgWriteLinkLost}, {}},
       {"taken, asked to end", shell::WriteOutcome::Written, true, {"reset"}, {}, {}},
       {"refused, asked to end", shell::WriteOutcome::Refused, true, {"reset"}, {}, {AlarmMonitorModel::kMsgResetRefused}},
       {"the link lost, asked to end", shell::WriteOutcome::LinkLost, true, {"reset"}, {}, {shell::kMsgWriteLinkLost}},
