@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/english_texts.h"
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
@@ -460,19 +461,7 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
 }
 
 
-// The sample data set's texts in English, bound while a test runs.
-struct EnglishTexts {
-  EnglishTexts() {
-    texts.language = &language;
-    services::loadTextTableFile(texts.lang, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/LANG.CSV");
-    services::loadTextTableFile(texts.msg, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/MSG.CSV");
-    previous = services::bindTextTables(&texts);
-  }
-  ~EnglishTexts() { services::bindTextTables(previous); }
-  std::int32_t language = 1;
-  services::TextTables texts;
-  services::TextTables* previous = nullptr;
-};
+using tev::testing::EnglishTexts;
 
 // Asked to end (Stop in the main window waits for it), a run ends before its
 // next write: the protected mode it opened is closed, nothing after that
