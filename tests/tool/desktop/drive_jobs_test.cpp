@@ -75,8 +75,9 @@ class DriveJobsSuite : public DesktopTest, public ::testing::WithParamInterface<
   W* shown(const char* name) {
     return qobject_cast<W*>(ui::WindowList::instance().find(name));
   }
-  // The requests the drive took since the job started.
+  // The requests the drive took since the job started, and when it was cut.
   int since = 0;
+  int atCut = 0;
 
  protected:
   void SetUp() override {
@@ -122,7 +123,7 @@ void pressLater(const char* window, const char* button) {
 constexpr std::int32_t kPosFreqBefore = 30;
 
 // The frequency-response window's registration of the phase-lag pair (#24,
-// #25, #98, #2), caught after its first write.
+// #25, #98, #2), caught after a write: it writes nothing after the cut.
 DriveJobRow filterRegistration() {
   return {"FilterRegistration", "cmdDspFRA", "frmFRA",
           [](DriveJobsSuite& t) {
@@ -138,9 +139,7 @@ DriveJobRow filterRegistration() {
             pressLater("frmFRA", "cmdFilterRegist");
           },
           [](DriveJobsSuite& t) { return !t.sentSince(t.since, kSetParam).empty(); },
-          [](DriveJobsSuite& t) {
-            EXPECT_EQ(t.sentSince(t.since, kSetParam).size(), 1u) << "no write after the one under way";
-          }};
+          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
 }
 
 // The frequency-response sweep with the test position-loop frequency ticked
@@ -176,7 +175,7 @@ DriveJobRow sweepWithTestPositionLoop() {
 
 // The servo tuning wizard's filter start (the recommended values: #98, #1
 // and the filters' defaults) by NEXT on page 0, caught after its second
-// write.
+// write: it writes nothing after the cut.
 DriveJobRow wizardFilterStart() {
   return {"WizardFilterStart", "cmdServoWiz", "frmSvWez",
           [](DriveJobsSuite& t) {
@@ -189,9 +188,7 @@ DriveJobRow wizardFilterStart() {
             pressLater("frmSvWez", "cmdNext");
           },
           [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
-          [](DriveJobsSuite& t) {
-            EXPECT_EQ(t.sentSince(t.since, kSetParam).size(), 2u) << "no write after the one under way";
-          }};
+          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
 }
 
 // The servo tuning wizard's test run on page 3: the operation right taken
@@ -286,6 +283,7 @@ TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
     cutter.stop();
     held = context.driveWork.running();
     messagesBefore = messages->messages.size();
+    atCut = mark();
     if (stop) {
       QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
       waited = context.connection.boChActive;
