@@ -1,8 +1,7 @@
 #pragma once
-// The sample data set's language tables in English, bound for the text
-// lookups while it lives, so that a test reads the user's sentences as the
-// program builds them. The test program needs the sample data set
-// (TEV_SAMPLE_DATA_DIR).
+// The sample data set's language tables in English, bound while a test runs
+// (a test of a model without the program, whose texts come from the tables).
+// The test program needs the sample data (SAMPLE_DATA in its CMake rule).
 
 #include <cstdint>
 #include <string>
