@@ -7,10 +7,11 @@
 // and the user is shown that the job was ended early and what it wrote, or
 // the finished job. Only then does the channel close.
 //
-// A job joins the suite by a row of kDriveJobs. A job that runs inside its
-// button's handler (its writes let window events run while they wait) keeps
-// the test's own waits from returning until it has ended: the cut comes from
-// a timer, as soon as the row says that the job surely runs.
+// The cut is made at the moment the job surely runs, by a watch that a timer
+// drives: also from inside a write that waits for the drive's answer (its
+// handler runs that wait, in which timers still fire).
+//
+// A job joins the suite by a row of kDriveJobs.
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ struct DriveJobRow {
   // What the drive must hold after the cut besides the closed protected
   // parameters (null: nothing more).
   std::function<void(DriveJobsSuite&)> check = nullptr;
+  // Readies the drive before the window opens (null: nothing).
+  std::function<void(DriveJobsSuite&)> before = nullptr;
 };
 
 enum class Cut { StopInTheMainWindow, CloseOfTheMainWindow };
@@ -114,10 +117,17 @@ DriveJobRow transferDownload(const char* name, const char* menuButton, const cha
           }};
 }
 
-// Presses the button once control is back in the event loop: a job that
-// runs inside its handler then runs under the test's waits.
-void pressLater(const char* window, const char* button) {
-  QTimer::singleShot(0, [window, button] { EXPECT_TRUE(DriveJobsSuite::press(window, button)) << button; });
+// Slows the drive (each answer two ticks later), then clicks `button` of
+// `window` from the event loop: a handler that waits for the drive inside
+// the click leaves the test free to watch and cut.
+void slowThenClick(DriveJobsSuite& t, QPushButton* button) {
+  ASSERT_NE(button, nullptr);
+  t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
+  t.since = t.mark();
+  QTimer::singleShot(0, button, [button] {
+    button->window()->activateWindow();
+    QTest::mouseClick(button, Qt::LeftButton);
+  });
 }
 
 constexpr std::int32_t kPosFreqBefore = 30;
@@ -134,9 +144,7 @@ DriveJobRow filterRegistration() {
             w->panel().txtPrm[5] = "400";
             // As after a simulation that waits for its registration.
             w->controls().find("cmdFilterRegist")->setEnabled(true);
-            t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
-            t.since = t.mark();
-            pressLater("frmFRA", "cmdFilterRegist");
+            slowThenClick(t, w->controls().get<QPushButton>("cmdFilterRegist"));
           },
           [](DriveJobsSuite& t) { return !t.sentSince(t.since, kSetParam).empty(); },
           [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
@@ -183,9 +191,7 @@ DriveJobRow wizardFilterStart() {
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
                                   DriveJobsSuite::kWaitMs));
-            t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
-            t.since = t.mark();
-            pressLater("frmSvWez", "cmdNext");
+            slowThenClick(t, w->controls().get<QPushButton>("cmdNext"));
           },
           [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
           [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
@@ -198,11 +204,6 @@ DriveJobRow wizardTestRun() {
           [](DriveJobsSuite& t) {
             auto* w = t.shown<tuning::WizardWindow>("frmSvWez");
             ASSERT_NE(w, nullptr);
-            t.sim([](drivesim::SimDrive& d) {
-              d.state().params.find(8)->value = kPosFreqBefore;
-              d.state().tables.entries[20] = {drivesim::optype::kSpeed, 0, 0};
-              return 0;
-            });
             ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
                                   DriveJobsSuite::kWaitMs));
             const ui::ControlMap& c = w->controls();
@@ -230,6 +231,13 @@ DriveJobRow wizardTestRun() {
               EXPECT_EQ(d.state().motion.authority, 1) << "the operation right is back with the controller";
               EXPECT_FALSE(d.streamRunning()) << "no record stream is left running";
               EXPECT_EQ(d.state().params.valueOr(8, 0), kPosFreqBefore);
+              return 0;
+            });
+          },
+          [](DriveJobsSuite& t) {
+            t.sim([](drivesim::SimDrive& d) {
+              d.state().params.find(8)->value = kPosFreqBefore;
+              d.state().tables.entries[20] = {drivesim::optype::kSpeed, 0, 0};
               return 0;
             });
           }};
@@ -264,42 +272,44 @@ bool toldEndedEarly(const std::string& message) {
 TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
   const DriveJobRow& row = GetParam().row;
   ASSERT_NO_FATAL_FAILURE(connectDrive());
+  if (row.before) row.before(*this);
   window->activateWindow();
   QPointer<ui::ToolWindow> opened = openThroughMenu(row.menuButton, row.window);
   ASSERT_TRUE(opened) << row.window;
   ASSERT_NO_FATAL_FAILURE(row.start(*this));
-  // The cut, from a timer once the job surely runs (also inside the job's
-  // own handler).
+  const std::size_t messagesBefore = messages->messages.size();
+
+  // The cut, as soon as the job surely runs.
   const bool stop = GetParam().cut == Cut::StopInTheMainWindow;
-  bool cut = false;
-  bool held = false;
-  bool waited = false;
-  std::size_t messagesBefore = 0;
-  QTimer cutter;
-  cutter.setInterval(5);
-  QObject::connect(&cutter, &QTimer::timeout, [&] {
-    if (cut || !row.running(*this)) return;
-    cut = true;
-    cutter.stop();
-    held = context.driveWork.running();
-    messagesBefore = messages->messages.size();
+  struct AtCut {
+    bool cut = false;
+    bool held = false;         // the job held the drive work
+    bool stillThere = false;   // the channel (Stop) or the main window (close) right after
+  } at;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (at.cut || !row.running(*this)) return;
+    at.cut = true;
+    at.held = context.driveWork.running();
     atCut = mark();
     if (stop) {
       QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
-      waited = context.connection.boChActive;
+      at.stillThere = context.connection.boChActive;
     } else {
       window->close();
-      waited = window->isVisible();
+      at.stillThere = window->isVisible();
     }
   });
-  cutter.start();
-  ASSERT_TRUE(waitFor([&] { return cut; }, kWaitMs)) << "the job runs";
-  EXPECT_TRUE(held) << "the job holds the drive work";
+  watch.start();
+  ASSERT_TRUE(waitFor([&] { return at.cut; }, kWaitMs)) << "the job runs";
+  watch.stop();
+  EXPECT_TRUE(at.held) << "the job holds the drive work";
   if (stop) {
-    EXPECT_TRUE(waited) << "the channel stays open while the job ends";
+    EXPECT_TRUE(at.stillThere) << "the channel stays open while the job ends";
     ASSERT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop goes on after the job";
   } else {
-    EXPECT_TRUE(waited) << "the close waits for the job";
+    EXPECT_TRUE(at.stillThere) << "the close waits for the job";
     ASSERT_TRUE(waitFor([&] { return !window->isVisible() && !context.connection.boPortOpen; }, kWaitMs))
         << "the close goes on after the job";
   }
