@@ -45,9 +45,8 @@ bool readOnlyStat(const std::filesystem::path& file) {
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
 }
 
-}  // namespace
-
-std::filesystem::path resolveLinks(const std::filesystem::path& target, std::string* error) {
+// resolveLinks, with the link and the error number of a failure in `failed`.
+std::filesystem::path resolve(const std::filesystem::path& target, WriteResult& failed) {
   std::filesystem::path file = target;
   for (int hops = 0;; ++hops) {
     struct stat st {};
@@ -56,13 +55,28 @@ std::filesystem::path resolveLinks(const std::filesystem::path& target, std::str
     std::error_code ec;
     const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
     if (ec) {
-      if (error) *error = describe("Reading the link", file, ec.value());
+      failed.error = describe("Reading the link", file, ec.value());
+      failed.path = file;
+      failed.systemError = ec.value();
+      failed.failure = WriteFailure::Links;
       return {};
     }
     file = next.is_absolute() ? next : file.parent_path() / next;
   }
-  if (error) *error = describe("Following the links of", target, ELOOP);
+  failed.error = describe("Following the links of", target, ELOOP);
+  failed.path = target;
+  failed.systemError = ELOOP;
+  failed.failure = WriteFailure::Links;
   return {};
+}
+
+}  // namespace
+
+std::filesystem::path resolveLinks(const std::filesystem::path& target, std::string* error) {
+  WriteResult failed;
+  std::filesystem::path file = resolve(target, failed);
+  if (file.empty() && error) *error = failed.error;
+  return file;
 }
 
 bool isReadOnly(const std::filesystem::path& target) {
@@ -77,79 +91,81 @@ void setFaultHook(std::function<bool(Stage, const std::filesystem::path&)> hook)
 
 WriteResult writeFile(const std::filesystem::path& target, std::string_view bytes) {
   WriteResult result;
+  // Notes a failure of `kind` on `path` with the system's error number `err`.
+  auto failed = [&](WriteFailure kind, const char* what, const std::filesystem::path& path, int err) {
+    result.failure = kind;
+    result.path = path;
+    result.systemError = err;
+    result.error = describe(what, path, err);
+    return result;
+  };
   if (target.filename().empty()) {
+    result.failure = WriteFailure::NoFileName;
+    result.path = target;
     result.error = "Cannot write \"" + target.string() + "\": no file name given";
     return result;
   }
   // The file that is replaced is where the links lead, so that the links stay.
-  std::string linkError;
-  const std::filesystem::path file = resolveLinks(target, &linkError);
-  if (file.empty()) {
-    result.error = linkError;
-    return result;
-  }
+  const std::filesystem::path file = resolve(target, result);
+  if (file.empty()) return result;
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
+    result.failure = WriteFailure::FolderInTheWay;
+    result.path = target;
     result.error = "Cannot write \"" + target.string() + "\": a folder of that name is in the way";
     return result;
   }
   if (readOnlyStat(file)) {
     result.readOnly = true;
+    result.failure = WriteFailure::ReadOnly;
+    result.path = file;
     result.error = "Cannot write \"" + file.string() + "\": the file is read-only";
     return result;
   }
   const std::filesystem::path temp = tempNameFor(file);
 
   if (!allowed(Stage::CreateTemp, target)) {
-    result.error = describe("Creating the temporary file", temp, EIO);
-    return result;
+    return failed(WriteFailure::CreateTemp, "Creating the temporary file", temp, EIO);
   }
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    result.error = describe("Creating the temporary file", temp, errno);
-    return result;
-  }
-  auto fail = [&](const char* what, int err) {
+  if (fd < 0) return failed(WriteFailure::CreateTemp, "Creating the temporary file", temp, errno);
+  auto fail = [&](WriteFailure kind, const char* what, int err) {
     ::close(fd);
     ::unlink(temp.c_str());
-    result.error = describe(what, temp, err);
-    return result;
+    return failed(kind, what, temp, err);
   };
 
   // Keep the old file's permission bits where there is one.
   struct stat old {};
   if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
-  if (!allowed(Stage::Write, target)) return fail("Writing", EIO);
+  if (!allowed(Stage::Write, target)) return fail(WriteFailure::Write, "Writing", EIO);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail("Writing", errno);
+      return fail(WriteFailure::Write, "Writing", errno);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (!allowed(Stage::Flush, target)) return fail("Flushing", EIO);
-  if (::fsync(fd) != 0) return fail("Flushing", errno);
+  if (!allowed(Stage::Flush, target)) return fail(WriteFailure::Flush, "Flushing", EIO);
+  if (::fsync(fd) != 0) return fail(WriteFailure::Flush, "Flushing", errno);
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    result.error = describe("Closing", temp, err);
-    return result;
+    return failed(WriteFailure::Close, "Closing", temp, err);
   }
   if (!allowed(Stage::Rename, target)) {
     ::unlink(temp.c_str());
-    result.error = describe("Replacing", file, EIO);
-    return result;
+    return failed(WriteFailure::Replace, "Replacing", file, EIO);
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    result.error = describe("Replacing", file, err);
-    return result;
+    return failed(WriteFailure::Replace, "Replacing", file, err);
   }
   result.ok = true;
   return result;

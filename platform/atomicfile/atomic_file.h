@@ -15,10 +15,27 @@
 
 namespace tev::atomicfile {
 
+// What stopped a write, for a caller that words it in the user's language.
+enum class WriteFailure {
+  None,
+  NoFileName,    // the target names a folder, not a file
+  Links,         // a link of the target cannot be read, or the links form a loop
+  FolderInTheWay,
+  ReadOnly,
+  CreateTemp,
+  Write,
+  Flush,
+  Close,
+  Replace,
+};
+
 struct WriteResult {
   bool ok = false;
   bool readOnly = false;  // refused because the existing file is read-only
-  std::string error;      // what failed and why, for the user; empty on success
+  std::string error;      // what failed and why, in English; empty on success
+  WriteFailure failure = WriteFailure::None;
+  std::filesystem::path path;  // the file (or link) the failure concerns
+  int systemError = 0;         // the system's error number behind it; 0 when none
   explicit operator bool() const { return ok; }
 };
 

@@ -15,6 +15,7 @@
 #include "tool/services/lang/locale_language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/qt_hooks.h"
+#include "tool/services/qt/qt_language.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/link/event_loop_wait.h"
@@ -70,6 +71,8 @@ int runProgram(int argc, char** argv) {
   // A damaged or unreadable settings file is told on the standard error
   // stream by the settings store itself, once.
   loadStartupState(context);
+  // Qt's own dialogs and menus in the language chosen.
+  services::followQtLanguage();
 
   auto window = std::make_unique<MainWindow>(context);
   instance.onRaiseRequest([w = window.get()] {

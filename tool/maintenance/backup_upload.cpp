@@ -1,5 +1,7 @@
 #include "tool/maintenance/backup_upload.h"
 
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/io_model.h"
 #include "tool/ui/menu_host.h"
 
@@ -76,22 +78,16 @@ void BackupUpload::listStarted(Phase phase, std::uint64_t run) {
 void BackupUpload::readIo(const model::IoRead& read) {
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
   if (model::readIo(link().ioTables(), link().ioReader(), read, link().language()) != 0) {
-    switch (read.kind) {
-      case model::IoRead::Kind::AssignBit:
-        return fail("the assignment of " + model::ioBitName(read.input(), read.bit));
-      case model::IoRead::Kind::Logic:
-        return fail(std::string("the bit logic of the ") + (read.input() ? "inputs" : "outputs"));
-      case model::IoRead::Kind::Init: return fail("the initial values of the logical inputs");
-    }
+    return fail(model::ioReadName(read));
   }
   if (read.kind == model::IoRead::Kind::Init && scope_ == TransferScope::Io) complete();
 }
 
 void BackupUpload::openProtected() {
   std::int32_t status = 0;
-  if (link().readStatus1(status) != 0) return fail("status word 1");
+  if (link().readStatus1(status) != 0) return fail(services::csGetLangText(kTextStatusWord1));
   if ((status & kStatusProtectedOpen) == 0) {
-    if (link().secretParam(1) != 0) return fail("the protected parameters (the drive refused to open them)");
+    if (link().secretParam(1) != 0) return fail(services::csGetLangText(kTextProtectedRefused));
     hiddenByUpload_ = true;
   }
 }
@@ -99,7 +95,7 @@ void BackupUpload::openProtected() {
 void BackupUpload::startParams() {
   phase_ = Phase::Params;
   const std::uint64_t run = job_.run();
-  if (link().paramStart() != 0) return fail("the parameter list (the drive refused to send it)");
+  if (link().paramStart() != 0) return fail(services::csGetLangText(kTextParamListRefused));
   listStarted(Phase::Params, run);
 }
 
@@ -108,7 +104,7 @@ void BackupUpload::startTables() {
   phase_ = Phase::Tables;
   job_.post([this, run = job_.run()] {
     if (phase_ != Phase::Tables) return;
-    if (link().tableStart() != 0) return fail("the operation table (the drive refused to send it)");
+    if (link().tableStart() != 0) return fail(services::csGetLangText(kTextTableListRefused));
     listStarted(Phase::Tables, run);
   });
 }
@@ -129,7 +125,7 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   const bool params = phase_ == Phase::Params;
   if (r.wComNo != (params ? kComParamList : kComTableList)) return;
   if (hFinal == -1) {
-    return fail(params ? "the whole parameter list (the list was cut off)" : "the whole operation table (the list was cut off)");
+    return fail(services::csGetLangText(params ? kTextParamListCut : kTextTableListCut));
   }
   if (params) {
     link().storeParamRecord(r);
@@ -149,8 +145,9 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
 
 void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {
   if (phase_ == Phase::Idle) return;
-  const std::string list = wComNo == kComTableList ? "the operation table" : "the parameter list";
-  fail(list + " (the drive answered with an error" + (prompt.empty() ? std::string() : ": " + prompt) + ")");
+  const bool tables = wComNo == kComTableList;
+  if (prompt.empty()) return fail(services::csGetLangText(tables ? kTextTableListError : kTextParamListError));
+  fail(services::csGetLangTextFilled(tables ? kTextTableListErrorSaid : kTextParamListErrorSaid, {prompt}));
 }
 
 void BackupUpload::end() {

@@ -47,6 +47,18 @@ namespace tev::maintenance {
 
 // Text ids and messages of the upload.
 inline constexpr std::int32_t kTextUploading = shell::kTextReadingDrive;
+// What an upload could not read (language tables), and the message that names it.
+inline constexpr std::int32_t kTextStatusWord1 = 7760;
+inline constexpr std::int32_t kTextProtectedRefused = 7761;
+inline constexpr std::int32_t kTextParamListRefused = 7762;
+inline constexpr std::int32_t kTextTableListRefused = 7763;
+inline constexpr std::int32_t kTextParamListCut = 7764;
+inline constexpr std::int32_t kTextTableListCut = 7765;
+inline constexpr std::int32_t kTextParamListError = 7766;        // "... (the drive answered with an error)"
+inline constexpr std::int32_t kTextParamListErrorSaid = 7767;    // "... (... with an error: %1)"
+inline constexpr std::int32_t kTextTableListError = 7768;
+inline constexpr std::int32_t kTextTableListErrorSaid = 7769;
+inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;
 // The bar's fixed share beyond the I/O counts: the two logic reads and the

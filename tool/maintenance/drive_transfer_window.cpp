@@ -12,6 +12,7 @@
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
@@ -129,7 +130,7 @@ void DriveTransferWindow::openCommand() {
   ui::BoxTextBuffer buffer(textView());
   datafile::DataFileReader reader(fileContext());
   if (reader.wViewBackupText(buffer, std::filesystem::path(path)) != 0) {
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(*this, reader);
   } else {
     frame().csLastFile = path;
   }
@@ -208,11 +209,8 @@ void DriveTransferWindow::uploaded() {
 
 void DriveTransferWindow::uploadFailed(const std::string& what) {
   if (closing()) return;
-  const std::string message = "The upload stopped: " + what +
-                              " could not be read from the drive.\n"
-                              "The text and the data to restore are as they were before the upload. "
-                              "Check the drive and its connection, then upload again.";
-  services::wShowMessage(services::uiText(message), services::kMbOk, windowTitle(), this);
+  services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgUploadStopped, {what})), services::kMbOk,
+                         windowTitle(), this);
 }
 
 void DriveTransferWindow::post(std::function<void()> step) {

@@ -171,10 +171,10 @@ bool RestoreRun::restartStep(bool first) {
     case RestartResult::Outcome::ErrorReset:
       // The drive may not have restarted: said in the log, counted as failed.
       word(label, kOk);
-      port_.log("Restart refused, the alarm was reset instead: " + r.prompt + "\r\n");
+      port_.log(services::csGetLangTextFilled(kTextRestartRefused, {r.prompt}) + "\r\n");
       failed_ = true;
       return true;
-    case RestartResult::Outcome::Failed: word(label, kNg); return fail(first ? "the first restart" : "the second restart");
+    case RestartResult::Outcome::Failed: word(label, kNg); return fail(services::csGetLangText(first ? kTextAtFirstRestart : kTextAtSecondRestart));
   }
   return true;
 }
@@ -184,7 +184,7 @@ void RestoreRun::bitSteps(bool input) {
   const std::int32_t count = bitsOf(input ? io.hInBitCount : io.hOutBitCount);
   const bool loaded = input ? viewer_.ioLoaded.assignIn : viewer_.ioLoaded.assignOut;
   const bool logicLoaded = input ? viewer_.ioLoaded.logicIn : viewer_.ioLoaded.logicOut;
-  if (count > 0 && !loaded && viewer_.ioLoaded.any()) missing_.push_back(input ? "input assignment" : "output assignment");
+  if (count > 0 && !loaded && viewer_.ioLoaded.any()) missing_.push_back(input ? kTextMissingInputAssign : kTextMissingOutputAssign);
   for (std::int32_t i = 0; i < count; ++i) {
     steps_.push_back([this, input, i, count, loaded, logicLoaded] {
       const auto block = static_cast<std::int16_t>(i / 8);
@@ -208,7 +208,7 @@ void RestoreRun::bitSteps(bool input) {
         case model::IoBitWrite::Written: word(label, kOk); break;
         case model::IoBitWrite::Held: word(label, kSkip); break;
         case model::IoBitWrite::ReadBackFailed:
-          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, "read-back failed", separator_));
+          port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, services::csGetLangText(kTextReadBackFailed), separator_));
           word(label, kNg);
           break;
         case model::IoBitWrite::Refused:
@@ -234,7 +234,7 @@ void RestoreRun::plan() {
         port_.step();
         if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
-          return fail("closing the protected parameters");
+          return fail(services::csGetLangText(kTextAtClosingProtected));
         }
         return true;
       });
@@ -248,7 +248,7 @@ void RestoreRun::plan() {
       steps_.push_back([this] {
         if (hidden_ && link().secretParam(0) != 0) {
           port_.setLabel(kDownloadNg);
-          return fail("closing the protected parameters");
+          return fail(services::csGetLangText(kTextAtClosingProtected));
         }
         return true;
       });
@@ -270,12 +270,12 @@ void RestoreRun::modeSteps() {
     std::int32_t status = 0;
     if (link().readStatus1(status) != 0) {
       port_.setLabel(kDownloadNg);
-      return fail("reading status word 1");
+      return fail(services::csGetLangText(kTextAtReadingStatus));
     }
     if ((status & kProtectedOpen) == 0) {
       if (link().secretParam(1) != 0) {
         port_.setLabel(kDownloadNg);
-        return fail("opening the protected parameters");
+        return fail(services::csGetLangText(kTextAtOpeningProtected));
       }
       hidden_ = true;
     }
@@ -302,7 +302,7 @@ void RestoreRun::modeSteps() {
       }
     }
     port_.setLabel(kDownloadNg);
-    return fail("opening the protected parameters again");
+    return fail(services::csGetLangText(kTextAtReopeningProtected));
   });
   paramSteps(false);  // 11
 }
@@ -312,12 +312,12 @@ void RestoreRun::modeSteps() {
 void RestoreRun::ioSteps() {
   part(kTextPartIo);
   const datafile::IoLoaded& marks = viewer_.ioLoaded;
-  if (!marks.any()) missing_.push_back("I/O");
+  if (!marks.any()) missing_.push_back(kTextMissingIo);
   steps_.push_back([this, marks] {  // 13
     if (!marks.any()) {
-      port_.log("I/O assignment, logic and initial values: not in the data, not written\r\n");
+      port_.log(services::csGetLangText(kTextIoNotInData) + "\r\n");
       // The whole run goes on with the tables; the I/O window has nothing to write.
-      return scope_ == TransferScope::Whole || fail("the I/O data");
+      return scope_ == TransferScope::Whole || fail(services::csGetLangText(kTextAtIoData));
     }
     if (link().ioDrive().startAssign() != 0) return fail("StartIOAssign");
     ioActive_ = true;
@@ -329,7 +329,7 @@ void RestoreRun::ioSteps() {
   const std::int32_t regs[2] = {regsOf(io.hInRegCount), regsOf(io.hOutRegCount)};
   if (regs[0] + regs[1] > 0) {
     steps_.push_back([this] {
-      port_.log("Register assignment: not held by the data, not restored\r\n");
+      port_.log(services::csGetLangText(kTextRegistersNotInData) + "\r\n");
       return true;
     });
   }
@@ -352,7 +352,7 @@ void RestoreRun::ioSteps() {
   for (int dir = 0; dir < 2; ++dir) {  // 19
     const bool input = dir == 0;
     const bool loaded = input ? marks.logicIn : marks.logicOut;
-    if (marks.any() && !loaded) missing_.push_back(input ? "input logic" : "output logic");
+    if (marks.any() && !loaded) missing_.push_back(input ? kTextMissingInputLogic : kTextMissingOutputLogic);
     steps_.push_back([this, input, loaded] {
       const std::string label = input ? "I/O Logic(IN) Setting..." : "I/O Logic(OUT) Setting...";
       port_.setLabel(label);
@@ -365,14 +365,14 @@ void RestoreRun::ioSteps() {
       if (link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
                                    {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt) != 0) {
         word(label, kNg);
-        return fail(input ? "the input logic" : "the output logic");
+        return fail(services::csGetLangText(input ? kTextAtInputLogic : kTextAtOutputLogic));
       }
       word(label, kOk);
       port_.step();
       return true;
     });
   }
-  if (marks.any() && !marks.init) missing_.push_back("initial values");
+  if (marks.any() && !marks.init) missing_.push_back(kTextMissingInitialValues);
   steps_.push_back([this, loaded = marks.init] {  // 20
     const std::string label = "I/O Init(IN) Setting...";
     port_.setLabel(label);
@@ -384,7 +384,7 @@ void RestoreRun::ioSteps() {
     std::string prompt;
     if (link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
       word(label, kNg);
-      return fail("the initial values");
+      return fail(services::csGetLangText(kTextAtInitialValues));
     }
     word(label, kOk);
     port_.step();
@@ -399,9 +399,9 @@ void RestoreRun::tableSteps() {
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
     if (!loaded && !tablesMissing) {
       tablesMissing = true;
-      missing_.push_back("operation table");
+      missing_.push_back(kTextMissingTables);
       steps_.push_back([this] {
-        port_.log("Operation table: entries not in the data, not written\r\n");
+        port_.log(services::csGetLangText(kTextTablesNotInData) + "\r\n");
         return true;
       });
     }
@@ -486,7 +486,7 @@ void RestoreRun::interruptAt(std::size_t turn) {
     }
     return id;
   }();
-  job_.setFailure(partId ? services::csGetLangText(partId) : std::string("the start"));
+  job_.setFailure(services::csGetLangText(partId ? partId : kTextAtStart));
   finish();
 }
 
@@ -498,7 +498,7 @@ void RestoreRun::finish() {
     closed = false;
     port_.setLabel(kDownloadNg);
     failed_ = true;
-    if (job_.failure().empty()) job_.setFailure("closing the protected parameters at the end");
+    if (job_.failure().empty()) job_.setFailure(services::csGetLangText(kTextAtClosingAtEnd));
   }
   hidden_ = false;
   if (interrupted_) {
@@ -508,13 +508,17 @@ void RestoreRun::finish() {
     hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
   }
   if (!missing_.empty()) failed_ = true;
-  std::string summary = "OK " + std::to_string(counts_.ok) + ", NG " + std::to_string(counts_.ng) + ", SKIP " +
-                        std::to_string(counts_.skip);
+  std::string summary = services::csGetLangTextFilled(
+      kTextSummaryCounts, {std::to_string(counts_.ok), std::to_string(counts_.ng), std::to_string(counts_.skip)});
   if (!missing_.empty()) {
-    summary += "; not in the data, not written:";
-    for (std::size_t i = 0; i < missing_.size(); ++i) summary += (i ? ", " : " ") + missing_[i];
+    std::string list;
+    for (std::size_t i = 0; i < missing_.size(); ++i) {
+      if (i) list += services::csGetLangText(kTextListSeparator);
+      list += services::csGetLangText(missing_[i]);
+    }
+    summary += services::csGetLangTextFilled(kTextSummaryMissing, {list});
   }
-  if (!job_.failure().empty()) summary += "; the run ended early at " + job_.failure();
+  if (!job_.failure().empty()) summary += services::csGetLangTextFilled(kTextSummaryEnded, {job_.failure()});
   // The window stays open with the summary only after a failure; a clean run
   // closes it and leaves nothing to read.
   if (failed_) {

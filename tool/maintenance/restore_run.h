@@ -65,6 +65,36 @@ inline std::int32_t workTextId(TransferScope scope) {
   return kTextWorkRestore;
 }
 inline constexpr std::int32_t kMsgRestart = shell::kMsgRestart;
+// The log lines and the summary of a Download, and the step a run ended at
+// (language tables).
+inline constexpr std::int32_t kTextRestartRefused = 7770;  // "Restart refused, the alarm was reset instead: %1"
+inline constexpr std::int32_t kTextReadBackFailed = 7771;
+inline constexpr std::int32_t kTextIoNotInData = 7772;
+inline constexpr std::int32_t kTextRegistersNotInData = 7773;
+inline constexpr std::int32_t kTextTablesNotInData = 7774;
+inline constexpr std::int32_t kTextSummaryCounts = 7775;   // "OK %1, NG %2, SKIP %3"
+inline constexpr std::int32_t kTextSummaryMissing = 7776;  // "; not in the data, not written: %1"
+inline constexpr std::int32_t kTextSummaryEnded = 7777;    // "; the run ended early at %1"
+inline constexpr std::int32_t kTextListSeparator = 7778;
+inline constexpr std::int32_t kTextAtFirstRestart = 7779;
+inline constexpr std::int32_t kTextAtSecondRestart = 7780;
+inline constexpr std::int32_t kTextAtClosingProtected = 7781;
+inline constexpr std::int32_t kTextAtReadingStatus = 7782;
+inline constexpr std::int32_t kTextAtOpeningProtected = 7783;
+inline constexpr std::int32_t kTextAtReopeningProtected = 7784;
+inline constexpr std::int32_t kTextAtIoData = 7785;
+inline constexpr std::int32_t kTextAtInputLogic = 7786;
+inline constexpr std::int32_t kTextAtOutputLogic = 7787;
+inline constexpr std::int32_t kTextAtInitialValues = 7788;
+inline constexpr std::int32_t kTextAtClosingAtEnd = 7789;
+inline constexpr std::int32_t kTextMissingInputAssign = 7790;
+inline constexpr std::int32_t kTextMissingOutputAssign = 7791;
+inline constexpr std::int32_t kTextMissingInputLogic = 7792;
+inline constexpr std::int32_t kTextMissingOutputLogic = 7793;
+inline constexpr std::int32_t kTextMissingInitialValues = 7794;
+inline constexpr std::int32_t kTextMissingTables = 7795;
+inline constexpr std::int32_t kTextMissingIo = 7796;
+inline constexpr std::int32_t kTextAtStart = 7797;  // a run asked to end before its first part
 
 // How a restart went: a reset that took (the cycle time set again), an
 // alarm reset after a reset refused with `prompt`, or a failure.
@@ -198,7 +228,7 @@ class RestoreRun {
   std::int32_t max_ = 0;
   std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
   RestoreCounts counts_;
-  std::vector<std::string> missing_;
+  std::vector<std::int32_t> missing_;  // text ids of what the data did not hold
   // The parts of the plan: the first step of each and its name.
   struct Part {
     std::size_t first = 0;

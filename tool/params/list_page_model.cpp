@@ -57,7 +57,7 @@ void ListPageModel::vMakeParamGrid(std::int32_t group) {
       const std::int32_t n = g.wNos[static_cast<std::size_t>(i)];
       const model::ParamDef* def = sources_.model.params.findParam(n);
       if (!def) continue;  // a number without a definition gets no record
-      records_.push_back({n, def->csAlias, std::to_string(editValue(n))});
+      records_.push_back({n, def->shownName(), std::to_string(editValue(n))});
       if (model::ParamValue* v = sources_.model.values.valueFor(n)) v->boSelected = model::kFlagOn;
     }
   }

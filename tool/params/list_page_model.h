@@ -1,11 +1,11 @@
 #pragma once
 // Page 2 of the parameter editor without widgets: the group combo's rows, the
-// records of the grid for a group (number, alias, edited value in decimal),
-// the edit box's text and tool tip for the selected row, the Enter step (the
-// typed-number check, the parameter's own check, online a write at once with
-// the option flags 0, 0, 0, offline the value table and a page read), leaving
-// the box, and vSetListValue. The Qt page (list_page.h) shows it. UI thread
-// only.
+// records of the grid for a group (number, the alias or the name where there
+// is none, edited value in decimal), the edit box's text and tool tip for the
+// selected row, the Enter step (the typed-number check, the parameter's own
+// check, online a write at once with the option flags 0, 0, 0, offline the
+// value table and a page read), leaving the box, and vSetListValue. The Qt
+// page (list_page.h) shows it. UI thread only.
 
 #include <cstdint>
 #include <string>

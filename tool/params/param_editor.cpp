@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tool/params/write_select.h"
+#include "tool/shell/common/close_question.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/restart_hold.h"
@@ -102,9 +103,33 @@ void ParamEditor::activate() {
   }
 }
 
-bool ParamEditor::queryUnload() {
-  if (!state_.boReading) return true;
-  activate();
+bool ParamEditor::queryUnload(bool forced) {
+  if (state_.boReading) {
+    activate();
+    return false;
+  }
+  if (forced || online_) return true;
+  // The servo page's question, Save the changed parameters?, with Yes, No and
+  // Cancel: the same on every page.
+  return shell::closeWithUnsavedChanges(
+      unsavedChanges(), kMsgStoreParams, [this](std::int32_t id, std::int32_t style) { return view_.ask(id, style); },
+      [this] { return save_ && save_(); });
+}
+
+void ParamEditor::markSetSaved() {
+  std::array<SavedValue, model::kValueSlots> saved{};
+  const auto& table = sources_.model.values.udParamValues;
+  for (std::size_t i = 0; i < saved.size(); ++i) saved[i] = {table[i].wValue, table[i].wDataExp};
+  savedSet_ = saved;
+}
+
+bool ParamEditor::unsavedChanges() const {
+  if (online_ || !savedSet_ || !view_.setLoaded()) return false;
+  const auto& table = sources_.model.values.udParamValues;
+  for (std::size_t i = 0; i < savedSet_->size(); ++i) {
+    const SavedValue& saved = (*savedSet_)[i];
+    if (table[i].wValue != saved.value || table[i].wDataExp != saved.form) return true;
+  }
   return false;
 }
 
@@ -206,19 +231,16 @@ void ParamEditor::registClick(std::int32_t index) {
 }
 
 void ParamEditor::closeClick() {
-  if (state_.edited(kServoSecondGroup) || state_.edited(kPageServo) || state_.edited(kPageFilter)) {
+  // Offline the close asks about changes not saved to a file, the same on
+  // every page and for every way of closing (queryUnload).
+  if (online_ && (state_.edited(kServoSecondGroup) || state_.edited(kPageServo) || state_.edited(kPageFilter))) {
     if (view_.ask(kMsgStoreParams, kAskYesNo) == kAnswerYes) {
       view_.enableControls(false);
-      bool stored = false;
-      if (online_) {
-        std::int32_t rc = shell::amp::RET_NG;
-        const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
-        stored = rc == shell::amp::RET_OK;
-        if (!stored) view_.reportRegistFailure(prompt);
-      } else {
-        stored = save_ && save_();
-      }
+      std::int32_t rc = shell::amp::RET_NG;
+      const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
+      const bool stored = rc == shell::amp::RET_OK;
       if (!stored) {
+        view_.reportRegistFailure(prompt);
         // The window stays, usable again, with its edits.
         view_.enableControls(true);
         vEnableRegistButtons();

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@
 namespace tev::params {
 
 // The messages the editor asks (the restart's is shell::kMsgRestart).
+// Message 26 ("Save the changed parameters?") asks online whether to store
+// the parameters in the drive's memory, offline whether to save them to a
+// file before the window closes.
 inline constexpr std::int32_t kMsgLeavePage = 15;
 inline constexpr std::int32_t kMsgStoreParams = 26;
 // Yes and No with the question icon; OK alone.
@@ -91,8 +95,18 @@ class ParamEditor {
   void load();
   // Every activation of the window, the first included.
   void activate();
-  // The window is asked to unload: false refuses (a page read runs).
-  bool queryUnload();
+  // The window is asked to unload: false refuses. A page read that runs
+  // refuses it; offline, a set with changes not saved to a file asks first,
+  // on every page, by message 26 with Yes (save), No (discard) and Cancel
+  // (stay open). `forced`: the program's own close, which asks nothing.
+  bool queryUnload(bool forced);
+
+  // Offline: the set as loaded from or saved to a file; changes are measured
+  // against it. Before the first load nothing is held.
+  void markSetSaved();
+  // Offline: the value table holds a value or display form that the file
+  // last loaded or saved does not (every page stores its edits there).
+  bool unsavedChanges() const;
 
   // Handlers of the frame's controls.
   void tabChanged(std::int32_t index);
@@ -146,6 +160,12 @@ class ParamEditor {
   EditorState state_;
   std::array<EditorPage*, kPageColumns> pages_{};
   std::function<bool()> save_;
+  // What the file last loaded or saved holds, by number: value and display form.
+  struct SavedValue {
+    std::int32_t value = 0;
+    std::int32_t form = 0;
+  };
+  std::optional<std::array<SavedValue, model::kValueSlots>> savedSet_;
   std::string log_;
   std::string label_;
   bool readRunning_ = false;

@@ -43,15 +43,19 @@ bool ParamFiles::vLoadParamFile(const std::string& path) {
   if (path.empty()) return false;
   ui::BoxTextBuffer buffer(window_.textView());
   datafile::DataFileReader reader(kit_.fileContext());
+  reader.wholeParameterSet(true);
   if (reader.wLoadBackupText(datafile::kLoadChecked, buffer, std::filesystem::path(path)) != 0) {
-    tell(kMsgLoadFailed);
-    window_.markSetLoaded(false);
+    // A refused or declined file changes nothing: the reader stored no value,
+    // and the window keeps the set it shows, its edits and its Save (or stays
+    // locked when nothing was loaded yet). The message says why.
+    shell::DataFileKit::tellLoadRefused(window_, reader);
     return false;
   }
   window_.editor().state().csParamFileName = path;
   window_.markSetLoaded(true);
   services::vEnableFormCtrls(&window_, true);
   window_.editor().vReadPageParams();
+  window_.editor().markSetSaved();
   return true;
 }
 
@@ -70,6 +74,7 @@ bool ParamFiles::saveCommand() {
     tell(kMsgSaveFailed, reason);
     return false;
   }
+  window_.editor().markSetSaved();
   tell(kMsgSaved);
   window_.editor().state().csParamFileName = name;
   return true;

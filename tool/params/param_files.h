@@ -52,6 +52,8 @@ class ParamFiles : public QObject {
   // A drop of `files` on the window: true when one was taken.
   bool dropFiles(const std::vector<std::string>& files);
   // Loads a parameter or backup file into the value table: true on success.
+  // A file that is refused (with its reason under message 6) or declined at
+  // the other-family question leaves the window and the set as they were.
   bool vLoadParamFile(const std::string& path);
 
   windows::ViewStatusLoadReport& loadReport() { return *report_; }

@@ -180,7 +180,7 @@ bool SetParamWindow::event(QEvent* event) {
   return handled;
 }
 
-bool SetParamWindow::queryUnload() { return editor_.queryUnload(); }
+bool SetParamWindow::queryUnload() { return editor_.queryUnload(closeForced()); }
 
 bool SetParamWindow::editorVisible() const { return isVisible() && ui::WindowList::instance().contains(this); }
 
@@ -266,7 +266,6 @@ std::int32_t SetParamWindow::ask(std::int32_t id, std::int32_t buttons) {
 
 void SetParamWindow::reportRegistFailure(const std::string& prompt) {
   std::string text = services::csGetMsgText(kMsgRegistFailed);
-  if (text.empty()) text = std::string(kRegistFailedFallback);
   if (!prompt.empty()) text += "\n" + prompt;
   services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconError, QString(), this);
 }

@@ -46,11 +46,8 @@ using PageMakers = std::array<PageMaker, kPageColumns>;
 // lists frmTermParam and frmTermMon).
 using WindowOpener = ui::WindowOpener;
 
-// The message of a refused RegistParam at close (message table), and the
-// text shown when the table lacks it.
+// The message of a refused RegistParam at close (message table).
 inline constexpr std::int32_t kMsgRegistFailed = 45;
-inline constexpr std::string_view kRegistFailedFallback =
-    "The parameters could not be stored in the drive's non-volatile memory.";
 
 // Texts of the frame.
 inline constexpr std::int32_t kTextCaption = 4000;
@@ -78,8 +75,8 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, privat
   // A page's Regist button cmdRegist(index) (0..5).
   void addRegistButton(std::int32_t index, QPushButton* button);
   QPushButton* registButton(std::int32_t index) const;
-  // Offline: a parameter set was loaded (true) or a load failed (false);
-  // cmdSave follows.
+  // Offline: a parameter set was loaded (true), or none is (false); cmdSave
+  // follows. A refused load leaves it as it was.
   void markSetLoaded(bool loaded);
 
   void RefreshServoData() override { editor_.RefreshServoData(); }

@@ -7,6 +7,7 @@
 #include "tool/services/eval/param_eval.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/menu_host.h"
@@ -16,11 +17,8 @@ namespace tev::scope {
 
 namespace {
 
-// The message when a stop of the oscilloscope's stream is given up, and its
-// text for a message table that lacks it.
+// The message when a stop of the oscilloscope's stream is given up.
 constexpr std::int32_t kMsgStopAbandoned = 37;
-constexpr char kStopAbandonedFallback[] =
-    "The drive did not stop recording. Reconnect the drive before recording again.";
 
 }  // namespace
 
@@ -173,9 +171,8 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
   };
   env.driveKindValue = [this] { return context_.drive.wDriveKindValue; };
   env.stopAbandoned = [](StopKind) {
-    std::string text = services::csGetMsgText(kMsgStopAbandoned);
-    if (text.empty()) text = kStopAbandonedFallback;
-    services::wShowMessage(QString::fromStdString(text), services::kMbOk, QString(), nullptr);
+    services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
+                           nullptr);
   };
   return env;
 }

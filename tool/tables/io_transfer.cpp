@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::tables {
@@ -12,34 +14,21 @@ constexpr std::size_t kListedReads = 8;
 
 std::int16_t ioArg(std::int32_t dir) { return dir == kDirIn ? model::kIoDirIn : model::kIoDirOut; }
 
-std::string dirName(std::int32_t dir) { return dir == kDirIn ? "input" : "output"; }
-
 std::string bitName(std::int32_t dir, std::int32_t k) { return model::ioBitName(dir == kDirIn, k); }
 
-// What the question after a refresh names a failed read by.
-std::string readName(const model::IoRead& read) {
-  switch (read.kind) {
-    case model::IoRead::Kind::AssignBit: return "the assignment of " + model::ioBitName(read.input(), read.bit);
-    case model::IoRead::Kind::Logic: return std::string("the logic of the ") + (read.input() ? "inputs" : "outputs");
-    case model::IoRead::Kind::Init: break;
-  }
-  return "the initial values of the logical inputs";
-}
-
-std::string withPrompt(const std::string& what, const std::string& prompt) {
-  return prompt.empty() ? what : what + " (the drive said: " + prompt + ")";
+// What the drive said with a refusal: "" when it said nothing.
+std::string saidPart(const std::string& prompt) {
+  return prompt.empty() ? std::string() : services::csGetLangTextFilled(kTextDriveSaid, {prompt});
 }
 
 std::string readList(const std::vector<std::string>& reads) {
   std::string text;
   for (std::size_t i = 0; i < reads.size() && i < kListedReads; ++i) text += "\n- " + reads[i];
-  if (reads.size() > kListedReads) text += "\n- and " + std::to_string(reads.size() - kListedReads) + " more";
+  if (reads.size() > kListedReads) {
+    text += "\n" + services::csGetLangTextFilled(kTextMoreReads, {std::to_string(reads.size() - kListedReads)});
+  }
   return text;
 }
-
-constexpr const char* kAssignNotStored =
-    " The assignment was not stored: the drive works with the assignment it stored before and drops the bits "
-    "written now when it restarts; its logic was not written and it was not restarted.";
 
 }  // namespace
 
@@ -89,7 +78,7 @@ void IoTransfer::vRefreshIoWindow(bool fileOpened) {
 void IoTransfer::refreshStep(const model::IoRead& read) {
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
   if (model::readIo(io_, link().ioDrive(), read, link().language()) != 0) {
-    failedReads_.push_back(readName(read));
+    failedReads_.push_back(model::ioReadName(read));
   }
   if (read.kind == model::IoRead::Kind::Init) refreshEnd();
 }
@@ -126,28 +115,24 @@ void IoTransfer::vApplyIoAssign() {
   std::vector<shell::DriveJob::Step> steps;
   steps.push_back([this] {
     if (link().ioDrive().startAssign() != 0) {
-      fail("The drive refused to start the assignment edit: nothing was written; the drive keeps its "
-           "assignment and logic and was not restarted.");
+      fail(services::csGetLangText(kTextStartAssignRefused));
     }
   });
   for (std::int32_t k = 0; k < n; ++k) steps.push_back([this, k, n] { assignBit(k, n); });
   steps.push_back([this] {
     if (link().ioDrive().registAssign() != 0) {
-      fail("The drive did not store the new assignment: it keeps the assignment it held, its logic was not "
-           "written and it was not restarted.");
+      fail(services::csGetLangText(kTextRegistAssignRefused));
     }
   });
   steps.push_back([this] {
     job_.setBar(job_.bar() + 1);
     std::string prompt;
     if (link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt) != 0) {
-      fail(withPrompt("The new assignment was stored, but the logic of the " + dirName(dir_) + "s was not written",
-                      prompt) +
-           ": the drive keeps its former logic. The drive was not restarted; the new assignment takes effect at its "
-           "next restart.");
+      fail(services::csGetLangTextFilled(dir_ == kDirIn ? kTextInputLogicNotWritten : kTextOutputLogicNotWritten,
+                                       {saidPart(prompt)}));
     }
   });
-  steps.push_back(restartStep("The assignment and the logic were written and stored"));
+  steps.push_back(restartStep(kTextAssignNotRestarted));
   job_.walk(std::move(steps));
 }
 
@@ -161,11 +146,11 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
     case model::IoBitWrite::Written:
     case model::IoBitWrite::Held: return;
     case model::IoBitWrite::ReadBackFailed:
-      return fail("The assignment of " + bitName(dir_, k) + " could not be read back, so it was not written." +
-                  kAssignNotStored);
+      return fail(services::csGetLangTextFilled(kTextBitNotReadBack, {bitName(dir_, k)}) + " " +
+                  services::csGetLangText(kTextAssignNotStored));
     case model::IoBitWrite::Refused:
-      return fail(withPrompt("Writing the assignment of " + bitName(dir_, k) + " failed", prompt) + "." +
-                  kAssignNotStored);
+      return fail(services::csGetLangTextFilled(kTextBitWriteFailed, {bitName(dir_, k), saidPart(prompt)}) + " " +
+                  services::csGetLangText(kTextAssignNotStored));
   }
 }
 
@@ -176,26 +161,22 @@ void IoTransfer::vApplyIoInitial() {
   steps.push_back([this] {
     std::string prompt;
     if (link().ioDrive().setInit(editor_.initialWords(), prompt) != 0) {
-      fail(withPrompt("The initial values were not written", prompt) +
-           ": the drive keeps its own. The drive was not restarted.");
+      fail(services::csGetLangTextFilled(kTextInitNotWritten, {saidPart(prompt)}));
     }
   });
   steps.push_back([this] {
     std::string prompt;
     if (link().ioDrive().registParam(prompt) != 0) {
-      fail(withPrompt("The initial values were sent, but the drive did not store them", prompt) +
-           ": it loses them when it restarts. The drive was not restarted.");
+      fail(services::csGetLangTextFilled(kTextInitNotStored, {saidPart(prompt)}));
     }
   });
-  steps.push_back(restartStep("The initial values were written and stored"));
+  steps.push_back(restartStep(kTextInitNotRestarted));
   job_.walk(std::move(steps));
 }
 
-shell::DriveJob::Step IoTransfer::restartStep(std::string written) {
-  return [this, written = std::move(written)] {
-    if (!link().restart()) {
-      return fail(written + ", but the drive did not restart: restart it (power off and on) before relying on them.");
-    }
+shell::DriveJob::Step IoTransfer::restartStep(std::int32_t notRestartedText) {
+  return [this, notRestartedText] {
+    if (!link().restart()) return fail(services::csGetLangText(notRestartedText));
     writeEnd();
   };
 }

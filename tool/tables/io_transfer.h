@@ -39,6 +39,22 @@ inline constexpr std::int32_t kTextIoWriting = shell::kTextWriting;
 inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
 inline constexpr std::int32_t kMsgWriteFailed = shell::kMsgWriteRefused;
 inline constexpr std::int32_t kMsgReadAgain = 48;
+// The reasons of a failed write and the end of a long list of failed reads
+// (language tables); %1 of the "said" part is the drive's prompt, %1 of a
+// bit's text its name (model::ioBitName), %1 or %2 of the others the said part.
+inline constexpr std::int32_t kTextMoreReads = 7820;  // "- and %1 more"
+inline constexpr std::int32_t kTextDriveSaid = 7822;  // " (the drive said: %1)"
+inline constexpr std::int32_t kTextStartAssignRefused = 7823;
+inline constexpr std::int32_t kTextRegistAssignRefused = 7824;
+inline constexpr std::int32_t kTextInputLogicNotWritten = 7825;
+inline constexpr std::int32_t kTextOutputLogicNotWritten = 7826;
+inline constexpr std::int32_t kTextBitNotReadBack = 7827;
+inline constexpr std::int32_t kTextBitWriteFailed = 7828;
+inline constexpr std::int32_t kTextAssignNotStored = 7829;
+inline constexpr std::int32_t kTextInitNotWritten = 7830;
+inline constexpr std::int32_t kTextInitNotStored = 7831;
+inline constexpr std::int32_t kTextAssignNotRestarted = 7832;
+inline constexpr std::int32_t kTextInitNotRestarted = 7833;
 
 // The drive side of the transfers: whether the port is open, the language
 // of the names read, the drive's I/O settings on the channel in use, and
@@ -103,8 +119,9 @@ class IoTransfer {
   void refreshStep(const model::IoRead& read);
   void refreshEnd();
   void assignBit(std::int32_t k, std::int32_t n);
-  // The restart that ends a write of what `written` names.
-  shell::DriveJob::Step restartStep(std::string written);
+  // The restart that ends a write; `notRestartedText` says what was written
+  // when the drive does not restart.
+  shell::DriveJob::Step restartStep(std::int32_t notRestartedText);
   // A failed write step: message 11 with `detail`, then the end.
   void fail(const std::string& detail);
   void writeEnd();

@@ -7,6 +7,7 @@
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/context/program_context.h"
@@ -87,12 +88,11 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
   datafile::DataFileReader check(kit_.fileContext(aside, ui));
   const std::filesystem::path path(name);
   if (check.wLoadBackupText(datafile::kLoadViewer, asideText, path) != 0) {
-    tell(kMsgLoadFailed, check.failure());
+    shell::DataFileKit::tellLoadRefused(window_, check);
     return false;
   }
   if (!aside.ioLoaded.all()) {
-    tell(kMsgLoadFailed, "The file does not hold all of the I/O assignment, logic and initial values; it may have "
-                         "been cut short.");
+    tell(kMsgLoadFailed, services::csGetLangText(kTextIoFileIncomplete));
     return false;
   }
   ui.checking = false;
@@ -100,7 +100,7 @@ bool IoFiles::vOpenIoFile(const std::string& name) {
   datafile::DataFileReader reader(kit_.fileContext(context_.viewerTables(), ui));
   if (reader.wLoadBackupText(datafile::kLoadLive, buffer, path) != 0) {
     // The reason tells the user what to change; the tables keep what they held.
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(window_, reader);
     return false;
   }
   fileOpened_ = true;

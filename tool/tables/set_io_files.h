@@ -32,6 +32,8 @@ class IoTransfer;
 // Texts of the files.
 inline constexpr std::int32_t kTextIoSaveFilter = 6201;
 inline constexpr std::int32_t kTextIoOpenFilter = 6202;
+// Why an I/O file that lacks some of the settings is refused.
+inline constexpr std::int32_t kTextIoFileIncomplete = 7821;
 
 // The first dropped file that ends in ".ioc" or ".wha" in any case; "" when
 // none does.

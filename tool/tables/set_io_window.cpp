@@ -29,10 +29,6 @@
 namespace tev::tables {
 namespace {
 
-constexpr const char* kReadAgainFallback =
-    "Some of the drive's I/O settings could not be read; the window shows their former values, and Register stays "
-    "off until everything has been read. Read them again?";
-
 constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::SetIO),
                                          .group = ui::MenuGroup::Set};
 
@@ -305,9 +301,7 @@ void SetIoWindow::writeFailed(const std::string& detail) {
 }
 
 bool SetIoWindow::askReadAgain(const std::string& failedReads) {
-  std::string text = services::csGetMsgText(kMsgReadAgain);
-  if (text.empty()) text = kReadAgainFallback;
-  text += "\n" + failedReads;
+  const std::string text = services::csGetMsgText(kMsgReadAgain) + "\n" + failedReads;
   return services::wShowMessage(services::uiText(text), services::kMbYesNo | services::kMbIconQuestion, windowTitle(),
                                 this) == services::kIdYes;
 }

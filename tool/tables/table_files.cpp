@@ -99,7 +99,7 @@ bool TableFiles::vLoadTableFile(const std::string& path) {
   } else {
     // The reason tells the user what to change; the file copy and the grid
     // keep what they held.
-    tell(kMsgLoadFailed, reader.failure());
+    shell::DataFileKit::tellLoadRefused(window_, reader);
   }
   endWork();
   return read;

@@ -52,10 +52,8 @@ void TableParamDialog::setValueToolTip(const std::string& text) { valueBox()->se
 
 std::string TableParamDialog::valueText() const { return valueBox()->text().toStdString(); }
 
-void TableParamDialog::tell(std::int32_t message, const std::string& fallback) {
-  std::string text = services::csGetMsgText(message);
-  if (text.empty()) text = fallback;
-  services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
+void TableParamDialog::tell(std::int32_t message) {
+  services::wShowMessage(services::uiText(services::csGetMsgText(message)), services::kMbOk, QString(), this);
 }
 
 void TableParamDialog::closeDialog() { accept(); }

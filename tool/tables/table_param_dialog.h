@@ -27,7 +27,7 @@ class TableParamDialog : public windows::CommonDialog, private TableParamView {
   void showValue(const std::string& text) override;
   void setValueToolTip(const std::string& text) override;
   std::string valueText() const override;
-  void tell(std::int32_t message, const std::string& fallback) override;
+  void tell(std::int32_t message) override;
   void closeDialog() override;
 
   TableParamModel model_;

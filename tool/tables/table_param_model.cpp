@@ -72,7 +72,7 @@ void TableParamModel::write(std::int32_t value) {
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;
   if (!shell::openProtectedParams(src_.wrappers, src_.channel, src_.statusReg1, opened)) {
-    view_.tell(kMsgParamWriteRefused, {});
+    view_.tell(kMsgParamWriteRefused);
     return;
   }
   std::int32_t rc = 0;
@@ -82,9 +82,9 @@ void TableParamModel::write(std::int32_t value) {
   }
   const bool closed = shell::closeProtectedParams(src_.wrappers, src_.channel, opened);
   if (rc != 0) {
-    view_.tell(kMsgParamWriteRefused, {});
+    view_.tell(kMsgParamWriteRefused);
   } else if (!closed) {
-    view_.tell(kMsgProtectedNotClosed, kProtectedNotClosedFallback);
+    view_.tell(kMsgProtectedNotClosed);
   }
 }
 

@@ -25,12 +25,9 @@ class DriveModel;
 
 namespace tev::tables {
 
-// Messages of the dialog, and the English text of message 47 when the
-// message table lacks it.
+// Messages of the dialog.
 inline constexpr std::int32_t kMsgParamWriteRefused = 11;
 inline constexpr std::int32_t kMsgProtectedNotClosed = 47;
-inline constexpr char kProtectedNotClosedFallback[] =
-    "Could not close the drive's protected parameters. Check the drive before going on.";
 inline constexpr std::int32_t kTextParamCaption = 4195;
 
 // The set buttons: the parameter a choice of their list stands for.
@@ -46,7 +43,7 @@ class TableParamView {
   virtual void showValue(const std::string& text) = 0;
   virtual void setValueToolTip(const std::string& text) = 0;
   virtual std::string valueText() const = 0;
-  virtual void tell(std::int32_t message, const std::string& fallback) = 0;
+  virtual void tell(std::int32_t message) = 0;
   virtual void closeDialog() = 0;
 };
 

@@ -225,13 +225,13 @@ void OperationPanelWindow::showMessage(std::int32_t id) {
 }
 
 void OperationPanelWindow::showStopFirst() {
-  services::wShowMessage(QString::fromLatin1(kStopFirstText), services::kMbOk | services::kMbIconWarning, QString(),
-                         this);
+  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopFirst)),
+                         services::kMbOk | services::kMbIconWarning, QString(), this);
 }
 
 void OperationPanelWindow::showMotionWarning() {
-  services::wShowMessage(QString::fromLatin1(kMotionWarningText), services::kMbOk | services::kMbIconWarning,
-                         QString(), parentWidget());
+  services::wShowMessage(services::uiText(services::csGetMsgText(kMsgMotionWarning)),
+                         services::kMbOk | services::kMbIconWarning, QString(), parentWidget());
 }
 
 void OperationPanelWindow::showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) {

@@ -36,11 +36,9 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
  public:
   static constexpr std::int32_t kTimerMs = 500;
   // The message of a refused close while the motor may move.
-  static constexpr const char* kStopFirstText =
-      "The motor may be moving. Stop the motion (Stop, Abort or the jog stop) before closing the operation panel.";
+  static constexpr std::int32_t kMsgStopFirst = 130;
   // The warning of a forced close that could not stop the panel's motion.
-  static constexpr const char* kMotionWarningText =
-      "The operation panel was closed while a motion it started may still be running. Stop it at the machine.";
+  static constexpr std::int32_t kMsgMotionWarning = 131;
 
   explicit OperationPanelWindow(shell::ProgramContext& context, QWidget* owner = nullptr);
 

@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+
 namespace tev::tuning {
 
 AutofilterBinding::AutofilterBinding(std::filesystem::path file) : file_(std::move(file)) {}
@@ -31,8 +34,7 @@ bool AutofilterBinding::load() {
   handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* reason = dlerror();
-    loadError_ = "The filter library " + file_.string() + " cannot be loaded" +
-                 (reason ? std::string(": ") + reason : std::string());
+    loadReason_ = reason ? reason : "";
     return false;
   }
   const auto look = [this](const char* name) { return dlsym(handle_, name); };
@@ -48,12 +50,13 @@ bool AutofilterBinding::load() {
 template <class Fn>
 Fn AutofilterBinding::bound(Fn AutofilterBinding::*member, const char* name) {
   if (!load()) {
-    lastError_ = loadError_;
+    lastError_ = services::csGetMsgTextFilled(kMsgLibraryNotLoaded, {file_.string()});
+    if (!loadReason_.empty()) lastError_ += "\n" + loadReason_;
     return nullptr;
   }
   Fn fn = this->*member;
   if (!fn) {
-    lastError_ = "The filter library " + file_.string() + " has no function " + name;
+    lastError_ = services::csGetMsgTextFilled(kMsgLibraryLacksExport, {file_.string(), name});
     return nullptr;
   }
   lastError_.clear();

@@ -4,7 +4,8 @@
 // (dlopen), and each of the six exports is looked up once, through the
 // header's pointer types. A library that cannot be loaded, or an export it
 // lacks, makes the calls that need it fail (-1, or no estimate) with a clear
-// text in lastError() naming the file or the export; nothing crashes.
+// text in lastError() naming the file or the export, in the user's language;
+// nothing crashes.
 //
 // The library is not re-entrant: UI thread only, one call at a time.
 
@@ -16,6 +17,12 @@
 #include "autofilter/autofilter.h"
 
 namespace tev::tuning {
+
+// The messages of a library that did not load ("The filter library %1 cannot
+// be loaded.", then the system's reason on a line of its own) and of a
+// missing export ("The filter library %1 has no function %2.").
+inline constexpr std::int32_t kMsgLibraryNotLoaded = 133;
+inline constexpr std::int32_t kMsgLibraryLacksExport = 134;
 
 class AutofilterBinding {
  public:
@@ -58,7 +65,7 @@ class AutofilterBinding {
   std::filesystem::path file_;
   bool tried_ = false;
   void* handle_ = nullptr;
-  std::string loadError_;
+  std::string loadReason_;  // the system's reason why the library did not load
   std::string lastError_;
   wCalcRawBodeDataFn calcRaw_ = nullptr;
   wCalcAppliedFilterFn calcApplied_ = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tool/services/text/app_paths.h"
+#include "tool/services/qt/qt_language.h"
 #include "tool/ui/file_filter.h"
 
 namespace tev::ui {
@@ -55,17 +56,20 @@ std::string saveProposal(const std::string& folder, const std::string& proposed)
 
 std::string DialogFileChooser::openFile(QWidget* owner, const std::string& folder, std::string_view filter,
                                         const std::string& proposed) {
+  services::followQtLanguage();
   return QFileDialog::getOpenFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter)).toStdString();
 }
 
 std::string DialogFileChooser::saveFile(QWidget* owner, const std::string& folder, std::string_view filter,
                                         const std::string& proposed) {
+  services::followQtLanguage();
   return QFileDialog::getSaveFileName(owner, QString(), startPath(folder, proposed), qtFileFilter(filter), nullptr,
                                       QFileDialog::DontConfirmOverwrite)
       .toStdString();
 }
 
 bool FileChooser::choosePrinter(QWidget* owner, QPrinter& printer) {
+  services::followQtLanguage();
   QPrintDialog dialog(&printer, owner);
   dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
   return dialog.exec() == QDialog::Accepted;

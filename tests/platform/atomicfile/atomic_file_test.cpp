@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <utility>
@@ -69,6 +70,8 @@ TEST_F(AtomicFileTest, RefusesFolderStandingWhereTheFileShouldBe) {
   EXPECT_FALSE(result);
   EXPECT_NE(result.error.find("folder"), std::string::npos) << result.error;
   EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+  EXPECT_EQ(result.failure, WriteFailure::FolderInTheWay);
+  EXPECT_EQ(result.path, target);
   EXPECT_TRUE(std::filesystem::is_directory(target));
   EXPECT_EQ(readFile(target / "inside.txt"), "keep");
   EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"data.txt"});
@@ -78,10 +81,13 @@ TEST_F(AtomicFileTest, RefusesPathWithoutFileNameOrFolder) {
   WriteResult noName = writeFile(dir.path() / "", "x");
   EXPECT_FALSE(noName);
   EXPECT_FALSE(noName.error.empty());
+  EXPECT_EQ(noName.failure, WriteFailure::NoFileName);
 
   WriteResult noFolder = writeFile(dir / "missing" / "data.txt", "x");
   EXPECT_FALSE(noFolder);
   EXPECT_NE(noFolder.error.find("No such file"), std::string::npos) << noFolder.error;
+  EXPECT_EQ(noFolder.failure, WriteFailure::CreateTemp);
+  EXPECT_EQ(noFolder.systemError, ENOENT);
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
@@ -194,6 +200,8 @@ TEST_F(AtomicFileTest, ALoopOfLinksIsRefusedAndLeftAsItIs) {
     WriteResult result = writeFile(dir / name, "x");
     EXPECT_FALSE(result);
     EXPECT_NE(result.error.find(name), std::string::npos) << result.error;
+    EXPECT_EQ(result.failure, WriteFailure::Links);
+    EXPECT_EQ(result.systemError, ELOOP);
   }
   EXPECT_EQ(std::filesystem::read_symlink(dir / "a"), "b");
   EXPECT_EQ(std::filesystem::read_symlink(dir / "b"), "a");
@@ -223,6 +231,8 @@ TEST_F(AtomicFileTest, ReadOnlyFileIsRefusedAndKept) {
     EXPECT_TRUE(result.readOnly);
     EXPECT_NE(result.error.find("read-only"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(target.string()), std::string::npos) << result.error;
+    EXPECT_EQ(result.failure, WriteFailure::ReadOnly);
+    EXPECT_EQ(result.path, target);
     EXPECT_EQ(readFile(target), "old content");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -250,6 +260,7 @@ TEST_F(AtomicFileTest, WritableOrMissingFileIsNotReadOnly) {
 struct StageCase {
   const char* name;
   Stage stage;
+  WriteFailure failure;  // what the result says failed
 };
 void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
 
@@ -268,6 +279,8 @@ TEST_P(AtomicFileFaultTest, FailureAtStageKeepsOldContentAndRemovesTemp) {
     WriteResult result = writeFile(target, "new content");
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(result.failure, GetParam().failure);
+    EXPECT_EQ(result.systemError, EIO);
   }
   EXPECT_EQ(hookTarget, target);
   ASSERT_FALSE(seen.empty());
@@ -287,8 +300,10 @@ TEST_P(AtomicFileFaultTest, FailureAtStageCreatesNoFileWhereNoneWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, AtomicFileFaultTest,
-                         ::testing::Values(StageCase{"CreateTemp", Stage::CreateTemp}, StageCase{"Write", Stage::Write},
-                                           StageCase{"Flush", Stage::Flush}, StageCase{"Rename", Stage::Rename}),
+                         ::testing::Values(StageCase{"CreateTemp", Stage::CreateTemp, WriteFailure::CreateTemp},
+                                           StageCase{"Write", Stage::Write, WriteFailure::Write},
+                                           StageCase{"Flush", Stage::Flush, WriteFailure::Flush},
+                                           StageCase{"Rename", Stage::Rename, WriteFailure::Replace}),
                          [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicFileTest, HookSeesEveryStageInOrderOnSuccess) {

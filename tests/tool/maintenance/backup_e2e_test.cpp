@@ -11,11 +11,13 @@
 #include <QPointer>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <tuple>
 
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/text/text_file.h"
 #include "tool/ui/menu_host.h"
@@ -227,6 +229,27 @@ TEST_F(BackupTest, FailuresKeepTheTextAndViewerTables) {
     EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
   }
 
+  // In Japanese the message and what it names are Japanese, with no English
+  // word in them.
+  context.settings.wLanguage = services::kLanguageJapanese;
+  asked.asked.clear();
+  sim([](drivesim::SimDrive& d) {
+    d.state().io.failAssignRead = std::make_tuple(1, 1, 1, 1);
+    return 0;
+  });
+  ASSERT_TRUE(upload(*w));
+  sim([](drivesim::SimDrive& d) {
+    d.state().io.failAssignRead.reset();
+    return 0;
+  });
+  context.settings.wLanguage = services::kLanguageEnglish;
+  ASSERT_EQ(asked.asked.size(), 1u);
+  const std::string& japanese = asked.asked[0].message;
+  EXPECT_EQ(japanese.rfind("アップロードを中止しました: ドライバから入力ビット9 (ブロック1、ビット1)の割付を", 0), 0u)
+      << japanese;
+  EXPECT_FALSE(std::regex_search(japanese, std::regex("[A-Za-z]{2,}"))) << japanese;
+  EXPECT_EQ(text(*w), good);
+
   // A bad record part-way through the parameter list fails the channel.
   asked.asked.clear();
   sim([](drivesim::SimDrive& d) {
@@ -362,7 +385,7 @@ TEST_F(BackupTest, OpenWithThePortClosed) {
     std::deque<std::int32_t> answers;
     std::vector<int> messages;
   } refused[] = {
-      {"No to the other family", other, {services::kIdNo}, {29, 6}},
+      {"No to the other family: the answer, no read failure", other, {services::kIdNo}, {29}},
       {"a value the reader refuses", bad, {}, {6}},
   };
   for (const auto& c : refused) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_texts.h"
 #include "tool/maintenance/backup_upload.h"
 #include "tool/shell/common/common_windows.h"
 
@@ -174,6 +175,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
 
 class BackupUploadTest : public ::testing::Test {
  protected:
+  tev::testing::SampleTexts texts;  // what a failed upload names comes from the language tables
   ScriptedPort port;
   BackupUpload upload{port};
 
@@ -430,6 +432,7 @@ TEST(TransferUploadScopeTest, ParameterListAloneFillsTheBarTo128AtItsFinalRecord
 }
 
 TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
+  tev::testing::SampleTexts texts;
   struct Case {
     const char* name;
     std::function<void(ScriptedPort&, BackupUpload&)> act;
@@ -484,6 +487,7 @@ TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
 // before any progress window or hourglass, and a list that ends while its
 // start still runs leaves none behind.
 TEST(TransferUploadScopeTest, ListWindowsShowTheProgressWindowOnlyAfterAnAcceptedStart) {
+  tev::testing::SampleTexts texts;
   auto progressShows = [](const ScriptedPort& p) {
     return std::count(p.calls.begin(), p.calls.end(), "progress 1114") +
            std::count(p.calls.begin(), p.calls.end(), "pointer 11");
@@ -530,6 +534,7 @@ TEST(TransferUploadScopeTest, ListWindowsShowTheProgressWindowOnlyAfterAnAccepte
 }
 
 TEST(TransferUploadScopeTest, IoSettingsAloneWithoutStopAction) {
+  tev::testing::SampleTexts texts;
   ScriptedPort port;
   port.counts = {12, 6, 2, 2};
   BackupUpload upload(port, TransferScope::Io);

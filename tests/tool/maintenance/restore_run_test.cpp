@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
@@ -197,6 +197,7 @@ std::vector<ListedParam> list(std::initializer_list<std::int32_t> numbers) {
 }
 
 TEST(RestoreRunTest, AWholeRunWritesEverythingInOrderAndFillsTheBar) {
+  tev::testing::SampleTexts texts;  // the log lines and the summary come from the language tables
   ScriptedDrive drive;
   datafile::ViewerTables v = uploadedViewer();
   v.io.udIoAssignIn.at(5 % 8, 0).boLogic = 0;
@@ -235,6 +236,7 @@ TEST(RestoreRunTest, LogicFlagOfBlockFiveBitZeroIsBitSixteenOfTheSecondWord) {
 }
 
 TEST(RestoreRunTest, RunsThatEndOrFailOnTheWay) {
+  tev::testing::SampleTexts texts;  // the log lines and the summary come from the language tables
   struct Case {
     const char* name;
     bool machine;  // the list holds parameter 110 beside 2 (else 7)
@@ -338,6 +340,36 @@ TEST(RestoreRunTest, RunsThatEndOrFailOnTheWay) {
       EXPECT_NE(drive.logLines.back().find("OK "), std::string::npos) << "the summary line";
     }
   }
+}
+
+// In Japanese the log lines and the summary are Japanese: what the data did
+// not hold, and the step the run ended at.
+TEST(RestoreRunTest, TheLogAndTheSummaryInJapanese) {
+  tev::testing::SampleTexts texts(services::kLanguageJapanese);
+  {
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    v.ioLoaded = {};
+    v.boViewTableLoaded.fill(0);
+    RestoreRun run(drive, v, list({2, 7}));
+    ASSERT_TRUE(run.start());
+    drive.run();
+    EXPECT_TRUE(drive.logged("運転テーブル: データにないエントリは書き込んでいません"));
+    EXPECT_TRUE(drive.logged("I/Oの割付・論理・初期値: データにないため書き込んでいません"));
+    ASSERT_FALSE(drive.logLines.empty());
+    EXPECT_EQ(drive.logLines.back().rfind("OK 3件、NG 0件、SKIP 88件。", 0), 0u) << drive.logLines.back();
+    EXPECT_NE(drive.logLines.back().find("。データにないため書き込んでいないもの: I/O設定、運転テーブル\r\n"),
+              std::string::npos)
+        << drive.logLines.back();
+  }
+  ScriptedDrive refused;
+  refused.secretOnResult = -1;
+  datafile::ViewerTables v = uploadedViewer();
+  RestoreRun run(refused, v, list({2, 7}));
+  ASSERT_TRUE(run.start());
+  refused.run();
+  ASSERT_FALSE(refused.logLines.empty());
+  EXPECT_EQ(refused.logLines.back(), "OK 0件、NG 0件、SKIP 0件。保護パラメータを開くところで途中終了しました\r\n");
 }
 
 // The parameter, table and I/O windows run their part of the restore.
@@ -461,7 +493,7 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
 }
 
 
-using tev::testing::EnglishTexts;
+using tev::testing::SampleTexts;
 
 // Asked to end (Stop in the main window waits for it), a run ends before its
 // next write: the protected mode it opened is closed, nothing after that
@@ -469,7 +501,7 @@ using tev::testing::EnglishTexts;
 // written and what not. Cut off by a forced close (the link lost), it
 // reports the same and what the drive may still hold.
 TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
-  const EnglishTexts english;
+  const SampleTexts english;
   struct Case {
     const char* name;
     const char* lastWrite;  // the write after which the run is asked to end
@@ -528,7 +560,7 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
 }
 
 TEST(RestoreRunTest, ARunCutOffByAForcedCloseSaysWhatTheDriveMayStillHold) {
-  const EnglishTexts english;
+  const SampleTexts english;
   for (const bool modeCloses : {true, false}) {
     SCOPED_TRACE(modeCloses ? "the mode closes" : "the drive is gone");
     ScriptedDrive drive;

@@ -174,6 +174,28 @@ TEST_F(ListPageTest, LeavingTheBoxWithoutEnterRestoresTheValue) {
   EXPECT_EQ(value(2).wEditValue, 30);
 }
 
+// The Name column shows what every label of the program shows: the alias, or
+// the name where there is none.
+TEST_F(ListPageTest, TheNameColumnShowsTheAliasOrTheName) {
+  openList(0);
+  const model::ParamList& params = context.driveModel().params;
+  int withAlias = 0;
+  int withoutAlias = 0;
+  for (int r = 0; r < page().records()->recordCount(); ++r) {
+    const int no = page().records()->valueAt(r, 0).toInt();
+    const model::ParamDef* def = params.findParam(no);
+    ASSERT_NE(def, nullptr) << no;
+    const std::string shown = page().records()->valueAt(r, 1).toString().toStdString();
+    EXPECT_EQ(shown, def->csAlias.empty() ? def->csName : def->csAlias) << "#" << no;
+    EXPECT_FALSE(shown.empty()) << "#" << no;
+    EXPECT_EQ("#" + model::threeDigitNo(no) + "  " + shown, model::csGetParamLabel(context.driveModel(), no, 0))
+        << "#" << no << ": the label's name";
+    ++(def->csAlias.empty() ? withoutAlias : withAlias);
+  }
+  EXPECT_GT(withAlias, 0) << "the group has a parameter with an alias";
+  EXPECT_GT(withoutAlias, 0) << "and one without";
+}
+
 TEST_F(ListPageTest, ScreenshotOfThePage) {
   openList(0);
   const QRect cell = page().grid()->visualRect(page().records()->index(2, 1));

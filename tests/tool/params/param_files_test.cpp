@@ -8,7 +8,12 @@
 #include <QUrl>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/random_bytes.h"
 #include "tests/tool/params/offline_editor_fixture.h"
+#include "tool/params/servo_page.h"
+#include "tool/services/datafile/data_file_reader.h"
+#include "tool/services/text/text_file.h"
+#include "tool/ui/box_text_buffer.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 
 namespace tev::params::testing {
@@ -193,6 +198,8 @@ TEST_F(ParamFilesTest, AFailedSaveTellsWhyAndKeepsTheOldFile) {
   EXPECT_EQ(readAll(target), "old");
 }
 
+// A refused first load leaves the window as it was: locked, only Load and
+// Close usable, with the reason of the refusal.
 TEST_F(ParamFilesTest, AFileWithoutTheSeriesTagLeavesTheWindowLocked) {
   const std::filesystem::path bad = dir.path() / "bad.prm";
   std::ofstream(bad) << "not a drive file\r\n";
@@ -200,6 +207,7 @@ TEST_F(ParamFilesTest, AFileWithoutTheSeriesTagLeavesTheWindowLocked) {
   chooser.answers = {bad.string()};
   files().loadCommand();
   EXPECT_TRUE(messages.saw(kMsgLoadFailed));
+  EXPECT_NE(messages.asked.back().message.find("The first line does not name the drive series"), std::string::npos);
   EXPECT_EQ(messages.asked.back().title, editor->windowTitle().toStdString());
   activate();
   EXPECT_FALSE(saveEnabled());
@@ -298,41 +306,140 @@ TEST_F(ParamFilesTest, AnOfflineSaveNamesTheDriveOfTheLoadedSet) {
   EXPECT_EQ(withoutDate(readAll(dir.path() / "again.prm")), withoutDate(saved));
 }
 
-TEST_F(ParamFilesTest, TheOfflineCloseSavesOrStaysOpen) {
-  struct Case {
+// Loads that are refused, through the Load button or a drop, after a set
+// was loaded and edited: each says why under message 6 (a declined family
+// question says nothing), and the window stays as it was: the values, the
+// edit, the file name and Save, which still saves the edited set.
+TEST_F(ParamFilesTest, ARefusedLoadSaysWhyAndLeavesTheWindowAsItWas) {
+  // #110 gives every row of the servo page, and is written in hexadecimal.
+  value(110).wDataExp = model::DATA_HEX8;
+  const std::filesystem::path good = writeSet("good.prm", {{2, 30}, {110, 0x20F}});
+  const std::u16string text = services::csReadTextFile(good).text;
+  // The line of parameter `no` and the file's line number of it.
+  auto lineOf = [&](int no) {
+    std::string digits = std::to_string(no);
+    digits.insert(0, 3 - digits.size(), ' ');
+    const std::size_t at = text.find(u" | #" + std::u16string(digits.begin(), digits.end()) + u"=");
+    EXPECT_NE(at, std::u16string::npos) << no;
+    const std::size_t start = text.rfind(u"\r\n", at) + 2;
+    const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(start), u'\n') + 1;
+    return std::pair{start, "Line " + std::to_string(number) + ": "};
+  };
+  // The text with the value of parameter `no` (columns 32-43) replaced.
+  auto withValue = [&](int no, std::u16string_view value) {
+    std::u16string changed = text;
+    changed.replace(lineOf(no).first + 31, 12, value);
+    return changed;
+  };
+  auto replaced = [&](std::u16string_view from, std::u16string_view to) {
+    std::u16string changed = text;
+    changed.replace(changed.find(from), from.size(), to);
+    return changed;
+  };
+
+  struct Row {
     const char* name;
-    std::string chosen;
-    bool fault;
-    bool closes;
+    std::string bytes;    // written as they are when `raw`
+    std::u16string text;  // else written as the program writes its files
+    bool raw;
+    std::string why;      // the reason under message 6; "" for the declined question
   };
-  const Case cases[] = {
-      {"the dialog cancelled", "", false, false},
-      {"the save failed", "fails.prm", true, false},
-      {"the set saved", "closed.prm", false, true},
+  const Row rows[] = {
+      {"empty", "", {}, true, services::csGetMsgText(services::kMsgLoadEmpty)},
+      {"line ends alone", "\r\n\r\n", {}, true, services::csGetMsgText(services::kMsgLoadEmpty)},
+      {"a control character in a parameter line", {}, withValue(2, u"        3\x01"), false,
+       lineOf(2).second + "the line holds characters that are not text."},
+      {"binary", tev::testing::pseudoRandomBytes(3000, 83), {}, true,
+       "Line 1: the line holds characters that are not text."},
+      {"wrong header", {}, replaced(u"-- Tev09 series --", u"-- Tev10 series --"), false,
+       "The first line does not name the drive series"},
+      {"truncated in a line", {}, text.substr(0, lineOf(2).first + 40), false,
+       lineOf(2).second + "the file ends inside this line; it may have been cut short."},
+      {"truncated before the parameters", {}, text.substr(0, text.find(u"{Parameter Data}")), false,
+       "The file holds no parameter values."},
+      {"not a number", {}, withValue(2, u"        12x4"), false, lineOf(2).second + "#002 is not a number."},
+      {"not hexadecimal", {}, withValue(110, u"    0000G200"), false,
+       lineOf(110).second + "the value is not hexadecimal"},
+      {"huge number", {}, withValue(2, u"12345678901234567890"), false,
+       lineOf(2).second + "#002 is out of range."},
+      {"huge hexadecimal number", {}, withValue(110, u"12345678901234567890"), false,
+       lineOf(110).second + "#110 is out of range."},
+      {"other family, No", {}, replaced(u"\r\nTevJ6\r\n", u"\r\nTevL6\r\n"), false, ""},
   };
-  for (const Case& c : cases) {
-    openLoaded();
-    state().setEdited(kPageFilter, true);
-    chooser.answers = {c.chosen.empty() ? std::string() : (dir.path() / c.chosen).string()};
-    std::unique_ptr<atomicfile::ScopedFault> fault;
-    if (c.fault) fault = std::make_unique<atomicfile::ScopedFault>([](atomicfile::Stage, const std::filesystem::path&) { return false; });
-    button("cmdClose")->click();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(messages.saw(kMsgStoreParams)) << c.name;
-    if (c.closes) {
-      EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << c.name;
-      EXPECT_TRUE(std::filesystem::exists(dir.path() / c.chosen)) << c.name;
+
+  openEditor();
+  chooser.answers = {good.string()};
+  QTest::mouseClick(button("cmdLoad"), Qt::LeftButton);
+  closeReport();
+  // An edit as the user makes it: #2 on the servo page, typed and Enter.
+  ServoPage& servo = *static_cast<ServoPage*>(model().page(kPageServo));
+  servo.valueBox(2)->setFocus();
+  servo.valueBox(2)->selectAll();
+  QTest::keyClicks(servo.valueBox(2), QStringLiteral("31"));
+  QTest::keyClick(servo.valueBox(2), Qt::Key_Return);
+  ASSERT_EQ(value(2).wValue, 31);
+  ASSERT_TRUE(model().unsavedChanges());
+  const auto values = context.driveModel().values.udParamValues;
+  const std::string fileName = state().csParamFileName;
+  const std::u16string loadedText = ui::BoxTextBuffer(editor->textView()).text();
+
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::filesystem::path path =
+        dir.path() / (r.name == std::string("empty") ? "empty.prm" : "bad" + std::to_string(n) + ".prm");
+    if (r.raw) {
+      std::ofstream(path, std::ios::binary) << r.bytes;
     } else {
-      ASSERT_FALSE(editor.isNull()) << c.name;
-      EXPECT_TRUE(editor->isVisible()) << c.name;
-      EXPECT_TRUE(state().edited(kPageFilter)) << c.name << ": the edits stay";
-      EXPECT_TRUE(saveEnabled()) << c.name;
-      EXPECT_TRUE(button("cmdLoad")->isEnabled()) << c.name;
-      EXPECT_TRUE(editor->tabStrip()->isEnabled()) << c.name;
+      datafile::StringTextBuffer buffer;
+      buffer.setText(r.text);
+      ASSERT_EQ(datafile::wSaveBackupText(buffer, path), 0);
     }
-    delete editor.data();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    messages.asked.clear();
+    messages.answers = {r.why.empty() ? services::kIdNo : services::kIdOk};
+    if (n++ % 2 == 0) {
+      chooser.answers = {path.string()};
+      QTest::mouseClick(button("cmdLoad"), Qt::LeftButton);
+    } else {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+      QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(editor, &enter);
+      QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(editor, &drop);
+      EXPECT_TRUE(drop.isAccepted());
+    }
+    ASSERT_EQ(messages.asked.size(), 1U);
+    if (r.why.empty()) {
+      EXPECT_TRUE(messages.saw(datafile::kMsgOtherFamily)) << "only the family question";
+    } else {
+      EXPECT_EQ(messages.asked[0].message, services::uiText(services::csGetMsgText(kMsgLoadFailed) + "\n" + r.why).toStdString());
+      EXPECT_EQ(messages.asked[0].title, editor->windowTitle().toStdString());
+    }
+    activate();
+    for (std::size_t no = 0; no < values.size(); ++no) {
+      const model::ParamValue& now = context.driveModel().values.udParamValues[no];
+      ASSERT_EQ(now.wValue, values[no].wValue) << "#" << no;
+      ASSERT_EQ(now.wEditValue, values[no].wEditValue) << "#" << no;
+      ASSERT_EQ(now.wDataExp, values[no].wDataExp) << "#" << no;
+    }
+    EXPECT_EQ(servo.valueBox(2)->text(), QStringLiteral("31"));
+    EXPECT_TRUE(ui::BoxTextBuffer(editor->textView()).text() == loadedText) << "the file's text as loaded";
+    EXPECT_EQ(state().csParamFileName, fileName);
+    EXPECT_TRUE(model().unsavedChanges()) << "the edit is still not saved";
+    EXPECT_TRUE(saveEnabled());
+    EXPECT_TRUE(button("cmdLoad")->isEnabled());
+    EXPECT_TRUE(editor->tabStrip()->isEnabled());
   }
+
+  // Save still saves the edited set.
+  messages.answers.clear();
+  chooser.answers = {(dir.path() / "edited.prm").string()};
+  QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+  EXPECT_TRUE(messages.saw(kMsgSaved));
+  ASSERT_TRUE(files().vLoadParamFile((dir.path() / "edited.prm").string()));
+  closeReport();
+  EXPECT_EQ(value(2).wValue, 31);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(LoadTextFiles, RefusalsAsATable) {
       {"no file", "", false, "The file could not be opened."},
       {"no byte", "", true, "The file is empty."},
       {"blank lines only", " \r\n\t\r\n", true, "The file is empty."},
+      {"a byte-order mark alone", "\xFF\xFE", true, "The file is empty."},
       {"EUC, which the text reader refuses",
        codepage::encodeFromUtf8(codepage::CodePage::EucJp,
                                 "日本語のテキストです。オシロスコープの条件ファイルです。\r\n設定と波形のデータです。\r\n")

@@ -2,8 +2,10 @@
 // every window relies on.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "platform/codepage/utf.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/text/app_paths.h"
@@ -74,6 +76,61 @@ TEST_F(SampleTables, ScaleAndDataFileTextsInEveryLanguage) {
       EXPECT_FALSE(csGetMsgTextIn(language, id).empty()) << "message " << id << " in language " << language;
     }
   }
+}
+
+// True when the UTF-8 `text` holds a kana, a CJK ideograph, a Japanese
+// punctuation mark or a full-width form.
+bool holdsJapanese(const std::string& text) {
+  const std::u16string wide = codepage::toUtf16(text);
+  for (char16_t c : wide) {
+    if ((c >= 0x3001 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9F)) return true;
+  }
+  return false;
+}
+
+// The ids of the tables whose Japanese text is rightly not Japanese: names
+// (the program, the families, the fieldbuses), numbers, units and addresses,
+// the font names and sizes, and captions that the windows show in English
+// in every language.
+const std::set<std::int32_t> kSameInEveryLanguage = {
+    1151, 2020, 2021, 2022, 2024, 2029, 2030, 4156, 4157, 4177, 4178, 4183, 4800, 4805, 4806, 4807, 4808,
+    4809, 4820, 4821, 5020, 5030, 5050, 5506, 5507, 5511, 5512, 9904, 9910, 9911, 9913, 9920, 9921, 9923,
+    9930, 9931, 9932, kTextListFontName, kTextListFontSize, kTextWindowFontName, kTextWindowFontSize};
+
+// Every record of both tables, whoever added it: a text in each of the four
+// languages, and a Japanese text that is Japanese. A text the program shows
+// that lacks a language shows nothing (or English) to that language's user.
+TEST_F(SampleTables, EveryTextInEveryLanguageAndJapaneseInJapanese) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
+  struct Table {
+    const char* name;
+    const TextTable& texts;
+    bool messages;
+  };
+  std::int32_t checked = 0;
+  for (const Table& table : {Table{"LANG.CSV", texts.lang, false}, Table{"MSG.CSV", texts.msg, true}}) {
+    TextFileResult read = csReadTextFile(std::string(TEV_SAMPLE_DATA_DIR) + "/RES/" + table.name);
+    ASSERT_TRUE(read.ok) << read.error;
+    std::set<std::int32_t> ids;
+    for (const std::string& line : textLines(read.utf8())) {
+      if (!isSkippedLine<char>(line)) ids.insert(static_cast<std::int32_t>(leadingNumber(line)));
+    }
+    ASSERT_FALSE(ids.empty()) << table.name;
+    for (std::int32_t id : ids) {
+      for (std::int32_t language = 0; language < kLanguageCount; ++language) {
+        EXPECT_FALSE(table.texts.text(language, id).empty()) << table.name << " " << id << ": no text in language "
+                                                             << language;
+      }
+      const std::string japanese = table.texts.text(kLanguageJapanese, id);
+      if (table.messages || !kSameInEveryLanguage.contains(id)) {
+        EXPECT_TRUE(holdsJapanese(japanese)) << table.name << " " << id << ": the Japanese text is not Japanese: \""
+                                             << japanese << "\"";
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 500);
 }
 
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {

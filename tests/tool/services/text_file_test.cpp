@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage/utf.h"
+#include "tests/support/sample_texts.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tool/services/common/system_message.h"
@@ -59,17 +60,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReadTextFileFaults : public ::testing::Test {
  protected:
+  tev::testing::SampleTexts texts;  // the reasons come from the language tables
   TempDir folder;
 };
 
+// A read fault says why with the file's path, in the user's language.
 TEST_F(ReadTextFileFaults, MissingEmptyAndFolderAreReadFaults) {
   writeFixture(folder / "empty.csv", "");
   std::filesystem::create_directory(folder / "dir.csv");
-  for (const char* name : {"missing.csv", "empty.csv", "dir.csv"}) {
-    TextFileResult r = csReadTextFile(folder / name);
-    EXPECT_FALSE(r.ok) << name;
-    EXPECT_FALSE(r.error.empty()) << name;
-    EXPECT_TRUE(r.text.empty()) << name;
+  struct Case {
+    const char* name;
+    const char* english;  // what follows the path
+    const char* japanese;
+  };
+  for (const Case& c : {Case{"missing.csv", ": No such file or directory", " を開けません: No such file or directory"},
+                        Case{"empty.csv", " is empty.", " は空です。"},
+                        Case{"dir.csv", " is a folder, not a file.", " はファイルではなくフォルダです。"}}) {
+    for (const std::int32_t language : {kLanguageEnglish, kLanguageJapanese}) {
+      texts.language = language;
+      TextFileResult r = csReadTextFile(folder / c.name);
+      EXPECT_FALSE(r.ok) << c.name;
+      const std::string path = (folder / c.name).string();
+      EXPECT_NE(r.error.find(path + (language == kLanguageEnglish ? c.english : c.japanese)), std::string::npos)
+          << c.name << ": " << r.error;
+      EXPECT_TRUE(r.text.empty()) << c.name;
+    }
   }
 }
 

@@ -77,6 +77,7 @@ TEST_F(StopKeeperTest, ABusyChannelOrATimeOutIsRetriedWithoutLimit) {
 }
 
 TEST_F(StopKeeperTest, TenRefusalsOfTheDriveGiveTheStopUpWithOneMessage) {
+  context.texts.msg.set(context.settings.wLanguage, StopKeeper::kMsgStopAbandoned, "The stop was given up.");
   stopsAnswer(amp::RET_NG);
   context.stopKeeper.keep(window, kCh);
   ticks(9);
@@ -86,7 +87,7 @@ TEST_F(StopKeeperTest, TenRefusalsOfTheDriveGiveTheStopUpWithOneMessage) {
   EXPECT_EQ(stopsSent(), StopKeeper::kRefusalLimit);
   EXPECT_FALSE(context.stopKeeper.pending());
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], StopKeeper::kStopAbandonedFallback) << "the test's message table is empty";
+  EXPECT_EQ(host.messages[0], "The stop was given up.") << "the message of the user's language";
   EXPECT_EQ(host.timer.back(), false);
 }
 

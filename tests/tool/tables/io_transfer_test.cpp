@@ -9,6 +9,7 @@
 
 #include <deque>
 
+#include "tests/support/sample_texts.h"
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/shell/common/common_windows.h"
@@ -102,6 +103,7 @@ class TestPort : public IoTransferPort, public IoTransferLink {
 
 class IoTransferTest : public LinkTest {
  protected:
+  tev::testing::SampleTexts texts;  // the reasons come from the language tables
   void SetUp() override {
     LinkTest::SetUp();
     context.connection.boPortOpen = true;
@@ -162,6 +164,16 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
       EXPECT_NE(port.told[1].find("did not restart"), std::string::npos) << port.told[1];
     }
   }
+  // In Japanese the reason is Japanese.
+  texts.language = services::kLanguageJapanese;
+  amp->answers(amp::kResetHold, 1, "");
+  port.told.clear();
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  ASSERT_EQ(port.told.size(), 2u);
+  EXPECT_EQ(port.told[1],
+            "11: 初期値を書き込んで保存しましたが、ドライバが再起動しませんでした: 使用する前にドライバを再起動 "
+            "(電源を切って入れ直し) してください。");
 }
 
 TEST_F(IoTransferTest, OneDriveCallPerStepAndAForcedCloseStopsTheRun) {

@@ -336,7 +336,7 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
       {"RegistIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignRegist = true; },
        "did not store the new assignment", {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
       {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
-       "the logic of the inputs was not written", {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
+       "the bit logic of the inputs was not written", {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
       {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; },
        "initial values were not written", {kSetIoInit}, {kRegistParam, kResetHold}},
   };

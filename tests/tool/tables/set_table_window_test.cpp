@@ -96,7 +96,9 @@ TEST_F(TableWindowOffline, DropsReadTheFirstTableOrBackupFile) {
   EXPECT_TRUE(messages->asked.empty());
 }
 
-TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
+// No to the other-family question keeps the grid; it is the user's answer,
+// not a file that could not be read, and no failure is reported.
+TEST_F(TableWindowOffline, NoToAnotherFamilyKeepsTheGridAndReportsNoFailure) {
   const auto own = writeTables("own.tbl", 64, sampleWords);
   const auto other = writeTables("other.tbl", 4, [](int) { return Words{0x11, 0, 0}; }, 1);
   open();
@@ -106,9 +108,9 @@ TEST_F(TableWindowOffline, NoToAnotherFamilyIsAFailedReadThatKeepsTheGrid) {
   messages->answers = {services::kIdNo};
   chooser.answers = {other.string()};
   window->button("cmdLoad")->click();
-  ASSERT_EQ(messages->asked.size(), 2u);
+  ASSERT_EQ(messages->asked.size(), 1u) << "the question alone";
   EXPECT_TRUE(messages->saw(datafile::kMsgOtherFamily));
-  EXPECT_TRUE(messages->saw(kMsgLoadFailed));
+  EXPECT_FALSE(messages->saw(kMsgLoadFailed));
   EXPECT_EQ(rows(), 64);
   EXPECT_EQ(set.csTableFile, own.string());
   EXPECT_EQ(context.viewerTables().wViewTableMax, 63) << "the file copy is left as it was";

@@ -427,7 +427,7 @@ TEST_F(OperationPanelE2E, ClosingWhileTheAxisMovesUnderThePcsRightIsRefusedWithA
   EXPECT_EQ(p.model().func(), 3);
   EXPECT_EQ(p.tabStrip()->currentIndex(), 3) << "put back";
   EXPECT_FALSE(p.close());
-  EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), 1);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst)), 1);
   EXPECT_TRUE(ui::WindowList::instance().isShown("frmOpe"));
 
   // The right taken back by the controller during the panel's own run.
@@ -538,7 +538,7 @@ TEST_F(OperationPanelE2E, StopInTheMainWindowDuringAJogSendsTheJogStopBeforeTheP
   ASSERT_EQ(jogs.size(), 1U);
   EXPECT_EQ(jogs[0].h(0), 0) << "the jog stop";
   EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgMotionWarning)), 0);
 }
 
 TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
@@ -551,7 +551,7 @@ TEST_F(OperationPanelE2E, AForcedCloseWhoseStopIsRefusedWarns) {
   refuseNext(kMoveStop, 100, [](const drivesim::Request&) { return true; });
   window->model().cmdChOpeClick();
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgMotionWarning)), 1);
   EXPECT_EQ(activity(), Activity::Running) << "the drive refused: the warning says so";
 }
 
@@ -591,10 +591,10 @@ TEST_F(OperationPanelE2E, AMotionUnderThePcsRightKeepsThePanelOpenOnEveryFunctio
   });
   run(true, Activity::Jogging);
   ASSERT_TRUE(waitFor([&] { return sim([](SimDrive& d) { return (d.registers().reg1 & (1u << 11)) != 0; }); }));
-  const auto shown = answers->count(OperationPanelWindow::kStopFirstText);
+  const auto shown = answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst));
   EXPECT_FALSE(p.close()) << "judged on a fresh read";
   EXPECT_FALSE(p.model().opRight());
-  EXPECT_EQ(answers->count(OperationPanelWindow::kStopFirstText), shown) << "the jog rule refuses without a message";
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgStopFirst)), shown) << "the jog rule refuses without a message";
   run(false, Activity::Idle);
   ASSERT_TRUE(waitFor([&] { return p.close(); }, kOpeWaitMs));
 }
@@ -636,7 +636,7 @@ TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWar
   line->hangUp();
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgMotionWarning)), 1);
 }
 
 
@@ -656,7 +656,7 @@ TEST_P(OperationPanelLinkCut, AMutedDriveDuringAJogClosesThePanelAndStopsOrKeeps
     return 0;
   });
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 1);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgMotionWarning)), 1);
   if (GetParam() >= 0) {
     EXPECT_TRUE(waitFor([&] { return activity() == Activity::Idle; }, kOpeWaitMs)) << "the drive stopped by itself";
   } else {
@@ -695,7 +695,7 @@ TEST_F(OperationPanelE2E, TheShutDownDuringARunSendsMoveStopBeforeThePanelCloses
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_EQ(sentSince(since, kMoveStop).size(), 1U);
   EXPECT_TRUE(waitFor([&] { return !axisMoving(); }, kOpeWaitMs)) << "the simulated axis stops";
-  EXPECT_EQ(answers->count(OperationPanelWindow::kMotionWarningText), 0);
+  EXPECT_EQ(answers->count(services::csGetMsgText(OperationPanelWindow::kMsgMotionWarning)), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/support/sample_texts.h"
 #include "tool/tuning/autofilter_binding.h"
 
 namespace tev::tuning {
@@ -41,10 +42,16 @@ TEST(AutofilterBinding, TheProgramsBindingComputesADeflection) {
 }
 
 TEST(AutofilterBinding, AMissingLibraryIsAClearFailure) {
+  tev::testing::SampleTexts texts;
   const std::filesystem::path missing = std::filesystem::path("/nonexistent-folder") / TEVH6_AUTOFILTER_LIBRARY_NAME;
   AutofilterBinding binding(missing);
   EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
-  EXPECT_NE(binding.lastError().find(missing.string()), std::string::npos) << binding.lastError();
+  EXPECT_EQ(binding.lastError().rfind("The filter library " + missing.string() + " cannot be loaded.\n", 0), 0u)
+      << binding.lastError();
+  texts.language = services::kLanguageJapanese;
+  EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
+  EXPECT_EQ(binding.lastError().rfind("フィルタライブラリ " + missing.string() + " を読み込めません。\n", 0), 0u)
+      << binding.lastError();
   BodePoint points[1] = {{10, 0, 0}};
   FilterSet set{};
   AutoFilterSettings settings = TEVH6_AUTOFILTER_DEFAULT_SETTINGS;
@@ -57,10 +64,14 @@ TEST(AutofilterBinding, AMissingLibraryIsAClearFailure) {
 }
 
 TEST(AutofilterBinding, ALibraryWithoutTheExportNamesTheExport) {
+  tev::testing::SampleTexts texts;
   AutofilterBinding binding("libm.so.6");
   ASSERT_TRUE(binding.load());
   EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
-  EXPECT_NE(binding.lastError().find("vCalcFRADeflection"), std::string::npos) << binding.lastError();
+  EXPECT_EQ(binding.lastError(), "The filter library libm.so.6 has no function vCalcFRADeflection.");
+  texts.language = services::kLanguageJapanese;
+  EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
+  EXPECT_EQ(binding.lastError(), "フィルタライブラリ libm.so.6 に関数 vCalcFRADeflection がありません。");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/autofilter/synthetic_bode.h"
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
@@ -394,7 +394,7 @@ struct CutRegistration {
 };
 
 TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatNot) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts english;
   using Cut = CutRegistration::Cut;
   const std::string store = services::csGetLangText(kTextStepStore);
   const CutRegistration rows[] = {
@@ -496,7 +496,7 @@ TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatN
 // The user's words for the pair's upper corner refused, as the window shows
 // them.
 TEST_F(FilterToolsTest, TheRefusalNamesTheWritesInTheUsersWords) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts english;
   link.open = true;
   link.drive = {{98, 0x100}, {2, 35}};
   link.refuseSet = {25};

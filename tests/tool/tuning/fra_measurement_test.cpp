@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/fake_fra_link.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
@@ -374,7 +374,7 @@ void PrintTo(const MainWindowEnd& c, std::ostream* os) { *os << c.name; }
 class FraMainWindowEnd : public FraMeasurementTest, public ::testing::WithParamInterface<MainWindowEnd> {};
 
 TEST_P(FraMainWindowEnd, StopsTheSweepStepsBackAndReports) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts english;
   const MainWindowEnd& c = GetParam();
   makeWithTestFrequency();
   m->cmdAction_Click();
@@ -420,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, FraMainWindowEnd,
 // its test value with the value before the measurement, and its stream. A
 // step back the drive refuses is told in the window.
 TEST_F(FraMeasurementTest, AnAbortedStreamStepsBackOrSaysWhatTheDriveMayStillHold) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts english;
   struct Row {
     const char* name;
     bool linkLost;

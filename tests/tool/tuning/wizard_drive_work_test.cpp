@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/wizard_fakes.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
@@ -122,7 +122,7 @@ PageJob named(PageJob job, const char* name) {
 class PageWriteCut : public ::testing::TestWithParam<PageCutCase> {};
 
 TEST_P(PageWriteCut, StopsThereAndSaysWhatWasWrittenAndWhatNot) {
-  const tev::testing::EnglishTexts english;
+  const tev::testing::SampleTexts english;
   const PageCutCase& c = GetParam();
   WizardRig rig;
   switch (c.cut) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/english_texts.h"
+#include "tests/support/sample_texts.h"
 #include "tests/support/screenshot.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
@@ -57,7 +57,7 @@ class WorkReportPictures : public ::testing::Test {
     box.hide();
   }
 
-  tev::testing::EnglishTexts texts;
+  tev::testing::SampleTexts texts;
 };
 
 TEST_F(WorkReportPictures, EachReportShowsWholeInBothLanguages) {

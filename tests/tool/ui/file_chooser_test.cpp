@@ -4,8 +4,11 @@
 // folder; the test reads the shown dialog and cancels it.
 #include "tool/ui/file_chooser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/qt/qt_fixture.h"
 #include "tool/services/text/app_paths.h"
+#include "tool/services/lang/text_table.h"
+#include "tool/services/qt/qt_language.h"
 
 namespace tev::ui {
 namespace {
@@ -60,6 +65,12 @@ Shown whatTheDialogShows(const std::function<std::string()>& show,
 
 class FileChooserDialogs : public services::QtServices {
  protected:
+  // Qt's texts back in English (no tables bound: English) for the next test.
+  void TearDown() override {
+    services::QtServices::TearDown();
+    services::followQtLanguage();
+  }
+
   tev::testing::TempDir data;
   DialogFileChooser dialogs;
 };
@@ -162,6 +173,90 @@ TEST_F(FileChooserDialogs, TheSaveDialogInTheParamFolder) {
       });
   ASSERT_TRUE(shown.seen);
   EXPECT_EQ(shown.folder, param.string());
+}
+
+// True when `text` holds a kana or a CJK ideograph.
+bool holdsJapanese(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF)) return true;
+  }
+  return false;
+}
+
+// The texts of the dialog's buttons and of its "Look in" label.
+struct DialogTexts {
+  QStringList buttons;
+  QString lookIn;
+};
+
+DialogTexts textsOf(QFileDialog& dialog) {
+  DialogTexts texts;
+  if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+    for (QAbstractButton* button : box->buttons()) texts.buttons << button->text();
+  }
+  if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))) texts.lookIn = label->text();
+  return texts;
+}
+
+// Qt's own texts of the dialogs (buttons, labels) follow the user's language:
+// Japanese and Chinese in those languages, English again after them.
+TEST_F(FileChooserDialogs, QtsOwnTextsAreInTheUsersLanguage) {
+  const std::filesystem::path param = data / "J6" / "PARAM";
+  std::filesystem::create_directories(param);
+  struct Case {
+    const char* name;
+    std::int32_t language;
+    bool save;
+    bool translated;  // texts in CJK characters, not Qt's English ones
+  };
+  const Case cases[] = {
+      {"en_open", services::kLanguageEnglish, false, false},
+      {"ja_open", services::kLanguageJapanese, false, true},
+      {"ja_save", services::kLanguageJapanese, true, true},
+      {"zh_cn_open", services::kLanguageSimplifiedChinese, false, true},
+      {"zh_tw_open", services::kLanguageTraditionalChinese, false, true},
+      {"en_again_open", services::kLanguageEnglish, false, false},
+  };
+  for (const Case& c : cases) {
+    settings.wLanguage = c.language;
+    DialogTexts texts;
+    const Shown shown = whatTheDialogShows(
+        [&] {
+          const std::string folder = param.string() + "/";
+          // The windows' own filter texts come from the language tables.
+          const std::string filter =
+              c.translated ? "パラメータファイル (*.prm)|*.prm" : "Parameter files (*.prm)|*.prm";
+          return c.save ? dialogs.saveFile(nullptr, folder, filter, "drive.prm")
+                        : dialogs.openFile(nullptr, folder, filter, "");
+        },
+        [&](QFileDialog& dialog) {
+          texts = textsOf(dialog);
+          if (c.language != services::kLanguageTraditionalChinese) {
+            dialog.resize(640, 420);
+            tev::testing::saveScreenshot(dialog, std::string("file_chooser_") + c.name + ".png");
+          }
+        });
+    ASSERT_TRUE(shown.seen) << c.name;
+    ASSERT_EQ(texts.buttons.size(), 2) << c.name;
+    for (const QString& text : texts.buttons) {
+      EXPECT_EQ(holdsJapanese(text), c.translated) << c.name << ": " << text.toStdString();
+    }
+    EXPECT_EQ(holdsJapanese(texts.lookIn), c.translated) << c.name << ": " << texts.lookIn.toStdString();
+    if (!c.translated) {
+      EXPECT_TRUE(texts.buttons.contains(c.save ? QStringLiteral("&Save") : QStringLiteral("&Open"))) << c.name;
+      EXPECT_TRUE(texts.buttons.contains(QStringLiteral("Cancel"))) << c.name;
+      EXPECT_EQ(texts.lookIn, QStringLiteral("Look in:")) << c.name;
+    }
+  }
+}
+
+TEST(QtTranslationLocale, Table) {
+  EXPECT_EQ(services::qtTranslationLocale(services::kLanguageJapanese), "ja");
+  EXPECT_EQ(services::qtTranslationLocale(services::kLanguageEnglish), "");
+  EXPECT_EQ(services::qtTranslationLocale(services::kLanguageSimplifiedChinese), "zh_CN");
+  EXPECT_EQ(services::qtTranslationLocale(services::kLanguageTraditionalChinese), "zh_TW");
+  EXPECT_EQ(services::qtTranslationLocale(7), "");
 }
 
 }  // namespace

@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "platform/codepage/utf.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/datafile/io_lines.h"
+#include "tool/services/datafile/load_reasons.h"
 #include "tool/services/datafile/param_line.h"
 #include "tool/services/datafile/table_lines.h"
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/datafile/viewer_tables.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
-#include "tool/services/text/text_file.h"
+#include "tool/services/text/load_text.h"
 #include "tool/services/text/text_lines.h"
 
 namespace tev::datafile {
@@ -170,7 +174,10 @@ class Load {
   }
 
   // Handles one data line; false with `failure` when the file is refused.
-  bool line(std::int32_t lineNo, std::u16string_view text, std::string& failure) {
+  // `cut`: the line is the last of a file without a final line break, in a
+  // load of a whole parameter set.
+  bool line(std::int32_t lineNo, std::u16string_view text, bool cut, std::string& failure) {
+    cut_ = cut;
     if (text.front() == u'{') {
       section_ = selectSection(text, section_);
       noteSection();
@@ -178,9 +185,12 @@ class Load {
     }
     switch (section_) {
       case Section::Header: header(text); return true;
-      case Section::Params: return apply(lineNo, parseParamLine(text), failure, [&](const ParamLineData& d) {
-          return storeParam(lineNo, d);
-        });
+      case Section::Params: {
+        LineParse<ParamLineData> parsed = parseParamLine(text);
+        // A cut line that lost its "#" column is cut all the same.
+        if (cut_ && parsed.verdict == LineVerdict::Ignored && holdsData(text)) parsed.verdict = LineVerdict::Skipped;
+        return apply(lineNo, parsed, failure, [&](const ParamLineData& d) { return storeParam(lineNo, d); });
+      }
       case Section::IoCounts: return apply(lineNo, parseIoCountLine(text), failure, [&](const IoCountData& d) {
           storeCount(d);
         });
@@ -216,6 +226,9 @@ class Load {
     return true;
   }
 
+  // Whether a value of the working list's parameters was taken.
+  bool gaveParameters() const { return paramsTaken_ > 0; }
+
   void commit() {
     ViewerTables& viewer = ctx_.viewer;
     if (live_) {
@@ -243,8 +256,16 @@ class Load {
   bool apply(std::int32_t lineNo, const LineParse<T>& parsed, std::string& failure, Store&& store) {
     switch (parsed.verdict) {
       case LineVerdict::Ignored: return true;
-      case LineVerdict::Skipped: skip(lineNo, parsed.reason); return true;
-      case LineVerdict::Refused: failure = "Line " + std::to_string(lineNo) + ": " + parsed.reason; return false;
+      case LineVerdict::Skipped:
+        // At the end of a file without a final line break the line was cut
+        // short, and with it whatever followed.
+        if (cut_) {
+          failure = services::lineRefusal(kMsgLoadCutShort, lineNo).text();
+          return false;
+        }
+        skip(lineNo, parsed.reason);
+        return true;
+      case LineVerdict::Refused: failure = parsed.reasonAt(lineNo); return false;
       case LineVerdict::Parsed: break;
     }
     if constexpr (std::is_same_v<decltype(store(parsed.data)), bool>) {
@@ -253,6 +274,12 @@ class Load {
       store(parsed.data);
       return true;
     }
+  }
+
+  // A line with something to read: not a comment, not blanks and "|" alone.
+  static bool holdsData(std::u16string_view text) {
+    if (text.front() == u'#') return false;
+    return text.find_first_not_of(u" |") != std::u16string_view::npos;
   }
 
   void skip(std::int32_t lineNo, std::string reason) { skipped_.push_back({lineNo, std::move(reason)}); }
@@ -310,7 +337,7 @@ class Load {
     // Only numbers of the working list are taken; others are dropped quietly.
     if (!ctx_.model.params.findParam(d.no)) return true;
     if (!model::ValueTables::inRange(d.no)) {
-      skip(lineNo, "parameter number " + std::to_string(d.no) + " outside 0 to 428");
+      skip(lineNo, outsideReason(kTextParamNumber, d.no, model::kValueSlots - 1));
       return true;
     }
     model::ParamValue& entry = stage_.params[static_cast<std::size_t>(d.no)];
@@ -318,6 +345,7 @@ class Load {
     entry.wDataExp = d.form;
     entry.boViewer = model::kFlagOff;
     if (live_) entry.boLoaded = model::kFlagOn;
+    ++paramsTaken_;
     return true;
   }
 
@@ -373,6 +401,8 @@ class Load {
   Section section_ = Section::Header;
   std::int32_t motorLines_ = 0;  // cell lines of the motor block still to come
   bool paramSection_ = false;    // the file has a parameter section
+  bool cut_ = false;             // the line in hand ends a file cut short
+  std::int32_t paramsTaken_ = 0;  // parameter values taken from the file
 };
 
 }  // namespace
@@ -381,19 +411,38 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
                                              const std::filesystem::path& path) {
   skipped_.clear();
   failure_.clear();
+  declined_ = false;
+  std::error_code ec;
   auto refuse = [&](std::string why) {
     failure_ = std::move(why);
     return -1;
   };
   if (mode < kLoadViewer || mode > kLoadLive) return refuse("Unknown load mode " + std::to_string(mode));
-  const services::TextFileResult file = services::csReadTextFile(path);
-  if (!file.ok) return refuse(file.error.empty() ? "The file could not be read" : file.error);
+  // The checks every text file of the program gets first: it opens, holds
+  // something, is text in a coding the reader reads, and holds no character
+  // that is not text. A file of blank lines alone (or a byte-order mark) is
+  // read as holding nothing, except by a load that must give parameters.
+  const services::LoadText file = services::readLoadText(path);
+  if (file.refusal) {
+    const bool blank = file.refusal->message == services::kMsgLoadEmpty && std::filesystem::file_size(path, ec) > 0;
+    if (!blank || wholeParameterSet_) return refuse(file.refusal->text());
+  }
+  const std::vector<std::u16string> lines = services::textLines(file.text);
+  const bool endsWithBreak = file.text.ends_with(u'\n');
+  if (const std::optional<std::int32_t> line = services::firstNonTextLine(file.text)) {
+    // A file cut inside its last character ends in one that is not text: its
+    // last line is a cut line like any other (below). A character that is
+    // not text anywhere else refuses the file.
+    const std::u16string_view whole = std::u16string_view(file.text).substr(0, file.text.size() - 1);
+    const bool cutCharacter = !endsWithBreak && !services::firstNonTextLine(whole);
+    if (!cutCharacter) return refuse(services::lineRefusal(services::kMsgLoadNotText, *line).text());
+  }
 
   auto load = std::make_unique<Load>(ctx_, mode, skipped_);
   std::u16string display;
   std::int32_t counted = 0;
   std::int32_t lineNo = 0;
-  for (const std::u16string& line : services::textLines(file.text)) {
+  for (const std::u16string& line : lines) {
     ++lineNo;
     // The display shows the file's lines as they are, the empty ones too.
     display += line;
@@ -401,20 +450,23 @@ std::int32_t DataFileReader::wLoadBackupText(std::int32_t mode, TextBuffer& buff
     if (line.empty()) continue;
     ++counted;
     if (counted == 1 && lowerAscii(line).find(u"-- tev09") == std::u16string::npos) {
-      return refuse("The first line does not name the drive series");
+      return refuse(services::csGetLangText(kTextNoSeriesLine));
     }
     if (counted == 2) {
       const std::u16string lower = lowerAscii(line);
       for (const auto& [tag, family] : kFamilyTags) {
         if (lower.find(tag) == std::u16string::npos || ctx_.globals.wDriveFamily == family) continue;
         if (!ctx_.ui.askYesNo(services::csGetMsgText(kMsgOtherFamily))) {
-          return refuse("The file is for another drive family");
+          declined_ = true;
+          return refuse(services::csGetLangText(kTextOtherFamilyFile));
         }
       }
     }
-    if (!load->line(lineNo, line, failure_)) return -1;
+    const bool cut = wholeParameterSet_ && !endsWithBreak && static_cast<std::size_t>(lineNo) == lines.size();
+    if (!load->line(lineNo, line, cut, failure_)) return -1;
     ctx_.ui.pumpMessages();
   }
+  if (wholeParameterSet_ && !load->gaveParameters()) return refuse(services::LoadRefusal{kMsgLoadNoParameters}.text());
   load->commit();
   load.reset();
 
@@ -468,7 +520,7 @@ std::string csListMissingParams(const model::DriveModel& model) {
 std::string skippedLinesReport(const std::vector<SkippedLine>& lines) {
   std::string report;
   for (const SkippedLine& line : lines) {
-    report += "Line " + std::to_string(line.line) + " skipped: " + line.reason + "\r\n";
+    report += services::csGetLangTextFilled(kTextLineSkipped, {std::to_string(line.line), line.reason}) + "\r\n";
   }
   return report;
 }

@@ -27,7 +27,14 @@
 // tables that replaces them only when the whole file was read (result 0). A
 // refused file (-1) changes no table. Lines whose table, block, bit or
 // register index lies outside its table are skipped and listed; the list
-// is shown with the load report.
+// is shown with the load report; a file cut short loses at most its cut last
+// line, which is skipped and listed too (see wholeParameterSet for the loads
+// that refuse it instead).
+//
+// Every refusal says why (failure()), in the UI language where the language
+// tables have the reason (load_reasons.h); a line's reason starts with
+// "Line n: ". A load the user declined at the other-family question is
+// refused too, but declined() tells it apart: nothing is wrong with the file.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "tool/services/datafile/data_file_env.h"
+#include "tool/services/datafile/line_parse.h"
 #include "tool/services/datafile/text_buffer.h"
 
 namespace tev::datafile {
@@ -46,6 +54,12 @@ inline constexpr std::int32_t kLoadLive = 2;
 // Message ids and the label text of the load report.
 inline constexpr std::int32_t kMsgOtherFamily = 29;
 inline constexpr std::int32_t kTextLoadRemarks = 5400;
+// Why a file was refused, and the line of a skipped or refusing line.
+inline constexpr std::int32_t kTextFileUnreadable = 7702;
+inline constexpr std::int32_t kTextNoSeriesLine = 7703;
+inline constexpr std::int32_t kTextOtherFamilyFile = 7704;
+inline constexpr std::int32_t kTextLineRefused = kTextLineReason;  // "Line %1: %2"
+inline constexpr std::int32_t kTextLineSkipped = 7706;  // "Line %1 skipped: %2"
 
 struct SkippedLine {
   std::int32_t line = 0;  // 1-based line number in the file
@@ -62,15 +76,29 @@ class DataFileReader {
     return wLoadBackupText(kLoadViewer, buffer, path);
   }
 
+  // A load that replaces the parameter set a window edits and saves (the
+  // parameter editor's). Such a file must give values of the working list's
+  // parameters (one of another kind, or cut before its parameter section, is
+  // refused), and a file that ends inside a line that cannot be read whole (a
+  // file without a final line break whose last line is not read) is refused
+  // as cut short instead of being taken up to the cut, which would mix the
+  // file's values with the set before.
+  void wholeParameterSet(bool on) { wholeParameterSet_ = on; }
+
   // Of the last load: the lines skipped, and why the file was refused ("" when
   // it was not).
   const std::vector<SkippedLine>& skippedLines() const { return skipped_; }
   const std::string& failure() const { return failure_; }
+  // The last load was refused because the user answered No to the
+  // other-family question.
+  bool declined() const { return declined_; }
 
  private:
   DataFileContext ctx_;
   std::vector<SkippedLine> skipped_;
   std::string failure_;
+  bool declined_ = false;
+  bool wholeParameterSet_ = false;
 };
 
 // The load report's parts, on the model's live tables. csCheckLoadedParams

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "platform/atomicfile/atomic_file.h"
@@ -12,6 +13,8 @@
 #include "tool/services/datafile/table_lines.h"
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/text/text_file.h"
 
@@ -216,6 +219,24 @@ void DataFileWriter::vWriteViewerFile(TextBuffer& buffer, DataFileKind kind) {
   }
 }
 
+namespace {
+
+// Why a write failed, in the user's language; the system's own reason stays as
+// the system gives it.
+std::string writeFailureText(const atomicfile::WriteResult& written, const std::filesystem::path& target) {
+  using atomicfile::WriteFailure;
+  switch (written.failure) {
+    case WriteFailure::NoFileName: return services::csGetLangTextFilled(kTextWriteNoName, {target.string()});
+    case WriteFailure::FolderInTheWay: return services::csGetLangTextFilled(kTextWriteFolder, {target.string()});
+    case WriteFailure::ReadOnly: return services::csGetLangTextFilled(kTextFileReadOnly, {written.path.string()});
+    default: break;
+  }
+  const std::string reason = written.systemError != 0 ? std::strerror(written.systemError) : written.error;
+  return services::csGetLangTextFilled(kTextWriteFailed, {target.string(), reason});
+}
+
+}  // namespace
+
 std::int32_t wSaveBackupText(const TextBuffer& buffer, const std::filesystem::path& path, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
@@ -227,11 +248,11 @@ std::int32_t wSaveBackupText(const TextBuffer& buffer, const std::filesystem::pa
   if (fs::is_regular_file(status)) {
     constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((status.permissions() & kWriteBits) == fs::perms::none || ::access(path.c_str(), W_OK) != 0) {
-      return fail("The file \"" + path.string() + "\" is read-only");
+      return fail(services::csGetLangTextFilled(kTextFileReadOnly, {path.string()}));
     }
   }
   const atomicfile::WriteResult written = atomicfile::writeFile(path, services::byTextToBytes(buffer.text(), true));
-  if (!written) return fail(written.error);
+  if (!written) return fail(writeFailureText(written, path));
   if (error) error->clear();
   return 0;
 }

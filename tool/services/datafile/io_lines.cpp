@@ -17,10 +17,6 @@ std::u16string flagGroup(const std::u16string& eight) { return eight.substr(0, 4
 
 bool inIoTable(std::int32_t n) { return n >= 0 && n < model::kIoDim; }
 
-std::string outside(const char* what, std::int32_t value, std::int32_t last) {
-  return std::string(what) + " " + std::to_string(value) + " outside 0 to " + std::to_string(last);
-}
-
 // The flags of a row: the non-blank characters of the 9 from column 27 give
 // bits 7, 6, ... in turn; "1" sets a bit, anything else clears it. False when
 // there are more than eight.
@@ -98,7 +94,7 @@ LineParse<IoCountData> parseIoCountLine(std::u16string_view line) {
   for (const auto& [key, kind] : kKeys) {
     if (lower.find(key) == std::u16string::npos) continue;
     std::optional<std::int32_t> count = leadingInteger(columnText(line, 27), INT16_MIN, INT16_MAX);
-    if (!count) return Result::refused("the count lies outside 16 bits");
+    if (!count) return Result::refused(services::csGetLangText(kTextCountOutside16Bits));
     // Held to what the tables hold, as the drive's counts are.
     const bool bits = kind == Kind::InBit || kind == Kind::OutBit;
     return Result::parsed({kind, bits ? model::IoModel::heldBitCount(*count) : model::IoModel::heldRegCount(*count)});
@@ -111,8 +107,8 @@ LineParse<InitRowData> parseInitLine(std::u16string_view line) {
   if (isIgnoredDataLine(line)) return Result::ignored();
   InitRowData data;
   data.row = leadingInteger(trimBlanks(columnText(line, 1, kIoKeyWidth))).value_or(-1);
-  if (data.row < 0 || data.row >= kInitRows) return Result::skipped(outside("initial-value row", data.row, 7));
-  if (!readFlags(line, data.mask, data.bits)) return Result::skipped("initial-value row with more than 8 flags");
+  if (data.row < 0 || data.row >= kInitRows) return Result::skipped(outsideReason(kTextInitRow, data.row, 7));
+  if (!readFlags(line, data.mask, data.bits)) return Result::skipped(services::csGetLangText(kTextInitRowFlags));
   return Result::parsed(data);
 }
 
@@ -122,9 +118,9 @@ LineParse<AssignRowData> parseAssignLine(std::u16string_view line) {
   AssignRowData data;
   data.block = leadingInteger(columnText(line, 1, 2)).value_or(0);
   data.bit = leadingInteger(columnText(line, 27, 2)).value_or(0);
-  if (!inIoTable(data.block)) return Result::skipped(outside("physical block", data.block, 8));
-  if (!inIoTable(data.bit)) return Result::skipped(outside("physical bit", data.bit, 8));
-  if (line.size() < 77) return Result::skipped("assignment row without its logical bit field");
+  if (!inIoTable(data.block)) return Result::skipped(outsideReason(kTextPhysicalBlock, data.block, 8));
+  if (!inIoTable(data.bit)) return Result::skipped(outsideReason(kTextPhysicalBit, data.bit, 8));
+  if (line.size() < 77) return Result::skipped(services::csGetLangText(kTextAssignRowShort));
   const std::u16string_view logicalBlock = trimBlanks(columnText(line, 52, 2));
   const std::u16string_view logicalBit = trimBlanks(columnText(line, 77, 2));
   data.assigned = !logicalBlock.starts_with(u'-') && !logicalBit.starts_with(u'-');
@@ -140,7 +136,7 @@ LineParse<RegAssignRowData> parseRegAssignLine(std::u16string_view line) {
   if (isIgnoredDataLine(line)) return Result::ignored();
   RegAssignRowData data;
   data.index = leadingInteger(columnText(line, 1, 2)).value_or(0);
-  if (data.index < 0 || data.index > 7) return Result::skipped(outside("register", data.index, 7));
+  if (data.index < 0 || data.index > 7) return Result::skipped(outsideReason(kTextRegister, data.index, 7));
   data.number = static_cast<std::int16_t>(leadingInteger(columnText(line, 27, 2)).value_or(0));
   return Result::parsed(data);
 }
@@ -150,8 +146,8 @@ LineParse<LogicRowData> parseLogicLine(std::u16string_view line) {
   if (isIgnoredDataLine(line)) return Result::ignored();
   LogicRowData data;
   data.block = leadingInteger(trimBlanks(columnText(line, 1, kIoKeyWidth))).value_or(-1);
-  if (!inIoTable(data.block)) return Result::skipped(outside("bit-logic block", data.block, 8));
-  if (!readFlags(line, data.mask, data.bits)) return Result::skipped("bit-logic row with more than 8 flags");
+  if (!inIoTable(data.block)) return Result::skipped(outsideReason(kTextLogicBlock, data.block, 8));
+  if (!readFlags(line, data.mask, data.bits)) return Result::skipped(services::csGetLangText(kTextLogicRowFlags));
   return Result::parsed(data);
 }
 

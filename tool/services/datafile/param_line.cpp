@@ -4,8 +4,10 @@
 #include <array>
 
 #include "platform/codepage/utf.h"
+#include "tool/services/datafile/load_reasons.h"
 #include "tool/services/datafile/text_columns.h"
 #include "tool/services/model/param_list.h"
+#include "tool/services/lang/text_fill.h"
 
 namespace tev::datafile {
 namespace {
@@ -74,7 +76,7 @@ std::optional<std::u16string> paramValueText(std::int32_t value, std::int32_t fo
 }
 
 std::u16string paramLabel(const model::ParamDef& def) {
-  return u"#" + oneLine(model::threeDigitNo(def.wNo)) + u"  " + oneLine(def.csAlias.empty() ? def.csName : def.csAlias);
+  return u"#" + oneLine(model::threeDigitNo(def.wNo)) + u"  " + oneLine(def.shownName());
 }
 
 void vAddParamLine(std::u16string& buffer, const model::ParamDef& def, std::int32_t value, std::int32_t form,
@@ -98,20 +100,28 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   using Result = LineParse<ParamLineData>;
   ParamLineData data;
   auto hex = [&](std::int32_t form) {
+    if (valueText.empty()) return Result::refusedAtLine(kMsgLoadNoValue);
     std::optional<std::int32_t> value = hexValue(valueText);
-    if (!value) return Result::refused("the value is not hexadecimal");
+    // Hexadecimal digits beyond 32 bits.
+    if (!value && isHexDigits(valueText)) return Result::refusedAtLine(services::kMsgLoadOutOfRange);
+    if (!value) return Result::refused(services::csGetLangText(kTextValueNotHex));
     data.value = *value;
     data.form = form;
     return Result::parsed(data);
   };
   auto decimal = [&](std::int32_t form) {
-    std::optional<std::int32_t> value = leadingInteger(valueText);
-    if (!value) return Result::refused("the value lies outside 32 bits");
-    data.value = *value;
+    if (valueText.empty()) return Result::refusedAtLine(kMsgLoadNoValue);
+    // A text that is not a number as a whole (a damaged value) is not read as
+    // the number it starts with, nor as 0.
+    const services::FieldNumber number = services::readFieldNumber(codepage::toUtf8(valueText), true);
+    if (number.verdict == services::NumberVerdict::NotANumber) return Result::refusedAtLine(services::kMsgLoadNotANumber);
+    if (number.verdict == services::NumberVerdict::OutOfRange) return Result::refusedAtLine(services::kMsgLoadOutOfRange);
+    data.value = static_cast<std::int32_t>(number.value);
     data.form = form;
     return Result::parsed(data);
   };
   auto binary = [&](std::int32_t form, std::size_t width) {
+    if (valueText.empty()) return Result::refusedAtLine(kMsgLoadNoValue);
     data.value = static_cast<std::int32_t>(binaryValue(valueText, width));
     data.form = form;
     return Result::parsed(data);
@@ -119,7 +129,7 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   if (tag == u"DATA_DEC") return decimal(model::DATA_DEC);
   if (tag == u"DATA_STR") return decimal(model::DATA_STR);
   if (tag == u"DATA_BIN8") {
-    if (valueText.size() < 8) return Result::refused("the binary value has fewer than 8 digits");
+    if (valueText.size() < 8) return Result::refused(services::csGetLangText(kTextBinaryValueShort));
     return binary(model::DATA_BIN8, 8);
   }
   if (tag == u"DATA_BIN16") return binary(model::DATA_BIN16, 16);
@@ -128,7 +138,7 @@ LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_
   if (tag == u"DATA_HEX4") return hex(model::DATA_HEX4);
   if (tag == u"DATA_HEX8") return hex(model::DATA_HEX8);
   // Taking 0 for a tag of no known form would put a wrong value in the table.
-  return Result::skipped("unknown type tag " + codepage::toUtf8(tag));
+  return Result::skipped(services::csGetLangTextFilled(kTextUnknownTypeTag, {codepage::toUtf8(tag)}));
 }
 
 LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
@@ -136,13 +146,15 @@ LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
   if (isIgnoredDataLine(line) || line.size() < 27 || line[26] != u'#') return Result::ignored();
   const std::int32_t no = leadingInteger(columnText(line, 28, 3)).value_or(0);
   const std::size_t equals = line.find(u'=', 27);
-  if (equals == std::u16string_view::npos) return Result::skipped("parameter line without \"=\"");
+  if (equals == std::u16string_view::npos) return Result::skipped(services::csGetLangText(kTextParamLineNoEquals));
 
   std::size_t pos = equals + 1;
   std::u16string_view value = nextWord(line, pos);
+  // Nothing after "=": the writer always writes a value or a label there.
+  if (value.empty()) return Result::skipped("parameter line without a value");
   // A label right after "=" (it starts with "#", or "*" when masked): the
   // writer had no value to write for this display form.
-  if (value.empty() || value.front() == u'#' || value.front() == u'*') return Result::ignored();
+  if (value.front() == u'#' || value.front() == u'*') return Result::ignored();
   std::u16string_view tagWord;
   if (upperAscii(value).starts_with(kTagMark)) {
     tagWord = value;
@@ -151,10 +163,12 @@ LineParse<ParamLineData> parseParamLine(std::u16string_view line) {
     tagWord = nextWord(line, pos);
   }
   const std::u16string tag = upperAscii(tagWord.substr(0, kTagWidth));
-  if (!tag.starts_with(kTagMark)) return Result::skipped("parameter line without a type tag after its value");
+  if (!tag.starts_with(kTagMark)) return Result::skipped(services::csGetLangText(kTextParamLineNoTag));
 
   Result result = readParamValue(trimBlanks(tag), value);
   result.data.no = no;
+  // The shared reasons name the value by its parameter: "#002".
+  if (result.lineRefusal && result.lineRefusal->place2.empty()) result.lineRefusal->place2 = "#" + model::threeDigitNo(no);
   return result;
 }
 

@@ -59,12 +59,16 @@ struct ParamLineData {
 };
 
 // The value of a value text under a type tag (upper-cased, trimmed). Skipped:
-// a tag of no known form (a line cut inside its tag, say). Refused: a
-// hexadecimal form whose text is not 1-8 hexadecimal digits, a "DATA_BIN8"
-// text shorter than 8, a decimal value outside 32 bits.
+// a tag of no known form (a line cut inside its tag, say). Refused: a known
+// tag without a value, a hexadecimal form whose text is not 1-8 hexadecimal
+// digits (more than 8 is out of range), a "DATA_BIN8" text shorter than 8, a
+// decimal text that is not a number as a whole or is outside 32 bits (the
+// shared load reasons "not a number" and "out of range", named by the
+// parameter in parseParamLine).
 LineParse<ParamLineData> readParamValue(std::u16string_view tag, std::u16string_view valueText);
 
-// One line of the parameter section.
+// One line of the parameter section. Skipped: a line without "=", or with
+// nothing after it, or without a type tag after its value.
 LineParse<ParamLineData> parseParamLine(std::u16string_view line);
 
 }  // namespace tev::datafile

@@ -207,15 +207,15 @@ LineParse<TableLineData> parseTableLine(std::u16string_view line) {
   TableLineData data;
   data.number = leadingInteger(columnText(line, 1, 2)).value_or(0);
   if (data.number < 0 || data.number >= model::kTableSlots) {
-    return Result::skipped("table number " + std::to_string(data.number) + " outside 0 to 64");
+    return Result::skipped(outsideReason(kTextTableNumber, data.number, model::kTableSlots - 1));
   }
-  if (line.size() < 53) return Result::skipped("table line without its parameter word 1");
+  if (line.size() < 53) return Result::skipped(services::csGetLangText(kTextTableLineShort));
   data.words.hReg = wordField(line, 27);
   data.words.hParam0 = wordField(line, 40);
   const std::u16string_view param1 = trimBlanks(columnText(line, 53, 8));
   if (!param1.empty()) {
     std::optional<std::int32_t> value = hexValue(param1);
-    if (!value) return Result::refused("parameter word 1 is not hexadecimal");
+    if (!value) return Result::refused(services::csGetLangText(kTextWord1NotHex));
     data.words.wParam1 = *value;
   }
   return Result::parsed(data);

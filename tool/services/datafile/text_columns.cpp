@@ -1,5 +1,6 @@
 #include "tool/services/datafile/text_columns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/codepage/utf.h"
@@ -107,6 +108,12 @@ std::optional<std::int32_t> hexValue(std::u16string_view digits) {
   const std::optional<double> value = services::parseHex(asciiOf(digits), 32);
   if (!value) return std::nullopt;
   return static_cast<std::int32_t>(*value);
+}
+
+bool isHexDigits(std::u16string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+  });
 }
 
 void vAddLine(std::u16string& buffer, std::u16string_view text) {

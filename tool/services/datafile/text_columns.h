@@ -62,6 +62,8 @@ std::optional<std::int32_t> leadingInteger(std::u16string_view text, std::int64_
 // One to eight hexadecimal digits as a 32-bit two's-complement value
 // ("FF" 255, "FFFFFFFF" -1); nothing for any other text.
 std::optional<std::int32_t> hexValue(std::u16string_view digits);
+// True when the text is one or more hexadecimal digits and nothing else.
+bool isHexDigits(std::u16string_view text);
 
 // The line builders: each appends one line to `buffer`.
 void vAddLine(std::u16string& buffer, std::u16string_view text);

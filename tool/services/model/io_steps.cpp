@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+
 namespace tev::model {
 
 std::vector<IoRead> ioReads(std::int32_t inBits, std::int32_t outBits, bool withInit) {
@@ -26,8 +29,18 @@ std::int32_t readIo(IoModel& io, DriveReader& drive, const IoRead& read, std::in
 }
 
 std::string ioBitName(bool input, std::int32_t k) {
-  return std::string(input ? "input" : "output") + " bit " + std::to_string(k) + " (block " + std::to_string(k / 8) +
-         ", bit " + std::to_string(k % 8) + ")";
+  return services::csGetLangTextFilled(input ? kTextInputBit : kTextOutputBit,
+                                     {std::to_string(k), std::to_string(k / 8), std::to_string(k % 8)});
+}
+
+std::string ioReadName(const IoRead& read) {
+  switch (read.kind) {
+    case IoRead::Kind::AssignBit:
+      return services::csGetLangTextFilled(kTextAssignmentOf, {ioBitName(read.input(), read.bit)});
+    case IoRead::Kind::Logic: return services::csGetLangText(read.input() ? kTextInputLogic : kTextOutputLogic);
+    case IoRead::Kind::Init: break;
+  }
+  return services::csGetLangText(kTextInitialValues);
 }
 
 IoBitWrite writeIoAssignBit(IoDrive& drive, std::int16_t io, std::int16_t block, std::int16_t bit,

@@ -40,8 +40,21 @@ std::vector<IoRead> ioReads(std::int32_t inBits, std::int32_t outBits, bool with
 // Runs one read into `io`: 0, or -1 when it failed (see IoModel).
 std::int32_t readIo(IoModel& io, DriveReader& drive, const IoRead& read, std::int32_t language);
 
-// "input bit 3 (block 0, bit 3)".
+// Texts of the I/O steps (language tables): a bit's name, and what a failed
+// read missed.
+inline constexpr std::int32_t kTextInputBit = 7700;   // "input bit %1 (block %2, bit %3)"
+inline constexpr std::int32_t kTextOutputBit = 7701;  // "output bit %1 (block %2, bit %3)"
+inline constexpr std::int32_t kTextAssignmentOf = 7740;
+inline constexpr std::int32_t kTextInputLogic = 7741;
+inline constexpr std::int32_t kTextOutputLogic = 7742;
+inline constexpr std::int32_t kTextInitialValues = 7743;
+
+// "input bit 3 (block 0, bit 3)", in the user's language.
 std::string ioBitName(bool input, std::int32_t k);
+// What a failed read did not get, in the user's language: "the assignment of
+// input bit 3 (block 0, bit 3)", "the bit logic of the outputs", "the
+// initial values of the logical inputs".
+std::string ioReadName(const IoRead& read);
 
 enum class IoBitWrite {
   Written,         // the drive took the bit

@@ -59,6 +59,9 @@ struct ParamDef {
   std::string csUnit;
   std::string csMemo;
   std::string csGraph;        // analog-monitor keyword
+
+  // The name every label shows: the alias, or the name where there is none.
+  const std::string& shownName() const { return csAlias.empty() ? csName : csAlias; }
 };
 
 // The value record of one number.

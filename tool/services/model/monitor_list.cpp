@@ -97,7 +97,7 @@ std::string MonitorList::monitorLabel(std::int32_t no, std::int32_t driveKindVal
   if (no < kFirstExtMonitorNo) {
     const ParamDef* entry = findMonitor(no);
     if (!entry) return {};
-    return "#" + threeDigitNo(no) + "  " + (entry->csAlias.empty() ? entry->csName : entry->csAlias);
+    return "#" + threeDigitNo(no) + "  " + entry->shownName();
   }
   std::int32_t i = wFindExtMonitor(no);
   if (i < 0) return "---";

@@ -155,7 +155,7 @@ ParamMergeCase ParamList::vMergeParamList() {
 std::string ParamList::parameterLabel(std::int32_t no) const {
   const ParamDef* entry = findParam(no);
   if (!entry) return {};
-  return "#" + threeDigitNo(no) + "  " + (entry->csAlias.empty() ? entry->csName : entry->csAlias);
+  return "#" + threeDigitNo(no) + "  " + entry->shownName();
 }
 
 bool ParamList::boGetParamRange(std::int32_t no, std::int32_t& wMin, std::int32_t& wMax) const {

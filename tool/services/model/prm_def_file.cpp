@@ -7,6 +7,7 @@
 #include "platform/codepage/utf.h"
 #include "tool/services/common/program_identity.h"
 #include "tool/services/common/system_message.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/field_number.h"
 #include "tool/services/text/text_file.h"
 #include "tool/services/text/text_lines.h"
@@ -14,12 +15,14 @@
 namespace tev::model {
 namespace {
 
-// Descriptions of the faults, as the message shows them.
-constexpr std::string_view kFaultNotFound = "File not found";
-constexpr std::string_view kFaultEmpty = "Input past end of file";
-constexpr std::string_view kFaultOverflow = "Overflow";
-constexpr std::string_view kFaultTypeMismatch = "Type mismatch";
-constexpr std::string_view kFaultMissingField = "Subscript out of range";
+// Descriptions of the faults, as the message shows them (language tables).
+constexpr std::int32_t kTextFaultNotFound = 7735;
+constexpr std::int32_t kTextFaultEmpty = 7736;
+constexpr std::int32_t kTextFaultOverflow = 7737;
+constexpr std::int32_t kTextFaultTypeMismatch = 7738;
+constexpr std::int32_t kTextFaultMissingField = 7739;
+
+std::string faultText(std::int32_t id) { return services::csGetLangText(id); }
 constexpr std::int32_t kCodePageShiftJis = 932;
 
 enum class ParseState { Looking, NumberRead, LimitsRead };
@@ -35,7 +38,7 @@ std::string message(std::string_view fault, std::int32_t lines) {
 bool limitField(const std::u16string& field, std::int32_t& out, std::string& fault) {
   auto value = roundToInt32(leadingValue(utf8(field)));
   if (!value) {
-    fault = kFaultOverflow;
+    fault = faultText(kTextFaultOverflow);
     return false;
   }
   out = *value;
@@ -46,7 +49,7 @@ bool byteField(const std::u16string& field, std::uint8_t& out, std::string& faul
   FieldFault why = FieldFault::None;
   auto value = fieldToByte(utf8(field), &why);
   if (!value) {
-    fault = why == FieldFault::OutOfRange ? kFaultOverflow : kFaultTypeMismatch;
+    fault = why == FieldFault::OutOfRange ? faultText(kTextFaultOverflow) : faultText(kTextFaultTypeMismatch);
     return false;
   }
   out = *value;
@@ -76,16 +79,16 @@ ScrambledText csReadScrambledText(const std::filesystem::path& path, std::uint8_
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   if (!in || std::filesystem::is_directory(path, ec)) {
-    result.fault = kFaultNotFound;
+    result.fault = faultText(kTextFaultNotFound);
     return result;
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() >= kPrmDefMaxBytes) {
-    result.fault = kFaultOverflow;
+    result.fault = faultText(kTextFaultOverflow);
     return result;
   }
   if (bytes.empty()) {
-    result.fault = kFaultEmpty;
+    result.fault = faultText(kTextFaultEmpty);
     return result;
   }
   std::string plain = scrambleBytes(bytes, key);
@@ -105,7 +108,7 @@ bool vPrmDefRange(std::u16string_view line, std::int32_t& wMin, std::int32_t& wM
   defined = !(line.size() >= 6 && line.substr(4, 2) == u"0,");
   auto fields = services::splitFields<char16_t>(line);
   if (fields.size() < 4) {
-    fault = kFaultMissingField;
+    fault = faultText(kTextFaultMissingField);
     return false;
   }
   return limitField(fields[1], wMin, fault) && limitField(fields[2], wMax, fault) &&
@@ -116,7 +119,7 @@ bool csPrmDefName(std::u16string_view line, std::uint8_t& boHidden, std::uint8_t
                   std::string& fault) {
   auto fields = services::splitFields<char16_t>(line);
   if (fields.size() < 5) {
-    fault = kFaultMissingField;
+    fault = faultText(kTextFaultMissingField);
     return false;
   }
   std::uint8_t size = 0;

@@ -17,6 +17,7 @@
 
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/controls.h"
+#include "tool/services/qt/qt_language.h"
 
 namespace tev::services {
 namespace {
@@ -149,6 +150,8 @@ QString mnemonicCaption(std::string_view text) {
 
 void vLocalizeForm(QWidget* window) {
   if (!window) return;
+  // Qt's own texts (dialog buttons, context menus) follow the language too.
+  followQtLanguage();
   if (auto id = tagNumber(window)) window->setWindowTitle(uiText(windowTitleText(*id)));
   std::optional<QFont> windowFont = fontOf(windowFontChoice(), window->font());
   for (QWidget* control : windowControls(window)) {

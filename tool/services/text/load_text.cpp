@@ -43,7 +43,9 @@ LoadText readLoadText(const std::filesystem::path& path) {
   }
   load.encoding = file.encoding;
   if (file.text.empty()) {
-    load.refusal = LoadRefusal{kMsgLoadNoTextCoding};
+    // Bytes that give no text: a coding the reader refuses (EUC), or a
+    // byte-order mark alone, which holds nothing.
+    load.refusal = LoadRefusal{file.encoding == EncodingTag::EUC ? kMsgLoadNoTextCoding : kMsgLoadEmpty};
     return load;
   }
   if (isBlankText(file.text)) {

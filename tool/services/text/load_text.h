@@ -1,7 +1,7 @@
 #pragma once
 // What the loaders of the program's own text files (the oscilloscope's
-// condition files, the frequency-response CSV files) share when they refuse a
-// file: the reason as a message of the message table with its places filled
+// condition files, the frequency-response CSV files, the drive data files)
+// share when they refuse a file: the reason as a message of the message table with its places filled
 // (a line number, a field, counts), and the first checks of the file's text
 // (it opens, it is not empty, it is text in a coding the reader reads, no line
 // holds a character that is not text).
@@ -53,10 +53,10 @@ struct LoadText {
 };
 
 // The file's text as the program's text reader gives it, or the refusal: the
-// file does not open (missing, a folder, unreadable), is empty (no byte, or
-// blank lines only), or is not text in a coding the reader reads (an EUC file,
-// which the reader refuses with its own message, or bytes that do not
-// convert). The characters are checked by firstNonTextLine.
+// file does not open (missing, a folder, unreadable), is empty (no byte, a
+// byte-order mark alone, or blank lines only), or is not text in a coding the
+// reader reads (an EUC file, which the reader refuses with its own message).
+// The characters are checked by firstNonTextLine.
 LoadText readLoadText(const std::filesystem::path& path);
 
 // The 1-based number of the first line of `text` (CR LF line ends) that holds

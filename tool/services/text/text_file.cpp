@@ -9,6 +9,8 @@
 #include "platform/codepage/code_page.h"
 #include "tool/services/common/system_message.h"
 #include "tool/services/common/program_identity.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 
 namespace tev::services {
 namespace {
@@ -89,21 +91,21 @@ TextFileResult csReadTextFile(const std::filesystem::path& path) {
   TextFileResult result;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    result.error = path.string() + " is a folder, not a file";
+    result.error = csGetLangTextFilled(kTextReadIsFolder, {path.string()});
     return result;
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    result.error = "cannot open " + path.string() + ": " + std::strerror(errno);
+    result.error = csGetLangTextFilled(kTextReadCannotOpen, {path.string(), std::strerror(errno)});
     return result;
   }
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) {
-    result.error = "cannot read " + path.string();
+    result.error = csGetLangTextFilled(kTextReadFailed, {path.string()});
     return result;
   }
   if (bytes.empty()) {
-    result.error = path.string() + " is empty";
+    result.error = csGetLangTextFilled(kTextReadEmpty, {path.string()});
     return result;
   }
   result.ok = true;

@@ -21,13 +21,21 @@ namespace tev::services {
 // The refusal message of an EUC file (its title is the program's title).
 inline constexpr std::string_view kEucRefusedMessage = "EUCはサポートされていません";
 
+// Why a file could not be read (language tables): "%1 is a folder, not a
+// file.", "Cannot open %1: %2" (the system's reason), "Cannot read %1.", "%1 is
+// empty.", with the file's path for %1.
+inline constexpr std::int32_t kTextReadIsFolder = 7726;
+inline constexpr std::int32_t kTextReadCannotOpen = 7727;
+inline constexpr std::int32_t kTextReadFailed = 7728;
+inline constexpr std::int32_t kTextReadEmpty = 7729;
+
 struct TextFileResult {
   // False when the file could not be opened or read, or holds no byte: the read
   // fault that callers turn into a failed load.
   bool ok = false;
   std::u16string text;
   EncodingTag encoding = EncodingTag::SJIS;
-  std::string error;  // why `ok` is false
+  std::string error;  // why `ok` is false, in the user's language
 
   // The text as UTF-8 (invalid UTF-16 becomes U+FFFD).
   std::string utf8() const;

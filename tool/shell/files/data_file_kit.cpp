@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
@@ -50,6 +51,11 @@ void DataFileKit::tell(QWidget& owner, std::int32_t message, const std::string& 
   std::string text = services::csGetMsgText(message);
   if (!extra.empty()) text += "\n" + extra;
   services::wShowMessage(services::uiText(text), services::kMbOk, owner.windowTitle(), &owner);
+}
+
+void DataFileKit::tellLoadRefused(QWidget& owner, const datafile::DataFileReader& reader) {
+  if (reader.declined()) return;
+  tell(owner, kMsgLoadFailed, reader.failure());
 }
 
 }  // namespace tev::shell

@@ -18,6 +18,10 @@
 
 class QWidget;
 
+namespace tev::datafile {
+class DataFileReader;
+}
+
 namespace tev::shell {
 
 class ProgramContext;
@@ -56,6 +60,10 @@ class DataFileKit {
   // Shows message `message` with OK under `owner`'s caption, `extra` on a
   // line of its own below it.
   static void tell(QWidget& owner, std::int32_t message, const std::string& extra = {});
+  // A refused load over `owner`: message 6 with the reader's reason below it.
+  // A load the user declined at the other-family question is no failure and
+  // shows nothing.
+  static void tellLoadRefused(QWidget& owner, const datafile::DataFileReader& reader);
 
  private:
   ProgramContext& context_;

@@ -77,9 +77,7 @@ void StopKeeper::updateTimer() {
 }
 
 void StopKeeper::abandoned() {
-  std::string text = services::csGetMsgText(kMsgStopAbandoned);
-  if (text.empty()) text = kStopAbandonedFallback;
-  if (host_) host_->showStopAbandoned(text);
+  if (host_) host_->showStopAbandoned(services::csGetMsgText(kMsgStopAbandoned));
 }
 
 }  // namespace tev::shell

@@ -51,11 +51,8 @@ class StopKeeper {
  public:
   static constexpr std::chrono::milliseconds kInterval{100};
   static constexpr int kRefusalLimit = 10;
-  // The message when the keeper gives a stop up, and its text for a message
-  // table that lacks it.
+  // The message when the keeper gives a stop up.
   static constexpr std::int32_t kMsgStopAbandoned = 46;
-  static constexpr char kStopAbandonedFallback[] =
-      "The drive did not stop a monitor's stream. Reconnect the drive before starting a monitor.";
 
   explicit StopKeeper(ProgramContext& context) : context_(context) {}
   StopKeeper(const StopKeeper&) = delete;

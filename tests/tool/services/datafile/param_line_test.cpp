@@ -199,5 +199,51 @@ TEST(ParamLine, LinesThatAreNotParameterLines) {
   for (const Case& c : cases) EXPECT_EQ(parseParamLine(c.line).verdict, c.verdict) << c.name;
 }
 
+// A value that cannot be read refuses the file and says why, as the reader
+// shows it for the line (here line 7): the shared load reasons name the
+// parameter; a line without a value is skipped and says why. The reasons are
+// in the UI language.
+class ParamLineReasons : public testing::DataFileTest {};
+
+TEST_F(ParamLineReasons, EachValueThatCannotBeReadSaysWhy) {
+  const std::string noValue = "Line 7: the parameter line has no value.";
+  struct Case {
+    const char* name;
+    std::u16string line;
+    LineVerdict verdict;
+    std::string reason;
+  } cases[] = {
+      {"decimal that is not a number", u"x                       | #  3=        12x4          DATA_DEC          #003  x",
+       LineVerdict::Refused, "Line 7: #003 is not a number."},
+      {"decimal of letters", u"x                       | # 12=         abc          DATA_DEC          #012  x",
+       LineVerdict::Refused, "Line 7: #012 is not a number."},
+      {"string form that is not a number", u"x                       | #  3=         abc          DATA_STR          #003  x",
+       LineVerdict::Refused, "Line 7: #003 is not a number."},
+      {"20-digit decimal", u"x                       | #  3=12345678901234567890          DATA_DEC          #003  x",
+       LineVerdict::Refused, "Line 7: #003 is out of range."},
+      {"20-digit hexadecimal", u"x                       | #110=12345678901234567890          DATA_HEX8         #110  x",
+       LineVerdict::Refused, "Line 7: #110 is out of range."},
+      {"hexadecimal that is not", u"x                       | #  3=    0000G200          DATA_HEX8         #003  x",
+       LineVerdict::Refused, "Line 7: the value is not hexadecimal"},
+      {"a tag without a value", u"x                       | #  3=DATA_DEC          #003  x", LineVerdict::Refused, noValue},
+      {"a binary tag without a value", u"x                       | #  3=DATA_BIN16        #003  x", LineVerdict::Refused,
+       noValue},
+      {"nothing after the equals sign", u"x                       | #  3=", LineVerdict::Skipped,
+       "Line 7: parameter line without a value"},
+      {"a fraction is a number", u"x                       | #  3=         3.5          DATA_DEC          #003  x",
+       LineVerdict::Parsed, ""},
+      {"a negative number", u"x                       | #  3=      -12345          DATA_DEC          #003  x",
+       LineVerdict::Parsed, ""},
+  };
+  for (const Case& c : cases) {
+    const LineParse<ParamLineData> parsed = parseParamLine(c.line);
+    EXPECT_EQ(parsed.verdict, c.verdict) << c.name;
+    if (c.verdict != LineVerdict::Parsed) {
+      EXPECT_EQ(parsed.reasonAt(7), c.reason) << c.name;
+    }
+  }
+  EXPECT_EQ(parseParamLine(cases[9].line).data.value, 4) << "3.5 rounds to the even 4";
+}
+
 }  // namespace
 }  // namespace tev::datafile

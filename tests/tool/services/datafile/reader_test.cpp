@@ -3,12 +3,14 @@
 // give clear results without touching what they must not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/datafile/datafile_fixture.h"
 #include "tool/services/datafile/data_file_reader.h"
 #include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/datafile/load_reasons.h"
 #include "tool/services/model/table_codec.h"
 #include "tool/services/text/text_file.h"
 #include "tool/services/text/text_lines.h"
@@ -114,11 +116,13 @@ class DataFileReaderTest : public testing::DataFileTest {
     return path;
   }
 
-  std::int32_t load(std::int32_t mode, const std::filesystem::path& path) {
+  std::int32_t load(std::int32_t mode, const std::filesystem::path& path, bool wholeSet = false) {
     DataFileReader reader(context());
+    reader.wholeParameterSet(wholeSet);
     const std::int32_t result = reader.wLoadBackupText(mode, display, path);
     skipped = reader.skippedLines();
     failure = reader.failure();
+    declined = reader.declined();
     return result;
   }
 
@@ -168,6 +172,7 @@ class DataFileReaderTest : public testing::DataFileTest {
   StringTextBuffer display{u"before"};
   std::vector<SkippedLine> skipped;
   std::string failure;
+  bool declined = false;
 };
 
 TEST_F(DataFileReaderTest, EveryKindReadsBackInEveryMode) {
@@ -532,6 +537,96 @@ TEST_F(DataFileReaderTest, ValueThatCannotBeReadRefusesTheWholeFile) {
   expectUnchanged(before);
 }
 
+// A load of a whole parameter set (the parameter editor's) refuses a file
+// cut short inside a line, wherever the line was cut, and a file that gives
+// no parameter value, each with its reason; the tables stay as they were.
+// Other loads still take a cut file up to its cut line.
+TEST_F(DataFileReaderTest, AWholeParameterSetRefusesACutFileOrOneWithoutParameters) {
+  const std::string text = u8(services::csReadTextFile(write(DataFileKind::Param, "a.prm")).text);
+  const std::size_t line50 = text.find("# 50=     -123456");
+  ASSERT_NE(line50, std::string::npos);
+  const std::size_t lineStart = text.rfind("\r\n", line50) + 2;
+  // The line of #50, as the reader counts it.
+  const auto line50No = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(line50), '\n') + 1;
+  const std::string cutShort =
+      "Line " + std::to_string(line50No) + ": the file ends inside this line; it may have been cut short.";
+  const std::string noParameters = "The file holds no parameter values.";
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string failure;  // "" when the file is taken
+  };
+  const Row rows[] = {
+      {"cut inside the value", text.substr(0, line50 + 12), cutShort},
+      {"cut right after \"=\"", text.substr(0, line50 + 5), cutShort},
+      {"cut inside the type tag", text.substr(0, line50 + 31), cutShort},
+      {"cut inside the name", text.substr(0, lineStart + 10), cutShort},
+      {"cut before the parameter section", text.substr(0, text.find("{Parameter Data}") + 6), noParameters},
+      {"a header alone", "-- Tev09 series --\r\nTevJ6\r\n", noParameters},
+      {"cut after a whole line", text.substr(0, lineStart), ""},
+      {"cut after a comment", text.substr(0, lineStart) + "# a note", ""},
+      {"the whole file", text, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    clearTargets();
+    const Snapshot before = snapshot();
+    const auto path = writeText("cut.prm", r.file);
+    if (r.failure.empty()) {
+      EXPECT_EQ(load(kLoadChecked, path, true), 0) << failure;
+      continue;
+    }
+    EXPECT_EQ(load(kLoadChecked, path, true), -1);
+    EXPECT_EQ(failure, r.failure);
+    EXPECT_FALSE(declined);
+    expectUnchanged(before);
+  }
+  // Any other load takes a cut file up to its cut line.
+  clearTargets();
+  EXPECT_EQ(load(kLoadChecked, writeText("cut.prm", text.substr(0, line50 + 12))), 0) << failure;
+  EXPECT_EQ(skipped.size(), 1u);
+}
+
+// Why a file was refused and why a line was skipped, in the user's language.
+TEST_F(DataFileReaderTest, RefusalsAndSkippedLinesAreToldInTheUsersLanguage) {
+  const std::string header = "-- Tev09 series --\r\nTevJ6\r\n";
+  const struct {
+    const char* name;
+    std::int32_t language;
+    std::string text;
+    const char* failure;  // "" when the file loads
+    const char* remark;
+  } cases[] = {
+      {"hex word, English", services::kLanguageEnglish,
+       header + "{Operation Table Data}\r\n3                       | 0001         0000         0000000G    \r\n",
+       "Line 4: parameter word 1 is not hexadecimal", ""},
+      {"hex word, Japanese", services::kLanguageJapanese,
+       header + "{Operation Table Data}\r\n3                       | 0001         0000         0000000G    \r\n",
+       "4行目: パラメータワード1が16進数ではありません", ""},
+      {"no series, Japanese", services::kLanguageJapanese, "TevJ6\r\n", "1行目にドライバのシリーズ名がありません。", ""},
+      {"table number, Japanese", services::kLanguageJapanese,
+       header + "{Operation Table Data}\r\n70                      | 0001         0000         00000000    \r\n", "",
+       "4行目を読み飛ばしました: テーブル番号 70 は0~64の範囲外です\r\n"},
+      {"physical bit, Japanese", services::kLanguageJapanese,
+       header + "{Physical - Logical I/O Assign (Bit IN)}\r\n"
+                "1                         9                      | 1                        1                      \r\n",
+       "", "4行目を読み飛ばしました: 物理ビット 9 は0~8の範囲外です\r\n"},
+  };
+  for (const auto& c : cases) {
+    settings.wLanguage = c.language;
+    ui.remarks.clear();
+    const std::int32_t result = load(kLoadLive, writeText("told.tbl", c.text));
+    if (*c.failure) {
+      EXPECT_EQ(result, -1) << c.name;
+      EXPECT_EQ(failure, c.failure) << c.name;
+    } else {
+      EXPECT_EQ(result, 0) << c.name << ": " << failure;
+      EXPECT_NE(ui.remarks.find(c.remark), std::string::npos) << c.name << ": " << ui.remarks;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
 TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
   const auto path = write(DataFileKind::Backup, "j6.wha");
   globals.wDriveFamily = 1;
@@ -539,6 +634,7 @@ TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
 
   ui.answer = false;
   EXPECT_EQ(load(kLoadLive, path), -1);
+  EXPECT_TRUE(declined) << "No is told apart from a file that cannot be read";
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(ui.questions[0], "The file is not for the drive family chosen (or none is chosen). Load it anyway?");
   expectUnchanged(before);
@@ -546,6 +642,7 @@ TEST_F(DataFileReaderTest, FileOfAnotherFamilyAsksFirst) {
   ui.answer = true;
   viewer.wViewFamily = 1;
   EXPECT_EQ(load(kLoadLive, path), 0);
+  EXPECT_FALSE(declined);
   EXPECT_EQ(ui.questions.size(), 2u);
   EXPECT_EQ(viewer.wViewFamily, 0) << "the model line names the file's family";
 

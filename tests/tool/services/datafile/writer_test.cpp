@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/support/sample_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/services/datafile/datafile_fixture.h"
 #include "tool/services/datafile/data_file_writer.h"
@@ -302,6 +306,7 @@ TEST_F(DataFileWriterTest, IoBlockDescribesAtMostBlocksZeroToSeven) {
 
 class DataFileSaveTest : public ::testing::Test {
  protected:
+  tev::testing::SampleTexts texts;  // the reasons come from the language tables
   tev::testing::TempDir dir;
   StringTextBuffer buffer{u"-- Tev09 series --\r\nTevJ6 ü\r\n"};
 };
@@ -348,6 +353,49 @@ TEST_F(DataFileSaveTest, FolderInTheWayFails) {
   EXPECT_EQ(wSaveBackupText(buffer, dir / "a.prm", &error), -1);
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a.prm"));
+}
+
+// The reason of a failed save is in the user's language, with the file's
+// path; the system's own reason stays as the system words it.
+TEST_F(DataFileSaveTest, FailureReasonsInTheUsersLanguage) {
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path()> arrange;  // the path to save to
+    std::optional<atomicfile::Stage> fault;
+    const char* english;
+    const char* japanese;
+  };
+  const Case cases[] = {
+      {"read-only",
+       [&] {
+         tev::testing::writeFixture(dir / "ro.prm", "keep me");
+         ::chmod((dir / "ro.prm").c_str(), 0444);
+         return dir / "ro.prm";
+       },
+       std::nullopt, "\" is read-only.", "」は読み取り専用です。"},
+      {"folder in the way",
+       [&] {
+         std::filesystem::create_directories(dir / "in the way.prm");
+         return dir / "in the way.prm";
+       },
+       std::nullopt, "\": a folder of that name is in the way.", "」に書き込めません: 同じ名前のフォルダがあります。"},
+      {"missing folder", [&] { return dir / "no such folder" / "a.prm"; }, std::nullopt,
+       "\" could not be written (No such file or directory).", "」を書き込めませんでした (No such file or directory)。"},
+      {"failed rename", [&] { return dir / "renamed.prm"; }, atomicfile::Stage::Rename, "\" could not be written (",
+       "」を書き込めませんでした ("},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = c.arrange();
+    for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+      texts.language = language;
+      std::optional<atomicfile::ScopedFault> fault;
+      if (c.fault) fault.emplace([stage = *c.fault](atomicfile::Stage s, const std::filesystem::path&) { return s != stage; });
+      std::string error;
+      EXPECT_EQ(wSaveBackupText(buffer, path, &error), -1) << c.name;
+      const std::string said = language == services::kLanguageEnglish ? c.english : c.japanese;
+      EXPECT_NE(error.find(path.string() + said), std::string::npos) << c.name << ": " << error;
+    }
+  }
 }
 
 TEST_F(DataFileSaveTest, FailedWriteKeepsTheOldFile) {

@@ -12,6 +12,7 @@
 
 #include "platform/codepage/code_page.h"
 #include "platform/codepage/utf.h"
+#include "tests/support/sample_texts.h"
 #include "tests/support/temp_dir.h"
 #include "tool/services/model/drive_model.h"
 
@@ -24,6 +25,7 @@ std::string toCp932(std::string_view utf8) {
 
 class PrmDefTest : public ::testing::Test {
  protected:
+  tev::testing::SampleTexts texts;  // the faults' descriptions come from the language tables
   DriveModel model;
   ParamList& params = model.params;
   tev::testing::TempDir dir;
@@ -155,6 +157,10 @@ TEST_F(PrmDefTest, FileSizeLimitsAndMissingFile) {
   EXPECT_EQ(load(dir.path() / "absent.DEF"), -1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages.back(), "File not found:( 0");
+  texts.language = services::kLanguageJapanese;
+  EXPECT_EQ(load(dir.path() / "absent.DEF"), -1);
+  EXPECT_EQ(messages.back(), "ファイルが見つかりません:( 0") << "the fault in the user's language";
+  texts.language = services::kLanguageEnglish;
 
   auto empty = dir.path() / "empty.DEF";
   std::ofstream(empty, std::ios::binary).flush();
