@@ -181,16 +181,23 @@ DriveJobRow sweepWithTestPositionLoop() {
           }};
 }
 
+// The servo tuning wizard, once it has read the drive and uploaded its
+// tables.
+void wizardReady(DriveJobsSuite& t, tuning::WizardWindow*& w) {
+  w = t.shown<tuning::WizardWindow>("frmSvWez");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
+                        DriveJobsSuite::kWaitMs));
+}
+
 // The servo tuning wizard's filter start (the recommended values: #98, #1
 // and the filters' defaults) by NEXT on page 0, caught after its second
 // write: it writes nothing after the cut.
 DriveJobRow wizardFilterStart() {
   return {"WizardFilterStart", "cmdServoWiz", "frmSvWez",
           [](DriveJobsSuite& t) {
-            auto* w = t.shown<tuning::WizardWindow>("frmSvWez");
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
-                                  DriveJobsSuite::kWaitMs));
+            tuning::WizardWindow* w = nullptr;
+            ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
             slowThenClick(t, w->controls().get<QPushButton>("cmdNext"));
           },
           [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
@@ -202,10 +209,8 @@ DriveJobRow wizardFilterStart() {
 DriveJobRow wizardTestRun() {
   return {"WizardTestRun", "cmdServoWiz", "frmSvWez",
           [](DriveJobsSuite& t) {
-            auto* w = t.shown<tuning::WizardWindow>("frmSvWez");
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
-                                  DriveJobsSuite::kWaitMs));
+            tuning::WizardWindow* w = nullptr;
+            ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
             const ui::ControlMap& c = w->controls();
             c.get<QRadioButton>("obInitFilter", 2)->click();  // keep the filters
             c.get<QPushButton>("cmdNext")->click();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -95,24 +96,22 @@ const PageJob kByHand{"Page0ByHand", kTextWorkFilterStart,
                         rig.model.cmdNextClick();
                       },
                       20};
+// Fills the page's boxes `rows` with `text`, then presses the page's write.
+template <std::size_t N>
+std::function<void(WizardRig&)> fillAndPress(const std::array<int, N>& rows, const char* text,
+                                             void (WizardModel::*press)()) {
+  return [&rows, text, press](WizardRig& rig) {
+    for (int row : rows) rig.model.boxText[static_cast<std::size_t>(row)] = text;
+    (rig.model.*press)();
+  };
+}
+
 const PageJob kPage2{"Page2", kTextWorkFraParams,
-                     [](WizardRig& rig) {
-                       for (int row : kFraRegistRows) rig.model.boxText[static_cast<std::size_t>(row)] = "35";
-                       rig.model.cmdFraParamRegistClick();
-                     },
-                     12};
+                     fillAndPress(kFraRegistRows, "35", &WizardModel::cmdFraParamRegistClick), 12};
 const PageJob kPage1{"Page1Detail", kTextWorkTuningParams,
-                     [](WizardRig& rig) {
-                       for (int row : kAutoRegistRows) rig.model.boxText[static_cast<std::size_t>(row)] = "5";
-                       rig.model.cmdAutoRegistClick();
-                     },
-                     53};
+                     fillAndPress(kAutoRegistRows, "5", &WizardModel::cmdAutoRegistClick), 53};
 const PageJob kPage3{"Page3FeedForward", kTextWorkFeedForward,
-                     [](WizardRig& rig) {
-                       for (int row : kEntryFFRows) rig.model.boxText[static_cast<std::size_t>(row)] = "50";
-                       rig.model.cmdEntryFFClick();
-                     },
-                     16};
+                     fillAndPress(kEntryFFRows, "50", &WizardModel::cmdEntryFFClick), 16};
 
 PageJob named(PageJob job, const char* name) {
   job.name = name;
