@@ -493,19 +493,7 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
 }
 
 
-// The sample data set's texts in English, bound while a test runs.
-struct EnglishTexts {
-  EnglishTexts() {
-    texts.language = &language;
-    services::loadTextTableFile(texts.lang, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/LANG.CSV");
-    services::loadTextTableFile(texts.msg, std::string(TEV_SAMPLE_DATA_DIR) + "/RES/MSG.CSV");
-    previous = services::bindTextTables(&texts);
-  }
-  ~EnglishTexts() { services::bindTextTables(previous); }
-  std::int32_t language = 1;
-  services::TextTables texts;
-  services::TextTables* previous = nullptr;
-};
+using tev::testing::SampleTexts;
 
 // Asked to end (Stop in the main window waits for it), a run ends before its
 // next write: the protected mode it opened is closed, nothing after that
@@ -513,7 +501,7 @@ struct EnglishTexts {
 // written and what not. Cut off by a forced close (the link lost), it
 // reports the same and what the drive may still hold.
 TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
-  const EnglishTexts english;
+  const SampleTexts english;
   struct Case {
     const char* name;
     const char* lastWrite;  // the write after which the run is asked to end
@@ -572,7 +560,7 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
 }
 
 TEST(RestoreRunTest, ARunCutOffByAForcedCloseSaysWhatTheDriveMayStillHold) {
-  const EnglishTexts english;
+  const SampleTexts english;
   for (const bool modeCloses : {true, false}) {
     SCOPED_TRACE(modeCloses ? "the mode closes" : "the drive is gone");
     ScriptedDrive drive;
