@@ -71,6 +71,9 @@ class FilterLink {
   virtual std::int32_t registParam() = 0;
   // Lets pending window events run once.
   virtual void pumpEvents() = 0;
+  // The program's link to the drive has failed and waits for its
+  // re-initialisation.
+  virtual bool linkLost() const { return false; }
 };
 
 // What the reading shows while it runs: the window's frame fmAll, the

@@ -155,16 +155,8 @@ void FilterTools::vEditAutoFilterSettings() {
   tuning::vEditAutoFilterSettings(udAutoFilterSettings, [this] { return view_.showServoConfig(); });
 }
 
-bool FilterTools::write(std::int32_t no) { return panel_.link().setParam(no, panel_.value(no)) == 0; }
-
-bool FilterTools::vRegistServoRigid(bool& wroteRigidity) {
-  panel_.setValue(kServoRigidParam, servoRigidLevel(panel_.value(kVelFreqParam)));
-  wroteRigidity = write(kServoRigidParam);
-  if (!wroteRigidity) return false;
-  return panel_.link().registParam() == 0;
-}
-
 bool FilterTools::vRegistFilter() {
+  if (registration_.running()) return false;
   panel_.vTextToParamTable();
   // The writes in their order; the first refused one ends them.
   std::vector<std::int32_t> writes;
@@ -174,11 +166,40 @@ bool FilterTools::vRegistFilter() {
     for (int box = first; box < end; ++box) writes.push_back(udFilterParamTable[static_cast<std::size_t>(box)].number);
   }
   writes.push_back(kFilterRegister);
-  if (!panel_.cbServoRigidAuto()) writes.push_back(kVelFreqParam);
-  bool written = std::all_of(writes.begin(), writes.end(), [this](std::int32_t no) { return write(no); });
-  bool stored = true;
-  if (written && panel_.cbServoRigidAuto()) stored = vRegistServoRigid(written);
-  panel_.vReadFilterParams();
+  // "Auto": #1 from #2, then the drive's non-volatile store.
+  const bool rigidAuto = panel_.cbServoRigidAuto();
+  if (rigidAuto) {
+    panel_.setValue(kServoRigidParam, servoRigidLevel(panel_.value(kVelFreqParam)));
+    writes.push_back(kServoRigidParam);
+  } else {
+    writes.push_back(kVelFreqParam);
+  }
+  std::vector<std::string> steps;
+  for (std::int32_t no : writes) steps.push_back(paramName(no));
+  if (rigidAuto) steps.push_back(services::csGetLangText(kTextStepStore));
+  FilterLink& link = panel_.link();
+  registration_.begin(services::csGetLangText(kTextWorkFilterRegist), std::move(steps),
+                      view_.holdDrive(kTextWorkFilterRegist));
+  for (std::int32_t no : writes) {
+    if (!registration_.next() || !registration_.result(link.setParam(no, panel_.value(no)), link.linkLost())) break;
+  }
+  if (rigidAuto && registration_.next()) registration_.result(link.registParam(), link.linkLost());
+  const ParamWriteRun::End end = registration_.end();
+  const bool written = registration_.wrote(writes.size());
+  // Cut off by a lost link (the window closes) or failed on it: the report
+  // says what the drive may hold; the window shows nothing more.
+  if (end == ParamWriteRun::End::LinkLost) {
+    registration_.finish();
+    return false;
+  }
+  const std::string told = registration_.finish();
+  const bool done = registration_.end() == ParamWriteRun::End::Done;
+  if (registration_.end() == ParamWriteRun::End::Interrupted) {
+    // Ended before its next write: no read-back now, the next use reads.
+    panel_.boReadFilterParam = 1;
+  } else {
+    panel_.vReadFilterParams();
+  }
   if (wizard && wizard->wizardVisible()) wizard->setBoUpdateFFT_Param();
   if (written) {
     data_.vClearFraData();
@@ -203,8 +224,8 @@ bool FilterTools::vRegistFilter() {
   cmdFilterRegistEnabled = false;
   if (onRegistered) onRegistered();
   changed();
-  if (!written || !stored) view_.showMessage(services::csGetMsgText(kMsgRegistFailed), kMbOk, caption);
-  return written && stored;
+  if (!told.empty()) view_.showMessage(told, kMbOk, caption);
+  return done;
 }
 
 }  // namespace tev::tuning

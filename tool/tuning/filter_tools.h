@@ -13,12 +13,16 @@
 // was.
 //
 // Registration writes the enabled filters, #98, then #1 with the drive's
-// non-volatile store ("Auto") or #2, and stops at the first refused write:
-// the store is then skipped, the parameters are read back, message 11 is
-// shown and the measurement is kept, without the simulated curve and with
-// nothing left to register. After a registration that went through
-// the measurement is discarded, since it no longer matches the drive.
-// UI thread only.
+// non-volatile store ("Auto") or #2, as a job that holds the program's drive
+// work (param_write_run.h). It stops at the first refused write: the store
+// is then skipped, the parameters are read back, the user is told what was
+// written and what not, and the measurement is kept, without the simulated
+// curve and with nothing left to register. Asked by the main window to end,
+// it ends before its next write without the read-back (the filter values are
+// read again before their next use) and reports what it wrote; cut off by a
+// lost link it reports what the drive may hold. Once every parameter write
+// went through the measurement is discarded, since it no longer matches the
+// drive. UI thread only.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +35,7 @@
 #include "tool/tuning/bode_plot.h"
 #include "tool/tuning/filter_panel.h"
 #include "tool/tuning/fra_record.h"
+#include "tool/tuning/param_write_run.h"
 
 namespace tev::tuning {
 
@@ -78,6 +83,12 @@ class FilterToolsView {
   virtual std::int32_t showServoConfig() = 0;
   // Enables, boxes or curves changed.
   virtual void stateChanged() {}
+  // The program's drive work held by a job named `workTextId` while it
+  // writes (none where no program runs).
+  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId) {
+    (void)workTextId;
+    return {};
+  }
 };
 
 // The servo tuning wizard as the registration sees it.
@@ -95,7 +106,6 @@ class FftParamWizard {
 inline constexpr std::string_view kErrRaw = "Err! Raw";
 inline constexpr std::string_view kErrApplied = "Err! Applied";
 inline constexpr std::int32_t kMsgAutoFilterFailed = 28;
-inline constexpr std::int32_t kMsgRegistFailed = 11;
 
 // udServoRigidTable: servo rigidity level and its velocity-loop frequency.
 struct ServoRigidEntry {
@@ -142,9 +152,12 @@ class FilterTools {
   void vEditAutoFilterSettings();
   // The registration; true when every write (and the store) went through.
   bool vRegistFilter();
-  // #1 from #2, written; true when the write and the store went through.
-  // `wroteRigidity` tells whether the write of #1 went through.
-  bool vRegistServoRigid(bool& wroteRigidity);
+  // The registration's job: running while it writes; how it ended and what
+  // it wrote.
+  const ParamWriteRun& registration() const { return registration_; }
+  // A forced close after a link failure cuts a running registration off: it
+  // reports what it wrote and writes nothing more.
+  void cutOff() { registration_.cutOff(); }
 
   // Called after a registration, whether it went through (the measurement
   // discarded) or was refused (the measurement kept), so that the rest of the
@@ -153,7 +166,6 @@ class FilterTools {
 
  private:
   void log(std::string_view header, const FilterSet& set);
-  bool write(std::int32_t no);
   void changed() { view_.stateChanged(); }
 
   FilterPanel& panel_;
@@ -164,6 +176,7 @@ class FilterTools {
   FilterToolsView& view_;
   std::vector<BodePoint> input_ = std::vector<BodePoint>(kFraRecords);
   std::vector<BodePoint> scratch_ = std::vector<BodePoint>(kFraRecords);
+  ParamWriteRun registration_;
 };
 
 }  // namespace tev::tuning

@@ -48,6 +48,9 @@ class FraLink {
   virtual void after(std::chrono::milliseconds delay, std::function<void()> step) = 0;
   // Waits `time` on the UI thread while window events run.
   virtual void wait(std::chrono::milliseconds time) = 0;
+  // The program's link to the drive has failed and waits for its
+  // re-initialisation.
+  virtual bool linkLost() const { return false; }
 };
 
 }  // namespace tev::tuning

@@ -1,10 +1,13 @@
 #include "tool/tuning/fra_measurement.h"
 
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/util/number_text.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/deflection_text.h"
 #include "tool/tuning/fra_calc.h"
+#include "tool/tuning/param_write_run.h"
 
 namespace tev::tuning {
 namespace {
@@ -103,12 +106,29 @@ void FraMeasurement::start() {
   link_->getParam(kPosFreqParam, wSavedPosFreq);
   std::vector<std::int32_t> values = posFreqStepValues(wSavedPosFreq, testValue(), kPosFreqSteps);
   const bool moves = !values.empty();
+  if (moves) {
+    // From the first step until #8 is back the drive work is held.
+    hold_ = view_.holdDrive(kTextWorkSweep, [this] { interruptSweep(); });
+    if (hold_.interrupted()) {
+      // The main window waits for the work to end: nothing starts.
+      hold_.end();
+      actionEnabled_ = true;
+      changed();
+      return;
+    }
+    jobActive_ = true;
+    cut_ = false;
+    streamLeft_ = false;
+    posFreqAway_ = true;
+    posFreqLast_ = wSavedPosFreq;
+  }
   forward_ = PosFreqSteps::start(link_, std::move(values), true,
                                  guarded([this, moves](PosFreqSteps::Outcome o) { forwardDone(o, moves); }));
   changed();
 }
 
 void FraMeasurement::forwardDone(PosFreqSteps::Outcome outcome, bool moved) {
+  if (forward_ && forward_->lastWritten()) posFreqLast_ = *forward_->lastWritten();
   if (outcome == PosFreqSteps::Outcome::Completed && !boClosing_) {
     requestSweep(moved);
     return;
@@ -134,10 +154,30 @@ void FraMeasurement::requestSweep(bool moved) {
   } else if (moved && link_->portOpen()) {
     // A refused START does not leave #8 at the test value.
     vMovePosFreqBack();
+  } else {
+    finishJob();
   }
   actionEnabled_ = true;
   applyEnables();
   changed();
+  // Asked to end while the start was being requested.
+  if (boAction_ && hold_.interrupted()) interruptSweep();
+}
+
+void FraMeasurement::interruptSweep() {
+  if (preparing()) {
+    cut_ = true;
+    forward_->cancel();
+    return;
+  }
+  if (!boAction_) return;  // only the step back runs: it ends by itself
+  cut_ = true;
+  stop();
+  if (boAction_) {
+    // The drive did not take the stop: #8 goes back all the same.
+    streamLeft_ = true;
+    vEndFraAction(0);
+  }
 }
 
 void FraMeasurement::stop() {
@@ -159,8 +199,12 @@ void FraMeasurement::vBeginFraAction() {
 
 void FraMeasurement::vEndFraAction(std::uint8_t action) {
   if (starting_) endedWhileStarting_ = true;
-  if (form_ == FraForm::Full && link_->portOpen()) vMovePosFreqBack();
   boAction_ = action;
+  if (form_ == FraForm::Full && link_->portOpen()) {
+    vMovePosFreqBack();
+  } else {
+    finishJob();
+  }
   applyEnables();
   if (form_ == FraForm::Full) {
     filterSimEnabled_ = true;
@@ -170,19 +214,69 @@ void FraMeasurement::vEndFraAction(std::uint8_t action) {
 }
 
 void FraMeasurement::vMovePosFreqBack() {
-  if (form_ != FraForm::Full || !cbPosFreq1) return;
+  if (form_ != FraForm::Full || !cbPosFreq1) return finishJob();
   if (back_ && back_->running()) return;  // already on its way to wSavedPosFreq
   std::int32_t current = 0;
-  link_->getParam(kPosFreqParam, current);
-  back_ = PosFreqSteps::start(link_, posFreqStepValues(current, wSavedPosFreq, kPosFreqSteps), false,
-                              guarded([this](PosFreqSteps::Outcome) { changed(); }));
+  if (link_->getParam(kPosFreqParam, current) == 0) posFreqLast_ = current;
+  std::vector<std::int32_t> values = posFreqStepValues(current, wSavedPosFreq, kPosFreqSteps);
+  if (values.empty()) {
+    // Nothing to step (a read that failed leaves #8 where it may be).
+    back_.reset();
+    finishJob();
+    return;
+  }
+  back_ = PosFreqSteps::start(link_, std::move(values), false,
+                              guarded([this](PosFreqSteps::Outcome) { backDone(); }));
+}
+
+void FraMeasurement::backDone() {
+  if (back_) {
+    if (back_->lastWritten()) posFreqLast_ = *back_->lastWritten();
+    posFreqAway_ = back_->lastWritten() != wSavedPosFreq;
+  }
+  changed();
+  finishJob();
+}
+
+void FraMeasurement::finishJob() {
+  if (!jobActive_ || boAction_ || starting_ || stepsRunning()) return;
+  jobActive_ = false;
+  const std::string posFreq = paramName(kPosFreqParam);
+  shell::WorkReport report;
+  report.work = services::csGetLangText(kTextWorkSweep);
+  if (posFreqAway_) {
+    report.notes.push_back(services::csGetMsgTextFilled(
+        kMsgMayStillHold, {posFreq, std::to_string(posFreqLast_), std::to_string(wSavedPosFreq)}));
+  } else if (cut_) {
+    report.notes.push_back(services::csGetMsgTextFilled(kMsgSetBack, {posFreq, std::to_string(wSavedPosFreq)}));
+  }
+  if (streamLeft_) report.notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
+  const bool left = posFreqAway_ || streamLeft_;
+  if (left && link_->linkLost()) {
+    hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
+  } else if (cut_ && hold_.interrupted()) {
+    hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report));
+  } else if (left) {
+    // A step back or a stop the drive did not take, in the window's own words.
+    std::string text;
+    for (const std::string& note : report.notes) text += (text.empty() ? "" : "\n") + note;
+    view_.showMessage(text, kButtonsOk, caption);
+  }
+  hold_.end();
 }
 
 void FraMeasurement::unload() {
   boClosing_ = true;
   if (preparing()) forward_->cancel();
   if (boAction_) stop();
+  if (boAction_ && jobActive_) {
+    // The stream could not be stopped (the link may be lost): #8 is stepped
+    // back where the drive can be reached, and the report says what is left.
+    streamLeft_ = true;
+    vEndFraAction(0);
+  }
   if (back_) back_->finish();
+  finishJob();
 }
 
 AmplitudeEntry FraMeasurement::txtDataLostFocus(int index, bool boAxisBusy) {

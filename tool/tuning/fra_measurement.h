@@ -16,6 +16,16 @@
 // idle steps #8 back while the port is open, and so does a refused START that
 // moved it.
 //
+// From the first forward step until #8 is back, the measurement holds the
+// program's drive work: Stop in the main window, its close and the port
+// changes wait for it. Asked to end, it stops the sweep (or the forward
+// steps) as STOP does, steps #8 back and reports that it was ended early and
+// where #8 stands. A stop the drive does not take still steps #8 back and says
+// that the drive's stream may still run. Cut off by a lost link (the
+// stream's stall fails the link), it reports what the drive may still hold:
+// #8 at its test value with the value before the measurement, and its
+// stream. A step back the drive does not take is told in the window.
+//
 // The model is the receiver of the sweep's stream (the window hands it the
 // router's calls). Records that arrive while the sweep's request is still
 // being made (the wrapper lets events run before it returns) are taken as
@@ -35,6 +45,7 @@
 #include "tool/tuning/fra_enables.h"
 #include "tool/tuning/fra_link.h"
 #include "tool/tuning/fra_record.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/tuning/pos_freq_steps.h"
 #include "tool/ui/drive_receiver.h"
 
@@ -66,6 +77,13 @@ class FraView {
   // The servo tuning wizard's window: whether it is visible, and its enable.
   virtual bool wizardVisible() const { return false; }
   virtual void setWizardEnabled(bool) {}
+  // The program's drive work held by a job named `workTextId`; `interrupt`
+  // asks it to end at its next step (none where no program runs).
+  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+    (void)workTextId;
+    (void)interrupt;
+    return {};
+  }
 };
 
 // The drawing of the measured series (the Bode plot).
@@ -121,6 +139,8 @@ class FraMeasurement : public ui::DriveReceiver {
   bool stepsRunning() const;
   // StopAction's test: a sweep runs or is being prepared.
   bool actionRunning() const { return boAction() || preparing(); }
+  // The #8 move with its sweep runs and holds the program's drive work.
+  bool holdsDrive() const { return jobActive_; }
 
   // --- procedures ---
   // The load's state: idle, default amplitudes, empty buffer.
@@ -164,6 +184,13 @@ class FraMeasurement : public ui::DriveReceiver {
   // The forward steps ended.
   void forwardDone(PosFreqSteps::Outcome outcome, bool moved);
   void requestSweep(bool moved);
+  // The main window asks the #8 move and its sweep to end.
+  void interruptSweep();
+  // The step back has ended.
+  void backDone();
+  // The #8 move and its sweep have ended: what is left is told and the drive
+  // work is released.
+  void finishJob();
   void applyEnables();
   void changed() { view_.stateChanged(); }
   void drawBoth(bool live);
@@ -188,6 +215,13 @@ class FraMeasurement : public ui::DriveReceiver {
   std::vector<ControlEnable> enables_;
   std::shared_ptr<PosFreqSteps> forward_;
   std::shared_ptr<PosFreqSteps> back_;
+  // The #8 move and its sweep as a job of the program's drive work.
+  shell::DriveWork::Hold hold_;
+  bool jobActive_ = false;
+  bool cut_ = false;             // the main window's request stopped the sweep or the forward steps
+  bool streamLeft_ = false;      // the stop of the stream was not taken
+  bool posFreqAway_ = false;     // #8 is not known to be back at wSavedPosFreq
+  std::int32_t posFreqLast_ = 0;  // the value of #8 last known
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -144,6 +144,8 @@ class FraWindow::ToolsView : public FilterToolsView {
   void appendLog(const std::string& text) override { inner_.appendLog(text); }
   std::int32_t showServoConfig() override { return inner_.showServoConfig(); }
   void stateChanged() override { changed_(); }
+  shell::DriveWork::Hold holdDrive(std::int32_t workTextId) override { return hold_(workTextId); }
+  std::function<shell::DriveWork::Hold(std::int32_t)> hold_;
 
  private:
   WindowFilterToolsView inner_;
@@ -177,6 +179,7 @@ FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
   panelView_->show();
   toolsView_ = std::make_unique<ToolsView>(this, c.get<QPlainTextEdit>("txtFilterMsg"), context.settings.wCorp,
                                            [this] { showToolEnables(); });
+  toolsView_->hold_ = [this](std::int32_t workTextId) { return holdDrive(workTextId, {}); };
   library_ = std::make_unique<BoundFilterLibrary>();
   windows::KeySource& keys = context.keySource ? *context.keySource : static_cast<windows::KeySource&>(noKeys_);
   tools_ = std::make_unique<FilterTools>(*panel_, measurement_->data(), plot_, *library_, keys, *toolsView_);
@@ -254,6 +257,8 @@ void FraWindow::connectControls() {
   onClick("cmdFilterRegist", [this] {
     tools_->wizard = dynamic_cast<FftParamWizard*>(wizard());
     tools_->vRegistFilter();
+    // A close asked for while the registration wrote comes now.
+    if (closeAfterWork_ && !closing()) close();
   });
   onClick("cmdLogClr", [this] { log()->clear(); });
   onClick("CommandButton1", [this] { tools_->vCalcRawWave(); });
@@ -373,7 +378,16 @@ void FraWindow::firstActivate() {
   if (ui::MenuHost* host = ui::menuHost()) host->UnlockMenu(this);
 }
 
+bool FraWindow::queryUnload() {
+  // A registration ends its writes before the window goes: the close comes
+  // again once it has ended. A forced close (after a lost link) cuts it off.
+  if (closeForced() || !tools_->registration().running()) return FraWindowBase::queryUnload();
+  closeAfterWork_ = true;
+  return false;
+}
+
 void FraWindow::unloading() {
+  tools_->cutOff();
   FraWindowBase::unloading();
   services::vSaveWindowRect(this, context_.settings.udWindowRects, static_cast<std::int32_t>(services::WindowSlot::FFT));
   ui::WindowList::instance().remove(this);

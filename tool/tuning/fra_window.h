@@ -85,6 +85,7 @@ class FraWindow : public FraWindowBase {
 
  protected:
   void firstActivate() override;
+  bool queryUnload() override;
   void unloading() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showState() override;
@@ -113,6 +114,8 @@ class FraWindow : public FraWindowBase {
 
   bool online_ = false;
   bool enablesForced_ = false;
+  // A close asked for while a job of the window wrote.
+  bool closeAfterWork_ = false;
   std::unique_ptr<ProgramFilterLink> filterLink_;
   std::unique_ptr<ProgramFilterBusy> busy_;
   std::unique_ptr<FilterPanel> panel_;

@@ -119,6 +119,11 @@ void FraWindowBase::showState() {
 
 void FraWindowBase::stateChanged() { showState(); }
 
+shell::DriveWork::Hold FraWindowBase::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+  return context_.driveWork.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
+                                  std::move(interrupt));
+}
+
 void FraWindowBase::drawBothInFull() {
   plot_.vDrawMeasuredWave(kMagChart, false);
   plot_.vDrawMeasuredWave(kPhaseChart, false);

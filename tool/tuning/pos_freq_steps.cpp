@@ -51,6 +51,11 @@ std::shared_ptr<PosFreqSteps> PosFreqSteps::start(std::shared_ptr<FraLink> link,
 bool PosFreqSteps::writeNext() {
   const std::int32_t value = values_[next_++];
   const std::int32_t result = link_->setParam(kPosFreqParam, value);
+  if (result == 0) {
+    lastWritten_ = value;
+  } else {
+    allTaken_ = false;
+  }
   if (result != 0 && stopAtRefusal_) {
     end(Outcome::Refused);
     return false;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tool/tuning/fra_link.h"
@@ -45,6 +46,10 @@ class PosFreqSteps : public std::enable_shared_from_this<PosFreqSteps> {
                                              bool stopAtRefusal, Done done);
 
   bool running() const { return running_; }
+  // The last value the drive took, if any; whether it took every value
+  // written so far.
+  std::optional<std::int32_t> lastWritten() const { return lastWritten_; }
+  bool allTaken() const { return allTaken_; }
   void cancel();
   void finish();
 
@@ -64,6 +69,8 @@ class PosFreqSteps : public std::enable_shared_from_this<PosFreqSteps> {
   bool stopAtRefusal_ = false;
   Done done_;
   std::size_t next_ = 0;
+  std::optional<std::int32_t> lastWritten_;
+  bool allTaken_ = true;
   bool running_ = true;
   bool finishing_ = false;
   std::uint64_t generation_ = 0;  // a pending timer of an earlier phase does nothing

@@ -23,6 +23,8 @@ std::int32_t ProgramFilterLink::registParam() { return context_.wrappers.wAmpReg
 
 void ProgramFilterLink::pumpEvents() { services::pumpEvents(); }
 
+bool ProgramFilterLink::linkLost() const { return context_.connection.boReinitNeeded; }
+
 ProgramFilterBusy::ProgramFilterBusy(shell::ProgramContext& context, QWidget* window, QWidget* frame)
     : window_(window), frame_(frame), progress_(context.commonWindows, window) {}
 

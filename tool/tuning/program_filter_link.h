@@ -28,6 +28,7 @@ class ProgramFilterLink : public FilterLink {
   std::int32_t setParam(std::int32_t no, std::int32_t value) override;
   std::int32_t registParam() override;
   void pumpEvents() override;
+  bool linkLost() const override;
 
  private:
   std::int32_t channel() const;

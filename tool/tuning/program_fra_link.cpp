@@ -60,6 +60,8 @@ void ProgramFraLink::after(std::chrono::milliseconds delay, std::function<void()
 
 void ProgramFraLink::wait(std::chrono::milliseconds time) { shell::waitPumping(time); }
 
+bool ProgramFraLink::linkLost() const { return context_.connection.boReinitNeeded; }
+
 std::shared_ptr<FraLink> makeProgramFraLink(shell::ProgramContext& context) {
   return std::make_shared<ProgramFraLink>(context);
 }

@@ -31,6 +31,7 @@ class ProgramFraLink : public FraLink {
   void pumpEvents() override;
   void after(std::chrono::milliseconds delay, std::function<void()> step) override;
   void wait(std::chrono::milliseconds time) override;
+  bool linkLost() const override;
 
  private:
   std::int32_t channel() const;

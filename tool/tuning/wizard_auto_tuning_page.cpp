@@ -28,6 +28,8 @@ void WizardModel::operationRightSwitchClick() {
     return;
   }
   boAuthRS = !onLink;
+  rightTaken_ = boAuthRS;
+  updateDriveHold();
   cmdSirialTextId = boAuthRS ? kTextReleaseRight : kTextTakeRight;
   cmdServoEnabled = boAuthRS;
   vEnableMoveButtons();
@@ -50,7 +52,11 @@ void WizardModel::cmdServoClick() {
 
 void WizardModel::cmdMoveStartClick() {
   boCmdError = false;
-  if (link_.moveStart(kTuningTable) != 0) boCmdError = true;
+  if (link_.moveStart(kTuningTable) != 0) {
+    boCmdError = true;
+  } else {
+    motionStarted();
+  }
   timers_.start(WizardTimer::Status);
   changed();
 }
@@ -64,11 +70,10 @@ void WizardModel::cmdErrorResetClick() {
 }
 
 void WizardModel::cmdAutoRegistClick() {
-  for (int row : kAutoRegistRows) {
-    if (unloaded_) return;
-    writeBox(row, false);
-  }
-  vReadTuningParams();
+  if (pageWrite_.running()) return;
+  std::vector<PageWrite> writes;
+  for (int row : kAutoRegistRows) writes.push_back(boxWrite(row, false));
+  runPageWrites(kTextWorkTuningParams, writes, [this] { vReadTuningParams(); });
 }
 
 void WizardModel::chkAutoMoreDetailsClick(bool checked) {
@@ -136,12 +141,13 @@ void WizardModel::vPlaceAdvice() {
 }
 
 void WizardModel::vWriteEEPROM() {
+  if (pageWrite_.running()) return;
   view_.writeStart(3);
   link_.pumpEvents();
   view_.writeLabel(std::string(kWriting));
   view_.writeValue(1);
   link_.pumpEvents();
-  if (link_.registParam() != 0) {
+  if (heldCall(kTextWorkEeprom, [this] { return link_.registParam(); }) != 0) {
     view_.writeValue(2);
     view_.writeLabel(std::string(kWriting) + "NG");
     view_.writeFailed();

@@ -22,11 +22,10 @@ void WizardModel::vShowTableName(int row) {
 }
 
 void WizardModel::cmdEntryFFClick() {
-  for (int row : kEntryFFRows) {
-    if (unloaded_) return;
-    writeBox(row, true);
-  }
-  vReadFFParams();
+  if (pageWrite_.running()) return;
+  std::vector<PageWrite> writes;
+  for (int row : kEntryFFRows) writes.push_back(boxWrite(row, true));
+  runPageWrites(kTextWorkFeedForward, writes, [this] { vReadFFParams(); });
 }
 
 void WizardModel::cmdTableSettingClick(int row) {
@@ -40,7 +39,11 @@ void WizardModel::cmdTableSettingClick(int row) {
 
 void WizardModel::cmdTableExecClick(int row) {
   boCmdError = false;
-  if (link_.moveStart(static_cast<std::int16_t>(cmbTableNo.at(static_cast<std::size_t>(row)))) != 0) boCmdError = true;
+  if (link_.moveStart(static_cast<std::int16_t>(cmbTableNo.at(static_cast<std::size_t>(row)))) != 0) {
+    boCmdError = true;
+  } else {
+    motionStarted();
+  }
   changed();
 }
 

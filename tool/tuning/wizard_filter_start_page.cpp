@@ -26,46 +26,54 @@ void WizardModel::obInitFilterClick(FilterStart choice) {
   changed();
 }
 
-void WizardModel::vApplyFilterChoice() {
+bool WizardModel::vApplyFilterChoice() {
   switch (obInitFilter) {
-    case FilterStart::Recommended: vApplyRecommended(); break;
-    case FilterStart::ByHand: vApplyManualFilters(); break;
+    case FilterStart::Recommended: return vApplyRecommended();
+    case FilterStart::ByHand: return vApplyManualFilters();
     case FilterStart::Keep: break;
   }
+  return true;
 }
 
-bool WizardModel::boWriteDefault(std::int32_t no) {
-  std::int32_t value = 0;
-  if (!paramDefault || !paramDefault(no, value)) return false;
-  if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
-  return link_.setParam(no, value) == 0;
-}
-
-void WizardModel::vApplyRecommended() {
-  writeValue(kFilterRegister, values_.valueOf(kFilterRegister) & kFilterBitsCleared);
-  if (unloaded_) return;
-  writeValue(kServoRigidParam, kRecommendedRigidity);
+bool WizardModel::vApplyRecommended() {
+  if (pageWrite_.running()) return false;
+  // The filters off first: a refusal there ends the job before any filter
+  // value changes under an enabled filter. With the filters off, a refused
+  // rigidity or default leaves the others sound. A parameter without a
+  // default keeps its value.
+  std::vector<PageWrite> writes{
+      {kFilterRegister, values_.valueOf(kFilterRegister) & kFilterBitsCleared, true, ParamWriteRun::OnRefusal::Stop},
+      {kServoRigidParam, kRecommendedRigidity}};
   for (std::int32_t no : kRecommendedDefaults) {
-    if (unloaded_) return;
-    boWriteDefault(no);
+    std::int32_t value = 0;
+    if (paramDefault && paramDefault(no, value)) {
+      writes.push_back({no, value});
+    } else {
+      writes.push_back({no, std::nullopt});
+    }
   }
-  vReadAllParams();
+  return runPageWrites(kTextWorkFilterStart, writes, [this] { vReadAllParams(); });
 }
 
-void WizardModel::vApplyManualFilters() {
-  if (chkFilter[4]) writeBox(kDataBoxRows[7], true);
+bool WizardModel::vApplyManualFilters() {
+  if (pageWrite_.running()) return false;
+  // Every write stops the job at a refusal: the enables come last and
+  // must not switch on a filter whose values the drive did not take.
+  std::vector<PageWrite> writes;
+  if (chkFilter[4]) writes.push_back(boxWrite(kDataBoxRows[7], true));
   const std::int32_t cleared = values_.valueOf(kFilterRegister) & kFilterBitsCleared;
   if (model::ParamValue* entry = values_.valueFor(kFilterRegister)) entry->wValue = cleared;
   std::int32_t collected = 0;
-  for (int group = 0; group < kFilterCount && !unloaded_; ++group) {
+  for (int group = 0; group < kFilterCount; ++group) {
     if (!chkFilter[static_cast<std::size_t>(group)]) continue;
     collected |= kFilterEnableBits[static_cast<std::size_t>(group)];
     const auto& boxes = kGroupBoxes[static_cast<std::size_t>(group)];
-    for (int k = boxes[0]; k < boxes[1] && !unloaded_; ++k) writeBox(kDataBoxRows[static_cast<std::size_t>(k)], true);
+    for (int k = boxes[0]; k < boxes[1]; ++k) writes.push_back(boxWrite(kDataBoxRows[static_cast<std::size_t>(k)], true));
   }
-  if (unloaded_) return;
-  writeValue(kFilterRegister, cleared | collected);
-  vReadAllParams();
+  // The enables last: a refused filter value leaves #98 as it was.
+  writes.push_back({kFilterRegister, cleared | collected});
+  for (PageWrite& w : writes) w.onRefusal = ParamWriteRun::OnRefusal::Stop;
+  return runPageWrites(kTextWorkFilterStart, writes, [this] { vReadAllParams(); });
 }
 
 }  // namespace tev::tuning

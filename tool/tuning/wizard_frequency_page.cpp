@@ -14,18 +14,18 @@ void WizardModel::cbTechnicalClick(bool checked) {
 }
 
 void WizardModel::cmdFraParamRegistClick() {
-  for (int row : kFraRegistRows) {
-    if (unloaded_) return;
-    writeBox(row, true);
-  }
-  vReadFraParams();
+  if (pageWrite_.running()) return;
+  std::vector<PageWrite> writes;
+  for (int row : kFraRegistRows) writes.push_back(boxWrite(row, true));
+  runPageWrites(kTextWorkFraParams, writes, [this] { vReadFraParams(); });
 }
 
 void WizardModel::cmdAutoLimitClick() {
-  if (link_.adjustLimit() != 0) {
-    if (unloaded_) return;
-    view_.plainMessage(kCantExecute);
-  }
+  if (pageWrite_.running()) return;
+  const std::int32_t result = heldCall(kTextWorkLimiter, [this] { return link_.adjustLimit(); });
+  // A lost link is told by the main window; the wizard closes.
+  if (unloaded_ || pageWrite_.end() == ParamWriteRun::End::LinkLost) return;
+  if (result != 0) view_.plainMessage(kCantExecute);
   vReadFraParams();
 }
 

@@ -1,6 +1,21 @@
 #include "tool/tuning/wizard_model.h"
 
+#include <utility>
+
+#include "tool/services/lang/language.h"
+#include "tool/shell/common/work_report.h"
+
 namespace tev::tuning {
+namespace {
+
+// Sentences one a line.
+std::string lines(const std::vector<std::string>& sentences) {
+  std::string text;
+  for (const std::string& line : sentences) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
 
 WizardModel::WizardModel(model::ValueTables& values, model::TableModel& tables, WizardLink& link, WizardView& view,
                          FilterBusyView& busy, WizardTimers& timers)
@@ -36,7 +51,11 @@ void WizardModel::firstActivate() {
     boAuthRS = true;
   } else if (view_.showMessage(kMsgTakeRight, kButtonsYesNoQuestion) == kAnswerYesButton) {
     if (unloaded_) return;
-    if (link_.changeMode(kAuthRs) == 0) boAuthRS = true;
+    if (link_.changeMode(kAuthRs) == 0) {
+      boAuthRS = true;
+      rightTaken_ = true;
+      updateDriveHold();
+    }
   }
   if (unloaded_) return;
   changed();
@@ -57,6 +76,11 @@ void WizardModel::activateAgain() {
 
 bool WizardModel::queryUnload(bool forced) {
   if (forced) return true;
+  // A page write ends first; the close comes again after it.
+  if (pageWrite_.running()) {
+    closeAfterEnding_ = true;
+    return false;
+  }
   if (view_.windowShown(kFraWindowName)) {
     view_.showMessage(kMsgCloseFra, 0);
     return false;
@@ -65,19 +89,159 @@ bool WizardModel::queryUnload(bool forced) {
     view_.showMessage(kMsgCloseScope, 0);
     return false;
   }
+  if (ending_) {
+    closeAfterEnding_ = true;
+    return false;
+  }
+  // A motion the wizard started is stopped before the wizard goes, and the
+  // right it took goes back to the controller.
+  if (motionMayRun_) {
+    startEnding(true);
+    return false;
+  }
+  if (rightTaken_) {
+    std::vector<std::string> left;
+    releaseDrive(false, left);
+    if (!left.empty()) view_.showText(lines(left));
+  }
   return true;
 }
 
-void WizardModel::unload() {
+void WizardModel::unload(bool forced) {
   unloaded_ = true;
   timers_.stop(WizardTimer::Status);
   timers_.stop(WizardTimer::Advice);
+  timers_.stop(WizardTimer::Motion);
   if (uploadRunning_) {
     uploadRunning_ = false;
     busy_.closeProgress();
     busy_.setPointer(kPointerDefault);
   }
+  uploadHold_.end();
   boTableReading = false;
+  if (forced) pageWrite_.cutOff();
+  if (!driveHold_.active()) return;
+  // Cut off (after a lost link): what the drive may still hold.
+  std::vector<std::string> notes;
+  if (motionMayRun_) notes.push_back(services::csGetMsgText(kMsgMotionMayRun));
+  if (rightTaken_) notes.push_back(services::csGetMsgText(kMsgRightMayBeHeld));
+  motionMayRun_ = false;
+  rightTaken_ = false;
+  driveHold_.report(shell::workReportText(link_.linkLost() ? shell::WorkEnd::LinkLost : shell::WorkEnd::Interrupted,
+                                          {services::csGetLangText(kTextWorkWizard), {}, {}, notes}));
+  driveHold_.end();
+}
+
+// --- the drive work of the right and the motion -----------------------------------
+
+
+void WizardModel::updateDriveHold() {
+  if (unloaded_ || ending_) return;
+  const bool holds = rightTaken_ || motionMayRun_;
+  if (holds && !driveHold_.active()) {
+    driveHold_ = view_.holdDrive(kTextWorkWizard, [this] { startEnding(false); });
+    // An action that waits for the drive work already: the wizard lets go
+    // at once.
+    if (driveHold_.interrupted()) startEnding(false);
+  } else if (!holds && driveHold_.active()) {
+    driveHold_.end();
+  }
+}
+
+void WizardModel::motionStarted() {
+  motionMayRun_ = true;
+  quietReads_ = 0;
+  timers_.start(WizardTimer::Motion);
+  updateDriveHold();
+}
+
+void WizardModel::noteMotion(std::uint32_t status) {
+  if (!motionMayRun_) return;
+  if ((status & kStatusMotion) != 0) {
+    quietReads_ = 0;
+    return;
+  }
+  if (++quietReads_ < kQuietReads) return;
+  motionMayRun_ = false;
+  updateDriveHold();
+}
+
+void WizardModel::timMotionTick() {
+  timers_.stop(WizardTimer::Motion);
+  if (unloaded_) return;
+  link_.readStatus1();
+  if (unloaded_) return;
+  noteMotion(link_.status1());
+  if (ending_) {
+    ++endingReads_;
+    continueEnding();
+    return;
+  }
+  if (motionMayRun_) timers_.start(WizardTimer::Motion);
+}
+
+void WizardModel::startEnding(bool forClose) {
+  if (forClose) closeAfterEnding_ = true;
+  if (ending_ || unloaded_) return;
+  ending_ = true;
+  endingForClose_ = forClose;
+  endingReads_ = 0;
+  stopSent_ = false;
+  if (motionMayRun_) {
+    // As the emergency stop does; the watch then waits for the motion's end.
+    stopSent_ = true;
+    boCmdError = link_.moveAbort() != 0;
+    if (unloaded_) return;
+    quietReads_ = 0;
+    changed();
+    timers_.start(WizardTimer::Motion);
+    return;
+  }
+  continueEnding();
+}
+
+void WizardModel::continueEnding() {
+  if (motionMayRun_ && endingReads_ < kStopWaitReads) {
+    timers_.start(WizardTimer::Motion);
+    return;
+  }
+  std::vector<std::string> left;
+  const std::vector<std::string> notes = releaseDrive(stopSent_, left);
+  ending_ = false;
+  if (endingForClose_) {
+    // The user's own close: only what is left is told.
+    if (!left.empty()) view_.showText(lines(left));
+  } else {
+    driveHold_.report(shell::workReportText(shell::WorkEnd::Interrupted,
+                                            {services::csGetLangText(kTextWorkWizard), {}, {}, notes}));
+  }
+  driveHold_.end();
+  changed();
+  if (std::exchange(closeAfterEnding_, false) && !unloaded_) view_.closeWindow();
+}
+
+std::vector<std::string> WizardModel::releaseDrive(bool stopSent, std::vector<std::string>& left) {
+  std::vector<std::string> notes;
+  const auto tell = [&](std::int32_t message, bool isLeft) {
+    notes.push_back(services::csGetMsgText(message));
+    if (isLeft) left.push_back(notes.back());
+  };
+  if (stopSent) tell(motionMayRun_ ? kMsgMotionMayRun : kMsgMotionStopped, motionMayRun_);
+  if (rightTaken_) {
+    if (link_.changeMode(kAuthPlc) == 0) {
+      boAuthRS = false;
+      cmdSirialTextId = kTextTakeRight;
+      cmdServoEnabled = false;
+      tell(kMsgRightGivenBack, false);
+    } else {
+      tell(kMsgRightMayBeHeld, true);
+    }
+  }
+  // What is left was told: the wizard holds the drive no more.
+  rightTaken_ = false;
+  motionMayRun_ = false;
+  if (!ending_) driveHold_.end();
+  return notes;
 }
 
 // --- page flow ------------------------------------------------------------------
@@ -107,8 +271,8 @@ void WizardModel::vShowPage() {
 
 void WizardModel::cmdNextClick() {
   if (wPage == 0) {
-    vApplyFilterChoice();
-    if (unloaded_) return;
+    const bool applied = vApplyFilterChoice();
+    if (unloaded_ || !applied) return;
   }
   if (wPage == 3) {
     view_.closeWindow();

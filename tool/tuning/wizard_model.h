@@ -13,6 +13,23 @@
 // Reads and writes are synchronous link calls that let window events run
 // between items: a timer tick or a click may arrive in the middle. A full
 // read asked for while another read runs is done once that read has ended.
+//
+// What the wizard does to the drive holds the program's drive work, so that
+// Stop in the main window, its close and the port changes wait for it:
+//   - a page's writes run as one job (param_write_run.h): they stop at the
+//     first write the drive refuses (then the page reads back what the drive
+//     holds, tells what was written and what not, and NEXT stays on page 0),
+//     and at their next write when the main window asks them to end;
+//   - the EEPROM write, the limiter adjustment and the table upload hold the
+//     work until they have ended;
+//   - the operation right the wizard took and a motion it started (the
+//     tuning move, a test run of page 3) hold it until the right is given
+//     back and the motion has ended, which the motion watch follows. Asked
+//     to end, and at the wizard's own close, the wizard first stops its
+//     motion as its emergency stop does, waits until the drive shows it
+//     ended, and gives the operation right back to the controller; the main
+//     window is told what was stopped and given back, or what may still run.
+// A forced close after a lost link reports what the drive may still hold.
 // UI thread only.
 //
 // The binding table is wizard_binding.h, what the model needs of its
@@ -24,6 +41,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +50,7 @@
 #include "tool/services/model/table_model.h"
 #include "tool/services/model/value_tables.h"
 #include "tool/tuning/filter_panel.h"
+#include "tool/tuning/param_write_run.h"
 #include "tool/tuning/wizard_binding.h"
 #include "tool/tuning/wizard_ports.h"
 #include "tool/ui/drive_receiver.h"
@@ -68,6 +87,13 @@ inline constexpr std::int32_t kAuthPlc = 1;
 inline constexpr std::uint32_t kStatusAuthRs = 0x4;
 inline constexpr std::uint32_t kStatusServoOn = 0x200;
 inline constexpr std::uint32_t kStatusRunning = 0x1000;
+// Bits 10 to 12: the axis moves, jogs or runs an operation.
+inline constexpr std::uint32_t kStatusMotion = 0x400 | 0x800 | 0x1000;
+// Status reads in a row without motion after which a started motion has ended.
+inline constexpr int kQuietReads = 2;
+// The motion watch's reads after an emergency stop before the wizard gives up
+// waiting for the motion's end.
+inline constexpr int kStopWaitReads = 40;
 inline constexpr std::uint32_t kStatusAlarm = 0x80000;
 inline constexpr std::uint32_t kStatus2MainPower = 0x1;
 // Messages (a write the drive did not accept is shell::kMsgWriteRefused, the
@@ -150,11 +176,27 @@ class WizardModel {
   // Every later activation.
   void activateAgain();
   // The close rules: false keeps the window open (message 32 or 33). The
-  // program's forced close passes without them.
+  // program's forced close passes without them. A close while a page write
+  // runs, or while a motion the wizard started may run, comes again once the
+  // write has ended or the motion was stopped; the operation right the
+  // wizard took goes back to the controller before it closes.
   bool queryUnload(bool forced = false);
-  // The close went through: the timers stop and nothing runs afterwards.
-  void unload();
+  // The close went through: the timers stop and nothing runs afterwards. A
+  // forced close (after a lost link) cuts a running page write off and
+  // reports what the drive may still hold.
+  void unload(bool forced = false);
   bool unloaded() const { return unloaded_; }
+
+  // --- the drive work ---
+  // A page's writes as a job: running, how they ended, what they wrote.
+  const ParamWriteRun& pageWrite() const { return pageWrite_; }
+  // The wizard took the operation right; a motion it started may run.
+  bool rightTaken() const { return rightTaken_; }
+  bool motionMayRun() const { return motionMayRun_; }
+  // The right or a motion holds the program's drive work.
+  bool holdsDrive() const { return driveHold_.active(); }
+  // The motion watch's tick.
+  void timMotionTick();
 
   // --- buttons ---
   void cmdNextClick();
@@ -172,11 +214,11 @@ class WizardModel {
   // boGetParamDefault of the drive-type definition: true with the default.
   std::function<bool(std::int32_t no, std::int32_t& value)> paramDefault;
   void obInitFilterClick(FilterStart choice);
-  // Applied by NEXT on page 0 before page 1 shows.
-  void vApplyFilterChoice();
-  bool boWriteDefault(std::int32_t no);
-  void vApplyRecommended();
-  void vApplyManualFilters();
+  // Applied by NEXT on page 0 before page 1 shows: false keeps page 0 (a
+  // write the drive refused, or the writes ended early).
+  bool vApplyFilterChoice();
+  bool vApplyRecommended();
+  bool vApplyManualFilters();
 
   // --- page 1 ---
   // cmdSirial, the operation-right switch: the right moves between the serial
@@ -250,10 +292,40 @@ class WizardModel {
   void changed() { view_.stateChanged(); }
 
  private:
+  // One write of a page's job: the parameter, its value (none: nothing to
+  // write, no step of the job) and whether the value table takes it first.
+  struct PageWrite {
+    std::int32_t no;
+    std::optional<std::int32_t> value;
+    bool store = true;
+    // A refusal leaves the other writes sound: the job goes on.
+    ParamWriteRun::OnRefusal onRefusal = ParamWriteRun::OnRefusal::GoOn;
+  };
+  // The write of a bound row's box: no value when its text is not a whole
+  // number.
+  PageWrite boxWrite(int row, bool store) const;
+  // A page's writes as the job `workTextId`, then `reread` (not after an end
+  // asked for or a lost link) and the message of a refusal. True when every
+  // write was tried (some may have been refused and told).
+  bool runPageWrites(std::int32_t workTextId, const std::vector<PageWrite>& writes,
+                     const std::function<void()>& reread);
+  // A single drive call that holds the drive work while it runs: its result.
+  std::int32_t heldCall(std::int32_t workTextId, const std::function<std::int32_t()>& call);
+  // The right or a motion began or ended: the drive work follows.
+  void updateDriveHold();
+  // A motion the wizard started was accepted.
+  void motionStarted();
+  // A status word seen by the motion watch.
+  void noteMotion(std::uint32_t status);
+  // The main window (or the wizard's close) asks the wizard to let the drive
+  // go: its motion stopped, then the right given back.
+  void startEnding(bool forClose);
+  void continueEnding();
+  // Gives the right the wizard took back and lets the drive go: the
+  // sentences of what was stopped and given back, with those of what may be
+  // left also in `left`.
+  std::vector<std::string> releaseDrive(bool stopSent, std::vector<std::string>& left);
   void readPartial(std::span<const int> rows);
-  // A page write of a box: nothing when its text is not a whole number.
-  void writeBox(int row, bool storeValue);
-  void writeValue(std::int32_t no, std::int32_t value);
   void beginRead(std::int32_t max);
   void endRead();
   void vEndTableUpload();
@@ -270,6 +342,17 @@ class WizardModel {
   bool uploadRunning_ = false;
   std::int32_t uploadValue_ = 0;
   bool unloaded_ = false;
+  ParamWriteRun pageWrite_;
+  shell::DriveWork::Hold uploadHold_;
+  shell::DriveWork::Hold driveHold_;
+  bool rightTaken_ = false;
+  bool motionMayRun_ = false;
+  int quietReads_ = 0;
+  bool ending_ = false;
+  bool endingForClose_ = false;
+  bool closeAfterEnding_ = false;
+  bool stopSent_ = false;
+  int endingReads_ = 0;
 };
 
 }  // namespace tev::tuning

@@ -3,14 +3,21 @@
 // timers, the drive on the channel in use and the window that shows it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "tool/shell/context/drive_work.h"
+
 namespace tev::tuning {
 
-enum class WizardTimer { Status, Advice };
+// Status: the status poll of page 1; Advice: the advice arrow's animation;
+// Motion: the watch of a motion the wizard started, until it has ended.
+enum class WizardTimer { Status, Advice, Motion };
+inline constexpr int kWizardTimers = 3;
 inline constexpr int kStatusIntervalMs = 500;
 inline constexpr int kAdviceIntervalMs = 100;
+inline constexpr int kMotionIntervalMs = 250;
 
 class WizardTimers {
  public:
@@ -57,6 +64,11 @@ class WizardView {
   virtual void stateChanged() = 0;
   // The program's message box with the default title: the button code.
   virtual std::int32_t showMessage(std::int32_t id, std::int32_t buttons) = 0;
+  // The same with a text built by the wizard (OK only).
+  virtual void showText(const std::string& text) = 0;
+  // The program's drive work held by a job of the wizard named `workTextId`;
+  // `interrupt` asks it to end at its next step.
+  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) = 0;
   // The plain message box, OK only.
   virtual void plainMessage(std::string_view text) = 0;
   // Whether the window of that name is loaded and visible.

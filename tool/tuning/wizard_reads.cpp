@@ -1,7 +1,11 @@
 #include "tool/tuning/wizard_model.h"
 
+#include <utility>
+
+#include "tool/services/lang/language.h"
+
 // The wizard's bound rows: their boxes, their reads with the progress window
-// and their writes; and the operation-table upload.
+// and their writes as jobs of the drive work; and the operation-table upload.
 
 namespace tev::tuning {
 
@@ -19,20 +23,53 @@ void WizardModel::showValue(int row, std::int32_t value) {
   boxText[static_cast<std::size_t>(row)] = std::to_string(value);
 }
 
-void WizardModel::writeValue(std::int32_t no, std::int32_t value) {
-  if (model::ParamValue* entry = values_.valueFor(no)) entry->wValue = value;
-  link_.setParam(no, value);
+WizardModel::PageWrite WizardModel::boxWrite(int row, bool store) const {
+  return {udParamBind[static_cast<std::size_t>(row)].number, boxWholeNumber(boxText[static_cast<std::size_t>(row)]),
+          store};
 }
 
-void WizardModel::writeBox(int row, bool storeValue) {
-  const std::int32_t no = udParamBind[static_cast<std::size_t>(row)].number;
-  const std::optional<std::int32_t> value = boxWholeNumber(boxText[static_cast<std::size_t>(row)]);
-  if (!value) return;
-  if (storeValue) {
-    writeValue(no, *value);
-  } else {
-    link_.setParam(no, *value);
+bool WizardModel::runPageWrites(std::int32_t workTextId, const std::vector<PageWrite>& planned,
+                                const std::function<void()>& reread) {
+  // What has no value to write is no step of the job.
+  std::vector<PageWrite> writes;
+  std::vector<std::string> steps;
+  for (const PageWrite& w : planned) {
+    if (!w.value) continue;
+    writes.push_back(w);
+    steps.push_back(paramName(w.no));
   }
+  pageWrite_.begin(services::csGetLangText(workTextId), std::move(steps), view_.holdDrive(workTextId, {}));
+  for (const PageWrite& w : writes) {
+    if (!pageWrite_.next()) break;
+    if (w.store) {
+      if (model::ParamValue* entry = values_.valueFor(w.no)) entry->wValue = *w.value;
+    }
+    const std::int32_t rc = link_.setParam(w.no, *w.value);
+    if (!pageWrite_.result(rc, link_.linkLost(), w.onRefusal) && !pageWrite_.running()) break;
+  }
+  // An end asked for and a lost link report through the drive work; a
+  // refusal is told here, after the read-back has shown what the drive holds.
+  const std::string told = pageWrite_.finish();
+  const ParamWriteRun::End end = pageWrite_.end();
+  if (unloaded_ || end == ParamWriteRun::End::Interrupted || end == ParamWriteRun::End::LinkLost) return false;
+  reread();
+  if (!told.empty() && !unloaded_) view_.showText(told);
+  if (std::exchange(closeAfterEnding_, false) && !unloaded_) view_.closeWindow();
+  return pageWrite_.completed();
+}
+
+std::int32_t WizardModel::heldCall(std::int32_t workTextId, const std::function<std::int32_t()>& call) {
+  const std::string name = services::csGetLangText(workTextId);
+  pageWrite_.begin(name, {name}, view_.holdDrive(workTextId, {}));
+  std::int32_t result = -1;
+  if (pageWrite_.next()) {
+    result = call();
+    pageWrite_.result(result, link_.linkLost());
+  }
+  // The call tells its own refusal; a lost link reports through the work.
+  pageWrite_.finish();
+  if (std::exchange(closeAfterEnding_, false) && !unloaded_) view_.closeWindow();
+  return result;
 }
 
 // --- reads ----------------------------------------------------------------------
@@ -119,6 +156,8 @@ void WizardModel::vReadTables() {
   boTableReading = true;
   uploadRunning_ = true;
   uploadValue_ = 0;
+  // The upload holds the drive work until its end; it ends by itself.
+  uploadHold_ = view_.holdDrive(kTextWorkTableUpload, {});
   if (link_.tableStart() != 0) {
     // A refused start ends as an upload does, so the page stays usable and
     // the poll goes on; no progress window was shown for it.
@@ -169,6 +208,7 @@ void WizardModel::RecvError(std::int32_t wComNo) {
 
 void WizardModel::vEndTableUpload() {
   uploadRunning_ = false;
+  uploadHold_.end();
   busy_.closeProgress();
   busy_.setPointer(kPointerDefault);
   busy_.focusWindow();

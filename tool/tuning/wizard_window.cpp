@@ -89,7 +89,9 @@ QtWizardTimers::QtWizardTimers(std::function<void(WizardTimer)> fired) {
   for (std::size_t i = 0; i < timers_.size(); ++i) {
     timers_[i] = std::make_unique<QTimer>();
     const auto timer = static_cast<WizardTimer>(i);
-    timers_[i]->setInterval(timer == WizardTimer::Status ? kStatusIntervalMs : kAdviceIntervalMs);
+    timers_[i]->setInterval(timer == WizardTimer::Status   ? kStatusIntervalMs
+                            : timer == WizardTimer::Advice ? kAdviceIntervalMs
+                                                           : kMotionIntervalMs);
     QObject::connect(timers_[i].get(), &QTimer::timeout, [fired, timer] { fired(timer); });
   }
 }
@@ -110,10 +112,10 @@ WizardWindow::WizardWindow(shell::ProgramContext& context, QWidget* owner, ui::W
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   timers_ = std::make_unique<QtWizardTimers>([this](WizardTimer timer) {
     if (!model_) return;
-    if (timer == WizardTimer::Status) {
-      model_->timStatusTick();
-    } else {
-      model_->timAdviceTick();
+    switch (timer) {
+      case WizardTimer::Status: model_->timStatusTick(); break;
+      case WizardTimer::Advice: model_->timAdviceTick(); break;
+      case WizardTimer::Motion: model_->timMotionTick(); break;
     }
   });
   link_ = std::make_unique<ProgramWizardLink>(context, *this);
@@ -284,6 +286,15 @@ std::int32_t WizardWindow::showMessage(std::int32_t id, std::int32_t buttons) {
   return services::wShowMessage(services::uiText(services::csGetMsgText(id)), buttons, QString(), this);
 }
 
+void WizardWindow::showText(const std::string& text) {
+  services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
+}
+
+shell::DriveWork::Hold WizardWindow::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+  return context_.driveWork.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
+                                  std::move(interrupt));
+}
+
 void WizardWindow::plainMessage(std::string_view message) {
   services::wShowMessage(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), services::kMbOk,
                          QApplication::applicationName(), this);
@@ -339,7 +350,7 @@ void WizardWindow::firstActivate() { model_->firstActivate(); }
 bool WizardWindow::queryUnload() { return model_->queryUnload(closeForced()); }
 
 void WizardWindow::unloading() {
-  model_->unload();
+  model_->unload(closeForced());
   context_.menuSlots.boSvWezOpen = false;
 }
 

@@ -39,7 +39,7 @@ class QtWizardTimers final : public WizardTimers {
   bool running(WizardTimer timer) const override;
 
  private:
-  std::array<std::unique_ptr<QTimer>, 2> timers_;
+  std::array<std::unique_ptr<QTimer>, kWizardTimers> timers_;
 };
 
 class WizardWindow : public ui::ToolWindow, public FftParamWizard, private WizardView {
@@ -83,6 +83,8 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   // WizardView.
   void stateChanged() override;
   std::int32_t showMessage(std::int32_t id, std::int32_t buttons) override;
+  void showText(const std::string& text) override;
+  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override;
   void plainMessage(std::string_view text) override;
   bool windowShown(std::string_view name) const override;
   bool wizardShown() const override { return isVisible(); }

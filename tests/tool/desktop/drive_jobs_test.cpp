@@ -13,8 +13,11 @@
 //
 // A job joins the suite by a row of kDriveJobs.
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QRadioButton>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -33,6 +36,8 @@
 #include "tool/tables/set_table_window.h"
 #include "tool/ui/grid/record_grid.h"
 #include "tool/terminal/operation_panel_window.h"
+#include "tool/tuning/fra_window.h"
+#include "tool/tuning/wizard_window.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -80,8 +85,9 @@ class DriveJobsSuite : public DesktopTest, public ::testing::WithParamInterface<
   W* shown(const char* name) {
     return qobject_cast<W*>(ui::WindowList::instance().find(name));
   }
-  // The requests the drive took since the job started.
+  // The requests the drive took since the job started, and when it was cut.
   int since = 0;
+  int atCut = 0;
 
  protected:
   void SetUp() override {
@@ -151,6 +157,123 @@ bool tableWriteRuns(DriveJobsSuite& t) { return !t.sentSince(t.since, kSetTable)
 // The operation panel's table run: table 10 is a speed operation that runs
 // until it is stopped, the servo is on and the right is on the PC's side.
 constexpr int kSpeedTable = 10;
+constexpr std::int32_t kPosFreqBefore = 30;
+
+// The frequency-response window's registration of the phase-lag pair (#24,
+// #25, #98, #2), caught after a write: it writes nothing after the cut.
+DriveJobRow filterRegistration() {
+  return {"FilterRegistration", "cmdDspFRA", "frmFRA",
+          [](DriveJobsSuite& t) {
+            auto* w = t.shown<tuning::FraWindow>("frmFRA");
+            ASSERT_NE(w, nullptr);
+            w->panel().cbFilterClick(2, true);
+            w->panel().txtPrm[4] = "100";
+            w->panel().txtPrm[5] = "400";
+            // As after a simulation that waits for its registration.
+            w->controls().find("cmdFilterRegist")->setEnabled(true);
+            slowThenClick(t, w->controls().get<QPushButton>("cmdFilterRegist"));
+          },
+          [](DriveJobsSuite& t) { return !t.sentSince(t.since, kSetParam).empty(); },
+          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
+}
+
+// The frequency-response sweep with the test position-loop frequency ticked
+// (#8 from 30 to 10 in steps, then the drive's record stream), caught while
+// the stream runs.
+DriveJobRow sweepWithTestPositionLoop() {
+  return {"SweepWithTestPositionLoop", "cmdDspFRA", "frmFRA",
+          [](DriveJobsSuite& t) {
+            t.sim([](drivesim::SimDrive& d) { return d.state().params.find(8)->value = kPosFreqBefore; });
+            ASSERT_TRUE(DriveJobsSuite::press("frmFRA", "tbSetting"));
+            auto* w = t.shown<tuning::FraWindow>("frmFRA");
+            ASSERT_NE(w, nullptr);
+            auto* test = w->controls().get<QCheckBox>("cbPosFreq1");
+            ASSERT_TRUE(t.waitFor([test] { return test->isVisible() && test->isEnabled(); }, DriveJobsSuite::kWaitMs));
+            QTest::mouseClick(test, Qt::LeftButton, {}, QPoint(8, test->height() / 2));
+            ASSERT_TRUE(test->isChecked());
+            auto* value = w->controls().get<QLineEdit>("txtPosFreq1");
+            value->selectAll();
+            QTest::keyClicks(value, "10");
+            ASSERT_TRUE(DriveJobsSuite::press("frmFRA", "cmdAction"));
+          },
+          [](DriveJobsSuite& t) {
+            auto* w = t.shown<tuning::FraWindow>("frmFRA");
+            return w && w->measurement().boAction() &&
+                   t.sim([](drivesim::SimDrive& d) { return d.streamRunning() && d.state().params.valueOr(8, 0) == 10; });
+          },
+          [](DriveJobsSuite& t) {
+            EXPECT_EQ(t.sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, 0); }), kPosFreqBefore)
+                << "#8 is back";
+            EXPECT_FALSE(t.sim([](drivesim::SimDrive& d) { return d.streamRunning(); })) << "the stream was stopped";
+          }};
+}
+
+// The servo tuning wizard, once it has read the drive and uploaded its
+// tables.
+void wizardReady(DriveJobsSuite& t, tuning::WizardWindow*& w) {
+  w = t.shown<tuning::WizardWindow>("frmSvWez");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
+                        DriveJobsSuite::kWaitMs));
+}
+
+// The servo tuning wizard's filter start (the recommended values: #98, #1
+// and the filters' defaults) by NEXT on page 0, caught after its second
+// write: it writes nothing after the cut.
+DriveJobRow wizardFilterStart() {
+  return {"WizardFilterStart", "cmdServoWiz", "frmSvWez",
+          [](DriveJobsSuite& t) {
+            tuning::WizardWindow* w = nullptr;
+            ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
+            slowThenClick(t, w->controls().get<QPushButton>("cmdNext"));
+          },
+          [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
+          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
+}
+
+// The servo tuning wizard's test run on page 3: the operation right taken
+// on page 1, table 20 a motion at speed that runs until it is stopped.
+DriveJobRow wizardTestRun() {
+  return {"WizardTestRun", "cmdServoWiz", "frmSvWez",
+          [](DriveJobsSuite& t) {
+            tuning::WizardWindow* w = nullptr;
+            ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
+            const ui::ControlMap& c = w->controls();
+            c.get<QRadioButton>("obInitFilter", 2)->click();  // keep the filters
+            c.get<QPushButton>("cmdNext")->click();
+            ASSERT_EQ(w->model().wPage, 1);
+            c.get<QPushButton>("cmdSirial")->click();
+            ASSERT_EQ(t.sim([](drivesim::SimDrive& d) { return d.state().motion.authority; }), 0)
+                << "the wizard takes the operation right";
+            c.get<QPushButton>("cmdNext")->click();
+            c.get<QCheckBox>("cbFF_Next")->click();
+            c.get<QPushButton>("cmdNext")->click();
+            ASSERT_EQ(w->model().wPage, 3);
+            c.get<QPushButton>("cmdTableExec", 0)->click();
+          },
+          [](DriveJobsSuite& t) {
+            return t.sim([](drivesim::SimDrive& d) {
+              return d.state().motion.activity == drivesim::Activity::Running && d.state().motion.moving();
+            });
+          },
+          [](DriveJobsSuite& t) {
+            t.sim([](drivesim::SimDrive& d) {
+              EXPECT_EQ(d.state().motion.activity, drivesim::Activity::Idle) << "the motion has ended";
+              EXPECT_FALSE(d.state().motion.moving());
+              EXPECT_EQ(d.state().motion.authority, 1) << "the operation right is back with the controller";
+              EXPECT_FALSE(d.streamRunning()) << "no record stream is left running";
+              EXPECT_EQ(d.state().params.valueOr(8, 0), kPosFreqBefore);
+              return 0;
+            });
+          },
+          [](DriveJobsSuite& t) {
+            t.sim([](drivesim::SimDrive& d) {
+              d.state().params.find(8)->value = kPosFreqBefore;
+              d.state().tables.entries[20] = {drivesim::optype::kSpeed, 0, 0};
+              return 0;
+            });
+          }};
+}
 
 const DriveJobRow kDriveJobs[] = {
     transferDownload("BackupDownload", "cmdMntBackup", "frmViewBackup", true),
@@ -251,6 +374,10 @@ const DriveJobRow kDriveJobs[] = {
        });
        t.context.settings.wLastOpeTable = kSpeedTable;
      }},
+    filterRegistration(),
+    sweepWithTestPositionLoop(),
+    wizardFilterStart(),
+    wizardTestRun(),
 };
 
 std::vector<JobCase> allJobCases() {
@@ -291,6 +418,7 @@ TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
     if (at.cut || !row.running(*this)) return;
     at.cut = true;
     at.held = context.driveWork.running();
+    atCut = mark();
     if (stop) {
       QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
       at.stillThere = context.connection.boChActive;

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tool/shell/context/drive_work.h"
 #include "tool/tuning/fra_link.h"
 #include "tool/tuning/fra_measurement.h"
 
@@ -64,9 +66,10 @@ class FakeFraLink : public FraLink {
   }
   std::int32_t fftLogStop() override {
     ++stops;
-    return stopResult;
+    return lost ? -4 : stopResult;
   }
   std::int32_t getParam(std::int32_t no, std::int32_t& value) override {
+    if (lost) return -4;
     if (failingReads.count(no) || !params.count(no)) return -1;
     value = params[no];
     return 0;
@@ -78,6 +81,7 @@ class FakeFraLink : public FraLink {
   }
   std::int32_t setParam(std::int32_t no, std::int32_t value) override {
     writes.push_back({no, value, now});
+    if (lost) return -4;
     if (refusedWrites.count(value)) return -1;
     params[no] = value;
     return 0;
@@ -88,6 +92,9 @@ class FakeFraLink : public FraLink {
     timers_.emplace(now + delay, std::move(step));
   }
   void wait(std::chrono::milliseconds time) override { advance(time); }
+  // The link has failed: nothing reaches the drive any more.
+  bool lost = false;
+  bool linkLost() const override { return lost; }
 
   // Runs the timers due within `time` in their order.
   void advance(std::chrono::milliseconds time) {
@@ -135,6 +142,12 @@ class FakeFraView : public FraView {
   void appendLog(const std::string& text) override { log += text; }
   bool wizardVisible() const override { return wizardShown; }
   void setWizardEnabled(bool enabled) override { wizardEnabled = enabled; }
+  // The program's drive work the measurement holds (shared, so that a test
+  // may start afresh with a new view).
+  std::shared_ptr<shell::DriveWork> work = std::make_shared<shell::DriveWork>();
+  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
+    return work->begin(std::to_string(workTextId), nullptr, std::move(interrupt));
+  }
 };
 
 class FakeDrawing : public FraDrawing {

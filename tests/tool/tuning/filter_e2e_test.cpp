@@ -16,6 +16,7 @@
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/shell/common/common_windows.h"
 #include "tool/tuning/autofilter_binding.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tuning/filter_tools.h"
 #include "tool/tuning/program_filter_link.h"
 
@@ -315,8 +316,13 @@ TEST_F(FilterE2E, ARefusedWriteStopsTheRegistrationAndKeepsTheMeasurement) {
   const std::vector<std::string> sent = sentSince(since);
   EXPECT_EQ(writesOf(sent), (std::vector<std::string>{"set 20=700", "set 21=150"})) << "no store";
   EXPECT_EQ(std::vector<std::string>(sent.end() - 10, sent.end()), kAllReads) << "read back";
+  // The user reads that the drive refused, what was written and what not.
+  const shell::WorkReport report = tools->registration().report();
+  EXPECT_EQ(report.written, std::vector<std::string>{"#20"});
+  EXPECT_EQ(report.notWritten, (std::vector<std::string>{"#21", "#22", "#23", "#98", "#1",
+                                                         services::csGetLangText(kTextStepStore)}));
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0], services::csGetMsgText(kMsgRegistFailed));
+  EXPECT_EQ(view.messages[0], shell::workReportText(shell::WorkEnd::Refused, report));
   EXPECT_EQ(data.wFraCount, 120) << "the measurement is kept";
   EXPECT_EQ(plot.chart(kMagChart).lastWrittenPoint(kMeasuredSeries), 119);
   EXPECT_TRUE(wizard.boUpdateFFT_Param) << "some values changed";

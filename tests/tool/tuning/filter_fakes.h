@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autofilter/autofilter.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/tuning/filter_panel.h"
 #include "tool/tuning/filter_tools.h"
@@ -27,7 +28,13 @@ class FakeFilterLink : public FilterLink {
   std::map<std::int32_t, std::int32_t> drive;  // the drive's values
   std::set<std::int32_t> refuseGet;
   std::set<std::int32_t> refuseSet;
+  // The result a refused write gives (a link failure's, or the drive's).
+  std::int32_t refusal = 1;
   bool refuseRegist = false;
+  // Runs before the write of that parameter (the main window's Stop
+  // arriving while the registration waits, a forced close).
+  std::map<std::int32_t, std::function<void()>> beforeSet;
+  bool lost = false;
   std::vector<std::string> requests;  // "get 20", "set 98=0", "regist"
   int pumps = 0;
 
@@ -39,8 +46,13 @@ class FakeFilterLink : public FilterLink {
     return 0;
   }
   std::int32_t setParam(std::int32_t no, std::int32_t value) override {
+    if (auto before = beforeSet.find(no); before != beforeSet.end()) {
+      const std::function<void()> once = std::move(before->second);
+      beforeSet.erase(before);
+      once();
+    }
     requests.push_back("set " + std::to_string(no) + "=" + std::to_string(value));
-    if (refuseSet.count(no)) return 1;
+    if (refuseSet.count(no)) return refusal;
     drive[no] = value;
     return 0;
   }
@@ -49,6 +61,7 @@ class FakeFilterLink : public FilterLink {
     return refuseRegist ? 1 : 0;
   }
   void pumpEvents() override { ++pumps; }
+  bool linkLost() const override { return lost; }
 };
 
 class RecordingBusy : public FilterBusyView {
@@ -97,6 +110,11 @@ class RecordingToolsView : public FilterToolsView {
   }
   void appendLog(const std::string& text) override { log += text; }
   std::int32_t showServoConfig() override;
+  // The program's drive work the registration holds.
+  shell::DriveWork work;
+  shell::DriveWork::Hold holdDrive(std::int32_t workTextId) override {
+    return work.begin(std::to_string(workTextId));
+  }
 };
 
 inline std::int32_t RecordingToolsView::showServoConfig() {

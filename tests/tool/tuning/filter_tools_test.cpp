@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "tests/autofilter/synthetic_bode.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/filter_fakes.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/filter_log.h"
 #include "tool/tuning/filter_tools.h"
@@ -374,6 +378,136 @@ TEST_F(FilterToolsTest, RegistrationWrites) {
     }
     tools.wizard = nullptr;
   }
+}
+
+// A registration that does not reach its end, by a refusal in the middle,
+// the main window's request to end or a lost link: the user is told, and
+// what was written is named apart from what was not.
+struct CutRegistration {
+  const char* name;
+  std::array<bool, 4> checked;  // cbFilter(0..3)
+  bool autoRigid;
+  std::int32_t at;              // the parameter whose write goes wrong (0: the store)
+  enum class Cut { Refused, MainWindowStop, LinkFailure, ForcedClose } cut;
+  std::vector<std::string> written;
+  std::vector<std::string> notWritten;
+};
+
+TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatNot) {
+  const tev::testing::SampleTexts english;
+  using Cut = CutRegistration::Cut;
+  const std::string store = services::csGetLangText(kTextStepStore);
+  const CutRegistration rows[] = {
+      {"the pair's upper corner refused", {false, false, true, false}, false, 25, Cut::Refused,
+       {"#24"}, {"#25", "#98", "#2"}},
+      {"the enable refused after the pair", {false, false, true, false}, false, 98, Cut::Refused,
+       {"#24", "#25"}, {"#98", "#2"}},
+      {"the rigidity refused with Auto", {true, false, false, false}, true, 1, Cut::Refused,
+       {"#20", "#21", "#98"}, {"#1", store}},
+      {"the store refused", {}, true, 0, Cut::Refused, {"#98", "#1"}, {store}},
+      {"Stop in the main window while #25 is written", {false, false, true, false}, false, 25, Cut::MainWindowStop,
+       {"#24", "#25"}, {"#98", "#2"}},
+      {"the link fails on #98", {false, false, true, false}, false, 98, Cut::LinkFailure,
+       {"#24", "#25"}, {"#2"}},
+      {"a forced close after a lost link while #25 is written", {false, false, true, false}, false, 25,
+       Cut::ForcedClose, {"#24"}, {"#98", "#2"}},
+  };
+  for (const CutRegistration& row : rows) {
+    SCOPED_TRACE(row.name);
+    link.open = true;
+    link.requests.clear();
+    link.drive = {{98, 0x100}, {2, 35}};
+    link.refuseSet.clear();
+    link.refusal = 1;
+    link.refuseRegist = false;
+    link.lost = false;
+    view.messages.clear();
+    panel.setValue(98, 0x100);
+    for (int k = 0; k < kFilterCount; ++k) panel.cbFilterClick(k, row.checked[static_cast<std::size_t>(k)]);
+    panel.cbServoRigidAutoClick(row.autoRigid);
+    panel.txtPrm = {"600", "150", "700", "200", "100", "400", "900", "35", "0"};
+    measure(velocityLoopBode(loopWith({{600, 30, 0.02}}), 100));
+    switch (row.cut) {
+      case Cut::Refused:
+        if (row.at == 0) {
+          link.refuseRegist = true;
+        } else {
+          link.refuseSet = {row.at};
+        }
+        break;
+      case Cut::MainWindowStop:
+        link.beforeSet[row.at] = [this] { EXPECT_FALSE(view.work.whenEnded([] {})); };
+        break;
+      case Cut::LinkFailure:
+        link.refuseSet = {row.at};
+        link.refusal = -4;  // the answer never came
+        break;
+      case Cut::ForcedClose:
+        link.beforeSet[row.at] = [this] {
+          link.lost = true;
+          tools.cutOff();
+        };
+        break;
+    }
+
+    EXPECT_FALSE(tools.vRegistFilter());
+    EXPECT_FALSE(view.work.running()) << "the drive work is released";
+    const shell::WorkReport report = tools.registration().report();
+    EXPECT_EQ(report.written, row.written);
+    EXPECT_EQ(report.notWritten, row.notWritten);
+    const std::vector<std::string> reports = view.work.takeReports();
+    std::size_t sets = 0;
+    for (const std::string& r : link.requests) sets += r.rfind("set", 0) == 0 ? 1 : 0;
+    switch (row.cut) {
+      case Cut::Refused:
+        ASSERT_EQ(view.messages.size(), 1u) << "the refusal is told in the window";
+        EXPECT_EQ(view.messages[0], shell::workReportText(shell::WorkEnd::Refused, report));
+        EXPECT_NE(std::find(report.notes.begin(), report.notes.end(),
+                            services::csGetMsgTextFilled(kMsgNotAccepted, {row.notWritten.front()})),
+                  report.notes.end())
+            << "the refused write is named";
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(link.requests.back(), "get 1") << "read back";
+        break;
+      case Cut::MainWindowStop:
+        EXPECT_TRUE(view.messages.empty()) << "the main window tells it";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], shell::workReportText(shell::WorkEnd::Interrupted, report));
+        EXPECT_EQ(link.requests.back(), "set 25=400") << "no write after the request, no read-back";
+        EXPECT_EQ(panel.boReadFilterParam, 1) << "the filter values are read before their next use";
+        break;
+      case Cut::LinkFailure:
+      case Cut::ForcedClose:
+        EXPECT_TRUE(view.messages.empty()) << "a lost link is not a refusal";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], shell::workReportText(shell::WorkEnd::LinkLost, report));
+        EXPECT_EQ(sets, row.written.size() + 1) << "nothing more is written";
+        EXPECT_EQ(link.requests.back().rfind("set", 0), 0u) << "no read-back over a lost link";
+        break;
+    }
+    if (row.cut == Cut::LinkFailure || row.cut == Cut::ForcedClose) {
+      const std::string unknown = services::csGetMsgTextFilled(kMsgNotKnown, {"#" + std::to_string(row.at)});
+      EXPECT_NE(std::find(report.notes.begin(), report.notes.end(), unknown), report.notes.end())
+          << "the write in flight may have reached the drive";
+    }
+  }
+}
+
+// The user's words for the pair's upper corner refused, as the window shows
+// them.
+TEST_F(FilterToolsTest, TheRefusalNamesTheWritesInTheUsersWords) {
+  const tev::testing::SampleTexts english;
+  link.open = true;
+  link.drive = {{98, 0x100}, {2, 35}};
+  link.refuseSet = {25};
+  panel.setValue(98, 0x100);
+  panel.cbFilterClick(2, true);
+  panel.txtPrm = {"600", "150", "700", "200", "100", "400", "900", "35", "0"};
+  measure(velocityLoopBode(loopWith({{600, 30, 0.02}}), 100));
+  EXPECT_FALSE(tools.vRegistFilter());
+  EXPECT_EQ(view.messages, std::vector<std::string>{"Registration of the filters stopped: the drive did not accept a "
+                                                    "write.\nWritten: #24.\nNot written: #25, #98, #2.\nThe drive "
+                                                    "did not accept #25."});
 }
 
 TEST_F(FilterToolsTest, AHiddenWizardIsNotSignalled) {

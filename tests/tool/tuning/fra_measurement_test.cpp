@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/fake_fra_link.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tuning/deflection_text.h"
+#include "tool/tuning/param_write_run.h"
 #include "tool/tuning/fra_measurement.h"
 
 namespace tev::tuning {
@@ -350,6 +357,117 @@ TEST_F(FraMeasurementTest, ClosingDuringTheForwardStepsStepsBackBeforeItReturns)
   EXPECT_EQ(link->params[8], 40);
   link->advance(5s);
   EXPECT_EQ(link->starts, 0);
+}
+
+// The main window asks the sweep with the test frequency to end (Stop, its
+// close, a port change) at each moment of it: what runs stops as STOP stops
+// it, #8 goes back, and only then is the drive work released, with a report
+// that says so.
+struct MainWindowEnd {
+  const char* name;
+  bool forward;      // still in the forward steps (else the sweep runs)
+  bool stopRefused;  // the drive does not take the sweep's stop
+};
+
+void PrintTo(const MainWindowEnd& c, std::ostream* os) { *os << c.name; }
+
+class FraMainWindowEnd : public FraMeasurementTest, public ::testing::WithParamInterface<MainWindowEnd> {};
+
+TEST_P(FraMainWindowEnd, StopsTheSweepStepsBackAndReports) {
+  const tev::testing::SampleTexts english;
+  const MainWindowEnd& c = GetParam();
+  makeWithTestFrequency();
+  m->cmdAction_Click();
+  if (c.forward) {
+    link->advance(450ms);
+    ASSERT_TRUE(m->preparing());
+  } else {
+    link->advance(5s);
+    ASSERT_TRUE(m->boAction());
+    feed(pointAnswer(10 << 16));
+    link->stopResult = c.stopRefused ? -1 : 0;
+  }
+  ASSERT_TRUE(m->holdsDrive());
+  bool ran = false;
+  EXPECT_FALSE(view.work->whenEnded([&] { ran = true; }));
+  EXPECT_FALSE(ran) << "the main window waits for #8";
+  EXPECT_FALSE(m->boAction());
+  EXPECT_FALSE(m->preparing());
+  link->advance(5s);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(m->holdsDrive());
+  EXPECT_EQ(link->params[8], 40);
+  EXPECT_EQ(link->starts, c.forward ? 0 : 1);
+  EXPECT_EQ(link->stops, c.forward ? 0 : 1);
+  std::vector<std::string> notes{services::csGetMsgTextFilled(kMsgSetBack, {"#8", "40"})};
+  if (c.stopRefused) notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
+  EXPECT_EQ(view.work->takeReports(),
+            std::vector<std::string>{shell::workReportText(
+                shell::WorkEnd::Interrupted, {services::csGetLangText(kTextWorkSweep), {}, {}, notes})});
+  EXPECT_EQ(view.messages.size(), 1u) << "only the question: the main window tells the rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, FraMainWindowEnd,
+                         ::testing::Values(MainWindowEnd{"DuringTheForwardSteps", true, false},
+                                           MainWindowEnd{"DuringTheSweep", false, false},
+                                           MainWindowEnd{"DuringTheSweepWithTheStopRefused", false, true}),
+                         [](const ::testing::TestParamInfo<MainWindowEnd>& info) { return info.param.name; });
+
+// The drive's record stream stops in the middle of the sweep: the link gives
+// the stream's abort record. Where the drive is still reached the stream is
+// stopped and #8 goes back without a word; where the stall failed the link,
+// the forced close that follows reports what the drive may still hold: #8 at
+// its test value with the value before the measurement, and its stream. A
+// step back the drive refuses is told in the window.
+TEST_F(FraMeasurementTest, AnAbortedStreamStepsBackOrSaysWhatTheDriveMayStillHold) {
+  const tev::testing::SampleTexts english;
+  struct Row {
+    const char* name;
+    bool linkLost;
+    std::set<std::int32_t> refusedBack;
+    std::int32_t posFreqAfter;
+  };
+  const Row rows[] = {
+      {"the drive is reached", false, {}, 40},
+      {"the stall failed the link", true, {}, 10},
+      {"the drive refuses the last step back", false, {40}, 30},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    link = std::make_shared<FakeFraLink>();
+    view.messages.clear();
+    makeWithTestFrequency();
+    startSweep();
+    feed(pointAnswer(10 << 16));
+    link->lost = row.linkLost;
+    link->refusedWrites = row.refusedBack;
+    feed(pointAnswer(0), -1);
+    if (row.linkLost) {
+      EXPECT_TRUE(m->boAction()) << "the stop does not reach the drive";
+      m->unload();  // the link failure's forced close
+    } else {
+      link->advance(5s);
+    }
+    EXPECT_FALSE(m->holdsDrive());
+    EXPECT_FALSE(view.work->running());
+    EXPECT_EQ(link->params[8], row.posFreqAfter);
+    const std::vector<std::string> reports = view.work->takeReports();
+    const std::string mayHold =
+        services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", std::to_string(row.posFreqAfter), "40"});
+    if (row.linkLost) {
+      EXPECT_EQ(reports, std::vector<std::string>{shell::workReportText(
+                             shell::WorkEnd::LinkLost, {services::csGetLangText(kTextWorkSweep), {}, {},
+                                                        {mayHold, services::csGetMsgText(kMsgStreamMayRun)}})});
+      EXPECT_EQ(view.messages.size(), 1u) << "only the question: the main window tells the rest";
+    } else if (!row.refusedBack.empty()) {
+      EXPECT_TRUE(reports.empty());
+      ASSERT_EQ(view.messages.size(), 2u);
+      EXPECT_EQ(view.messages[1].text, mayHold);
+    } else {
+      EXPECT_TRUE(reports.empty());
+      EXPECT_EQ(view.messages.size(), 1u) << "nothing to tell";
+    }
+  }
 }
 
 TEST_F(FraMeasurementTest, EqualEndsWriteFiveTimesAndNoPositiveEndWritesNothing) {

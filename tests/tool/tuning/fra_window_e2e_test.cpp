@@ -20,6 +20,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/tuning/fra_csv.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
 #include "tool/tuning/tuning_install.h"
@@ -261,9 +263,10 @@ TEST_F(FraWindowE2E, TheFullWindowMeasuresProposesRegistersAndMeasuresAgain) {
   shoot(*w, "frm_fra_after_registration.png");
 }
 
-// A registration that the drive refuses at #98: message 11, the boxes show
-// what the drive holds, the measurement stays without the proposal's curve,
-// and the buttons are those of a measurement with nothing to register.
+// A registration that the drive refuses at #98: the user reads that it
+// stopped there with what was written and what not, the boxes show what the
+// drive holds, the measurement stays without the proposal's curve, and the
+// buttons are those of a measurement with nothing to register.
 TEST_F(FraWindowE2E, ARefusedRegistrationClearsTheProposalAndLeavesNothingToRegister) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 100));
   auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
@@ -281,7 +284,10 @@ TEST_F(FraWindowE2E, ARefusedRegistrationClearsTheProposalAndLeavesNothingToRegi
 
   button(*w, "cmdFilterRegist")->click();
   ASSERT_EQ(messages->messages.size(), before + 1);
-  EXPECT_EQ(messages->messages.back(), services::csGetMsgText(kMsgRegistFailed));
+  const shell::WorkReport report = w->tools().registration().report();
+  ASSERT_FALSE(report.notWritten.empty());
+  EXPECT_EQ(report.notWritten.front(), "#98");
+  EXPECT_EQ(messages->messages.back(), shell::workReportText(shell::WorkEnd::Refused, report));
   EXPECT_EQ(w->measurement().data().wFraCount, 100) << "the measurement is kept";
   EXPECT_EQ(w->plot().chart(kMagChart).lastWrittenPoint(kMeasuredSeries), 99);
   EXPECT_EQ(w->panel().txtPrm[0],
@@ -364,6 +370,40 @@ TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClos
   EXPECT_EQ(sent(kSweepStop), stops + 1) << "the close stops the sweep";
   EXPECT_EQ(context.menuSlots.wSlotDsp, 0);
   EXPECT_FALSE(ui::WindowList::instance().isShown("frmFRA"));
+}
+
+// The drive's record stream stalls in the middle of a sweep with the test
+// position-loop frequency: the link's stall time-out fails the link, and the
+// window closes with the drive's other windows. The drive cannot be reached
+// any more: the user reads what it may still hold, #8 at its test value with
+// the value before the measurement, and its stream.
+TEST_F(FraWindowE2E, AStalledSweepSaysWhatTheDriveMayStillHold) {
+  ASSERT_NO_FATAL_FAILURE(connect(true, 400));
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(8)->value = 30;
+    d.faults().streams[kSweepStart].silentAfter = 20;
+    return 0;
+  });
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
+  w->measurement().txtPosFreq1 = "10";
+  const std::size_t before = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the stall fails the link";
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
+  EXPECT_FALSE(context.driveWork.running());
+  const std::string told = shell::workReportText(
+      shell::WorkEnd::LinkLost, {services::csGetLangText(kTextWorkSweep), {}, {},
+                                 {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}),
+                                  services::csGetMsgText(kMsgStreamMayRun)}});
+  ASSERT_EQ(messages->messages.size(), before + 2) << "the deflection question, then the report";
+  EXPECT_EQ(messages->messages.back(), told);
+  const auto [posFreq, streaming] = sim([](drivesim::SimDrive& d) {
+    return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
+  });
+  EXPECT_EQ(posFreq, 10) << "what the report says";
+  EXPECT_TRUE(streaming) << "what the report says";
 }
 
 TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {

@@ -6,12 +6,15 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/tool/tuning/filter_fakes.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/model/table_model.h"
+#include "tool/shell/context/drive_work.h"
 #include "tool/services/model/value_tables.h"
 #include "tool/tuning/wizard_model.h"
 
@@ -50,6 +53,13 @@ class ScriptedWizardLink : public WizardLink {
   std::function<void()> onPump;
   // The link failed (the program's re-initialisation is needed).
   bool lost = false;
+  // Parameters whose write the drive refuses, with the result it gives.
+  std::map<std::int32_t, std::int32_t> refuseSet;
+  // Runs before the write of that parameter (the main window's Stop
+  // arriving while it waits, a forced close).
+  std::map<std::int32_t, std::function<void()>> beforeSet;
+  // Runs after each status read (the drive moving on).
+  std::function<void()> onStatusRead;
 
   bool linkLost() const override { return lost; }
 
@@ -61,7 +71,13 @@ class ScriptedWizardLink : public WizardLink {
     return 0;
   }
   std::int32_t setParam(std::int32_t no, std::int32_t value) override {
+    if (auto before = beforeSet.find(no); before != beforeSet.end()) {
+      const std::function<void()> once = std::move(before->second);
+      beforeSet.erase(before);
+      once();
+    }
     writes.emplace_back(no, value);
+    if (auto refused = refuseSet.find(no); refused != refuseSet.end()) return refused->second;
     params[no] = value;
     return 0;
   }
@@ -99,7 +115,10 @@ class ScriptedWizardLink : public WizardLink {
     ++resets;
     return resetResult;
   }
-  void readStatus1() override { ++statusReads; }
+  void readStatus1() override {
+    ++statusReads;
+    if (onStatusRead) onStatusRead();
+  }
   void readStatus2() override {}
   std::uint32_t status1() const override { return word1; }
   std::uint32_t status2() const override { return word2; }
@@ -153,10 +172,18 @@ class RecordingWizardView : public WizardView {
   std::vector<std::int32_t> edited;
   bool editorChanges = false;
 
+  // The program's drive work the wizard holds, and the texts it told.
+  shell::DriveWork work;
+  std::vector<std::string> texts;
+
   void stateChanged() override { ++changes; }
   std::int32_t showMessage(std::int32_t id, std::int32_t) override {
     messages.push_back(id);
     return answer;
+  }
+  void showText(const std::string& text) override { texts.push_back(text); }
+  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
+    return work.begin(services::csGetLangText(workTextId), nullptr, std::move(interrupt));
   }
   void plainMessage(std::string_view text) override { plain.emplace_back(text); }
   bool windowShown(std::string_view name) const override { return shownWindows.count(std::string(name)) > 0; }
@@ -167,6 +194,12 @@ class RecordingWizardView : public WizardView {
     model->unload();
     closed = true;
     return true;
+  }
+  // The program's forced close after a link failure.
+  void forceClose() {
+    model->queryUnload(true);
+    model->unload(true);
+    closed = true;
   }
   bool useFullFrequencyWindow() const override { return fullFrequency; }
   void showWindow(std::string_view name) override {

@@ -15,6 +15,8 @@
 
 #include "tests/drivesim/sim_tables.h"
 #include "tests/tool/tuning/wizard_e2e_fixture.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/tables/table_edit_dialog.h"
 #include "tool/tuning/plain_fra_window.h"
 
@@ -403,20 +405,22 @@ TEST_F(WizardLatePagesE2E, TheWholeRoadFromPage0ToFinishOnPage3) {
 // The simulator is killed (its line hangs up) while the wizard is open, and
 // the user presses a button of the page that writes to the drive: the link
 // failure closes the wizard with the drive's other windows, before any page
-// change, and nothing is told in a bare message box; the main window shows
-// the drive's state as unknown.
+// change, and nothing is told in a bare message box; the main window tells
+// that the page's write did not reach its end because the link was lost, and
+// shows the drive's state as unknown.
 struct LostDriveCase {
   const char* name;
   int page;            // the page shown when the drive is lost
   const char* button;  // the button then pressed
+  std::int32_t work;   // the write's name
 };
 
 void PrintTo(const LostDriveCase& c, std::ostream* os) { *os << c.name; }
 
 const LostDriveCase kLostDriveCases[] = {
-    {"NextOnPage0AppliesTheRecommendedFilters", 0, "cmdNext"},
-    {"RegisterOnPage2", 2, "cmdFraParamRegist"},
-    {"RegisterOnPage3", 3, "cmdEntryFF"},
+    {"NextOnPage0AppliesTheRecommendedFilters", 0, "cmdNext", kTextWorkFilterStart},
+    {"RegisterOnPage2", 2, "cmdFraParamRegist", kTextWorkFraParams},
+    {"RegisterOnPage3", 3, "cmdEntryFF", kTextWorkFeedForward},
 };
 
 class WizardLostDriveE2E : public WizardLatePagesE2E, public ::testing::WithParamInterface<LostDriveCase> {};
@@ -443,7 +447,11 @@ TEST_P(WizardLostDriveE2E, TheLinkFailureClosesTheWizardWithoutAPageChangeOrABar
   if (w) {
     EXPECT_EQ(w->model().wPage, c.page) << "no page change on a dead link";
   }
-  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  ASSERT_EQ(messages->messages.size(), 1u) << "the main window's report, and nothing else";
+  const std::string& told = messages->messages.front();
+  EXPECT_EQ(told.substr(0, told.find('\n')),
+            services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(c.work)}))
+      << told;
   EXPECT_EQ(count(std::string(kBareReadError)), 0);
   const shell::MenuSlots& s = context.menuSlots;
   EXPECT_EQ(std::vector<std::int32_t>({s.wSlotTools, s.wSlotOpe, s.wSlotSet, s.wSlotDsp, s.wSlotMnt}),
