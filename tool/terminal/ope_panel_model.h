@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/shell/common/work_report.h"
 #include "tool/shell/context/drive_work.h"
 #include "tool/terminal/home_dog.h"
 #include "tool/terminal/ope_buttons.h"
@@ -148,7 +149,7 @@ class OpePanelModel {
   static constexpr std::int32_t kTextWork = 7217;  // "Operation with the operation panel"
   static constexpr std::int32_t kMsgMotionStopped = 76;
   static constexpr std::int32_t kMsgMotionMayRun = 77;
-  static constexpr std::int32_t kMsgRightGivenBack = 78;
+  static constexpr std::int32_t kMsgRightGivenBack = shell::kMsgRightGivenBack;
   static constexpr std::int32_t kMsgRightMayStay = 79;
   // How many status polls (500 ms apart) an end waits for the motion to end.
   static constexpr int kEndPolls = 20;

@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
-#include "link/frame/link_types.h"
+#include "tool/shell/link/link_globals.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
 
 namespace tev::tuning {
-
-bool isLinkFailure(std::int32_t result) {
-  switch (result) {
-    case link::RET_TIMEOUT:
-    case link::RET_OPEN_ERR:
-    case link::RET_SEND_ERROR:
-    case link::RET_DA_ERROR:
-    case link::RET_CHECKSUM_ERROR:
-    case link::RET_ACK_TIMEOUT:
-    case link::RET_SEQ_ERROR: return true;
-    default: return false;
-  }
-}
 
 std::string paramName(std::int32_t no) { return "#" + std::to_string(no); }
 
@@ -53,7 +40,7 @@ bool ParamWriteRun::next() {
 bool ParamWriteRun::result(std::int32_t rc, bool linkLost, OnRefusal onRefusal) {
   // Cut off while the step waited for the drive.
   if (!running() || next_ >= steps_.size()) return false;
-  if (rc != 0 && (linkLost || isLinkFailure(rc))) {
+  if (rc != 0 && (linkLost || shell::isLinkFailureCode(rc))) {
     stop(End::LinkLost);
     return false;
   }

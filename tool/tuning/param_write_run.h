@@ -46,15 +46,10 @@ inline constexpr std::int32_t kMsgMayStillHold = 59;     // "... may still hold 
 inline constexpr std::int32_t kMsgStreamMayRun = 60;
 inline constexpr std::int32_t kMsgMotionStopped = 61;
 inline constexpr std::int32_t kMsgMotionMayRun = 62;
-inline constexpr std::int32_t kMsgRightGivenBack = 63;
+using shell::kMsgRightGivenBack;
 inline constexpr std::int32_t kMsgRightMayBeHeld = 64;
 inline constexpr std::int32_t kMsgNotKnown = 65;  // "Whether the drive took %1 is not known."
 inline constexpr std::int32_t kMsgSomeRefused = 66;  // "%1 ended, but the drive did not accept every write."
-
-// Whether a write's result says that the link to the drive failed (its
-// answer never came, the frame could not go out) rather than that the drive
-// or the busy channel refused it.
-bool isLinkFailure(std::int32_t result);
 
 // "#8": how the reports name a drive parameter.
 std::string paramName(std::int32_t no);
