@@ -52,6 +52,7 @@
 #include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/ui/file_chooser.h"
 #include "tool/ui/grid/record_grid.h"
+#include "tool/ui/menu_host.h"
 #include "tool/shell/windows/qt/shell_windows.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/reference_lists.h"
@@ -465,6 +466,39 @@ TEST_F(OfflineFileWork, NewThenSaveKeepsTheTemplateAndCloseAsksForChangesNotYetS
   datafile::DataFileReader reader({context.driveModel(), viewer, context.drive, drive, ui, clock});
   ASSERT_EQ(reader.wLoadBackupText(datafile::kLoadLive, buffer, ioFile), 0) << reader.failure();
   EXPECT_EQ(io.udIoAssignIn.at(0, 1).boLogic, model::kFlagOn);
+}
+
+// The program's close while the operation table window holds changes not yet
+// saved: the window asks first; Cancel keeps the program, the window and its
+// changes; No drops them and the program closes.
+TEST_F(OfflineFileWork, TheProgramsCloseAsksForAWindowsChangesNotYetSaved) {
+  startWindow();
+  context.drive.wDriveFamily = 0;
+  context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
+  window->model().ChangeMenu();
+  QPointer<ui::ToolWindow> tables = openThroughMenu("cmdSetTable", "frmSetTable");
+  ASSERT_TRUE(tables);
+  answering([] { press("frmSetTable", "cmdNew"); }, "", {"cmdNo"});
+  auto* grid = tables->findChild<ui::RecordGrid*>(QStringLiteral("lstTable"));
+  ASSERT_NE(grid, nullptr);
+  tables->activateWindow();
+  grid->setFocus();
+  grid->setRow(4);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  const std::vector<std::string> question{services::csGetMsgText(80)};
+
+  Met met = answering([this] { window->close(); }, "", {"cmdCancel"});
+  EXPECT_EQ(met.messages, question);
+  EXPECT_TRUE(window->isVisible()) << "Cancel keeps the program";
+  EXPECT_FALSE(closed(tables)) << "and the window";
+  auto* edited = dynamic_cast<ui::UnsavedChangesWindow*>(tables.data());
+  ASSERT_NE(edited, nullptr);
+  EXPECT_TRUE(edited->unsavedChanges()) << "with its changes";
+
+  met = answering([this] { window->close(); }, "", {"cmdNo"});
+  EXPECT_EQ(met.messages, question);
+  ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, kWaitMs)) << "No closes the program";
+  EXPECT_TRUE(closed(tables));
 }
 
 // The main window's controls that the connection state decides, against the
