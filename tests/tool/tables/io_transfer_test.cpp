@@ -203,7 +203,7 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   port.drain();
   ASSERT_EQ(port.told.size(), 2u);
   EXPECT_EQ(port.told[1],
-            "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込み を中止しました。\n"
+            "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込みを中止しました。\n"
             "書き込み済み: 初期値, 初期値の保存。\n"
             "未書き込み: ドライバの再起動。\n"
             "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。");
