@@ -367,15 +367,27 @@ class OfflineFileWork : public DesktopTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::filesystem::path familyData(const char* sub) const { return data.path() / "J6" / sub; }
+  // Offline work on the J6 family, as the drive-type dialog leaves it.
+  void startOfflineJ6() {
+    startWindow();
+    context.drive.wDriveFamily = 0;
+    context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
+    window->model().ChangeMenu();
+  }
+  // A change in the operation table window: Delete on the list's row `row`.
+  static void deleteTableRow(ui::ToolWindow* tables, int row) {
+    auto* grid = tables->findChild<ui::RecordGrid*>(QStringLiteral("lstTable"));
+    ASSERT_NE(grid, nullptr);
+    tables->activateWindow();
+    grid->setFocus();
+    grid->setRow(row);
+    QTest::keyClick(grid, Qt::Key_Delete);
+  }
   static bool closed(const QPointer<ui::ToolWindow>& w) { return !w || w->closing(); }
 };
 
 TEST_F(OfflineFileWork, NewThenSaveKeepsTheTemplateAndCloseAsksForChangesNotYetSaved) {
-  // Offline work on the J6 family, as the drive-type dialog leaves it.
-  startWindow();
-  context.drive.wDriveFamily = 0;
-  context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
-  window->model().ChangeMenu();
+  startOfflineJ6();
   const std::filesystem::path templateFile = familyData("DAT") / "TEMPLATE.TBL";
   const std::string shipped = bytesOf(templateFile);
   ASSERT_FALSE(shipped.empty());
@@ -398,12 +410,7 @@ TEST_F(OfflineFileWork, NewThenSaveKeepsTheTemplateAndCloseAsksForChangesNotYetS
   EXPECT_EQ(met.messages, std::vector<std::string>{saved});
 
   // A change (Delete on table 3), then Close: Cancel keeps the window, No closes it.
-  auto* grid = tables->findChild<ui::RecordGrid*>(QStringLiteral("lstTable"));
-  ASSERT_NE(grid, nullptr);
-  tables->activateWindow();
-  grid->setFocus();
-  grid->setRow(4);
-  QTest::keyClick(grid, Qt::Key_Delete);
+  ASSERT_NO_FATAL_FAILURE(deleteTableRow(tables, 4));
   const std::string question = services::csGetMsgText(80);
   met = answering([] { press("frmSetTable", "cmdClose"); }, "", {"cmdCancel"});
   EXPECT_EQ(met.messages, std::vector<std::string>{question});
@@ -472,19 +479,11 @@ TEST_F(OfflineFileWork, NewThenSaveKeepsTheTemplateAndCloseAsksForChangesNotYetS
 // saved: the window asks first; Cancel keeps the program, the window and its
 // changes; No drops them and the program closes.
 TEST_F(OfflineFileWork, TheProgramsCloseAsksForAWindowsChangesNotYetSaved) {
-  startWindow();
-  context.drive.wDriveFamily = 0;
-  context.drive.szParamDefName = "J6_STD1_PRMDEF.DEF";
-  window->model().ChangeMenu();
+  startOfflineJ6();
   QPointer<ui::ToolWindow> tables = openThroughMenu("cmdSetTable", "frmSetTable");
   ASSERT_TRUE(tables);
   answering([] { press("frmSetTable", "cmdNew"); }, "", {"cmdNo"});
-  auto* grid = tables->findChild<ui::RecordGrid*>(QStringLiteral("lstTable"));
-  ASSERT_NE(grid, nullptr);
-  tables->activateWindow();
-  grid->setFocus();
-  grid->setRow(4);
-  QTest::keyClick(grid, Qt::Key_Delete);
+  ASSERT_NO_FATAL_FAILURE(deleteTableRow(tables, 4));
   const std::vector<std::string> question{services::csGetMsgText(80)};
 
   Met met = answering([this] { window->close(); }, "", {"cmdCancel"});
