@@ -150,7 +150,7 @@ class OpePanelModel {
   static constexpr std::int32_t kMsgMotionStopped = 76;
   static constexpr std::int32_t kMsgMotionMayRun = 77;
   static constexpr std::int32_t kMsgRightGivenBack = shell::kMsgRightGivenBack;
-  static constexpr std::int32_t kMsgRightMayStay = 79;
+  static constexpr std::int32_t kMsgRightMayStay = shell::kMsgRightMayBeHeld;
   // How many status polls (500 ms apart) an end waits for the motion to end.
   static constexpr int kEndPolls = 20;
 

@@ -47,7 +47,7 @@ inline constexpr std::int32_t kMsgStreamMayRun = 60;
 inline constexpr std::int32_t kMsgMotionStopped = 61;
 inline constexpr std::int32_t kMsgMotionMayRun = 62;
 using shell::kMsgRightGivenBack;
-inline constexpr std::int32_t kMsgRightMayBeHeld = 64;
+using shell::kMsgRightMayBeHeld;
 inline constexpr std::int32_t kMsgNotKnown = 65;  // "Whether the drive took %1 is not known."
 inline constexpr std::int32_t kMsgSomeRefused = 66;  // "%1 ended, but the drive did not accept every write."
 

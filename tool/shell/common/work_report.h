@@ -40,6 +40,7 @@ inline constexpr std::int32_t kMsgWorkNotWritten = 54;
 inline constexpr std::int32_t kMsgProtectedClosed = 55;
 inline constexpr std::int32_t kMsgProtectedMayBeOpen = 56;
 inline constexpr std::int32_t kMsgRightGivenBack = 63;  // the operation right back with the controller
+inline constexpr std::int32_t kMsgRightMayBeHeld = 64;  // the operation right may still be with the PC
 inline constexpr std::int32_t kMsgNotRestarted = 72;  // written, not restarted: takes effect at the next restart
 inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
 inline constexpr std::int32_t kTextNothing = 7016;
