@@ -222,11 +222,11 @@ void RestoreRun::bitSteps(bool input) {
   }
 }
 
-void RestoreRun::part(std::int32_t textId) { parts_.push_back({steps_.size(), textId}); }
+void RestoreRun::stage(std::int32_t textId) { stages_.push_back({steps_.size(), textId}); }
 
 void RestoreRun::plan() {
   steps_.clear();
-  parts_.clear();
+  stages_.clear();
   switch (scope_) {
     case TransferScope::Whole:
       modeSteps();
@@ -264,7 +264,7 @@ void RestoreRun::plan() {
 // The protected mode opened, the machine parameters, the first restart, the
 // mode opened again and the other parameters.
 void RestoreRun::modeSteps() {
-  part(kTextPartMachineParams);
+  stage(kTextStageMachineParams);
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
@@ -282,14 +282,14 @@ void RestoreRun::modeSteps() {
     return true;
   });
   paramSteps(true);  // 6
-  part(kTextPartRestart);
+  stage(kTextStageRestart);
   steps_.push_back([this] {  // 7, 8, 9
     port_.step();
     if (machineWrites_ > 0 && !restartStep(true)) return false;
     port_.step();
     return true;
   });
-  part(kTextPartParams);
+  stage(kTextStageParams);
   steps_.push_back([this] {  // 10
     std::int32_t status = 0;
     if (hidden_) {
@@ -310,7 +310,7 @@ void RestoreRun::modeSteps() {
 // StartIOAssign, the bits, the registers (never written), RegistIOAssign,
 // the logic words and the initial words.
 void RestoreRun::ioSteps() {
-  part(kTextPartIo);
+  stage(kTextStageIo);
   const datafile::IoLoaded& marks = viewer_.ioLoaded;
   if (!marks.any()) missing_.push_back(kTextMissingIo);
   steps_.push_back([this, marks] {  // 13
@@ -393,7 +393,7 @@ void RestoreRun::ioSteps() {
 }
 
 void RestoreRun::tableSteps() {
-  part(kTextPartTables);
+  stage(kTextStageTables);
   bool tablesMissing = false;
   for (std::int32_t no = 0; no < kTables; ++no) {  // 21
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
@@ -431,7 +431,7 @@ void RestoreRun::tableSteps() {
 }
 
 void RestoreRun::lastRestartStep() {
-  part(kTextPartRestart);
+  stage(kTextStageRestart);
   steps_.push_back([this] {
     if (!restartStep(false)) return false;
     port_.step();
@@ -453,10 +453,10 @@ void RestoreRun::stop() {
 shell::WorkReport RestoreRun::report(std::size_t turn) const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId(scope_));
-  for (std::size_t k = 0; k < parts_.size(); ++k) {
-    const std::size_t first = parts_[k].first;
-    const std::size_t end = k + 1 < parts_.size() ? parts_[k + 1].first : steps_.size();
-    const std::string name = services::csGetLangText(parts_[k].textId);
+  for (std::size_t k = 0; k < stages_.size(); ++k) {
+    const std::size_t first = stages_[k].first;
+    const std::size_t end = k + 1 < stages_.size() ? stages_[k + 1].first : steps_.size();
+    const std::string name = services::csGetLangText(stages_[k].textId);
     if (first == end) continue;
     if (end <= turn) {
       r.written.push_back(name);
@@ -464,8 +464,8 @@ shell::WorkReport RestoreRun::report(std::size_t turn) const {
       r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastItem_}));
       r.notWritten.push_back(services::csGetLangTextFilled(kTextAfter, {name, lastItem_}));
     } else if (first < turn) {
-      r.written.push_back(services::csGetLangTextFilled(kTextInPart, {name}));
-      r.notWritten.push_back(services::csGetLangTextFilled(kTextInPart, {name}));
+      r.written.push_back(services::csGetLangTextFilled(kTextPartly, {name}));
+      r.notWritten.push_back(services::csGetLangTextFilled(kTextPartly, {name}));
     } else {
       r.notWritten.push_back(name);
     }
@@ -481,7 +481,7 @@ void RestoreRun::interruptAt(std::size_t turn) {
   interrupted_ = true;
   const std::int32_t partId = [&] {
     std::int32_t id = 0;
-    for (const Part& p : parts_) {
+    for (const Stage& p : stages_) {
       if (p.first <= turn) id = p.textId;
     }
     return id;

@@ -39,20 +39,20 @@
 namespace tev::maintenance {
 
 inline constexpr std::int32_t kMsgOtherFamilyRestore = 23;
-// The names of the runs and of their parts in the reports of a run that did
+// The names of the runs and of their stages in the reports of a run that did
 // not reach its end.
 inline constexpr std::int32_t kTextWorkRestore = 7000;
 inline constexpr std::int32_t kTextWorkParams = 7001;
 inline constexpr std::int32_t kTextWorkTables = 7002;
 inline constexpr std::int32_t kTextWorkIo = 7003;
 inline constexpr std::int32_t kTextWorkUpload = 7004;
-inline constexpr std::int32_t kTextPartMachineParams = 7010;
-inline constexpr std::int32_t kTextPartParams = 7011;
-inline constexpr std::int32_t kTextPartIo = 7012;
-inline constexpr std::int32_t kTextPartTables = 7013;
-using shell::kTextPartRestart;
+inline constexpr std::int32_t kTextStageMachineParams = 7010;
+inline constexpr std::int32_t kTextStageParams = 7011;
+inline constexpr std::int32_t kTextStageIo = 7012;
+inline constexpr std::int32_t kTextStageTables = 7013;
+using shell::kTextStageRestart;
 using shell::kTextAfter;
-using shell::kTextInPart;
+using shell::kTextPartly;
 
 // The name of the run of `scope` (text id).
 inline std::int32_t workTextId(TransferScope scope) {
@@ -94,7 +94,7 @@ inline constexpr std::int32_t kTextMissingOutputLogic = 7793;
 inline constexpr std::int32_t kTextMissingInitialValues = 7794;
 inline constexpr std::int32_t kTextMissingTables = 7795;
 inline constexpr std::int32_t kTextMissingIo = 7796;
-inline constexpr std::int32_t kTextAtStart = 7797;  // a run asked to end before its first part
+inline constexpr std::int32_t kTextAtStart = 7797;  // a run asked to end before its first stage
 
 // How a restart went: a reset that took (the cycle time set again), an
 // alarm reset after a reset refused with `prompt`, or a failure.
@@ -206,8 +206,8 @@ class RestoreRun {
   void ioSteps();
   void tableSteps();
   void lastRestartStep();
-  // A part of the run begins with the next step: its name in reports.
-  void part(std::int32_t textId);
+  // A stage of the run begins with the next step: its name in reports.
+  void stage(std::int32_t textId);
   // Ends the run at turn `turn`, which did not run, as it was asked to.
   void interruptAt(std::size_t turn);
   // What the run wrote and what not when it ended at turn `turn`.
@@ -229,12 +229,12 @@ class RestoreRun {
   std::int32_t logic_[4] = {0, 0, 0, 0};  // inputs 0-3, 4-7, outputs 0-3, 4-7
   RestoreCounts counts_;
   std::vector<std::int32_t> missing_;  // text ids of what the data did not hold
-  // The parts of the plan: the first step of each and its name.
-  struct Part {
+  // The stages of the run: the first step of each and its name.
+  struct Stage {
     std::size_t first = 0;
     std::int32_t textId = 0;
   };
-  std::vector<Part> parts_;
+  std::vector<Stage> stages_;
   std::string lastItem_;  // the last parameter or table written ("#40")
   std::size_t turn_ = 0;  // the step that runs or ran last
   shell::DriveWork::Hold hold_;

@@ -435,7 +435,7 @@ shell::WorkReport ParamEditor::writeReport(std::vector<std::string> pending, boo
   r.notWritten = refused_;
   r.notWritten.insert(r.notWritten.end(), pending.begin(), pending.end());
   if (restartPending) {
-    r.notWritten.push_back(services::csGetLangText(shell::kTextPartRestart));
+    r.notWritten.push_back(services::csGetLangText(shell::kTextStageRestart));
     if (!written_.empty()) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   }
   return r;

@@ -113,10 +113,10 @@ bool IoTransfer::apply() {
   return true;
 }
 
-void IoTransfer::beginWrite(std::int32_t workTextId, std::vector<std::int32_t> parts, std::int32_t maximum) {
+void IoTransfer::beginWrite(std::int32_t workTextId, std::vector<std::int32_t> stages, std::int32_t maximum) {
   workTextId_ = workTextId;
-  parts_ = std::move(parts);
-  part_ = 0;
+  stages_ = std::move(stages);
+  stage_ = 0;
   assignOpen_ = false;
   bitsWritten_ = 0;
   lastBit_.clear();
@@ -124,9 +124,9 @@ void IoTransfer::beginWrite(std::int32_t workTextId, std::vector<std::int32_t> p
   begin(kTextIoWriting, maximum);
 }
 
-shell::DriveJob::Step IoTransfer::writeStep(std::size_t part, std::function<void()> step) {
-  return [this, part, step = std::move(step)] {
-    part_ = part;
+shell::DriveJob::Step IoTransfer::writeStep(std::size_t stage, std::function<void()> step) {
+  return [this, stage, step = std::move(step)] {
+    stage_ = stage;
     if (hold_.interrupted()) {
       // Asked to end: nothing more is written, nothing read.
       hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report()));
@@ -143,8 +143,8 @@ void IoTransfer::vApplyIoAssign() {
   const std::int32_t n = editor_.bitCount(dir_);
   enum : std::size_t { kAssign, kStore, kLogic, kRestart };
   beginWrite(kTextWorkIoAssign,
-             {in ? kTextPartAssignIn : kTextPartAssignOut, kTextPartStoreAssign,
-              in ? kTextPartLogicIn : kTextPartLogicOut, kTextPartRestart},
+             {in ? kTextStageAssignIn : kTextStageAssignOut, kTextStageStoreAssign,
+              in ? kTextStageLogicIn : kTextStageLogicOut, kTextStageRestart},
              n + 1);
   std::vector<shell::DriveJob::Step> steps;
   steps.push_back(writeStep(kAssign, [this] {
@@ -177,7 +177,7 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
     case model::IoBitWrite::Written:
     case model::IoBitWrite::Held:
       bitsWritten_ = k + 1;
-      // The part names the direction: the bit's number says the rest.
+      // The stage's name says the direction: the bit's number says the rest.
       lastBit_ = services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)});
       return;
     case model::IoBitWrite::ReadBackFailed:
@@ -188,7 +188,7 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
 
 void IoTransfer::vApplyIoInitial() {
   enum : std::size_t { kInitial, kStore, kRestart };
-  beginWrite(kTextWorkIoInitial, {kTextPartInitial, kTextPartStoreInitial, kTextPartRestart}, 1);
+  beginWrite(kTextWorkIoInitial, {kTextStageInitial, kTextStageStoreInitial, kTextStageRestart}, 1);
   job_.setBar(1);
   std::vector<shell::DriveJob::Step> steps;
   steps.push_back(writeStep(kInitial, [this] {
@@ -205,8 +205,8 @@ void IoTransfer::vApplyIoInitial() {
   job_.walk(std::move(steps));
 }
 
-shell::DriveJob::Step IoTransfer::restartStep(std::size_t part) {
-  return writeStep(part, [this] {
+shell::DriveJob::Step IoTransfer::restartStep(std::size_t stage) {
+  return writeStep(stage, [this] {
     if (!link().restart()) return fail(kStepFailed);
     writeEnd(true);
   });
@@ -215,12 +215,12 @@ shell::DriveJob::Step IoTransfer::restartStep(std::size_t part) {
 shell::WorkReport IoTransfer::report() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId_);
-  for (std::size_t i = 0; i < parts_.size(); ++i) {
-    const std::string name = services::csGetLangText(parts_[i]);
-    if (i < part_) {
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    const std::string name = services::csGetLangText(stages_[i]);
+    if (i < stage_) {
       r.written.push_back(name);
-    } else if (i == part_ && parts_[i] != kTextPartRestart && bitsWritten_ > 0 &&
-               (parts_[i] == kTextPartAssignIn || parts_[i] == kTextPartAssignOut)) {
+    } else if (i == stage_ && stages_[i] != kTextStageRestart && bitsWritten_ > 0 &&
+               (stages_[i] == kTextStageAssignIn || stages_[i] == kTextStageAssignOut)) {
       r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastBit_}));
       r.notWritten.push_back(services::csGetLangTextFilled(shell::kTextAfter, {name, lastBit_}));
     } else {
@@ -228,16 +228,16 @@ shell::WorkReport IoTransfer::report() const {
     }
   }
   // What the drive was left with.
-  const std::int32_t stoppedAt = part_ < parts_.size() ? parts_[part_] : 0;
-  if (assignOpen_ && (stoppedAt == kTextPartAssignIn || stoppedAt == kTextPartAssignOut ||
-                      stoppedAt == kTextPartStoreAssign)) {
+  const std::int32_t stoppedAt = stage_ < stages_.size() ? stages_[stage_] : 0;
+  if (assignOpen_ && (stoppedAt == kTextStageAssignIn || stoppedAt == kTextStageAssignOut ||
+                      stoppedAt == kTextStageStoreAssign)) {
     r.notes.push_back(services::csGetMsgText(kMsgAssignNotStored));
-  } else if (stoppedAt == kTextPartStoreInitial) {
+  } else if (stoppedAt == kTextStageStoreInitial) {
     r.notes.push_back(services::csGetMsgText(kMsgInitialNotStored));
   }
-  const auto done = parts_.begin() + static_cast<std::ptrdiff_t>(std::min(part_, parts_.size()));
-  const bool stored = std::any_of(parts_.begin(), done, [](std::int32_t id) {
-    return id == kTextPartStoreAssign || id == kTextPartStoreInitial;
+  const auto done = stages_.begin() + static_cast<std::ptrdiff_t>(std::min(stage_, stages_.size()));
+  const bool stored = std::any_of(stages_.begin(), done, [](std::int32_t id) {
+    return id == kTextStageStoreAssign || id == kTextStageStoreInitial;
   });
   if (stored) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   return r;

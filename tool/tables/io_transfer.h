@@ -46,18 +46,18 @@ inline constexpr std::int32_t kTextIoWriting = shell::kTextWriting;
 inline constexpr std::int32_t kTextIoReading = shell::kTextCommunicating;
 inline constexpr std::int32_t kMsgReadAgain = 48;
 inline constexpr std::int32_t kTextMoreReads = 7820;  // "- and %1 more": the end of a long list of failed reads
-// The writes as drive work, and their parts in what a write that stopped
+// The writes as drive work, and their stages in what a write that stopped
 // reports.
 inline constexpr std::int32_t kTextWorkIoAssign = 7202;   // "Write of the I/O assignment"
 inline constexpr std::int32_t kTextWorkIoInitial = 7203;  // "Write of the initial values"
-inline constexpr std::int32_t kTextPartAssignIn = 7204;   // "input assignment"
-inline constexpr std::int32_t kTextPartAssignOut = 7205;
-inline constexpr std::int32_t kTextPartStoreAssign = 7206;
-inline constexpr std::int32_t kTextPartLogicIn = 7207;
-inline constexpr std::int32_t kTextPartLogicOut = 7208;
-inline constexpr std::int32_t kTextPartInitial = 7209;
-inline constexpr std::int32_t kTextPartStoreInitial = 7210;
-using shell::kTextPartRestart;
+inline constexpr std::int32_t kTextStageAssignIn = 7204;   // "input assignment"
+inline constexpr std::int32_t kTextStageAssignOut = 7205;
+inline constexpr std::int32_t kTextStageStoreAssign = 7206;
+inline constexpr std::int32_t kTextStageLogicIn = 7207;
+inline constexpr std::int32_t kTextStageLogicOut = 7208;
+inline constexpr std::int32_t kTextStageInitial = 7209;
+inline constexpr std::int32_t kTextStageStoreInitial = 7210;
+using shell::kTextStageRestart;
 inline constexpr std::int32_t kTextBitNotReadBack = 7827;   // "The assignment of %1 could not be read back ..."
 inline constexpr std::int32_t kTextBitNo = 7219;            // "bit %1": a physical bit in what a write reports
 // What the drive is left with after a write that stopped (with
@@ -135,13 +135,13 @@ class IoTransfer {
   void refreshStep(const model::IoRead& read);
   void refreshEnd();
   void assignBit(std::int32_t k, std::int32_t n);
-  // A write's start: its work held, its parts named (text ids) in order.
-  void beginWrite(std::int32_t workTextId, std::vector<std::int32_t> parts, std::int32_t maximum);
-  // A step of the write that begins part `part` (or goes on in it): asked
+  // A write's start: its work held, its stages named (text ids) in order.
+  void beginWrite(std::int32_t workTextId, std::vector<std::int32_t> stages, std::int32_t maximum);
+  // A step of the write that begins stage `stage` (or goes on in it): asked
   // to end, the write ends here before the step.
-  shell::DriveJob::Step writeStep(std::size_t part, std::function<void()> step);
+  shell::DriveJob::Step writeStep(std::size_t stage, std::function<void()> step);
   // The restart that ends a write.
-  shell::DriveJob::Step restartStep(std::size_t part);
+  shell::DriveJob::Step restartStep(std::size_t stage);
   // A write step that did not take (its wrapper code `rc`): the write stops
   // with its report, the drive's text `prompt` and the note `note` (a
   // message id, 0 for none).
@@ -158,12 +158,12 @@ class IoTransfer {
   std::int32_t dir_ = kDirIn;
   bool readComplete_ = false;
   std::vector<std::string> failedReads_;
-  // The write under way: its work, its parts, the part in progress, the
+  // The write under way: its work, its stages, the stage in progress, the
   // bits of the assignment written so far (the last one's name).
   shell::DriveWork::Hold hold_;
   std::int32_t workTextId_ = 0;
-  std::vector<std::int32_t> parts_;
-  std::size_t part_ = 0;
+  std::vector<std::int32_t> stages_;
+  std::size_t stage_ = 0;
   bool assignOpen_ = false;  // StartIOAssign took: bits go to the open edit
   std::int32_t bitsWritten_ = 0;
   std::string lastBit_;

@@ -504,8 +504,8 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
   struct Case {
     const char* name;
     const char* lastWrite;  // the write after which the run is asked to end
-    std::vector<std::string> written;     // parts of the report's "Written"
-    std::vector<std::string> notWritten;  // parts of its "Not written"
+    std::vector<std::string> written;     // items of the report's "Written"
+    std::vector<std::string> notWritten;  // items of its "Not written"
     bool modeClosed;                      // the report says the mode was closed
   };
   const Case cases[] = {

@@ -264,7 +264,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
   };
   const Case cases[] = {
       {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {},
-       {text(kTextPartAssignIn), text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)}, {},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)}, {},
        false},
       {"bit 2", kPagePhysical,
        [](TestPort& p, std::int32_t code) {
@@ -272,27 +272,27 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
          p.drive.bitCode = -1;
          p.down = code != -1;
        },
-       {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextPartAssignIn), bit1})},
-       {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextPartAssignIn), bit1}), text(kTextPartStoreAssign),
-        text(kTextPartLogicIn), text(kTextPartRestart)},
+       {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextStageAssignIn), bit1})},
+       {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextStageAssignIn), bit1}), text(kTextStageStoreAssign),
+        text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, true},
       {"RegistIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.registCode = code; },
-       {text(kTextPartAssignIn)}, {text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)},
+       {text(kTextStageAssignIn)}, {text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, false},
       {"SetIOLogic", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.logicCode = code; },
-       {text(kTextPartAssignIn), text(kTextPartStoreAssign)}, {text(kTextPartLogicIn), text(kTextPartRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, {text(kTextStageLogicIn), text(kTextStageRestart)},
        {shell::kMsgNotRestarted}, true},
       {"the restart", kPagePhysical,
        [this](TestPort& p, std::int32_t code) {
          amp->answers(amp::kResetHold, 1, "");
          p.down = code != -1;
        },
-       {text(kTextPartAssignIn), text(kTextPartStoreAssign), text(kTextPartLogicIn)}, {text(kTextPartRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, {text(kTextStageRestart)},
        {shell::kMsgNotRestarted}, false},
       {"SetIOInit", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.initCode = code; }, {},
-       {text(kTextPartInitial), text(kTextPartStoreInitial), text(kTextPartRestart)}, {}, true},
+       {text(kTextStageInitial), text(kTextStageStoreInitial), text(kTextStageRestart)}, {}, true},
       {"RegistParam", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.registParamCode = code; },
-       {text(kTextPartInitial)}, {text(kTextPartStoreInitial), text(kTextPartRestart)}, {kMsgInitialNotStored}, true},
+       {text(kTextStageInitial)}, {text(kTextStageStoreInitial), text(kTextStageRestart)}, {kMsgInitialNotStored}, true},
   };
   transfer.vRefreshIoWindow(true);
   port.drain();
@@ -361,9 +361,9 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   shell::WorkReport expected;
   expected.work = text(kTextWorkIoAssign);
-  expected.written = {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextPartAssignIn), bit0})};
-  expected.notWritten = {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextPartAssignIn), bit0}),
-                         text(kTextPartStoreAssign), text(kTextPartLogicIn), text(kTextPartRestart)};
+  expected.written = {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextStageAssignIn), bit0})};
+  expected.notWritten = {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextStageAssignIn), bit0}),
+                         text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)};
   expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
   EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::Interrupted, expected)}));
 }

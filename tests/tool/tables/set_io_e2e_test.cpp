@@ -304,9 +304,9 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
       ASSERT_GE(answers->asked.size(), 2u);
       const std::string bit10 = services::csGetLangTextFilled(tables::kTextBitNo, {"10"});
       saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
-                  {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit10})},
-                  {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit10}),
-                   text(tables::kTextPartStoreAssign), text(tables::kTextPartRestart)});
+                  {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextStageAssignIn), bit10})},
+                  {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextStageAssignIn), bit10}),
+                   text(tables::kTextStageStoreAssign), text(tables::kTextStageRestart)});
       EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextBitNotReadBack,
                                                                              {model::ioBitName(true, 11)})),
                 std::string::npos)
@@ -342,8 +342,8 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   ASSERT_EQ(answers->asked.size(), 1u);
   const std::string bit4 = services::csGetLangTextFilled(tables::kTextBitNo, {"4"});
   saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
-              {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextPartAssignIn), bit4})},
-              {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextPartAssignIn), bit4})});
+              {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextStageAssignIn), bit4})},
+              {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextStageAssignIn), bit4})});
   EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgAssignNotStored)), std::string::npos);
   EXPECT_TRUE(ioState().active.at({1, 1, 0, 2}).assigned) << "the earlier bits were not stored";
   // The refresh shows what the drive reports: its open edit.
@@ -380,7 +380,7 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
     const char* name;
     std::int32_t page;
     void (*refuse)(drivesim::IoState&);
-    std::vector<std::int32_t> written;     // parts (text ids)
+    std::vector<std::int32_t> written;     // stages (text ids)
     std::vector<std::int32_t> notWritten;
     std::int32_t note;                      // what the drive holds (message), 0 none
     std::vector<std::uint16_t> sent;
@@ -388,16 +388,16 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
   };
   const Case cases[] = {
       {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; }, {},
-       {tables::kTextPartAssignIn, tables::kTextPartStoreAssign, tables::kTextPartLogicIn, tables::kTextPartRestart}, 0,
+       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign, tables::kTextStageLogicIn, tables::kTextStageRestart}, 0,
        {kStartIoAssign}, {kSetIoAssign, kRegistIoAssign, kSetIoLogic, kResetHold}},
       {"RegistIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignRegist = true; },
-       {tables::kTextPartAssignIn}, {tables::kTextPartStoreAssign, tables::kTextPartLogicIn, tables::kTextPartRestart},
+       {tables::kTextStageAssignIn}, {tables::kTextStageStoreAssign, tables::kTextStageLogicIn, tables::kTextStageRestart},
        tables::kMsgAssignNotStored, {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
       {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
-       {tables::kTextPartAssignIn, tables::kTextPartStoreAssign}, {tables::kTextPartLogicIn, tables::kTextPartRestart},
+       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign}, {tables::kTextStageLogicIn, tables::kTextStageRestart},
        shell::kMsgNotRestarted, {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
       {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; }, {},
-       {tables::kTextPartInitial, tables::kTextPartStoreInitial, tables::kTextPartRestart}, 0, {kSetIoInit},
+       {tables::kTextStageInitial, tables::kTextStageStoreInitial, tables::kTextStageRestart}, 0, {kSetIoInit},
        {kRegistParam, kResetHold}},
   };
   auto texts = [](const std::vector<std::int32_t>& ids) {
@@ -435,8 +435,8 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
   const int since = mark();
   ASSERT_NO_FATAL_FAILURE(apply());
   ASSERT_EQ(answers->asked.size(), 1u);
-  saysStopped(answers->asked[0].message, tables::kTextWorkIoInitial, {text(tables::kTextPartInitial)},
-              {text(tables::kTextPartStoreInitial), text(tables::kTextPartRestart)});
+  saysStopped(answers->asked[0].message, tables::kTextWorkIoInitial, {text(tables::kTextStageInitial)},
+              {text(tables::kTextStageStoreInitial), text(tables::kTextStageRestart)});
   EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgInitialNotStored)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kResetHold).empty());
 }
@@ -474,7 +474,7 @@ TEST_F(IoE2E, TheLogicalPageWritesTheInitialValuesAndRestarts) {
   ASSERT_EQ(answers->asked.size(), 2u);
   EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(kMsgRestart));
   saysStopped(answers->asked[1].message, tables::kTextWorkIoInitial,
-              {text(tables::kTextPartInitial), text(tables::kTextPartStoreInitial)}, {text(tables::kTextPartRestart)});
+              {text(tables::kTextStageInitial), text(tables::kTextStageStoreInitial)}, {text(tables::kTextStageRestart)});
   EXPECT_NE(answers->asked[1].message.find(services::csGetMsgText(shell::kMsgNotRestarted)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kSetT0).empty());
 }

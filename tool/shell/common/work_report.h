@@ -46,7 +46,7 @@ inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
 inline constexpr std::int32_t kTextNothing = 7016;
 inline constexpr std::int32_t kTextUpTo = 7015;    // "%1 up to %2"
 inline constexpr std::int32_t kTextAfter = 7017;   // "%1 after %2"
-inline constexpr std::int32_t kTextInPart = 7018;  // "%1 (in part)"
-inline constexpr std::int32_t kTextPartRestart = 7014;  // "restart of the drive"
+inline constexpr std::int32_t kTextPartly = 7018;  // "%1 (in part)"
+inline constexpr std::int32_t kTextStageRestart = 7014;  // "restart of the drive"
 
 }  // namespace tev::shell
