@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <chrono>
 
+#include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/link/pumping_wait.h"
 
@@ -52,9 +53,7 @@ std::int32_t ProgramOpeLink::startTableUpload() {
 
 std::int32_t ProgramOpeLink::registParam() { return context_.wrappers.wAmpRegistParam(channel()); }
 
-bool ProgramOpeLink::linkWorks() {
-  return context_.connection.boPortOpen && context_.connection.boChActive && !context_.connection.boReinitNeeded;
-}
+bool ProgramOpeLink::linkWorks() { return !shell::linkDown(context_.connection, context_.registers); }
 
 void ProgramOpeLink::waitUntil(const std::function<bool()>& done, std::int32_t ms) {
   QElapsedTimer clock;

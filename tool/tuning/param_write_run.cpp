@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tool/shell/link/link_globals.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
 
@@ -40,7 +40,7 @@ bool ParamWriteRun::next() {
 bool ParamWriteRun::result(std::int32_t rc, bool linkLost, OnRefusal onRefusal) {
   // Cut off while the step waited for the drive.
   if (!running() || next_ >= steps_.size()) return false;
-  if (rc != 0 && (linkLost || shell::isLinkFailureCode(rc))) {
+  if (shell::writeOutcome(rc, linkLost) == shell::WriteOutcome::LinkLost) {
     stop(End::LinkLost);
     return false;
   }
