@@ -443,7 +443,7 @@ void RestoreRun::stop() {
   if (!job_.running()) return;
   job_.cancel();
   shell::WorkReport cut = report(turn_);
-  if (hidden_) cut.notes.push_back(protectedNote(link().secretParam(0) == 0));
+  if (hidden_) cut.notes.push_back(shell::protectedParamsNote(link().secretParam(0) == 0));
   hidden_ = false;
   port_.setDownloading(false);
   hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, cut));
@@ -473,20 +473,13 @@ shell::WorkReport RestoreRun::report(std::size_t turn) const {
   return r;
 }
 
-std::string RestoreRun::protectedNote(bool closed) const {
-  return services::csGetMsgText(closed ? shell::kMsgProtectedClosed : shell::kMsgProtectedMayBeOpen);
-}
-
 void RestoreRun::interruptAt(std::size_t turn) {
   interrupted_ = true;
-  const std::int32_t partId = [&] {
-    std::int32_t id = 0;
-    for (const Stage& p : stages_) {
-      if (p.first <= turn) id = p.textId;
-    }
-    return id;
-  }();
-  job_.setFailure(services::csGetLangText(partId ? partId : kTextAtStart));
+  std::int32_t stageId = kTextAtStart;
+  for (const Stage& s : stages_) {
+    if (s.first <= turn) stageId = s.textId;
+  }
+  job_.setFailure(services::csGetLangText(stageId));
   finish();
 }
 
@@ -504,7 +497,7 @@ void RestoreRun::finish() {
   if (interrupted_) {
     failed_ = true;
     shell::WorkReport r = report(turn_);
-    if (wasHidden) r.notes.push_back(protectedNote(closed));
+    if (wasHidden) r.notes.push_back(shell::protectedParamsNote(closed));
     hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
   }
   if (!missing_.empty()) failed_ = true;

@@ -212,7 +212,6 @@ class RestoreRun {
   void interruptAt(std::size_t turn);
   // What the run wrote and what not when it ended at turn `turn`.
   shell::WorkReport report(std::size_t turn) const;
-  std::string protectedNote(bool closed) const;
 
   RestorePort& port_;
   const datafile::ViewerTables& viewer_;

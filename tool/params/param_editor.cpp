@@ -27,12 +27,6 @@ class ReadRunning {
 
 std::string itemOf(std::int32_t no) { return "#" + std::to_string(no); }
 
-// What a write or read that opened the protected parameters says of them
-// when it ended early.
-std::string protectedNote(bool closed) {
-  return services::csGetMsgText(closed ? shell::kMsgProtectedClosed : shell::kMsgProtectedMayBeOpen);
-}
-
 }  // namespace
 
 ParamEditor::ParamEditor(EditorSources sources, EditorView& view, bool online, shell::ProgressSession& progress)
@@ -362,7 +356,7 @@ void ParamEditor::vReadPageParams() {
     if (hold.interrupted()) {
       shell::WorkReport r;
       r.work = services::csGetLangText(kTextWorkPageRead);
-      if (opened) r.notes.push_back(protectedNote(closed));
+      if (opened) r.notes.push_back(shell::protectedParamsNote(closed));
       hold.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
     }
     hold.end();
@@ -444,7 +438,7 @@ shell::WorkReport ParamEditor::writeReport(std::vector<std::string> pending, boo
 bool ParamEditor::endEarly(shell::WorkEnd end, bool switchedOn, std::vector<std::string> pending,
                            bool restartPending) {
   shell::WorkReport r = writeReport(std::move(pending), restartPending);
-  if (switchedOn) r.notes.push_back(protectedNote(shell::closeProtectedParams(sources_.wrappers, channel(), true)));
+  if (switchedOn) r.notes.push_back(shell::protectedParamsNote(shell::closeProtectedParams(sources_.wrappers, channel(), true)));
   const std::string text = shell::workReportText(end, r);
   if (end == shell::WorkEnd::Interrupted) {
     writeHold_.report(text);

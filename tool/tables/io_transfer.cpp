@@ -219,7 +219,7 @@ shell::WorkReport IoTransfer::report() const {
     const std::string name = services::csGetLangText(stages_[i]);
     if (i < stage_) {
       r.written.push_back(name);
-    } else if (i == stage_ && stages_[i] != kTextStageRestart && bitsWritten_ > 0 &&
+    } else if (i == stage_ && bitsWritten_ > 0 &&
                (stages_[i] == kTextStageAssignIn || stages_[i] == kTextStageAssignOut)) {
       r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastBit_}));
       r.notWritten.push_back(services::csGetLangTextFilled(shell::kTextAfter, {name, lastBit_}));

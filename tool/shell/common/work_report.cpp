@@ -37,4 +37,8 @@ std::string workReportText(WorkEnd end, const WorkReport& report) {
   return text;
 }
 
+std::string protectedParamsNote(bool closed) {
+  return services::csGetMsgText(closed ? kMsgProtectedClosed : kMsgProtectedMayBeOpen);
+}
+
 }  // namespace tev::shell

@@ -30,6 +30,10 @@ struct WorkReport {
 // list when something was not written), then the notes, one a line.
 std::string workReportText(WorkEnd end, const WorkReport& report);
 
+// The note of a job that opened the protected parameters and ended early:
+// closed again, or they may still be open.
+std::string protectedParamsNote(bool closed);
+
 // Messages and texts of the reports.
 inline constexpr std::int32_t kMsgWorkStillRunning = 49;  // %1 still works with the drive: wait
 inline constexpr std::int32_t kMsgWorkInterrupted = 50;
