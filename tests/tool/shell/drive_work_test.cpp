@@ -106,11 +106,11 @@ TEST_F(DriveWorkTest, AHoldThatGoesEndsItsWorkAndItsReportIsKept) {
 TEST_F(DriveWorkTest, WorkOfOtherOwnersIsToldApart) {
   int owner = 0;
   DriveWork::Hold mine = work.begin("mine", &owner);
-  EXPECT_FALSE(work.runningBesides(&owner));
+  EXPECT_TRUE(work.runningWorkBesides(&owner).empty());
   DriveWork::Hold theirs = work.begin("theirs", nullptr);
-  EXPECT_TRUE(work.runningBesides(&owner));
-  EXPECT_EQ(work.runningWork(), (std::vector<std::string>{"mine", "theirs"}));
-  EXPECT_EQ(work.runningWorkBesides(&owner), std::vector<std::string>{"theirs"});
+  DriveWork::Hold third = work.begin("third", &theirs);
+  EXPECT_EQ(work.runningWorkBesides(&owner), (std::vector<std::string>{"theirs", "third"}));
+  EXPECT_EQ(work.runningWorkBesides(nullptr), (std::vector<std::string>{"mine", "third"}));
 }
 
 TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {

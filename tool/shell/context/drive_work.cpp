@@ -102,17 +102,6 @@ DriveWork::Hold DriveWork::begin(std::string what, const void* owner, std::funct
 
 bool DriveWork::running() const { return !state_->entries.empty(); }
 
-bool DriveWork::runningBesides(const void* owner) const {
-  return std::any_of(state_->entries.begin(), state_->entries.end(),
-                     [owner](const Hold::State::Entry& e) { return e.owner != owner; });
-}
-
-std::vector<std::string> DriveWork::runningWork() const {
-  std::vector<std::string> names;
-  for (const Hold::State::Entry& e : state_->entries) names.push_back(e.what);
-  return names;
-}
-
 std::vector<std::string> DriveWork::runningWorkBesides(const void* owner) const {
   std::vector<std::string> names;
   for (const Hold::State::Entry& e : state_->entries) {

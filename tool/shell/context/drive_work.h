@@ -72,11 +72,8 @@ class DriveWork {
   [[nodiscard]] Hold begin(std::string what, const void* owner = nullptr, std::function<void()> interrupt = {});
 
   bool running() const;
-  // Whether work of another owner than `owner` runs.
-  bool runningBesides(const void* owner) const;
-  // The names of the running work, in the order it began; of other owners
-  // than `owner`.
-  std::vector<std::string> runningWork() const;
+  // The names of the running work of other owners than `owner`, in the
+  // order it began.
   std::vector<std::string> runningWorkBesides(const void* owner) const;
 
   // Runs `action` now when no work runs (true). Otherwise asks every running
