@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -12,10 +13,17 @@ namespace tev::shell {
 void installEventLoopWait() {
   setPumpingWait([](std::chrono::milliseconds time) {
     const auto end = std::chrono::steady_clock::now() + time;
+    // The timer wakes the blocking event processing at the wait's end, so
+    // that the wait sleeps between events instead of polling for them.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(static_cast<int>(std::max<long long>(1, time.count())));
     while (std::chrono::steady_clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                      static_cast<int>(std::max<long long>(1, left.count())));
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+      if (!wake.isActive() && std::chrono::steady_clock::now() < end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        wake.start(static_cast<int>(std::max<long long>(1, left.count())));
+      }
     }
   });
 }
