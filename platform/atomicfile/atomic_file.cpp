@@ -15,10 +15,12 @@ namespace {
 
 std::mutex hookMutex;
 std::function<bool(Stage, const std::filesystem::path&)> faultHook;
+int faultError = EIO;
 
-bool allowed(Stage stage, const std::filesystem::path& target) {
+// 0 when the stage may run; else the error number the test hook fails it with.
+int injectedError(Stage stage, const std::filesystem::path& target) {
   std::lock_guard lock(hookMutex);
-  return !faultHook || faultHook(stage, target);
+  return !faultHook || faultHook(stage, target) ? 0 : faultError;
 }
 
 std::string describe(const char* what, const std::filesystem::path& path, int err) {
@@ -84,9 +86,10 @@ bool isReadOnly(const std::filesystem::path& target) {
   return !file.empty() && readOnlyStat(file);
 }
 
-void setFaultHook(std::function<bool(Stage, const std::filesystem::path&)> hook) {
+void setFaultHook(std::function<bool(Stage, const std::filesystem::path&)> hook, int systemError) {
   std::lock_guard lock(hookMutex);
   faultHook = std::move(hook);
+  faultError = systemError;
 }
 
 WriteResult writeFile(const std::filesystem::path& target, std::string_view bytes) {
@@ -124,8 +127,8 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
   }
   const std::filesystem::path temp = tempNameFor(file);
 
-  if (!allowed(Stage::CreateTemp, target)) {
-    return failed(WriteFailure::CreateTemp, "Creating the temporary file", temp, EIO);
+  if (const int err = injectedError(Stage::CreateTemp, target)) {
+    return failed(WriteFailure::CreateTemp, "Creating the temporary file", temp, err);
   }
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return failed(WriteFailure::CreateTemp, "Creating the temporary file", temp, errno);
@@ -139,7 +142,7 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
   struct stat old {};
   if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
-  if (!allowed(Stage::Write, target)) return fail(WriteFailure::Write, "Writing", EIO);
+  if (const int err = injectedError(Stage::Write, target)) return fail(WriteFailure::Write, "Writing", err);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -151,16 +154,16 @@ WriteResult writeFile(const std::filesystem::path& target, std::string_view byte
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (!allowed(Stage::Flush, target)) return fail(WriteFailure::Flush, "Flushing", EIO);
+  if (const int err = injectedError(Stage::Flush, target)) return fail(WriteFailure::Flush, "Flushing", err);
   if (::fsync(fd) != 0) return fail(WriteFailure::Flush, "Flushing", errno);
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
     return failed(WriteFailure::Close, "Closing", temp, err);
   }
-  if (!allowed(Stage::Rename, target)) {
+  if (const int err = injectedError(Stage::Rename, target)) {
     ::unlink(temp.c_str());
-    return failed(WriteFailure::Replace, "Replacing", file, EIO);
+    return failed(WriteFailure::Replace, "Replacing", file, err);
   }
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     int err = errno;

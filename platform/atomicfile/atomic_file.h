@@ -8,6 +8,7 @@
 // existing file that is read-only (no write bit in its mode, or not writable by
 // this user) is refused and kept as it is.
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,13 +58,17 @@ bool isReadOnly(const std::filesystem::path& target);
 enum class Stage { CreateTemp, Write, Flush, Rename };
 
 // Test hook: called before each stage; returning false makes that stage fail as
-// if the system had refused it. Pass an empty function to remove the hook.
-void setFaultHook(std::function<bool(Stage, const std::filesystem::path& target)> hook);
+// if the system had refused it with error number `systemError` (an I/O error
+// unless given: ENOSPC for a full disk). Pass an empty function to remove the
+// hook.
+void setFaultHook(std::function<bool(Stage, const std::filesystem::path& target)> hook, int systemError = EIO);
 
 // Scoped form of setFaultHook for tests.
 class ScopedFault {
  public:
-  explicit ScopedFault(std::function<bool(Stage, const std::filesystem::path&)> hook) { setFaultHook(std::move(hook)); }
+  explicit ScopedFault(std::function<bool(Stage, const std::filesystem::path&)> hook, int systemError = EIO) {
+    setFaultHook(std::move(hook), systemError);
+  }
   ~ScopedFault() { setFaultHook({}); }
   ScopedFault(const ScopedFault&) = delete;
   ScopedFault& operator=(const ScopedFault&) = delete;

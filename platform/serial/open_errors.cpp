@@ -18,6 +18,23 @@ std::string quoted(std::string_view path) { return "\"" + std::string(path) + "\
 
 }  // namespace
 
+OpenFailure openFailureOf(int errnum) {
+  switch (errnum) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENODEV:
+    case ENXIO:
+      return OpenFailure::Missing;
+    case EBUSY:
+      return OpenFailure::InUse;
+    case EACCES:
+    case EPERM:
+      return OpenFailure::NotAllowed;
+    default:
+      return OpenFailure::Other;
+  }
+}
+
 std::string missingDeviceText(std::string_view path) {
   return "Serial device " + quoted(path) +
          " does not exist. Check that the adapter is plugged in and the device name is right, "

@@ -6,6 +6,12 @@
 
 namespace tev::serial {
 
+// What an open's error number says to the user: the device is missing (an
+// unplugged adapter, a wrong mapping), held by another program, not this
+// user's to open, or something else.
+enum class OpenFailure { Missing, InUse, NotAllowed, Other };
+OpenFailure openFailureOf(int errnum);
+
 std::string missingDeviceText(std::string_view path);
 std::string busyDeviceText(std::string_view path);
 // `group` is the group that owns the device ("dialout"), `user` the login name;

@@ -1,7 +1,8 @@
 #pragma once
 // The reason a port open failed, told on the program's standard error stream.
-// The program shows no message for a failed open, so this line is how a user
-// learns that the device is missing, held by another program or not his to
+// The program shows a message only for a port the user opens, so this line is
+// how a user learns why the port of the last session did not open again at
+// start-up: the device is missing, held by another program or not his to
 // open. A caller that retries in a loop does not repeat it: each reason is told
 // once until a port opens again.
 

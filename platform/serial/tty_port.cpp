@@ -48,19 +48,23 @@ OpenResult failed(std::string error, int errnum) { return OpenResult{nullptr, st
 
 // The open() errors of a device node that say something to the user.
 OpenResult failedOpen(const std::string& path, int err) {
-  switch (err) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-      return failed(missingDeviceText(path), err);
-    case EBUSY:
-      return failed(busyDeviceText(path), err);
-    case EACCES:
-    case EPERM:
+  switch (openFailureOf(err)) {
+    case OpenFailure::Missing: return failed(missingDeviceText(path), err);
+    case OpenFailure::InUse: return failed(busyDeviceText(path), err);
+    case OpenFailure::NotAllowed:
       return failed(permissionDeniedText(path, owningGroupName(path), currentUserName()), err);
-    default:
-      return failed(setupFailedText(path, "opening", err), err);
+    case OpenFailure::Other: break;
   }
+  return failed(setupFailedText(path, "opening", err), err);
+}
+
+std::mutex faultHookMutex;
+std::function<int(const std::string&)> faultHook;  // guarded by faultHookMutex
+
+// The error number a test makes the open of `path` fail with, or 0.
+int injectedFault(const std::string& path) {
+  std::lock_guard lock(faultHookMutex);
+  return faultHook ? faultHook(path) : 0;
 }
 
 // Pseudo-terminals and some adapters have no modem lines or error counters and
@@ -143,6 +147,11 @@ struct TtyPort::State {
   }
 };
 
+void setOpenFaultHook(std::function<int(const std::string& path)> hook) {
+  std::lock_guard lock(faultHookMutex);
+  faultHook = std::move(hook);
+}
+
 OpenResult TtyPort::open(const std::string& path, int baud) {
   OpenResult result = openLine(path, baud);
   if (result) {
@@ -168,6 +177,7 @@ OpenResult TtyPort::openLine(const std::string& path, int baud) {
   }
   if (!S_ISCHR(st.st_mode)) return failed(notTerminalText(path), ENOTTY);
 
+  if (const int err = injectedFault(path); err != 0) return failedOpen(path, err);
   UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return failedOpen(path, errno);
   if (!::isatty(fd.get())) return failed(notTerminalText(path), ENOTTY);

@@ -2,6 +2,7 @@
 // A serial line on a tty device: 8 data bits, no parity, 1 stop bit, raw bytes,
 // no flow control, DTR and RTS raised, held exclusively while open.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,21 @@ class TtyPort final : public SerialDevice {
   explicit TtyPort(std::unique_ptr<State> state);
   static OpenResult openLine(const std::string& path, int baud);
   std::unique_ptr<State> state_;
+};
+
+// Test hook: called with the device's path before the device is opened; a
+// result other than 0 makes the open fail with that error number, as if the
+// system had refused it (EACCES for a user outside the device's group, which a
+// superuser cannot be refused). Pass an empty function to remove it.
+void setOpenFaultHook(std::function<int(const std::string& path)> hook);
+
+// Scoped form of setOpenFaultHook for tests.
+class ScopedOpenFault {
+ public:
+  explicit ScopedOpenFault(std::function<int(const std::string&)> hook) { setOpenFaultHook(std::move(hook)); }
+  ~ScopedOpenFault() { setOpenFaultHook({}); }
+  ScopedOpenFault(const ScopedOpenFault&) = delete;
+  ScopedOpenFault& operator=(const ScopedOpenFault&) = delete;
 };
 
 }  // namespace tev::serial

@@ -17,6 +17,7 @@ Store::Store(const Store& other)
     : file_(other.file_),
       root_(other.root_ ? std::shared_ptr<Node>(other.root_->clone()) : nullptr),
       lastError_(other.lastError_),
+      lastSystemError_(other.lastSystemError_),
       skippedLines_(other.skippedLines_),
       dirty_(other.dirty_) {}
 
@@ -248,6 +249,7 @@ bool Store::keepDamagedFile() {
   if (!kept) {
     lastError_ = "Cannot keep a copy of the damaged settings file " + quoted(file_) + ": " + kept.error +
                  "; the settings were not saved";
+    lastSystemError_ = kept.systemError;
     return false;
   }
   noticeOnce(damageText(file_, onDisk.skippedLines(), problems) + "; the file as it is now is copied to " +
@@ -263,6 +265,7 @@ bool Store::refuseReadOnly() {
 
 bool Store::save() {
   lastError_.clear();
+  lastSystemError_ = 0;
   if (file_.empty()) {
     lastError_ = "Cannot save the settings: no file given";
     return false;
@@ -273,6 +276,7 @@ bool Store::save() {
     std::filesystem::create_directories(folder, ec);
     if (ec) {
       lastError_ = "Cannot create the settings folder \"" + folder.string() + "\": " + ec.message();
+      lastSystemError_ = ec.value();
       return false;
     }
   }
@@ -284,6 +288,7 @@ bool Store::save() {
   if (!result) {
     if (result.readOnly) return refuseReadOnly();
     lastError_ = "Cannot save settings file " + quoted(file_) + ": " + result.error;
+    lastSystemError_ = result.systemError;
     return false;
   }
   dirty_ = false;

@@ -79,6 +79,10 @@ class Store {
   // Where a damaged file is kept before it is replaced: its name plus ".bad".
   std::filesystem::path backupFile() const;
   const std::string& lastError() const { return lastError_; }
+  // The system's error number behind the last failed save (ENOSPC, EACCES,
+  // EIO, ...), or 0 when the system gave none (a read-only file the store
+  // refused itself, or a save that did not fail).
+  int lastSystemError() const { return lastSystemError_; }
   // The lines of the last loaded or parsed text that could not be read (1 is
   // the first line), in order.
   const std::vector<std::size_t>& skippedLines() const { return skippedLines_; }
@@ -127,6 +131,7 @@ class Store {
   std::filesystem::path file_;
   std::shared_ptr<Node> root_;
   std::string lastError_;
+  int lastSystemError_ = 0;
   std::vector<std::size_t> skippedLines_;
   bool dirty_ = false;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -305,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(Stages, AtomicFileFaultTest,
                                            StageCase{"Flush", Stage::Flush, WriteFailure::Flush},
                                            StageCase{"Rename", Stage::Rename, WriteFailure::Replace}),
                          [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+// A test may fail a stage with the system's error number of its case, a full
+// disk: the result carries it and its text.
+TEST_F(AtomicFileTest, AnInjectedFailureCarriesTheErrorNumberGiven) {
+  ScopedFault fault([](Stage stage, const std::filesystem::path&) { return stage != Stage::Write; }, ENOSPC);
+  const WriteResult result = writeFile(target, "new content");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.systemError, ENOSPC);
+  EXPECT_NE(result.error.find(std::strerror(ENOSPC)), std::string::npos) << result.error;
+}
 
 TEST_F(AtomicFileTest, HookSeesEveryStageInOrderOnSuccess) {
   std::vector<Stage> seen;

@@ -15,6 +15,19 @@ namespace {
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+TEST(OpenErrors, AnOpensErrorNumberSaysWhatTheUserIsTold) {
+  struct Case {
+    int errnum;
+    OpenFailure failure;
+  };
+  const Case cases[] = {
+      {ENOENT, OpenFailure::Missing},    {ENOTDIR, OpenFailure::Missing}, {ENODEV, OpenFailure::Missing},
+      {ENXIO, OpenFailure::Missing},     {EBUSY, OpenFailure::InUse},     {EACCES, OpenFailure::NotAllowed},
+      {EPERM, OpenFailure::NotAllowed},  {EIO, OpenFailure::Other},       {ENOTTY, OpenFailure::Other},
+  };
+  for (const Case& c : cases) EXPECT_EQ(openFailureOf(c.errnum), c.failure) << std::strerror(c.errnum);
+}
+
 TEST(OpenErrors, PermissionTextNamesTheOwningGroupAndTheRemedy) {
   const std::string text = permissionDeniedText("/dev/ttyUSB0", "dialout", "alice");
   EXPECT_TRUE(contains(text, "\"/dev/ttyUSB0\"")) << text;
