@@ -35,6 +35,8 @@ void KeySlot::clear() {
   sendClock.clear();
   pollClock.clear();
   lastStreamFrameMs = 0;
+  silenceProbeMs = 0;
+  stalled = false;
 }
 
 void ChannelArea::forgetDriveState() {
@@ -56,6 +58,7 @@ void ChannelArea::forgetDriveState() {
   polled = 0;
   awaiting = 0;
   dataAck = false;
+  stalledKeys = 0;
   for (KeySlot& s : slots) s.clear();
 }
 

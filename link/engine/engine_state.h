@@ -61,6 +61,13 @@ struct KeySlot {
   AnswerClock sendClock;   // answer clock from the send of the request
   AnswerClock pollClock;   // acknowledge clock from the last NOP
   std::atomic<std::int64_t> lastStreamFrameMs{0};  // W: send paths, scheduler; R: scheduler
+  // A stream silent for its limit: when the NOP that asks its drive whether
+  // it still answers was decided (0: none asked). W: scheduler, send paths; R: scheduler
+  std::atomic<std::int64_t> silenceProbeMs{0};
+  // The drive answered that NOP but its stream sent nothing more: the stream
+  // was ended here (its last event has final -1), the channel left up.
+  // W: scheduler, send paths, host (clear); R: scheduler
+  std::atomic<bool> stalled{false};
 
   // Clears everything but the wake event (which is left as it is).
   void clear();
@@ -89,6 +96,10 @@ struct ChannelArea {
   std::atomic<std::uint8_t> polled{0};
   std::atomic<std::uint8_t> awaiting{0};
   std::atomic<bool> dataAck{false};   // W: scheduler (set), NOP path (taken); R: NOP path
+  // Keys of streams ended here as stalled that the drive may still run: the
+  // frames that name them are dropped and they are not claimed until the
+  // drive reports them idle. W: scheduler, host (clear); R: scheduler, host (claim)
+  std::atomic<std::uint8_t> stalledKeys{0};
   std::atomic<int> nextKey{1};        // W: host (claim lock); R: host
   std::array<KeySlot, kKeyCount> slots;
 

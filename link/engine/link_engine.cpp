@@ -279,7 +279,7 @@ int LinkEngine::ClaimKey(int ch, std::int32_t mode, bool commit) {
   for (int i = 0; i < 3; ++i) {
     const int k = KEY1 + (first - KEY1 + i) % 3;
     KeySlot& slot = c.slots[k];
-    if ((c.kst.load() >> k & 1u) || c.busy(k) || slot.state != SlotState::Free) continue;
+    if (((c.kst.load() | c.stalledKeys.load()) >> k & 1u) || c.busy(k) || slot.state != SlotState::Free) continue;
     if (commit) {
       if (!moveSlotState(s, ch, k, SlotState::Free, SlotState::Claimed)) continue;
       c.nextKey = k == KEY3 ? KEY1 : k + 1;

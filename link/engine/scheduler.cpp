@@ -23,6 +23,11 @@ bool isRealtimeStream(const KeySlot& slot) {
 // A stream of the slot that has been taken and not yet ended.
 bool streamUnderWay(const KeySlot& slot) { return slot.cyclic && isStreamState(slot.state); }
 
+// The drive reports a running stream whose frames carry the answers of the
+// channel's other requests; not a stream that stalled, which sends nothing
+// unless polled.
+bool streamAnswers(const ChannelArea& c) { return c.mode && c.stalledKeys.load() == 0; }
+
 // The channels the line's mode serves: channel 0 in single-drive mode, 1 to 10
 // on a multi-drop line. Only they are polled, and answers reach only them.
 bool servedByLine(bool multiDrop, int ch) { return multiDrop ? ch != SINGLE_CH : ch == SINGLE_CH; }
@@ -83,6 +88,8 @@ void markSent(EngineState& s, int ch, int key) {
   slot.eventsTaken = 0;
   slot.releasePending = false;
   slot.lastStreamFrameMs = now;
+  slot.silenceProbeMs = 0;
+  slot.stalled = false;
   setSlotState(s, ch, key, SlotState::Sent);
   c.setBusy(key);
   c.sendStamp = s.sendCount.load();
@@ -197,7 +204,7 @@ int storeAnswer(EngineState& s, int ch, int k, const Frame& f, const AnswerHeade
     if (h.mainCode != kIniMainCode || h.subCode != kIniSubCode) return -1;
     c.iniPending = false;
   }
-  if (c.failed) return -1;
+  if (c.failed || (c.stalledKeys.load() >> k & 1u)) return -1;
   const SlotState st = slot.state;
   const SlotFacts facts{.cyclic = slot.cyclic, .frameMainCodeZero = h.mainCode == 0, .mode = h.mode};
   const auto rule = findSlotRule(st, SlotTrigger::AnswerForKey, facts);
@@ -244,7 +251,7 @@ void postSlotEvent(EngineState& s, int ch, int k) {
   if (slot.cyclic) {
     const SlotState st = slot.state;
     int final;
-    if (c.failed) {
+    if (c.failed || slot.stalled) {
       final = -1;
     } else if (st == SlotState::Done) {
       final = 1;
@@ -257,6 +264,34 @@ void postSlotEvent(EngineState& s, int ch, int k) {
   } else if (slot.eventFlag) {
     postEvent(s, EventKind::DataReceived, ch, k, 0, 0);
   }
+}
+
+// A frame from the drive of a channel whose silent stream asked it whether
+// it still answers: a record of the stream means the stream goes on; any
+// other frame means the drive answers but its stream has stalled. That
+// stream alone ends here (its last record event, final -1, and nothing
+// stored after it); the channel stays up, no error event.
+void settleSilenceProbes(EngineState& s, int ch, int storedKey) {
+  ChannelArea& c = s.channel(ch);
+  for (int k = 0; k < kKeyCount; ++k) {
+    KeySlot& slot = c.slots[k];
+    if (slot.silenceProbeMs == 0 || !streamUnderWay(slot)) continue;
+    slot.silenceProbeMs = 0;
+    if (storedKey == k) continue;
+    slot.stalled = true;
+    c.stalledKeys.fetch_or(static_cast<std::uint8_t>(1u << k));
+    setSlotState(s, ch, k, SlotState::Done);
+    c.clearBusy(k);
+    slot.wake.signal();
+    postSlotEvent(s, ch, k);
+  }
+}
+
+// A key whose stalled stream was ended here is the drive's again once a
+// frame reports it idle (that frame, the stream's end, was dropped).
+void freeStalledKeys(ChannelArea& c, const AnswerHeader& h) {
+  const std::uint8_t idle = static_cast<std::uint8_t>(c.stalledKeys.load() & ~h.kst);
+  if (idle != 0) c.stalledKeys.fetch_and(static_cast<std::uint8_t>(~idle));
 }
 
 // A stream is alive as long as frames name its key or report it busy.
@@ -285,11 +320,13 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
     c.reg3 = regs->reg3;
   }
   c.reg1 = mergeStatusBits(c.reg1, h.statusBits);
+  settleSilenceProbes(s, ch, storedKey);
   noteStreamLife(s, ch, h);
   const unsigned done = applyKst(s, ch, f, h);
   for (int k = 0; k < kKeyCount; ++k)
     if (done >> k & 1u) postSlotEvent(s, ch, k);
   if (storedKey >= 0 && !(done >> storedKey & 1u)) postSlotEvent(s, ch, storedKey);
+  freeStalledKeys(c, h);
 }
 
 // An answer that cannot be trusted (address or sum): every channel of the
@@ -465,7 +502,17 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       holdIdleClocks(slot, timeout ? std::optional(timeout->clock) : std::nullopt, pass.now);
       if (streamUnderWay(slot)) {
         if (!pass.backlog && pass.now - slot.lastStreamFrameMs > streamSilenceLimitMs(s, slot)) {
-          failSilentStream(s, ch, k);
+          // Before the drive is taken for lost it is asked once, by a NOP:
+          // its answer tells a stalled stream from a lost drive.
+          const std::int64_t asked = slot.silenceProbeMs;
+          if (asked == 0 && served) {
+            slot.silenceProbeMs = pass.now;
+            ++counts.pollDue;
+          } else if (asked == 0 || pass.now - asked > lineAnswerTimeoutMs(s)) {
+            failSilentStream(s, ch, k);
+          } else {
+            ++counts.polled;
+          }
           continue;
         }
         if (st == SlotState::StreamPollDue) {
@@ -476,7 +523,7 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
         continue;
       }
       if (st == SlotState::Accepted && reported) {
-        const auto rule = findSlotRule(st, SlotTrigger::StillReported, SlotFacts{.mode = c.mode});
+        const auto rule = findSlotRule(st, SlotTrigger::StillReported, SlotFacts{.mode = streamAnswers(c)});
         if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
           if (rule->effects & kCountPollDue) ++counts.pollDue;
           if (rule->effects & kCountPolled) ++counts.polled;
@@ -534,7 +581,9 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
       const KeySlot& slot = c.slots[k];
       const SlotState st = slot.state;
       if (streamUnderWay(slot)) {
-        consider(slot.lastStreamFrameMs + streamSilenceLimitMs(s, slot) + 1);
+        const std::int64_t asked = slot.silenceProbeMs;
+        consider(asked != 0 ? asked + lineAnswerTimeoutMs(s) + 1
+                            : slot.lastStreamFrameMs + streamSilenceLimitMs(s, slot) + 1);
         continue;
       }
       const auto t = findSlotTimeout(st, (c.kst.load() >> k & 1u) != 0, served);

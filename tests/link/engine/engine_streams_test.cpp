@@ -122,26 +122,31 @@ TEST_F(StreamTest, EndOfAStreamOnAFailedChannelComesWithFinalMinusOne) {
 
 // A stream whose records have begun gets one every drive cycle: when they
 // stop for the line's answer time-out (cycle x 15, times the channels open on
-// a multi-drop line) the drive is lost, and the channel fails as for a lost
-// answer: the stream's last record event (final -1), then the error event.
+// a multi-drop line) the drive is asked once, by a NOP. A drive that answers
+// it has only stalled its stream: the stream alone ends (its last record
+// event, final -1), no error event, and the channel serves the next request.
+// A drive that does not answer within the answer time-out is lost: the
+// channel fails as for a lost answer, the stream's last record event (final
+// -1), then the error event.
 struct SilenceCase {
   const char* name;
   std::vector<std::uint8_t> drives;  // addresses; the first one streams
   std::vector<int> channels;         // opened in this order; the first one streams
   int linesTimeOutCycles;            // the expected silence limit in cycles
+  bool driveAnswers;                 // the streaming drive still answers the NOP
 };
 
 void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamSilence : public StreamTest, public ::testing::WithParamInterface<SilenceCase> {};
 
-TEST_P(StreamSilence, RecordsThatStopFailTheChannelAfterTheLinesAnswerTimeout) {
+TEST_P(StreamSilence, RecordsThatStopEndTheStreamOrFailTheChannelAsTheDriveAnswers) {
   const SilenceCase& c = GetParam();
   line_ = std::make_unique<drivesim::SimLine>(
       drivesim::LineOptions{.tick = 1ms, .singleDriveAddress = c.channels.front() == SINGLE_CH});
   for (std::uint8_t a : c.drives) line_->addDrive(a);
   line_->start();
-  drive(c.drives.front(), [](SimDrive& d) {
+  drive(c.drives.front(), [&c](SimDrive& d) {
     d.setHandler(0x1300, drivesim::stream({.records = 100000}));
     d.faults().streamSilentAfter = 3;
   });
@@ -149,38 +154,72 @@ TEST_P(StreamSilence, RecordsThatStopFailTheChannelAfterTheLinesAnswerTimeout) {
   for (int ch : c.channels) ASSERT_EQ(engine_.OpenChannel(ch), 0) << ch;
   const int ch = c.channels.front();
   readRecordsOnEvents();
+  const int nopsBefore = drive(c.drives.front(), [](SimDrive& d) { return d.stats().nops; });
   const int key = engine_.BuildRequest(ch, true, RequestVariant::Cyclic1, 0x13, 0x00);
   ASSERT_EQ(engine_.WaitAnswer(ch, key), 0);
   ASSERT_TRUE(pumpUntil([&] { return seen_.size() == 3; }));
+  if (!c.driveAnswers) drive(c.drives.front(), [](SimDrive& d) { return (d.mute(), 0); });
   // The silence began with the third record's frame, a moment before its event.
   const auto silentFrom = std::chrono::steady_clock::now() - std::chrono::milliseconds(kCycleMs);
-  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, 10s));
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }, 10s));
   EXPECT_GE(std::chrono::steady_clock::now() - silentFrom, std::chrono::milliseconds(c.linesTimeOutCycles * kCycleMs));
 
-  // The last record event (the newest record, final -1) comes before the error.
+  // The last record event (the newest record, final -1).
   ASSERT_EQ(seen_.size(), 4u);
   EXPECT_EQ(seen_.back().final, -1);
   EXPECT_EQ(seen_.back().count, 2);
-  const auto last = std::find_if(events_.begin(), events_.end(),
-                                 [](const LinkEvent& e) { return e.kind == EventKind::RecordReceived && e.final == -1; });
-  const auto errors = eventsOf(EventKind::LinkError);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_LT(last->sequence, errors[0].sequence);
-  EXPECT_EQ(errors[0].channel, ch);
-  EXPECT_EQ(errors[0].code, RET_TIMEOUT);
-  EXPECT_TRUE(engine_.IsChannelFailed(ch));
-  // The host frees the key; the channel stays failed until it is set up again.
-  EXPECT_EQ(engine_.ReleaseKey(ch, key), 0);
-  EXPECT_EQ(engine_.RecordCount(ch, key), 0);
-  EXPECT_EQ(syncRequest(ch, 0x30, 0x00), RET_TIMEOUT);
+  if (c.driveAnswers) {
+    EXPECT_GT(drive(c.drives.front(), [](SimDrive& d) { return d.stats().nops; }), nopsBefore)
+        << "the drive was asked";
+    // The stream alone ended: no error, the channel stays up.
+    pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, std::chrono::milliseconds(5 * kCycleMs));
+    EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+    EXPECT_FALSE(engine_.IsChannelFailed(ch));
+    EXPECT_EQ(engine_.ReleaseKey(ch, key), 0);
+    EXPECT_EQ(engine_.RecordCount(ch, key), 0);
+    EXPECT_EQ(syncRequest(ch, 0x30, 0x00), 0) << "the drive is still served";
+    // The drive then ends its stream: its late frames are no records of the
+    // ended stream, and a new stream may start once the drive is idle.
+    drive(c.drives.front(), [](SimDrive& d) { return (d.resumeStream(true), 0); });
+    int next = -1;
+    ASSERT_TRUE(pumpUntil([&] {
+      if (next < 0) next = engine_.BuildRequest(ch, true, RequestVariant::Cyclic1, 0x13, 0x00);
+      return next >= 0;
+    }));
+    EXPECT_EQ(engine_.WaitAnswer(ch, next), 0);
+    ASSERT_TRUE(pumpUntil([&] { return seen_.size() > 4; }));
+    EXPECT_EQ(seen_[4].final, 0) << "the new stream's first record";
+    EXPECT_EQ(seen_[4].count, 0);
+  } else {
+    ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, 10s));
+    EXPECT_GE(std::chrono::steady_clock::now() - silentFrom,
+              std::chrono::milliseconds(2 * c.linesTimeOutCycles * kCycleMs))
+        << "the silence, then the answer time-out of the NOP";
+    const auto last = std::find_if(events_.begin(), events_.end(), [](const LinkEvent& e) {
+      return e.kind == EventKind::RecordReceived && e.final == -1;
+    });
+    const auto errors = eventsOf(EventKind::LinkError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(last->sequence, errors[0].sequence);
+    EXPECT_EQ(errors[0].channel, ch);
+    EXPECT_EQ(errors[0].code, RET_TIMEOUT);
+    EXPECT_TRUE(engine_.IsChannelFailed(ch));
+    // The host frees the key; the channel stays failed until it is set up again.
+    EXPECT_EQ(engine_.ReleaseKey(ch, key), 0);
+    EXPECT_EQ(engine_.RecordCount(ch, key), 0);
+    EXPECT_EQ(syncRequest(ch, 0x30, 0x00), RET_TIMEOUT);
+  }
   // The other drives of the line go on.
   for (std::size_t i = 1; i < c.channels.size(); ++i) EXPECT_EQ(syncRequest(c.channels[i], 0x30, 0x00), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, StreamSilence,
-                         ::testing::Values(SilenceCase{"single_drive", {0}, {SINGLE_CH}, 15},
-                                           SilenceCase{"two_drives_on_a_multi_drop_line", {1, 4}, {2, 5}, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StreamSilence,
+    ::testing::Values(SilenceCase{"single_drive_answers", {0}, {SINGLE_CH}, 15, true},
+                      SilenceCase{"single_drive_lost", {0}, {SINGLE_CH}, 15, false},
+                      SilenceCase{"multi_drop_drive_answers", {1, 4}, {2, 5}, 30, true},
+                      SilenceCase{"multi_drop_drive_lost", {1, 4}, {2, 5}, 30, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StreamTest, AStreamWithoutARecordYetWaitsForItsStartLimit) {
   startLine({0});
@@ -200,15 +239,13 @@ TEST_F(StreamTest, AStreamWithoutARecordYetWaitsForItsStartLimit) {
   pumpUntil([&] { return !events_.empty(); }, std::chrono::milliseconds(2 * 15 * kCycleMs));
   EXPECT_TRUE(events_.empty());
   EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
-  // The start limit ends it.
-  ASSERT_TRUE(pumpUntil([&] { return !eventsOf(EventKind::LinkError).empty(); }, 10s));
+  // The start limit ends it: the drive is asked and answers, so the stream
+  // alone ends (final -1) and the channel stays up.
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }, 10s));
   EXPECT_GE(std::chrono::steady_clock::now() - start, startLimit);
-  const auto errors = eventsOf(EventKind::LinkError);
-  EXPECT_EQ(errors[0].code, RET_TIMEOUT);
-  // The stream's end still reaches the host first, so that it frees the key.
   ASSERT_EQ(seen_.size(), 1u);
-  EXPECT_EQ(seen_[0].final, -1);
-  EXPECT_LT(events_.front().sequence, errors[0].sequence);
+  EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
 }
 
 TEST_F(StreamTest, StreamTakenWithAStatusReportStartsAfterTheNextPoll) {
