@@ -58,6 +58,8 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "mute-at") return codeAndAddress(value, f.muteAtCode, out.muteAtAddress);
+  if (name == "mute-after" && codeAndCount(value, code, f.muteAfter)) return f.muteAtCode = code, true;
+  if (name == "refuse" && codeAndCount(value, code, f.refuseAfter)) return f.refuseAtCode = code, true;
   if (name == "stream-refuse" && toInt(value, n, 16) && n >= 0 && n <= 0xFFFF)
     return f.streams[static_cast<std::uint16_t>(n)].refuse = true;
   return false;

@@ -22,7 +22,12 @@
 //                            mute-at=CODE[@ADDR] (the drive, or only the one
 //                            at ADDR, falls silent at its first request of
 //                            CODE: mute-at=3000@5 lets the drive at 5 answer
-//                            the line scan and then no status read)
+//                            the line scan and then no status read),
+//                            mute-after=CODE:N (the drive falls silent at
+//                            its request of CODE that follows N answered
+//                            ones), refuse=CODE:N (the request of CODE that
+//                            follows N carried-out ones is refused with an
+//                            error answer, once; the drive stays on the line)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -12,7 +12,8 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   ASSERT_TRUE(parseOptions({"--drives", "0,3:l6/PDP1,5:N6", "--family", "L6", "--variant", "STD3", "--tick-ms", "2",
                             "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
                             "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down",
-                            "--fault", "slow=3", "--fault", "stream-late-final=1400:2", "--link", "/tmp/ttySIM"},
+                            "--fault", "slow=3", "--fault", "stream-late-final=1400:2", "--fault", "refuse=2000:40",
+                            "--fault", "mute-after=0x4051:3", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -33,6 +34,10 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.wrongSum, 2);
   EXPECT_TRUE(o.faults.stayDownAfterRestart);
   EXPECT_EQ(o.faults.slowTicks, 3);
+  EXPECT_EQ(o.faults.refuseAtCode, 0x2000);
+  EXPECT_EQ(o.faults.refuseAfter, 40);
+  EXPECT_EQ(o.faults.muteAtCode, 0x4051);
+  EXPECT_EQ(o.faults.muteAfter, 3);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);
@@ -67,6 +72,7 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "stream-late-final=1400"},
       {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
       {"--fault", "mute-at=3000@10"}, {"--fault", "mute-at=x"}, {"--fault", "mute-at"},
+      {"--fault", "refuse=2000"},     {"--fault", "refuse=2000:-1"}, {"--fault", "mute-after=x:1"},
       {"--link", ""},
   };
   for (const auto& args : bad) {

@@ -70,6 +70,8 @@ bool SimDrive::endStream(std::optional<std::uint16_t> code) {
     return true;
   }
   stream_.plan.records = stream_.sent + 1;
+  stream_.stopped = true;
+  stream_.paused = false;
   return true;
 }
 
@@ -106,7 +108,12 @@ void SimDrive::receive(const Frame& frame) {
     ++stats_.badRequests;
     return;
   }
-  if (silentTicks_ > 0 || muted_) return;  // restarting or mute: hears nothing
+  if (muted_) {
+    const link::RequestHeader h = link::readRequestHeader(frame);
+    if (!h.isIni() && !h.isNop()) unheard_.push_back(h.code());
+    return;  // mute: hears nothing
+  }
+  if (silentTicks_ > 0) return;  // restarting: hears nothing
   state_.motion.lastHeardMs = state_.clockMs;
   inbox_.push_back(frame);
 }
@@ -190,9 +197,10 @@ std::optional<Frame> SimDrive::answerTo(const Frame& frame) {
   requestLog_.push_back(frame);
   if (requestLog_.size() > kRequestLogSize) requestLog_.pop_front();
   if (h.key == faults_.silentKey) return std::nullopt;
-  if (h.code() == faults_.muteAtCode) {
+  if (h.code() == faults_.muteAtCode && faults_.muteAfter-- <= 0) {
     // The drive dies at this request: it neither answers it nor hears anything more.
     faults_.muteAtCode = -1;
+    faults_.muteAfter = 0;
     muted_ = true;
     inbox_.clear();
     return std::nullopt;
@@ -223,7 +231,15 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
   const link::RequestHeader& h = request.header;
   auto it = handlers_.find(h.code());
   RequestHandler& handler = it != handlers_.end() ? *it->second : *defaultHandler_;
-  Reaction r = handler.start(*this, request);
+  Reaction r;
+  if (h.code() == faults_.refuseAtCode && faults_.refuseAfter-- <= 0) {
+    // Refused as the drive refuses a write it cannot take: answered, not carried out.
+    faults_.refuseAtCode = -1;
+    faults_.refuseAfter = 0;
+    r = Reaction::reply(err::kRefused.answer());
+  } else {
+    r = handler.start(*this, request);
+  }
   syncStatus();
   switch (r.kind) {
     case Reaction::Kind::Transient: {
@@ -256,7 +272,7 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
       } else if (fault.endAfter >= 0) {
         r.stream.records = std::min(r.stream.records, std::max(1, fault.endAfter));
       }
-      stream_ = StreamJob{true, h.key, h.mainCode, h.subCode, r.stream, 0, r.stream.ackFirst, false, fault};
+      stream_ = StreamJob{true, h.key, h.mainCode, h.subCode, r.stream, 0, r.stream.ackFirst, false, false, fault};
       if (stream_.waitForPoll) return statusReport();
       return nextRecord();
     }
@@ -273,8 +289,8 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
 
 std::optional<Frame> SimDrive::nextRecord() {
   if (!stream_.active || stream_.waitForPoll || stream_.paused) return std::nullopt;
-  if ((faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) ||
-      (stream_.fault.silentAfter >= 0 && stream_.sent >= stream_.fault.silentAfter)) {
+  if (!stream_.stopped && ((faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) ||
+                           (stream_.fault.silentAfter >= 0 && stream_.sent >= stream_.fault.silentAfter))) {
     stream_.paused = true;
     return std::nullopt;
   }

@@ -50,6 +50,9 @@ struct Faults {
   bool stayDownAfterRestart = false;  // a reset-type command silences the drive for good
   int slowTicks = 0;  // every single answer takes that many ticks more of work (a slow drive)
   int muteAtCode = -1;  // the first request of this code is taken unanswered, then the drive says nothing until unmute()
+  int muteAfter = 0;    // muteAtCode: that many requests of the code are answered before it
+  int refuseAtCode = -1;  // one request of this code is refused with an error answer (not carried out), once;
+  int refuseAfter = 0;    // that many requests of the code are carried out before it; the drive stays on the line
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 
@@ -136,6 +139,9 @@ class SimDrive {
   // Falls silent at once (hears and says nothing) until unmute().
   void mute() { muted_ = true; }
   void unmute() { muted_ = false; }
+  // The codes of the requests (not NOP or INI) that reached the drive while
+  // it was mute: what the tool sent after the drive fell silent.
+  const std::vector<std::uint16_t>& unheardRequests() const { return unheard_; }
   // Keys the drive reports busy (KST).
   std::uint8_t keyStatus() const;
 
@@ -157,6 +163,7 @@ class SimDrive {
     int sent = 0;
     bool waitForPoll = false;
     bool paused = false;
+    bool stopped = false;  // asked to stop: its last record goes out, also after a pause
     StreamFault fault;
   };
 
@@ -194,6 +201,7 @@ class SimDrive {
   std::deque<link::Frame> inbox_;
   int silentTicks_ = 0;
   bool muted_ = false;
+  std::vector<std::uint16_t> unheard_;
   bool iniIgnored_ = false;
   bool restartPending_ = false;  // the silence is a restart: the drive powers up after it
   Faults faults_;

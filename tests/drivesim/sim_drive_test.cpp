@@ -151,6 +151,54 @@ TEST(SimDriveTest, ADriveMutedAtACodeAnswersOtherCodesThenFallsSilentAtItsFirstR
   EXPECT_TRUE(talk(drive, request(2, 0x30, 0x00))) << "the fault was used up";
 }
 
+// The request of a code after a count of others of it: muted (taken, never
+// answered, the drive silent from then on) or refused (answered with an
+// error and not carried out, the drive still on the line), once.
+TEST(SimDriveTest, ACodeFaultStrikesTheRequestAfterItsCountOnce) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refuse" : "mute");
+    SimDrive drive(0);
+    int carriedOut = 0;
+    drive.setHandler(0x2000, std::make_shared<FunctionHandler>([&](SimDrive&, const Request&) {
+      ++carriedOut;
+      return Reaction::reply({});
+    }));
+    (refuse ? drive.faults().refuseAtCode : drive.faults().muteAtCode) = 0x2000;
+    (refuse ? drive.faults().refuseAfter : drive.faults().muteAfter) = 2;
+    const Frame nop = sealed(link::buildNop(0x0E, false));
+    const Frame ack = sealed(link::buildNop(0x0E, true));
+    // Two writes answered without an error.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(talk(drive, request(1, 0x20, 0x00, i)));
+      Frame answer{};
+      ASSERT_TRUE(talk(drive, nop, &answer));
+      EXPECT_FALSE(link::readAnswerHeader(answer).error);
+      talk(drive, ack);
+    }
+    EXPECT_EQ(carriedOut, 2);
+    // The third.
+    const bool taken = talk(drive, request(1, 0x20, 0x00, 2)).has_value();
+    Frame answer{};
+    const auto third = talk(drive, nop, &answer);
+    EXPECT_EQ(carriedOut, 2) << "not carried out";
+    if (!refuse) {
+      EXPECT_FALSE(taken || third) << "no answer";
+      EXPECT_TRUE(drive.silent());
+      continue;
+    }
+    ASSERT_TRUE(taken && third);
+    EXPECT_EQ(third->fin, 1) << "the write's own answer";
+    ASSERT_TRUE(third->error);
+    EXPECT_EQ(link::decodeError(answer).topCode, 1);
+    talk(drive, ack);
+    // The fault is used up: the next write is carried out.
+    ASSERT_TRUE(talk(drive, request(1, 0x20, 0x00, 3)));
+    ASSERT_TRUE(talk(drive, nop, &answer));
+    EXPECT_FALSE(link::readAnswerHeader(answer).error);
+    EXPECT_EQ(carriedOut, 3);
+  }
+}
+
 TEST(SimDriveTest, RestartGoesSilentThenAnswersIniAgain) {
   SimDrive drive(0);
   drive.setHandler(0x8000, restart(4));

@@ -7,6 +7,7 @@
 namespace tev::drivesim::err {
 
 inline constexpr DriveError kStreamBusy{1, 0x10, 0x01, "Stream busy"};
+inline constexpr DriveError kRefused{1, 0x10, 0x02, "Refused"};
 inline constexpr DriveError kNoSuchNumber{1, 0x21, 0x01, "No such no."};
 inline constexpr DriveError kReadOnly{1, 0x21, 0x02, "Read only"};
 inline constexpr DriveError kOutOfRange{1, 0x23, 0x04, "Out of range"};
