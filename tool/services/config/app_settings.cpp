@@ -1,7 +1,10 @@
 #include "tool/services/config/app_settings.h"
 
+#include <cstring>
 #include <utility>
 
+#include "platform/atomicfile/atomic_file.h"
+#include "tool/services/lang/language.h"
 #include "tool/services/lang/locale_language.h"
 #include "tool/services/text/app_paths.h"
 
@@ -128,7 +131,15 @@ bool vSaveSettings(const AppSettings& settings, std::string* error) {
   store.load();
   writeSettings(store, settings);
   bool ok = store.save();
-  if (!ok && error) *error = store.lastError();
+  if (!ok && error) {
+    if (store.lastSystemError() != 0) {
+      *error = std::strerror(store.lastSystemError());
+    } else if (atomicfile::isReadOnly(store.file())) {
+      *error = csGetMsgText(kMsgSettingsReadOnly);
+    } else {
+      *error = store.lastError();
+    }
+  }
   return ok;
 }
 

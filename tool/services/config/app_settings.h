@@ -68,8 +68,15 @@ void vRegWriteWindowRect(settings::Store& store, std::int32_t slot, std::string_
 // also gives false and the store's diagnostic in `diagnostic`.
 bool vLoadSettings(AppSettings& settings, std::string* diagnostic = nullptr);
 // End: writes `settings` into the user's settings file, keeping whatever
-// else the file holds. False (and the reason in `error`) when the file could not
-// be written; the caller may ignore it.
+// else the file holds. False when the file could not be written, with the
+// reason in `error` as the user is told it: the system's own reason ("No space
+// left on device"), that the file is read-only (message text
+// kMsgSettingsReadOnly), or else the store's diagnostic.
 bool vSaveSettings(const AppSettings& settings, std::string* error = nullptr);
+
+// "The settings were not saved to "%1" (%2).": the file and the reason.
+inline constexpr std::int32_t kMsgSettingsNotSaved = 140;
+// "the file is read-only", the reason of a settings file the store refused.
+inline constexpr std::int32_t kMsgSettingsReadOnly = 141;
 
 }  // namespace tev::services

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
 #include "platform/atomicfile/atomic_file.h"
@@ -17,6 +16,7 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/text/text_file.h"
+#include "tool/services/text/write_failure.h"
 
 namespace tev::datafile {
 namespace {
@@ -219,24 +219,6 @@ void DataFileWriter::vWriteViewerFile(TextBuffer& buffer, DataFileKind kind) {
   }
 }
 
-namespace {
-
-// Why a write failed, in the user's language; the system's own reason stays as
-// the system gives it.
-std::string writeFailureText(const atomicfile::WriteResult& written, const std::filesystem::path& target) {
-  using atomicfile::WriteFailure;
-  switch (written.failure) {
-    case WriteFailure::NoFileName: return services::csGetLangTextFilled(kTextWriteNoName, {target.string()});
-    case WriteFailure::FolderInTheWay: return services::csGetLangTextFilled(kTextWriteFolder, {target.string()});
-    case WriteFailure::ReadOnly: return services::csGetLangTextFilled(kTextFileReadOnly, {written.path.string()});
-    default: break;
-  }
-  const std::string reason = written.systemError != 0 ? std::strerror(written.systemError) : written.error;
-  return services::csGetLangTextFilled(kTextWriteFailed, {target.string(), reason});
-}
-
-}  // namespace
-
 std::int32_t wSaveBackupText(const TextBuffer& buffer, const std::filesystem::path& path, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
@@ -248,11 +230,11 @@ std::int32_t wSaveBackupText(const TextBuffer& buffer, const std::filesystem::pa
   if (fs::is_regular_file(status)) {
     constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if ((status.permissions() & kWriteBits) == fs::perms::none || ::access(path.c_str(), W_OK) != 0) {
-      return fail(services::csGetLangTextFilled(kTextFileReadOnly, {path.string()}));
+      return fail(services::csGetLangTextFilled(services::kTextFileReadOnly, {path.string()}));
     }
   }
   const atomicfile::WriteResult written = atomicfile::writeFile(path, services::byTextToBytes(buffer.text(), true));
-  if (!written) return fail(writeFailureText(written, path));
+  if (!written) return fail(services::writeFailureText(written, path));
   if (error) error->clear();
   return 0;
 }

@@ -88,11 +88,8 @@ class DataFileWriter {
 // temporary file renamed over the old one: 0, or -1 when the file cannot be
 // written (the old file then stays as it was). An existing file that is
 // read-only (no write bit in its mode, or not writable by this user) is
-// refused. `error` gets the reason, in the user's language.
-inline constexpr std::int32_t kTextFileReadOnly = 7730;     // "The file "%1" is read-only."
-inline constexpr std::int32_t kTextWriteNoName = 7731;      // "Cannot write "%1": no file name given."
-inline constexpr std::int32_t kTextWriteFolder = 7732;      // "... a folder of that name is in the way."
-inline constexpr std::int32_t kTextWriteFailed = 7733;      // "The file "%1" could not be written (%2)."
+// refused. `error` gets the reason, in the user's language
+// (services::writeFailureText).
 std::int32_t wSaveBackupText(const TextBuffer& buffer, const std::filesystem::path& path,
                              std::string* error = nullptr);
 

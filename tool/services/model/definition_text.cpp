@@ -15,12 +15,14 @@ std::vector<Fields> definitionLines(std::string_view text) {
 
 std::int32_t walkDefinitionRows(std::string_view text, std::size_t minFields, std::int32_t& rejected,
                                 const std::function<RowOutcome(const Fields&)>& row) {
+  bool stored = false;
   for (const Fields& fields : definitionLines(text)) {
     const RowOutcome outcome = fields.size() < minFields ? RowOutcome::Refused : row(fields);
     if (outcome == RowOutcome::Fault) return -1;
     if (outcome == RowOutcome::Refused) ++rejected;
+    stored = stored || outcome == RowOutcome::Stored;
   }
-  return 0;
+  return stored ? 0 : -1;
 }
 
 std::vector<std::string> allLines(std::string_view text) { return services::textLines<char>(text); }

@@ -30,7 +30,10 @@ enum class RowOutcome {
 // `definitionLines`, refuses a line with fewer than `minFields` fields without
 // handing it to `row`, and hands every other line to `row`. Every refused line
 // adds 1 to `rejected`. A Fault ends the walk at once with -1; what the lines
-// before it stored stays. After the last line the walk returns 0.
+// before it stored stays. After the last line the walk returns 0 when a line
+// was stored, and -1 when none was: a file that gives no definition (no lines,
+// or only lines that cannot be read, such as a damaged file's bytes) cannot be
+// read, as an empty file cannot.
 std::int32_t walkDefinitionRows(std::string_view text, std::size_t minFields, std::int32_t& rejected,
                                 const std::function<RowOutcome(const Fields&)>& row);
 

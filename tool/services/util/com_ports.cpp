@@ -1,6 +1,9 @@
 #include "tool/services/util/com_ports.h"
 
+#include <cerrno>
+
 #include "platform/serial/port_list.h"
+#include "platform/serial/tty_port.h"
 #include "platform/settings/store.h"
 #include "tool/services/util/ascii_digit.h"
 
@@ -63,5 +66,14 @@ bool boGetComPortList(std::vector<std::string>& ports, std::vector<std::string>&
 }
 
 bool boGetComPortIfList(std::vector<std::string>& ports) { return comPortsByIndex(presentPortLabels(), ports); }
+
+PortOpenCheck portOpenCheck(std::int32_t comNumber) {
+  settings::Store user(settings::userFile());
+  user.load();
+  const serial::ComDevice device = serial::deviceForCom(comNumber, user);
+  if (!device) return {.device = {}, .errnum = ENOENT};
+  const serial::OpenResult opened = serial::TtyPort::open(device.path);
+  return {.device = device.path, .errnum = opened ? 0 : opened.errnum};
+}
 
 }  // namespace tev::services

@@ -5,6 +5,7 @@
 // serial layer gives it ("USB Serial Port (COM12)"); the number is taken from
 // the first "(COM" digits ")" of the label.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,15 @@ bool comPortsByIndex(const std::vector<std::string>& labels, std::vector<std::st
 bool boGetComPortList(std::vector<std::string>& ports, std::vector<std::string>& names);
 // The same ports, by device index.
 bool boGetComPortIfList(std::vector<std::string>& ports);
+
+// Why COM port `comNumber` does not open: its device (the user's port
+// mappings apply; empty when there is none) and the system's error number
+// when the serial layer opens that device now and lets it go at once (0 when
+// it opens). The serial layer's words for it go to the standard error stream.
+struct PortOpenCheck {
+  std::string device;
+  int errnum = 0;
+};
+PortOpenCheck portOpenCheck(std::int32_t comNumber);
 
 }  // namespace tev::services

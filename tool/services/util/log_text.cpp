@@ -23,10 +23,13 @@ std::string fittedText(std::string_view text, std::size_t width) {
   return out;
 }
 
+std::string rightColumn(std::string_view digits, std::size_t width, std::size_t gap) {
+  const std::size_t blanks = digits.size() + gap > width ? gap : width - digits.size();
+  return std::string(blanks, ' ').append(digits);
+}
+
 std::string writeLogHead(std::int32_t number, std::string_view name) {
-  std::string no = std::to_string(number);
-  if (no.size() < 3) no.insert(0, 3 - no.size(), ' ');
-  return "#" + no + "  " + fittedText(name, kLogNameWidth) + "    ";
+  return "#" + rightColumn(std::to_string(number), 3) + "  " + fittedText(name, kLogNameWidth) + "    ";
 }
 
 }  // namespace tev::services

@@ -44,8 +44,9 @@ TEST(AlarmList, BoundsAndFaults) {
   EXPECT_EQ(alarms.wAlarmKindCount, kAlarmClassSlots);
   EXPECT_EQ(alarms.wRejectedEntries, 3);
   EXPECT_EQ(alarms.loadAlarmText("1,x,K,T,,n,m,c\r\n"), -1);
-  EXPECT_EQ(alarms.loadAlarmText("1,2,K,T,,n,m\r\n"), 0) << "a short line is skipped";
-  EXPECT_EQ(alarms.wAlarmCount, 0);
+  EXPECT_EQ(alarms.loadAlarmText("1,2,K,T,,n,m\r\n3,4,K,T,,n,m,c\r\n"), 0) << "a short line is skipped";
+  EXPECT_EQ(alarms.wAlarmCount, 1);
+  EXPECT_EQ(alarms.udAlarmDefs[0].hMain, 3);
   alarms.resetCounts();
   EXPECT_EQ(alarms.wAlarmKindCount, 0);
 }

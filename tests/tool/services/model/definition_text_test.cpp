@@ -20,7 +20,10 @@ struct RowCase {
 
 TEST(DefinitionRows, WalkRules) {
   const std::vector<RowCase> cases = {
-      {"empty text", "", {}, 0, 0},
+      {"empty text gives no definition", "", {}, 0, -1},
+      {"comment and empty lines alone give no definition", "# a,b,c\r\n\r\n", {}, 0, -1},
+      {"short lines alone give no definition", "a,b\r\n\x8e\xfa\x01\r\n", {}, 2, -1},
+      {"refused rows alone give no definition", "skip,b,c\r\nskip,e,f\r\n", {"skip", "skip"}, 2, -1},
       {"comment and empty lines skipped, a blank before # is no comment",
        "# a,b,c\r\n\r\na,b,c\r\n #x,b,c\r\n",
        {"a", " #x"},
