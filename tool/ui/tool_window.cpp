@@ -3,14 +3,8 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
-#include <QCoreApplication>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
-#include <algorithm>
-#include <vector>
-
-#include "tool/services/eval/wait_ms.h"
 
 #include "tool/services/qt/window_place.h"
 #include "tool/ui/window_list.h"
@@ -18,48 +12,6 @@
 namespace tev::ui {
 namespace {
 MenuHost* gMenuHost = nullptr;
-
-// Closed windows whose destruction came while a handler was still waiting:
-// looked at again every few milliseconds and destroyed once they may be.
-class ClosedWindows : public QObject {
- public:
-  static ClosedWindows& instance() {
-    static QPointer<ClosedWindows> held;
-    if (!held) held = new ClosedWindows(QCoreApplication::instance());
-    return *held;
-  }
-
-  void hold(ToolWindow* window) {
-    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.emplace_back(window);
-    if (!timer_.isActive()) timer_.start();
-  }
-
- private:
-  explicit ClosedWindows(QObject* parent) : QObject(parent) {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] { destroyReady(); });
-  }
-
-  void destroyReady() {
-    // Destroying a window may close or destroy others: work on a copy.
-    const std::vector<QPointer<ToolWindow>> windows = windows_;
-    windows_.clear();
-    for (const QPointer<ToolWindow>& w : windows) {
-      if (!w) continue;
-      if (w->destroyableNow()) {
-        delete w.data();
-      } else {
-        windows_.push_back(w);
-      }
-    }
-    std::erase_if(windows_, [](const QPointer<ToolWindow>& w) { return w.isNull(); });
-    if (windows_.empty()) timer_.stop();
-  }
-
-  std::vector<QPointer<ToolWindow>> windows_;
-  QTimer timer_;
-};
-
 }  // namespace
 
 void forceCloseWindow(QWidget* window) {
@@ -79,15 +31,12 @@ ToolWindow::ToolWindow(services::AppSettings& settings, const WindowLayout& layo
     : QWidget(owner, Qt::Window), settings_(settings), options_(options) {
   if (options_.deleteOnClose) setAttribute(Qt::WA_DeleteOnClose);
   controls_ = buildWindow(*this, layout);
-  loopLevel_ = QThread::currentThread()->loopLevel();
   WindowList::instance().add(this);
 }
 
 ToolWindow::~ToolWindow() { WindowList::instance().remove(this); }
 
-bool ToolWindow::destroyableNow() const {
-  return services::eventPumpDepth() == 0 && QThread::currentThread()->loopLevel() <= loopLevel_;
-}
+bool ToolWindow::destroyableNow() const { return destroyGuard_.destroyableNow(); }
 
 void ToolWindow::forceClose() {
   if (closing_) return;
@@ -99,10 +48,7 @@ void ToolWindow::forceClose() {
 bool ToolWindow::event(QEvent* event) {
   // The deletion of a closed window (deleteLater, the close of a window that
   // deletes itself) waits until no handler waits with events running.
-  if (event->type() == QEvent::DeferredDelete && !destroyableNow()) {
-    ClosedWindows::instance().hold(this);
-    return true;
-  }
+  if (destroyGuard_.postponed(*this, *event)) return true;
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::WindowActivate) runFirstActivation();
   return handled;

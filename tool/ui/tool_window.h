@@ -19,7 +19,7 @@
 // has left every handler: not while a wait with window events runs
 // (services::EventPumpScope, held by pumpEvents and the wrappers' waits) nor
 // inside a nested event loop (a modal dialog) that was not running when the
-// window was made. A handler that calls a wrapper checks closing() after it
+// window was made (ui::DestroyGuard). A handler that calls a wrapper checks closing() after it
 // and returns. Nothing keeps a plain pointer to a window that can close: keep
 // a QPointer, or look the window up in the window list by name.
 //
@@ -34,6 +34,7 @@
 
 #include "tool/services/config/app_settings.h"
 #include "tool/ui/control_table.h"
+#include "tool/ui/destroy_guard.h"
 #include "tool/ui/drive_receiver.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_builder.h"
@@ -114,9 +115,8 @@ class ToolWindow : public QWidget, public DriveReceiver {
   bool activated_ = false;
   bool forced_ = false;
   bool closing_ = false;
-  // The event-loop nesting when the window was made: deeper loops are modal
-  // loops that may sit inside its handlers.
-  int loopLevel_ = 0;
+  // When the closed window may be destroyed (destroy_guard.h).
+  DestroyGuard destroyGuard_;
 };
 
 // Closes `window` by the program's forced close: a tool window through
