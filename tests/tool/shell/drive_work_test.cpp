@@ -77,6 +77,58 @@ TEST_F(DriveWorkTest, EachWorkIsAskedOnceAndAnInterruptMayEndItsWorkAtOnce) {
   EXPECT_EQ(actions, 10) << "the later request replaced the waiting one";
 }
 
+// The program's close is never lost to another request: asked while an
+// action waits, it runs after that action; asked before, a later request
+// does not replace it. Each row asks in its order while a work runs and
+// lists what ran once the work has ended.
+struct CloseOrderCase {
+  const char* name;
+  std::vector<std::string> requests;  // "close" or an action's name, in order
+  std::vector<std::string> ran;
+};
+
+class CloseOrder : public DriveWorkTest, public ::testing::WithParamInterface<CloseOrderCase> {};
+
+TEST_P(CloseOrder, TheCloseIsNeverLostAndRunsLast) {
+  std::vector<std::string> ran;
+  DriveWork::Hold hold = work.begin("restore");
+  for (const std::string& request : GetParam().requests) {
+    const auto action = [&ran, request] { ran.push_back(request); };
+    EXPECT_FALSE(request == "close" ? work.closeWhenEnded(action) : work.whenEnded(action)) << request;
+  }
+  EXPECT_TRUE(ran.empty()) << "nothing runs while the work runs";
+  EXPECT_TRUE(hold.interrupted());
+  DriveWork::Hold late = work.begin("restart");
+  EXPECT_TRUE(late.interrupted()) << "work that begins while the close waits ends at its first step";
+  late.end();
+  hold.end();
+  posted.runAll();
+  EXPECT_EQ(ran, GetParam().ran);
+  EXPECT_FALSE(work.actionWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CloseOrder,
+    ::testing::Values(CloseOrderCase{"StopThenClose", {"stop", "close"}, {"stop", "close"}},
+                      CloseOrderCase{"CloseThenStop", {"close", "stop"}, {"close"}},
+                      CloseOrderCase{"PortThenStopThenClose", {"port", "stop", "close"}, {"stop", "close"}},
+                      CloseOrderCase{"CloseTwice", {"close", "close"}, {"close"}},
+                      CloseOrderCase{"CloseAlone", {"close"}, {"close"}}),
+    [](const ::testing::TestParamInfo<CloseOrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DriveWorkTest, WithoutRunningWorkTheCloseRunsAtOnceAndADroppedCloseDoesNot) {
+  EXPECT_TRUE(work.closeWhenEnded([this] { ++actions; }));
+  EXPECT_EQ(actions, 1);
+  DriveWork::Hold hold = work.begin("restore");
+  work.whenEnded([this] { actions += 10; });
+  work.closeWhenEnded([this] { actions += 100; });
+  work.dropWaitingAction();
+  EXPECT_FALSE(work.actionWaiting());
+  hold.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 1);
+}
+
 TEST_F(DriveWorkTest, WorkThatBeginsWhileAnActionWaitsIsAskedToEndAtItsFirstStep) {
   DriveWork::Hold first = work.begin("restore");
   work.whenEnded([this] { ++actions; });
@@ -122,6 +174,40 @@ TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {
   }
   EXPECT_FALSE(hold.active());
   hold.end();
+}
+
+// A work that ends on its own with a report (a lost link, a refusal) is
+// announced once, posted, so that the program shows it; while an action
+// waits the action shows the reports, and nothing is announced. Work that
+// ends without a report announces nothing.
+TEST_F(DriveWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
+  int announced = 0;
+  work.setReportsReady([&] { ++announced; });
+  struct Case {
+    const char* name;
+    bool report;
+    bool actionWaits;
+    int announced;
+  };
+  const Case cases[] = {
+      {"ended on its own with a report", true, false, 1},
+      {"ended on its own without a report", false, false, 0},
+      {"ended for a waiting action", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    announced = 0;
+    DriveWork::Hold hold = work.begin("restore");
+    if (c.actionWaits) {
+      EXPECT_FALSE(work.whenEnded([this] { ++actions; }));
+    }
+    if (c.report) hold.report("the link was lost");
+    hold.end();
+    EXPECT_EQ(announced, 0) << "posted, not run inside the end of the work";
+    posted.runAll();
+    EXPECT_EQ(announced, c.announced);
+    EXPECT_EQ(work.takeReports().size(), c.report ? 1u : 0u) << "the reports wait to be taken";
+  }
 }
 
 TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {

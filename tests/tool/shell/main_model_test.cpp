@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <ostream>
 #include <set>
@@ -9,7 +10,14 @@
 #include <vector>
 
 #include "tests/tool/shell/main_fixture.h"
+#include "platform/atomicfile/atomic_file.h"
+#include "platform/serial/port_list.h"
+#include "platform/serial/tty_port.h"
+#include "tests/platform/serial/pty_pair.h"
 #include "platform/settings/store.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/text/app_paths.h"
 #include "tool/shell/rules/change_enable.h"
 #include "tool/shell/sequence/drive_identity.h"
 
@@ -422,8 +430,101 @@ TEST_P(DriveWorkWait, TheActionWaitsForTheWorkToEndAndShowsWhatItReported) {
   EXPECT_FALSE(m.waitingForDriveWork());
 }
 
+// While it waits, the main window names the work it waits for; the note is
+// gone once the work has ended.
+TEST_P(DriveWorkWait, TheWindowSaysWhatItWaitsForUntilTheWorkHasEnded) {
+  context.texts.lang.loadRecords("7080,%1の終了を待っています...,Waiting for %1 to end...,,\r\n");
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  EXPECT_EQ(m.view().waitNote, "");
+  std::optional<DriveWork::Hold> restore(context.driveWork.begin("Restore of a backup", &host));
+  std::optional<DriveWork::Hold> motion(context.driveWork.begin("Operation with the operation panel"));
+  std::vector<std::string> notes;
+  host.onRender = [&] {
+    if (notes.empty() || notes.back() != m.view().waitNote) notes.push_back(m.view().waitNote);
+  };
+  act(m);
+  EXPECT_EQ(m.view().waitNote, "Waiting for Restore of a backup, Operation with the operation panel to end...");
+  restore.reset();
+  EXPECT_FALSE(done());
+  EXPECT_NE(m.view().waitNote, "") << "one work still runs";
+  motion.reset();
+  EXPECT_TRUE(done());
+  EXPECT_EQ(m.view().waitNote, "") << "the note is gone once the work has ended";
+  const std::string waiting = "Waiting for Restore of a backup, Operation with the operation panel to end...";
+  EXPECT_TRUE(std::find(notes.begin(), notes.end(), waiting) != notes.end()) << "the window was shown the note";
+  EXPECT_EQ(notes.back(), "") << "and then shown without it";
+  host.onRender = nullptr;
+}
+
+// An activation of the main window while it waits (a click on it through
+// the window manager) leaves its controls off and reads nothing from the
+// drive between the work's steps.
+TEST_P(DriveWorkWait, AnActivationWhileItWaitsLeavesTheControlsOffAndReadsNothing) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  DriveWork::Hold work = context.driveWork.begin("restore");
+  act(m);
+  ASSERT_TRUE(m.waitingForDriveWork());
+  const std::size_t callsBefore = amp->calls().size();
+  m.Activate();
+  EXPECT_EQ(amp->calls().size(), callsBefore) << "nothing sent to the drive";
+  for (C c : {C::cmdChOpe, C::optPortOff, C::cmdOpeOpe, C::cmdMntBackup, C::tbToolBar}) {
+    EXPECT_FALSE(m.view().controls[c].enabled) << mainControlName(c);
+  }
+  work.end();
+  EXPECT_TRUE(done());
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, DriveWorkWait,
                          ::testing::Values(MainAction::Stop, MainAction::Close, MainAction::PortOff), actionName);
+
+// A close asked while another action waits for the work is not lost: once
+// the work has ended the waiting action runs and then the close, for the
+// close box and for the exit button; and an action asked while the close
+// waits does not replace it.
+struct CloseAfterCase {
+  const char* name;
+  bool exitButton;
+  bool closeFirst;
+};
+
+class CloseWhileAnActionWaits : public Sequence, public ::testing::WithParamInterface<CloseAfterCase> {};
+
+TEST_P(CloseWhileAnActionWaits, TheCloseRunsOnceTheWorkHasEnded) {
+  const CloseAfterCase& c = GetParam();
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  std::optional<DriveWork::Hold> work(context.driveWork.begin("restore"));
+  host.log.clear();
+  const auto close = [&] {
+    if (c.exitButton) m.requestExit();
+    EXPECT_EQ(m.QueryUnload(), CloseDecision::Refuse);
+  };
+  if (c.closeFirst) close();
+  m.cmdChOpeClick();  // Stop
+  if (!c.closeFirst) close();
+  EXPECT_FALSE(logged(host, "closeMain"));
+  EXPECT_TRUE(context.connection.boChActive) << "nothing goes on while the work runs";
+  work->report("restore ended early");
+  work.reset();
+  EXPECT_TRUE(logged(host, "closeMain")) << "the close was kept";
+  EXPECT_EQ(!context.connection.boChActive, !c.closeFirst) << "Stop, asked first, ran before the close";
+  EXPECT_EQ(host.messages, std::vector<std::string>{"restore ended early"}) << "the report is shown once, first";
+  EXPECT_FALSE(m.waitingForDriveWork());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CloseWhileAnActionWaits,
+                         ::testing::Values(CloseAfterCase{"StopThenCloseBox", false, false},
+                                           CloseAfterCase{"StopThenExit", true, false},
+                                           CloseAfterCase{"CloseBoxThenStop", false, true},
+                                           CloseAfterCase{"ExitThenStop", true, true}),
+                         [](const ::testing::TestParamInfo<CloseAfterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A window with changes not yet saved to a file that stays open when asked
 // keeps the main window from opening a port over offline work and from
@@ -808,6 +909,116 @@ TEST_F(MainModelTest, AClosePostponedForQueuedEventsWaitsThenShutsDownAndSavesTh
   services::readSettings(store, 1, read);
   EXPECT_EQ(read.udWindowRects[0], (services::WindowRect{150, 300, 6000, 4500}));
   EXPECT_EQ(waits, (std::vector<int>{500, 200, 200, 200}));
+}
+
+// Settings that cannot be written at the end are told once, with the file and
+// the system's reason; a write failure is injected (the tests may run as the
+// superuser, whom no folder refuses).
+TEST_F(MainModelTest, SettingsThatCannotBeSavedAtTheEndAreToldOnceWithTheReason) {
+  services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+  services::wLoadMsgCsv(context.texts.msg);
+  const std::string file = settings::userFile().string();
+  enum class Fault { None, Write, Rename, ReadOnlyFile };
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::string message;  // "" when nothing is told
+  };
+  const Case cases[] = {
+      {"saved", Fault::None, ""},
+      {"the write fails", Fault::Write, "The settings were not saved to \"" + file + "\" (Input/output error)."},
+      {"the replace fails", Fault::Rename, "The settings were not saved to \"" + file + "\" (Input/output error)."},
+      {"a read-only file", Fault::ReadOnlyFile,
+       "The settings were not saved to \"" + file + "\" (the file is read-only)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.fault == Fault::ReadOnlyFile) {
+      ASSERT_TRUE(settings::Store(file).save());
+      // The store refuses a file without write bits for every user itself.
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    }
+    const atomicfile::Stage stage = c.fault == Fault::Rename ? atomicfile::Stage::Rename : atomicfile::Stage::Write;
+    atomicfile::ScopedFault fault([&](atomicfile::Stage at, const std::filesystem::path& target) {
+      return !(c.fault != Fault::None && at == stage && target == file);
+    });
+    host.messages.clear();
+    MainModel& m = start();
+    context.settings.wCommT0 = 20;
+    EXPECT_EQ(m.QueryUnload(), CloseDecision::Proceed) << "the program ends all the same";
+    if (c.message.empty()) {
+      EXPECT_TRUE(host.messages.empty());
+      services::AppSettings read;
+      ASSERT_TRUE(services::vLoadSettings(read));
+      EXPECT_EQ(read.wCommT0, 20);
+    } else {
+      ASSERT_EQ(host.messages.size(), 1u) << "told once";
+      EXPECT_EQ(host.messages[0], c.message);
+    }
+  }
+  services::setProgramFolder({});
+}
+
+// A port the user opens and the system refuses falls back to Close and says
+// why: held by another program (a second copy holds the real pseudo-terminal),
+// missing (a mapping to no device), not allowed (injected: the tests may run
+// as the superuser, whom the system never refuses), with the remedy.
+TEST_F(MainModelTest, APortTheSystemRefusesFallsBackAndShowsWhy) {
+  services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+  services::wLoadMsgCsv(context.texts.msg);
+  serial::test::PtyPair line9;
+  enum class Refusal { InUse, Missing, NotAllowed };
+  struct Case {
+    const char* name;
+    Refusal refusal;
+    std::string device;
+    std::string message;
+  };
+  const std::string pty = line9.slavePath();
+  const std::string missing = "/dev/tev-unplugged-adapter";
+  const Case cases[] = {
+      {"in use", Refusal::InUse, pty,
+       "COM9 (" + pty + ") is in use by another program (another copy of this program, for example). "
+                        "Close that program, then open the port again."},
+      {"missing", Refusal::Missing, missing,
+       "COM9 (" + missing + ") was not found. Check that the adapter is plugged in, then open the port again."},
+      {"not allowed", Refusal::NotAllowed, pty,
+       "This user may not open COM9 (" + pty + "). To be allowed to use the serial ports, run\r\n\r\n"
+       "sudo usermod -aG dialout $USER\r\n\r\nthen log out and in again."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings::Store user(settings::userFile());
+    user.setString(serial::kPortsKey, "COM9", c.device);
+    ASSERT_TRUE(user.save());
+    // The other program holds the line as a second copy of this one would.
+    serial::OpenResult held;
+    if (c.refusal == Refusal::InUse) held = serial::TtyPort::open(pty);
+    serial::ScopedOpenFault refused(
+        [&](const std::string& path) { return c.refusal == Refusal::NotAllowed && path == pty ? EACCES : 0; });
+    portList = {"9"};
+    line.portOpens = false;  // the link control cannot open it either
+    host.messages.clear();
+    MainModel& m = start();
+    ASSERT_TRUE(host.messages.empty()) << "nothing before the user opens the port";
+    openPort();
+    EXPECT_FALSE(m.view().optPortOn) << "back to Close";
+    EXPECT_FALSE(context.connection.boPortOpen);
+    EXPECT_TRUE(context.connection.boChActive) << "offline work again";
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], c.message);
+  }
+  // The saved port that start-up opens again falls back without a word.
+  settings::Store user(settings::userFile());
+  user.setString(serial::kPortsKey, "COM9", missing);
+  ASSERT_TRUE(user.save());
+  context.settings.wComPort = 9;
+  host.messages.clear();
+  MainModel& m = start();
+  EXPECT_FALSE(m.view().optPortOn);
+  EXPECT_TRUE(host.messages.empty());
+  services::setProgramFolder({});
 }
 
 struct LoadCase {

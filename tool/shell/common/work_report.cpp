@@ -25,11 +25,13 @@ std::int32_t endMessage(WorkEnd end) {
 
 std::string workReportText(WorkEnd end, const WorkReport& report) {
   std::string text = services::csGetMsgTextFilled(endMessage(end), {report.work});
-  if (!report.written.empty() || !report.notWritten.empty()) {
+  if (!report.written.empty() || !report.refused.empty() || !report.unknown.empty() || !report.notWritten.empty()) {
     const std::string written =
         report.written.empty() ? services::csGetLangText(kTextNothing) : listed(report.written);
     text += "\n" + services::csGetMsgTextFilled(kMsgWorkWritten, {written});
   }
+  if (!report.refused.empty()) text += "\n" + services::csGetMsgTextFilled(kMsgNotAccepted, {listed(report.refused)});
+  if (!report.unknown.empty()) text += "\n" + services::csGetMsgTextFilled(kMsgNotKnown, {listed(report.unknown)});
   if (!report.notWritten.empty()) {
     text += "\n" + services::csGetMsgTextFilled(kMsgWorkNotWritten, {listed(report.notWritten)});
   }

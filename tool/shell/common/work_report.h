@@ -18,16 +18,22 @@ enum class WorkEnd {
   Refused,      // the drive did not accept a write
 };
 
+// What the drive acknowledged, what it refused, what was sent without an
+// answer (the link went) and what was never sent: from the job's record of
+// the drive's answers (WriteRecord), never from how far its loop got.
 struct WorkReport {
-  std::string work;                     // what ran, as the user knows it
-  std::vector<std::string> written;     // what was written
-  std::vector<std::string> notWritten;  // what was not
-  std::vector<std::string> notes;       // whole sentences: modes closed, what the drive may still hold
+  std::string work{};                   // what ran, as the user knows it
+  std::vector<std::string> written{};    // what the drive acknowledged
+  std::vector<std::string> refused{};    // what the drive refused
+  std::vector<std::string> unknown{};    // sent when the link was lost: not known whether the drive took it
+  std::vector<std::string> notWritten{}; // what was not sent
+  std::vector<std::string> notes{};      // whole sentences: modes closed, what the drive may still hold
 };
 
-// The message: why the work ended, then "Written: ..." and "Not written: ..."
-// (each only when its list holds anything; "nothing" for an empty written
-// list when something was not written), then the notes, one a line.
+// The message: why the work ended, then "Written: ..." ("nothing" for an
+// empty list, when any other list holds anything), what the drive did not
+// accept, what is not known, "Not written: ..." (each only when its list
+// holds anything), then the notes, one a line.
 std::string workReportText(WorkEnd end, const WorkReport& report);
 
 // The note of a job that opened the protected parameters and ended early:
@@ -47,10 +53,23 @@ inline constexpr std::int32_t kMsgRightGivenBack = 63;  // the operation right b
 inline constexpr std::int32_t kMsgRightMayBeHeld = 64;  // the operation right may still be with the PC
 inline constexpr std::int32_t kMsgNotRestarted = 72;  // written, not restarted: takes effect at the next restart
 inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
+inline constexpr std::int32_t kMsgNotAccepted = 57;   // "The drive did not accept %1."
+inline constexpr std::int32_t kMsgNotKnown = 65;      // "Whether the drive took %1 is not known."
 inline constexpr std::int32_t kTextNothing = 7016;
-inline constexpr std::int32_t kTextUpTo = 7015;    // "%1 up to %2"
-inline constexpr std::int32_t kTextAfter = 7017;   // "%1 after %2"
-inline constexpr std::int32_t kTextPartly = 7018;  // "%1 (in part)"
 inline constexpr std::int32_t kTextStageRestart = 7014;  // "restart of the drive"
+// The I/O writes' parts, as the reports name them (the I/O assignment
+// window and the restores).
+inline constexpr std::int32_t kTextStageAssignIn = 7204;   // "input assignment"
+inline constexpr std::int32_t kTextStageAssignOut = 7205;
+inline constexpr std::int32_t kTextStageStoreAssign = 7206;
+inline constexpr std::int32_t kTextStageLogicIn = 7207;
+inline constexpr std::int32_t kTextStageLogicOut = 7208;
+inline constexpr std::int32_t kTextStageInitial = 7209;
+inline constexpr std::int32_t kTextStageStoreInitial = 7210;
+inline constexpr std::int32_t kTextBitNo = 7219;  // "bit %1": a physical bit
+inline constexpr std::int32_t kMsgAssignNotStored = 71;
+inline constexpr std::int32_t kMsgInitialNotStored = 73;
+// "the link to the drive was lost": a write's result in a log.
+inline constexpr std::int32_t kTextLinkLost = 7216;
 
 }  // namespace tev::shell

@@ -10,7 +10,12 @@
 namespace tev::shell {
 
 void WriteLog::start(double maximum, bool keepWhenClosed) {
-  if (keepWhenClosed) delete window_.data();
+  if (keepWhenClosed && window_) {
+    // The window an earlier write kept goes; it is destroyed once nothing
+    // may still hold it (it may be the active window).
+    window_->hide();
+    window_->deleteLater();
+  }
   window_ = new windows::ViewStatusWindow(owner_, !keepWhenClosed);
   window_->pgDownload().setMax(maximum);
   window_->pgDownload().setValue(0);

@@ -41,8 +41,8 @@ class WriteLog {
   // The writer is done: the normal pointer, then the window closes or
   // shows its OK button.
   void end();
-  // The window is open (and visible).
-  bool open() const { return !window_.isNull(); }
+  // The window is open (not closed; shown() also visible).
+  bool open() const { return window_ && !window_->unloaded(); }
   bool shown() const;
   // Raised and given the focus.
   void focus();

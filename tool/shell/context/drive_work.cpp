@@ -20,23 +20,55 @@ struct DriveWork::Hold::State {
     return it == entries.end() ? nullptr : &*it;
   }
 
-  // The last work has ended: the waiting action runs, posted when it can be.
+  bool anyWaiting() const { return waiting || closing; }
+
+  // The last work has ended: the waiting action and then the close run,
+  // posted when they can be.
   void runWaiting() {
-    if (!entries.empty() || !waiting) return;
-    std::function<void()> action = std::move(waiting);
-    waiting = nullptr;
-    if (post) {
-      post(std::move(action));
-    } else {
-      action();
+    if (!entries.empty() || !anyWaiting()) return;
+    std::function<void()> action = std::exchange(waiting, nullptr);
+    std::function<void()> close = std::exchange(closing, nullptr);
+    for (std::function<void()>* run : {&action, &close}) {
+      if (!*run) continue;
+      if (post) {
+        post(std::move(*run));
+      } else {
+        (*run)();
+      }
+    }
+  }
+
+  // Asks every running work once to end at its next step; an interrupt may
+  // end its work (and others) at once, so the list is looked up again for
+  // every id.
+  void askToEnd(const std::shared_ptr<State>& self) {
+    std::vector<std::uint64_t> ids;
+    for (const Entry& e : entries) ids.push_back(e.id);
+    for (const std::uint64_t id : ids) {
+      Entry* entry = self->find(id);
+      if (!entry || entry->interrupted) continue;
+      entry->interrupted = true;
+      if (std::function<void()> interrupt = entry->interrupt) interrupt();
     }
   }
 
   std::vector<Entry> entries;
   std::uint64_t nextId = 1;
+  // A report was kept while no action waits: the program shows it.
+  void announceReports() {
+    if (waiting || reports.empty() || !reportsReady) return;
+    if (post) {
+      post(reportsReady);
+    } else {
+      reportsReady();
+    }
+  }
+
   std::function<void()> waiting;
+  std::function<void()> closing;  // the program's close: never replaced
   Post post;
   std::vector<std::string> reports;
+  std::function<void()> reportsReady;
 };
 
 DriveWork::Hold::Hold(Hold&& other) noexcept
@@ -77,8 +109,10 @@ void DriveWork::Hold::end() {
   const auto it = std::find_if(state->entries.begin(), state->entries.end(),
                                [id](const State::Entry& e) { return e.id == id; });
   if (it == state->entries.end()) return;
-  if (!it->report.empty()) state->reports.push_back(std::move(it->report));
+  const bool reported = !it->report.empty();
+  if (reported) state->reports.push_back(std::move(it->report));
   state->entries.erase(it);
+  if (reported) state->announceReports();
   state->runWaiting();
 }
 
@@ -95,7 +129,7 @@ DriveWork::Hold DriveWork::begin(std::string what, const void* owner, std::funct
   entry.interrupt = std::move(interrupt);
   // Work that begins while an action waits for the work to end ends at its
   // first step.
-  entry.interrupted = static_cast<bool>(state_->waiting);
+  entry.interrupted = state_->anyWaiting();
   state_->entries.push_back(std::move(entry));
   return Hold(state_, state_->entries.back().id);
 }
@@ -115,25 +149,32 @@ bool DriveWork::whenEnded(std::function<void()> action) {
     action();
     return true;
   }
-  state_->waiting = std::move(action);
-  // Each work asked once; an interrupt may end its work (and others) at once,
-  // so the list is looked up again for every id.
-  std::vector<std::uint64_t> ids;
-  for (const Hold::State::Entry& e : state_->entries) ids.push_back(e.id);
+  if (!state_->closing) state_->waiting = std::move(action);
   const std::shared_ptr<Hold::State> state = state_;
-  for (const std::uint64_t id : ids) {
-    Hold::State::Entry* entry = state->find(id);
-    if (!entry || entry->interrupted) continue;
-    entry->interrupted = true;
-    if (std::function<void()> interrupt = entry->interrupt) interrupt();
-  }
+  state->askToEnd(state);
   return false;
 }
 
-bool DriveWork::actionWaiting() const { return static_cast<bool>(state_->waiting); }
+bool DriveWork::closeWhenEnded(std::function<void()> close) {
+  if (state_->entries.empty()) {
+    close();
+    return true;
+  }
+  state_->closing = std::move(close);
+  const std::shared_ptr<Hold::State> state = state_;
+  state->askToEnd(state);
+  return false;
+}
 
-void DriveWork::dropWaitingAction() { state_->waiting = nullptr; }
+bool DriveWork::actionWaiting() const { return state_->anyWaiting(); }
+
+void DriveWork::dropWaitingAction() {
+  state_->waiting = nullptr;
+  state_->closing = nullptr;
+}
 
 std::vector<std::string> DriveWork::takeReports() { return std::exchange(state_->reports, {}); }
+
+void DriveWork::setReportsReady(std::function<void()> ready) { state_->reportsReady = std::move(ready); }
 
 }  // namespace tev::shell

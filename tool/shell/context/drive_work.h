@@ -10,12 +10,15 @@
 // running the action runs at once; otherwise every running work is asked to
 // end cleanly at its next step (interrupted() turns true and its interrupt
 // call runs once) and the action runs, posted, once the last work has ended.
+// The program's close asks through closeWhenEnded(): it is never lost to a
+// later request, and an action that waited before it runs first.
 // The UI thread never waits here for work that only its own event loop moves
 // on.
 //
-// A work that was asked to end says how it ended (report()): what it wrote
-// and what not, the mode it closed, the motion it stopped. The reports are
-// kept for whoever ran the action to show (takeReports()).
+// A work that did not reach its end says how it ended (report()): what it
+// wrote and what not, the mode it closed, the motion it stopped. The reports
+// are kept for whoever ran the action to show (takeReports()); a report of
+// work that ended on its own is announced at once (setReportsReady()).
 
 #include <cstdint>
 #include <functional>
@@ -78,15 +81,23 @@ class DriveWork {
 
   // Runs `action` now when no work runs (true). Otherwise asks every running
   // work to end at its next step and runs `action` once the last has ended
-  // (false); a later request replaces one still waiting.
+  // (false); a later request replaces one still waiting. While the close
+  // waits, a request is dropped: the program closes anyway.
   bool whenEnded(std::function<void()> action);
-  // Whether an action waits for the work to end.
+  // The program's close: as whenEnded(), but it stays until the work has
+  // ended and then runs after the action that waited before it, if any.
+  bool closeWhenEnded(std::function<void()> close);
+  // Whether an action (or the close) waits for the work to end.
   bool actionWaiting() const;
-  // Drops an action that waits (the program shuts down without it).
+  // Drops what waits (the program shuts down without it).
   void dropWaitingAction();
 
   // The reports of ended work since the last take, oldest first.
   std::vector<std::string> takeReports();
+  // Called (posted, where a post is set) when a work that ended on its own,
+  // with no action waiting, left a report: the program shows it then, so
+  // that a job cut off by a lost link or a refusal tells the user at once.
+  void setReportsReady(std::function<void()> ready);
 
  private:
   std::shared_ptr<Hold::State> state_;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/settings/store.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/util/com_ports.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr std::int32_t kCaptionConnect = 1113;  // progress caption of the sequence
 constexpr std::int32_t kBaudRate = 38400;
+constexpr std::int32_t kTextWaitingForWork = 7080;  // "Waiting for %1 to end..."
 
 }  // namespace
 
@@ -52,7 +55,12 @@ MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
   // The drive-type button chooses the drive of offline work: the start of
   // offline work switches it on.
   view_.controls.enable(C::tbDrvType, false);
+  // A job that ended on its own (a lost link, a refusal) with a report: the
+  // main window shows it at once.
+  context_.driveWork.setReportsReady([this] { showDriveWorkReports(); });
 }
+
+MainModel::~MainModel() { context_.driveWork.setReportsReady({}); }
 
 // ---- load, activation, close ----
 
@@ -106,7 +114,9 @@ void MainModel::Activate() {
     } else {
       busy_ = false;
     }
-  } else if (!exitRequested_ && !menuLocked_) {
+  } else if (!exitRequested_ && !menuLocked_ && !waitingForDriveWork() && !enteringWait_) {
+    // While an action waits for drive work to end, the controls stay off
+    // and the drive is not read between the work's steps.
     RedrawMotorStatus();
     ChangeMenu();
     ChangeEnable();
@@ -161,7 +171,7 @@ CloseDecision MainModel::QueryUnload() {
   // Running drive work is not cut off: the close waits until it has ended
   // at its next step, and then comes again.
   if (context_.driveWork.running()) {
-    afterDriveWork([this] { host_.closeMain(); });
+    waitForDriveWork([this] { host_.closeMain(); }, true);
     return CloseDecision::Refuse;
   }
   // A window with changes not yet saved asks first; staying keeps the
@@ -187,7 +197,12 @@ CloseDecision MainModel::QueryUnload() {
   }
   sequence_.vInitReset();
   host_.unloadOtherWindows();
-  services::vSaveSettings(context_.settings);
+  // Settings that could not be written are lost with the program: the user
+  // is told so, once, with the system's reason.
+  if (std::string why; !services::vSaveSettings(context_.settings, &why)) {
+    host_.showMessage(services::csGetMsgTextFilled(services::kMsgSettingsNotSaved,
+                                                   {settings::userFile().string(), why}));
+  }
   waitPumping(std::chrono::milliseconds(500));
   services::vCloseTimer();
   closing_ = true;
@@ -200,27 +215,43 @@ CloseDecision MainModel::QueryUnload() {
   return CloseDecision::Proceed;
 }
 
-void MainModel::afterDriveWork(std::function<void()> action) {
+void MainModel::afterDriveWork(std::function<void()> action) { waitForDriveWork(std::move(action), false); }
+
+void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
   DriveWork& work = context_.driveWork;
   if (!work.running()) {
     action();
     return;
   }
+  // The pointer's change lets events run: an activation among them leaves
+  // the controls off as while the action waits.
   if (!work.actionWaiting()) {
-    vEnableFormCtrls(false);
+    enteringWait_ = true;
+    view_.controls.enableWindow(false);
     host_.changeMousePointer(11);  // the hourglass
+    enteringWait_ = false;
   }
-  work.whenEnded([this, action = std::move(action)] {
+  std::string names;
+  for (const std::string& name : work.runningWorkBesides(this)) names += (names.empty() ? "" : ", ") + name;
+  view_.waitNote = services::csGetLangTextFilled(kTextWaitingForWork, {names});
+  render();
+  auto run = [this, action = std::move(action)] {
     host_.changeMousePointer(0);
+    view_.waitNote.clear();
     if (!menuLocked_) {
       view_.controls.enableWindow(true);
       ChangeEnable();
       ChangeMenu();
-      render();
     }
+    render();
     showDriveWorkReports();
     action();
-  });
+  };
+  if (close) {
+    work.closeWhenEnded(std::move(run));
+  } else {
+    work.whenEnded(std::move(run));
+  }
 }
 
 bool MainModel::waitingForDriveWork() const { return context_.driveWork.actionWaiting(); }

@@ -46,6 +46,9 @@ struct MainView {
   std::string title;
   Lamp mode1 = Lamp::Black;  // picMode1: motor-less operation
   Lamp mode2 = Lamp::Black;  // picMode2: without power
+  // While an action waits for drive work to end: what it waits for (the
+  // running work by name); empty otherwise.
+  std::string waitNote;
 };
 
 // What a close request comes to.
@@ -67,6 +70,9 @@ class MainModel : private SequenceHost {
   };
 
   MainModel(MainHost& host, ProgramContext& context, Options options);
+  ~MainModel();
+  MainModel(const MainModel&) = delete;
+  MainModel& operator=(const MainModel&) = delete;
   MainModel(MainHost& host, ProgramContext& context);
 
   ProgramContext& context() { return context_; }
@@ -97,11 +103,13 @@ class MainModel : private SequenceHost {
   // The toolbar's exit: the next close is never refused.
   void requestExit() { exitRequested_ = true; }
 
-  // Runs `action` (Stop, a port change, the close, the options' reload) once
-  // no drive work runs: at once when none does. Otherwise every running work
-  // is asked to end at its next step, the main window's controls stay off
-  // meanwhile, and once the last has ended what the work reported is shown
-  // and the action runs; a later request replaces a waiting one.
+  // Runs `action` (Stop, a port change, the options' reload) once no drive
+  // work runs: at once when none does. Otherwise every running work is asked
+  // to end at its next step, the main window's controls stay off and its
+  // note names the work it waits for meanwhile, and once the last has ended
+  // what the work reported is shown and the action runs; a later request
+  // replaces a waiting one. The close waits the same way, but is never
+  // replaced: it runs after an action that waited before it.
   void afterDriveWork(std::function<void()> action);
   bool waitingForDriveWork() const;
 
@@ -166,6 +174,8 @@ class MainModel : private SequenceHost {
   ui::DriveReceiver& uploadReceiver() override;
 
   void firstActivation();
+  // afterDriveWork(), for an action or for the close.
+  void waitForDriveWork(std::function<void()> action, bool close);
   void optPortOffNow();
   // Shows what drive work that ended early reported, in one message.
   void showDriveWorkReports();
@@ -206,6 +216,7 @@ class MainModel : private SequenceHost {
   bool activating_ = false;
   bool menuLocked_ = false;
   int renderHeld_ = 0;  // giveWindowBack() runs: one render at its end
+  bool enteringWait_ = false;  // waitForDriveWork() switches the controls off
 };
 
 // The window title: text 9904 with " - [" family name "]", or " - [No Connect]".

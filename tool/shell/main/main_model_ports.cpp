@@ -3,10 +3,15 @@
 // channel list, the channel's start and stop, and Init.
 #include "tool/shell/main/main_model.h"
 
+#include <cstring>
+
+#include "platform/serial/open_errors.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/eval/wait_ms.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/drive_model.h"
+#include "tool/services/util/com_ports.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/state/shell_globals.h"
@@ -18,6 +23,28 @@ using C = MainControl;
 namespace {
 
 constexpr std::int32_t kCaptionScan = 1116;  // progress caption of the line scan
+
+// Why a port did not open, by what the system said (%1 the port and device).
+constexpr std::int32_t kMsgPortInUse = 142;
+constexpr std::int32_t kMsgPortMissing = 143;
+constexpr std::int32_t kMsgPortNotAllowed = 144;  // with the dialout remedy
+constexpr std::int32_t kMsgPortNotOpened = 145;   // %2 the system's reason
+
+// What the user is told when COM port `com` did not open: the serial layer
+// opens its device again to learn why. Empty when it opens now (the link
+// control failed for a reason of its own, which the port does not show).
+std::string portNotOpenedText(std::int32_t com) {
+  const services::PortOpenCheck check = services::portOpenCheck(com);
+  if (check.errnum == 0) return {};
+  const std::string port = "COM" + std::to_string(com) + (check.device.empty() ? "" : " (" + check.device + ")");
+  switch (serial::openFailureOf(check.errnum)) {
+    case serial::OpenFailure::InUse: return services::csGetMsgTextFilled(kMsgPortInUse, {port});
+    case serial::OpenFailure::Missing: return services::csGetMsgTextFilled(kMsgPortMissing, {port});
+    case serial::OpenFailure::NotAllowed: return services::csGetMsgTextFilled(kMsgPortNotAllowed, {port});
+    case serial::OpenFailure::Other: break;
+  }
+  return services::csGetMsgTextFilled(kMsgPortNotOpened, {port, std::strerror(check.errnum)});
+}
 
 }  // namespace
 
@@ -118,6 +145,7 @@ void MainModel::MakePortList() {
 }
 
 void MainModel::PortOpen() {
+  std::string refusal;  // why the port did not open, for the user
   context_.connection.boReinitNeeded = false;
   context_.connection.boNoDrive = false;
   context_.connection.boTermOnly = false;
@@ -141,12 +169,18 @@ void MainModel::PortOpen() {
       context_.connection.boPortOpen = true;
       MakeCh();
       found = !context_.connection.boNoDrive;
+    } else if (!firstActivate_) {
+      // A port the user opens and the system refuses is told with the
+      // reason; the saved port reopened at start-up falls back silently.
+      refusal = portNotOpenedText(context_.settings.wComPort);
     }
     if (!found) backToPortOff();
   }
   ChangeEnable();
   ChangeMenu();
   RedrawSignal();
+  // Told once the window shows the port closed again.
+  if (!refusal.empty()) host_.showMessage(refusal);
 }
 
 void MainModel::backToPortOff() {

@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QThread>
+#include <QToolBar>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -107,6 +109,10 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
   });
   context_.shellAccess = shellAccess_;
   buildToolBar();
+  // Above the toolbar, never greyed with it.
+  waitNote_ = new QLabel(this);
+  waitNote_->setObjectName(QStringLiteral("lblWaitNote"));
+  waitNote_->hide();
   services::vSetListFontAttr(controls().find("lblDriver"));
   services::vSetListFontAttr(controls().find("cmbCh"));
   for (const char* name : {"picComm", "picMenu"}) {
@@ -276,7 +282,29 @@ void MainWindow::render() {
   c.get<QLabel>("picMode1")->setPixmap(lampPixmap(v.mode1, c.find("picMode1")->width()));
   c.get<QLabel>("picMode2")->setPixmap(lampPixmap(v.mode2, c.find("picMode2")->width()));
   if (!v.title.empty()) setWindowTitle(qText(v.title));
+  showWaitNote(v.waitNote);
   rendering_ = false;
+}
+
+void MainWindow::showWaitNote(const std::string& note) {
+  if (note.empty()) {
+    waitNote_->hide();
+    waitNote_->clear();
+    return;
+  }
+  int left = 0;
+  for (QAction* action : {actExit_, actOption_, actDrvType_}) {
+    const QWidget* button = toolbar_->widgetForAction(action);
+    if (action->isVisible() && button) left = std::max(left, toolbar_->mapTo(this, button->geometry().topRight()).x());
+  }
+  constexpr int kGap = 12;
+  const QRect place(left + kGap, toolbar_->y(), std::max(0, width() - left - 2 * kGap), toolbar_->height());
+  const QString text = qText(note);
+  waitNote_->setGeometry(place);
+  waitNote_->setText(waitNote_->fontMetrics().elidedText(text, Qt::ElideRight, place.width()));
+  waitNote_->setToolTip(text);
+  waitNote_->show();
+  waitNote_->raise();
 }
 
 void MainWindow::focusMain() {

@@ -25,6 +25,7 @@
 #include "tool/ui/tool_window.h"
 
 class QAction;
+class QLabel;
 class QToolBar;
 
 namespace tev::windows {
@@ -51,6 +52,9 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   ProgramContext& context() { return context_; }
   LinkControlHost& link() { return *link_; }
   QToolBar* toolBar() const { return toolbar_; }
+  // The note beside the toolbar's buttons that says what the window waits
+  // for while drive work ends (hidden otherwise).
+  QLabel* waitNote() const { return waitNote_; }
   QAction* toolAction(std::string_view key) const;  // "Exit", "Option", "DrvType"
 
   // The load handler; false when the program must end.
@@ -137,6 +141,8 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   QWidget* widgetOf(MainControl c) const;
   bool available(MainControl c) const;
   void showModalWindow(std::string_view name);
+  // Shows the model's wait note right of the toolbar's last button.
+  void showWaitNote(const std::string& note);
 
   ProgramContext& context_;
   MainModel model_;
@@ -145,6 +151,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   QAction* actExit_ = nullptr;
   QAction* actOption_ = nullptr;
   QAction* actDrvType_ = nullptr;
+  QLabel* waitNote_ = nullptr;
   std::shared_ptr<windows::ShellAccess> shellAccess_;
   // frmMainStatus over the window while the connection sequence or the line
   // scan runs: the caption before the window shows, one window set again.

@@ -124,11 +124,20 @@ void MainWindow::buildToolBar() {
 
 void MainWindow::localizeToolBar() {
   // The localiser leaves tool bars alone: their captions and tips by text id.
+  // A caption's "&" marks its mnemonic, as on the window's other buttons: the
+  // button shows the letter underlined, and Alt with the letter presses it.
+  // The buttons take no focus, so that the focus of a control the window
+  // disables never comes to rest on Exit.
   const auto text = [](std::int32_t id) { return services::uiText(services::csGetLangText(id)); };
-  actExit_->setText(text(kTextToolExit));
-  actOption_->setText(text(kTextToolOption));
+  const auto caption = [](QAction* action, std::int32_t id) {
+    const QString withMnemonic = services::mnemonicCaption(services::csGetLangText(id));
+    action->setText(withMnemonic);
+    action->setIconText(withMnemonic);
+  };
+  caption(actExit_, kTextToolExit);
+  caption(actOption_, kTextToolOption);
   actOption_->setToolTip(text(kTextToolOptionTip));
-  actDrvType_->setText(text(kTextToolDrvType));
+  caption(actDrvType_, kTextToolDrvType);
   actDrvType_->setToolTip(text(kTextToolDrvTypeTip));
 }
 

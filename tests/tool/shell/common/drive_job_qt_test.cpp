@@ -159,6 +159,9 @@ TEST_F(DriveJobWindowsTest, AKeptWriteWindowIsReplacedByTheNextWrite) {
   write.end();
   EXPECT_FALSE(first.isNull()) << "kept after its close";
   write.start(1, true);
+  EXPECT_TRUE(first.isNull() || !first->isVisible()) << "hidden at once";
+  // Destroyed by a deferred delete, as nothing may still hold it then.
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_NE(write.window(), nullptr);
 }

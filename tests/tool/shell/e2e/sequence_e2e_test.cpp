@@ -130,11 +130,12 @@ TEST_F(SequenceE2E, ADriveThatFallsSilentInPhase13EndsThroughPhase17WithinTheTim
   EXPECT_EQ(w.model().sequence().wInitPhase(), 17);
   EXPECT_FALSE(context.connection.boChActive);
   EXPECT_FALSE(context.connection.boTermOnly);
-  // A stream whose records stop has lost its drive: the link fails the channel
-  // after its answer time-out (before the upload's own time-out) and the run
-  // ends through the abort phase; its SecretParam 0 cannot go out on the
-  // failed channel.
-  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1}));
+  // A stream whose records stop while its drive still answers: the link
+  // asks the drive after its answer time-out (before the upload's own
+  // time-out), ends the stalled stream alone, and the run ends through the
+  // abort phase, whose SecretParam 0 closes the protected parameters again.
+  EXPECT_EQ(d.requestsOf(0x4063), (std::vector<std::int16_t>{1, 0}));
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "a new start is possible";
 }
 

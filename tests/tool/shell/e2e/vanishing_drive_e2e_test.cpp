@@ -317,6 +317,14 @@ TEST_P(VanishingDriveE2E, EveryStepEndsInARealStateOfTheTable) {
     {
       SCOPED_TRACE(at);
       run(step.act);
+      if (step.act == Act::Reopen && step.state == LinkState::Offline) {
+        // The vanished device's port does not open: the window says why.
+        ASSERT_EQ(messages->messages.size(), 1u);
+        EXPECT_EQ(messages->messages[0], "COM" + std::to_string(kPort) + " (" + device_.path().string() +
+                                             ") was not found. Check that the adapter is plugged in, then open the "
+                                             "port again.");
+        messages->messages.clear();
+      }
     }
     if (HasFatalFailure()) return;
     expectState(at, step.state, step.reinitNeeded);

@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
+#include <optional>
 
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
@@ -30,6 +33,9 @@ class DataCopy {
     }
   }
   void remove(const char* relative) { fs::remove(dir_.path() / relative); }
+  void replace(const char* relative, const fs::path& with) {
+    fs::copy_file(with, dir_.path() / relative, fs::copy_options::overwrite_existing);
+  }
   fs::path path() const { return dir_.path(); }
 
  private:
@@ -68,6 +74,23 @@ TEST_F(MainWindowTest, AMissingEnglishMonitorFileIsNamedAndRetriedInJapanese) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].find("Monitor Files"), std::string::npos) << host.messages[0];
   EXPECT_EQ(context.settings.wLanguage, 0);
+  EXPECT_FALSE(host.ended);
+}
+
+// A definition file of random bytes (a damaged disk, a file overwritten) gives
+// no definition: at start it is named as an empty file is, and the Japanese
+// files are tried.
+TEST_F(MainWindowTest, AParameterFileOfRandomBytesIsNamedAtStartAndRetriedInJapanese) {
+  DataCopy data;
+  data.replace("J6/DAT/E_PARAM.CSV", fs::path(TEV_SHELL_QT_FIXTURES) / "random_bytes.csv");
+  services::setProgramFolder(data.path());
+  steps = programDefinitionSteps(context);
+  MainModel m(host, context, options());
+  EXPECT_TRUE(m.Load());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "Cannot read the definition files [ Parameter Files]") << "in English, as it started";
+  EXPECT_EQ(context.settings.wLanguage, 0);
+  EXPECT_GT(context.driveModel().params.wParamCsvCount, 0) << "the Japanese file was read";
   EXPECT_FALSE(host.ended);
 }
 
@@ -432,6 +455,111 @@ TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
 }
 
+
+// The tool bar's three buttons are pressed by keys, in offline work as at the
+// start: Alt with the letter each caption marks, in English and Japanese.
+struct ToolBarKey {
+  const char* name;
+  std::int32_t language;
+  const char* key;   // the button's action
+  Qt::Key mnemonic;  // Alt with this letter presses it
+};
+void PrintTo(const ToolBarKey& key, std::ostream* out) { *out << key.name; }
+
+class ToolBarKeys : public MainWindowTest, public ::testing::WithParamInterface<ToolBarKey> {};
+
+TEST_P(ToolBarKeys, EachButtonIsPressedByItsMnemonic) {
+  const ToolBarKey& c = GetParam();
+  registerDialog("frmConfigOptions", {});
+  registerDialog("frmDrvType", {});
+  context.settings.wLanguage = c.language;
+  MainWindow& w = startWindow();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(w.toolAction(c.key)->isEnabled()) << "offline work";
+  QTest::keyClick(w.controls().get<QRadioButton>("optPortOff"), c.mnemonic, Qt::AltModifier);
+  // A mnemonic presses its button as a click shown for a moment.
+  if (std::string_view(c.key) == "Exit") {
+    EXPECT_TRUE(waitFor([&] { return w.programEnded(); })) << "the exit button ends the program";
+    EXPECT_FALSE(w.isVisible());
+  } else {
+    EXPECT_TRUE(waitFor([&] { return dialogsShown == 1; })) << "the button's dialog was shown";
+    EXPECT_TRUE(w.isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ToolBarKeys,
+    ::testing::Values(ToolBarKey{"Exit", services::kLanguageEnglish, "Exit", Qt::Key_X},
+                      ToolBarKey{"Option", services::kLanguageEnglish, "Option", Qt::Key_N},
+                      ToolBarKey{"DriveType", services::kLanguageEnglish, "DrvType", Qt::Key_D},
+                      ToolBarKey{"ExitJapanese", services::kLanguageJapanese, "Exit", Qt::Key_X},
+                      ToolBarKey{"OptionJapanese", services::kLanguageJapanese, "Option", Qt::Key_N},
+                      ToolBarKey{"DriveTypeJapanese", services::kLanguageJapanese, "DrvType", Qt::Key_D}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The mnemonics are the letters the captions mark, in English and Japanese.
+TEST_F(MainWindowTest, TheToolBarCaptionsMarkTheirMnemonicsInEveryLanguage) {
+  struct Row {
+    std::int32_t language;
+    const char* exit;
+    const char* option;
+    const char* drvType;
+  };
+  const Row rows[] = {{services::kLanguageEnglish, "E&xit", "Optio&n", "&Drive type"},
+                      {services::kLanguageJapanese, "終了(&X)", "オプション(&N)", "ドライバ種類(&D)"}};
+  for (const Row& r : rows) {
+    context.settings.wLanguage = r.language;
+    MainWindow& w = startWindow();
+    for (const auto& [key, caption] : {std::pair{"Exit", r.exit}, {"Option", r.option}, {"DrvType", r.drvType}}) {
+      auto* button = qobject_cast<QToolButton*>(w.toolBar()->widgetForAction(w.toolAction(key)));
+      ASSERT_NE(button, nullptr) << key;
+      EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << key << " in language " << r.language;
+    }
+    tev::testing::saveScreenshot(w, r.language == services::kLanguageEnglish ? "frmMain-toolbar.png"
+                                                                                : "frmMain-toolbar_ja.png");
+  }
+}
+
+// Exit pressed while Stop waits for drive work: the window says what it
+// waits for, beside the toolbar, and once the work has ended the note goes,
+// the report is shown and the program ends.
+TEST_F(MainWindowTest, ExitWhileStopWaitsNamesTheWorkAndEndsTheProgramAfterIt) {
+  MainWindow& w = startWindow();
+  connectDrive();
+  ASSERT_TRUE(context.connection.boChActive);
+  ASSERT_FALSE(w.waitNote()->isVisible());
+  std::optional<DriveWork::Hold> work(context.driveWork.begin(services::csGetLangText(7000)));
+  w.controls().get<QPushButton>("cmdChOpe")->click();
+  ASSERT_TRUE(w.model().waitingForDriveWork());
+  EXPECT_TRUE(w.waitNote()->isVisible());
+  EXPECT_EQ(w.waitNote()->text(), "Waiting for Restore of a backup to end...");
+  EXPECT_GT(w.waitNote()->x(), w.toolBar()->widgetForAction(w.toolAction("Option"))->geometry().right())
+      << "right of the toolbar's buttons";
+  EXPECT_LE(w.waitNote()->geometry().right(), w.width());
+  EXPECT_FALSE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled()) << "greyed while it waits";
+  tev::testing::saveScreenshot(w, "frmMain-waiting.png");
+  w.toolAction("Exit")->trigger();
+  EXPECT_TRUE(w.isVisible()) << "the exit waits for the work";
+  work->report("ended early");
+  work.reset();
+  EXPECT_TRUE(waitFor([&] { return !w.isVisible(); }));
+  EXPECT_TRUE(w.programEnded());
+  EXPECT_FALSE(w.waitNote()->isVisible());
+  EXPECT_EQ(messages->messages, std::vector<std::string>{"ended early"});
+}
+
+TEST_F(MainWindowTest, TheWaitIsNamedInJapanese) {
+  context.settings.wLanguage = services::kLanguageJapanese;
+  MainWindow& w = startWindow();
+  connectDrive();
+  std::optional<DriveWork::Hold> work(context.driveWork.begin(services::csGetLangText(7000)));
+  w.controls().get<QPushButton>("cmdChOpe")->click();
+  EXPECT_EQ(w.waitNote()->text().toStdString(), "バックアップの復元の終了を待っています...");
+  tev::testing::saveScreenshot(w, "frmMain-waiting_ja.png");
+  work.reset();
+  EXPECT_TRUE(waitFor([&] { return !w.waitNote()->isVisible(); }));
+}
 
 class DriveBoundWindows : public MainWindowTest {
  protected:

@@ -43,6 +43,7 @@ class FakeShell : public ShellAccess {
   bool portOpen = false;
   bool chActive = false;
   bool noDriveOnline = true;
+  std::vector<std::string> driveWork;  // the names of running drive work
   std::int32_t driveInterface = -1;
   std::int32_t motorType = -1;
   std::int32_t driveKind = -1;
@@ -71,6 +72,7 @@ class FakeShell : public ShellAccess {
   bool boPortOpen() const override { return portOpen; }
   bool boChActive() const override { return chActive; }
   bool boNoDriveOnline() const override { return noDriveOnline; }
+  std::vector<std::string> runningDriveWork() const override { return driveWork; }
   std::int32_t wDriveInterface() const override { return driveInterface; }
   void setDriveInterface(std::int32_t value) override { driveInterface = value; }
   std::int32_t wMotorType() const override { return motorType; }

@@ -2,8 +2,12 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cmath>
 
 #include "tests/tool/shell/windows/windows_fixture.h"
@@ -195,12 +199,12 @@ TEST_F(MsgBoxWindowTest, MessagesAreDrawnInTheWindowsFont) {
 
 // A message longer than two lines grows the label by whole lines, in the
 // same font, the picture staying and the buttons and the window's bottom
-// moving down as far; a message longer than the most lines the box grows to
-// is cut there and shows whole as the label's tool tip.
-TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesUpToTheMost) {
+// moving down as far; a message longer than the screen lets the box grow
+// scrolls in the label's place, the box as high as the screen allows.
+TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesThenScrolls) {
   const QString detail = QStringLiteral("\nPn100: no answer\nPn101: no answer\nPn102: refused\nPn103: no answer"
                                         "\nPn104: out of range");
-  enum class Shown { AsDrawn, Grown, Cut };
+  enum class Shown { AsDrawn, Grown, Scrolled };
   struct Case {
     const char* name;
     QString message;
@@ -216,8 +220,8 @@ TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesUpToTheMost) {
       {"five-line detail", QStringLiteral("Some values could not be read from the drive.") + detail, Shown::Grown, 6},
       {"Japanese five-line detail",
        QString::fromUtf8("ドライバからの読み込みに失敗しました。ケーブルを確認してください。") + detail, Shown::Grown, 7},
-      {"huge run", QString(2000, QChar('x')), Shown::Cut, 13},
-      {"huge Japanese", QString(400, QChar(0x65E5)), Shown::Cut, 13},
+      {"huge run", QString(2000, QChar('x')), Shown::Scrolled, 13},
+      {"huge Japanese", QString(1000, QChar(0x65E5)), Shown::Scrolled, 13},
   };
   const MsgBoxWindow asDrawn(QStringLiteral("t"), 16, QStringLiteral("Hi"), nullptr);
   ASSERT_EQ(asDrawn.size(), QSize(278, 83));
@@ -228,12 +232,17 @@ TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesUpToTheMost) {
     box.show();
     const QLabel* label = box.findChild<QLabel*>("lblMsg");
     const MessageText& text = box.messageText();
-    const int grown = label->height() - drawnLabel->height();
+    const QScrollArea* scroll = box.messageScroll();
+    ASSERT_EQ(scroll != nullptr, c.shown == Shown::Scrolled) << c.name << ": " << text.lineCount() << " lines";
+    // The label's place in the window: the label itself, or the scroll area
+    // that holds it.
+    const QRect place = scroll ? scroll->geometry() : label->geometry();
+    const int grown = place.height() - drawnLabel->height();
     EXPECT_EQ(text.font(), drawnLabel->font()) << c.name << ": one font for every message";
     EXPECT_EQ(text.laidOutLength(), c.message.size()) << c.name;
     EXPECT_GE(text.lineCount(), c.minLines) << c.name;
-    EXPECT_EQ(label->geometry().topLeft(), drawnLabel->geometry().topLeft()) << c.name;
-    EXPECT_EQ(label->width(), drawnLabel->width()) << c.name;
+    EXPECT_EQ(place.topLeft(), drawnLabel->geometry().topLeft()) << c.name;
+    EXPECT_EQ(place.width(), drawnLabel->width()) << c.name;
     EXPECT_EQ(box.width(), asDrawn.width()) << c.name;
     EXPECT_EQ(box.height(), asDrawn.height() + grown) << c.name << ": the window's bottom moves with the label";
     EXPECT_EQ(grown % pitch, 0) << c.name << ": grown by " << grown << " pixels, whole lines of " << pitch;
@@ -242,25 +251,89 @@ TEST_F(MsgBoxWindowTest, ALongMessageGrowsTheBoxByWholeLinesUpToTheMost) {
     for (const char* name : {"cmdYes", "cmdNo"}) {
       const QRect button = box.findChild<QPushButton*>(name)->geometry();
       EXPECT_EQ(button, asDrawn.findChild<QPushButton*>(name)->geometry().translated(0, grown)) << c.name << name;
-      EXPECT_GE(button.top(), label->geometry().bottom()) << c.name << name << ": below the text";
+      EXPECT_GE(button.top(), place.bottom()) << c.name << name << ": below the text";
       EXPECT_LE(button.bottom(), box.height()) << c.name << name << ": inside the window";
     }
-    const QRectF ink = text.inkRect();
     switch (c.shown) {
       case Shown::AsDrawn: EXPECT_EQ(grown, 0) << c.name; break;
       case Shown::Grown: EXPECT_GT(grown, 0) << c.name; break;
-      case Shown::Cut:
-        EXPECT_EQ(grown, 10 * pitch) << c.name << ": twelve lines at most";
-        EXPECT_FALSE(text.fits()) << c.name;
-        EXPECT_EQ(label->toolTip(), c.message) << c.name;
-        continue;
+      case Shown::Scrolled: {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_GT(box.height() + pitch, screen.height() - 64) << c.name << ": as high as the screen allows";
+        EXPECT_LE(box.height(), screen.height()) << c.name;
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), label->height() - scroll->viewport()->height())
+            << c.name << ": the scroll bar reaches the label's last line";
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << c.name;
+        break;
+      }
     }
+    const QRectF ink = text.inkRect();
     EXPECT_TRUE(text.fits()) << c.name;
     EXPECT_TRUE(label->toolTip().isEmpty()) << c.name << ": nothing is cut";
+    EXPECT_GE(label->height(), c.shown == Shown::AsDrawn ? 0 : text.neededHeight()) << c.name;
     EXPECT_TRUE(ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
         << c.name << ": glyphs from " << ink.top() << " to " << ink.bottom() << " and to " << ink.right()
         << " across, in a label " << label->width() << " x " << label->height();
     box.findChild<QPushButton*>("cmdYes")->click();
+  }
+}
+
+// Every text shows whole: several lines and paragraphs, words longer than a
+// line, Japanese, and the report of a job that ended early, which runs to
+// more lines than a box of a dozen lines shows. The height the label's lines
+// need at their natural spacing fits in what the box shows of the label:
+// the label itself, or what its scroll area reaches.
+TEST_F(MsgBoxWindowTest, EveryTextShowsWholeWhateverItsLength) {
+  struct Row {
+    const char* name;
+    QString message;
+  };
+  const QString englishReport = QStringLiteral(
+      "Restore of a backup did not reach its end: the link to the drive was lost.\n"
+      "Written: machine parameters, parameters up to #40.\n"
+      "Refused: #41 (The drive said: out of range).\n"
+      "Not known: #45.\n"
+      "Not written: parameters after #45, I/O assignment, logic and initial values, operation tables, restart of the "
+      "drive.\n"
+      "The drive may still have its protected parameters open. Check the drive before going on.");
+  const QString japaneseReport = QString::fromUtf8(
+      "ドライバとの通信が切断されたため、バックアップの復元は最後まで実行されませんでした。\n"
+      "書き込み済み: 機械パラメータ、パラメータ (#40 まで)。\n"
+      "拒否: #41 (ドライバの応答: 範囲外)。\n"
+      "不明: #45。\n"
+      "未書き込み: パラメータ (#45 より後)、I/O割付・論理・初期値、運転テーブル、ドライバの再起動。\n"
+      "ドライバの保護パラメータが開いたままの可能性があります。続ける前にドライバを確認してください。");
+  const Row rows[] = {
+      {"English report", englishReport},
+      {"Japanese report", japaneseReport},
+      {"two reports", englishReport + QStringLiteral("\n\n") + englishReport},
+      {"two Japanese reports", japaneseReport + QStringLiteral("\n\n") + japaneseReport},
+      {"long word",
+       QStringLiteral("The file could not be written: /home/user/backups/") + QString(160, QChar('d')) +
+           QStringLiteral("/drive.wha. Check the folder.")},
+      {"paragraphs", QStringLiteral("First.\n\nSecond.\n\nThird.\n\nFourth.\n\nFifth.\n\nSixth.\n\nSeventh.")},
+      {"huge", QString(3000, QChar('m'))},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Row& r : rows) {
+    MsgBoxWindow box(QStringLiteral("t"), 48, r.message, nullptr);
+    box.show();
+    const QLabel* label = box.findChild<QLabel*>("lblMsg");
+    const MessageText& text = box.messageText();
+    EXPECT_EQ(text.laidOutLength(), r.message.size()) << r.name;
+    EXPECT_GE(label->height(), text.neededHeight()) << r.name << ": the label holds every line";
+    if (const QScrollArea* scroll = box.messageScroll()) {
+      EXPECT_EQ(scroll->verticalScrollBar()->maximum(), label->height() - scroll->viewport()->height()) << r.name;
+      EXPECT_LE(label->width(), scroll->viewport()->width()) << r.name;
+    } else {
+      EXPECT_LE(label->geometry().bottom(), box.findChild<QPushButton*>("cmdOK")->geometry().top()) << r.name;
+    }
+    EXPECT_LE(box.height(), screen.height()) << r.name << ": the box stays on the screen";
+    const QRectF ink = text.inkRect();
+    EXPECT_TRUE(text.fits() && ink.top() >= 0 && ink.bottom() <= label->height() && ink.right() <= label->width())
+        << r.name << ": glyphs from " << ink.top() << " to " << ink.bottom() << " and to " << ink.right()
+        << " across, in a label " << label->width() << " x " << label->height();
+    box.findChild<QPushButton*>("cmdOK")->click();
   }
 }
 
@@ -275,6 +348,41 @@ TEST_F(MsgBoxWindowTest, EscAndTheCloseRequestDoNotEndIt) {
   box.findChild<QPushButton*>("cmdNo")->click();
   EXPECT_FALSE(box.isVisible());
   EXPECT_EQ(box.pressedResult(), 7);
+}
+
+// Escape in a question with Cancel is Cancel; a box without Cancel stays
+// open and ends only through its buttons. The key goes to the button that has
+// the focus, as a user's key does.
+TEST_F(MsgBoxWindowTest, EscapeIsCancelInEveryBoxWithCancel) {
+  struct Row {
+    const char* name;
+    std::int32_t buttons;
+    bool closes;            // Escape ends the box
+    const char* thenPress;  // the button that ends a box Escape left open
+    std::int32_t result;    // what wShowMessage gives
+  };
+  const Row rows[] = {
+      {"OK and Cancel", 1, true, "cmdYes", 2},
+      {"OK and Cancel, question", 33, true, "cmdYes", 2},
+      {"Yes, No and Cancel", 3, true, "cmdYes", 2},
+      {"Yes, No and Cancel, question", 35, true, "cmdYes", 2},
+      {"Yes, No and Cancel, warning", 51, true, "cmdYes", 2},
+      {"OK alone", 0, false, "cmdOK", 1},
+      {"OK, information", 64, false, "cmdOK", 1},
+      {"Yes and No", 4, false, "cmdNo", 7},
+      {"Yes and No, question", 36, false, "cmdYes", 6},
+  };
+  for (const Row& r : rows) {
+    bool openAfterEscape = false;
+    whenModal([&](QWidget* box) {
+      QWidget* focused = box->focusWidget();
+      QTest::keyClick(focused ? focused : box, Qt::Key_Escape);
+      openAfterEscape = box->isVisible();
+      if (openAfterEscape) box->findChild<QPushButton*>(r.thenPress)->click();
+    });
+    EXPECT_EQ(services::wShowMessage(QStringLiteral("Message"), r.buttons, {}, nullptr), r.result) << r.name;
+    EXPECT_EQ(openAfterEscape, !r.closes) << r.name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "tests/support/sample_texts.h"
 #include "tests/tool/shell/windows/fake_shell.h"
 #include "tool/services/config/app_settings.h"
 
@@ -72,6 +76,40 @@ TEST(OptionsModel, WithADriveOnlineOnlyTheCycleButtonOkAndCancelCanBeUsed) {
   EXPECT_TRUE(model.cycleButtonEnabled());
   services::AppSettings settings;
   EXPECT_FALSE(model.ok(settings));
+}
+
+// The communication cycle acts on the drive: while drive work runs (a
+// restore, a motion) its button is off and its tip names the work, in the
+// user's language; the other options follow the drive's presence alone.
+TEST(OptionsModel, TheCycleButtonIsOffWhileDriveWorkRunsAndItsTipNamesTheWork) {
+  struct Row {
+    const char* name;
+    bool noDriveOnline;
+    std::vector<std::string> work;
+    std::int32_t language;
+    bool cycle;
+    const char* tip;
+  };
+  const Row rows[] = {
+      {"OnlineNoWork", false, {}, services::kLanguageEnglish, true, ""},
+      {"OnlineRestore", false, {"Restore of a backup"}, services::kLanguageEnglish, false,
+       "The communication cycle can be changed once Restore of a backup has ended."},
+      {"OnlineTwoWorks", false, {"Restore of a backup", "Servo tuning wizard"}, services::kLanguageEnglish, false,
+       "The communication cycle can be changed once Restore of a backup, Servo tuning wizard has ended."},
+      {"OnlineRestoreJapanese", false, {"バックアップの復元"}, services::kLanguageJapanese, false,
+       "バックアップの復元の終了後に通信周期を変更できます。"},
+      {"NoDriveNoWork", true, {}, services::kLanguageEnglish, false, ""},
+      {"NoDriveWithWork", true, {"Restore of a backup"}, services::kLanguageEnglish, false, ""},
+  };
+  for (const Row& r : rows) {
+    tev::testing::SampleTexts texts(r.language);
+    const OptionsModel model(
+        {.wLanguage = r.language, .boNoDriveOnline = r.noDriveOnline, .localeLanguage = 0, .driveWork = r.work});
+    EXPECT_EQ(model.cycleButtonEnabled(), r.cycle) << r.name;
+    EXPECT_EQ(model.cycleButtonTip(), r.tip) << r.name;
+    EXPECT_EQ(model.languageOptionsEnabled(), r.noDriveOnline) << r.name;
+    EXPECT_EQ(model.connectOptionsEnabled(), r.noDriveOnline) << r.name;
+  }
 }
 
 TEST(OptionsModel, ExactlyTheLampOfTheValueIsGreenAndNoneForMinusOne) {

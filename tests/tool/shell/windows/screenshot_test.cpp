@@ -11,9 +11,12 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
+#include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
 #include <QPushButton>
@@ -110,6 +113,32 @@ TEST_F(ScreenshotTest, JapaneseDefinitionFileMessage) {
       << message.toStdString() << ": glyphs from " << ink.top() << " to " << ink.bottom();
 }
 
+// The main window's messages of a port that does not open and of settings
+// that were not saved, filled as the program fills them, in English and in
+// Japanese: each shows whole.
+TEST_F(ScreenshotTest, PortAndSettingsMessages) {
+  const std::string port = "COM3 (/dev/ttyUSB0)";
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    const std::pair<const char*, std::string> rows[] = {
+        {"port_in_use", services::csGetMsgTextFilled(142, {port})},
+        {"port_missing", services::csGetMsgTextFilled(143, {port})},
+        {"port_not_allowed", services::csGetMsgTextFilled(144, {port})},
+        {"port_not_opened", services::csGetMsgTextFilled(145, {port, "Input/output error"})},
+        {"settings_not_saved",
+         services::csGetMsgTextFilled(140, {"/home/user/.config/TevH6/user.reg", "No space left on device"})},
+    };
+    for (const auto& [row, text] : rows) {
+      const std::string name = std::string("frmMsgBox_") + row + (language == services::kLanguageJapanese ? "_ja" : "");
+      ASSERT_FALSE(text.empty()) << name;
+      MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 0, services::uiText(text), nullptr);
+      expectDrawnOrGrown(shoot(box, name), box, name);
+      EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
 // Every message of the sample table, in English and in Japanese, shows whole
 // in the box's one font: none is cut, none drawn smaller.
 TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
@@ -151,6 +180,54 @@ TEST_F(ScreenshotTest, MessageWithADetailGrowsTheBox) {
     EXPECT_TRUE(box.messageText().fits()) << message.toStdString();
     EXPECT_GE(box.messageText().lineCount(), 7);
   }
+}
+
+// The report of a restore that the lost link ended, as the main window
+// shows it (one report, then two at once), and a message longer than the
+// screen, in English and in Japanese: every line shows, the long one in a
+// scroll area. The report reads a record of the drive's answers: #0 to #44
+// acknowledged but #41, #45 sent when the link went.
+TEST_F(ScreenshotTest, EndedEarlyReportShowsWhole) {
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    const std::string suffix = language == services::kLanguageJapanese ? "_ja" : "";
+    const auto lang = [](std::int32_t id) { return services::csGetLangText(id); };
+    shell::WriteRecord record;
+    record.group(lang(7011));
+    for (int no = 0; no < 100; ++no) record.plan("#" + std::to_string(no));
+    for (std::size_t no = 0; no <= 45; ++no) {
+      record.sent(no);
+      if (no < 45) record.answered(no, no == 41 ? shell::WriteOutcome::Refused : shell::WriteOutcome::Written);
+    }
+    for (const std::int32_t part : {7012, 7013, 7014}) {
+      record.group({});
+      record.plan(lang(part));
+    }
+    shell::WorkReport written;
+    written.work = lang(7000);
+    record.fill(written);
+    written.notes.push_back(services::csGetMsgText(56));
+    const std::string report = shell::workReportText(shell::WorkEnd::LinkLost, written);
+    struct Shot {
+      std::string name;
+      QString message;
+    };
+    const Shot shots[] = {
+        {"frmMsgBox_ended_early" + suffix, services::uiText(report)},
+        {"frmMsgBox_two_reports" + suffix, services::uiText(report + "\n\n" + report)},
+        {"frmMsgBox_scrolled" + suffix, services::uiText(report + "\n\n" + report + "\n\n" + report + "\n\n" +
+                                                         report + "\n\n" + report)},
+    };
+    for (const Shot& shot : shots) {
+      MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, shot.message, nullptr);
+      shoot(box, shot.name);
+      const QLabel* label = box.findChild<QLabel*>("lblMsg");
+      EXPECT_EQ(box.messageText().laidOutLength(), shot.message.size()) << shot.name;
+      EXPECT_GE(label->height(), box.messageText().neededHeight()) << shot.name << ": every line shows";
+      EXPECT_EQ(box.messageScroll() != nullptr, shot.name.starts_with("frmMsgBox_scrolled")) << shot.name;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
 }
 
 TEST_F(ScreenshotTest, ProgressWindow) {

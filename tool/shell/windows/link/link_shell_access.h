@@ -26,6 +26,7 @@ class LinkShellAccess : public ShellAccess {
   bool boPortOpen() const override;
   bool boChActive() const override;
   bool boNoDriveOnline() const override;
+  std::vector<std::string> runningDriveWork() const override;
   std::int32_t wDriveInterface() const override;
   void setDriveInterface(std::int32_t value) override;
   std::int32_t wMotorType() const override;

@@ -60,4 +60,9 @@ std::int32_t msgBoxResult(std::int32_t buttons, MsgButton pressed) {
   return kResultOk;
 }
 
+bool msgBoxEscapeCancels(std::int32_t buttons) {
+  const std::int32_t set = buttons & 0xF;
+  return set == kSetOkCancel || set == kSetYesNoCancel;
+}
+
 }  // namespace tev::windows

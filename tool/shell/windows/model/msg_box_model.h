@@ -31,5 +31,8 @@ struct MsgBoxLayout {
 MsgBoxLayout msgBoxLayout(std::int32_t buttons);
 // The result of a button press under the style `buttons`.
 std::int32_t msgBoxResult(std::int32_t buttons, MsgButton pressed);
+// Whether Escape presses Cancel: in the sets that have a Cancel button (1 OK
+// and Cancel, 3 Yes, No and Cancel). In the other sets Escape does nothing.
+bool msgBoxEscapeCancels(std::int32_t buttons);
 
 }  // namespace tev::windows

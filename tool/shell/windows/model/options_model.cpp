@@ -1,6 +1,7 @@
 #include "tool/shell/windows/model/options_model.h"
 
 #include "tool/services/config/app_settings.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/shell/windows/model/shell_access.h"
 
 namespace tev::windows {
@@ -18,7 +19,12 @@ OptionsModel::OptionsModel(const OptionsInput& input)
   } else {
     languageEnabled_ = false;
     connectEnabled_ = false;
-    cycleEnabled_ = true;
+    cycleEnabled_ = input.driveWork.empty();
+    if (!cycleEnabled_) {
+      std::string names;
+      for (const std::string& name : input.driveWork) names += (names.empty() ? "" : ", ") + name;
+      cycleTip_ = services::csGetMsgTextFilled(kMsgCycleAfterWork, {names});
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 // optConnect(1) several drives on a multi-drop line (wConnectMode 0).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tev::services {
 struct AppSettings;
@@ -18,12 +20,15 @@ namespace tev::windows {
 class ShellAccess;
 
 inline constexpr std::int32_t kTextOptionsTitle = 2000;
+// The cycle button's tip while drive work runs: "... once %1 has ended".
+inline constexpr std::int32_t kMsgCycleAfterWork = 170;
 
 struct OptionsInput {
   std::int32_t wLanguage = 1;
   std::int32_t wConnectMode = 1;
   bool boNoDriveOnline = true;
   std::int32_t localeLanguage = 1;  // wGetLocaleLanguage()
+  std::vector<std::string> driveWork{};  // the names of running drive work
 };
 
 class OptionsModel {
@@ -37,7 +42,10 @@ class OptionsModel {
 
   bool languageOptionsEnabled() const { return languageEnabled_; }
   bool connectOptionsEnabled() const { return connectEnabled_; }
+  // The communication cycle acts on the drive (the drive windows closed, its
+  // T0 read and set): not while drive work runs, which the tip then names.
   bool cycleButtonEnabled() const { return cycleEnabled_; }
+  const std::string& cycleButtonTip() const { return cycleTip_; }
 
   // OK: stores the chosen language and connection mode; true (boOptChanged)
   // when either differs from its value at opening.
@@ -58,6 +66,7 @@ class OptionsModel {
   bool languageEnabled_;
   bool connectEnabled_;
   bool cycleEnabled_;
+  std::string cycleTip_;
 };
 
 }  // namespace tev::windows

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tev::datafile {
 class DriveAccess;
@@ -43,6 +44,9 @@ class ShellAccess {
   virtual bool boPortOpen() const = 0;
   virtual bool boChActive() const = 0;
   virtual bool boNoDriveOnline() const = 0;
+  // The names of the drive work that runs (a restore, a motion): what acts
+  // on the drive from a dialog waits for none to run.
+  virtual std::vector<std::string> runningDriveWork() const = 0;
 
   // The drive as the connection sequence (or the drive-type dialog) read it:
   // -1 while not read.
@@ -110,6 +114,7 @@ class OfflineShellAccess : public ShellAccess {
   bool boPortOpen() const override { return false; }
   bool boChActive() const override { return false; }
   bool boNoDriveOnline() const override { return true; }
+  std::vector<std::string> runningDriveWork() const override { return {}; }
   std::int32_t wDriveInterface() const override { return driveInterface_; }
   void setDriveInterface(std::int32_t value) override { driveInterface_ = value; }
   std::int32_t wMotorType() const override { return -1; }

@@ -35,6 +35,7 @@ void CommonDialog::done(int result) {
 }
 
 bool CommonDialog::event(QEvent* event) {
+  if (destroyGuard_.postponed(*this, *event)) return true;
   const bool handled = QDialog::event(event);
   if (event->type() == QEvent::WindowActivate) runFirstActivation();
   return handled;

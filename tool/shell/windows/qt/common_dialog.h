@@ -9,11 +9,13 @@
 // "without control box" has no close button in its title bar, and Esc does
 // not close it unless `escapeCloses` is set. The first activation runs at the
 // dialog's first WindowActivate, or right after it is first shown when the
-// platform does not activate it.
+// platform does not activate it. A dialog that deletes itself on its close
+// is destroyed only once nothing may still hold it (ui::DestroyGuard).
 
 #include <QDialog>
 
 #include "tool/ui/control_table.h"
+#include "tool/ui/destroy_guard.h"
 #include "tool/ui/window_builder.h"
 
 namespace tev::windows {
@@ -50,6 +52,7 @@ class CommonDialog : public QDialog {
 
   ui::ControlMap controls_;
   DialogOptions options_;
+  ui::DestroyGuard destroyGuard_;
   bool activated_ = false;
   bool unloaded_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/services/config/app_settings.h"
@@ -50,6 +51,8 @@ void ConfigCycleDialog::ok() {
   services::vEnableFormCtrls(this, false);
   const CycleModel::Outcome outcome = model_.ok([this] {
     showState();
+    // A wait with events running: a window closed in it outlives it.
+    const services::EventPumpScope waiting;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
   showState();

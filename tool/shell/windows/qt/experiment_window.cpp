@@ -112,6 +112,11 @@ ExperimentWindow::ExperimentWindow(ShellAccess& access, QWidget* owner) : QWidge
 
 ExperimentWindow::~ExperimentWindow() { ui::WindowList::instance().remove(this); }
 
+bool ExperimentWindow::event(QEvent* event) {
+  if (destroyGuard_.postponed(*this, *event)) return true;
+  return QWidget::event(event);
+}
+
 QString ExperimentWindow::text() const { return box_ ? box_->text() : QString(); }
 
 void ExperimentWindow::setText(const QString& text) {

@@ -5,6 +5,8 @@
 // makes its opener visible.
 
 #include <QWidget>
+
+#include "tool/ui/destroy_guard.h"
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,7 +26,8 @@ class ShellAccess;
 class ExperimentWindow : public QWidget {
   Q_OBJECT
  public:
-  // Shown without modality; it deletes itself when it closes.
+  // Shown without modality; it deletes itself when it closes, once nothing
+  // may still hold it (ui::DestroyGuard).
   ExperimentWindow(ShellAccess& access, QWidget* owner);
   ~ExperimentWindow() override;
 
@@ -50,10 +53,12 @@ class ExperimentWindow : public QWidget {
   static void setWindowOpener(WindowOpener opener);
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   ShellAccess& access_;
+  ui::DestroyGuard destroyGuard_;
   std::filesystem::path chooseFile();
   void setText(const QString& text);
   void showReadFailure();

@@ -40,6 +40,11 @@ ListingWindow::ListingWindow(ShellAccess& access, QWidget* owner) : QWidget(owne
 
 ListingWindow::~ListingWindow() { ui::WindowList::instance().remove(this); }
 
+bool ListingWindow::event(QEvent* event) {
+  if (destroyGuard_.postponed(*this, *event)) return true;
+  return QWidget::event(event);
+}
+
 void ListingWindow::read() {
   list_->clear();
   QStringList titles;

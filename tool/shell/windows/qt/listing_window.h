@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "tool/ui/destroy_guard.h"
+
 class QTreeWidget;
 
 namespace tev::windows {
@@ -14,7 +16,8 @@ class ShellAccess;
 class ListingWindow : public QWidget {
   Q_OBJECT
  public:
-  // Shown without modality; it deletes itself when it closes.
+  // Shown without modality; it deletes itself when it closes, once nothing
+  // may still hold it (ui::DestroyGuard).
   ListingWindow(ShellAccess& access, QWidget* owner);
   ~ListingWindow() override;
 
@@ -23,10 +26,12 @@ class ListingWindow : public QWidget {
   void read();
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   ShellAccess& access_;
+  ui::DestroyGuard destroyGuard_;
   QTreeWidget* list_;
   int marginWidth_ = 0;   // the window's width minus the list's
   int marginHeight_ = 0;  // the window's height minus the list's

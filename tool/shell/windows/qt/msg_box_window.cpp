@@ -4,10 +4,13 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QGlyphRun>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -56,8 +59,6 @@ const char* pictureName(MsgIcon icon) {
   return nullptr;
 }
 
-// The most lines a grown label shows; a longer message is cut.
-constexpr int kMaxLines = 12;
 // What a window's frame and title bar take of the screen's height, at most.
 constexpr int kFrameAllowance = 64;
 
@@ -109,9 +110,9 @@ QString withLineSeparators(QString text) {
 
 }  // namespace
 
-MessageText::MessageText(const QString& text, const QFont& font, QSize box)
+MessageText::MessageText(const QString& text, const QFont& font, QSize box, bool closeUp)
     : text_(withLineSeparators(text)), box_(box) {
-  if (layOut(font, true)) return;
+  if (layOut(font, closeUp) || !closeUp) return;
   layOut(font, false);
 }
 
@@ -162,6 +163,10 @@ bool MessageText::layOut(const QFont& font, bool closeUp) {
     return inside;
   };
   fits_ = place();
+  // At the natural spacing: the lines' own height, or their glyphs' where
+  // these reach further.
+  const QRectF natural = layout_->boundingRect();
+  needed_ = static_cast<int>(std::ceil(std::max({natural.bottom(), ink_.bottom(), 0.0})));
   if (fits_ || !closeUp || count == 0) return fits_;
 
   // Closed up: the first line's glyphs at the top, the last one's at the
@@ -211,7 +216,7 @@ MsgBoxWindow::MsgBoxWindow(const QString& title, std::int32_t buttons, const QSt
   // The label keeps the message as its text; it is drawn wrapped to fit.
   label_ = controls().get<QLabel>("lblMsg");
   base_.window = size();
-  base_.label = label_->size();
+  base_.label = label_->geometry();
   for (QPushButton* button : {ok, yes, no, cancel}) base_.buttonTops.emplace_back(button, button->y());
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -247,34 +252,78 @@ bool MsgBoxWindow::eventFilter(QObject* watched, QEvent* event) {
 void MsgBoxWindow::showMessageText() {
   // Back to the window as drawn; a message that does not fit its two lines
   // grows the label by whole lines, the buttons and the window's bottom
-  // moving down as far, up to kMaxLines or the screen's available height.
+  // moving down as far, up to the screen's available height. A message
+  // longer still scrolls.
+  unscrollMessage();
   setFixedSize(base_.window);
-  label_->resize(base_.label);
+  label_->setGeometry(base_.label);
   const auto grownBy = [this](int pixels) {
     label_->resize(base_.label.width(), base_.label.height() + pixels);
     for (const auto& [button, top] : base_.buttonTops) button->move(button->x(), top + pixels);
     setFixedSize(base_.window.width(), base_.window.height() + pixels);
   };
-  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), base_.label);
-  if (!text_->fits()) {
-    const int pitch = static_cast<int>(std::ceil(QFontMetricsF(label_->font()).lineSpacing()));
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().height() - kFrameAllowance - base_.window.height()
-                            : (kMaxLines - 2) * pitch;
-    const int most = std::min(kMaxLines - 2, pitch > 0 ? room / pitch : 0);
-    for (int lines = 1; lines <= most; ++lines) {
-      const QSize box(base_.label.width(), base_.label.height() + lines * pitch);
-      auto grown = std::make_unique<MessageText>(label_->text(), label_->font(), box);
-      const bool fits = grown->fits();
-      if (fits || lines == most) {
-        text_ = std::move(grown);
-        grownBy(lines * pitch);
-      }
-      if (fits) break;
-    }
+  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), base_.label.size());
+  if (text_->fits()) return;
+  const int pitch = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(label_->font()).lineSpacing())));
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().height() - kFrameAllowance - base_.window.height() : 0;
+  const int most = std::max(0, room / pitch);
+  // The whole lines that show the message at its natural spacing (more if
+  // its glyphs come too close even so), as far as the screen has room: only
+  // the box as drawn sets its lines closer.
+  const auto grownText = [this, pitch](int lines) {
+    return std::make_unique<MessageText>(label_->text(), label_->font(),
+                                         QSize(base_.label.width(), base_.label.height() + lines * pitch), false);
+  };
+  const int missing = text_->neededHeight() - base_.label.height();
+  int lines = std::clamp((missing + pitch - 1) / pitch, 1, std::max(1, most));
+  std::unique_ptr<MessageText> grown = grownText(lines);
+  while (!grown->fits() && lines < most) grown = grownText(++lines);
+  if (grown->fits() && lines <= most) {
+    text_ = std::move(grown);
+    grownBy(lines * pitch);
+    return;
   }
-  // A message cut even so shows whole as the label's tool tip.
-  label_->setToolTip(text_->fits() ? QString() : label_->text());
+  grownBy(most * pitch);
+  scrollMessage(base_.label.height() + most * pitch);
+}
+
+void MsgBoxWindow::scrollMessage(int height) {
+  if (!scroll_) {
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("lblMsgScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->viewport()->setAutoFillBackground(false);
+  }
+  scroll_->setGeometry(QRect(base_.label.topLeft(), QSize(base_.label.width(), height)));
+  const int width = base_.label.width() - scroll_->verticalScrollBar()->sizeHint().width();
+  // Laid out at the narrower width, then the label as high as its lines.
+  const MessageText measured(label_->text(), label_->font(), QSize(width, height), false);
+  const QSize whole(width, std::max(height, measured.neededHeight()));
+  text_ = std::make_unique<MessageText>(label_->text(), label_->font(), whole, false);
+  label_->resize(whole);
+  scroll_->setWidget(label_);
+  scroll_->show();
+  scrolled_ = true;
+}
+
+void MsgBoxWindow::unscrollMessage() {
+  if (!scrolled_) return;
+  scrolled_ = false;
+  scroll_->takeWidget();
+  label_->setParent(this);
+  label_->show();
+  scroll_->hide();
+}
+
+void MsgBoxWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel) && msgBoxEscapeCancels(buttons_)) {
+    press(MsgButton::Cancel);
+    return;
+  }
+  CommonDialog::keyPressEvent(event);
 }
 
 void MsgBoxWindow::press(MsgButton button) {

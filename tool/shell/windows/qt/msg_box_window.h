@@ -1,8 +1,9 @@
 #pragma once
 // frmMsgBox, the program's message box: every message and question of the
 // program, with the Windows style codes for its buttons and picture and the
-// Windows result codes (msg_box_model.h). It has no close box, handles no
-// keys of its own (Esc does not close it) and ends only through a button.
+// Windows result codes (msg_box_model.h). It has no close box and ends only
+// through a button; Escape presses Cancel in a box that has one, and does
+// nothing in the others.
 //
 // MsgBoxPresenter is the one instance that serves wShowMessage: it keeps the
 // public variables Title, Buttons, Message and Result between calls and shows
@@ -21,23 +22,27 @@
 #include "tool/shell/windows/model/msg_box_model.h"
 #include "tool/shell/windows/qt/common_dialog.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QPainter;
 class QTextLayout;
 
 namespace tev::windows {
 
 // The message as the label draws it in a box of a given size, in the label's
-// font (the windows' font, the same for every message). It breaks at the text's line ends, wraps at word boundaries, and anywhere inside a run too
+// font (the windows' font, the same for every message). It breaks at the
+// text's line ends, wraps at word boundaries, and anywhere inside a run too
 // long for a line (Japanese has no spaces). When the lines at their natural
 // spacing do not fit the box's height, the spacing is closed up until every
 // line's glyphs lie inside the box with a pixel between lines. A message too
-// long even for that keeps the natural spacing and is cut at the bottom; the
-// window then shows it whole as a tool tip.
+// long even for that keeps the natural spacing and does not fit: the window
+// grows the box, and scrolls it where the screen ends.
 class MessageText {
  public:
-  MessageText(const QString& text, const QFont& font, QSize box);
+  // `closeUp`: the lines may be set closer than their natural spacing to fit.
+  MessageText(const QString& text, const QFont& font, QSize box, bool closeUp = true);
   ~MessageText();
   MessageText(const MessageText&) = delete;
   MessageText& operator=(const MessageText&) = delete;
@@ -46,6 +51,9 @@ class MessageText {
   void draw(QPainter& painter) const;
 
   bool fits() const { return fits_; }
+  // The height the lines take at their natural spacing, glyphs included: a
+  // box of the layout's width this high shows them all.
+  int neededHeight() const { return needed_; }
   int lineCount() const { return static_cast<int>(baselines_.size()); }
   // Characters laid out in the lines: all of the text (a "\r\n" counted once).
   int laidOutLength() const { return laidOut_; }
@@ -63,6 +71,7 @@ class MessageText {
   std::vector<qreal> baselines_;
   QRectF ink_;
   int laidOut_ = 0;
+  int needed_ = 0;
   bool fits_ = false;
 };
 
@@ -77,18 +86,29 @@ class MsgBoxWindow : public CommonDialog {
   std::int32_t pressedResult() const { return result_; }
   // The message as lblMsg draws it.
   const MessageText& messageText() const { return *text_; }
+  // The scroll area that holds lblMsg for a message longer than the screen
+  // lets the box grow; null otherwise.
+  const QScrollArea* messageScroll() const { return scrolled_ ? scroll_ : nullptr; }
 
  protected:
   // Only a button ends it.
   bool queryUnload() override { return result_ != 0; }
+  // Escape is Cancel where the box has one.
+  void keyPressEvent(QKeyEvent* event) override;
   // lblMsg is drawn from messageText().
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void press(MsgButton button);
   // Lays the label's text out again, growing the label by whole lines for a
-  // message that does not fit two; a cut message becomes its tool tip.
+  // message that does not fit two, as far as the screen lets the window
+  // grow; a message longer still scrolls in the label's place.
   void showMessageText();
+  // Shows the message in a scroll area `height` high in the label's place,
+  // the label as high as all its lines.
+  void scrollMessage(int height);
+  // The label back in the window, out of the scroll area.
+  void unscrollMessage();
 
   std::int32_t buttons_;
   std::int32_t result_ = 0;
@@ -96,10 +116,12 @@ class MsgBoxWindow : public CommonDialog {
   // The window as drawn, before a long message grows it.
   struct {
     QSize window;
-    QSize label;
+    QRect label;
     std::vector<std::pair<QPushButton*, int>> buttonTops;
   } base_;
   std::unique_ptr<MessageText> text_;
+  QScrollArea* scroll_ = nullptr;
+  bool scrolled_ = false;
 };
 
 class MsgBoxPresenter : public services::MessageBoxPresenter {

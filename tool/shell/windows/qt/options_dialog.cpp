@@ -8,6 +8,7 @@
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/locale_language.h"
+#include "tool/services/qt/localize.h"
 #include "tool/shell/windows/model/shell_access.h"
 #include "tool/shell/windows/qt/cycle_dialog.h"
 #include "tool/shell/windows/qt/pictures.h"
@@ -103,7 +104,8 @@ constexpr ui::WindowLayout kOptionsDialogLayout = {.name = "frmConfigOptions",
 
 OptionsInput openingInput(ShellAccess& access) {
   const services::AppSettings& settings = access.settings();
-  return {settings.wLanguage, settings.wConnectMode, access.boNoDriveOnline(), services::wGetLocaleLanguage()};
+  return {settings.wLanguage, settings.wConnectMode, access.boNoDriveOnline(), services::wGetLocaleLanguage(),
+          access.runningDriveWork()};
 }
 
 }  // namespace
@@ -126,6 +128,7 @@ ConfigOptionsDialog::ConfigOptionsDialog(ShellAccess& access, QWidget* owner)
     });
   }
   c.get<QPushButton>("cmdChConfig")->setEnabled(model_.cycleButtonEnabled());
+  c.get<QPushButton>("cmdChConfig")->setToolTip(services::uiText(model_.cycleButtonTip()));
   connect(c.get<QPushButton>("cmdChConfig"), &QPushButton::clicked, this, &ConfigOptionsDialog::openCycleDialog);
   connect(c.get<QPushButton>("cmdOK"), &QPushButton::clicked, this, &ConfigOptionsDialog::ok);
   connect(c.get<QPushButton>("cmdCancel"), &QPushButton::clicked, this, &QDialog::reject);
@@ -163,6 +166,7 @@ void ConfigOptionsDialog::ok() {
 }
 
 void ConfigOptionsDialog::openCycleDialog() {
+  if (!model_.cycleButtonEnabled()) return;
   if (ui::MenuHost* host = ui::menuHost()) host->RebootForm();
   const services::AppSettings& settings = access_.settings();
   const std::int32_t t0 = OptionsModel::cycleToPreselect(access_, settings.wActiveCh, settings.wCommT0);

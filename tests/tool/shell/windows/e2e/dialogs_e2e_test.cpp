@@ -3,6 +3,8 @@
 // channel 0, connected by the connection sequence.
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +20,9 @@ namespace tev::shell::testing {
 namespace {
 
 using windows::childOf;
+
+constexpr std::uint16_t kGetT0 = 0x0110;
+constexpr std::uint16_t kSetT0 = 0x0111;
 
 class DialogsE2E : public SimulatorTest {
  protected:
@@ -68,7 +73,7 @@ TEST_F(DialogsE2E, TheCycleDialogSetsT0InTheDriveTheControlAndTheSetting) {
   }
 }
 
-TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
+TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0ButNotWhileAJobHoldsTheDrive) {
   MainWindow& w = connectedWindow();
   drive([](drivesim::DriveState& s) { return s.params.t0Ms = 20; });  // the program's is 50
   int preselected = -1;
@@ -80,6 +85,39 @@ TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0) {
   });
   childOf<QPushButton>(&options, "cmdChConfig")->click();
   EXPECT_EQ(preselected, 20);
+  options.reject();
+
+  // While a job holds the drive work, the cycle cannot be changed from the
+  // options: its button is off, and a click sends the drive nothing (no T0
+  // read, no SetT0, no drive window closed).
+  DriveWork::Hold job = context.driveWork.begin(services::csGetLangText(7000));
+  const int since = mark();
+  windows::ConfigOptionsDialog during(*context.shellAccess, &w);
+  during.show();
+  auto* cycle = childOf<QPushButton>(&during, "cmdChConfig");
+  EXPECT_FALSE(cycle->isEnabled());
+  EXPECT_EQ(cycle->toolTip(), "The communication cycle can be changed once Restore of a backup has ended.");
+  bool opened = false;
+  QTimer answer;  // a cycle dialog that opened anyway: 10 ms chosen and OK
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || opened) return;
+    opened = true;
+    auto* list = childOf<QComboBox>(modal, "cmbCycle");
+    list->setCurrentIndex(list->findData(10));
+    childOf<QPushButton>(modal, "cmdOK")->click();
+    if (modal->isVisible()) static_cast<QDialog*>(modal)->reject();
+  });
+  answer.start();
+  QTest::mouseClick(cycle, Qt::LeftButton);
+  QTest::qWait(50);
+  answer.stop();
+  EXPECT_FALSE(opened) << "the cycle dialog does not open";
+  EXPECT_TRUE(sentSince(since, kSetT0).empty()) << "no SetT0 reaches the drive while the job runs";
+  EXPECT_TRUE(sentSince(since, kGetT0).empty());
+  during.reject();
+  job.end();
 }
 
 TEST_F(DialogsE2E, TheMotorlessDialogSwitchesTheDriveToMotorlessOperation) {
