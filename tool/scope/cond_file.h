@@ -59,10 +59,12 @@ inline constexpr std::array<std::u16string_view, kScopeLanguages> kMemoHeaders =
 // window message is handled meanwhile. 0, or -1 when the text cannot be built
 // (a converted trigger channel whose multiplier is 0, a converted sample that
 // is not a number) or the file cannot be written; the old file then stays as
-// it was.
+// it was. A file that cannot be written gives `why` (when given) the file and
+// the system's reason in the UI language (services::writeFailureText); a text
+// that cannot be built leaves it empty.
 std::int32_t wWriteScopeCondFile(const Oscillo& scope, const CondFileContext& context,
                                  const std::filesystem::path& path, std::string_view title, std::string_view memo,
-                                 bool withData);
+                                 bool withData, std::string* why = nullptr);
 
 // The text wWriteScopeCondFile writes, before its conversion to bytes; nothing
 // when it cannot be built.

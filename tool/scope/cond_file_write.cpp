@@ -8,6 +8,7 @@
 #include "tool/scope/cond_file.h"
 #include "tool/scope/math_channel.h"
 #include "tool/services/text/text_file.h"
+#include "tool/services/text/write_failure.h"
 #include "tool/services/util/number_pattern.h"
 
 namespace tev::scope {
@@ -302,11 +303,17 @@ std::optional<std::u16string> scopeCondText(const Oscillo& scope, const CondFile
 
 std::int32_t wWriteScopeCondFile(const Oscillo& scope, const CondFileContext& context,
                                  const std::filesystem::path& path, std::string_view title, std::string_view memo,
-                                 bool withData) {
+                                 bool withData, std::string* why) {
+  if (why) why->clear();
   const std::optional<std::u16string> text = scopeCondText(scope, context, title, memo, withData);
   if (!text) return -1;
   // The old file is replaced only by a complete new one.
-  return atomicfile::writeFile(path, services::byTextToBytes(*text, true)) ? 0 : -1;
+  const atomicfile::WriteResult written = atomicfile::writeFile(path, services::byTextToBytes(*text, true));
+  if (!written) {
+    if (why) *why = services::writeFailureText(written, path);
+    return -1;
+  }
+  return 0;
 }
 
 }  // namespace tev::scope

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/context/program_context.h"
@@ -130,7 +131,11 @@ std::int32_t FilePrintDialog::wCapturePlot(const std::filesystem::path& path, bo
     plot->raise();
     plot->activateWindow();
   }
-  QCoreApplication::processEvents();
+  {
+    // A wait with events running: a window closed in it outlives it.
+    const services::EventPumpScope waiting;
+    QCoreApplication::processEvents();
+  }
   std::int32_t result = -1;
   // Without the plot window on the screen there is no picture to take.
   if (shown) {

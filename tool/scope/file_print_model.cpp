@@ -91,9 +91,14 @@ void OscilloFileModel::cmdSaveClick() {
   const std::string memo = plotVisible() ? env_.plot()->txtComment() : std::string();
   // The picture first, before the file is written.
   const std::int32_t bitmap = boSaveCndBitmap(bitmapBaseOf(name));
-  const std::int32_t written = wWriteScopeCondFile(scope_, env_.condContext(), name, "", memo, chkData);
+  std::string why;
+  const std::int32_t written = wWriteScopeCondFile(scope_, env_.condContext(), name, "", memo, chkData, &why);
   if (bitmap != -1 || written != 0) {
-    view_.showMessage(services::csGetMsgText(kMsgSaveFailed), kFileMbOk);
+    // The file and the system's reason under the message, when the file
+    // itself could not be written.
+    std::string text = services::csGetMsgText(kMsgSaveFailed);
+    if (!why.empty()) text += "\n" + why;
+    view_.showMessage(text, kFileMbOk);
     return;
   }
   view_.showMessage(services::csGetMsgText(kMsgSaved), kFileMbOk);

@@ -91,9 +91,15 @@ void PlotPipeline::replayShownFrame() {
         vTakeGap();
         continue;
       }
+      // Each channel's own empty slots stay empty: a slot where only another
+      // channel holds a sample is no sample of 0, neither drawn nor saved.
       std::array<std::int32_t, kScopeSignalChannels> raw{};
-      for (std::size_t c = 0; c < kScopeSignalChannels; ++c) raw[c] = privateFrame_.channels[c].raw[s];
-      vTakeSample(raw);
+      std::array<bool, kScopeSignalChannels> held{};
+      for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
+        raw[c] = privateFrame_.channels[c].raw[s];
+        held[c] = !isOn(privateFrame_.channels[c].empty[s]);
+      }
+      vTakeSample(raw, held);
     }
     scope_.boScopeSweep = sweep;
     scope_.boScopeSoftTrigger = softTrigger;

@@ -66,7 +66,8 @@ class PlotPipeline {
   cOscillo::SetDataHandler sampleHandler();
 
   // Replays the shown frame (`udScopeShownBuf`) through the pipeline with the
-  // current settings, then writes the points into the chart.
+  // current settings, then writes the points into the chart. A channel's
+  // empty slots stay empty, also where another channel holds a sample.
   void RedrawGraph();
   // Lays the chart out anew, restarts the pipeline, and has the information
   // panel draw its texts and marks.
@@ -95,7 +96,10 @@ class PlotPipeline {
   void runJob(const Job& job);
 
   void handleSample(std::int32_t wNo, const std::array<std::int32_t, kScopeSignalChannels>& data);
-  void vTakeSample(const std::array<std::int32_t, kScopeSignalChannels>& data);
+  // Stores one sample of CH1-CH4; a channel `held` marks false keeps its
+  // slot empty (a replayed frame's slot that held no sample of that channel).
+  void vTakeSample(const std::array<std::int32_t, kScopeSignalChannels>& data,
+                   const std::array<bool, kScopeSignalChannels>& held = {true, true, true, true});
   void vTakeGap();
   void vShiftSamples();
   void vCheckSoftTrigger();

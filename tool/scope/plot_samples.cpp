@@ -67,11 +67,18 @@ void PlotPipeline::stepSampleCount() {
   scope_.wScopeSampleCount = scope_.wScopeSampleCount >= kSampleCountWrap ? 1 : scope_.wScopeSampleCount + 1;
 }
 
-void PlotPipeline::vTakeSample(const std::array<std::int32_t, kScopeSignalChannels>& data) {
+void PlotPipeline::vTakeSample(const std::array<std::int32_t, kScopeSignalChannels>& data,
+                               const std::array<bool, kScopeSignalChannels>& held) {
   const std::size_t p = writeSlot();
   for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
     const ScopeChannelSetting& channel = scope_.udScopeChannels[c];
     ScopeChannelSamples& samples = scope_.udScopeAcqBuf.channels[c];
+    if (!held[c]) {
+      samples.raw[p] = 0;
+      samples.processed[p] = 0;
+      samples.empty[p] = kFlagOn;
+      continue;
+    }
     std::int32_t t = data[c];
     samples.empty[p] = 0;
     samples.raw[p] = t;

@@ -17,6 +17,8 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/cond_fixture.h"
+#include "tests/tool/scope/plot_harness.h"
+#include "tool/scope/plot_pipeline.h"
 
 namespace tev::scope::testing {
 namespace {
@@ -273,6 +275,47 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.udScopeChannels[3].wSource, 1300);
                  }}),
     [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+
+// The plot window shown: it draws a file's samples when they are applied, and
+// what it draws is the frame a save stores.
+class DrawingPlot : public ScopePlotWindow {
+ public:
+  explicit DrawingPlot(Oscillo& scope) : pipeline_(scope, chart_, info_) { setScopeUnits(scope); }
+  bool boLoadedAndVisible() const override { return true; }
+  void ResetGraph() override { pipeline_.ResetGraph(); }
+  void RedrawGraph() override { pipeline_.RedrawGraph(); }
+  void DispInfo() override {}
+  void vDisCursor() override {}
+
+ private:
+  ui::chart::ChartData chart_;
+  RecordingInfoPanel info_;
+  PlotPipeline pipeline_;
+};
+
+// Loaded with the plot window shown, saved with the samples and loaded
+// again: every sample reads back, and every slot that held none stays "S",
+// also where another channel holds a sample (slot 3: CH1 alone; slot 1: CH3
+// empty beside CH1 and CH2) and in the channel that is off (CH4).
+TEST_F(CondRoundTrip, EmptySlotsStayEmptyThroughLoadSaveAndLoadWithThePlotShown) {
+  setGoldenSetting();
+  setGoldenSamples();
+  scope->udScopeSaveBuf.channels[2].raw[1] = 0;
+  scope->udScopeSaveBuf.channels[2].empty[1] = kFlagOn;
+  ASSERT_EQ(write("recorded.cnd", "", "memo", true), 0);
+  ASSERT_EQ(read("recorded.cnd", false, true), 0);
+  const std::string recorded = loadedImage(*scope);
+  ASSERT_NE(recorded.find("samples 3: S S S S S"), std::string::npos) << "CH4 holds no sample: " << recorded;
+
+  DrawingPlot drawing(*scope);
+  CondFileContext shown = context;
+  shown.plot = &drawing;
+  vApplyLoadedScopeData(*scope, shown, true);
+  ASSERT_EQ(write("saved.cnd", "", "memo", true), 0);
+  ASSERT_EQ(read("saved.cnd", false, true), 0);
+  EXPECT_EQ(loadedImage(*scope), recorded);
+  EXPECT_EQ(lineAfter(writtenText("saved.cnd"), "{Data}"), lineAfter(writtenText("recorded.cnd"), "{Data}"));
+}
 
 // The memo comes back in the language it was typed in: written under the
 // header of that language, read into that language's memo.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 
 #include <QApplication>
@@ -164,6 +165,16 @@ class ScopeDialogsTest : public testing::SessionWindowTest {
     return *d;
   }
   fs::path param(const std::string& name) const { return fs::path(paramFolder) / name; }
+  // The message as the program's box shows it: nothing of it cut; its picture.
+  void expectShownWhole(const ScriptedMessages::Shown& message, const char* picture) {
+    windows::MsgBoxWindow box(QString::fromStdString(message.title), 16, QString::fromStdString(message.text),
+                              nullptr);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(box.messageText().fits()) << "nothing of the reason is cut";
+    save(box, picture);
+    box.hide();
+  }
 
   std::shared_ptr<ScriptedMessages> messages = std::make_shared<ScriptedMessages>();
   ScriptedChooser chooser;
@@ -410,14 +421,41 @@ TEST_P(ScopeDialogsInLanguages, TheMessageBoxShowsTheReasonWhole) {
           ? "1行目: オシロスコープ条件ファイルのセクションで始まっていません。"
           : "Line 1: the file does not begin with a section of an oscilloscope condition file.";
   EXPECT_EQ(messages->shown[0].text, services::csGetMsgText(6) + "\n" + reason);
-  windows::MsgBoxWindow box(QString::fromStdString(messages->shown[0].title), 16,
-                            QString::fromStdString(messages->shown[0].text), nullptr);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  EXPECT_TRUE(box.messageText().fits()) << "nothing of the reason is cut";
-  save(box, language == services::kLanguageJapanese ? "frmMsgBox_condition_file_refused_ja.png"
-                                                     : "frmMsgBox_condition_file_refused_en.png");
-  box.hide();
+  ASSERT_NO_FATAL_FAILURE(expectShownWhole(messages->shown[0], language == services::kLanguageJapanese
+                                                                     ? "frmMsgBox_condition_file_refused_ja.png"
+                                                                     : "frmMsgBox_condition_file_refused_en.png"));
+}
+
+// Save on a full disk: the dialog's message names the file and the system's
+// reason under message 7, and the program's message box shows it whole, in
+// the UI language. The failure is injected (the tests may run as the
+// superuser, whom no permission stops).
+TEST_P(ScopeDialogsInLanguages, AFailedSaveShowsTheFileAndTheReasonWhole) {
+  const std::int32_t language = GetParam();
+  context.settings.wLanguage = language;
+  prepare([](Oscillo& s) { analog(s, 0, 3); });
+  openPlot();
+  FilePrintDialog& d = fileDialog();
+  const fs::path file = param("full disk.cnd");
+  chooser.answers = {param("full disk").string()};
+  {
+    atomicfile::ScopedFault fault(
+        [&](atomicfile::Stage stage, const fs::path& target) {
+          return target != file || stage != atomicfile::Stage::Write;
+        },
+        ENOSPC);
+    d.controls().get<QPushButton>("cmdSave")->click();
+  }
+  ASSERT_EQ(messages->shown.size(), 1u);
+  const std::string reason =
+      language == services::kLanguageJapanese
+          ? "ファイル「" + file.string() + "」を書き込めませんでした (No space left on device)。"
+          : "The file \"" + file.string() + "\" could not be written (No space left on device).";
+  EXPECT_EQ(messages->shown[0].text, services::csGetMsgText(7) + "\n" + reason);
+  EXPECT_FALSE(fs::exists(file));
+  ASSERT_NO_FATAL_FAILURE(expectShownWhole(messages->shown[0], language == services::kLanguageJapanese
+                                                                     ? "frmMsgBox_condition_file_not_written_ja.png"
+                                                                     : "frmMsgBox_condition_file_not_written_en.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScopeDialogsInLanguages,

@@ -406,8 +406,9 @@ TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStrea
 }
 
 // The drive stops sending the realtime records and never ends the stream (it
-// is gone): after the line's answer time-out the link fails the channel as it
-// does for a lost answer, and the program closes the drive's windows.
+// is gone): after the line's answer time-out the link asks it once, gets no
+// answer either, and fails the channel as it does for a lost answer; the
+// program closes the drive's windows.
 TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
   prepareAutoSpeed(100);
   connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
@@ -416,7 +417,11 @@ TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
   ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) >= 20; }, kWaitMs));
   ASSERT_FALSE(context.connection.boReinitNeeded);
 
-  sim([](drivesim::SimDrive& d) { return d.faults().streamSilentAfter = 0; });
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streamSilentAfter = 0;
+    d.mute();
+    return 0;
+  });
   const auto silentFrom = std::chrono::steady_clock::now();
   ASSERT_TRUE(waitFor([] {
     const ui::WindowList& windows = ui::WindowList::instance();
