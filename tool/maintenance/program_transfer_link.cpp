@@ -4,6 +4,7 @@
 #include "tool/shell/context/program_context.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/restart_hold.h"
+#include "tool/shell/common/write_outcome.h"
 
 namespace tev::maintenance {
 
@@ -75,5 +76,11 @@ WriteResult ProgramTransferLink::setTable(std::int32_t no, std::int16_t reg, std
   r.prompt = context_.wrappers.csAmpSetTable(channel(), no, reg, param0, param1, r.rc);
   return r;
 }
+
+}  // namespace tev::maintenance
+
+namespace tev::maintenance {
+
+bool ProgramTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
 
 }  // namespace tev::maintenance

@@ -45,6 +45,7 @@ class ProgramTransferLink : public UploadLink, public RestoreLink {
   RestartResult restart(bool first) override;
   model::IoDrive& ioDrive() override { return drive_; }
   WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
+  bool linkDown() override;
 
  private:
   std::int32_t channel() const;

@@ -8,6 +8,7 @@
 #include "tool/services/util/log_text.h"
 #include "tool/services/model/io_model.h"
 #include "tool/services/model/io_steps.h"
+#include "tool/shell/common/write_outcome.h"
 
 namespace tev::maintenance {
 namespace {
@@ -19,6 +20,9 @@ constexpr const char* kOk = "OK";
 constexpr const char* kNg = "NG";
 constexpr const char* kSkip = "SKIP";
 constexpr const char* kDownloadNg = "Download NG";
+// A failed call whose code is not known (a restart, a bit's write): the
+// link's state tells a lost link from the drive's refusal.
+constexpr std::int32_t kFailedCall = -1;
 
 std::int32_t bitsOf(std::int16_t count) { return model::IoModel::heldBitCount(count); }
 std::int32_t regsOf(std::int16_t count) { return model::IoModel::heldRegCount(count); }
@@ -68,7 +72,8 @@ bool RestoreRun::start() {
   job_.begin();
   hold_ = port_.holdDrive();
   interrupted_ = false;
-  lastItem_.clear();
+  linkLost_ = false;
+  modeOpen_ = false;
   turn_ = 0;
   failed_ = false;
   hidden_ = false;
@@ -107,7 +112,10 @@ bool RestoreRun::start() {
       const bool goOn = step();
       // A forced close while the step waited for the drive has ended the run.
       if (job_.run() != run || !job_.running()) return;
-      if (!goOn) finish();
+      if (linkLost_ && job_.failure().empty()) {
+        job_.setFailure(services::csGetLangText(stageAt(i)));
+      }
+      if (!goOn || linkLost_) finish();
     });
   }
   turns.push_back([this, last = steps_.size()] {
@@ -134,20 +142,45 @@ bool RestoreRun::fail(const std::string& where) {
   return false;
 }
 
+bool RestoreRun::lost(std::int32_t rc) {
+  if (rc == 0 || shell::writeOutcome(rc, link().linkDown()) != shell::WriteOutcome::LinkLost) return false;
+  linkLost_ = true;
+  failed_ = true;
+  return true;
+}
+
+bool RestoreRun::answered(std::size_t item, std::int32_t rc) {
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
+  record_.answered(item, outcome);
+  if (outcome != shell::WriteOutcome::LinkLost) return true;
+  linkLost_ = true;
+  failed_ = true;
+  return false;
+}
+
 void RestoreRun::paramSteps(bool machine) {
+  record_.group(services::csGetLangText(machine ? kTextStageMachineParams : kTextStageParams));
   for (const ListedParam& p : params_) {
     if ((p.no >= kFirstMachineParam) != machine) continue;
-    steps_.push_back([this, p, machine] {
+    const std::size_t item = record_.plan("#" + std::to_string(p.no));
+    steps_.push_back([this, p, machine, item] {
       const std::string label = paramLabel(p.no);
       port_.setLabel(label);
       const model::ParamValue* v =
           p.no >= 0 && p.no < model::kValueSlots ? &viewer_.udViewParamValues[static_cast<std::size_t>(p.no)] : nullptr;
       if (!v || v->boViewer != 0) {
+        record_.skipped(item);
         word(label, kSkip);
       } else {
         if (machine) ++machineWrites_;
+        record_.sent(item);
         const WriteResult r = link().setParam(p.no, v->wValue);
-        lastItem_ = "#" + std::to_string(p.no);
+        if (!answered(item, r.rc)) {
+          port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, linkLostText())
+                            : paramLine(p.no, p.name, v->wValue, linkLostText()));
+          word(label, kNg);
+          return false;
+        }
         if (r.rc != 0) {
           port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, r.prompt)
                             : paramLine(p.no, p.name, v->wValue, r.prompt));
@@ -162,19 +195,29 @@ void RestoreRun::paramSteps(bool machine) {
   }
 }
 
-bool RestoreRun::restartStep(bool first) {
+bool RestoreRun::restartStep(bool first, std::size_t item) {
   const std::string label = "Rebooting...";
   port_.setLabel(label);
+  record_.sent(item);
   const RestartResult r = link().restart(first);
   switch (r.outcome) {
-    case RestartResult::Outcome::Restarted: word(label, kOk); return true;
+    case RestartResult::Outcome::Restarted:
+      // A restarted drive starts with its protected mode closed.
+      modeOpen_ = false;
+      record_.acknowledged(item);
+      word(label, kOk);
+      return true;
     case RestartResult::Outcome::ErrorReset:
       // The drive may not have restarted: said in the log, counted as failed.
+      record_.refused(item);
       word(label, kOk);
       port_.log(services::csGetLangTextFilled(kTextRestartRefused, {r.prompt}) + "\r\n");
       failed_ = true;
       return true;
-    case RestartResult::Outcome::Failed: word(label, kNg); return fail(services::csGetLangText(first ? kTextAtFirstRestart : kTextAtSecondRestart));
+    case RestartResult::Outcome::Failed:
+      word(label, kNg);
+      if (!answered(item, kFailedCall)) return false;
+      return fail(services::csGetLangText(first ? kTextAtFirstRestart : kTextAtSecondRestart));
   }
   return true;
 }
@@ -185,8 +228,11 @@ void RestoreRun::bitSteps(bool input) {
   const bool loaded = input ? viewer_.ioLoaded.assignIn : viewer_.ioLoaded.assignOut;
   const bool logicLoaded = input ? viewer_.ioLoaded.logicIn : viewer_.ioLoaded.logicOut;
   if (count > 0 && !loaded && viewer_.ioLoaded.any()) missing_.push_back(input ? kTextMissingInputAssign : kTextMissingOutputAssign);
+  record_.group(services::csGetLangText(input ? shell::kTextStageAssignIn : shell::kTextStageAssignOut));
   for (std::int32_t i = 0; i < count; ++i) {
-    steps_.push_back([this, input, i, count, loaded, logicLoaded] {
+    const std::size_t item = record_.plan(services::csGetLangTextFilled(shell::kTextBitNo, {std::to_string(i)}));
+    bitItems_.push_back(item);
+    steps_.push_back([this, input, i, count, loaded, logicLoaded, item] {
       const auto block = static_cast<std::int16_t>(i / 8);
       const auto bit = static_cast<std::int16_t>(i % 8);
       const std::string label = std::string(input ? "I/O (Bit IN) (" : "I/O (Bit OUT) (") + std::to_string(block) +
@@ -198,14 +244,24 @@ void RestoreRun::bitSteps(bool input) {
         logic_[word] |= static_cast<std::int32_t>(1u << model::ioMapBit(block, bit));
       }
       if (!ioActive_ || !loaded) {
+        if (!loaded) record_.skipped(item);
         word(label, kSkip);
         port_.step();
         return true;
       }
       std::string prompt;
-      switch (model::writeIoAssignBit(link().ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r,
-                                      i == count - 1, prompt)) {
+      record_.sent(item);
+      const model::IoBitWrite written = model::writeIoAssignBit(
+          link().ioDrive(), input ? model::kIoDirIn : model::kIoDirOut, block, bit, r, i == count - 1, prompt);
+      const bool taken = written == model::IoBitWrite::Written || written == model::IoBitWrite::Held;
+      if (!answered(item, taken ? 0 : kFailedCall)) {
+        port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, linkLostText(), separator_));
+        word(label, kNg);
+        return false;
+      }
+      switch (written) {
         case model::IoBitWrite::Written: word(label, kOk); break;
+        // The drive holds the bit as the data has it already.
         case model::IoBitWrite::Held: word(label, kSkip); break;
         case model::IoBitWrite::ReadBackFailed:
           port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, services::csGetLangText(kTextReadBackFailed), separator_));
@@ -227,16 +283,16 @@ void RestoreRun::stage(std::int32_t textId) { stages_.push_back({steps_.size(), 
 void RestoreRun::plan() {
   steps_.clear();
   stages_.clear();
+  record_.clear();
+  bitItems_.clear();
+  storeItem_.reset();
+  lastRestartItem_.reset();
   switch (scope_) {
     case TransferScope::Whole:
       modeSteps();
       steps_.push_back([this] {  // 12
         port_.step();
-        if (hidden_ && link().secretParam(0) != 0) {
-          port_.setLabel(kDownloadNg);
-          return fail(services::csGetLangText(kTextAtClosingProtected));
-        }
-        return true;
+        return closeModeStep();
       });
       ioSteps();
       tableSteps();
@@ -245,13 +301,7 @@ void RestoreRun::plan() {
     case TransferScope::Params:
       modeSteps();
       lastRestartStep();
-      steps_.push_back([this] {
-        if (hidden_ && link().secretParam(0) != 0) {
-          port_.setLabel(kDownloadNg);
-          return fail(services::csGetLangText(kTextAtClosingProtected));
-        }
-        return true;
-      });
+      steps_.push_back([this] { return closeModeStep(); });
       break;
     case TransferScope::Tables: tableSteps(); break;
     case TransferScope::Io:
@@ -261,6 +311,18 @@ void RestoreRun::plan() {
   }
 }
 
+bool RestoreRun::closeModeStep() {
+  if (!hidden_) return true;
+  const std::int32_t rc = link().secretParam(0);
+  if (rc == 0) {
+    modeOpen_ = false;
+    return true;
+  }
+  if (lost(rc)) return false;
+  port_.setLabel(kDownloadNg);
+  return fail(services::csGetLangText(kTextAtClosingProtected));
+}
+
 // The protected mode opened, the machine parameters, the first restart, the
 // mode opened again and the other parameters.
 void RestoreRun::modeSteps() {
@@ -268,24 +330,35 @@ void RestoreRun::modeSteps() {
   // 5: the protected mode.
   steps_.push_back([this] {
     std::int32_t status = 0;
-    if (link().readStatus1(status) != 0) {
+    const std::int32_t read = link().readStatus1(status);
+    if (read != 0) {
+      if (lost(read)) return false;
       port_.setLabel(kDownloadNg);
       return fail(services::csGetLangText(kTextAtReadingStatus));
     }
     if ((status & kProtectedOpen) == 0) {
-      if (link().secretParam(1) != 0) {
+      const std::int32_t rc = link().secretParam(1);
+      // Sent without an answer: the mode may be open.
+      if (rc == 0 || lost(rc)) hidden_ = modeOpen_ = true;
+      if (rc != 0) {
+        if (linkLost_) return false;
         port_.setLabel(kDownloadNg);
         return fail(services::csGetLangText(kTextAtOpeningProtected));
       }
-      hidden_ = true;
     }
     return true;
   });
   paramSteps(true);  // 6
   stage(kTextStageRestart);
-  steps_.push_back([this] {  // 7, 8, 9
+  record_.group({});
+  const std::size_t restart = record_.plan(services::csGetLangText(kTextStageRestart));
+  steps_.push_back([this, restart] {  // 7, 8, 9
     port_.step();
-    if (machineWrites_ > 0 && !restartStep(true)) return false;
+    if (machineWrites_ == 0) {
+      record_.skipped(restart);
+    } else if (!restartStep(true, restart)) {
+      return false;
+    }
     port_.step();
     return true;
   });
@@ -293,12 +366,20 @@ void RestoreRun::modeSteps() {
   steps_.push_back([this] {  // 10
     std::int32_t status = 0;
     if (hidden_) {
-      if (link().secretParam(1) == 0) return true;
-    } else if (link().readStatus1(status) == 0) {
-      if ((status & kProtectedOpen) != 0) return true;
-      if (link().secretParam(1) == 0) {
-        hidden_ = true;
-        return true;
+      const std::int32_t rc = link().secretParam(1);
+      if (rc == 0 || lost(rc)) modeOpen_ = true;
+      if (rc == 0) return true;
+      if (linkLost_) return false;
+    } else {
+      const std::int32_t read = link().readStatus1(status);
+      if (read == 0) {
+        if ((status & kProtectedOpen) != 0) return true;
+        const std::int32_t rc = link().secretParam(1);
+        if (rc == 0 || lost(rc)) hidden_ = modeOpen_ = true;
+        if (rc == 0) return true;
+        if (linkLost_) return false;
+      } else if (lost(read)) {
+        return false;
       }
     }
     port_.setLabel(kDownloadNg);
@@ -319,7 +400,8 @@ void RestoreRun::ioSteps() {
       // The whole run goes on with the tables; the I/O window has nothing to write.
       return scope_ == TransferScope::Whole || fail(services::csGetLangText(kTextAtIoData));
     }
-    if (link().ioDrive().startAssign() != 0) return fail("StartIOAssign");
+    const std::int32_t rc = link().ioDrive().startAssign();
+    if (rc != 0) return !lost(rc) && fail("StartIOAssign");
     ioActive_ = true;
     return true;
   });
@@ -345,48 +427,65 @@ void RestoreRun::ioSteps() {
       });
     }
   }
-  steps_.push_back([this] {  // 18
-    if (ioActive_ && link().ioDrive().registAssign() != 0) return fail("RegistIOAssign");
+  record_.group({});
+  const std::size_t store = record_.plan(services::csGetLangText(shell::kTextStageStoreAssign));
+  storeItem_ = store;
+  const bool assignLoaded = marks.assignIn || marks.assignOut;
+  steps_.push_back([this, store, assignLoaded] {  // 18
+    if (!ioActive_) {
+      if (!assignLoaded) record_.skipped(store);
+      return true;
+    }
+    record_.sent(store);
+    const std::int32_t rc = link().ioDrive().registAssign();
+    if (!answered(store, rc)) return false;
+    if (rc != 0) return fail("RegistIOAssign");
     return true;
   });
   for (int dir = 0; dir < 2; ++dir) {  // 19
     const bool input = dir == 0;
     const bool loaded = input ? marks.logicIn : marks.logicOut;
     if (marks.any() && !loaded) missing_.push_back(input ? kTextMissingInputLogic : kTextMissingOutputLogic);
-    steps_.push_back([this, input, loaded] {
+    record_.group({});
+    const std::size_t item = record_.plan(services::csGetLangText(input ? shell::kTextStageLogicIn : shell::kTextStageLogicOut));
+    steps_.push_back([this, input, loaded, item] {
       const std::string label = input ? "I/O Logic(IN) Setting..." : "I/O Logic(OUT) Setting...";
       port_.setLabel(label);
       if (!ioActive_ || !loaded) {
+        if (!loaded) record_.skipped(item);
         word(label, kSkip);
         port_.step();
         return true;
       }
       std::string prompt;
-      if (link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
-                                   {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt) != 0) {
-        word(label, kNg);
-        return fail(services::csGetLangText(input ? kTextAtInputLogic : kTextAtOutputLogic));
-      }
-      word(label, kOk);
+      record_.sent(item);
+      const std::int32_t rc = link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
+                                                       {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt);
+      word(label, rc != 0 ? kNg : kOk);
+      if (!answered(item, rc)) return false;
+      if (rc != 0) return fail(services::csGetLangText(input ? kTextAtInputLogic : kTextAtOutputLogic));
       port_.step();
       return true;
     });
   }
   if (marks.any() && !marks.init) missing_.push_back(kTextMissingInitialValues);
-  steps_.push_back([this, loaded = marks.init] {  // 20
+  record_.group({});
+  const std::size_t init = record_.plan(services::csGetLangText(shell::kTextStageInitial));
+  steps_.push_back([this, loaded = marks.init, init] {  // 20
     const std::string label = "I/O Init(IN) Setting...";
     port_.setLabel(label);
     if (!ioActive_ || !loaded) {
+      if (!loaded) record_.skipped(init);
       word(label, kSkip);
       port_.step();
       return true;
     }
     std::string prompt;
-    if (link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt) != 0) {
-      word(label, kNg);
-      return fail(services::csGetLangText(kTextAtInitialValues));
-    }
-    word(label, kOk);
+    record_.sent(init);
+    const std::int32_t rc = link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt);
+    word(label, rc != 0 ? kNg : kOk);
+    if (!answered(init, rc)) return false;
+    if (rc != 0) return fail(services::csGetLangText(kTextAtInitialValues));
     port_.step();
     return true;
   });
@@ -394,6 +493,7 @@ void RestoreRun::ioSteps() {
 
 void RestoreRun::tableSteps() {
   stage(kTextStageTables);
+  record_.group(services::csGetLangText(kTextStageTables));
   bool tablesMissing = false;
   for (std::int32_t no = 0; no < kTables; ++no) {  // 21
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
@@ -405,10 +505,12 @@ void RestoreRun::tableSteps() {
         return true;
       });
     }
-    steps_.push_back([this, no, loaded] {
+    const std::size_t item = record_.plan("#" + std::to_string(no));
+    steps_.push_back([this, no, loaded, item] {
       const std::string label = tableLabel(no);
       port_.setLabel(label);
       if (!loaded) {
+        record_.skipped(item);
         word(label, kSkip);
         port_.step();
         return true;
@@ -416,8 +518,13 @@ void RestoreRun::tableSteps() {
       const model::OperationTableEntry& e = viewer_.udViewTableEntries[static_cast<std::size_t>(no)];
       const auto reg = static_cast<std::int16_t>(e.hReg);
       const auto param0 = static_cast<std::int16_t>(e.hParam0);
+      record_.sent(item);
       const WriteResult w = link().setTable(no, reg, param0, e.wParam1);
-      lastItem_ = "#" + std::to_string(no);
+      if (!answered(item, w.rc)) {
+        port_.log(tableLine(no, reg, param0, e.wParam1, linkLostText()));
+        word(label, kNg);
+        return false;
+      }
       if (w.rc != 0) {
         port_.log(tableLine(no, reg, param0, e.wParam1, w.prompt));
         word(label, kNg);
@@ -432,54 +539,65 @@ void RestoreRun::tableSteps() {
 
 void RestoreRun::lastRestartStep() {
   stage(kTextStageRestart);
-  steps_.push_back([this] {
-    if (!restartStep(false)) return false;
+  record_.group({});
+  const std::size_t item = record_.plan(services::csGetLangText(kTextStageRestart));
+  lastRestartItem_ = item;
+  steps_.push_back([this, item] {
+    if (!restartStep(false, item)) return false;
     port_.step();
     return true;
   });
 }
 
+std::int32_t RestoreRun::stageAt(std::size_t turn) const {
+  std::int32_t stageId = kTextAtStart;
+  for (const Stage& s : stages_) {
+    if (s.first <= turn) stageId = s.textId;
+  }
+  return stageId;
+}
+
+std::string RestoreRun::linkLostText() { return services::csGetLangText(shell::kTextLinkLost); }
+
 void RestoreRun::stop() {
   if (!job_.running()) return;
+  // Only the lost link force-closes the window while a run goes on (Stop,
+  // the close and the port changes wait for it): nothing more is sent.
   job_.cancel();
-  shell::WorkReport cut = report(turn_);
-  if (hidden_) cut.notes.push_back(shell::protectedParamsNote(link().secretParam(0) == 0));
+  linkLost_ = true;
+  const bool wasHidden = hidden_;
   hidden_ = false;
+  shell::WorkReport cut = report();
+  if (wasHidden) cut.notes.push_back(shell::protectedParamsNote(!modeOpen_));
   port_.setDownloading(false);
   hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, cut));
   hold_.end();
 }
 
-shell::WorkReport RestoreRun::report(std::size_t turn) const {
+shell::WorkReport RestoreRun::report() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId(scope_));
-  for (std::size_t k = 0; k < stages_.size(); ++k) {
-    const std::size_t first = stages_[k].first;
-    const std::size_t end = k + 1 < stages_.size() ? stages_[k + 1].first : steps_.size();
-    const std::string name = services::csGetLangText(stages_[k].textId);
-    if (first == end) continue;
-    if (end <= turn) {
-      r.written.push_back(name);
-    } else if (first < turn && !lastItem_.empty()) {
-      r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastItem_}));
-      r.notWritten.push_back(services::csGetLangTextFilled(kTextAfter, {name, lastItem_}));
-    } else if (first < turn) {
-      r.written.push_back(services::csGetLangTextFilled(kTextPartly, {name}));
-      r.notWritten.push_back(services::csGetLangTextFilled(kTextPartly, {name}));
-    } else {
-      r.notWritten.push_back(name);
-    }
+  record_.fill(r);
+  // What the drive was left with.
+  const auto acknowledged = [this](std::size_t i) {
+    return record_.state(i) == shell::WriteRecord::State::Acknowledged;
+  };
+  const bool bitsSent = std::any_of(bitItems_.begin(), bitItems_.end(), [this](std::size_t i) {
+    const shell::WriteRecord::State s = record_.state(i);
+    return s == shell::WriteRecord::State::Acknowledged || s == shell::WriteRecord::State::Sent;
+  });
+  if (bitsSent && storeItem_ && !acknowledged(*storeItem_)) {
+    r.notes.push_back(services::csGetMsgText(shell::kMsgAssignNotStored));
+  }
+  if (lastRestartItem_ && !acknowledged(*lastRestartItem_) && record_.any(shell::WriteRecord::State::Acknowledged)) {
+    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   }
   return r;
 }
 
 void RestoreRun::interruptAt(std::size_t turn) {
   interrupted_ = true;
-  std::int32_t stageId = kTextAtStart;
-  for (const Stage& s : stages_) {
-    if (s.first <= turn) stageId = s.textId;
-  }
-  job_.setFailure(services::csGetLangText(stageId));
+  job_.setFailure(services::csGetLangText(stageAt(turn)));
   finish();
 }
 
@@ -487,18 +605,25 @@ void RestoreRun::finish() {
   job_.end();
   const bool wasHidden = hidden_;
   bool closed = true;
-  if (hidden_ && link().secretParam(0) != 0) {
+  // After a lost link nothing more is sent: the mode may still be open,
+  // unless the run had closed it before.
+  if (hidden_ && (linkLost_ ? modeOpen_ : link().secretParam(0) != 0)) {
     closed = false;
     port_.setLabel(kDownloadNg);
     failed_ = true;
     if (job_.failure().empty()) job_.setFailure(services::csGetLangText(kTextAtClosingAtEnd));
   }
   hidden_ = false;
-  if (interrupted_) {
+  if (interrupted_ || linkLost_) {
     failed_ = true;
-    shell::WorkReport r = report(turn_);
+    shell::WorkReport r = report();
     if (wasHidden) r.notes.push_back(shell::protectedParamsNote(closed));
-    hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
+    const std::string text =
+        shell::workReportText(linkLost_ ? shell::WorkEnd::LinkLost : shell::WorkEnd::Interrupted, r);
+    // The window's log keeps it beside the lines of the run; the main
+    // window shows it.
+    port_.log(text + "\r\n");
+    hold_.report(text);
   }
   if (!missing_.empty()) failed_ = true;
   std::string summary = services::csGetLangTextFilled(

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "tool/shell/common/drive_job.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/shell/context/drive_work.h"
 
 namespace tev::maintenance {
@@ -51,8 +53,6 @@ inline constexpr std::int32_t kTextStageParams = 7011;
 inline constexpr std::int32_t kTextStageIo = 7012;
 inline constexpr std::int32_t kTextStageTables = 7013;
 using shell::kTextStageRestart;
-using shell::kTextAfter;
-using shell::kTextPartly;
 
 // The name of the run of `scope` (text id).
 inline std::int32_t workTextId(TransferScope scope) {
@@ -128,6 +128,9 @@ class RestoreLink {
   // The I/O assignment, logic and initial words.
   virtual model::IoDrive& ioDrive() = 0;
   virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;
+  // The link to the drive is known lost: a failed call met the lost link,
+  // not the drive's refusal.
+  virtual bool linkDown() = 0;
 };
 
 class RestorePort {
@@ -169,11 +172,14 @@ class RestoreRun {
   bool start();
   bool running() const { return job_.running(); }
   // Ends a running run at once (the window's forced close after the link
-  // was lost): the protected mode is closed when the run opened it and the
-  // link still serves, and the run reports what it wrote and what not.
+  // was lost): nothing more is sent, and the run reports what the drive
+  // acknowledged and what not, and that the protected mode it opened may
+  // still be open.
   void stop();
   // Whether the run ended before its end because it was asked to.
   bool interrupted() const { return interrupted_; }
+  // Whether the run ended at a call that met the lost link.
+  bool linkLost() const { return linkLost_; }
   const RestoreCounts& counts() const { return counts_; }
   bool failed() const { return failed_; }
   std::int32_t barMaximum() const { return max_; }
@@ -199,19 +205,31 @@ class RestoreRun {
   void finish();
   void word(const std::string& label, const char* word);
   bool fail(const std::string& where);
+  // A failed call's result `rc` met the lost link: the run ends after the
+  // step (true).
+  bool lost(std::int32_t rc);
+  // Records the answer to item `item` (`rc` 0: taken); false when the link
+  // was lost, which ends the run after the step.
+  bool answered(std::size_t item, std::int32_t rc);
   void paramSteps(bool machine);
   void bitSteps(bool input);
-  bool restartStep(bool first);
+  bool restartStep(bool first, std::size_t item);
   void modeSteps();
+  // The protected mode the run opened, closed after the parameters.
+  bool closeModeStep();
   void ioSteps();
   void tableSteps();
   void lastRestartStep();
   // A stage of the run begins with the next step: its name in reports.
   void stage(std::int32_t textId);
+  // The name of the stage turn `turn` belongs to (text id).
+  std::int32_t stageAt(std::size_t turn) const;
   // Ends the run at turn `turn`, which did not run, as it was asked to.
   void interruptAt(std::size_t turn);
-  // What the run wrote and what not when it ended at turn `turn`.
-  shell::WorkReport report(std::size_t turn) const;
+  // What the drive acknowledged, refused, may hold and was not sent, and
+  // what it was left with.
+  shell::WorkReport report() const;
+  static std::string linkLostText();
 
   RestorePort& port_;
   const datafile::ViewerTables& viewer_;
@@ -234,10 +252,18 @@ class RestoreRun {
     std::int32_t textId = 0;
   };
   std::vector<Stage> stages_;
-  std::string lastItem_;  // the last parameter or table written ("#40")
+  // Each write of the run and the drive's answer to it.
+  shell::WriteRecord record_;
+  std::vector<std::size_t> bitItems_;
+  std::optional<std::size_t> storeItem_;        // the store of the assignment
+  std::optional<std::size_t> lastRestartItem_;  // the restart at the end
   std::size_t turn_ = 0;  // the step that runs or ran last
   shell::DriveWork::Hold hold_;
   bool interrupted_ = false;
+  bool linkLost_ = false;
+  // The protected mode may be open now: opened (or sent to open when the
+  // link went) and not closed since.
+  bool modeOpen_ = false;
 };
 
 }  // namespace tev::maintenance

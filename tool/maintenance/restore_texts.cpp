@@ -7,11 +7,6 @@
 namespace tev::maintenance {
 namespace {
 
-std::string lastChars(std::string s, std::size_t width) {
-  if (s.size() > width) return s.substr(s.size() - width);
-  return std::string(width - s.size(), ' ') + s;
-}
-
 std::string hexDigits(std::int64_t x, std::size_t digits) {
   char buffer[24];
   std::snprintf(buffer, sizeof buffer, "%016llX", static_cast<unsigned long long>(x));
@@ -21,7 +16,9 @@ std::string hexDigits(std::int64_t x, std::size_t digits) {
 
 }  // namespace
 
-std::string rightAligned(std::int64_t n, std::size_t width) { return lastChars(std::to_string(n), width); }
+std::string rightAligned(std::int64_t n, std::size_t width) { return services::rightColumn(std::to_string(n), width); }
+
+std::string R8(std::int64_t v) { return services::rightColumn(std::to_string(v), 8, 1); }
 
 std::string L15(std::string_view s) { return services::fittedText(s, 15); }
 

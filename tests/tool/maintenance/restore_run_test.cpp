@@ -6,10 +6,12 @@
 
 #include <algorithm>
 
+#include <climits>
 #include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,17 +19,21 @@
 #include "tool/maintenance/restore_run.h"
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/util/log_text.h"
 
 namespace tev::maintenance {
 namespace {
 
-TEST(RestoreTextsTest, FixedWidthsKeepTheLastCharacters) {
+TEST(RestoreTextsTest, FixedWidthsWidenForWiderNumbers) {
   EXPECT_EQ(R3(7), "  7");
   EXPECT_EQ(R3(110), "110");
+  EXPECT_EQ(R3(1234), "1234");
   EXPECT_EQ(R2(5), " 5");
   EXPECT_EQ(R2(63), "63");
-  EXPECT_EQ(R8(-1234567890), "34567890") << "a ten-digit negative value keeps its last 8 characters";
+  EXPECT_EQ(R8(-1234567890), " -1234567890") << "a ten-digit negative value whole, a blank in front";
   EXPECT_EQ(R8(12), "      12");
+  EXPECT_EQ(R8(1234567), " 1234567");
+  EXPECT_EQ(R8(12345678), " 12345678") << "a value that fills the column keeps its blank";
   EXPECT_EQ(L15("Load inertia ratio"), "Load inertia ra");
   EXPECT_EQ(L15("Kp"), "Kp             ");
   EXPECT_EQ(L15("\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54\u30b5\u30fc\u30dc\u5fdc\u7b54\u6027"),
@@ -48,9 +54,64 @@ TEST(RestoreTextsTest, LabelsAndLogLines) {
   EXPECT_EQ(RestoreRun::machineParamLine(111, "Maximum speed", 5000, "ERR"),
             "#111  Maximum speed          5000    ERR\r\n");
   EXPECT_EQ(RestoreRun::paramLine(7, "Velocity feedforward", -1234567890, "ERR"),
-            "#  734567890    Velocity feedfo    ERR\r\n");
+            "#  7 -1234567890    Velocity feedfo    ERR\r\n");
   EXPECT_EQ(RestoreRun::bitLine(true, 1, 3, 2, 4, "ERR", "    "),
             "I/O Assign(IN) (Physical 1,3)=(Logical 2,4)    ERR\r\n");
+}
+
+// The parameter log lines read back as the number and the value written,
+// whatever their widths: a value that fits keeps its column (it ends where
+// a short value ends), a wider one widens it, and a blank always parts the
+// value from the number before it.
+struct LogWidthCase {
+  const char* name;
+  std::int32_t no;
+  std::int32_t value;
+  bool fits;  // the value and the number fit their columns
+};
+
+const LogWidthCase kLogWidthCases[] = {
+    {"Zero", 7, 0, true},
+    {"SevenDigits", 60, 1234567, true},
+    {"SevenCharactersNegative", 60, -123456, true},
+    {"EightDigits", 60, 12345678, false},
+    {"EightCharactersNegative", 61, -1234567, false},
+    {"Int32Max", 60, INT32_MAX, false},
+    {"Int32Min", 61, INT32_MIN, false},
+    {"MachineInt32Max", 110, INT32_MAX, false},
+    {"MachineInt32Min", 199, INT32_MIN, false},
+    {"FourDigitNumber", 1000, 5, false},
+};
+
+TEST(RestoreTextsTest, WideValuesNeverRunIntoTheNumber) {
+  for (const LogWidthCase& c : kLogWidthCases) {
+    SCOPED_TRACE(c.name);
+    const std::string value = std::to_string(c.value);
+    const std::string number = std::to_string(c.no);
+    // The parameter line: "#", the number, the value, the name.
+    const std::string line = RestoreRun::paramLine(c.no, "Kp", c.value, "OK");
+    ASSERT_EQ(line.front(), '#');
+    std::istringstream fields(line.substr(1));
+    std::string readNo, readValue, readName;
+    fields >> readNo >> readValue >> readName;
+    EXPECT_EQ(readNo, number) << line;
+    EXPECT_EQ(readValue, value) << line;
+    EXPECT_EQ(readName, "Kp") << line;
+    if (c.fits) {
+      EXPECT_EQ(line.find(value, 4) + value.size(), 12u) << "the value's column is kept: " << line;
+    }
+    // The machine parameter line: the head, then the value.
+    const std::string head = services::writeLogHead(c.no, "Kp");
+    const std::string machine = RestoreRun::machineParamLine(c.no, "Kp", c.value, "OK");
+    std::istringstream machineFields(machine.substr(1));
+    machineFields >> readNo >> readName >> readValue;
+    EXPECT_EQ(readNo, number) << machine;
+    EXPECT_EQ(readName, "Kp") << machine;
+    EXPECT_EQ(readValue, value) << machine;
+    if (c.fits) {
+      EXPECT_EQ(machine.find(value, head.size()) + value.size(), head.size() + 8) << machine;
+    }
+  }
 }
 
 class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDrive {
@@ -60,6 +121,7 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   std::int32_t secretOnResult = 0;
   std::int32_t secretOffResult = 0;
   std::set<std::int32_t> refusedParams;
+  std::int32_t lostAtParam = -1;  // the write of this parameter meets the lost link
   RestartResult restartResult{RestartResult::Outcome::Restarted, ""};
   std::int32_t startResult = 0;
   std::int32_t readBackResult = 0;
@@ -95,10 +157,13 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   }
   std::int32_t secretParam(std::int16_t mode) override {
     writes.push_back("SecretParam " + std::to_string(mode));
+    if (lost) return -1;
     return mode ? secretOnResult : secretOffResult;
   }
   WriteResult setParam(std::int32_t no, std::int32_t value) override {
     writes.push_back("#" + std::to_string(no) + "=" + std::to_string(value));
+    if (no == lostAtParam) lost = true;  // sent, and no answer comes
+    if (lost) return WriteResult{-1, ""};
     return refusedParams.count(no) ? WriteResult{-1, "refused"} : WriteResult{};
   }
   RestartResult restart(bool first) override {
@@ -150,6 +215,8 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
     writes.push_back("table " + std::to_string(no));
     return refusedTables.count(no) ? WriteResult{-1, "bad"} : WriteResult{};
   }
+  bool linkDown() override { return lost; }
+  bool lost = false;  // the link is known lost
   void setDownloading(bool on) override { downloading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   bool buttons = true;
@@ -509,14 +576,15 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
     bool modeClosed;                      // the report says the mode was closed
   };
   const Case cases[] = {
-      {"in the machine parameters", "#110=0", {"machine parameters up to #110"},
-       {"machine parameters after #110", "restart of the drive", "parameters", "I/O assignment", "operation tables"},
+      {"in the machine parameters", "#110=0", {"machine parameters #110"},
+       {"machine parameters #111", "restart of the drive", "parameters", "input assignment", "operation tables"},
        true},
-      {"in the parameters", "#2=0", {"machine parameters", "restart of the drive", "parameters up to #2"},
-       {"parameters after #2", "I/O assignment", "operation tables"}, true},
+      {"in the parameters", "#2=0", {"machine parameters", "restart of the drive", "parameters #2"},
+       {"parameters #7", "input assignment", "storing of the assignment", "operation tables"}, true},
       // The mode was closed before the I/O; the end closes it once more.
-      {"in the tables", "table 4", {"parameters", "I/O assignment", "operation tables up to #4"},
-       {"operation tables after #4"}, true},
+      {"in the tables", "table 4",
+       {"parameters", "input assignment", "storing of the assignment", "operation tables #0 to #4"},
+       {"operation tables #5 to #63", "restart of the drive"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -558,32 +626,64 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
   }
 }
 
+// The report reads the drive's answers: the parameters the drive
+// acknowledged, the one it refused, the one in flight when the link went and
+// those never sent. The run ends at the lost link: nothing more is sent, not
+// even the close of the protected mode, and no restart is announced.
+TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
+  const tev::testing::SampleTexts sampleTexts;
+  ScriptedDrive drive;
+  drive.refusedParams = {41};
+  drive.lostAtParam = 45;
+  datafile::ViewerTables v = uploadedViewer();
+  RestoreRun run(drive, v, list({38, 39, 40, 41, 42, 43, 44, 45, 46, 47}));
+  ASSERT_TRUE(run.start());
+  drive.run();
+  EXPECT_TRUE(run.linkLost());
+  EXPECT_EQ(drive.writes.back(), "#45=0") << "nothing is sent after the write that met the lost link";
+  EXPECT_EQ(run.counts().ng, 2) << "#41 refused and #45 unanswered";
+  EXPECT_TRUE(drive.failedMark);
+  EXPECT_TRUE(drive.ended);
+  EXPECT_FALSE(drive.work.running());
+  const std::vector<std::string> reports = drive.work.takeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string expected =
+      "Restore of a backup did not reach its end: the link to the drive was lost.\n"
+      "Written: parameters #38 to #40, #42 to #44.\n"
+      "The drive did not accept parameters #41.\n"
+      "Whether the drive took parameters #45 is not known.\n"
+      "Not written: parameters #46, #47, input assignment, output assignment, storing of the assignment, "
+      "input logic, output logic, initial values, operation tables, restart of the drive.\n"
+      "The drive was not restarted: restart it before relying on what it stored.\n"
+      "The drive may still have its protected parameters open. Check the drive before going on.";
+  EXPECT_EQ(reports[0], expected);
+  EXPECT_TRUE(drive.logged("the link to the drive was lost")) << "the write's log line and the report";
+}
+
+// A forced close comes only after the link was lost: the run ends at once,
+// sends nothing more (the protected mode cannot be closed), and says so.
 TEST(RestoreRunTest, ARunCutOffByAForcedCloseSaysWhatTheDriveMayStillHold) {
   const tev::testing::SampleTexts sampleTexts;
-  for (const bool modeCloses : {true, false}) {
-    SCOPED_TRACE(modeCloses ? "the mode closes" : "the drive is gone");
-    ScriptedDrive drive;
-    drive.secretOffResult = modeCloses ? 0 : -1;
-    datafile::ViewerTables v = uploadedViewer();
-    RestoreRun run(drive, v, list({2, 7}));
-    ASSERT_TRUE(run.start());
-    while (!drive.posted.empty() && drive.count("#") < 2) {
-      auto s = std::move(drive.posted.front());
-      drive.posted.pop_front();
-      s();
-    }
-    run.stop();
-    drive.run();
-    EXPECT_EQ(drive.writes.back(), "SecretParam 0");
-    EXPECT_EQ(drive.count("table "), 0);
-    EXPECT_FALSE(drive.work.running());
-    const std::vector<std::string> reports = drive.work.takeReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("the link to the drive was lost"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find("Not written:"), std::string::npos) << reports[0];
-    EXPECT_EQ(reports[0].find("may still have its protected parameters open") != std::string::npos, !modeCloses)
-        << reports[0];
+  ScriptedDrive drive;
+  datafile::ViewerTables v = uploadedViewer();
+  RestoreRun run(drive, v, list({2, 7}));
+  ASSERT_TRUE(run.start());
+  while (!drive.posted.empty() && drive.count("#") < 1) {
+    auto s = std::move(drive.posted.front());
+    drive.posted.pop_front();
+    s();
   }
+  const std::size_t sent = drive.writes.size();
+  run.stop();
+  drive.run();
+  EXPECT_EQ(drive.writes.size(), sent) << "nothing is sent after the forced close";
+  EXPECT_FALSE(drive.work.running());
+  const std::vector<std::string> reports = drive.work.takeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("the link to the drive was lost"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("Written: parameters #2."), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("Not written: parameters #7"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("may still have its protected parameters open"), std::string::npos) << reports[0];
 }
 
 }  // namespace
