@@ -380,18 +380,39 @@ void ParamEditor::vEnableRegistButtons() { view_.enableRegistButtons(registButto
 
 void ParamEditor::vDiscardEdits() { params::vDiscardEdits(state_, values()); }
 
-void ParamEditor::writeStart(std::int32_t maximum, std::int32_t workTextId) {
+void ParamEditor::writeStart(std::int32_t maximum, std::int32_t workTextId, bool selectedOnly, bool machine) {
   view_.enableControls(false);
   state_.boWriting = model::kFlagOn;
   state_.boKeepEdits = false;
   log_.clear();
   label_.clear();
   workTextId_ = workTextId;
-  written_.clear();
-  refused_.clear();
+  planWrite(selectedOnly, machine);
   writeHold_ = view_.holdDrive(services::csGetLangText(workTextId));
   view_.writeStart(maximum);
   services::pumpEvents();
+}
+
+void ParamEditor::planWrite(bool selectedOnly, bool machine) {
+  record_.clear();
+  items_.clear();
+  restartItem_.reset();
+  // The changed entries of a page skip numbers: each is named.
+  record_.group({}, shell::WriteRecord::Runs::Each);
+  bool restart = false;
+  const model::ParamList& params = sources_.model.params;
+  const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
+  for (std::int32_t i = 0; i < entries; ++i) {
+    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
+    const model::ParamValue* value = sources_.model.values.value(def.wNo);
+    if (!value || !value->boChanged || (selectedOnly && !value->boSelected) || items_.count(def.wNo)) continue;
+    items_[def.wNo] = record_.plan(itemOf(def.wNo));
+    restart = restart || def.wNo == kMachineParamA || def.wNo == kMachineParamB;
+  }
+  if (machine && restart) {
+    record_.group({});
+    restartItem_ = record_.plan(services::csGetLangText(shell::kTextStageRestart));
+  }
 }
 
 void ParamEditor::setLabel(const std::string& text) {
@@ -410,44 +431,33 @@ bool ParamEditor::closeProtected(bool switchedOn) {
   return false;
 }
 
-std::vector<std::string> ParamEditor::pendingFrom(std::int32_t from, bool selectedOnly) const {
-  std::vector<std::string> pending;
-  const model::ParamList& params = sources_.model.params;
-  const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
-  for (std::int32_t i = std::max(from, 0); i < entries; ++i) {
-    const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
-    const model::ParamValue* value = sources_.model.values.value(def.wNo);
-    if (value && value->boChanged && (!selectedOnly || value->boSelected)) pending.push_back(itemOf(def.wNo));
-  }
-  return pending;
-}
-
-shell::WorkReport ParamEditor::writeReport(std::vector<std::string> pending, bool restartPending) const {
+shell::WorkReport ParamEditor::writeReport() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId_);
-  r.written = written_;
-  r.notWritten = refused_;
-  r.notWritten.insert(r.notWritten.end(), pending.begin(), pending.end());
-  if (restartPending) {
-    r.notWritten.push_back(services::csGetLangText(shell::kTextStageRestart));
-    if (!written_.empty()) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  record_.fill(r);
+  using State = shell::WriteRecord::State;
+  if (restartItem_ && record_.state(*restartItem_) != State::Acknowledged &&
+      record_.any(State::Acknowledged)) {
+    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   }
   return r;
 }
 
-bool ParamEditor::endEarly(shell::WorkEnd end, bool switchedOn, std::vector<std::string> pending,
-                           bool restartPending) {
-  shell::WorkReport r = writeReport(std::move(pending), restartPending);
-  if (switchedOn) r.notes.push_back(shell::protectedParamsNote(shell::closeProtectedParams(sources_.wrappers, channel(), true)));
-  const std::string text = shell::workReportText(end, r);
-  if (end == shell::WorkEnd::Interrupted) {
-    writeHold_.report(text);
-  } else {
-    // The log says why the write stopped; the window stays with its OK.
-    const std::string line = text + "\r\n";
-    log_ += line;
-    view_.writeLog(line);
+bool ParamEditor::endEarly(shell::WorkEnd end, bool switchedOn) {
+  shell::WorkReport r = writeReport();
+  if (switchedOn) {
+    // After the lost link nothing more is sent: the mode may still be open.
+    const bool closed = end != shell::WorkEnd::LinkLost &&
+                        shell::closeProtectedParams(sources_.wrappers, channel(), true);
+    r.notes.push_back(shell::protectedParamsNote(closed));
   }
+  const std::string text = shell::workReportText(end, r);
+  // The log says why the write stopped; the window stays with its OK.
+  const std::string line = text + "\r\n";
+  log_ += line;
+  view_.writeLog(line);
+  // Asked to end or cut by the lost link, the main window tells it too.
+  if (end != shell::WorkEnd::Refused) writeHold_.report(text);
   setLabel(label_ + std::string(kLabelNg));
   view_.writeFailed();
   writeEnded();
@@ -459,12 +469,14 @@ void ParamEditor::writeEnded() {
   writeHold_.end();
 }
 
-bool ParamEditor::writeNotStarted(bool selectedOnly) {
+bool ParamEditor::writeNotStarted() {
   const shell::WriteOutcome outcome =
       view_.linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
-  const std::string line = shell::workReportText(shell::workEndOf(outcome), writeReport(pendingFrom(0, selectedOnly), false)) + "\r\n";
+  const std::string text = shell::workReportText(shell::workEndOf(outcome), writeReport());
+  const std::string line = text + "\r\n";
   log_ += line;
   view_.writeLog(line);
+  if (outcome == shell::WriteOutcome::LinkLost) writeHold_.report(text);
   setLabel(std::string(kLabelNg));
   view_.writeFailed();
   state_.boKeepEdits = true;
@@ -476,23 +488,23 @@ shell::WriteOutcome ParamEditor::writeEntry(const model::ParamDef& def, model::P
   const std::string head = writeLogHead(def.wNo, def.csName);
   log_ += head;
   view_.writeLog(head);
+  const auto planned = items_.find(def.wNo);
+  const std::optional<std::size_t> item =
+      planned == items_.end() ? std::nullopt : std::optional<std::size_t>(planned->second);
+  if (item) record_.sent(*item);
   std::int32_t rc = shell::amp::RET_NG;
   const std::string prompt = sources_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
   const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown());
+  if (item) record_.answered(*item, outcome);
   std::string result = "OK";
   switch (outcome) {
-    case shell::WriteOutcome::Written:
-      value.wValue = value.wEditValue;
-      written_.push_back(itemOf(def.wNo));
-      break;
+    case shell::WriteOutcome::Written: value.wValue = value.wEditValue; break;
     case shell::WriteOutcome::Refused:
       result = prompt;
-      refused_.push_back(itemOf(def.wNo));
       view_.writeFailed();
       break;
     case shell::WriteOutcome::LinkLost:
       result = services::csGetLangText(kTextLinkLostResult);
-      refused_.push_back(itemOf(def.wNo));
       view_.writeFailed();
       break;
   }
@@ -504,13 +516,13 @@ shell::WriteOutcome ParamEditor::writeEntry(const model::ParamDef& def, model::P
 
 bool ParamEditor::vWriteMachineParams() {
   model::ParamList& params = sources_.model.params;
-  writeStart(params.wParamCount + 2, kTextWorkMachineWrite);
+  writeStart(params.wParamCount + 2, kTextWorkMachineWrite, false, true);
   std::int16_t count = 0;
   std::int32_t format = 0;
   std::int32_t status = 0;
   if (sources_.wrappers.wAmpGetParam(channel(), kStatusWord1No, 0, count, format, status) != shell::amp::RET_OK) status = 0;
   bool switchedOn = false;
-  if (!openProtected(status, switchedOn)) return writeNotStarted(false);
+  if (!openProtected(status, switchedOn)) return writeNotStarted();
   setLabel(std::string(kLabelMachineWrite));
   services::pumpEvents();
   bool restart = false;
@@ -519,29 +531,32 @@ bool ParamEditor::vWriteMachineParams() {
     const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boChanged) {
-      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, pendingFrom(i, false), restart);
+      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
       const shell::WriteOutcome outcome = writeEntry(def, *value);
       if (def.wNo == kMachineParamA || def.wNo == kMachineParamB) restart = true;
-      if (outcome == shell::WriteOutcome::LinkLost) {
-        return endEarly(shell::WorkEnd::LinkLost, switchedOn, pendingFrom(i + 1, false), restart);
-      }
+      if (outcome == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     }
     view_.writeStep();
     services::pumpEvents();
   }
   view_.writeStep();
   if (restart) {
-    if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, {}, true);
+    if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
     const std::string rebooting(kLabelRebooting);
     setLabel(rebooting);
     services::pumpEvents();
+    if (restartItem_) record_.sent(*restartItem_);
     const shell::RestartOutcome outcome = shell::restartWithHold(
         sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(shell::kMsgRestart, kAskOk); });
     if (!shell::restartSucceeded(outcome)) {
       label_ = rebooting;
+      const shell::WriteOutcome failed =
+          view_.linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
+      if (restartItem_) record_.answered(*restartItem_, failed);
       // The protected mode goes off on this path too, as on every other.
-      return endEarly(view_.linkDown() ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, switchedOn, {}, true);
+      return endEarly(shell::workEndOf(failed), switchedOn);
     }
+    if (restartItem_) record_.acknowledged(*restartItem_);
     setLabel(rebooting + "OK");
   }
   view_.writeStep();
@@ -552,10 +567,10 @@ bool ParamEditor::vWriteMachineParams() {
 
 bool ParamEditor::vWriteChangedParams() {
   model::ParamList& params = sources_.model.params;
-  writeStart(params.wParamCount + 1, kTextWorkPageWrite);
+  writeStart(params.wParamCount + 1, kTextWorkPageWrite, true, false);
   (void)sources_.wrappers.GetStatusReg1(channel());
   bool switchedOn = false;
-  if (!openProtected(sources_.registers.wStatusReg1, switchedOn)) return writeNotStarted(true);
+  if (!openProtected(sources_.registers.wStatusReg1, switchedOn)) return writeNotStarted();
   setLabel(std::string(kLabelPageWrite));
   services::pumpEvents();
   const std::int32_t entries = std::clamp(params.wParamCount, 0, model::kDefSlots);
@@ -563,10 +578,8 @@ bool ParamEditor::vWriteChangedParams() {
     const model::ParamDef& def = params.udParams[static_cast<std::size_t>(i)];
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boSelected && value->boChanged) {
-      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn, pendingFrom(i, true), false);
-      if (writeEntry(def, *value) == shell::WriteOutcome::LinkLost) {
-        return endEarly(shell::WorkEnd::LinkLost, switchedOn, pendingFrom(i + 1, true), false);
-      }
+      if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
+      if (writeEntry(def, *value) == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     }
     view_.writeStep();
     services::pumpEvents();

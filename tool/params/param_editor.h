@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_outcome.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/link_globals.h"
@@ -79,7 +81,7 @@ inline constexpr std::int32_t kTextWorkMachineWrite = 7212;  // "Write of the re
 inline constexpr std::int32_t kTextWorkPageWrite = 7213;     // "Write of the page's parameters"
 inline constexpr std::int32_t kTextWorkPageRead = 7214;      // "Reading of the page's parameters"
 inline constexpr std::int32_t kTextWorkStore = 7215;         // "Storing of the parameters in the drive"
-inline constexpr std::int32_t kTextLinkLostResult = 7216;    // "the link to the drive was lost"
+inline constexpr std::int32_t kTextLinkLostResult = shell::kTextLinkLost;
 
 // What the editor works on of the program context.
 struct EditorSources {
@@ -165,25 +167,28 @@ class ParamEditor {
   void redrawPage();
   // Writes one changed entry with its log line.
   shell::WriteOutcome writeEntry(const model::ParamDef& def, model::ParamValue& value);
-  // Common start of both writes: the work `workTextId` held.
-  void writeStart(std::int32_t maximum, std::int32_t workTextId);
+  // Common start of both writes: the work `workTextId` held, its items
+  // planned (planWrite).
+  void writeStart(std::int32_t maximum, std::int32_t workTextId, bool selectedOnly, bool machine);
+  // The items of a write: the changed entries (of the page when
+  // `selectedOnly`) in list order and, for the machine parameters' write,
+  // the restart their change needs.
+  void planWrite(bool selectedOnly, bool machine);
   // Switches the protected mode on when status word `status` says it is off:
   // false when that was refused; `switchedOn` tells whether it was switched.
   bool openProtected(std::int32_t status, bool& switchedOn);
   // Closes what openProtected opened: false ("NG" shown) when refused.
   bool closeProtected(bool switchedOn);
   // Ends a write that could not start: "NG", why, the window left open.
-  bool writeNotStarted(bool selectedOnly);
-  // The changed entries (of the page when `selectedOnly`) from list index
-  // `from` on, as the reports name them.
-  std::vector<std::string> pendingFrom(std::int32_t from, bool selectedOnly) const;
-  // What the write under way wrote and what not: `pending` and, when
-  // `restartPending`, the restart were not made.
-  shell::WorkReport writeReport(std::vector<std::string> pending, bool restartPending) const;
-  // Ends the write under way early: asked to end (`end` Interrupted, told
-  // through the drive work), or cut by the lost link or a refusal (told in
-  // the log). The protected mode is closed when the write opened it.
-  bool endEarly(shell::WorkEnd end, bool switchedOn, std::vector<std::string> pending, bool restartPending);
+  bool writeNotStarted();
+  // What the drive acknowledged of the write under way, refused, may hold
+  // and was not sent; an unmade restart.
+  shell::WorkReport writeReport() const;
+  // Ends the write under way early: asked to end, cut by the lost link or
+  // stopped by a refused restart. The log says it; the main window tells
+  // the first two. The protected mode the write opened is closed, unless
+  // the link was lost (nothing more is sent then).
+  bool endEarly(shell::WorkEnd end, bool switchedOn);
   void writeEnded();
   void setLabel(const std::string& text);
 
@@ -203,12 +208,13 @@ class ParamEditor {
   std::string log_;
   std::string label_;
   bool readRunning_ = false;
-  // The write under way: its work, the parameters it wrote and those the
-  // drive refused ("#20").
+  // The write under way: its work, and its items ("#20", the restart) with
+  // the drive's answers.
   shell::DriveWork::Hold writeHold_;
   std::int32_t workTextId_ = 0;
-  std::vector<std::string> written_;
-  std::vector<std::string> refused_;
+  shell::WriteRecord record_;
+  std::map<std::int32_t, std::size_t> items_;  // by parameter number
+  std::optional<std::size_t> restartItem_;
 };
 
 }  // namespace tev::params
