@@ -310,10 +310,16 @@ void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 }
 
 void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
-                 const EntryListSources& sources) {
+                 const EntryListSources& sources, EntryReads reads) {
   const EditBusy busy(edit);
-  const FieldPlan plan = entryFields(edit.udEditEntry, tableFormat, portOpen, sources.model.params);
-  applyFields(controls, plan, runEntryReads(plan, drive), sources);
+  FieldPlan plan = entryFields(edit.udEditEntry, tableFormat, portOpen, sources.model.params);
+  if (plan.data && plan.data->box.index >= 0 &&
+      static_cast<std::size_t>(plan.data->box.index) < kEntryValueBoxes &&
+      edit.emptied[static_cast<std::size_t>(plan.data->box.index)]) {
+    plan.data->text.clear();
+  }
+  applyFields(controls, plan, reads == EntryReads::Run ? runEntryReads(plan, drive) : std::vector<std::string>{},
+              sources);
 }
 
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec) {

@@ -9,8 +9,9 @@
 // register frame, preview boxes, txtNo, OK and Close to the same table.
 
 #include <QString>
-#include <functional>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,13 +65,20 @@ struct EntryListSources {
   std::int32_t statusReg1 = 0;
 };
 
+// The value boxes txtData(0..2).
+inline constexpr std::size_t kEntryValueBoxes = 3;
+
 // The editor's working entry, the entry as it came (its words keep the bits
 // no field shows, entry_words.h), and its busy guard: while boEditBusy is
 // set the editor's change handlers, OK and the set buttons do nothing.
+// `emptied` marks the value boxes the user emptied: such a box shows no
+// number, whatever refreshes it, until a number is typed into it, so that OK
+// finds it empty (message 12) instead of taking a value the user cleared.
 struct EntryEdit {
   model::DecodedTableEntry udEditEntry;
   EntryOrigin origin;
   bool boEditBusy = false;
+  std::array<bool, kEntryValueBoxes> emptied{};
 };
 
 // Sets boEditBusy for its lifetime and clears it at the end (also when the
@@ -87,10 +95,13 @@ class EditBusy {
 };
 
 // vShowFrames and vShowFields of the editor: the frames, and the fields with
-// the drive reads of the selectors, both under boEditBusy.
+// the drive reads of the selectors (`reads` Skip: without them, the value
+// boxes beside the selectors keep what they show), both under boEditBusy. An
+// emptied value box stays empty.
+enum class EntryReads { Run, Skip };
 void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat);
 void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
-                 const EntryListSources& sources);
+                 const EntryListSources& sources, EntryReads reads = EntryReads::Run);
 // vShowEntryWords: txtReg, txtP0 and txtP1 (those the table holds) from the
 // words OK writes (editedWords under `codec`'s table format).
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec);

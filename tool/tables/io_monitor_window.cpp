@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tool/services/config/window_rect.h"
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/window_state.h"
 #include "tool/shell/context/program_context.h"
@@ -162,6 +163,8 @@ void IoMonitorWindow::vReadIoSettings() {
   link_.readIoSettings(
       [this] {
         progress_.step();
+        // A wait with events running: a window closed in it outlives it.
+        const services::EventPumpScope waiting;
         QApplication::processEvents();
       },
       [this] { return closing(); });

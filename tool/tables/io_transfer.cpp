@@ -113,20 +113,21 @@ bool IoTransfer::apply() {
   return true;
 }
 
-void IoTransfer::beginWrite(std::int32_t workTextId, std::vector<std::int32_t> stages, std::int32_t maximum) {
+void IoTransfer::beginWrite(std::int32_t workTextId, std::int32_t maximum) {
   workTextId_ = workTextId;
-  stages_ = std::move(stages);
-  stage_ = 0;
   assignOpen_ = false;
-  bitsWritten_ = 0;
-  lastBit_.clear();
+  record_.clear();
+  bitItems_.clear();
+  storeAssign_.reset();
+  storeInitial_.reset();
+  restartItem_.reset();
+  initialItem_.reset();
   hold_ = port_.holdDrive(services::csGetLangText(workTextId));
   begin(kTextIoWriting, maximum);
 }
 
-shell::DriveJob::Step IoTransfer::writeStep(std::size_t stage, std::function<void()> step) {
-  return [this, stage, step = std::move(step)] {
-    stage_ = stage;
+shell::DriveJob::Step IoTransfer::writeStep(std::function<void()> step) {
+  return [this, step = std::move(step)] {
     if (hold_.interrupted()) {
       // Asked to end: nothing more is written, nothing read.
       hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report()));
@@ -137,33 +138,43 @@ shell::DriveJob::Step IoTransfer::writeStep(std::size_t stage, std::function<voi
   };
 }
 
+std::size_t IoTransfer::planItem(std::int32_t textId) {
+  record_.group({});
+  return record_.plan(services::csGetLangText(textId));
+}
+
 void IoTransfer::vApplyIoAssign() {
   dir_ = editor_.wIoDir;
   const bool in = dir_ == kDirIn;
   const std::int32_t n = editor_.bitCount(dir_);
-  enum : std::size_t { kAssign, kStore, kLogic, kRestart };
-  beginWrite(kTextWorkIoAssign,
-             {in ? kTextStageAssignIn : kTextStageAssignOut, kTextStageStoreAssign,
-              in ? kTextStageLogicIn : kTextStageLogicOut, kTextStageRestart},
-             n + 1);
+  beginWrite(kTextWorkIoAssign, n + 1);
+  record_.group(services::csGetLangText(in ? kTextStageAssignIn : kTextStageAssignOut));
+  for (std::int32_t k = 0; k < n; ++k) {
+    bitItems_.push_back(record_.plan(services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)})));
+  }
+  const std::size_t store = planItem(kTextStageStoreAssign);
+  storeAssign_ = store;
+  const std::size_t logic = planItem(in ? kTextStageLogicIn : kTextStageLogicOut);
+  const std::size_t restart = planItem(kTextStageRestart);
+  restartItem_ = restart;
   std::vector<shell::DriveJob::Step> steps;
-  steps.push_back(writeStep(kAssign, [this] {
+  steps.push_back(writeStep([this] {
     const std::int32_t rc = link().ioDrive().startAssign();
     if (rc != 0) return fail(rc);
     assignOpen_ = true;
   }));
-  for (std::int32_t k = 0; k < n; ++k) steps.push_back(writeStep(kAssign, [this, k, n] { assignBit(k, n); }));
-  steps.push_back(writeStep(kStore, [this] {
-    const std::int32_t rc = link().ioDrive().registAssign();
-    if (rc != 0) return fail(rc);
+  for (std::int32_t k = 0; k < n; ++k) steps.push_back(writeStep([this, k, n] { assignBit(k, n); }));
+  steps.push_back(writeStep([this, store] {
+    record_.sent(store);
+    (void)answered(store, link().ioDrive().registAssign());
   }));
-  steps.push_back(writeStep(kLogic, [this] {
+  steps.push_back(writeStep([this, logic] {
     job_.setBar(job_.bar() + 1);
     std::string prompt;
-    const std::int32_t rc = link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt);
-    if (rc != 0) return fail(rc, prompt);
+    record_.sent(logic);
+    (void)answered(logic, link().ioDrive().setLogic(ioArg(dir_), editor_.logicWords(dir_), prompt), prompt);
   }));
-  steps.push_back(restartStep(kRestart));
+  steps.push_back(restartStep(restart));
   job_.walk(std::move(steps));
 }
 
@@ -171,84 +182,105 @@ void IoTransfer::assignBit(std::int32_t k, std::int32_t n) {
   const auto block = static_cast<std::int16_t>(k / 8);
   const auto bit = static_cast<std::int16_t>(k % 8);
   const model::IoAssign& record = editor_.copyOf(dir_).at(block, bit);
+  const std::size_t item = bitItems_[static_cast<std::size_t>(k)];
   job_.setBar(job_.bar() + 1);
   std::string prompt;
+  record_.sent(item);
   switch (model::writeIoAssignBit(link().ioDrive(), ioArg(dir_), block, bit, record, k == n - 1, prompt)) {
     case model::IoBitWrite::Written:
-    case model::IoBitWrite::Held:
-      bitsWritten_ = k + 1;
-      // The stage's name says the direction: the bit's number says the rest.
-      lastBit_ = services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)});
-      return;
+    case model::IoBitWrite::Held: record_.acknowledged(item); return;
     case model::IoBitWrite::ReadBackFailed:
-      return fail(kStepFailed, {}, services::csGetLangTextFilled(kTextBitNotReadBack, {bitName(dir_, k)}));
-    case model::IoBitWrite::Refused: return fail(kStepFailed, prompt);
+      (void)answered(item, kStepFailed, {},
+                     services::csGetLangTextFilled(kTextBitNotReadBack, {bitName(dir_, k)}));
+      return;
+    case model::IoBitWrite::Refused: (void)answered(item, kStepFailed, prompt); return;
   }
 }
 
 void IoTransfer::vApplyIoInitial() {
-  enum : std::size_t { kInitial, kStore, kRestart };
-  beginWrite(kTextWorkIoInitial, {kTextStageInitial, kTextStageStoreInitial, kTextStageRestart}, 1);
+  beginWrite(kTextWorkIoInitial, 1);
+  const std::size_t initial = planItem(kTextStageInitial);
+  initialItem_ = initial;
+  const std::size_t store = planItem(kTextStageStoreInitial);
+  storeInitial_ = store;
+  const std::size_t restart = planItem(kTextStageRestart);
+  restartItem_ = restart;
   job_.setBar(1);
   std::vector<shell::DriveJob::Step> steps;
-  steps.push_back(writeStep(kInitial, [this] {
+  steps.push_back(writeStep([this, initial] {
     std::string prompt;
-    const std::int32_t rc = link().ioDrive().setInit(editor_.initialWords(), prompt);
-    if (rc != 0) return fail(rc, prompt);
+    record_.sent(initial);
+    (void)answered(initial, link().ioDrive().setInit(editor_.initialWords(), prompt), prompt);
   }));
-  steps.push_back(writeStep(kStore, [this] {
+  steps.push_back(writeStep([this, store] {
     std::string prompt;
-    const std::int32_t rc = link().ioDrive().registParam(prompt);
-    if (rc != 0) return fail(rc, prompt);
+    record_.sent(store);
+    (void)answered(store, link().ioDrive().registParam(prompt), prompt);
   }));
-  steps.push_back(restartStep(kRestart));
+  steps.push_back(restartStep(restart));
   job_.walk(std::move(steps));
 }
 
-shell::DriveJob::Step IoTransfer::restartStep(std::size_t stage) {
-  return writeStep(stage, [this] {
-    if (!link().restart()) return fail(kStepFailed);
+shell::DriveJob::Step IoTransfer::restartStep(std::size_t item) {
+  return writeStep([this, item] {
+    record_.sent(item);
+    if (!answered(item, link().restart() ? 0 : kStepFailed)) return;
     writeEnd(true);
   });
+}
+
+bool IoTransfer::answered(std::size_t item, std::int32_t rc, const std::string& prompt, std::string note) {
+  if (rc == 0) {
+    record_.acknowledged(item);
+    return true;
+  }
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
+  record_.answered(item, outcome);
+  stopAt(outcome, prompt, std::move(note));
+  return false;
 }
 
 shell::WorkReport IoTransfer::report() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId_);
-  for (std::size_t i = 0; i < stages_.size(); ++i) {
-    const std::string name = services::csGetLangText(stages_[i]);
-    if (i < stage_) {
-      r.written.push_back(name);
-    } else if (i == stage_ && bitsWritten_ > 0 &&
-               (stages_[i] == kTextStageAssignIn || stages_[i] == kTextStageAssignOut)) {
-      r.written.push_back(services::csGetLangTextFilled(shell::kTextUpTo, {name, lastBit_}));
-      r.notWritten.push_back(services::csGetLangTextFilled(shell::kTextAfter, {name, lastBit_}));
-    } else {
-      r.notWritten.push_back(name);
-    }
-  }
-  // What the drive was left with.
-  const std::int32_t stoppedAt = stage_ < stages_.size() ? stages_[stage_] : 0;
-  if (assignOpen_ && (stoppedAt == kTextStageAssignIn || stoppedAt == kTextStageAssignOut ||
-                      stoppedAt == kTextStageStoreAssign)) {
+  record_.fill(r);
+  // What the drive was left with: a part sent (or maybe taken) without the
+  // store that keeps it, or stored without the restart that applies it.
+  using State = shell::WriteRecord::State;
+  const auto taken = [this](std::optional<std::size_t> item) {
+    return item && record_.state(*item) == State::Acknowledged;
+  };
+  // A bit the drive took, or may have taken.
+  const bool bitsSent = std::any_of(bitItems_.begin(), bitItems_.end(), [this](std::size_t i) {
+    return record_.state(i) == State::Acknowledged || record_.state(i) == State::Sent;
+  });
+  if (storeAssign_ && assignOpen_ && (bitsSent || bitItems_.empty()) && !taken(storeAssign_)) {
     r.notes.push_back(services::csGetMsgText(kMsgAssignNotStored));
-  } else if (stoppedAt == kTextStageStoreInitial) {
+  } else if (storeInitial_ && taken(initialItem_) && !taken(storeInitial_)) {
     r.notes.push_back(services::csGetMsgText(kMsgInitialNotStored));
   }
-  const auto done = stages_.begin() + static_cast<std::ptrdiff_t>(std::min(stage_, stages_.size()));
-  const bool stored = std::any_of(stages_.begin(), done, [](std::int32_t id) {
-    return id == kTextStageStoreAssign || id == kTextStageStoreInitial;
-  });
-  if (stored) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  if ((taken(storeAssign_) || taken(storeInitial_)) && !taken(restartItem_)) {
+    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  }
   return r;
 }
 
 void IoTransfer::fail(std::int32_t rc, const std::string& prompt, std::string note) {
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
+  stopAt(shell::writeOutcome(rc, link().linkDown()), prompt, std::move(note));
+}
+
+void IoTransfer::stopAt(shell::WriteOutcome outcome, const std::string& prompt, std::string note) {
   shell::WorkReport r = report();
   if (!note.empty()) r.notes.insert(r.notes.begin(), std::move(note));
+  if (outcome == shell::WriteOutcome::LinkLost) {
+    // Nothing more is sent or read: one report, through the main window,
+    // which shows the lost link.
+    hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, r));
+    writeEnd(false);
+    return;
+  }
   if (!prompt.empty()) r.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {prompt}));
-  port_.writeFailed(shell::workReportText(shell::workEndOf(outcome), r));
+  port_.writeFailed(shell::workReportText(shell::WorkEnd::Refused, r));
   writeEnd(true);
 }
 
@@ -259,7 +291,7 @@ void IoTransfer::writeEnd(bool refresh) {
   port_.enableControls(true);
   hold_.end();
   // What the drive holds now; not when the work was asked to end (the main
-  // window closes the channel next).
+  // window closes the channel next) nor after the link was lost.
   if (refresh) vRefreshIoWindow(true);
 }
 

@@ -28,6 +28,7 @@
 // asked to end ends with a refresh.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "tool/shell/common/drive_job.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_outcome.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/shell/context/drive_work.h"
 #include "tool/tables/io_assign_editor.h"
 
@@ -50,20 +53,20 @@ inline constexpr std::int32_t kTextMoreReads = 7820;  // "- and %1 more": the en
 // reports.
 inline constexpr std::int32_t kTextWorkIoAssign = 7202;   // "Write of the I/O assignment"
 inline constexpr std::int32_t kTextWorkIoInitial = 7203;  // "Write of the initial values"
-inline constexpr std::int32_t kTextStageAssignIn = 7204;   // "input assignment"
-inline constexpr std::int32_t kTextStageAssignOut = 7205;
-inline constexpr std::int32_t kTextStageStoreAssign = 7206;
-inline constexpr std::int32_t kTextStageLogicIn = 7207;
-inline constexpr std::int32_t kTextStageLogicOut = 7208;
-inline constexpr std::int32_t kTextStageInitial = 7209;
-inline constexpr std::int32_t kTextStageStoreInitial = 7210;
+using shell::kTextStageAssignIn;
+using shell::kTextStageAssignOut;
+using shell::kTextStageStoreAssign;
+using shell::kTextStageLogicIn;
+using shell::kTextStageLogicOut;
+using shell::kTextStageInitial;
+using shell::kTextStageStoreInitial;
 using shell::kTextStageRestart;
 inline constexpr std::int32_t kTextBitNotReadBack = 7827;   // "The assignment of %1 could not be read back ..."
-inline constexpr std::int32_t kTextBitNo = 7219;            // "bit %1": a physical bit in what a write reports
+using shell::kTextBitNo;
 // What the drive is left with after a write that stopped (with
 // shell::kMsgNotRestarted and shell::kMsgDriveSaid).
-inline constexpr std::int32_t kMsgAssignNotStored = 71;
-inline constexpr std::int32_t kMsgInitialNotStored = 73;
+using shell::kMsgAssignNotStored;
+using shell::kMsgInitialNotStored;
 
 // The drive side of the transfers: whether the port is open, the language
 // of the names read, the drive's I/O settings on the channel in use, and
@@ -135,19 +138,26 @@ class IoTransfer {
   void refreshStep(const model::IoRead& read);
   void refreshEnd();
   void assignBit(std::int32_t k, std::int32_t n);
-  // A write's start: its work held, its stages named (text ids) in order.
-  void beginWrite(std::int32_t workTextId, std::vector<std::int32_t> stages, std::int32_t maximum);
-  // A step of the write that begins stage `stage` (or goes on in it): asked
-  // to end, the write ends here before the step.
-  shell::DriveJob::Step writeStep(std::size_t stage, std::function<void()> step);
-  // The restart that ends a write.
-  shell::DriveJob::Step restartStep(std::size_t stage);
-  // A write step that did not take (its wrapper code `rc`): the write stops
-  // with its report, the drive's text `prompt` and the note `note` (a
-  // message id, 0 for none).
+  // A write's start: its work held, its record empty.
+  void beginWrite(std::int32_t workTextId, std::int32_t maximum);
+  // A step of the write: asked to end, the write ends here before the step.
+  shell::DriveJob::Step writeStep(std::function<void()> step);
+  // A one-item part of the write, named by text `textId`.
+  std::size_t planItem(std::int32_t textId);
+  // The restart (item `item`) that ends a write.
+  shell::DriveJob::Step restartStep(std::size_t item);
+  // The drive's answer to item `item` (its wrapper code `rc`, 0 taken):
+  // anything else stops the write (false) with its report, the drive's text
+  // `prompt` and the note `note`.
+  bool answered(std::size_t item, std::int32_t rc, const std::string& prompt = {}, std::string note = {});
+  // A step without an item that did not take (StartIOAssign).
   void fail(std::int32_t rc, const std::string& prompt = {}, std::string note = {});
-  // What the write wrote and what not, and what the drive holds, when it
-  // stops before the step in progress.
+  // The write stops: a refusal is told in the window and what the drive
+  // holds is read again; a lost link ends it without a further call, its
+  // report told by the main window.
+  void stopAt(shell::WriteOutcome outcome, const std::string& prompt, std::string note);
+  // What the drive acknowledged, refused, may hold and was not sent, and
+  // what it was left with.
   shell::WorkReport report() const;
   void writeEnd(bool refresh);
 
@@ -158,15 +168,17 @@ class IoTransfer {
   std::int32_t dir_ = kDirIn;
   bool readComplete_ = false;
   std::vector<std::string> failedReads_;
-  // The write under way: its work, its stages, the stage in progress, the
-  // bits of the assignment written so far (the last one's name).
+  // The write under way: its work, its record of the drive's answers and
+  // the items the report looks at.
   shell::DriveWork::Hold hold_;
   std::int32_t workTextId_ = 0;
-  std::vector<std::int32_t> stages_;
-  std::size_t stage_ = 0;
   bool assignOpen_ = false;  // StartIOAssign took: bits go to the open edit
-  std::int32_t bitsWritten_ = 0;
-  std::string lastBit_;
+  shell::WriteRecord record_;
+  std::vector<std::size_t> bitItems_;
+  std::optional<std::size_t> storeAssign_;
+  std::optional<std::size_t> storeInitial_;
+  std::optional<std::size_t> initialItem_;
+  std::optional<std::size_t> restartItem_;
 };
 
 }  // namespace tev::tables

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "tool/services/config/window_rect.h"
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/form_icon.h"
 #include "tool/services/qt/localize.h"
@@ -305,7 +306,11 @@ void SetTableWindow::focusWindow() {
   activateWindow();
 }
 
-void SetTableWindow::pumpMessages() { QApplication::processEvents(); }
+void SetTableWindow::pumpMessages() {
+  // A wait with events running: a window closed in it outlives it.
+  const services::EventPumpScope waiting;
+  QApplication::processEvents();
+}
 
 void SetTableWindow::showRows(const std::vector<TableRowTexts>& rows) {
   boRefilling_ = true;

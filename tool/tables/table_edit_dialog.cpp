@@ -358,6 +358,14 @@ void SetTableEditDialog::refresh(const char* steps) {
       case 'F':
         vShowFields(edit_, controls(), tableFormat(), context_.connection.boPortOpen, *drive_, sources());
         break;
+      case 'V':
+        // The fields after a value box's step, without the drive reads: a
+        // value changes no selector, and a read lets the window's events run,
+        // so inside the focus change of a mouse press the press's own release
+        // was handled before the press and the click was lost.
+        vShowFields(edit_, controls(), tableFormat(), context_.connection.boPortOpen, *drive_, sources(),
+                    EntryReads::Skip);
+        break;
       case 'W': vShowEntryWords(edit_, controls(), context_.driveModel().tables); break;
       default: break;
     }
@@ -384,7 +392,11 @@ bool SetTableEditDialog::eventFilter(QObject* watched, QEvent* event) {
 void SetTableEditDialog::dataLostFocus(std::int32_t index) {
   if (edit_.boEditBusy) return;
   QLineEdit* data = box("txtData", index);
-  if (!data) return;
+  if (!data || index < 0 || static_cast<std::size_t>(index) >= kEntryValueBoxes) return;
+  // An emptied box is no number: it stays empty, and OK names it.
+  bool& emptied = edit_.emptied[static_cast<std::size_t>(index)];
+  emptied = data->text().isEmpty();
+  if (emptied) return;
   // The leading number, halves to even; beyond 32 bits, or a number its field
   // cannot carry, changes nothing and the box keeps its text.
   const std::optional<std::int32_t> value = model::roundToInt32(model::leadingValue(data->text().toStdString()));
@@ -404,7 +416,7 @@ void SetTableEditDialog::dataLostFocus(std::int32_t index) {
       e.wData16 = static_cast<std::int16_t>(*value);
       break;
   }
-  refresh("WF");
+  refresh("WV");
 }
 
 void SetTableEditDialog::ok() {

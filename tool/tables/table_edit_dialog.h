@@ -76,7 +76,9 @@ class SetTableEditDialog : public windows::CommonDialog {
   // cmdOK and cmdClose.
   void ok();
   void closeEditor();
-  // The lost-focus step of value box txtData(index) (also Enter in it).
+  // The lost-focus step of value box txtData(index) (also Enter in it): its
+  // leading number into the field, then the words and the fields shown again
+  // without a drive read. An empty box stays empty, for OK to name.
   void dataLostFocus(std::int32_t index);
 
   // A row of the change-handler table.

@@ -71,7 +71,7 @@ void TableParamModel::ok() {
 }
 
 void TableParamModel::write(std::int32_t value) {
-  const shell::DriveWork::Hold hold =
+  shell::DriveWork::Hold hold =
       src_.work.begin(services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)}));
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;
@@ -86,6 +86,16 @@ void TableParamModel::write(std::int32_t value) {
   const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection, src_.registers));
   if (outcome == shell::WriteOutcome::Written) {
     if (model::ParamValue* entry = src_.model.values.valueFor(hNo_)) entry->wValue = value;
+  }
+  if (outcome == shell::WriteOutcome::LinkLost) {
+    // Nothing more is sent over the lost link: the report, told by the main
+    // window, says what the drive may hold.
+    shell::WorkReport report;
+    report.work = services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)});
+    report.unknown.push_back("#" + std::to_string(hNo_));
+    if (opened) report.notes.push_back(shell::protectedParamsNote(false));
+    hold.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
+    return;
   }
   const bool closed = shell::closeProtectedParams(src_.wrappers, src_.channel, opened);
   if (outcome != shell::WriteOutcome::Written) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "tests/support/sample_texts.h"
@@ -205,7 +206,7 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   EXPECT_EQ(port.told[1],
             "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込みを中止しました。\n"
             "書き込み済み: 初期値, 初期値の保存。\n"
-            "未書き込み: ドライバの再起動。\n"
+            "ドライバが ドライバの再起動 を受け付けませんでした。\n"
             "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。");
 }
 
@@ -245,12 +246,20 @@ TEST_F(IoTransferTest, ApplyWaitsForARefreshThatReadEverything) {
 }
 
 // A write that stops at a step the drive refused, or whose answer the lost
-// link cut, says so in one message: why it stopped (never the drive's
-// refusal for a lost link), what it wrote and what not, and what the drive
-// was left with; no later step is sent.
+// link cut, says so once: why it stopped (never the drive's refusal for a
+// lost link), what the drive acknowledged, the step it refused or that is
+// not known, what was not sent and what the drive was left with; no later
+// step is sent. A refusal is told in the window, which reads the drive
+// again; a lost link through the main window, with nothing read after it.
 TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
-  const std::string bit1 = services::csGetLangTextFilled(kTextBitNo, {"1"});
+  auto inputBits = [&](const std::string& bits) {
+    return services::csGetLangTextFilled(shell::kTextGroupItems, {text(kTextStageAssignIn), bits});
+  };
+  const std::string bit = services::csGetLangTextFilled(kTextBitNo, {"2"});
+  // Two bits alike are named each; three or more as a range.
+  const std::string bits01 =
+      services::csGetLangTextFilled(kTextBitNo, {"0"}) + ", " + services::csGetLangTextFilled(kTextBitNo, {"1"});
   struct Case {
     const char* name;
     std::int32_t page;
@@ -258,12 +267,13 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
     // the link (RET_TIMEOUT); `port.down` for a step without a code.
     std::function<void(TestPort&, std::int32_t code)> fault;
     std::vector<std::string> written;
+    std::string failed;  // the step refused, or not known after the lost link ("" none)
     std::vector<std::string> notWritten;
     std::vector<std::int32_t> notes;  // messages, in order
     bool saysPrompt;
   };
   const Case cases[] = {
-      {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {},
+      {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {}, "",
        {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)}, {},
        false},
       {"bit 2", kPagePhysical,
@@ -272,28 +282,31 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
          p.drive.bitCode = -1;
          p.down = code != -1;
        },
-       {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextStageAssignIn), bit1})},
-       {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextStageAssignIn), bit1}), text(kTextStageStoreAssign),
+       {inputBits(bits01)}, inputBits(bit),
+       {inputBits(services::csGetLangTextFilled(kTextBitNo, {"3"})), text(kTextStageStoreAssign),
         text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, true},
       {"RegistIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.registCode = code; },
-       {text(kTextStageAssignIn)}, {text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)},
+       {text(kTextStageAssignIn)}, text(kTextStageStoreAssign), {text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, false},
       {"SetIOLogic", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.logicCode = code; },
-       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, {text(kTextStageLogicIn), text(kTextStageRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, text(kTextStageLogicIn), {text(kTextStageRestart)},
        {shell::kMsgNotRestarted}, true},
       {"the restart", kPagePhysical,
        [this](TestPort& p, std::int32_t code) {
          amp->answers(amp::kResetHold, 1, "");
          p.down = code != -1;
        },
-       {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, {text(kTextStageRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, text(kTextStageRestart), {},
        {shell::kMsgNotRestarted}, false},
       {"SetIOInit", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.initCode = code; }, {},
-       {text(kTextStageInitial), text(kTextStageStoreInitial), text(kTextStageRestart)}, {}, true},
+       text(kTextStageInitial), {text(kTextStageStoreInitial), text(kTextStageRestart)}, {}, true},
       {"RegistParam", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.registParamCode = code; },
-       {text(kTextStageInitial)}, {text(kTextStageStoreInitial), text(kTextStageRestart)}, {kMsgInitialNotStored}, true},
+       {text(kTextStageInitial)}, text(kTextStageStoreInitial), {text(kTextStageRestart)}, {kMsgInitialNotStored},
+       true},
   };
+  shell::DriveWork work;
+  port.work = &work;
   transfer.vRefreshIoWindow(true);
   port.drain();
   ASSERT_TRUE(transfer.readComplete());
@@ -313,13 +326,23 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       shell::WorkReport expected;
       expected.work = text(c.page == kPagePhysical ? kTextWorkIoAssign : kTextWorkIoInitial);
       expected.written = c.written;
+      if (!c.failed.empty()) (lost ? expected.unknown : expected.refused).push_back(c.failed);
       expected.notWritten = c.notWritten;
       for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
-      if (c.saysPrompt) expected.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {"No way"}));
+      if (c.saysPrompt && !lost) expected.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {"No way"}));
       const std::string report =
           shell::workReportText(lost ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, expected);
-      ASSERT_FALSE(port.told.empty());
-      EXPECT_EQ(port.told.back(), "stopped: " + report);
+      if (lost) {
+        EXPECT_TRUE(std::none_of(port.told.begin(), port.told.end(),
+                                 [](const std::string& t) { return t.rfind("stopped: ", 0) == 0; }))
+            << "the main window tells it";
+        EXPECT_EQ(work.takeReports(), std::vector<std::string>{report});
+        EXPECT_TRUE(port.posted.empty()) << "nothing is read after the lost link";
+      } else {
+        ASSERT_FALSE(port.told.empty());
+        EXPECT_EQ(port.told.back(), "stopped: " + report);
+        EXPECT_TRUE(work.takeReports().empty());
+      }
       if (std::string(c.name) == "bit 2") {
         EXPECT_EQ(port.drive.bitWrites, 3) << "no bit after the refused one";
       }
@@ -361,8 +384,13 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   shell::WorkReport expected;
   expected.work = text(kTextWorkIoAssign);
-  expected.written = {services::csGetLangTextFilled(shell::kTextUpTo, {text(kTextStageAssignIn), bit0})};
-  expected.notWritten = {services::csGetLangTextFilled(shell::kTextAfter, {text(kTextStageAssignIn), bit0}),
+  auto inputBits = [&](const std::string& bits) {
+    return services::csGetLangTextFilled(shell::kTextGroupItems, {text(kTextStageAssignIn), bits});
+  };
+  expected.written = {inputBits(bit0)};
+  expected.notWritten = {inputBits(services::csGetLangTextFilled(
+                             shell::kTextRange, {services::csGetLangTextFilled(kTextBitNo, {"1"}),
+                                                 services::csGetLangTextFilled(kTextBitNo, {"3"})})),
                          text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)};
   expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
   EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::Interrupted, expected)}));

@@ -102,22 +102,39 @@ class IoE2E : public SimulatorTest {
   bool settle() { return waitFor([&] { return io && !io->boBusy(); }, 30000); }
   bool applyEnabled() { return io->button("cmdApply")->isEnabled(); }
   // Whether `message` is the report of a write that stopped at a refusal:
-  // it begins so, names `written` as written and `notWritten` as not.
+  // it begins so and names `written` as acknowledged, `refused` as refused
+  // and `notWritten` as not sent, each on its own line.
   static void saysStopped(const std::string& message, std::int32_t work, const std::vector<std::string>& written,
-                          const std::vector<std::string>& notWritten) {
+                          const std::vector<std::string>& refused, const std::vector<std::string>& notWritten) {
     const std::string start =
         services::csGetMsgTextFilled(shell::kMsgWorkRefused, {services::csGetLangText(work)});
     EXPECT_EQ(message.rfind(start, 0), 0u) << message;
-    const std::string notWrittenLine = services::csGetMsgText(shell::kMsgWorkNotWritten);
-    const std::size_t notWrittenAt = message.find(notWrittenLine.substr(0, notWrittenLine.find("%1")));
-    ASSERT_NE(notWrittenAt, std::string::npos) << message;
-    for (const std::string& part : written) {
-      const std::size_t at = message.find(part);
-      EXPECT_TRUE(at != std::string::npos && at < notWrittenAt) << part << " written in: " << message;
+    // The line of the report that message `id` begins.
+    auto lineOf = [&](std::int32_t id) {
+      const std::string msg = services::csGetMsgText(id);
+      const std::string prefix = "\n" + msg.substr(0, msg.find("%1"));
+      const std::size_t at = message.find(prefix);
+      if (at == std::string::npos) return std::string();
+      return message.substr(at + 1, message.find('\n', at + 1) - at - 1);
+    };
+    const struct {
+      std::int32_t id;
+      const std::vector<std::string>& parts;
+    } lines[] = {{shell::kMsgWorkWritten, written}, {shell::kMsgNotAccepted, refused}, {shell::kMsgWorkNotWritten, notWritten}};
+    for (const auto& l : lines) {
+      const std::string line = lineOf(l.id);
+      if (l.id != shell::kMsgWorkWritten && l.parts.empty()) {
+        EXPECT_EQ(line, "") << message;
+      }
+      for (const std::string& part : l.parts) EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << message;
     }
-    for (const std::string& part : notWritten) {
-      EXPECT_NE(message.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << message;
-    }
+  }
+  static std::string inputBits(const std::string& from, const std::string& to = {}) {
+    const std::string bits =
+        to.empty() ? services::csGetLangTextFilled(tables::kTextBitNo, {from})
+                   : services::csGetLangTextFilled(shell::kTextRange, {services::csGetLangTextFilled(tables::kTextBitNo, {from}),
+                                                                      services::csGetLangTextFilled(tables::kTextBitNo, {to})});
+    return services::csGetLangTextFilled(shell::kTextGroupItems, {text(tables::kTextStageAssignIn), bits});
   }
   static std::string text(std::int32_t id) { return services::csGetLangText(id); }
   void apply() {
@@ -302,11 +319,8 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
     if (c.failReadBack) {
       EXPECT_EQ(writeBar, 12.0) << "the bar stopped at the failed bit";
       ASSERT_GE(answers->asked.size(), 2u);
-      const std::string bit10 = services::csGetLangTextFilled(tables::kTextBitNo, {"10"});
-      saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
-                  {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextStageAssignIn), bit10})},
-                  {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextStageAssignIn), bit10}),
-                   text(tables::kTextStageStoreAssign), text(tables::kTextStageRestart)});
+      saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits("0", "10")}, {inputBits("11")},
+                  {text(tables::kTextStageStoreAssign), text(tables::kTextStageRestart)});
       EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextBitNotReadBack,
                                                                              {model::ioBitName(true, 11)})),
                 std::string::npos)
@@ -340,10 +354,8 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   EXPECT_EQ(sentSince(since, kSetIoAssign).size(), 6u) << "bits 0-5; the refusal ends the write";
   EXPECT_TRUE(sentSince(since, kRegistIoAssign).empty());
   ASSERT_EQ(answers->asked.size(), 1u);
-  const std::string bit4 = services::csGetLangTextFilled(tables::kTextBitNo, {"4"});
-  saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign,
-              {services::csGetLangTextFilled(shell::kTextUpTo, {text(tables::kTextStageAssignIn), bit4})},
-              {services::csGetLangTextFilled(shell::kTextAfter, {text(tables::kTextStageAssignIn), bit4})});
+  saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits("0", "4")}, {inputBits("5")},
+              {inputBits("6", "11"), text(tables::kTextStageStoreAssign)});
   EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgAssignNotStored)), std::string::npos);
   EXPECT_TRUE(ioState().active.at({1, 1, 0, 2}).assigned) << "the earlier bits were not stored";
   // The refresh shows what the drive reports: its open edit.
@@ -381,23 +393,24 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
     std::int32_t page;
     void (*refuse)(drivesim::IoState&);
     std::vector<std::int32_t> written;     // stages (text ids)
+    std::int32_t refused;                  // the stage refused, 0 none
     std::vector<std::int32_t> notWritten;
     std::int32_t note;                      // what the drive holds (message), 0 none
     std::vector<std::uint16_t> sent;
     std::vector<std::uint16_t> notSent;
   };
   const Case cases[] = {
-      {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; }, {},
+      {"StartIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignStart = true; }, {}, 0,
        {tables::kTextStageAssignIn, tables::kTextStageStoreAssign, tables::kTextStageLogicIn, tables::kTextStageRestart}, 0,
        {kStartIoAssign}, {kSetIoAssign, kRegistIoAssign, kSetIoLogic, kResetHold}},
       {"RegistIOAssign refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failAssignRegist = true; },
-       {tables::kTextStageAssignIn}, {tables::kTextStageStoreAssign, tables::kTextStageLogicIn, tables::kTextStageRestart},
+       {tables::kTextStageAssignIn}, tables::kTextStageStoreAssign, {tables::kTextStageLogicIn, tables::kTextStageRestart},
        tables::kMsgAssignNotStored, {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
       {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
-       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign}, {tables::kTextStageLogicIn, tables::kTextStageRestart},
+       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign}, tables::kTextStageLogicIn, {tables::kTextStageRestart},
        shell::kMsgNotRestarted, {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
       {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; }, {},
-       {tables::kTextStageInitial, tables::kTextStageStoreInitial, tables::kTextStageRestart}, 0, {kSetIoInit},
+       tables::kTextStageInitial, {tables::kTextStageStoreInitial, tables::kTextStageRestart}, 0, {kSetIoInit},
        {kRegistParam, kResetHold}},
   };
   auto texts = [](const std::vector<std::int32_t>& ids) {
@@ -415,7 +428,7 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
     ASSERT_EQ(answers->asked.size(), 1u);
     const std::string& said = answers->asked[0].message;
     saysStopped(said, c.page == tables::kPagePhysical ? tables::kTextWorkIoAssign : tables::kTextWorkIoInitial,
-                texts(c.written), texts(c.notWritten));
+                texts(c.written), c.refused ? texts({c.refused}) : std::vector<std::string>{}, texts(c.notWritten));
     if (c.note != 0) {
       EXPECT_NE(said.find(services::csGetMsgText(c.note)), std::string::npos) << said;
     }
@@ -436,7 +449,7 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
   ASSERT_NO_FATAL_FAILURE(apply());
   ASSERT_EQ(answers->asked.size(), 1u);
   saysStopped(answers->asked[0].message, tables::kTextWorkIoInitial, {text(tables::kTextStageInitial)},
-              {text(tables::kTextStageStoreInitial), text(tables::kTextStageRestart)});
+              {text(tables::kTextStageStoreInitial)}, {text(tables::kTextStageRestart)});
   EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgInitialNotStored)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kResetHold).empty());
 }
@@ -474,7 +487,8 @@ TEST_F(IoE2E, TheLogicalPageWritesTheInitialValuesAndRestarts) {
   ASSERT_EQ(answers->asked.size(), 2u);
   EXPECT_EQ(answers->asked[0].message, services::csGetMsgText(kMsgRestart));
   saysStopped(answers->asked[1].message, tables::kTextWorkIoInitial,
-              {text(tables::kTextStageInitial), text(tables::kTextStageStoreInitial)}, {text(tables::kTextStageRestart)});
+              {text(tables::kTextStageInitial), text(tables::kTextStageStoreInitial)}, {text(tables::kTextStageRestart)},
+              {});
   EXPECT_NE(answers->asked[1].message.find(services::csGetMsgText(shell::kMsgNotRestarted)), std::string::npos);
   EXPECT_TRUE(sentSince(since, kSetT0).empty());
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -317,6 +318,60 @@ TEST_F(TablesEditE2E, RefusedEntryWriteKeepsTheEditorOpenUntilTheDriveTakesIt) {
   EXPECT_NE(driveEntry(1).reg & 0x20, 0) << "the M function bit";
   EXPECT_EQ(driveEntry(1).reg & ~0x20, before.reg & ~0x20);
   EXPECT_NE(context.driveModel().tables.udDecodedTable[1].boMFunc, 0);
+}
+
+// After Enter in the position box of a positioning entry online, the first
+// click on Close or OK counts. A user's click is a press and, soon after, its
+// release, which waits until the program next looks at its events; the
+// press takes the focus from the box. Enter reads nothing from the drive.
+TEST_F(TablesEditE2E, TheFirstClickAfterEnterInAValueBoxCounts) {
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  sim([](drivesim::SimDrive& d) { d.state().tables.entries[5] = drivesim::TableEntry{0x0004, 0, 2000}; });
+  table->model().vReadDriveTables();
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading(); }, 20000));
+  struct Row {
+    const char* name;
+    const char* button;
+    bool written;
+  };
+  const Row rows[] = {{"Close", "cmdClose", false}, {"OK", "cmdOK", true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    table->grid()->setRow(6);
+    const int since = mark();
+    std::size_t readsOnEnter = 0;
+    bool closedByTheFirstClick = false;
+    tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+      QLineEdit* data = e.box("txtData", 0);
+      QTest::mouseClick(data, Qt::LeftButton);
+      QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(data, QStringLiteral("3000"));
+      const int beforeEnter = mark();
+      QTest::keyClick(data, Qt::Key_Return);
+      readsOnEnter = sentSince(beforeEnter, kGetParam).size();
+      ASSERT_EQ(e.entry().wData, 3000);
+      auto* button = e.controls().get<QPushButton>(r.button);
+      bool released = false;
+      QTimer::singleShot(0, button, [&released, button] {
+        QTest::mouseRelease(button, Qt::LeftButton);
+        released = true;
+      });
+      QTest::mousePress(button, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+      closedByTheFirstClick = !e.isVisible();
+    });
+    table->button("cmdEdit")->click();
+    EXPECT_EQ(readsOnEnter, 0u);
+    EXPECT_TRUE(closedByTheFirstClick);
+    if (r.written) {
+      ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && !set->boRedraw; }, 20000));
+      EXPECT_EQ(sentSince(since, kSetTable).size(), 1u);
+      EXPECT_EQ(driveEntry(5).param1, 3000);
+    } else {
+      EXPECT_TRUE(sentSince(since, kSetTable).empty());
+    }
+  }
+  EXPECT_TRUE(messages->messages.empty());
 }
 
 // A write that did not take says why: the drive's refusal (message 11) or,

@@ -95,6 +95,40 @@ DecodedTableEntry positioning() {
   return e;
 }
 
+// A dwell entry of `time`.
+DecodedTableEntry dwellEntry(std::int16_t time) {
+  DecodedTableEntry e;
+  e.wType = model::kTypeDwell;
+  e.wData16 = time;
+  return e;
+}
+
+// A calculation of target parameter 12: type 4 (a value and monitor 300) with
+// the comparison value `value`, or type 0 (a value alone) with `value`.
+DecodedTableEntry calculation(std::int32_t setType, std::int32_t value) {
+  DecodedTableEntry e;
+  e.wType = model::kTypeSetParam;
+  e.wSetType = setType;
+  e.wParamNo = 12;
+  if (setType == 4) {
+    e.wCmpValue = value;
+    e.wCmpRefNo = 300;
+    e.boCmpRefMon = 1;
+  } else {
+    e.wData = value;
+  }
+  return e;
+}
+
+// The command that outputs data `data`.
+DecodedTableEntry outputCommand(std::int32_t data) {
+  DecodedTableEntry e;
+  e.wType = model::kTypeCommand;
+  e.wCode31 = 1;
+  e.wData = data;
+  return e;
+}
+
 TEST_F(TableEditOffline, LoadShowsTheEntry) {
   set.wListTableMax = 63;
   edit(7, positioning());
@@ -233,10 +267,7 @@ TEST_F(TableEditOffline, ValueBoxesTakeTheLeadingNumberOnEnterAndRefuseWhatTheFi
 
 TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   set.wListTableMax = 63;
-  DecodedTableEntry dwell;
-  dwell.wType = model::kTypeDwell;
-  dwell.wData16 = 100;
-  edit(4, dwell);
+  edit(4, dwellEntry(100));
   type(2, QStringLiteral("70000"));
   EXPECT_EQ(dialog->entry().wData16, 100) << "the field keeps its value";
   EXPECT_EQ(box("txtData", 2)->text(), QStringLiteral("70000"));
@@ -267,14 +298,7 @@ TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
   EXPECT_EQ(set.wParam1, 0);
 
   // Type 24, set type 4: the comparison value has 24 bits.
-  DecodedTableEntry calc;
-  calc.wType = model::kTypeSetParam;
-  calc.wSetType = 4;
-  calc.wParamNo = 12;
-  calc.wCmpValue = 500;
-  calc.wCmpRefNo = 300;
-  calc.boCmpRefMon = 1;
-  edit(6, calc);
+  edit(6, calculation(4, 500));
   ASSERT_TRUE(box("txtData", 1)->isVisible());
   type(1, QStringLiteral("9000000"));
   EXPECT_EQ(dialog->entry().wCmpValue, 500);
@@ -328,17 +352,9 @@ TEST_F(TableEditOffline, OkTellsAFieldOutOfRangeByItsNameAndRange) {
   set.wListTableMax = 63;
   DecodedTableEntry distance = positioning();
   distance.wType = model::kTypeIncremental;
-  DecodedTableEntry dwell;
-  dwell.wType = model::kTypeDwell;
-  DecodedTableEntry calc;
-  calc.wType = model::kTypeSetParam;
-  calc.wSetType = 4;
-  calc.wParamNo = 12;
-  calc.wCmpRefNo = 300;
-  calc.boCmpRefMon = 1;
-  DecodedTableEntry output;
-  output.wType = model::kTypeCommand;
-  output.wCode31 = 1;
+  const DecodedTableEntry dwell = dwellEntry(0);
+  const DecodedTableEntry calc = calculation(4, 0);
+  const DecodedTableEntry output = outputCommand(0);
   struct Case {
     const char* name;
     DecodedTableEntry entry;
@@ -387,6 +403,78 @@ TEST_F(TableEditOffline, OkTellsAFieldOutOfRangeByItsNameAndRange) {
     EXPECT_TRUE(box.messageText().fits()) << text;
     tev::testing::saveScreenshot(box, language == services::kLanguageEnglish ? "tables_edit_out_of_range.png"
                                                                               : "tables_edit_out_of_range_ja.png");
+  }
+}
+
+// A value box the user empties stays empty when the focus leaves it (by Tab
+// or by a click elsewhere), on Enter, and when another field shows the
+// fields again; OK then names it as a missing field (message 12) and keeps
+// the focus on it, and takes the number typed afterwards. In every value
+// box, with the keyboard and the mouse.
+TEST_F(TableEditOffline, AnEmptiedValueBoxStaysEmptyAndOkNamesIt) {
+  set.wListTableMax = 63;
+  struct Choice {
+    const char* list;
+    int index;
+    std::int32_t value;
+  };
+  struct Case {
+    const char* name;
+    DecodedTableEntry entry;
+    int box;
+    std::vector<Choice> refreshes;  // choices that show the fields again
+    std::function<std::int32_t(const DecodedTableEntry&)> field;
+  };
+  const Case cases[] = {
+      {"PositionOfAnAbsoluteEntry", positioning(), 0, {{"cmbCode", -1, model::kTypeIncremental}},
+       [](const DecodedTableEntry& e) { return e.wData; }},
+      {"ValueOfACalculation", calculation(0, 700), 0, {{"cmbParamNo", -1, 13}, {"cmbOpeCode", -1, 1}},
+       [](const DecodedTableEntry& e) { return e.wData; }},
+      {"OutputDataOfACommand", outputCommand(900), 0, {}, [](const DecodedTableEntry& e) { return e.wData; }},
+      {"ComparisonValueOfACalculation", calculation(4, 500), 1, {{"cmbOpeCode", -1, 1}, {"cmbNo", 1, 301}},
+       [](const DecodedTableEntry& e) { return e.wCmpValue; }},
+      {"DwellTime", dwellEntry(100), 2, {{"cmbM", -1, 1}}, [](const DecodedTableEntry& e) { return e.wData16; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages->asked.clear();
+    edit(3, c.entry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QLineEdit* data = box("txtData", c.box);
+    ASSERT_TRUE(data->isVisible());
+    const std::int32_t before = c.field(dialog->entry());
+    // Emptied with the keyboard, left by Tab.
+    QTest::mouseClick(data, Qt::LeftButton);
+    ASSERT_EQ(dialog->focusWidget(), data);
+    QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(data, Qt::Key_Delete);
+    QTest::keyClick(data, Qt::Key_Tab);
+    EXPECT_NE(dialog->focusWidget(), data) << "Tab left the box";
+    EXPECT_EQ(data->text(), QString()) << "left by Tab";
+    EXPECT_EQ(c.field(dialog->entry()), before) << "no 0 stored";
+    QTest::mouseClick(data, Qt::LeftButton);
+    QTest::keyClick(data, Qt::Key_Return);
+    EXPECT_EQ(data->text(), QString()) << "after Enter";
+    for (const Choice& r : c.refreshes) {
+      QTest::mouseClick(data, Qt::LeftButton);
+      choose(r.list, r.index, r.value);
+      EXPECT_EQ(data->text(), QString()) << "after a choice in " << r.list;
+    }
+    // OK names the empty box and leaves it to the user.
+    QTest::mouseClick(data, Qt::LeftButton);
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages->asked.size(), 1u);
+    EXPECT_TRUE(messages->saw(kMsgEntryIncomplete));
+    EXPECT_EQ(dialog->focusWidget(), data) << "the empty box has the focus";
+    EXPECT_EQ(data->text(), QString());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(set.boRedraw) << "nothing handed back";
+    // A number typed in: OK takes it.
+    QTest::keyClicks(data, QStringLiteral("42"));
+    QTest::mouseClick(dialog->controls().get<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(messages->asked.size(), 1u);
+    ASSERT_TRUE(set.boRedraw);
+    EXPECT_EQ(c.field(dialog->entry()), 42);
   }
 }
 

@@ -198,11 +198,20 @@ TEST_F(TableParamE2E, AWriteTheLostLinkCutsSaysSo) {
   ASSERT_NO_FATAL_FAILURE(connect());
   setDrive(kWidth3, 40);
   auto d = dialog(kWidth3);
-  sim([](drivesim::SimDrive& drive) { drive.mute(); });
+  // The drive falls silent at the write itself: nothing more goes out.
+  sim([](drivesim::SimDrive& drive) { return drive.faults().muteAtCode = 0x2000; });
   EXPECT_TRUE(ok(*d, QStringLiteral("60")));
-  ASSERT_FALSE(messages->messages.empty());
-  EXPECT_EQ(messages->messages[0], services::csGetMsgText(shell::kMsgWriteLinkLost));
   EXPECT_FALSE(context.driveWork.running()) << "the write's drive work has ended";
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }));
+  EXPECT_EQ(messages->messages.size(), 1u) << "one report";
+  const std::string lost = services::csGetMsgTextFilled(
+      shell::kMsgWorkLinkLost, {services::csGetLangTextFilled(tables::kTextWorkParamWrite, {std::to_string(kWidth3)})});
+  EXPECT_EQ(messages->messages[0].rfind(lost, 0), 0u) << messages->messages[0];
+  EXPECT_NE(messages->messages[0].find(services::csGetMsgTextFilled(shell::kMsgNotKnown, {"#" + std::to_string(kWidth3)})),
+            std::string::npos)
+      << "the write in flight";
+  EXPECT_NE(messages->messages[0].find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)), std::string::npos)
+      << "the protected parameters it opened may still be open";
 }
 
 TEST_F(TableParamE2E, ValuesTheBoxCannotTakeFallBackToTheDriveValue) {
