@@ -10,6 +10,7 @@
 #include "platform/codepage/utf.h"
 #include "tool/services/text/load_text.h"
 #include "tool/services/text/text_lines.h"
+#include "tool/services/text/write_failure.h"
 #include "tool/services/util/str_number.h"
 
 namespace tev::tuning {
@@ -72,11 +73,15 @@ class CsvReader {
         ++headerLines;
         continue;
       }
+      const std::vector<std::string> fields = services::splitFields(line);
+      // A line whose first field is not a number is no point (a note, another
+      // header line): skipped. A first field that is a number too large for
+      // its field is a point that does not fit.
+      if (services::readFieldNumber(fields.front(), true).verdict == services::NumberVerdict::NotANumber) continue;
       if (points.size() >= static_cast<std::size_t>(kFraRecords))
         return services::LoadRefusal{kMsgTooManyPoints, std::to_string(kFraRecords)};
       FraRecord record;
-      if (std::optional<services::LoadRefusal> why = fillRecord(record, lineNo, services::splitFields(line)))
-        return why;
+      if (std::optional<services::LoadRefusal> why = fillRecord(record, lineNo, fields)) return why;
       points.push_back(record);
     }
     if (headerLines < 2) return services::lineRefusal(kMsgNotFraFile, lineNo + 1);
@@ -153,7 +158,7 @@ std::string fraCsvText(const FraData& data) {
 std::int32_t SaveFile(const FraData& data, const std::filesystem::path& path, std::string* error) {
   const atomicfile::WriteResult written = atomicfile::writeFile(path, fraCsvText(data));
   if (!written) {
-    if (error) *error = written.error;
+    if (error) *error = services::writeFailureText(written, path);
     return -1;
   }
   return 0;

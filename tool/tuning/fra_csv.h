@@ -33,7 +33,9 @@ std::string fraCsvText(const FraData& data);
 // One point's line without its line end.
 std::string fraCsvLine(const FraRecord& record);
 
-// SaveFile: 0 written, -1 failed (`error` then says why; the old file stays).
+// SaveFile: 0 written, -1 failed (`error` then names the file and the
+// system's reason in the UI language, services::writeFailureText; the old
+// file stays).
 std::int32_t SaveFile(const FraData& data, const std::filesystem::path& path, std::string* error = nullptr);
 
 // boLoadFraCsv: true when the file was read; its points then replace the
@@ -41,11 +43,13 @@ std::int32_t SaveFile(const FraData& data, const std::filesystem::path& path, st
 // was, and `why` (when given) says why in the UI language: the file does not
 // open, is empty or is not text; its first lines are not the two header
 // lines (compared field by field, without blanks around the fields, empty
-// fields at the end and letter case); a later line that is not empty holds
-// fewer than sixteen fields, or one of its first sixteen fields is not a
-// number or does not fit (32 bits for fields 1 to 5, a finite number for the
-// others); the file holds no point, or more than the buffer holds. Fields
-// after the sixteenth are not read.
+// fields at the end and letter case); a point line (a later line whose first
+// field is a number) holds fewer than sixteen fields, or one of its first
+// sixteen fields is not a number or does not fit (32 bits for fields 1 to 5,
+// a finite number for the others); the file holds no point, or more than the
+// buffer holds. A later line whose first field is not a number (a note,
+// another header line) is skipped, as are empty lines. Fields after the
+// sixteenth are not read.
 bool boLoadFraCsv(FraData& data, const std::filesystem::path& path, std::string* why = nullptr);
 
 // A field read as the reader reads it: a decimal number (optional blanks and

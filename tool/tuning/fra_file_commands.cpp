@@ -24,8 +24,13 @@ void fraSaveCommand(FraForm form, const FraData& data, FraFileUi& ui, const std:
   const std::string path = csvSaveName(chosen);
   const bool full = form == FraForm::Full;
   if (ui.fileExists(path) && !overwriteAgreed(ui, full ? fileNameOf(path) : std::string())) return;
-  const bool written = SaveFile(data, path) == 0;
-  ui.showMessage(services::csGetMsgText(written ? kMsgWritten : kMsgWriteFailed), kButtonsOkOnly);
+  std::string why;
+  if (SaveFile(data, path, &why) == 0) {
+    ui.showMessage(services::csGetMsgText(kMsgWritten), kButtonsOkOnly);
+  } else {
+    // The file and the system's reason under the message.
+    ui.showMessage(services::csGetMsgText(kMsgWriteFailed) + "\n" + why, kButtonsOkOnly);
+  }
   if (!full) return;
   // The window's picture beside the file, whether or not the file was written.
   const std::string bitmap = csvBitmapPath(path);

@@ -2,9 +2,10 @@
 // The CSV commands of the frequency-response windows without widgets:
 //   - save (cmdFile): the save dialog in the family's parameter folder, the
 //     name completed with ".csv", the overwrite question (message 8; the full
-//     window adds the file name on a second line), the write with message 9
-//     or 7; then, in the full window only, the window's bitmap beside the
-//     CSV file with its own overwrite question;
+//     window adds the file name on a second line), the write with message 9,
+//     or 7 with the file and the system's reason under it; then, in the full
+//     window only, the window's bitmap beside the CSV file with its own
+//     overwrite question;
 //   - open (cmdLoad, the full window's offline layout): the open dialog, the
 //     read; a file that does not read shows message 6 with the reason under
 //     it and leaves the buffer, and so the window, as it was.

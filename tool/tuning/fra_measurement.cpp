@@ -4,6 +4,7 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/util/number_text.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/link_globals.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/deflection_text.h"
 #include "tool/tuning/fra_calc.h"
@@ -180,6 +181,38 @@ void FraMeasurement::interruptSweep() {
   }
 }
 
+void FraMeasurement::streamStalled() {
+  stalled_ = true;
+  actionEnabled_ = false;
+  changed();
+  link_->pumpEvents();
+  // The link's failure may have closed the window meanwhile: its close
+  // reports what is left.
+  if (boClosing_) return;
+  const std::int32_t rc = link_->fftLogStop();
+  if (rc == 0) {
+    vEndFraAction(0);
+  } else if (link_->portOpen() && !link_->linkLost() && !shell::isLinkFailureCode(rc)) {
+    // The drive did not take the stop: #8 goes back all the same.
+    streamLeft_ = true;
+    vEndFraAction(0);
+  }
+  // A lost link leaves the sweep to the close that follows it.
+  actionEnabled_ = true;
+  changed();
+  if (!jobActive_ && !boAction_) {
+    tellStall(streamLeft_ ? std::vector<std::string>{services::csGetMsgText(kMsgStreamMayRun)}
+                          : std::vector<std::string>{});
+  }
+}
+
+void FraMeasurement::tellStall(const std::vector<std::string>& notes) {
+  stalled_ = false;
+  std::string text = services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
+  for (const std::string& note : notes) text += "\n" + note;
+  view_.showMessage(text, kButtonsOk, caption);
+}
+
 void FraMeasurement::stop() {
   actionEnabled_ = false;
   changed();
@@ -247,7 +280,7 @@ void FraMeasurement::finishJob() {
   if (posFreqAway_) {
     report.notes.push_back(services::csGetMsgTextFilled(
         kMsgMayStillHold, {posFreq, std::to_string(posFreqLast_), std::to_string(wSavedPosFreq)}));
-  } else if (cut_) {
+  } else if (cut_ || stalled_) {
     report.notes.push_back(services::csGetMsgTextFilled(kMsgSetBack, {posFreq, std::to_string(wSavedPosFreq)}));
   }
   if (streamLeft_) report.notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
@@ -256,6 +289,8 @@ void FraMeasurement::finishJob() {
     hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
   } else if (cut_ && hold_.interrupted()) {
     hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report));
+  } else if (stalled_) {
+    tellStall(report.notes);
   } else if (left) {
     // A step back or a stop the drive did not take, in the window's own words.
     std::string text;
@@ -347,11 +382,14 @@ void FraMeasurement::RecvData(std::int32_t, std::int32_t, const ui::DriveAnswer&
 
 void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
                                const ui::DriveAnswer& answer) {
-  if (boClosing_ || answer.wComNo != kFraCommand || (!boAction_ && !starting_)) return;
+  if (boClosing_ || (!boAction_ && !starting_)) return;
+  // The stream's end without its last record (a stream with none yet has
+  // no command number to show).
   if (hFinal == kAbortedStream) {
-    stop();
+    streamStalled();
     return;
   }
+  if (answer.wComNo != kFraCommand) return;
   if (hFinal == kFinalRecord) {
     vCalcFraPoints(data_, false);
     drawBoth(false);

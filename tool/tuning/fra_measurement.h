@@ -21,10 +21,13 @@
 // changes wait for it. Asked to end, it stops the sweep (or the forward
 // steps) as STOP does, steps #8 back and reports that it was ended early and
 // where #8 stands. A stop the drive does not take still steps #8 back and says
-// that the drive's stream may still run. Cut off by a lost link (the
-// stream's stall fails the link), it reports what the drive may still hold:
-// #8 at its test value with the value before the measurement, and its
-// stream. A step back the drive does not take is told in the window.
+// that the drive's stream may still run. A stream the link ends as stalled
+// (its drive still answers) is stopped and #8 stepped back as when asked to
+// end, and the window says that the stream stalled, with where #8 stands.
+// Cut off by a lost link (a stalled stream whose drive does not answer
+// either fails the link), it reports what the drive may still hold: #8 at
+// its test value with the value before the measurement, and its stream. A
+// step back the drive does not take is told in the window.
 //
 // The model is the receiver of the sweep's stream (the window hands it the
 // router's calls). Records that arrive while the sweep's request is still
@@ -57,6 +60,8 @@ inline constexpr std::int32_t kButtonsOkCancel = 1;
 inline constexpr std::int32_t kAnswerOk = 1;
 // Message of a START with the servo off.
 inline constexpr std::int32_t kMsgServoOff = 31;
+// "%1 stopped before its end: the drive stopped sending its records ..."
+inline constexpr std::int32_t kMsgStreamStalled = 171;
 // cmdAction's captions.
 inline constexpr std::int32_t kTextStart = 5506;
 inline constexpr std::int32_t kTextStop = 5507;
@@ -186,6 +191,10 @@ class FraMeasurement : public ui::DriveReceiver {
   void requestSweep(bool moved);
   // The main window asks the #8 move and its sweep to end.
   void interruptSweep();
+  // The link ended the sweep's stream as stalled: stopped as when asked to end.
+  void streamStalled();
+  // Tells the stall in the window, with `notes` on what the drive holds.
+  void tellStall(const std::vector<std::string>& notes);
   // The step back has ended.
   void backDone();
   // The #8 move and its sweep have ended: what is left is told and the drive
@@ -219,6 +228,7 @@ class FraMeasurement : public ui::DriveReceiver {
   shell::DriveWork::Hold hold_;
   bool jobActive_ = false;
   bool cut_ = false;             // the main window's request stopped the sweep or the forward steps
+  bool stalled_ = false;         // the drive's stream stalled; not yet told
   bool streamLeft_ = false;      // the stop of the stream was not taken
   bool posFreqAway_ = false;     // #8 is not known to be back at wSavedPosFreq
   std::int32_t posFreqLast_ = 0;  // the value of #8 last known

@@ -12,19 +12,22 @@ std::string paramName(std::int32_t no) { return "#" + std::to_string(no); }
 
 void ParamWriteRun::begin(std::string work, std::vector<std::string> steps, shell::DriveWork::Hold hold) {
   work_ = std::move(work);
-  steps_ = std::move(steps);
-  states_.assign(steps_.size(), Step::Due);
+  record_.clear();
+  // A few steps whose names skip numbers: each is named.
+  record_.group({}, shell::WriteRecord::Runs::Each);
+  for (std::string& step : steps) record_.plan(std::move(step));
   next_ = 0;
-  inFlight_ = false;
   began_ = true;
   end_ = End::Running;
   hold_ = std::move(hold);
 }
 
 bool ParamWriteRun::wrote(std::size_t count) const {
-  if (count > states_.size()) return false;
-  return std::all_of(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(count),
-                     [](Step s) { return s == Step::Written; });
+  if (count > record_.size()) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (record_.state(i) != shell::WriteRecord::State::Acknowledged) return false;
+  }
+  return true;
 }
 
 bool ParamWriteRun::next() {
@@ -33,19 +36,21 @@ bool ParamWriteRun::next() {
     stop(End::Interrupted);
     return false;
   }
-  inFlight_ = next_ < steps_.size();
-  return inFlight_;
+  if (next_ >= record_.size()) return false;
+  record_.sent(next_);
+  return true;
 }
 
 bool ParamWriteRun::result(std::int32_t rc, bool linkLost, OnRefusal onRefusal) {
   // Cut off while the step waited for the drive.
-  if (!running() || next_ >= steps_.size()) return false;
-  if (shell::writeOutcome(rc, linkLost) == shell::WriteOutcome::LinkLost) {
+  if (!running() || next_ >= record_.size()) return false;
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, linkLost);
+  // A lost link leaves the step sent without an answer: not known.
+  record_.answered(next_, outcome);
+  if (outcome == shell::WriteOutcome::LinkLost) {
     stop(End::LinkLost);
     return false;
   }
-  inFlight_ = false;
-  states_[next_] = rc == 0 ? Step::Written : Step::Refused;
   if (rc != 0 && onRefusal == OnRefusal::Stop) {
     stop(End::Refused);
     return false;
@@ -62,8 +67,8 @@ void ParamWriteRun::stop(End end) {
 std::string ParamWriteRun::finish() {
   if (!began_) return {};
   if (end_ == End::Running) {
-    const bool refused = std::find(states_.begin(), states_.end(), Step::Refused) != states_.end();
-    end_ = next_ < steps_.size() ? End::Interrupted : refused ? End::Refused : End::Done;
+    const bool refused = record_.any(shell::WriteRecord::State::Refused);
+    end_ = next_ < record_.size() ? End::Interrupted : refused ? End::Refused : End::Done;
   }
   began_ = false;
   const std::string text = message();
@@ -85,16 +90,7 @@ void ParamWriteRun::cutOff() {
 shell::WorkReport ParamWriteRun::report() const {
   shell::WorkReport r;
   r.work = work_;
-  // The step in its write when the link was lost may have reached the drive.
-  const bool unknown = end_ == End::LinkLost && inFlight_ && next_ < steps_.size();
-  std::string refused;
-  for (std::size_t i = 0; i < steps_.size(); ++i) {
-    if (unknown && i == next_) continue;
-    (states_[i] == Step::Written ? r.written : r.notWritten).push_back(steps_[i]);
-    if (states_[i] == Step::Refused) refused += (refused.empty() ? "" : ", ") + steps_[i];
-  }
-  if (!refused.empty()) r.notes.push_back(services::csGetMsgTextFilled(kMsgNotAccepted, {refused}));
-  if (unknown) r.notes.push_back(services::csGetMsgTextFilled(kMsgNotKnown, {steps_[next_]}));
+  record_.fill(r);
   return r;
 }
 

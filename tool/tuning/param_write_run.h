@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/shell/context/drive_work.h"
 
 namespace tev::tuning {
@@ -40,7 +41,7 @@ inline constexpr std::int32_t kTextWorkTableUpload = 7108;
 inline constexpr std::int32_t kTextWorkEeprom = 7109;
 inline constexpr std::int32_t kTextWorkLimiter = 7110;
 // The sentences of the reports.
-inline constexpr std::int32_t kMsgNotAccepted = 57;      // "The drive did not accept %1."
+using shell::kMsgNotAccepted;
 inline constexpr std::int32_t kMsgSetBack = 58;          // "%1 was set back to %2."
 inline constexpr std::int32_t kMsgMayStillHold = 59;     // "... may still hold %1 at %2; it was %3 before ..."
 inline constexpr std::int32_t kMsgStreamMayRun = 60;
@@ -48,7 +49,7 @@ inline constexpr std::int32_t kMsgMotionStopped = 61;
 inline constexpr std::int32_t kMsgMotionMayRun = 62;
 using shell::kMsgRightGivenBack;
 using shell::kMsgRightMayBeHeld;
-inline constexpr std::int32_t kMsgNotKnown = 65;  // "Whether the drive took %1 is not known."
+using shell::kMsgNotKnown;
 inline constexpr std::int32_t kMsgSomeRefused = 66;  // "%1 ended, but the drive did not accept every write."
 
 // "#8": how the reports name a drive parameter.
@@ -66,7 +67,7 @@ class ParamWriteRun {
   bool running() const { return end_ == End::Running && began_; }
   End end() const { return end_; }
   // Whether every step was tried (written or refused and gone past).
-  bool completed() const { return next_ >= steps_.size() && end_ != End::Interrupted && end_ != End::LinkLost; }
+  bool completed() const { return next_ >= record_.size() && end_ != End::Interrupted && end_ != End::LinkLost; }
   // Whether every step of the first `count` was written.
   bool wrote(std::size_t count) const;
 
@@ -93,14 +94,12 @@ class ParamWriteRun {
   std::string message() const;
 
  private:
-  enum class Step { Due, Written, Refused };
   void stop(End end);
 
   std::string work_;
-  std::vector<std::string> steps_;
-  std::vector<Step> states_;
-  std::size_t next_ = 0;    // the step due
-  bool inFlight_ = false;   // the step due is being written
+  // The steps in order and the drive's answer to each.
+  shell::WriteRecord record_;
+  std::size_t next_ = 0;  // the step due
   bool began_ = false;
   End end_ = End::Done;
   shell::DriveWork::Hold hold_;

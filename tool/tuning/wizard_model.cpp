@@ -128,7 +128,7 @@ void WizardModel::unload(bool forced) {
   motionMayRun_ = false;
   rightTaken_ = false;
   driveHold_.report(shell::workReportText(link_.linkLost() ? shell::WorkEnd::LinkLost : shell::WorkEnd::Interrupted,
-                                          {services::csGetLangText(kTextWorkWizard), {}, {}, notes}));
+                                          {.work = services::csGetLangText(kTextWorkWizard), .notes = notes}));
   driveHold_.end();
 }
 
@@ -213,7 +213,7 @@ void WizardModel::continueEnding() {
     if (!left.empty()) view_.showText(lines(left));
   } else {
     driveHold_.report(shell::workReportText(shell::WorkEnd::Interrupted,
-                                            {services::csGetLangText(kTextWorkWizard), {}, {}, notes}));
+                                            {.work = services::csGetLangText(kTextWorkWizard), .notes = notes}));
   }
   driveHold_.end();
   changed();

@@ -362,9 +362,11 @@ TEST_F(OperationPanelE2E, TheParameterStoreShowsOkOrKeepsNgReadable) {
   ASSERT_EQ(p.model().func(), 5);
   QPointer<windows::ViewStatusWindow> write;
   QString shown;
-  // The write-progress window's label, looked at while the write runs and after.
+  // The write-progress window's label, looked at while the write runs and
+  // after: the newest one (a closed one goes once the events have run).
   auto watch = [&] {
-    write = p.findChild<windows::ViewStatusWindow*>();
+    const QList<windows::ViewStatusWindow*> windows = p.findChildren<windows::ViewStatusWindow*>();
+    write = windows.isEmpty() ? nullptr : windows.last();
     if (write) shown = write->lblDownload()->text();
   };
   QTimer spy;

@@ -319,7 +319,8 @@ TEST_F(FilterE2E, ARefusedWriteStopsTheRegistrationAndKeepsTheMeasurement) {
   // The user reads that the drive refused, what was written and what not.
   const shell::WorkReport report = tools->registration().report();
   EXPECT_EQ(report.written, std::vector<std::string>{"#20"});
-  EXPECT_EQ(report.notWritten, (std::vector<std::string>{"#21", "#22", "#23", "#98", "#1",
+  EXPECT_EQ(report.refused, std::vector<std::string>{"#21"});
+  EXPECT_EQ(report.notWritten, (std::vector<std::string>{"#22", "#23", "#98", "#1",
                                                          services::csGetLangText(kTextStepStore)}));
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0], shell::workReportText(shell::WorkEnd::Refused, report));

@@ -454,7 +454,20 @@ TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatN
     EXPECT_FALSE(view.work.running()) << "the drive work is released";
     const shell::WorkReport report = tools.registration().report();
     EXPECT_EQ(report.written, row.written);
-    EXPECT_EQ(report.notWritten, row.notWritten);
+    // A refused write is named as refused; the write in flight when the link
+    // went as not known.
+    std::vector<std::string> notWritten = row.notWritten;
+    std::vector<std::string> refused;
+    std::vector<std::string> unknown;
+    if (row.cut == Cut::Refused) {
+      refused.push_back(notWritten.front());
+      notWritten.erase(notWritten.begin());
+    } else if (row.cut == Cut::LinkFailure || row.cut == Cut::ForcedClose) {
+      unknown.push_back("#" + std::to_string(row.at));
+    }
+    EXPECT_EQ(report.refused, refused);
+    EXPECT_EQ(report.unknown, unknown);
+    EXPECT_EQ(report.notWritten, notWritten);
     const std::vector<std::string> reports = view.work.takeReports();
     std::size_t sets = 0;
     for (const std::string& r : link.requests) sets += r.rfind("set", 0) == 0 ? 1 : 0;
@@ -462,9 +475,8 @@ TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatN
       case Cut::Refused:
         ASSERT_EQ(view.messages.size(), 1u) << "the refusal is told in the window";
         EXPECT_EQ(view.messages[0], shell::workReportText(shell::WorkEnd::Refused, report));
-        EXPECT_NE(std::find(report.notes.begin(), report.notes.end(),
-                            services::csGetMsgTextFilled(kMsgNotAccepted, {row.notWritten.front()})),
-                  report.notes.end())
+        EXPECT_NE(view.messages[0].find(services::csGetMsgTextFilled(kMsgNotAccepted, {row.notWritten.front()})),
+                  std::string::npos)
             << "the refused write is named";
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(link.requests.back(), "get 1") << "read back";
@@ -486,9 +498,9 @@ TEST_F(FilterToolsTest, ARegistrationThatStopsInTheMiddleSaysWhatItWroteAndWhatN
         break;
     }
     if (row.cut == Cut::LinkFailure || row.cut == Cut::ForcedClose) {
-      const std::string unknown = services::csGetMsgTextFilled(kMsgNotKnown, {"#" + std::to_string(row.at)});
-      EXPECT_NE(std::find(report.notes.begin(), report.notes.end(), unknown), report.notes.end())
-          << "the write in flight may have reached the drive";
+      const std::string unknownLine = services::csGetMsgTextFilled(kMsgNotKnown, {"#" + std::to_string(row.at)});
+      ASSERT_FALSE(reports.empty());
+      EXPECT_NE(reports[0].find(unknownLine), std::string::npos) << "the write in flight may have reached the drive";
     }
   }
 }
@@ -506,8 +518,8 @@ TEST_F(FilterToolsTest, TheRefusalNamesTheWritesInTheUsersWords) {
   measure(velocityLoopBode(loopWith({{600, 30, 0.02}}), 100));
   EXPECT_FALSE(tools.vRegistFilter());
   EXPECT_EQ(view.messages, std::vector<std::string>{"Registration of the filters stopped: the drive did not accept a "
-                                                    "write.\nWritten: #24.\nNot written: #25, #98, #2.\nThe drive "
-                                                    "did not accept #25."});
+                                                    "write.\nWritten: #24.\nThe drive did not accept #25.\n"
+                                                    "Not written: #98, #2."});
 }
 
 TEST_F(FilterToolsTest, AHiddenWizardIsNotSignalled) {

@@ -6,6 +6,7 @@
 // messages.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <random>
 #include <string>
@@ -210,8 +211,8 @@ TEST_F(FraCsvReader, RulesAsATable) {
        20},
       {"17 fields (trailing comma) read the first 16",
        header() + pointLine(0).substr(0, pointLine(0).size() - 2) + ",\r\n", "", 1},
-      {"a first field that is not a number", header() + "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n" + pointLine(0),
-       "Line 3: F (1) is not a number.", 20},
+      {"a line whose first field is not a number is skipped",
+       header() + "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15\r\n" + pointLine(0), "", 1},
       {"empty lines are skipped", header() + "\r\n" + pointLine(0) + "\r\n\r\n" + pointLine(1), "", 2},
       {"a field that does not convert", header() + "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x\r\n",
        "Line 3: Phase (16) is not a number.", 20},
@@ -247,6 +248,63 @@ TEST_F(FraCsvReader, RulesAsATable) {
       for (int i = 0; i < 20; ++i) ASSERT_EQ(fraCsvLine(data[i]), fraCsvLine(before[i])) << "point " << i;
     }
   }
+}
+
+// Each line after the header lines, between two points: a line whose first
+// field is not a number is no point and is skipped; a line whose first field
+// is a number is a point, which refuses the file when it has fewer than
+// sixteen fields or a field that does not convert or does not fit.
+TEST_F(FraCsvReader, LinesThatAreNotPointsAreSkippedAndPointsThatDoNotReadRefuseTheFile) {
+  struct Case {
+    const char* name;
+    std::string line;    // without its line end; it is line 4
+    std::string reason;  // "" when the file reads
+    int points = 2;      // read when it reads
+  };
+  const std::string third = std::string(kCsvHeader2);
+  const Case cases[] = {
+      {"a note", "Measured at 20 degrees, axis 2", ""},
+      {"a third header line", third, ""},
+      {"the first header line again", std::string(kCsvHeader1), ""},
+      {"a word before sixteen numbers", "x,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", ""},
+      {"an empty first field", ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", ""},
+      {"a blank first field", " ,1,2,3", ""},
+      {"a hexadecimal first field", "&H10,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", ""},
+      {"commas alone", ",,,,,,,,,,,,,,,", ""},
+      {"a number alone", "5", "Line 4: the line holds 1 of 16 fields."},
+      {"a number and a word", "5,note", "Line 4: the line holds 2 of 16 fields."},
+      {"fifteen numbers", pointLine(2, 15).substr(0, pointLine(2, 15).size() - 2),
+       "Line 4: the line holds 15 of 16 fields."},
+      {"a point with a blank and a sign before its first number", " -5,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", "", 3},
+      {"a field after the first that does not convert", "5,x,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+       "Line 4: ReRef (2) is not a number."},
+      {"a first field beyond 32 bits", "2147483648,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+       "Line 4: F (1) is out of range."},
+      {"a first field beyond a double", "1E+999,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+       "Line 4: F (1) is out of range."},
+      {"a real field beyond a double", "5,2,3,4,5,6,7,8,9,10,11,12,13,14,15,1E+999",
+       "Line 4: Phase (16) is out of range."},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir / "case.csv", header() + pointLine(0) + c.line + "\r\n" + pointLine(1));
+    FraData data;
+    fill(data, 20, 1);
+    std::string why;
+    EXPECT_EQ(boLoadFraCsv(data, dir / "case.csv", &why), c.reason.empty());
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(data.wFraCount, c.reason.empty() ? c.points : 20);
+    if (c.reason.empty()) {
+      EXPECT_EQ(data[c.points - 1].wRawF, 65536 * 2) << "the point after the line is the last";
+    }
+  }
+  // Notes alone after the header lines: no point.
+  writeBytes(dir / "notes.csv", header() + "note one\r\nnote,two\r\n");
+  FraData data;
+  std::string why;
+  EXPECT_FALSE(boLoadFraCsv(data, dir / "notes.csv", &why));
+  EXPECT_EQ(why, "The file holds no measured points.");
 }
 
 TEST(FraCsvFile, IntegerFieldsRoundHalvesToEven) {
@@ -298,21 +356,6 @@ TEST_F(FraCsvReader, AMissingFileDoesNotReadAndLeavesTheBuffer) {
   EXPECT_EQ(why, "The file could not be opened.");
   EXPECT_EQ(data.wFraCount, 10);
   EXPECT_EQ(data[0].dF, 1.1);
-}
-
-TEST(FraCsvFile, AFailedWriteKeepsTheOldFile) {
-  TempDir dir;
-  writeBytes(dir / "old.csv", "old contents");
-  FraData data;
-  fill(data, 5, 9);
-  for (atomicfile::Stage stage : {atomicfile::Stage::CreateTemp, atomicfile::Stage::Write, atomicfile::Stage::Flush,
-                                  atomicfile::Stage::Rename}) {
-    atomicfile::ScopedFault fault([stage](atomicfile::Stage s, const std::filesystem::path&) { return s != stage; });
-    std::string error;
-    EXPECT_EQ(SaveFile(data, dir / "old.csv", &error), -1);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(readFile(dir / "old.csv"), "old contents");
-  }
 }
 
 // --- the commands ---
@@ -369,6 +412,22 @@ class FraFileCommands : public services::TextTablesTest {
   TempDir dir;
   FraData data;
 };
+
+// A write that fails at any of its steps keeps the old file and says why,
+// naming the file.
+TEST_F(FraFileCommands, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+  writeBytes(dir / "old.csv", "old contents");
+  FraData five;
+  fill(five, 5, 9);
+  for (atomicfile::Stage stage : {atomicfile::Stage::CreateTemp, atomicfile::Stage::Write, atomicfile::Stage::Flush,
+                                  atomicfile::Stage::Rename}) {
+    atomicfile::ScopedFault fault([stage](atomicfile::Stage s, const std::filesystem::path&) { return s != stage; });
+    std::string error;
+    EXPECT_EQ(SaveFile(five, dir / "old.csv", &error), -1);
+    EXPECT_NE(error.find((dir / "old.csv").string()), std::string::npos) << error;
+    EXPECT_EQ(readFile(dir / "old.csv"), "old contents");
+  }
+}
 
 TEST_F(FraFileCommands, NamesOfTheFileAndTheBitmap) {
   struct Case {
@@ -469,8 +528,62 @@ TEST_F(FraFileCommands, AFailedSaveShowsMessage7AndKeepsTheOldFileThenTheBitmapF
   }
   EXPECT_EQ(readFile(dir / "Runs" / "run1.csv"), "old");
   ASSERT_EQ(ui.messages.size(), 2u);
-  EXPECT_EQ(ui.messages[1], msg(kMsgWriteFailed));
+  EXPECT_EQ(ui.messages[1], msg(kMsgWriteFailed) + "\nThe file \"" + folder() +
+                                "run1.csv\" could not be written (Input/output error).");
   EXPECT_EQ(ui.bitmaps.size(), 1u) << "the bitmap is saved whether or not the file was written";
+}
+
+// A save that fails names the file and the system's reason under message 7,
+// in the UI language: a full disk, a read-only file system, a read-only
+// file. The failures are injected (the tests may run as the superuser, whom
+// no permission stops); the read-only file is one without a write bit.
+TEST_F(FraFileCommands, AFailedSaveNamesTheFileAndTheSystemsReason) {
+  struct Case {
+    const char* name;
+    std::int32_t language;
+    atomicfile::Stage stage;
+    int error;              // 0: nothing injected
+    bool readOnlyFile;
+    std::string reason;     // %1 for the file
+  };
+  const Case cases[] = {
+      {"disk full", 1, atomicfile::Stage::Write, ENOSPC, false,
+       "The file \"%1\" could not be written (No space left on device)."},
+      {"read-only file system", 1, atomicfile::Stage::CreateTemp, EROFS, false,
+       "The file \"%1\" could not be written (Read-only file system)."},
+      {"disk full, Japanese", 0, atomicfile::Stage::Write, ENOSPC, false,
+       "ファイル「%1」を書き込めませんでした (No space left on device)。"},
+      {"read-only file", 1, atomicfile::Stage::Write, 0, true, "The file \"%1\" is read-only."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.wLanguage = c.language;
+    const std::filesystem::path file = dir / "Runs" / "run1.csv";
+    std::filesystem::remove(file);
+    if (c.readOnlyFile) {
+      writeBytes(file, "old");
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    }
+    ScriptedFileUi ui;
+    ui.saveAnswer = file.string();
+    ui.answers = {6};
+    {
+      atomicfile::ScopedFault fault(
+          [&c](atomicfile::Stage s, const std::filesystem::path&) { return c.error == 0 || s != c.stage; },
+          c.error);
+      fraSaveCommand(FraForm::Plain, data, ui, folder());
+    }
+    std::string reason = c.reason;
+    reason.replace(reason.find("%1"), 2, file.string());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), msg(kMsgWriteFailed) + "\n" + reason);
+    EXPECT_EQ(std::filesystem::exists(file), c.readOnlyFile) << "nothing written, the old file kept";
+    if (c.readOnlyFile) {
+      EXPECT_EQ(readFile(file), "old");
+      std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    }
+  }
 }
 
 TEST_F(FraFileCommands, OpenReadsOrShowsMessage6WithTheReasonAndKeepsTheBuffer) {

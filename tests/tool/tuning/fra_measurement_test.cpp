@@ -403,7 +403,7 @@ TEST_P(FraMainWindowEnd, StopsTheSweepStepsBackAndReports) {
   if (c.stopRefused) notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
   EXPECT_EQ(view.work->takeReports(),
             std::vector<std::string>{shell::workReportText(
-                shell::WorkEnd::Interrupted, {services::csGetLangText(kTextWorkSweep), {}, {}, notes})});
+                shell::WorkEnd::Interrupted, {.work = services::csGetLangText(kTextWorkSweep), .notes = notes})});
   EXPECT_EQ(view.messages.size(), 1u) << "only the question: the main window tells the rest";
 }
 
@@ -414,38 +414,50 @@ INSTANTIATE_TEST_SUITE_P(Moments, FraMainWindowEnd,
                          [](const ::testing::TestParamInfo<MainWindowEnd>& info) { return info.param.name; });
 
 // The drive's record stream stops in the middle of the sweep: the link gives
-// the stream's abort record. Where the drive is still reached the stream is
-// stopped and #8 goes back without a word; where the stall failed the link,
-// the forced close that follows reports what the drive may still hold: #8 at
-// its test value with the value before the measurement, and its stream. A
-// step back the drive refuses is told in the window.
-TEST_F(FraMeasurementTest, AnAbortedStreamStepsBackOrSaysWhatTheDriveMayStillHold) {
+// the stream's abort record. Where the drive still answers (the link ended
+// the stalled stream alone) the stream is stopped and #8 goes back as when
+// asked to end, and the window says that the stream stalled and where #8
+// stands, also without a #8 move and where the drive does not take the stop.
+// Where the stall failed the link (the drive does not answer either), the
+// forced close that follows reports what the drive may still hold: #8 at its
+// test value with the value before the measurement, and its stream. Never a
+// lost link while the drive answers.
+TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
   const tev::testing::SampleTexts english;
   struct Row {
     const char* name;
     bool linkLost;
+    bool movesPosFreq;
     std::set<std::int32_t> refusedBack;
+    std::int32_t stopResult;
     std::int32_t posFreqAfter;
   };
   const Row rows[] = {
-      {"the drive is reached", false, {}, 40},
-      {"the stall failed the link", true, {}, 10},
-      {"the drive refuses the last step back", false, {40}, 30},
+      {"the drive answers", false, true, {}, 0, 40},
+      {"the drive answers without a #8 move", false, false, {}, 0, 40},
+      {"the drive refuses the last step back", false, true, {40}, 0, 30},
+      {"the drive refuses the stop", false, true, {}, -1, 40},
+      {"the stall failed the link", true, true, {}, 0, 10},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     link = std::make_shared<FakeFraLink>();
     view.messages.clear();
     makeWithTestFrequency();
+    m->cbPosFreq1 = row.movesPosFreq;
     startSweep();
     feed(pointAnswer(10 << 16));
     link->lost = row.linkLost;
     link->refusedWrites = row.refusedBack;
+    link->stopResult = row.stopResult;
+    const int stopsBefore = link->stops;
     feed(pointAnswer(0), -1);
+    EXPECT_EQ(link->stops, stopsBefore + 1) << "the stream is stopped";
     if (row.linkLost) {
       EXPECT_TRUE(m->boAction()) << "the stop does not reach the drive";
       m->unload();  // the link failure's forced close
     } else {
+      EXPECT_FALSE(m->boAction());
       link->advance(5s);
     }
     EXPECT_FALSE(m->holdsDrive());
@@ -456,17 +468,23 @@ TEST_F(FraMeasurementTest, AnAbortedStreamStepsBackOrSaysWhatTheDriveMayStillHol
         services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", std::to_string(row.posFreqAfter), "40"});
     if (row.linkLost) {
       EXPECT_EQ(reports, std::vector<std::string>{shell::workReportText(
-                             shell::WorkEnd::LinkLost, {services::csGetLangText(kTextWorkSweep), {}, {},
-                                                        {mayHold, services::csGetMsgText(kMsgStreamMayRun)}})});
+                             shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkSweep), .notes = {mayHold, services::csGetMsgText(kMsgStreamMayRun)}})});
       EXPECT_EQ(view.messages.size(), 1u) << "only the question: the main window tells the rest";
-    } else if (!row.refusedBack.empty()) {
-      EXPECT_TRUE(reports.empty());
-      ASSERT_EQ(view.messages.size(), 2u);
-      EXPECT_EQ(view.messages[1].text, mayHold);
-    } else {
-      EXPECT_TRUE(reports.empty());
-      EXPECT_EQ(view.messages.size(), 1u) << "nothing to tell";
+      continue;
     }
+    EXPECT_TRUE(reports.empty()) << "the main window asked nothing";
+    std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
+    if (!row.refusedBack.empty()) {
+      told += "\n" + mayHold;
+    } else if (row.movesPosFreq) {
+      told += "\n" + services::csGetMsgTextFilled(kMsgSetBack, {"#8", "40"});
+    }
+    if (row.stopResult != 0) told += "\n" + services::csGetMsgText(kMsgStreamMayRun);
+    ASSERT_EQ(view.messages.size(), 2u) << "the question, then the stall";
+    EXPECT_EQ(view.messages[1].text, told);
+    EXPECT_EQ(told.find(services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(kTextWorkSweep)})),
+              std::string::npos)
+        << "never told as a lost link";
   }
 }
 

@@ -285,8 +285,7 @@ TEST_F(FraWindowE2E, ARefusedRegistrationClearsTheProposalAndLeavesNothingToRegi
   button(*w, "cmdFilterRegist")->click();
   ASSERT_EQ(messages->messages.size(), before + 1);
   const shell::WorkReport report = w->tools().registration().report();
-  ASSERT_FALSE(report.notWritten.empty());
-  EXPECT_EQ(report.notWritten.front(), "#98");
+  EXPECT_EQ(report.refused, std::vector<std::string>{"#98"});
   EXPECT_EQ(messages->messages.back(), shell::workReportText(shell::WorkEnd::Refused, report));
   EXPECT_EQ(w->measurement().data().wFraCount, 100) << "the measurement is kept";
   EXPECT_EQ(w->plot().chart(kMagChart).lastWrittenPoint(kMeasuredSeries), 99);
@@ -373,11 +372,17 @@ TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClos
 }
 
 // The drive's record stream stalls in the middle of a sweep with the test
-// position-loop frequency: the link's stall time-out fails the link, and the
-// window closes with the drive's other windows. The drive cannot be reached
-// any more: the user reads what it may still hold, #8 at its test value with
-// the value before the measurement, and its stream.
-TEST_F(FraWindowE2E, AStalledSweepSaysWhatTheDriveMayStillHold) {
+// position-loop frequency. The link asks the drive once before it takes it
+// for lost. A drive that answers has only stalled its stream: the sweep is
+// stopped in the drive, #8 goes back, and the window says that the stream
+// stalled, with the link up. A drive that has gone does not answer: the
+// link fails, the window closes with the drive's other windows, and the user
+// reads what the drive may still hold: #8 at its test value with the value
+// before the measurement, and its stream.
+class FraStalledSweep : public FraWindowE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwise) {
+  const bool driveAnswers = GetParam();
   ASSERT_NO_FATAL_FAILURE(connect(true, 400));
   sim([](drivesim::SimDrive& d) {
     d.state().params.find(8)->value = 30;
@@ -390,21 +395,52 @@ TEST_F(FraWindowE2E, AStalledSweepSaysWhatTheDriveMayStillHold) {
   w->measurement().txtPosFreq1 = "10";
   const std::size_t before = messages->messages.size();
   button(*w, "cmdAction")->click();
-  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the stall fails the link";
+  if (!driveAnswers) {
+    // The drive goes away in the silence of its stream.
+    ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 15; }, 20000));
+    sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+  }
+  const auto work = [](std::int32_t end, const std::vector<std::string>& notes) {
+    return shell::workReportText(static_cast<shell::WorkEnd>(end),
+                                 {.work = services::csGetLangText(kTextWorkSweep), .notes = notes});
+  };
+  if (driveAnswers) {
+    ASSERT_TRUE(waitFor([&] { return messages->messages.size() == before + 2; }, 30000))
+        << "the deflection question, then the stall";
+    EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
+    EXPECT_TRUE(ui::WindowList::instance().isShown("frmFRA"));
+    EXPECT_FALSE(w->measurement().boAction());
+    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_EQ(messages->messages.back(),
+              services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
+                  services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}));
+    const auto [posFreq, streaming] = sim([](drivesim::SimDrive& d) {
+      return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
+    });
+    EXPECT_EQ(posFreq, 30) << "#8 is back";
+    EXPECT_FALSE(streaming) << "the sweep was stopped in the drive";
+    EXPECT_EQ(sent(kSweepStop), 1);
+    shoot(*w, "frm_fra_stalled_sweep.png");
+    return;
+  }
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link fails";
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
   EXPECT_FALSE(context.driveWork.running());
-  const std::string told = shell::workReportText(
-      shell::WorkEnd::LinkLost, {services::csGetLangText(kTextWorkSweep), {}, {},
-                                 {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}),
-                                  services::csGetMsgText(kMsgStreamMayRun)}});
   ASSERT_EQ(messages->messages.size(), before + 2) << "the deflection question, then the report";
-  EXPECT_EQ(messages->messages.back(), told);
+  EXPECT_EQ(messages->messages.back(),
+            work(static_cast<std::int32_t>(shell::WorkEnd::LinkLost),
+                 {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}),
+                  services::csGetMsgText(kMsgStreamMayRun)}));
   const auto [posFreq, streaming] = sim([](drivesim::SimDrive& d) {
     return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
   });
   EXPECT_EQ(posFreq, 10) << "what the report says";
   EXPECT_TRUE(streaming) << "what the report says";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drives, FraStalledSweep, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "TheDriveAnswers" : "TheDriveIsLost";
+});
 
 TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 60));

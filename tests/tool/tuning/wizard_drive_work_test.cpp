@@ -144,7 +144,12 @@ TEST_P(PageWriteCut, StopsThereAndSaysWhatWasWrittenAndWhatNot) {
   const shell::WorkReport report = rig.model.pageWrite().report();
   EXPECT_EQ(report.work, services::csGetLangText(c.job.workTextId));
   EXPECT_EQ(report.written, c.written);
-  EXPECT_EQ(report.notWritten, c.notWritten);
+  // The refused write is named as refused, not among those not sent.
+  const std::string at = "#" + std::to_string(c.at);
+  std::vector<std::string> notWritten = c.notWritten;
+  if (c.cut == Cut::Refused) notWritten.erase(std::remove(notWritten.begin(), notWritten.end(), at), notWritten.end());
+  EXPECT_EQ(report.notWritten, notWritten);
+  EXPECT_EQ(report.refused, c.cut == Cut::Refused ? std::vector<std::string>{at} : std::vector<std::string>{});
   const std::vector<std::string> reports = rig.view.work.takeReports();
   const bool readBack = std::count(rig.link.reads.begin() + static_cast<std::ptrdiff_t>(readsBefore),
                                    rig.link.reads.end(), c.job.readBack) > 0;
@@ -157,10 +162,10 @@ TEST_P(PageWriteCut, StopsThereAndSaysWhatWasWrittenAndWhatNot) {
                                           : services::csGetMsgTextFilled(kMsgSomeRefused, {work});
       EXPECT_EQ(told.substr(0, told.find('\n')), first);
       const std::string written = c.written.empty() ? services::csGetLangText(shell::kTextNothing) : joined(c.written);
-      for (const std::string& line :
-           {services::csGetMsgTextFilled(shell::kMsgWorkWritten, {written}),
-            services::csGetMsgTextFilled(shell::kMsgWorkNotWritten, {joined(c.notWritten)}),
-            services::csGetMsgTextFilled(kMsgNotAccepted, {"#" + std::to_string(c.at)})}) {
+      std::vector<std::string> lines{services::csGetMsgTextFilled(shell::kMsgWorkWritten, {written}),
+                                     services::csGetMsgTextFilled(kMsgNotAccepted, {at})};
+      if (!notWritten.empty()) lines.push_back(services::csGetMsgTextFilled(shell::kMsgWorkNotWritten, {joined(notWritten)}));
+      for (const std::string& line : lines) {
         EXPECT_NE(told.find(line), std::string::npos) << line << "\n in:\n" << told;
       }
       EXPECT_TRUE(reports.empty());
@@ -280,8 +285,7 @@ TEST_F(WizardMotion, StopInTheMainWindowStopsTheMotionThenGivesTheRightBackThenL
   EXPECT_FALSE(rig.model.motionMayRun());
   EXPECT_EQ(rig.view.work.takeReports(),
             std::vector<std::string>{shell::workReportText(
-                shell::WorkEnd::Interrupted, {services::csGetLangText(kTextWorkWizard), {}, {},
-                                              {services::csGetMsgText(kMsgMotionStopped),
+                shell::WorkEnd::Interrupted, {.work = services::csGetLangText(kTextWorkWizard), .notes = {services::csGetMsgText(kMsgMotionStopped),
                                                services::csGetMsgText(kMsgRightGivenBack)}})});
 }
 
@@ -330,8 +334,7 @@ TEST_F(WizardMotion, AForcedCloseAfterALostLinkSaysWhatTheDriveMayStillHold) {
   EXPECT_TRUE(rig.link.modes.empty()) << "nothing goes out over a lost link";
   EXPECT_EQ(rig.view.work.takeReports(),
             std::vector<std::string>{shell::workReportText(
-                shell::WorkEnd::LinkLost, {services::csGetLangText(kTextWorkWizard), {}, {},
-                                           {services::csGetMsgText(kMsgMotionMayRun),
+                shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkWizard), .notes = {services::csGetMsgText(kMsgMotionMayRun),
                                             services::csGetMsgText(kMsgRightMayBeHeld)}})});
 }
 

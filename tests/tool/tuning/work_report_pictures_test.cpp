@@ -15,6 +15,7 @@
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/context/drive_work.h"
 #include "tool/shell/windows/qt/msg_box_window.h"
+#include "tool/tuning/fra_measurement.h"
 #include "tool/tuning/param_write_run.h"
 
 namespace tev::tuning {
@@ -85,13 +86,16 @@ TEST_F(WorkReportPictures, EachReportShowsWholeInBothLanguages) {
     // The sweep cut off by a stalled stream.
     shows(shell::workReportText(
               shell::WorkEnd::LinkLost,
-              {services::csGetLangText(kTextWorkSweep), {}, {},
-               {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}), services::csGetMsgText(kMsgStreamMayRun)}}),
+              {.work = services::csGetLangText(kTextWorkSweep), .notes = {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}), services::csGetMsgText(kMsgStreamMayRun)}}),
           "work_report_sweep_stalled" + suffix);
+    // The sweep's stream stalled while the drive still answered: told in the
+    // window, #8 set back.
+    shows(services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
+              services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}),
+          "work_report_sweep_stream_stalled" + suffix);
     // The wizard's test run ended by Stop in the main window.
     shows(shell::workReportText(shell::WorkEnd::Interrupted,
-                                {services::csGetLangText(kTextWorkWizard), {}, {},
-                                 {services::csGetMsgText(kMsgMotionStopped), services::csGetMsgText(kMsgRightGivenBack)}}),
+                                {.work = services::csGetLangText(kTextWorkWizard), .notes = {services::csGetMsgText(kMsgMotionStopped), services::csGetMsgText(kMsgRightGivenBack)}}),
           "work_report_wizard_motion_stopped" + suffix);
   }
 }
