@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/tool/shell/e2e/program_windows_fixture.h"
+#include "tool/maintenance/drive_transfer_window.h"
 
 namespace tev::shell::testing {
 
@@ -42,6 +43,24 @@ class DesktopTest : public ProgramWindowsTest {
     });
     modalWatch.start();
   }
+  // Waits until the transfer window `name` shows what it uploaded from the
+  // drive: its own upload at the first activation, or Upload pressed when
+  // that one showed nothing.
+  void waitUploaded(const char* name) {
+    auto* w = qobject_cast<maintenance::DriveTransferWindow*>(ui::WindowList::instance().find(name));
+    ASSERT_NE(w, nullptr) << name;
+    ASSERT_TRUE(waitFor([w] { return !w->upload().boUploading(); }, kWaitMs));
+    if (w->viewText().isEmpty()) {
+      ASSERT_TRUE(press(name, "cmdUpload"));
+      ASSERT_TRUE(waitFor([w] { return !w->upload().boUploading() && !w->viewText().isEmpty(); }, kWaitMs));
+    }
+  }
+  // Presses `button` of `name` once it is offered (within the wait).
+  static bool pressWhenOffered(const char* name, const char* button) {
+    bool pressed = false;
+    return waitFor([&] { return pressed = pressed || press(name, button); }, kWaitMs);
+  }
+
   void TearDown() override {
     modalWatch.stop();
     for (const std::string& title : modalsAnswered) std::printf("a modal window was answered: %s\n", title.c_str());

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@
 namespace tev::shell::testing {
 namespace {
 
-class DriveJobsSuite;
+class DriveJobsTest;
 
 // A job of a window: how it starts, when it surely runs, what it must leave.
 struct DriveJobRow {
@@ -50,14 +52,14 @@ struct DriveJobRow {
   const char* menuButton;  // the main window's button that opens the window
   const char* window;      // the window that runs the job
   // Starts the job in the opened window (the drive is slowed before).
-  std::function<void(DriveJobsSuite&)> start;
+  std::function<void(DriveJobsTest&)> start;
   // The job is surely in the middle of its work.
-  std::function<bool(DriveJobsSuite&)> running;
+  std::function<bool(DriveJobsTest&)> running;
   // What the drive must hold after the cut besides the closed protected
   // parameters (null: nothing more).
-  std::function<void(DriveJobsSuite&)> check = nullptr;
+  std::function<void(DriveJobsTest&)> check = nullptr;
   // Readies the drive before the window opens (null: nothing).
-  std::function<void(DriveJobsSuite&)> before = nullptr;
+  std::function<void(DriveJobsTest&)> before = nullptr;
 };
 
 enum class Cut { StopInTheMainWindow, CloseOfTheMainWindow };
@@ -69,7 +71,8 @@ struct JobCase {
 
 std::ostream& operator<<(std::ostream& out, const JobCase& c) { return out << c.row.name; }
 
-class DriveJobsSuite : public DesktopTest, public ::testing::WithParamInterface<JobCase> {
+// The program with every tool window, as the rows use it.
+class DriveJobsTest : public DesktopTest {
  public:
   // What the rows use.
   using DesktopTest::buttonOf;
@@ -77,9 +80,11 @@ class DriveJobsSuite : public DesktopTest, public ::testing::WithParamInterface<
   using DesktopTest::kWaitMs;
   using DesktopTest::mark;
   using DesktopTest::press;
+  using DesktopTest::pressWhenOffered;
   using DesktopTest::sentSince;
   using DesktopTest::sim;
   using DesktopTest::waitFor;
+  using DesktopTest::waitUploaded;
 
   template <typename W>
   W* shown(const char* name) {
@@ -96,28 +101,21 @@ class DriveJobsSuite : public DesktopTest, public ::testing::WithParamInterface<
   }
 };
 
+class DriveJobsSuite : public DriveJobsTest, public ::testing::WithParamInterface<JobCase> {};
+
 constexpr std::uint16_t kSetParam = 0x2000;
 
 // The transfer windows' Download: an upload of what the drive holds first,
 // then the Download of it, caught after a few parameter writes.
 DriveJobRow transferDownload(const char* name, const char* menuButton, const char* window, bool writesParams) {
   return {name, menuButton, window,
-          [window](DriveJobsSuite& t) {
-            auto* w = t.shown<maintenance::DriveTransferWindow>(window);
-            ASSERT_NE(w, nullptr);
-            ASSERT_TRUE(t.waitFor([w] { return !w->upload().boUploading(); }, DriveJobsSuite::kWaitMs));
-            if (w->viewText().isEmpty()) {
-              ASSERT_TRUE(DriveJobsSuite::press(window, "cmdUpload"));
-              ASSERT_TRUE(t.waitFor([w] { return !w->upload().boUploading() && !w->viewText().isEmpty(); },
-                                    DriveJobsSuite::kWaitMs));
-            }
+          [window](DriveJobsTest& t) {
+            ASSERT_NO_FATAL_FAILURE(t.waitUploaded(window));
             t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
             t.since = t.mark();
-            bool pressed = false;
-            ASSERT_TRUE(t.waitFor([&] { return pressed = pressed || DriveJobsSuite::press(window, "cmdDownload"); },
-                                  DriveJobsSuite::kWaitMs));
+            ASSERT_TRUE(DriveJobsTest::pressWhenOffered(window, "cmdDownload"));
           },
-          [window, writesParams](DriveJobsSuite& t) {
+          [window, writesParams](DriveJobsTest& t) {
             auto* w = t.shown<maintenance::DriveTransferWindow>(window);
             if (!w || !w->restore() || !w->restore()->running()) return false;
             return !writesParams || t.sentSince(t.since, kSetParam).size() >= 5;
@@ -130,7 +128,7 @@ constexpr std::uint16_t kSetIoAssign = 0x404C;
 // Slows the drive (each answer two ticks later), then clicks `button` of
 // `window` from the event loop: a handler that waits for the drive inside
 // the click leaves the test free to watch and cut.
-void slowThenClick(DriveJobsSuite& t, QPushButton* button) {
+void slowThenClick(DriveJobsTest& t, QPushButton* button) {
   ASSERT_NE(button, nullptr);
   t.sim([](drivesim::SimDrive& d) { return d.faults().slowTicks = 2; });
   t.since = t.mark();
@@ -141,18 +139,18 @@ void slowThenClick(DriveJobsSuite& t, QPushButton* button) {
 }
 
 // The operation table list once it shows the tables it read.
-tables::SetTableWindow* tablesRead(DriveJobsSuite& t) {
+tables::SetTableWindow* tablesRead(DriveJobsTest& t) {
   auto* w = t.shown<tables::SetTableWindow>("frmSetTable");
   EXPECT_NE(w, nullptr);
   if (!w) return nullptr;
   EXPECT_TRUE(t.waitFor([w] { return !w->model().boReading() && w->records().recordCount() == 64; },
-                        DriveJobsSuite::kWaitMs));
+                        DriveJobsTest::kWaitMs));
   return w;
 }
 
 // A write of one entry in flight: its request taken (the slowed drive
 // answers it some ticks later).
-bool tableWriteRuns(DriveJobsSuite& t) { return !t.sentSince(t.since, kSetTable).empty(); }
+bool tableWriteRuns(DriveJobsTest& t) { return !t.sentSince(t.since, kSetTable).empty(); }
 
 // The operation panel's table run: table 10 is a speed operation that runs
 // until it is stopped, the servo is on and the right is on the PC's side.
@@ -163,7 +161,7 @@ constexpr std::int32_t kPosFreqBefore = 30;
 // #25, #98, #2), caught after a write: it writes nothing after the cut.
 DriveJobRow filterRegistration() {
   return {"FilterRegistration", "cmdDspFRA", "frmFRA",
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             auto* w = t.shown<tuning::FraWindow>("frmFRA");
             ASSERT_NE(w, nullptr);
             w->panel().cbFilterClick(2, true);
@@ -173,8 +171,8 @@ DriveJobRow filterRegistration() {
             w->controls().find("cmdFilterRegist")->setEnabled(true);
             slowThenClick(t, w->controls().get<QPushButton>("cmdFilterRegist"));
           },
-          [](DriveJobsSuite& t) { return !t.sentSince(t.since, kSetParam).empty(); },
-          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
+          [](DriveJobsTest& t) { return !t.sentSince(t.since, kSetParam).empty(); },
+          [](DriveJobsTest& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
 }
 
 // The frequency-response sweep with the test position-loop frequency ticked
@@ -182,26 +180,26 @@ DriveJobRow filterRegistration() {
 // the stream runs.
 DriveJobRow sweepWithTestPositionLoop() {
   return {"SweepWithTestPositionLoop", "cmdDspFRA", "frmFRA",
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             t.sim([](drivesim::SimDrive& d) { return d.state().params.find(8)->value = kPosFreqBefore; });
-            ASSERT_TRUE(DriveJobsSuite::press("frmFRA", "tbSetting"));
+            ASSERT_TRUE(DriveJobsTest::press("frmFRA", "tbSetting"));
             auto* w = t.shown<tuning::FraWindow>("frmFRA");
             ASSERT_NE(w, nullptr);
             auto* test = w->controls().get<QCheckBox>("cbPosFreq1");
-            ASSERT_TRUE(t.waitFor([test] { return test->isVisible() && test->isEnabled(); }, DriveJobsSuite::kWaitMs));
+            ASSERT_TRUE(t.waitFor([test] { return test->isVisible() && test->isEnabled(); }, DriveJobsTest::kWaitMs));
             QTest::mouseClick(test, Qt::LeftButton, {}, QPoint(8, test->height() / 2));
             ASSERT_TRUE(test->isChecked());
             auto* value = w->controls().get<QLineEdit>("txtPosFreq1");
             value->selectAll();
             QTest::keyClicks(value, "10");
-            ASSERT_TRUE(DriveJobsSuite::press("frmFRA", "cmdAction"));
+            ASSERT_TRUE(DriveJobsTest::press("frmFRA", "cmdAction"));
           },
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             auto* w = t.shown<tuning::FraWindow>("frmFRA");
             return w && w->measurement().boAction() &&
                    t.sim([](drivesim::SimDrive& d) { return d.streamRunning() && d.state().params.valueOr(8, 0) == 10; });
           },
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             EXPECT_EQ(t.sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, 0); }), kPosFreqBefore)
                 << "#8 is back";
             EXPECT_FALSE(t.sim([](drivesim::SimDrive& d) { return d.streamRunning(); })) << "the stream was stopped";
@@ -210,11 +208,11 @@ DriveJobRow sweepWithTestPositionLoop() {
 
 // The servo tuning wizard, once it has read the drive and uploaded its
 // tables.
-void wizardReady(DriveJobsSuite& t, tuning::WizardWindow*& w) {
+void wizardReady(DriveJobsTest& t, tuning::WizardWindow*& w) {
   w = t.shown<tuning::WizardWindow>("frmSvWez");
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(t.waitFor([w] { return !w->model().reading() && !w->model().uploadRunning(); },
-                        DriveJobsSuite::kWaitMs));
+                        DriveJobsTest::kWaitMs));
 }
 
 // The servo tuning wizard's filter start (the recommended values: #98, #1
@@ -222,20 +220,20 @@ void wizardReady(DriveJobsSuite& t, tuning::WizardWindow*& w) {
 // write: it writes nothing after the cut.
 DriveJobRow wizardFilterStart() {
   return {"WizardFilterStart", "cmdServoWiz", "frmSvWez",
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             tuning::WizardWindow* w = nullptr;
             ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
             slowThenClick(t, w->controls().get<QPushButton>("cmdNext"));
           },
-          [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
-          [](DriveJobsSuite& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
+          [](DriveJobsTest& t) { return t.sentSince(t.since, kSetParam).size() >= 2; },
+          [](DriveJobsTest& t) { EXPECT_TRUE(t.sentSince(t.atCut, kSetParam).empty()) << "no write after the cut"; }};
 }
 
 // The servo tuning wizard's test run on page 3: the operation right taken
 // on page 1, table 20 a motion at speed that runs until it is stopped.
 DriveJobRow wizardTestRun() {
   return {"WizardTestRun", "cmdServoWiz", "frmSvWez",
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             tuning::WizardWindow* w = nullptr;
             ASSERT_NO_FATAL_FAILURE(wizardReady(t, w));
             const ui::ControlMap& c = w->controls();
@@ -251,12 +249,12 @@ DriveJobRow wizardTestRun() {
             ASSERT_EQ(w->model().wPage, 3);
             c.get<QPushButton>("cmdTableExec", 0)->click();
           },
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             return t.sim([](drivesim::SimDrive& d) {
               return d.state().motion.activity == drivesim::Activity::Running && d.state().motion.moving();
             });
           },
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             t.sim([](drivesim::SimDrive& d) {
               EXPECT_EQ(d.state().motion.activity, drivesim::Activity::Idle) << "the motion has ended";
               EXPECT_FALSE(d.state().motion.moving());
@@ -266,7 +264,7 @@ DriveJobRow wizardTestRun() {
               return 0;
             });
           },
-          [](DriveJobsSuite& t) {
+          [](DriveJobsTest& t) {
             t.sim([](drivesim::SimDrive& d) {
               d.state().params.find(8)->value = kPosFreqBefore;
               d.state().tables.entries[20] = {drivesim::optype::kSpeed, 0, 0};
@@ -282,20 +280,20 @@ const DriveJobRow kDriveJobs[] = {
     transferDownload("IoDownload", "cmdMntIO", "frmViewIO", false),
     // The I/O assignment window's Register, caught among the bit writes.
     {"IoRegister", "cmdSetIO", "frmSetIO",
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        auto* w = t.shown<tables::SetIoWindow>("frmSetIO");
        ASSERT_NE(w, nullptr);
        ASSERT_TRUE(t.waitFor([w] { return !w->boBusy() && w->button("cmdApply")->isEnabled(); },
-                             DriveJobsSuite::kWaitMs));
+                             DriveJobsTest::kWaitMs));
        slowThenClick(t, w->button("cmdApply"));
      },
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        auto* w = t.shown<tables::SetIoWindow>("frmSetIO");
        return w && w->boBusy() && t.sentSince(t.since, kSetIoAssign).size() >= 3;
      }},
     // The table list's Delete: the write of one entry.
     {"TableListDelete", "cmdSetTable", "frmSetTable",
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        tables::SetTableWindow* w = tablesRead(t);
        ASSERT_NE(w, nullptr);
        w->grid()->setRow(4);
@@ -304,7 +302,7 @@ const DriveJobRow kDriveJobs[] = {
      tableWriteRuns},
     // The entry editor's OK: the write of the edited entry.
     {"TableEntryWrite", "cmdSetTable", "frmSetTable",
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        tables::SetTableWindow* w = tablesRead(t);
        ASSERT_NE(w, nullptr);
        w->grid()->setRow(4);
@@ -321,10 +319,10 @@ const DriveJobRow kDriveJobs[] = {
     // The parameter editor's write of the servo page's second group (#2 to
     // #16 and #59), caught after a few parameters.
     {"ParameterPageWrite", "cmdSetParam", "frmSetParam",
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        auto* w = t.shown<params::SetParamWindow>("frmSetParam");
        ASSERT_NE(w, nullptr);
-       ASSERT_TRUE(t.waitFor([w] { return w->editor().state().boReading == 0; }, DriveJobsSuite::kWaitMs));
+       ASSERT_TRUE(t.waitFor([w] { return w->editor().state().boReading == 0; }, DriveJobsTest::kWaitMs));
        model::ValueTables& values = t.context.driveModel().values;
        for (int no = 2; no <= 16; ++no) {
          model::ParamValue& v = values.udParamValues[static_cast<std::size_t>(no)];
@@ -335,37 +333,37 @@ const DriveJobRow kDriveJobs[] = {
        w->editor().vEnableRegistButtons();
        slowThenClick(t, w->registButton(params::kServoSecondGroup));
      },
-     [](DriveJobsSuite& t) { return t.sentSince(t.since, kSetParam).size() >= 3; }},
+     [](DriveJobsTest& t) { return t.sentSince(t.since, kSetParam).size() >= 3; }},
     // The operation panel's table run under the PC's operation right.
     {"OperationPanelRun", "cmdOpeOpe", "frmOpe",
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        auto* w = t.shown<terminal::OperationPanelWindow>("frmOpe");
        ASSERT_NE(w, nullptr);
        ASSERT_TRUE(t.waitFor([w] { return !w->model().uploading() && w->model().controlsEnabled(); },
-                             DriveJobsSuite::kWaitMs));
+                             DriveJobsTest::kWaitMs));
        QTabBar* tabs = w->tabStrip();
        for (int i = 0; i < tabs->count(); ++i) {
          if (tabs->tabData(i).toMap().value(QStringLiteral("name")).toInt() == 3) {
            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
          }
        }
-       ASSERT_TRUE(t.waitFor([w] { return w->button("cmdStart", 3)->isEnabled(); }, DriveJobsSuite::kWaitMs));
+       ASSERT_TRUE(t.waitFor([w] { return w->button("cmdStart", 3)->isEnabled(); }, DriveJobsTest::kWaitMs));
        QTest::mouseClick(w->button("cmdStart", 3), Qt::LeftButton);
      },
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        return t.sim([](drivesim::SimDrive& d) { return d.state().motion.activity == drivesim::Activity::Running; });
      },
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        EXPECT_TRUE(t.waitFor(
            [&t] {
              return t.sim([](drivesim::SimDrive& d) { return d.state().motion.activity == drivesim::Activity::Idle; });
            },
-           DriveJobsSuite::kWaitMs))
+           DriveJobsTest::kWaitMs))
            << "the run has ended";
        EXPECT_EQ(t.sim([](drivesim::SimDrive& d) { return d.state().motion.authority; }), 1)
            << "the operation right is back with the controller";
      },
-     [](DriveJobsSuite& t) {
+     [](DriveJobsTest& t) {
        t.sim([](drivesim::SimDrive& d) {
          d.state().motion.authority = 0;
          d.state().tables.entries[kSpeedTable] = {drivesim::optype::kSpeed, 0, 0};
@@ -455,6 +453,150 @@ TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
     ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
   }
 }
+
+// The drive falls silent in the middle of a job's writes, with nobody
+// pressing anything: the job ends at the first call that meets the lost
+// link. Nothing more goes out to the drive, no restart is announced, and one
+// report says that the link was lost, what the drive acknowledged, and, where
+// the job opened them, that the protected parameters may still be open.
+struct LostLinkRow {
+  const char* job;      // the row of kDriveJobs
+  bool opensProtected;  // the job opens the protected parameters
+  // The job is in the middle of its writes, past what it must acknowledge
+  // before the loss (null: the row's running).
+  bool (*midWrites)(DriveJobsTest&) = nullptr;
+};
+
+// Requests of `code` that the drive took since the job started.
+template <std::uint16_t code, std::size_t count>
+bool sentAtLeast(DriveJobsTest& t) {
+  return t.sentSince(t.since, code).size() >= count;
+}
+
+// Three parameter writes after the restart that follows the machine
+// parameters.
+bool paramsAfterTheFirstRestart(DriveJobsTest& t) {
+  return t.sim([&](drivesim::SimDrive& d) {
+    const auto& log = d.requestLog();
+    const std::size_t fresh = static_cast<std::size_t>(d.stats().requests - t.since);
+    int after = 0;
+    bool restarted = false;
+    for (std::size_t i = log.size() > fresh ? log.size() - fresh : 0; i < log.size(); ++i) {
+      const std::uint16_t code = link::readRequestHeader(log[i]).code();
+      restarted = restarted || (code >= 0x4060 && code <= 0x4062);
+      if (restarted && code == kSetParam) ++after;
+    }
+    return after >= 3;
+  });
+}
+
+const LostLinkRow kLostLinkRows[] = {
+    {"BackupDownload", true, paramsAfterTheFirstRestart},
+    {"ParameterDownload", true, paramsAfterTheFirstRestart},
+    {"TableDownload", false, sentAtLeast<kSetTable, 3>},
+    {"IoDownload", false, sentAtLeast<kSetIoAssign, 3>},
+    {"IoRegister", false},
+    {"ParameterPageWrite", true},
+};
+
+std::ostream& operator<<(std::ostream& out, const LostLinkRow& r) { return out << r.job; }
+
+const DriveJobRow& jobNamed(const char* name) {
+  for (const DriveJobRow& row : kDriveJobs) {
+    if (std::string(row.name) == name) return row;
+  }
+  throw std::invalid_argument(name);
+}
+
+// The requests that change what the drive holds: parameters (also the
+// protected mode, the store and the cycle), the restarts, operation tables
+// and the I/O assignment, logic and initial words.
+bool isWrite(std::uint16_t code) {
+  static constexpr std::uint16_t kWrites[] = {0x2000, 0x4010, 0x4063, 0x0110, 0x405A, 0x4060, 0x4061, 0x4062,
+                                              0x8000, 0x4051, 0x404B, 0x404C, 0x404D, 0x4049, 0x404F};
+  return std::find(std::begin(kWrites), std::end(kWrites), code) != std::end(kWrites);
+}
+
+class DriveJobsLostLinkSuite : public DriveJobsTest, public ::testing::WithParamInterface<LostLinkRow> {};
+
+TEST_P(DriveJobsLostLinkSuite, AJobThatLosesTheDriveEndsAtOnceAndSaysWhatTheDriveAcknowledged) {
+  const DriveJobRow& row = jobNamed(GetParam().job);
+  auto& t = static_cast<DriveJobsTest&>(static_cast<DesktopTest&>(*this));
+  ASSERT_NO_FATAL_FAILURE(connectDrive());
+  if (row.before) row.before(t);
+  window->activateWindow();
+  QPointer<ui::ToolWindow> opened = openThroughMenu(row.menuButton, row.window);
+  ASSERT_TRUE(opened) << row.window;
+  ASSERT_NO_FATAL_FAILURE(row.start(t));
+  const std::size_t messagesBefore = messages->messages.size();
+
+  // The drive falls silent after the next request it takes, once the job
+  // surely writes.
+  bool silenced = false;
+  QTimer watch;
+  watch.setInterval(5);
+  std::size_t messagesAtLoss = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (silenced || !row.running(t) || (GetParam().midWrites && !GetParam().midWrites(t))) return;
+    silenced = true;
+    messagesAtLoss = messages->messages.size();
+    sim([](drivesim::SimDrive& d) { return d.faults().muteAfterTaking = true; });
+  });
+  watch.start();
+  ASSERT_TRUE(waitFor([&] { return silenced; }, kWaitMs)) << "the job runs";
+  watch.stop();
+  ASSERT_TRUE(waitFor([&] { return !context.driveWork.running(); }, kWaitMs)) << "the job ends";
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs))
+      << "the main window shows the lost link";
+  const std::string lost = services::fillText(services::csGetMsgText(kMsgWorkLinkLost), {""});
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return std::any_of(messages->messages.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
+                           messages->messages.end(), [&](const std::string& m) { return m.find(lost) != std::string::npos; });
+      },
+      kWaitMs))
+      << "the report is shown";
+  // What is still posted runs before the count.
+  QCoreApplication::sendPostedEvents();
+
+  const std::vector<std::uint16_t> unheard = sim([](drivesim::SimDrive& d) { return d.unheardRequests(); });
+  for (std::uint16_t code : unheard) EXPECT_FALSE(isWrite(code)) << "a write after the loss: 0x" << std::hex << code;
+  if (auto* transfer = shown<maintenance::DriveTransferWindow>(row.window); transfer && transfer->restore()) {
+    // The write in flight at the loss is the run's last: no item after it
+    // was tried.
+    EXPECT_LE(transfer->restore()->counts().ng, 1) << "the run tried no write after the loss";
+  }
+
+  std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(messagesBefore),
+                                messages->messages.end());
+  std::string all;
+  for (const std::string& m : told) all += "\n  " + m;
+  const std::string restartQuestion = services::csGetMsgText(kMsgRestart);
+  EXPECT_TRUE(std::none_of(messages->messages.begin() + static_cast<std::ptrdiff_t>(messagesAtLoss),
+                           messages->messages.end(), [&](const std::string& m) { return m == restartQuestion; }))
+      << "no restart is announced after the loss:" << all;
+  const std::string writtenLine = services::csGetMsgText(kMsgWorkWritten);
+  const std::string written = writtenLine.substr(0, writtenLine.find("%1"));
+  const std::string nothing = services::fillText(services::csGetMsgText(kMsgWorkWritten),
+                                                 {services::csGetLangText(kTextNothing)});
+  const std::string mayBeOpen = services::csGetMsgText(kMsgProtectedMayBeOpen);
+  const auto reports = std::count_if(told.begin(), told.end(), [&](const std::string& m) {
+    return m.find(lost) != std::string::npos;
+  });
+  EXPECT_EQ(reports, 1) << "one report of the lost link:" << all;
+  for (const std::string& m : told) {
+    if (m.find(lost) == std::string::npos) continue;
+    EXPECT_NE(m.find(written), std::string::npos) << "it names what the drive acknowledged: " << m;
+    EXPECT_EQ(m.find(nothing), std::string::npos) << "the drive acknowledged the writes before the loss: " << m;
+    EXPECT_EQ(m.find(mayBeOpen) != std::string::npos, GetParam().opensProtected)
+        << "the protected parameters may still be open where the job opened them: " << m;
+  }
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
+}
+
+INSTANTIATE_TEST_SUITE_P(LostLink, DriveJobsLostLinkSuite, ::testing::ValuesIn(kLostLinkRows),
+                         [](const ::testing::TestParamInfo<LostLinkRow>& info) { return std::string(info.param.job); });
 
 INSTANTIATE_TEST_SUITE_P(Jobs, DriveJobsSuite, ::testing::ValuesIn(allJobCases()),
                          [](const ::testing::TestParamInfo<JobCase>& info) {

@@ -1,0 +1,66 @@
+#include "tests/tool/desktop/x_click.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+// After Qt's headers: Xlib defines names (None, Bool, Status ...) as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace tev::shell::testing {
+namespace {
+
+// Notes the left button's release as the program receives it from the
+// window system.
+class ReleaseSeen : public QObject {
+ public:
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && event->spontaneous() &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      seen = true;
+    }
+    return QObject::eventFilter(target, event);
+  }
+};
+
+struct DisplayClose {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+}  // namespace
+
+bool clickThroughX(QWidget* widget, int ms) {
+  if (!widget || !widget->isVisible()) return false;
+  const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
+  if (!display) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor)) return false;
+  // The widget's centre, in the screen's pixels for the X server; no other
+  // window may cover it there.
+  const QPoint global = widget->mapToGlobal(widget->rect().center());
+  if (QApplication::widgetAt(global) != widget) return false;
+  const QPoint centre = global * widget->devicePixelRatioF();
+  ReleaseSeen release;
+  qApp->installEventFilter(&release);
+  XTestFakeMotionEvent(display.get(), -1, centre.x(), centre.y(), CurrentTime);
+  XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+  XSync(display.get(), False);
+  QElapsedTimer timer;
+  timer.start();
+  while (!release.seen && timer.elapsed() < ms) QTest::qWait(5);
+  qApp->removeEventFilter(&release);
+  return release.seen;
+}
+
+}  // namespace tev::shell::testing

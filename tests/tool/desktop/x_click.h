@@ -1,0 +1,18 @@
+#pragma once
+// A mouse click through the X server, as a user's hand makes it: the pointer
+// moved to a widget's centre and button 1 pressed and released by the XTest
+// extension on a display connection of its own. The window manager sees the
+// click and activates the window under the pointer, which a click sent
+// inside the program (QTest::mouseClick) never makes it do.
+
+class QWidget;
+
+namespace tev::shell::testing {
+
+// Clicks the centre of `widget` (shown, on the X display, not covered by
+// another window) and waits until the program has received the release, or
+// `ms` have passed; whatever the click starts runs in that wait. False when
+// the click could not be made or did not arrive.
+bool clickThroughX(QWidget* widget, int ms = 5000);
+
+}  // namespace tev::shell::testing
