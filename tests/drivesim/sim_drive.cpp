@@ -152,6 +152,20 @@ std::optional<Outgoing> SimDrive::tick() {
   return std::nullopt;
 }
 
+bool SimDrive::quiet() const {
+  const MotionState& m = state_.motion;
+  const bool keysAtRest = std::none_of(keys_.begin(), keys_.end(), [](const KeyJob& k) { return k.phase == Phase::Working; });
+  return silentTicks_ == 0 && inbox_.empty() && keysAtRest && !stream_.active && !held_.active && !state_.changed &&
+         m.activity == Activity::Idle && m.startAnswerKey < 0 && m.servoOnAtMs < 0 && m.speed == 0 &&
+         m.targetSpeed == 0 && m.position == m.command && state_.tuning.leftMs < 0 &&
+         state_.streams.capture.status != CaptureState::Status::Recording;
+}
+
+void SimDrive::idle(long ticks) {
+  state_.clockMs += tickMs_ * static_cast<double>(ticks);
+  stats_.idleTicks += static_cast<int>(ticks);
+}
+
 void SimDrive::finishStartAtEnd() {
   MotionState& m = state_.motion;
   if (m.startAnswerKey < 0 || m.activity != Activity::Idle) return;

@@ -130,6 +130,12 @@ class SimDrive {
   void receive(const link::Frame& frame);
   // One communication tick: the frame to send, if any.
   std::optional<Outgoing> tick();
+  // Whether a tick would change nothing but the clock: nothing heard or due
+  // to send, no key at work, no stream, capture, motion or timer under way.
+  // The line then sleeps until a byte arrives and catches up with idle().
+  bool quiet() const;
+  // `ticks` ticks in which nothing happened, as quiet() promised.
+  void idle(long ticks);
 
   // A paused stream (streamSilentAfter) sends its remaining records again; with
   // `endNow` the next record is the last one.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -235,6 +238,43 @@ TEST(SimLineTest, AnswersOverThePseudoTerminal) {
   EXPECT_EQ(got[link::fb::kMainCode], 0x01);
   EXPECT_TRUE(link::sumMatches(got));
   close(fd);
+}
+
+// While every drive is quiet the line sleeps instead of ticking; the drive's
+// clock still follows the time that passed, never ahead of it, and work a
+// test gives a drive through withDrive wakes the line.
+TEST(SimLineTest, AQuietLineSleepsButKeepsTheDrivesClockAndWakesForWork) {
+  using clock = std::chrono::steady_clock;
+  SimLine line({.tick = std::chrono::milliseconds(1)});
+  line.addDrive(4);
+  line.start();
+  const auto driveClock = [&line] { return line.withDrive(4, [](SimDrive& d) { return d.state().clockMs; }); };
+  const auto outerStart = clock::now();
+  const double before = driveClock();
+  const auto innerStart = clock::now();
+  std::this_thread::sleep_until(innerStart + std::chrono::milliseconds(200));  // the quiet spell itself
+  const auto innerEnd = clock::now();
+  const double after = driveClock();
+  const auto outerEnd = clock::now();
+  const auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  EXPECT_LE(after - before, ms(outerEnd - outerStart) + 1.0) << "the clock never runs ahead of the time that passed";
+  EXPECT_GE(after - before, ms(innerEnd - innerStart) / 2) << "the clock follows the time that passed";
+
+  line.withDrive(4, [](SimDrive& d) {
+    MotionState& m = d.state().motion;
+    m.servoOn = true;
+    m.activity = Activity::Jogging;
+    m.jogDirection = 1;
+    d.markChanged();
+    return 0;
+  });
+  const auto deadline = clock::now() + std::chrono::seconds(10);
+  bool moved = false;
+  while (!moved && clock::now() < deadline) {
+    moved = line.withDrive(4, [](SimDrive& d) { return d.state().motion.position > 0; });
+    if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(moved) << "a jog given while the line slept moves the axis";
 }
 
 }  // namespace

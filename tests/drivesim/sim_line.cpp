@@ -1,5 +1,6 @@
 #include "tests/drivesim/sim_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -66,9 +67,23 @@ void SimLine::start() {
 void SimLine::stop() {
   if (!thread_.joinable()) return;
   thread_.request_stop();
+  wake();
+  thread_.join();
+}
+
+void SimLine::wake() {
   const std::uint64_t one = 1;
   [[maybe_unused]] auto n = write(wakeFd_, &one, sizeof one);
-  thread_.join();
+}
+
+void SimLine::catchUpLocked(std::chrono::steady_clock::time_point now) {
+  if (!asleep_) return;
+  asleep_ = false;
+  if (now < nextTick_) return;
+  const long due = static_cast<long>((now - nextTick_) / options_.tick) + 1;
+  for (auto& [address, drive] : drives_) drive->idle(due);
+  ticks_ += due;
+  nextTick_ += due * options_.tick;
 }
 
 void SimLine::hangUp() {
@@ -151,11 +166,22 @@ void SimLine::cutFrames(const std::uint8_t* bytes, std::size_t n) {
 
 void SimLine::run(std::stop_token stop) {
   using clock = std::chrono::steady_clock;
-  auto nextTick = clock::now() + options_.tick;
+  {
+    std::lock_guard lock(mutex_);
+    nextTick_ = clock::now() + options_.tick;
+    asleep_ = false;
+  }
+  bool quiet = false;
   std::uint8_t buffer[4096];
   while (!stop.stop_requested()) {
     const auto now = clock::now();
-    if (now >= nextTick) {
+    clock::time_point nextTick;
+    {
+      std::lock_guard lock(mutex_);
+      if (quiet) asleep_ = true;
+      nextTick = nextTick_;
+    }
+    if (!quiet && now >= nextTick) {
       std::vector<Outgoing> outgoing;
       {
         std::lock_guard lock(mutex_);
@@ -163,26 +189,41 @@ void SimLine::run(std::stop_token stop) {
           if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
         framesSent_ += static_cast<long>(outgoing.size());
         ++ticks_;
+        quiet = outgoing.empty() && partial_.empty() &&
+                std::all_of(drives_.begin(), drives_.end(), [](const auto& d) { return d.second->quiet(); });
       }
       if (!outgoing.empty()) changed_.notify_all();
       for (const Outgoing& out : outgoing) send(out);
-      nextTick += options_.tick;
+      std::lock_guard lock(mutex_);
+      nextTick_ += options_.tick;
       const auto late = clock::now();
-      if (nextTick < late) {
+      if (nextTick_ < late) {
         // Fell behind by whole ticks: skip them rather than send in a burst.
-        const long lost = static_cast<long>((late - nextTick) / options_.tick) + 1;
-        nextTick += lost * options_.tick;
-        std::lock_guard lock(mutex_);
+        const long lost = static_cast<long>((late - nextTick_) / options_.tick) + 1;
+        nextTick_ += lost * options_.tick;
         missedTicks_ += lost;
       }
       continue;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(nextTick - now);
-    timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    // Quiet drives: sleep until a byte arrives or withDrive wakes the line.
+    timespec ts{};
+    if (!quiet) {
+      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(nextTick - now);
+      ts = {static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    }
     pollfd fds[2] = {{master_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int r = ppoll(fds, 2, &ts, nullptr);
+    const int r = ppoll(fds, 2, quiet ? nullptr : &ts, nullptr);
     if (r <= 0) continue;
-    if (fds[1].revents & POLLIN) continue;  // stop requested
+    if (quiet) {
+      std::lock_guard lock(mutex_);
+      catchUpLocked(clock::now());
+      quiet = false;
+    }
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] auto n = read(wakeFd_, &count, sizeof count);
+      continue;
+    }
     if (fds[0].revents & POLLIN) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n > 0) {

@@ -42,10 +42,17 @@ class SimLine {
   // of the preset. The first one added also answers 0x0E.
   void addDrive(std::uint8_t address);
   void addDrive(std::uint8_t address, const DrivePreset& preset);
-  // Runs `fn` on the drive at `address` while the line is held still.
+  // Runs `fn` on the drive at `address` while the line is held still; a
+  // line asleep over quiet drives has caught up with the clock first and
+  // wakes afterwards, since `fn` may have given the drive work.
   template <class Fn>
   auto withDrive(std::uint8_t address, Fn&& fn) {
+    struct Wake {
+      SimLine* line;
+      ~Wake() { line->wake(); }
+    } wake{this};
     std::lock_guard lock(mutex_);
+    catchUpLocked(std::chrono::steady_clock::now());
     return fn(*drives_.at(address));
   }
 
@@ -74,6 +81,11 @@ class SimLine {
 
  private:
   void run(std::stop_token stop);
+  // Wakes the line's thread (to stop, or to look at the drives again).
+  void wake();
+  // Ends a sleep over quiet drives: the ticks due until `now` pass as idle
+  // ticks. The line's lock is held.
+  void catchUpLocked(std::chrono::steady_clock::time_point now);
   void cutFrames(const std::uint8_t* bytes, std::size_t n);
   void route(const link::Frame& frame);
   void send(const Outgoing& out);
@@ -82,7 +94,7 @@ class SimLine {
   LineOptions options_;
   int master_ = -1;
   int slaveKeeper_ = -1;  // keeps the slave side open so the master never sees a hang-up between users
-  int wakeFd_ = -1;       // eventfd that wakes the line thread to stop
+  int wakeFd_ = -1;       // eventfd that wakes the line thread (to stop, or after withDrive)
   std::string slavePath_;
 
   mutable std::mutex mutex_;  // guards the drives, the frame cutter and the counters
@@ -94,6 +106,10 @@ class SimLine {
   long framesSent_ = 0;
   long ticks_ = 0;
   long missedTicks_ = 0;
+  // The next tick's time. While every drive is quiet the line's thread sleeps
+  // until a byte arrives or it is woken (asleep_), instead of ticking.
+  std::chrono::steady_clock::time_point nextTick_{};
+  bool asleep_ = false;
 
   std::mutex writeMutex_;  // one writer at a time on the master side
   std::jthread thread_;
