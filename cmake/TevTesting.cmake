@@ -2,9 +2,14 @@
 #
 # tev_add_gtest(<name> LABELS <label>... SOURCES <file>... [LIBS <lib>...] [QT]
 #               [LINE] [REAL_CYCLE] [REAL_CYCLE_CASES <regex>] [LAUNCHER <program>]
-#               [SAMPLE_DATA] [SCREENSHOTS])
-#   Builds one GoogleTest executable and registers each of its cases with CTest
-#   under the given labels (ctest -L <label> runs one area). QT runs the cases on
+#               [SAMPLE_DATA] [SCREENSHOTS] [EACH_CASE])
+#   Builds one GoogleTest executable and registers it with CTest under the
+#   given labels (ctest -L <label> runs one area). A program of quick cases
+#   runs whole, as one CTest test: starting a process per case (Qt's start-up,
+#   the dynamic linking) cost ten times the cases' own work. The cases of a
+#   program that waits on a simulated line or a display (LINE, REAL_CYCLE,
+#   REAL_CYCLE_CASES, LAUNCHER, label e2e) or that is marked EACH_CASE are
+#   registered one by one, so that they run side by side. QT runs the cases on
 #   Qt's offscreen platform. LINE is for cases that run a simulated line at a
 #   fast tick under a slow link cycle (50 ms), whose time-outs stand the load of
 #   other tests: each takes two of the run's jobs (PROCESSORS 2). REAL_CYCLE is
@@ -43,7 +48,7 @@ function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT;LINE;REAL_CYCLE;SAMPLE_DATA;SCREENSHOTS" "TIMEOUT;LAUNCHER;REAL_CYCLE_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;LINE;REAL_CYCLE;SAMPLE_DATA;SCREENSHOTS;EACH_CASE" "TIMEOUT;LAUNCHER;REAL_CYCLE_CASES" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -86,6 +91,19 @@ function(tev_add_gtest name)
     # The discovery runs the cases through the target's emulator.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
     list(APPEND props SKIP_RETURN_CODE 77)
+  endif()
+  if(NOT T_EACH_CASE AND NOT T_LINE AND NOT T_REAL_CYCLE AND NOT T_REAL_CYCLE_CASES AND NOT T_LAUNCHER
+     AND NOT "e2e" IN_LIST T_LABELS)
+    # The whole program as one test; its time-out covers all its cases.
+    if(T_TIMEOUT LESS 300)
+      set(T_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    if(env)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+    return()
   endif()
   list(LENGTH T_LABELS label_count)
   if(label_count EQUAL 1)
