@@ -39,4 +39,10 @@ std::string csGetLangTextFilled(std::int32_t id, std::initializer_list<std::stri
   return fillText(csGetLangText(id), values);
 }
 
+std::string listedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 }  // namespace tev::services

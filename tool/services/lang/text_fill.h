@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tev::services {
 
@@ -17,5 +18,8 @@ std::string fillText(std::string_view text, std::initializer_list<std::string_vi
 // language with its parts filled.
 std::string csGetMsgTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
 std::string csGetLangTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
+
+// Names listed for a text's part: "a, b, c".
+std::string listedNames(const std::vector<std::string>& names);
 
 }  // namespace tev::services

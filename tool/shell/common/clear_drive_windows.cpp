@@ -17,9 +17,8 @@ bool clearDriveWindows(QWidget* owner, const QString& title) {
   // the close of its window or by this write's restart: the user waits.
   const std::vector<std::string> others = host->driveWorkBesides(static_cast<const void*>(owner));
   if (!others.empty()) {
-    std::string names;
-    for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
-    services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgWorkStillRunning, {names})),
+    services::wShowMessage(
+        services::uiText(services::csGetMsgTextFilled(kMsgWorkStillRunning, {services::listedNames(others)})),
                            services::kMbOk | services::kMbIconWarning, title, owner);
     return false;
   }

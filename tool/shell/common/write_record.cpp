@@ -80,9 +80,7 @@ std::vector<std::string> WriteRecord::describe(std::size_t g, State state) const
     k = last + 1;
   }
   if (group.name.empty()) return runs;
-  std::string listed;
-  for (const std::string& run : runs) listed += (listed.empty() ? "" : ", ") + run;
-  return {services::csGetLangTextFilled(kTextGroupItems, {group.name, listed})};
+  return {services::csGetLangTextFilled(kTextGroupItems, {group.name, services::listedNames(runs)})};
 }
 
 void WriteRecord::fill(WorkReport& report) const {

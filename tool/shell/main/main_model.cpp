@@ -231,9 +231,8 @@ void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
     host_.changeMousePointer(11);  // the hourglass
     enteringWait_ = false;
   }
-  std::string names;
-  for (const std::string& name : work.runningWorkBesides(this)) names += (names.empty() ? "" : ", ") + name;
-  view_.waitNote = services::csGetLangTextFilled(kTextWaitingForWork, {names});
+  view_.waitNote =
+      services::csGetLangTextFilled(kTextWaitingForWork, {services::listedNames(work.runningWorkBesides(this))});
   render();
   auto run = [this, action = std::move(action)] {
     host_.changeMousePointer(0);

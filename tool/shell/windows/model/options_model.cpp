@@ -20,11 +20,8 @@ OptionsModel::OptionsModel(const OptionsInput& input)
     languageEnabled_ = false;
     connectEnabled_ = false;
     cycleEnabled_ = input.driveWork.empty();
-    if (!cycleEnabled_) {
-      std::string names;
-      for (const std::string& name : input.driveWork) names += (names.empty() ? "" : ", ") + name;
-      cycleTip_ = services::csGetMsgTextFilled(kMsgCycleAfterWork, {names});
-    }
+    if (!cycleEnabled_)
+      cycleTip_ = services::csGetMsgTextFilled(kMsgCycleAfterWork, {services::listedNames(input.driveWork)});
   }
 }
 
