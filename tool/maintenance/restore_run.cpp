@@ -150,12 +150,8 @@ bool RestoreRun::lost(std::int32_t rc) {
 }
 
 bool RestoreRun::answered(std::size_t item, std::int32_t rc) {
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
-  record_.answered(item, outcome);
-  if (outcome != shell::WriteOutcome::LinkLost) return true;
-  linkLost_ = true;
-  failed_ = true;
-  return false;
+  record_.answered(item, shell::writeOutcome(rc, link().linkDown()));
+  return !lost(rc);
 }
 
 void RestoreRun::paramSteps(bool machine) {
