@@ -28,13 +28,16 @@ struct DriveWork::Hold::State {
     if (!entries.empty() || !anyWaiting()) return;
     std::function<void()> action = std::exchange(waiting, nullptr);
     std::function<void()> close = std::exchange(closing, nullptr);
-    for (std::function<void()>* run : {&action, &close}) {
-      if (!*run) continue;
-      if (post) {
-        post(std::move(*run));
-      } else {
-        (*run)();
-      }
+    if (action) dispatch(std::move(action));
+    if (close) dispatch(std::move(close));
+  }
+
+  // Runs `fn` posted when the program posts, else at once.
+  void dispatch(std::function<void()> fn) {
+    if (post) {
+      post(std::move(fn));
+    } else {
+      fn();
     }
   }
 
@@ -57,11 +60,7 @@ struct DriveWork::Hold::State {
   // A report was kept while no action waits: the program shows it.
   void announceReports() {
     if (waiting || reports.empty() || !reportsReady) return;
-    if (post) {
-      post(reportsReady);
-    } else {
-      reportsReady();
-    }
+    dispatch(reportsReady);
   }
 
   std::function<void()> waiting;
