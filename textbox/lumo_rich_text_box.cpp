@@ -134,6 +134,9 @@ void LumoRichTextBox::setHandler(std::size_t index, std::shared_ptr<IDispatch> h
 }
 
 void LumoRichTextBox::handlerEvent(std::size_t index, const Variant& eventObject) {
+  // The host's handlers may let the control go: it stays until its own
+  // rules below have run on the event.
+  const auto self = weak_from_this().lock();
   const AreaEvent kind = kAreaEvents[index];
   events_->fire(controlEventOf(kind), {eventObject});
   const auto event = query<PropertyObject>(eventObject.valueOr(std::shared_ptr<IDispatch>()));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "link/control/amp_client.h"
+#include "link/frame/link_types.h"
 
 namespace tev::link::ampprop {
 
@@ -29,6 +30,10 @@ std::string AmpPropModel::initialText() {
 
 AmpPropModel::ApplyResult AmpPropModel::apply(std::string_view text) {
   const std::int32_t value = parseSigned(text);
+  if (!validCycleTime(value)) {
+    return {automation::E_FAIL, "CycleTime must be from " + std::to_string(kMinCycleTimeMs) + " to " +
+                                    std::to_string(kMaxCycleTimeMs) + " ms."};
+  }
   for (const auto& object : objects_) {
     control::AmpClient amp = ampOf(object);
     if (!amp) return {automation::E_FAIL, "The object is not a link control."};

@@ -2,8 +2,10 @@
 // What the property page AmpProp does, without its widgets: it shows the
 // CycleTime of the first object it was given, is dirty once the text is
 // edited, and on apply puts the text, read as a signed integer, into the
-// CycleTime of every object. BaudRate is not written and no range is checked
-// (the control takes any value).
+// CycleTime of every object. A number outside the control's range
+// (kMinCycleTimeMs..kMaxCycleTimeMs, link_types.h; text that is no number
+// reads 0) is refused with a message and written nowhere. BaudRate is not
+// written.
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,8 @@ class AmpPropModel {
   bool dirty() const { return dirty_; }
 
   // Puts `text` into CycleTime of each object in turn and stops at the first
-  // failure (E_FAIL with its description); clean after a success.
+  // failure (E_FAIL with its description); clean after a success. A value
+  // outside the range fails before any object is written.
   ApplyResult apply(std::string_view text);
 
   // The text as a signed integer: optional leading blanks, an optional sign

@@ -63,7 +63,9 @@ HResult Amp::load(const automation::PropertyBag& bag) {
   std::int32_t cycle = cycleTime_;
   if (succeeded(bag.read("_cx", v)) && failed(v.as(cx))) return automation::E_INVALIDARG;
   if (succeeded(bag.read("_cy", v)) && failed(v.as(cy))) return automation::E_INVALIDARG;
-  if (succeeded(bag.read("Property", v)) && failed(v.as(cycle))) return automation::E_INVALIDARG;
+  if (succeeded(bag.read("Property", v)) && (failed(v.as(cycle)) || !validCycleTime(cycle))) {
+    return automation::E_INVALIDARG;
+  }
   extentX_ = cx;
   extentY_ = cy;
   cycleTime_ = cycle;
@@ -87,6 +89,9 @@ HResult Amp::get_CycleTime(std::int32_t* value) {
 }
 
 HResult Amp::put_CycleTime(std::int32_t value) {
+  // Every time-out of the link is a multiple of the cycle: a value outside
+  // kMinCycleTimeMs..kMaxCycleTimeMs is refused and the property keeps its value.
+  if (!validCycleTime(value)) return automation::E_INVALIDARG;
   cycleTime_ = value;
   return S_OK;
 }
@@ -104,6 +109,9 @@ HResult Amp::put_BaudRate(std::int32_t value) {
 // ---- port and channels ------------------------------------------------------------------
 
 HResult Amp::OpenPort(std::int32_t hPort, std::int32_t* hpRetCode) {
+  // The site is the host's code, which may release the control: it stays
+  // until this call returns.
+  const std::shared_ptr<Amp> self = weak_from_this().lock();
   if (!eventApartment_) {
     // The events' way to the host: the apartment of the host's thread.
     auto apartment = site_ ? site_->apartment() : nullptr;
@@ -325,6 +333,9 @@ HResult Amp::GetEventQue(std::int32_t* wpSize) {
 
 void Amp::deliver(const LinkEvent& e) {
   if (!engine_) return;  // handled only while the control has an engine
+  // A handler may release the control: it goes when the firing is over (its
+  // release then closes the link), and the later sinks still get the event.
+  const std::shared_ptr<Amp> self = weak_from_this().lock();
   switch (e.kind) {
     case EventKind::DataReceived:
       fireDataRecieved(*events_, e.channel, e.key);

@@ -46,7 +46,8 @@ class Amp : public IAmp,
             public automation::ObjectWithSite,
             public automation::PersistPropertyBag,
             public automation::SpecifyPropertyPages,
-            public automation::ModuleObject {
+            public automation::ModuleObject,
+            public std::enable_shared_from_this<Amp> {
  public:
   static constexpr std::int32_t kDefaultCycleTime = 10;
   static constexpr std::int32_t kDefaultBaudRate = 38400;
@@ -69,6 +70,9 @@ class Amp : public IAmp,
   std::vector<automation::Guid> propertyPages() const override;
 
   // ---- properties: stored here, handed to the engine at the next OpenPort ----
+  // CycleTime takes kMinCycleTimeMs..kMaxCycleTimeMs (link_types.h); a put
+  // outside that range, or a load of such a value, fails with E_INVALIDARG
+  // and changes nothing.
   HResult get_CycleTime(std::int32_t* value) override;
   HResult put_CycleTime(std::int32_t value) override;
   HResult get_BaudRate(std::int32_t* value) override;
@@ -143,7 +147,9 @@ class Amp : public IAmp,
   HResult runSync(const CommandRow& row, std::span<const MemberArg> args);
   HResult runReset(const CommandRow& row, std::span<const MemberArg> args);
   HResult runEv(const CommandRow& row, std::span<const MemberArg> args);
-  // Fires the event of one engine finding (on the host's thread).
+  // Fires the event of one engine finding (on the host's thread). The
+  // control stays alive until the firing returns, also when a handler drops
+  // the host's last reference to it.
   void deliver(const LinkEvent& event);
   // Ends the link and forgets the engine (no-op without one).
   void destroyEngine();

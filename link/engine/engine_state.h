@@ -162,6 +162,12 @@ struct DeliverySession {
 
 enum class SendMessage { Request, Nop, Ini };
 
+// `times` link cycles of `cycleMs` each, computed wide: no product of a cycle
+// time overflows, whatever the cycle.
+inline std::chrono::milliseconds cycleSpan(std::int32_t cycleMs, std::int32_t times) {
+  return std::chrono::milliseconds(std::int64_t{cycleMs} * times);
+}
+
 struct EngineState {
   EngineState() = default;
 

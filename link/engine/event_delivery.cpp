@@ -54,7 +54,7 @@ void eventLoop(EngineState& s, std::stop_token stop) {
   pthread_setname_np(pthread_self(), "tev-link-event");
   lowerPriorityOneStep();
   const std::shared_ptr<DeliverySession> session = s.session;
-  const auto timeout = std::chrono::milliseconds(s.cycleMs * 5 * 100);
+  const auto timeout = cycleSpan(s.cycleMs, 5 * 100);
   LinkEvent e;
   while (s.events.next(e)) {
     // A closing engine or a vanished host drops the event uncounted.

@@ -104,7 +104,7 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   // Every frame received wakes the scheduler, which otherwise sleeps until a
   // frame is sent or its nearest time-out.
   s.transport = std::make_unique<SerialTransport>(std::move(device), [&s] { wakeScheduler(s); });
-  s.cycleMs = std::max(1, cycleMs);
+  s.cycleMs = std::clamp(cycleMs, kMinCycleTimeMs, kMaxCycleTimeMs);
   s.streamStartLimit = options.streamStartLimit;
   s.recordSilenceLimit = options.recordSilenceLimit;
   s.onSlotState = std::move(options.onSlotState);
@@ -173,7 +173,7 @@ int iniHandshake(LinkEngine& engine, EngineState& s, int ch) {
   dispatchSend(s, SendMessage::Ini, ch);
   int r = engine.WaitAnswer(ch, KEY0);
   if (r != 0) {
-    const bool waited = s.delays.sleepFor(std::chrono::milliseconds(s.cycleMs * 10));
+    const bool waited = s.delays.sleepFor(cycleSpan(s.cycleMs, 10));
     s.errorEvents = true;
     if (!waited) return -1;
     dispatchSend(s, SendMessage::Ini, ch);
@@ -260,7 +260,7 @@ int LinkEngine::PollOnce(int ch) {
   EngineState& s = *s_;
   if (!s.portOpen || !validChannel(ch)) return -1;
   dispatchSend(s, SendMessage::Nop, ch);
-  s.delays.sleepFor(std::chrono::milliseconds(s.cycleMs * 15));
+  s.delays.sleepFor(cycleSpan(s.cycleMs, 15));
   freeSlot(s, ch, KEY0);
   return 0;
 }

@@ -95,7 +95,8 @@ class LinkEngine {
   // `apartment`'s owner thread. 0, or -1 (lastOpenError() says why).
   int OpenLink(int port, int baud, std::shared_ptr<automation::Apartment> apartment, EventSink sink,
                int cycleMs, LinkOptions options = {});
-  // The same on a device the caller opened.
+  // The same on a device the caller opened. The cycle is kept to
+  // kMinCycleTimeMs..kMaxCycleTimeMs (link_types.h).
   int OpenLink(std::unique_ptr<serial::SerialDevice> device, std::shared_ptr<automation::Apartment> apartment,
                EventSink sink, int cycleMs, LinkOptions options = {});
   // Ends every channel and thread and closes the port; events not yet

@@ -67,6 +67,14 @@ inline constexpr int kChannelCount = 11;    // channels 0 (single drive) and 1..
 inline constexpr int kKeyCount = 4;         // key 0 is the link's own INI/NOP exchange
 inline constexpr int kRecordCount = 1000;   // answer records per key slot
 
+// The link cycle time (the control's CycleTime) a link runs at, in ms. Every
+// time-out of the link is a multiple of it, up to cycle x 500 for an event's
+// hand-over to the host; a value outside the range is refused by the
+// control's property and its page, and the engine keeps to the range.
+inline constexpr std::int32_t kMinCycleTimeMs = 1;
+inline constexpr std::int32_t kMaxCycleTimeMs = 1000;
+inline constexpr bool validCycleTime(std::int64_t ms) { return ms >= kMinCycleTimeMs && ms <= kMaxCycleTimeMs; }
+
 inline constexpr bool validChannel(int ch) { return ch >= 0 && ch < kChannelCount; }
 inline constexpr bool validKey(int key) { return key >= 0 && key < kKeyCount; }
 inline constexpr bool validRecord(int index) { return index >= 0 && index < kRecordCount; }

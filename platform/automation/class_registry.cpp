@@ -198,4 +198,34 @@ CreateResult ClassRegistry::createObject(std::string_view what) const {
   return createFromLibrary(info.library, clsid, text.front() == '{' ? text : "\"" + text + "\"");
 }
 
+namespace {
+
+HResult runRegistrationExport(const std::filesystem::path& library, const char* name, std::string* error) {
+  std::string why;
+  void* handle = loadLibrary(library, why);
+  if (!handle) {
+    if (error) *error = "cannot load " + library.string() + ": " + why;
+    return E_FAIL;
+  }
+  // Both exports have the same shape.
+  const auto run = reinterpret_cast<DllRegisterServerFn>(findSymbol(handle, name));
+  if (!run) {
+    if (error) *error = library.string() + " has no " + name;
+    return E_FAIL;
+  }
+  const HResult hr = run();
+  if (failed(hr) && error) *error = std::string(name) + " of " + library.string() + " failed (" + hresultName(hr) + ")";
+  return hr;
+}
+
+}  // namespace
+
+HResult registerServerLibrary(const std::filesystem::path& library, std::string* error) {
+  return runRegistrationExport(library, "DllRegisterServer", error);
+}
+
+HResult unregisterServerLibrary(const std::filesystem::path& library, std::string* error) {
+  return runRegistrationExport(library, "DllUnregisterServer", error);
+}
+
 }  // namespace tev::automation

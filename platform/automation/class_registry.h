@@ -77,4 +77,11 @@ class ClassRegistry {
   std::vector<std::filesystem::path> searchFolders_;
 };
 
+// What a host's installer does for a server library: loads the library at
+// `library` and runs its DllRegisterServer (its classes into the class store
+// of settings::classesFile(), which the library finds as the host does) or
+// its DllUnregisterServer. The failure's message names the library.
+HResult registerServerLibrary(const std::filesystem::path& library, std::string* error = nullptr);
+HResult unregisterServerLibrary(const std::filesystem::path& library, std::string* error = nullptr);
+
 }  // namespace tev::automation

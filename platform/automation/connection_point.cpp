@@ -40,6 +40,8 @@ bool ConnectionPoint::connected(Cookie cookie) const {
 }
 
 std::size_t ConnectionPoint::fire(DispId dispid, std::span<const Variant> args) {
+  // A sink may release the last other reference to this point (its object).
+  const std::shared_ptr<ConnectionPoint> self = weak_from_this().lock();
   std::vector<Connection> snapshot;
   {
     std::lock_guard lock(mutex_);

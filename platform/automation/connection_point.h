@@ -8,6 +8,15 @@
 // thread and at any time, also from inside a sink while an event is being
 // fired: a sink disconnected during a firing is not called after that point,
 // a sink connected during a firing is called from the next event on.
+//
+// Lifetime: whoever fires stays alive until its firing returns. A sink may
+// drop the host's last reference to the firing object (release the control
+// inside its handler); that is no disconnection: the sinks connected when the
+// firing started and not disconnected before their turn are still called,
+// and the object goes when the firing is over. A connection point held by a
+// shared_ptr keeps itself for the firing's duration; an object that fires
+// through it keeps itself too (weak_from_this), as the link control and the
+// text box do.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +30,7 @@
 
 namespace tev::automation {
 
-class ConnectionPoint {
+class ConnectionPoint : public std::enable_shared_from_this<ConnectionPoint> {
  public:
   using Cookie = std::uint32_t;
 

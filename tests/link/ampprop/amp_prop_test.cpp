@@ -77,14 +77,21 @@ struct PageCase {
   std::int32_t cycleTime;  // the control's value when the page opens
   const char* typed;       // nullptr: nothing typed
   std::int32_t applied;    // CycleTime after apply
+  bool refused = false;    // the apply fails with the range message, nothing written
 };
 
+// The cycle is refused outside 1 to 1000 ms; text that is no number reads 0.
 const PageCase kPageCases[] = {
     {"shows_20", 20, nullptr, 20},
     {"applies_50", 20, "50", 50},
-    {"stores_minus_5_unchecked", 20, "-5", -5},
-    {"letters_give_0", 20, "abc", 0},
-    {"digits_then_letters_give_0", 20, "12ab", 0},
+    {"applies_the_least_1", 20, "1", 1},
+    {"applies_the_largest_1000", 20, "1000", 1000},
+    {"refuses_0", 20, "0", 20, true},
+    {"refuses_1001", 20, "1001", 20, true},
+    {"refuses_minus_5", 20, "-5", 20, true},
+    {"refuses_beyond_32_bits", 20, "2147483648", 20, true},
+    {"refuses_letters_read_as_0", 20, "abc", 20, true},
+    {"refuses_digits_then_letters_read_as_0", 20, "12ab", 20, true},
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
@@ -107,9 +114,17 @@ TEST_P(AmpPropPage, ShowsCycleTimeAndAppliesTheTypedNumberLeavingBaudRate) {
     EXPECT_TRUE(page->isPageDirty());
     EXPECT_GT(site->dirtyCalls, 0);
   }
-  ASSERT_EQ(page->apply(), S_OK);
-  EXPECT_FALSE(page->isPageDirty());
-  EXPECT_TRUE(boxes.empty());
+  if (c.refused) {
+    EXPECT_EQ(page->apply(), automation::E_FAIL);
+    EXPECT_TRUE(page->isPageDirty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "CycleTime must be from 1 to 1000 ms.");
+  } else {
+    ASSERT_EQ(page->apply(), S_OK);
+    EXPECT_FALSE(page->isPageDirty());
+    EXPECT_TRUE(boxes.empty());
+  }
   std::int32_t cycle = 0;
   std::int32_t baud = 0;
   client.get_CycleTime(&cycle);

@@ -62,6 +62,47 @@ TEST_F(ConnectionPointTest, SinksMayDisconnectThemselvesAndOthersWhileFiring) {
   EXPECT_EQ(point.sinkCount(), 4u);
 }
 
+// A sink that drops the last other reference to the point (its object let
+// go inside a handler): the point lives until the firing returns, and the
+// sinks connected at its start are still called unless disconnected first.
+TEST(ConnectionPointLifetime, OutlivesTheFiringThatLetsItGo) {
+  struct Case {
+    const char* name;
+    bool disconnectLater;
+    std::vector<std::string> called;
+  };
+  const Case cases[] = {
+      {"released", false, {"first", "second"}},
+      {"released_and_second_disconnected", true, {"first"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto owned = std::make_shared<ConnectionPoint>(kEventsIid);
+    const std::weak_ptr<ConnectionPoint> watch = owned;
+    std::vector<std::string> called;
+    bool aliveForSecond = false;
+    ConnectionPoint::Cookie second = 0;
+    owned->advise(std::make_shared<FunctionSink>([&](DispId, std::span<Variant>) {
+                    called.push_back("first");
+                    if (c.disconnectLater) owned->unadvise(second);
+                    owned.reset();
+                    return S_OK;
+                  }),
+                  nullptr);
+    owned->advise(std::make_shared<FunctionSink>([&](DispId, std::span<Variant>) {
+                    called.push_back("second");
+                    aliveForSecond = !watch.expired();
+                    return S_OK;
+                  }),
+                  &second);
+    ConnectionPoint& point = *owned;
+    EXPECT_EQ(point.fire(1, {}), c.called.size());
+    EXPECT_EQ(called, c.called);
+    EXPECT_EQ(aliveForSecond, c.called.size() == 2);
+    EXPECT_TRUE(watch.expired());  // gone once the firing returned
+  }
+}
+
 TEST_F(ConnectionPointTest, EachSinkGetsItsOwnCopyOfTheArguments) {
   point.advise(std::make_shared<FunctionSink>([](DispId, std::span<Variant> args) {
                  args[0] = Variant(u"changed");

@@ -131,6 +131,20 @@ TEST_F(ServerTest, RegisterWritesTheClassWithItsOwnPathOnceAndUnregisterRemovesI
   EXPECT_EQ(settings::dump(classes()), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
 }
 
+// A host's installer registers a library by its file, as the library's own
+// exports do; a file that is no server library is refused by name.
+TEST_F(ServerTest, ALibraryIsRegisteredAndRemovedByItsFile) {
+  std::string error;
+  ASSERT_EQ(registerServerLibrary(TEV_TEST_COMPONENT, &error), S_OK) << error;
+  EXPECT_EQ(settings::dump(classes()), registeredKeys(libraryPath()));
+  ASSERT_EQ(unregisterServerLibrary(TEV_TEST_COMPONENT, &error), S_OK) << error;
+  EXPECT_EQ(settings::dump(classes()), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
+
+  const std::filesystem::path missing = dir.path() / "libMissing.so";
+  EXPECT_EQ(registerServerLibrary(missing, &error), E_FAIL);
+  EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+}
+
 TEST_F(ServerTest, ResolvesProgIdsThroughCurVerToTheLibrary) {
   ASSERT_EQ(component.registerServer(), S_OK);
   ClassRegistry registry;
