@@ -53,6 +53,7 @@ const ServerModule& serverModule() {
       kScript,
       {{"CLSID", kClsidLumoRichTextBox.toString()}, {"LIBID", kLibId.toString()}},
       std::make_shared<const TypeLibDesc>(typeLibrary()),
+      {},
   };
   return module;
 }

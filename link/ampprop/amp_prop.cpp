@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "link/control/amp_prop_script.h"
 #include "link/control/amp_typelib.h"
 
 namespace tev::link::ampprop {
@@ -73,43 +74,14 @@ HResult AmpProp::doInvoke(automation::DispId dispid, automation::InvokeKind, std
   return automation::DISP_E_MEMBERNOTFOUND;
 }
 
-namespace {
-
-const char* const kAmpPropScript = R"(
-HKCR
-{
-  TEV09PRO.AmpProp.1 = s 'AmpProp Class'
-  {
-    CLSID = s '%CLSID%'
-  }
-  TEV09PRO.AmpProp = s 'AmpProp Class'
-  {
-    CLSID = s '%CLSID%'
-    CurVer = s 'TEV09PRO.AmpProp.1'
-  }
-  NoRemove CLSID
-  {
-    ForceRemove %CLSID% = s 'AmpProp Class'
-    {
-      Programmable
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Apartment'
-      }
-    }
-  }
-}
-)";
-
-}  // namespace
-
 const automation::ServerModule& ampPropServerModule() {
   static const automation::ServerModule module{
       {{control::kClsidAmpProp, control::kAmpPropProgId, control::kAmpPropVersionedProgId,
         [] { return std::make_shared<AmpProp>(); }}},
-      kAmpPropScript,
-      {{"CLSID", control::kClsidAmpProp.toString()}},
+      control::kAmpPropScript,
+      control::ampPropReplacements(),
       nullptr,
+      {},
   };
   return module;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/control/amp.h"
+#include "link/control/amp_prop_script.h"
 #include "link/control/amp_typelib.h"
 #include "platform/automation/server.h"
 
@@ -61,6 +62,9 @@ const automation::ServerModule& ampServerModule() {
       kAmpScript,
       {{"CLSID", kClsidAmp.toString()}, {"LIBID", kLibId.toString()}},
       std::shared_ptr<const automation::TypeLibDesc>(&typeLibrary(), [](const automation::TypeLibDesc*) {}),
+      // Registering the control registers its property page, served by the
+      // Qt library beside it.
+      {ampPropCompanion()},
   };
   return module;
 }

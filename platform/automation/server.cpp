@@ -67,6 +67,17 @@ HResult runServerScripts(const ServerModule& module, const std::filesystem::path
     return E_INVALIDARG;
   }
   keys.insert(keys.end(), libKeys.begin(), libKeys.end());
+  for (const ServerCompanion& companion : module.companions) {
+    const std::filesystem::path path = modulePath.parent_path() / companion.file;
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(path, missing)) continue;
+    Replacements theirs = companion.replacements;
+    theirs["MODULE"] = path.string();
+    theirs["MODULEDIR"] = path.parent_path().string();
+    std::vector<ScriptKey> companionKeys;
+    if (!parseRegistryScript(companion.registryScript, theirs, companionKeys, error)) return E_INVALIDARG;
+    keys.insert(keys.end(), companionKeys.begin(), companionKeys.end());
+  }
   return updateStore(storeFile, keys, install, error);
 }
 

@@ -65,6 +65,16 @@ struct ServerClass {
   std::function<std::shared_ptr<IDispatch>()> create;
 };
 
+// Classes that another library beside this one (in the same folder) serves,
+// whose keys this library's registration writes and removes too while that
+// file is there: its registry script, with %MODULE% the other library's path.
+// The file is not loaded.
+struct ServerCompanion {
+  std::string file;  // "libTEV09PROAmpProp.so"
+  std::string registryScript;
+  Replacements replacements;
+};
+
 struct ServerModule {
   std::vector<ServerClass> classes;
   // Run on register and unregister; %MODULE% is the library's path, other
@@ -73,6 +83,7 @@ struct ServerModule {
   Replacements replacements;
   // Registered too when set: TypeLib\{LIBID}\<version> and Interface\{IID}.
   std::shared_ptr<const TypeLibDesc> typeLib;
+  std::vector<ServerCompanion> companions;
 };
 
 using DllGetClassObjectFn = HResult (*)(const char* clsid, std::shared_ptr<ClassFactory>* factory);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,10 @@ TEST_F(AmpRegistration, RegisteringTwiceLeavesOneSetOfKeysWithTheLibrarysPath) {
   ASSERT_EQ(lib.registerServer(), S_OK);
   ASSERT_EQ(lib.registerServer(), S_OK);
   const Lines dump = automation::classStoreDump();
+  // Amp's own keys (the property page's follow when its library is beside).
   Lines amp;
-  for (const char* key : {"TEV09PRO.Amp.1", "TEV09PRO.Amp", "CLSID"}) {
-    const Lines part = keysUnder(dump, key);
+  for (const std::string& key : Lines{"TEV09PRO.Amp.1", "TEV09PRO.Amp", "CLSID", "CLSID\\" + kClsidAmp.toString()}) {
+    const Lines part = key == "CLSID" ? Lines{"[CLSID]"} : keysUnder(dump, key);
     amp.insert(amp.end(), part.begin(), part.end());
   }
   EXPECT_EQ(amp, ampKeys(libraryPath()));
@@ -120,6 +122,59 @@ TEST_F(AmpRegistration, OtherClassesInTheStoreStayWhenAmpIsUnregistered) {
   ASSERT_EQ(lib.unregisterServer(), S_OK);
   EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]", "[CLSID\\{AAAAAAAA-1111-2222-3333-444444444444}]",
                                                  "   = str Other Class", "[TypeLib]", "[Interface]"}));
+}
+
+Lines ampPropKeys(const std::string& module) {
+  const std::string clsid = "CLSID\\" + kClsidAmpProp.toString();
+  return {
+      "[TEV09PRO.AmpProp.1]",
+      "   = str AmpProp Class",
+      "[TEV09PRO.AmpProp.1\\CLSID]",
+      "   = str " + kClsidAmpProp.toString(),
+      "[TEV09PRO.AmpProp]",
+      "   = str AmpProp Class",
+      "[TEV09PRO.AmpProp\\CLSID]",
+      "   = str " + kClsidAmpProp.toString(),
+      "[TEV09PRO.AmpProp\\CurVer]",
+      "   = str TEV09PRO.AmpProp.1",
+      "[" + clsid + "]",
+      "   = str AmpProp Class",
+      "[" + clsid + "\\Programmable]",
+      "[" + clsid + "\\InprocServer32]",
+      "   = str " + module,
+      "  ThreadingModel = str Apartment",
+  };
+}
+
+// Registering the control registers its property page when the page's
+// library sits beside it (the control writes the keys; it never loads that
+// library); unregistering removes them again.
+TEST(AmpPropRegistration, FollowsThePagesLibraryBesideTheControl) {
+  tev::testing::TempDir dir;
+  tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", (dir.path() / "config").string()};
+  for (const bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "page beside" : "no page");
+    const std::filesystem::path folder = dir.path() / (beside ? "with" : "without");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path control = folder / "libTEV09PRO.so";
+    std::filesystem::copy_file(TEV_AMP_LIBRARY, control);
+    const std::filesystem::path page = folder / "libTEV09PROAmpProp.so";
+    if (beside) std::ofstream(page) << "not loaded by the control";
+    automation::ServerLibrary copy(control.c_str());
+    ASSERT_TRUE(copy.complete()) << ::dlerror();
+
+    ASSERT_EQ(copy.registerServer(), S_OK);
+    const Lines dump = automation::classStoreDump();
+    Lines pageKeys;
+    for (const std::string& key : Lines{"TEV09PRO.AmpProp.1", "TEV09PRO.AmpProp", "CLSID\\" + kClsidAmpProp.toString()}) {
+      const Lines part = keysUnder(dump, key);
+      pageKeys.insert(pageKeys.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(pageKeys, beside ? ampPropKeys(page.string()) : Lines{});
+    EXPECT_FALSE(keysUnder(dump, "TEV09PRO.Amp").empty());
+    ASSERT_EQ(copy.unregisterServer(), S_OK);
+    EXPECT_EQ(automation::classStoreDump(), (Lines{"[]", "[CLSID]", "[TypeLib]", "[Interface]"}));
+  }
 }
 
 class AmpCreation : public AmpRegistration, public ::testing::WithParamInterface<bool> {};

@@ -182,6 +182,7 @@ const ServerModule& serverModule() {
       kScript,
       {{"CLSID", kClsidCounter.toString()}, {"LIBID", kLibId.toString()}},
       std::make_shared<const TypeLibDesc>(typeLibrary()),
+      {},
   };
   return module;
 }
