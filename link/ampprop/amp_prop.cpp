@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "link/control/amp_prop_script.h"
 #include "link/control/amp_typelib.h"
@@ -35,7 +36,11 @@ HResult AmpProp::activate(QWidget* parent, const QRect& rect) {
   if (!model_.objects().empty()) widget_->edit()->setText(QString::fromStdString(model_.initialText()));
   widget_->setOnEdited([this] {
     model_.markDirty();
-    if (site_) site_->onPageDirty();
+    if (!site_) return;
+    // The site is the host's code and may release the page.
+    std::shared_ptr<AmpProp> self = weak_from_this().lock();
+    site_->onPageDirty();
+    if (self && self.use_count() == 1) QTimer::singleShot(0, [last = std::move(self)] {});
   });
   return S_OK;
 }

@@ -16,7 +16,10 @@
 
 namespace tev::link::ampprop {
 
-class AmpProp : public automation::IDispatch, public PropertyPage, public automation::ModuleObject {
+class AmpProp : public automation::IDispatch,
+                public PropertyPage,
+                public automation::ModuleObject,
+                public std::enable_shared_from_this<AmpProp> {
  public:
   // The page's title (string 104); its help file and documentation strings are empty.
   static constexpr const char* kTitle = "TevH6-Link Control(PRO) Property";
@@ -29,7 +32,10 @@ class AmpProp : public automation::IDispatch, public PropertyPage, public automa
   ~AmpProp() override;
 
   void setErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
-  // The page's widget while active, else null.
+  // The page's widget while active, else null. A site may let the page go
+  // while it is told of an edit: the page then stays until the edit's
+  // notification is over and the event loop runs again, so that its widget
+  // is not deleted inside its own signal.
   AmpPropWidget* widget() const { return widget_; }
 
   void setPageSite(std::shared_ptr<PropertyPageSite> site) override { site_ = std::move(site); }

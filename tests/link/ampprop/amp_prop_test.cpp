@@ -53,7 +53,8 @@ class AmpPropTest : public ::testing::Test {
     ASSERT_NE(page->widget(), nullptr);
   }
 
-  QLineEdit* edit() const { return page->widget()->findChild<QLineEdit*>(AmpPropWidget::kEditName); }
+  QLineEdit* edit() const { return editOf(page->widget()); }
+  static QLineEdit* editOf(QWidget* widget) { return widget->findChild<QLineEdit*>(AmpPropWidget::kEditName); }
 
   void type(const QString& text) {
     edit()->clear();
@@ -149,6 +150,33 @@ TEST_F(AmpPropTest, AppliesToEveryControlItWasGiven) {
     AmpClient(amp).get_CycleTime(&cycle);
     EXPECT_EQ(cycle, 15);
   }
+}
+
+// A site that lets the page go when it is told of an edit: the page and its
+// widget stay until the edit's notification is over, and go when the event
+// loop runs again.
+TEST_F(AmpPropTest, ASiteMayReleaseThePageWhileToldOfAnEdit) {
+  class ReleasingSite : public PropertyPageSite {
+   public:
+    void onPageDirty() override {
+      ++calls;
+      held.reset();
+    }
+    std::shared_ptr<AmpProp> held;
+    int calls = 0;
+  };
+  auto releasing = std::make_shared<ReleasingSite>();
+  page->setPageSite(releasing);
+  open({std::make_shared<control::Amp>()});
+  const std::weak_ptr<AmpProp> watch = page;
+  const QPointer<AmpPropWidget> widget = page->widget();
+  releasing->held = std::move(page);
+  QTest::keyClicks(editOf(widget), "5");
+  EXPECT_EQ(releasing->calls, 1);
+  EXPECT_FALSE(watch.expired());  // kept over the notification
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(widget.isNull());  // deactivated with the page
 }
 
 TEST_F(AmpPropTest, AFailedPutIsShownOverThePageAndFailsTheApply) {
