@@ -16,7 +16,10 @@
 // connected only what the link itself does while the port is open.
 // Windows go to Qt's offscreen platform when no display is set.
 //
-//   tev_idle_bench [seconds, default 10]
+//   tev_idle_bench [seconds, default 10] [--program PATH]
+//
+// --program runs another build of the program in place of the TevH6st beside
+// the benchmark (to compare with an earlier build).
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -80,7 +83,7 @@ std::optional<Sample> sample(pid_t pid) {
   if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(text.substr(close + 2));
   std::vector<std::string> f((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
-  if (f.size() < 13) return std::nullopt;
+  if (f.size() < 13 || f[0] == "Z") return std::nullopt;  // ended
   s.cpuTicks = std::stol(f[11]) + std::stol(f[12]);  // utime, stime (fields 14 and 15)
   return s;
 }
@@ -172,9 +175,17 @@ int bareWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--bare-window") return bareWindow(argc, argv);
-  const auto time = std::chrono::seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : 10);
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  const fs::path program = bin / "TevH6st";
+  fs::path program = bin / "TevH6st";
+  auto time = std::chrono::seconds(10);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--program" && i + 1 < argc) {
+      program = argv[++i];
+    } else {
+      time = std::chrono::seconds(std::max(1, std::atoi(arg.c_str())));
+    }
+  }
   const fs::path simulator = bin / "tev_drivesim";
 
   char scratch[] = "/tmp/tev_idle_bench_XXXXXX";
