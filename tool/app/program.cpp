@@ -27,6 +27,7 @@
 #include "tool/tables/install_windows.h"
 #include "tool/terminal/terminal_install.h"
 #include "tool/tuning/tuning_install.h"
+#include "tool/ui/destroy_guard.h"
 
 namespace tev::app {
 
@@ -92,7 +93,9 @@ int runProgram(int argc, char** argv) {
   QTimer::singleShot(0, window.get(), [w = window.get()] {
     if (w->model().boFirstActivate()) w->runActivation();
   });
-  const int result = QApplication::exec();
+  // The main loop holds no window: the splash, made before it, goes once the
+  // main window's first activation has closed it.
+  const int result = ui::runMainLoop();
   setPumpingWait({});
   return window->programEnded() ? 0 : result;
 }

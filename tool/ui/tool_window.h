@@ -18,8 +18,8 @@
 // window no answers. The window object itself is destroyed only once control
 // has left every handler: not while a wait with window events runs
 // (services::EventPumpScope, held by pumpEvents and the wrappers' waits) nor
-// inside a nested event loop (a modal dialog) that was not running when the
-// window was made (ui::DestroyGuard). A handler that calls a wrapper checks closing() after it
+// inside a nested event loop (a modal dialog) that began after the window was
+// made (ui::DestroyGuard). A handler that calls a wrapper checks closing() after it
 // and returns. Nothing keeps a plain pointer to a window that can close: keep
 // a QPointer, or look the window up in the window list by name.
 //
@@ -88,8 +88,8 @@ class ToolWindow : public QWidget, public DriveReceiver {
   // True once the close was accepted: the window is hidden, out of the window
   // list, and is destroyed once its handlers have returned.
   bool closing() const { return closing_; }
-  // Whether a closed window may be destroyed now: no handler waits with
-  // window events running and no modal loop newer than the window runs.
+  // Whether a closed window may be destroyed now: no wait and no nested
+  // loop that began after the window was made runs.
   bool destroyableNow() const;
 
  protected:

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace tev::services {
 namespace {
@@ -49,12 +50,33 @@ void vWaitMs(std::int32_t milliseconds) {
 void setEventPump(std::function<void()> pump) { pumpSlot() = std::move(pump); }
 
 namespace {
-int pumpDepth = 0;
+
+// The numbers taken by the running waits, innermost last.
+std::vector<std::uint64_t>& pumpSerials() {
+  static std::vector<std::uint64_t> serials;
+  return serials;
+}
+
+std::function<void()>& pumpEndHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 }  // namespace
 
-EventPumpScope::EventPumpScope() { ++pumpDepth; }
-EventPumpScope::~EventPumpScope() { --pumpDepth; }
-int eventPumpDepth() { return pumpDepth; }
+std::uint64_t nextUiSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+EventPumpScope::EventPumpScope() { pumpSerials().push_back(nextUiSerial()); }
+EventPumpScope::~EventPumpScope() {
+  pumpSerials().pop_back();
+  if (pumpEndHook()) pumpEndHook()();
+}
+int eventPumpDepth() { return static_cast<int>(pumpSerials().size()); }
+std::uint64_t innermostPumpSerial() { return pumpSerials().empty() ? 0 : pumpSerials().back(); }
+void setPumpEndHook(std::function<void()> hook) { pumpEndHook() = std::move(hook); }
 
 void pumpEvents() {
   if (!pumpSlot()) return;

@@ -35,4 +35,15 @@ class EventPumpScope {
 };
 int eventPumpDepth();
 
+// Numbers that order what happens on the UI thread: each call returns a larger
+// number than every call before it. A wait takes one when it begins, and the
+// window guard one when its window is made (a wait that began later may have
+// the window below it on the stack).
+std::uint64_t nextUiSerial();
+// The number taken by the innermost running wait; 0 while none runs.
+std::uint64_t innermostPumpSerial();
+// Called each time a wait ends (the window guard looks then whether a closed
+// window it holds may go). One hook; an empty function removes it.
+void setPumpEndHook(std::function<void()> hook);
+
 }  // namespace tev::services

@@ -67,6 +67,9 @@ class MainHost {
   // The close postponed for queued events: the 100 ms close timer.
   virtual void startQuitTimer() = 0;
   virtual void stopQuitTimer() = 0;
+  // The connection sequence waits for an upload: its time-out is checked
+  // every 100 ms (tick()) until the wait ends. Nothing ticks otherwise.
+  virtual void startSequenceTicks() {}
   // The program ends (after a fatal definition-file failure, or the exit
   // button's close).
   virtual void endProgram() = 0;

@@ -172,6 +172,7 @@ class MainModel : private SequenceHost {
   void portNotReopened() override;
   void restoreAfterFailure() override;
   ui::DriveReceiver& uploadReceiver() override;
+  void uploadWaitBegins() override { host_.startSequenceTicks(); }
 
   void firstActivation();
   // afterDriveWork(), for an action or for the close.

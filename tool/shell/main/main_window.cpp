@@ -151,8 +151,10 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
   });
   tickTimer_ = new QTimer(this);
   tickTimer_->setInterval(100);
-  connect(tickTimer_, &QTimer::timeout, this, [this] { model_.tick(); });
-  tickTimer_->start();
+  connect(tickTimer_, &QTimer::timeout, this, [this] {
+    model_.tick();
+    if (!model_.sequence().boWaitUpload()) tickTimer_->stop();
+  });
   // An action that waited for the drive work runs from the event loop, not
   // inside the end of the work.
   context_.driveWork.setPost([this](std::function<void()> action) {

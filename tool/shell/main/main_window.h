@@ -121,6 +121,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   bool setParamShown() override;
   void startQuitTimer() override { quitTimer_->start(); }
   void stopQuitTimer() override { quitTimer_->stop(); }
+  void startSequenceTicks() override { tickTimer_->start(); }
   void closeMain() override { close(); }
   void endProgram() override;
 

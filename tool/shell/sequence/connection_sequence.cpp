@@ -109,6 +109,7 @@ void ConnectionSequence::runLoop() {
       case Step::AwaitUpload:
         state_ = State::Waiting;
         deadline_ = clock_() + uploadTimeout_;
+        host_.uploadWaitBegins();
         break;
       case Step::Connect:
         state_ = State::Connected;

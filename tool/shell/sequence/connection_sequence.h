@@ -103,6 +103,9 @@ class SequenceHost {
   virtual void restoreAfterFailure() = 0;
   // The window that receives the upload records (the main window).
   virtual ui::DriveReceiver& uploadReceiver() = 0;
+  // An upload phase waits for its stream: tick() checks the time-out from now
+  // on, until boWaitUpload() is false again. Nothing needs ticks before.
+  virtual void uploadWaitBegins() {}
 };
 
 class ConnectionSequence {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <optional>
@@ -453,6 +454,31 @@ TEST_F(MainWindowTest, TheExitButtonClosesAlsoDuringASequence) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(w.programEnded());
   EXPECT_EQ(line.secretModes, (std::vector<std::int16_t>{1, 0}));
+}
+
+// The idle window wakes for nothing: the upload time-out of the connection
+// sequence ticks only while the sequence waits for an upload, and gives the
+// upload up when its time is out.
+TEST_F(MainWindowTest, TheUploadTimeOutTicksOnlyWhileTheSequenceWaitsForAnUpload) {
+  MainWindow& w = startWindow();
+  const auto runningTimers = [&w] {
+    int running = 0;
+    for (const QTimer* timer : w.findChildren<QTimer*>()) running += timer->isActive() ? 1 : 0;
+    return running;
+  };
+  EXPECT_EQ(runningTimers(), 0) << "offline";
+  line.drives = {{0, "TEV-J6-0100-STD1-C"}};
+  w.model().sequence().setUploadTimeout(std::chrono::milliseconds(2000));
+  w.model().cmbPortClick(0);
+  w.model().optPortOnClick();
+  EXPECT_EQ(runningTimers(), 0) << "the port open, no connection run";
+  w.model().cmdChOpeClick();
+  ASSERT_TRUE(w.model().sequence().boWaitUpload());
+  EXPECT_EQ(runningTimers(), 1) << "the time-out's ticks";
+  now += std::chrono::milliseconds(2001);
+  EXPECT_TRUE(waitFor([&] { return !w.model().sequence().active(); })) << "a tick finds the time out";
+  EXPECT_EQ(w.model().sequence().wInitPhase(), ConnectionSequence::kAbortPhase);
+  EXPECT_EQ(runningTimers(), 0) << "the ticks stop with the wait";
 }
 
 

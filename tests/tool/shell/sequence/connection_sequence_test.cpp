@@ -404,8 +404,10 @@ TEST_F(SequenceTest, AnUploadThatFallsSilentEndsThroughTheAbortPhaseAfterTheTime
     SCOPED_TRACE(row.name);
     scriptLine();
     now = {};
+    sequenceHost.uploadWaitPhase = 0;
     runToUpload(row.phase);
     ASSERT_EQ(sequence.state(), State::Waiting);
+    EXPECT_EQ(sequenceHost.uploadWaitPhase, row.phase) << "the host is told to run the time-out's ticks";
     ASSERT_EQ(sequence.wInitPhase(), row.phase);
     const std::int32_t comNo = row.phase == ConnectionSequence::kPhaseParamList   ? amp::kComParamList
                                : row.phase == ConnectionSequence::kPhaseParamInfo ? amp::kComParamInfo

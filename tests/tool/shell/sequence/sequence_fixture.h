@@ -56,6 +56,8 @@ class RecordingSequenceHost : public SequenceHost {
   void portNotReopened() override { note("portNotReopened"); }
   void restoreAfterFailure() override { note("restoreAfterFailure"); }
   ui::DriveReceiver& uploadReceiver() override { return receiver; }
+  std::int32_t uploadWaitPhase = 0;  // the phase of the last uploadWaitBegins()
+  void uploadWaitBegins() override { uploadWaitPhase = phase ? phase() : -1; }
 
   // Ready for a new run: nothing recorded, every answer a success.
   void reset() {
