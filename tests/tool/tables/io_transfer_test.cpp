@@ -205,8 +205,8 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   ASSERT_EQ(port.told.size(), 2u);
   EXPECT_EQ(port.told[1],
             "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込みを中止しました。\n"
-            "書き込み済み: 初期値, 初期値の保存。\n"
-            "ドライバが ドライバの再起動 を受け付けませんでした。\n"
+            "書き込み済み: 初期値、初期値の保存。\n"
+            "ドライバがドライバの再起動を受け付けませんでした。\n"
             "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。");
 }
 
@@ -256,10 +256,11 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
   auto inputBits = [&](const std::string& bits) {
     return services::csGetLangTextFilled(shell::kTextGroupItems, {text(kTextStageAssignIn), bits});
   };
-  const std::string bit = services::csGetLangTextFilled(kTextBitNo, {"2"});
+  // A bit by its block and bit, as the Writing window names it.
+  const std::string bit = shell::bitItemName(2);
+  EXPECT_EQ(bit, services::csGetLangTextFilled(kTextBitNo, {"0,2"}));
   // Two bits alike are named each; three or more as a range.
-  const std::string bits01 =
-      services::csGetLangTextFilled(kTextBitNo, {"0"}) + ", " + services::csGetLangTextFilled(kTextBitNo, {"1"});
+  const std::string bits01 = shell::bitItemName(0) + ", " + shell::bitItemName(1);
   struct Case {
     const char* name;
     std::int32_t page;
@@ -271,6 +272,9 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
     std::vector<std::string> notWritten;
     std::vector<std::int32_t> notes;  // messages, in order
     bool saysPrompt;
+    // The notes also after the lost link: a restart sent without an answer is
+    // not known, and no note says it was not restarted.
+    bool notesWhenLost = true;
   };
   const Case cases[] = {
       {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {}, "",
@@ -283,14 +287,14 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
          p.down = code != -1;
        },
        {inputBits(bits01)}, inputBits(bit),
-       {inputBits(services::csGetLangTextFilled(kTextBitNo, {"3"})), text(kTextStageStoreAssign),
+       {inputBits(shell::bitItemName(3)), text(kTextStageStoreAssign),
         text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, true},
       {"RegistIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.registCode = code; },
        {text(kTextStageAssignIn)}, text(kTextStageStoreAssign), {text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, false},
       {"SetIOLogic", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.logicCode = code; },
-       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, text(kTextStageLogicIn), {text(kTextStageRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, text(kTextStageLogicIn), {},
        {shell::kMsgNotRestarted}, true},
       {"the restart", kPagePhysical,
        [this](TestPort& p, std::int32_t code) {
@@ -298,7 +302,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
          p.down = code != -1;
        },
        {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, text(kTextStageRestart), {},
-       {shell::kMsgNotRestarted}, false},
+       {shell::kMsgNotRestarted}, false, false},
       {"SetIOInit", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.initCode = code; }, {},
        text(kTextStageInitial), {text(kTextStageStoreInitial), text(kTextStageRestart)}, {}, true},
       {"RegistParam", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.registParamCode = code; },
@@ -328,7 +332,9 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       expected.written = c.written;
       if (!c.failed.empty()) (lost ? expected.unknown : expected.refused).push_back(c.failed);
       expected.notWritten = c.notWritten;
-      for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
+      if (!lost || c.notesWhenLost) {
+        for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
+      }
       if (c.saysPrompt && !lost) expected.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {"No way"}));
       const std::string report =
           shell::workReportText(lost ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, expected);
@@ -380,7 +386,7 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   EXPECT_EQ(port.drive.bitWrites, 1) << "nothing after bit 0";
   EXPECT_EQ(port.drive.reads, reads) << "no refresh";
   EXPECT_TRUE(port.told.empty()) << "the main window tells it";
-  const std::string bit0 = services::csGetLangTextFilled(kTextBitNo, {"0"});
+  const std::string bit0 = shell::bitItemName(0);
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   shell::WorkReport expected;
   expected.work = text(kTextWorkIoAssign);
@@ -389,8 +395,7 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   };
   expected.written = {inputBits(bit0)};
   expected.notWritten = {inputBits(services::csGetLangTextFilled(
-                             shell::kTextRange, {services::csGetLangTextFilled(kTextBitNo, {"1"}),
-                                                 services::csGetLangTextFilled(kTextBitNo, {"3"})})),
+                             shell::kTextRange, {shell::bitItemName(1), shell::bitItemName(3)})),
                          text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)};
   expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
   EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::Interrupted, expected)}));
