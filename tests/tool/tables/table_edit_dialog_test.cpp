@@ -280,6 +280,7 @@ TEST_F(TableEditOffline, ValueBoxesTakeTheLeadingNumberOnEnterAndRefuseWhatTheFi
     EXPECT_EQ(box("txtData", 0)->text(), QString()) << "the box stays empty";
     EXPECT_EQ(word("txtP1"), 0u) << "the preview follows the box";
   }
+  ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_emptied_box.png"));
 }
 
 TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {
