@@ -195,7 +195,10 @@ void RestoreRun::paramSteps(bool machine) {
 bool RestoreRun::restartStep(bool first, std::size_t item) {
   const std::string label = "Rebooting...";
   port_.setLabel(label);
-  const RestartResult r = link().restart(first, [this, item] { record_.sent(item); });
+  // Sent once its question is acknowledged, while the link is there.
+  const RestartResult r = link().restart(first, [this, item] {
+    if (!link().linkDown()) record_.sent(item);
+  });
   switch (r.outcome) {
     case RestartResult::Outcome::Restarted:
       // A restarted drive starts with its protected mode closed.

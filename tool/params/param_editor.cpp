@@ -553,7 +553,7 @@ bool ParamEditor::vWriteMachineParams() {
     const shell::RestartOutcome outcome =
         shell::restartWithHold(sources_.wrappers, channel(), sources_.settings.wCommT0, [this] {
           (void)view_.ask(shell::kMsgRestart, kAskOk);
-          if (restartItem_) record_.sent(*restartItem_);
+          if (restartItem_ && !view_.linkDown()) record_.sent(*restartItem_);
         });
     if (!shell::restartSucceeded(outcome)) {
       label_ = rebooting;

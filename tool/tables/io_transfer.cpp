@@ -223,8 +223,11 @@ void IoTransfer::vApplyIoInitial() {
 
 shell::DriveJob::Step IoTransfer::restartStep(std::size_t item) {
   return writeStep([this, item] {
-    record_.sent(item);
-    if (!answered(item, link().restart() ? 0 : kStepFailed)) return;
+    // Sent once its message is acknowledged, while the link is there.
+    const bool restarted = link().restart([this, item] {
+      if (!link().linkDown()) record_.sent(item);
+    });
+    if (!answered(item, restarted ? 0 : kStepFailed)) return;
     writeEnd(true);
   });
 }

@@ -170,8 +170,8 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   RestartResult restart(bool first, const std::function<void()>& sending) override {
     // The question of the restart is up: the link may go meanwhile.
     if (whileAsked) whileAsked();
-    if (lost) return RestartResult{RestartResult::Outcome::Failed, ""};
     sending();
+    if (lost) return RestartResult{RestartResult::Outcome::Failed, ""};
     writes.push_back(first ? "restart 1" : "restart 2");
     return restartResult;
   }

@@ -90,13 +90,21 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   // The program's drive work the writes hold (none when null).
   shell::DriveWork* work = nullptr;
   std::deque<std::function<void()>> posted;
+  std::function<void()> whileAsked;  // runs while message 22 is up
+  bool lostOnceSent = false;         // the link goes once the reset is sent
 
   IoTransferLink& link() override { return *this; }
   bool online() override { return true; }
   std::int32_t language() override { return 1; }
   model::IoDrive& ioDrive() override { return drive; }
-  bool restart() override {
-    return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [this] { told.push_back("22"); }));
+  bool restart(const std::function<void()>& sending) override {
+    return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [&] {
+      told.push_back("22");
+      if (whileAsked) whileAsked();
+      sending();
+      // The reset goes out and meets the lost link.
+      if (lostOnceSent) down = true;
+    }));
   }
   bool linkDown() override { return down; }
   bool clearDriveWindows() override { return true; }
@@ -157,6 +165,27 @@ class IoTransferTest : public LinkTest {
   TestPort port{context};
   IoTransfer transfer{editor, io, port};
 };
+
+// The link goes while message 22 is up: the restart was never sent. The
+// report says so once, by its note, and not as "not known".
+TEST_F(IoTransferTest, ARestartHeldBackByItsMessageWhenTheLinkWentIsSaidOnceAsNotSent) {
+  shell::DriveWork work;
+  port.work = &work;
+  transfer.vRefreshIoWindow(true);
+  port.drain();
+  ASSERT_TRUE(transfer.readComplete());
+  port.whileAsked = [this] { port.down = true; };
+  amp->answers(amp::kResetHold, amp::RET_SEND_ERROR);
+  editor.wPageMode = kPageLogical;
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  auto text = [](std::int32_t id) { return services::csGetLangText(id); };
+  shell::WorkReport expected;
+  expected.work = text(kTextWorkIoInitial);
+  expected.written = {text(kTextStageInitial), text(kTextStageStoreInitial)};
+  expected.notes = {services::csGetMsgText(shell::kMsgNotRestarted)};
+  EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::LinkLost, expected)}));
+}
 
 TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   struct Case {
@@ -299,7 +328,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       {"the restart", kPagePhysical,
        [this](TestPort& p, std::int32_t code) {
          amp->answers(amp::kResetHold, 1, "");
-         p.down = code != -1;
+         p.lostOnceSent = code != -1;
        },
        {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, text(kTextStageRestart), {},
        {shell::kMsgNotRestarted}, false, false},
@@ -320,6 +349,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       port.drive = AnsweringReader{};
       port.drive.prompt = "No way";
       port.down = false;
+      port.lostOnceSent = false;
       amp->answers(amp::kResetHold, amp::RET_OK);
       c.fault(port, lost ? std::int32_t{amp::RET_TIMEOUT} : -1);
       port.told.clear();
