@@ -44,7 +44,13 @@ bool readOnlyStat(const std::filesystem::path& file) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   // The superuser may write anything, so the mode bits are looked at first.
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  int err = injectedError(Stage::Access, file);
+  if (err == 0 && ::access(file.c_str(), W_OK) != 0) err = errno;
+  // Only the file's own permissions make it read-only. Any other refusal (a
+  // read-only file system, EROFS) is the write's to meet and tell with the
+  // system's reason.
+  return err == EACCES || err == EPERM;
 }
 
 // resolveLinks, with the link and the error number of a failure in `failed`.

@@ -54,8 +54,11 @@ std::filesystem::path resolveLinks(const std::filesystem::path& target, std::str
 // mode bits count for every user, the superuser too.
 bool isReadOnly(const std::filesystem::path& target);
 
-// The steps of a write at which a test may inject a failure.
-enum class Stage { CreateTemp, Write, Flush, Rename };
+// The steps of a write at which a test may inject a failure. Access is the
+// check whether this user may write the existing file (an error there is
+// what access(2) would give: EACCES makes the file read-only, EROFS leaves
+// the failure to the write itself).
+enum class Stage { Access, CreateTemp, Write, Flush, Rename };
 
 // Test hook: called before each stage; returning false makes that stage fail as
 // if the system had refused it with error number `systemError` (an I/O error

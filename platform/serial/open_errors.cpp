@@ -50,11 +50,24 @@ std::string permissionDeniedText(std::string_view path, std::string_view group, 
   const std::string who = user.empty() ? std::string("$USER") : std::string(user);
   if (group.empty()) {
     text += "Ask the administrator for read and write access to the device.";
+  } else if (groupGrantsAdministration(group)) {
+    // Joining such a group would give the user far more than the port.
+    text += "The device belongs to the group \"" + std::string(group) +
+            "\", which is not a group to join for a serial port. Ask the administrator for read and write "
+            "access to the device (for example through the group \"dialout\").";
   } else {
     text += "Add your user to the group \"" + std::string(group) + "\" that owns the device (sudo usermod -aG " +
             std::string(group) + " " + who + "), then log out and in again.";
   }
   return text;
+}
+
+bool groupGrantsAdministration(std::string_view group) {
+  static constexpr std::string_view kAdministrative[] = {"0", "root", "wheel", "sudo", "admin", "adm", "staff", "shadow", "disk"};
+  for (std::string_view g : kAdministrative) {
+    if (group == g) return true;
+  }
+  return false;
 }
 
 std::string notTerminalText(std::string_view path) {

@@ -53,8 +53,11 @@ WriteResult ProgramTransferLink::setParam(std::int32_t no, std::int32_t value) {
   return r;
 }
 
-RestartResult ProgramTransferLink::restart(bool first) {
-  auto acknowledge = [this] { tellRestart_(); };
+RestartResult ProgramTransferLink::restart(bool first, const std::function<void()>& sending) {
+  auto acknowledge = [this, &sending] {
+    tellRestart_();
+    if (sending) sending();
+  };
   shell::LinkWrappers& w = context_.wrappers;
   const std::int32_t ch = channel();
   const std::int32_t t0 = context_.settings.wCommT0;

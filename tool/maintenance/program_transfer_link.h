@@ -42,7 +42,7 @@ class ProgramTransferLink : public UploadLink, public RestoreLink {
   // RestoreLink.
   std::int32_t driveFamily() override;
   WriteResult setParam(std::int32_t no, std::int32_t value) override;
-  RestartResult restart(bool first) override;
+  RestartResult restart(bool first, const std::function<void()>& sending) override;
   model::IoDrive& ioDrive() override { return drive_; }
   WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
   bool linkDown() override;

@@ -155,7 +155,8 @@ bool RestoreRun::answered(std::size_t item, std::int32_t rc) {
 }
 
 void RestoreRun::paramSteps(bool machine) {
-  record_.group(services::csGetLangText(machine ? kTextStageMachineParams : kTextStageParams));
+  record_.group(services::csGetLangText(machine ? kTextStageMachineParams : kTextStageParams),
+                services::csGetLangText(machine ? kTextStageMachineParam : kTextStageParam));
   for (const ListedParam& p : params_) {
     if ((p.no >= kFirstMachineParam) != machine) continue;
     const std::size_t item = record_.plan("#" + std::to_string(p.no));
@@ -172,9 +173,9 @@ void RestoreRun::paramSteps(bool machine) {
         record_.sent(item);
         const WriteResult r = link().setParam(p.no, v->wValue);
         if (!answered(item, r.rc)) {
+          // Sent without an answer: not known, so neither OK nor NG.
           port_.log(machine ? machineParamLine(p.no, p.name, v->wValue, linkLostText())
                             : paramLine(p.no, p.name, v->wValue, linkLostText()));
-          word(label, kNg);
           return false;
         }
         if (r.rc != 0) {
@@ -194,8 +195,10 @@ void RestoreRun::paramSteps(bool machine) {
 bool RestoreRun::restartStep(bool first, std::size_t item) {
   const std::string label = "Rebooting...";
   port_.setLabel(label);
-  record_.sent(item);
-  const RestartResult r = link().restart(first);
+  // Sent once its question is acknowledged, while the link is there.
+  const RestartResult r = link().restart(first, [this, item] {
+    if (!link().linkDown()) record_.sent(item);
+  });
   switch (r.outcome) {
     case RestartResult::Outcome::Restarted:
       // A restarted drive starts with its protected mode closed.
@@ -211,8 +214,8 @@ bool RestoreRun::restartStep(bool first, std::size_t item) {
       failed_ = true;
       return true;
     case RestartResult::Outcome::Failed:
-      word(label, kNg);
       if (!answered(item, kFailedCall)) return false;
+      word(label, kNg);
       return fail(services::csGetLangText(first ? kTextAtFirstRestart : kTextAtSecondRestart));
   }
   return true;
@@ -226,7 +229,7 @@ void RestoreRun::bitSteps(bool input) {
   if (count > 0 && !loaded && viewer_.ioLoaded.any()) missing_.push_back(input ? kTextMissingInputAssign : kTextMissingOutputAssign);
   record_.group(services::csGetLangText(input ? shell::kTextStageAssignIn : shell::kTextStageAssignOut));
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::size_t item = record_.plan(services::csGetLangTextFilled(shell::kTextBitNo, {std::to_string(i)}));
+    const std::size_t item = record_.plan(shell::bitItemName(i));
     bitItems_.push_back(item);
     steps_.push_back([this, input, i, count, loaded, logicLoaded, item] {
       const auto block = static_cast<std::int16_t>(i / 8);
@@ -252,7 +255,6 @@ void RestoreRun::bitSteps(bool input) {
       const bool taken = written == model::IoBitWrite::Written || written == model::IoBitWrite::Held;
       if (!answered(item, taken ? 0 : kFailedCall)) {
         port_.log(bitLine(input, block, bit, r.hLBlock, r.hLBit, linkLostText(), separator_));
-        word(label, kNg);
         return false;
       }
       switch (written) {
@@ -457,8 +459,8 @@ void RestoreRun::ioSteps() {
       record_.sent(item);
       const std::int32_t rc = link().ioDrive().setLogic(input ? model::kIoDirIn : model::kIoDirOut,
                                                        {logic_[input ? 0 : 2], logic_[input ? 1 : 3]}, prompt);
-      word(label, rc != 0 ? kNg : kOk);
       if (!answered(item, rc)) return false;
+      word(label, rc != 0 ? kNg : kOk);
       if (rc != 0) return fail(services::csGetLangText(input ? kTextAtInputLogic : kTextAtOutputLogic));
       port_.step();
       return true;
@@ -479,8 +481,8 @@ void RestoreRun::ioSteps() {
     std::string prompt;
     record_.sent(init);
     const std::int32_t rc = link().ioDrive().setInit({viewer_.io.wIoMap1, viewer_.io.wIoMap2}, prompt);
-    word(label, rc != 0 ? kNg : kOk);
     if (!answered(init, rc)) return false;
+    word(label, rc != 0 ? kNg : kOk);
     if (rc != 0) return fail(services::csGetLangText(kTextAtInitialValues));
     port_.step();
     return true;
@@ -489,7 +491,7 @@ void RestoreRun::ioSteps() {
 
 void RestoreRun::tableSteps() {
   stage(kTextStageTables);
-  record_.group(services::csGetLangText(kTextStageTables));
+  record_.group(services::csGetLangText(kTextStageTables), services::csGetLangText(kTextStageTable));
   bool tablesMissing = false;
   for (std::int32_t no = 0; no < kTables; ++no) {  // 21
     const bool loaded = viewer_.boViewTableLoaded[static_cast<std::size_t>(no)] != 0;
@@ -518,7 +520,6 @@ void RestoreRun::tableSteps() {
       const WriteResult w = link().setTable(no, reg, param0, e.wParam1);
       if (!answered(item, w.rc)) {
         port_.log(tableLine(no, reg, param0, e.wParam1, linkLostText()));
-        word(label, kNg);
         return false;
       }
       if (w.rc != 0) {
@@ -573,11 +574,19 @@ void RestoreRun::stop() {
 shell::WorkReport RestoreRun::report() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId(scope_));
-  record_.fill(r);
   // What the drive was left with.
   const auto acknowledged = [this](std::size_t i) {
     return record_.state(i) == shell::WriteRecord::State::Acknowledged;
   };
+  // A last restart not sent (or refused) after writes the drive took: the
+  // note says so, and one never sent is not listed besides it; one sent
+  // without an answer is not known, and no note says otherwise.
+  const std::optional<shell::WriteRecord::State> restart =
+      lastRestartItem_ ? std::optional(record_.state(*lastRestartItem_)) : std::nullopt;
+  const bool notSent = restart == shell::WriteRecord::State::NotSent;
+  const bool notRestarted = (notSent || restart == shell::WriteRecord::State::Refused) &&
+                            record_.any(shell::WriteRecord::State::Acknowledged);
+  record_.fill(r, notRestarted && notSent ? lastRestartItem_ : std::nullopt);
   const bool bitsSent = std::any_of(bitItems_.begin(), bitItems_.end(), [this](std::size_t i) {
     const shell::WriteRecord::State s = record_.state(i);
     return s == shell::WriteRecord::State::Acknowledged || s == shell::WriteRecord::State::Sent;
@@ -585,9 +594,7 @@ shell::WorkReport RestoreRun::report() const {
   if (bitsSent && storeItem_ && !acknowledged(*storeItem_)) {
     r.notes.push_back(services::csGetMsgText(shell::kMsgAssignNotStored));
   }
-  if (lastRestartItem_ && !acknowledged(*lastRestartItem_) && record_.any(shell::WriteRecord::State::Acknowledged)) {
-    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
-  }
+  if (notRestarted) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   return r;
 }
 
@@ -625,12 +632,9 @@ void RestoreRun::finish() {
   std::string summary = services::csGetLangTextFilled(
       kTextSummaryCounts, {std::to_string(counts_.ok), std::to_string(counts_.ng), std::to_string(counts_.skip)});
   if (!missing_.empty()) {
-    std::string list;
-    for (std::size_t i = 0; i < missing_.size(); ++i) {
-      if (i) list += services::csGetLangText(kTextListSeparator);
-      list += services::csGetLangText(missing_[i]);
-    }
-    summary += services::csGetLangTextFilled(kTextSummaryMissing, {list});
+    std::vector<std::string> names;
+    for (std::int32_t id : missing_) names.push_back(services::csGetLangText(id));
+    summary += services::csGetLangTextFilled(kTextSummaryMissing, {services::listedNames(names)});
   }
   if (!job_.failure().empty()) summary += services::csGetLangTextFilled(kTextSummaryEnded, {job_.failure()});
   // The window stays open with the summary only after a failure; a clean run

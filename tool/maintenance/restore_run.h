@@ -52,6 +52,10 @@ inline constexpr std::int32_t kTextStageMachineParams = 7010;
 inline constexpr std::int32_t kTextStageParams = 7011;
 inline constexpr std::int32_t kTextStageIo = 7012;
 inline constexpr std::int32_t kTextStageTables = 7013;
+// One item of the groups above: "parameter #3", "operation table #7".
+inline constexpr std::int32_t kTextStageMachineParam = 7880;
+inline constexpr std::int32_t kTextStageParam = 7881;
+inline constexpr std::int32_t kTextStageTable = 7882;
 using shell::kTextStageRestart;
 
 // The name of the run of `scope` (text id).
@@ -75,7 +79,6 @@ inline constexpr std::int32_t kTextTablesNotInData = 7774;
 inline constexpr std::int32_t kTextSummaryCounts = 7775;   // "OK %1, NG %2, SKIP %3"
 inline constexpr std::int32_t kTextSummaryMissing = 7776;  // "; not in the data, not written: %1"
 inline constexpr std::int32_t kTextSummaryEnded = 7777;    // "; the run ended early at %1"
-inline constexpr std::int32_t kTextListSeparator = 7778;
 inline constexpr std::int32_t kTextAtFirstRestart = 7779;
 inline constexpr std::int32_t kTextAtSecondRestart = 7780;
 inline constexpr std::int32_t kTextAtClosingProtected = 7781;
@@ -124,7 +127,10 @@ class RestoreLink {
   virtual std::int32_t secretParam(std::int16_t mode) = 0;
   virtual WriteResult setParam(std::int32_t no, std::int32_t value) = 0;
   // The restart after the machine parameters (`first`) or after the tables.
-  virtual RestartResult restart(bool first) = 0;
+  // `sending` runs once the user has acknowledged the restart's question,
+  // right before the reset goes out: a restart the question held back when
+  // the link went was never sent.
+  virtual RestartResult restart(bool first, const std::function<void()>& sending) = 0;
   // The I/O assignment, logic and initial words.
   virtual model::IoDrive& ioDrive() = 0;
   virtual WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) = 0;

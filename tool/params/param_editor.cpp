@@ -434,12 +434,15 @@ bool ParamEditor::closeProtected(bool switchedOn) {
 shell::WorkReport ParamEditor::writeReport() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId_);
-  record_.fill(r);
   using State = shell::WriteRecord::State;
-  if (restartItem_ && record_.state(*restartItem_) != State::Acknowledged &&
-      record_.any(State::Acknowledged)) {
-    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
-  }
+  // A restart not sent (or refused) after writes the drive took: the note
+  // says so, and one never sent is not listed besides it; one sent without
+  // an answer is not known, and no note says otherwise.
+  const std::optional<State> restart = restartItem_ ? std::optional(record_.state(*restartItem_)) : std::nullopt;
+  const bool notSent = restart == State::NotSent;
+  const bool notRestarted = (notSent || restart == State::Refused) && record_.any(State::Acknowledged);
+  record_.fill(r, notRestarted && notSent ? restartItem_ : std::nullopt);
+  if (notRestarted) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   return r;
 }
 
@@ -545,9 +548,13 @@ bool ParamEditor::vWriteMachineParams() {
     const std::string rebooting(kLabelRebooting);
     setLabel(rebooting);
     services::pumpEvents();
-    if (restartItem_) record_.sent(*restartItem_);
-    const shell::RestartOutcome outcome = shell::restartWithHold(
-        sources_.wrappers, channel(), sources_.settings.wCommT0, [this] { (void)view_.ask(shell::kMsgRestart, kAskOk); });
+    // The restart goes out once its question is answered: a link lost while
+    // the question was up leaves it not sent.
+    const shell::RestartOutcome outcome =
+        shell::restartWithHold(sources_.wrappers, channel(), sources_.settings.wCommT0, [this] {
+          (void)view_.ask(shell::kMsgRestart, kAskOk);
+          if (restartItem_ && !view_.linkDown()) record_.sent(*restartItem_);
+        });
     if (!shell::restartSucceeded(outcome)) {
       label_ = rebooting;
       const shell::WriteOutcome failed =

@@ -108,6 +108,25 @@ void PlotPipeline::replayShownFrame() {
     if (pointsBehind_) buildPointArrays();
   }
   vUpdateChart();
+  if (replay) keepSamplesOfGapRows(*replay);
+}
+
+void PlotPipeline::keepSamplesOfGapRows(std::size_t replay) {
+  // A row without a sample of the replay channel is a gap on the chart for
+  // every channel; the other channels' samples of that row stay in the frame
+  // a save stores and the next redraw replays, so that none is lost.
+  const ScopeChannelSamples& pattern = privateFrame_.channels[replay];
+  for (std::size_t s = 0; s < kScreenSlots; ++s) {
+    if (!isOn(pattern.empty[s])) continue;
+    for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
+      const ScopeChannelSamples& from = privateFrame_.channels[c];
+      for (ScopeDisplayBuffer* frame : {&scope_.udScopeSaveBuf, &scope_.udScopeShownBuf}) {
+        ScopeChannelSamples& to = frame->channels[c];
+        to.raw[s] = from.raw[s];
+        to.empty[s] = from.empty[s];
+      }
+    }
+  }
 }
 
 void PlotPipeline::vClearPrivateSource(std::int32_t wNo) {

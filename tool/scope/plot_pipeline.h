@@ -109,6 +109,8 @@ class PlotPipeline {
   void buildPointArrays();
   void vUpdateChart();
   void replayShownFrame();
+  // The samples the replay took as gaps, put back into the frame.
+  void keepSamplesOfGapRows(std::size_t replay);
   void vResetChart();
   bool chartLaidOut() const;
   // 34 series of 300 points sharing X, hole -1.0, the channels' colours.

@@ -323,7 +323,13 @@ void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 }
 
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec) {
-  const EntryWordTexts words = entryWordTexts(editedWords(codec, edit.origin, edit.udEditEntry));
+  // An emptied value box counts as 0 in the preview, as a box holding no
+  // number does; the entry keeps its value for OK to refuse.
+  model::DecodedTableEntry shown = edit.udEditEntry;
+  if (edit.emptied[0]) shown.wData = 0;
+  if (edit.emptied[1]) shown.wCmpValue = 0;
+  if (edit.emptied[2]) shown.wData16 = 0;
+  const EntryWordTexts words = entryWordTexts(editedWords(codec, edit.origin, shown));
   const std::pair<const char*, const std::string*> boxes[] = {
       {"txtReg", &words.reg}, {"txtP0", &words.param0}, {"txtP1", &words.param1}};
   for (const auto& [name, text] : boxes) {

@@ -103,7 +103,8 @@ void vShowFrames(EntryEdit& edit, const ui::ControlMap& controls, bool tableForm
 void vShowFields(EntryEdit& edit, const ui::ControlMap& controls, bool tableFormat, bool portOpen, EntryDrive& drive,
                  const EntryListSources& sources, EntryReads reads = EntryReads::Run);
 // vShowEntryWords: txtReg, txtP0 and txtP1 (those the table holds) from the
-// words OK writes (editedWords under `codec`'s table format).
+// words OK writes (editedWords under `codec`'s table format); an emptied
+// value box counts as 0 there.
 void vShowEntryWords(const EntryEdit& edit, const ui::ControlMap& controls, const model::TableModel& codec);
 
 // The set buttons cmdSeitei(0|5), cmdAccSel(0|5), cmdDecSel(0|5) and

@@ -150,7 +150,7 @@ void IoTransfer::vApplyIoAssign() {
   beginWrite(kTextWorkIoAssign, n + 1);
   record_.group(services::csGetLangText(in ? kTextStageAssignIn : kTextStageAssignOut));
   for (std::int32_t k = 0; k < n; ++k) {
-    bitItems_.push_back(record_.plan(services::csGetLangTextFilled(kTextBitNo, {std::to_string(k)})));
+    bitItems_.push_back(record_.plan(shell::bitItemName(k)));
   }
   const std::size_t store = planItem(kTextStageStoreAssign);
   storeAssign_ = store;
@@ -223,8 +223,11 @@ void IoTransfer::vApplyIoInitial() {
 
 shell::DriveJob::Step IoTransfer::restartStep(std::size_t item) {
   return writeStep([this, item] {
-    record_.sent(item);
-    if (!answered(item, link().restart() ? 0 : kStepFailed)) return;
+    // Sent once its message is acknowledged, while the link is there.
+    const bool restarted = link().restart([this, item] {
+      if (!link().linkDown()) record_.sent(item);
+    });
+    if (!answered(item, restarted ? 0 : kStepFailed)) return;
     writeEnd(true);
   });
 }
@@ -243,7 +246,6 @@ bool IoTransfer::answered(std::size_t item, std::int32_t rc, const std::string& 
 shell::WorkReport IoTransfer::report() const {
   shell::WorkReport r;
   r.work = services::csGetLangText(workTextId_);
-  record_.fill(r);
   // What the drive was left with: a part sent (or maybe taken) without the
   // store that keeps it, or stored without the restart that applies it.
   using State = shell::WriteRecord::State;
@@ -254,14 +256,19 @@ shell::WorkReport IoTransfer::report() const {
   const bool bitsSent = std::any_of(bitItems_.begin(), bitItems_.end(), [this](std::size_t i) {
     return record_.state(i) == State::Acknowledged || record_.state(i) == State::Sent;
   });
+  // A restart not sent (or refused) after a store the drive took: the note
+  // says so, and one never sent is not listed besides it; one sent without
+  // an answer is not known, and no note says otherwise.
+  const std::optional<State> restart = restartItem_ ? std::optional(record_.state(*restartItem_)) : std::nullopt;
+  const bool notSent = restart == State::NotSent;
+  const bool notRestarted = (taken(storeAssign_) || taken(storeInitial_)) && (notSent || restart == State::Refused);
+  record_.fill(r, notRestarted && notSent ? restartItem_ : std::nullopt);
   if (storeAssign_ && assignOpen_ && (bitsSent || bitItems_.empty()) && !taken(storeAssign_)) {
     r.notes.push_back(services::csGetMsgText(kMsgAssignNotStored));
   } else if (storeInitial_ && taken(initialItem_) && !taken(storeInitial_)) {
     r.notes.push_back(services::csGetMsgText(kMsgInitialNotStored));
   }
-  if ((taken(storeAssign_) || taken(storeInitial_)) && !taken(restartItem_)) {
-    r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
-  }
+  if (notRestarted) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
   return r;
 }
 

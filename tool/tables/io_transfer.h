@@ -78,7 +78,10 @@ class IoTransferLink {
   virtual std::int32_t language() = 0;
   virtual model::IoDrive& ioDrive() = 0;
   // Message 22, then the reset with hold: true when the drive restarted.
-  virtual bool restart() = 0;
+  // `sending` runs once the message is acknowledged, right before the reset
+  // goes out: a restart the message held back when the link went was never
+  // sent.
+  virtual bool restart(const std::function<void()>& sending) = 0;
   // The link to the drive is known to be down (a failed step is then the
   // lost link's, never the drive's refusal).
   virtual bool linkDown() = 0;

@@ -396,7 +396,12 @@ void SetTableEditDialog::dataLostFocus(std::int32_t index) {
   // An emptied box is no number: it stays empty, and OK names it.
   bool& emptied = edit_.emptied[static_cast<std::size_t>(index)];
   emptied = data->text().isEmpty();
-  if (emptied) return;
+  if (emptied) {
+    // The preview follows the box: its field counts as 0 there, and keeps
+    // its value in the entry.
+    refresh("W");
+    return;
+  }
   // The leading number, halves to even; beyond 32 bits, or a number its field
   // cannot carry, changes nothing and the box keeps its text.
   const std::optional<std::int32_t> value = model::roundToInt32(model::leadingValue(data->text().toStdString()));

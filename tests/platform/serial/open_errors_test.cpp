@@ -36,6 +36,24 @@ TEST(OpenErrors, PermissionTextNamesTheOwningGroupAndTheRemedy) {
   EXPECT_TRUE(contains(text, "log out and in again")) << text;
 }
 
+// A device root owns advises no group that grants root: the text names the
+// owning group and asks for access.
+TEST(OpenErrors, PermissionTextNeverAdvisesAGroupThatGrantsAdministration) {
+  struct Case {
+    const char* group;
+    bool advised;
+  };
+  const Case cases[] = {{"dialout", true}, {"uucp", true}, {"plugdev", true}, {"root", false},
+                        {"0", false},      {"wheel", false}, {"sudo", false},  {"admin", false}};
+  for (const Case& c : cases) {
+    const std::string text = permissionDeniedText("/dev/ttyUSB0", c.group, "alice");
+    EXPECT_EQ(groupGrantsAdministration(c.group), !c.advised) << c.group;
+    EXPECT_EQ(contains(text, "usermod"), c.advised) << c.group << ": " << text;
+    EXPECT_TRUE(contains(text, "group \"" + std::string(c.group) + "\"")) << "who owns it: " << text;
+    EXPECT_EQ(contains(text, "Ask the administrator"), !c.advised) << text;
+  }
+}
+
 TEST(OpenErrors, PermissionTextWithoutAGroupAsksForAccess) {
   const std::string text = permissionDeniedText("/dev/ttyS0", "", "");
   EXPECT_TRUE(contains(text, "/dev/ttyS0")) << text;

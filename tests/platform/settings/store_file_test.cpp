@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -288,6 +290,48 @@ TEST_F(StoreFileTest, ReadOnlyFileIsKeptAndReportedOnce) {
     EXPECT_EQ(countOf(said, "\n"), 1u) << said;
     EXPECT_NE(said.find("read-only"), std::string::npos) << said;
     EXPECT_NE(said.find(readOnly.string()), std::string::npos) << said;
+  }
+}
+
+// A writable file (644) whose folder lies on a read-only file system, or
+// that this user may not write: the first save says the system's reason, the
+// second that the file is read-only. The refusals are injected (as root the
+// permissions would not refuse).
+TEST_F(StoreFileTest, ASaveRefusedByTheSystemSaysTheSystemsReason) {
+  struct Case {
+    const char* name;
+    int error;           // what access(2) and the creation of the temporary file give
+    const char* reason;  // in lastError()
+    bool readOnly;       // told as a read-only file
+  };
+  const Case cases[] = {
+      {"a read-only file system", EROFS, std::strerror(EROFS), false},
+      {"no space left", ENOSPC, std::strerror(ENOSPC), false},
+      {"no permission for the file", EACCES, "is read-only", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    const std::filesystem::path target = here / "user.reg";
+    writeFixture(target, kOldText);
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    Store store(target);
+    ASSERT_TRUE(store.load()) << store.lastError();
+    store.setInt(kFileApp, "MonNo", 999);
+    {
+      StderrCapture quiet;
+      atomicfile::ScopedFault fault(
+          [](atomicfile::Stage stage, const std::filesystem::path&) {
+            return stage != atomicfile::Stage::Access && stage != atomicfile::Stage::CreateTemp;
+          },
+          c.error);
+      EXPECT_FALSE(store.save());
+    }
+    EXPECT_NE(store.lastError().find(c.reason), std::string::npos) << store.lastError();
+    EXPECT_EQ(store.lastError().find("is read-only") != std::string::npos, c.readOnly) << store.lastError();
+    EXPECT_EQ(store.lastSystemError(), c.readOnly ? 0 : c.error);
+    EXPECT_EQ(readFile(target), kOldText);
+    EXPECT_EQ(entriesOf(here.path()), std::set<std::string>{"user.reg"});
   }
 }
 

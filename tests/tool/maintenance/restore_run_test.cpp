@@ -123,6 +123,7 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   std::set<std::int32_t> refusedParams;
   std::int32_t lostAtParam = -1;  // the write of this parameter meets the lost link
   RestartResult restartResult{RestartResult::Outcome::Restarted, ""};
+  std::function<void()> whileAsked;  // runs while the restart's question is up
   std::int32_t startResult = 0;
   std::int32_t readBackResult = 0;
   std::int16_t readBack[3] = {0, 0, 0};
@@ -166,7 +167,11 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
     if (lost) return WriteResult{-1, ""};
     return refusedParams.count(no) ? WriteResult{-1, "refused"} : WriteResult{};
   }
-  RestartResult restart(bool first) override {
+  RestartResult restart(bool first, const std::function<void()>& sending) override {
+    // The question of the restart is up: the link may go meanwhile.
+    if (whileAsked) whileAsked();
+    sending();
+    if (lost) return RestartResult{RestartResult::Outcome::Failed, ""};
     writes.push_back(first ? "restart 1" : "restart 2");
     return restartResult;
   }
@@ -576,15 +581,15 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
     bool modeClosed;                      // the report says the mode was closed
   };
   const Case cases[] = {
-      {"in the machine parameters", "#110=0", {"machine parameters #110"},
-       {"machine parameters #111", "restart of the drive", "parameters", "input assignment", "operation tables"},
+      {"in the machine parameters", "#110=0", {"machine parameter #110"},
+       {"machine parameter #111", "restart of the drive", "parameters", "input assignment", "operation tables"},
        true},
-      {"in the parameters", "#2=0", {"machine parameters", "restart of the drive", "parameters #2"},
-       {"parameters #7", "input assignment", "storing of the assignment", "operation tables"}, true},
+      {"in the parameters", "#2=0", {"machine parameters", "restart of the drive", "parameter #2"},
+       {"parameter #7", "input assignment", "storing of the assignment", "operation tables"}, true},
       // The mode was closed before the I/O; the end closes it once more.
       {"in the tables", "table 4",
        {"parameters", "input assignment", "storing of the assignment", "operation tables #0 to #4"},
-       {"operation tables #5 to #63", "restart of the drive"}, true},
+       {"operation tables #5 to #63"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -623,7 +628,36 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
       EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
     }
     EXPECT_EQ(report.find("protected parameters were closed") != std::string::npos, c.modeClosed) << report;
+    // The last restart, never sent, is said once: by the note.
+    EXPECT_NE(report.find("The drive was not restarted"), std::string::npos) << report;
   }
+}
+
+// The link goes while the question of the last restart is up: the restart
+// was never sent. The report says so once (not "not known", not listed as
+// well as noted), and the window counts no NG for it.
+TEST(RestoreRunTest, ARestartHeldBackByItsQuestionWhenTheLinkWentIsSaidOnceAsNotSent) {
+  const tev::testing::SampleTexts sampleTexts;
+  ScriptedDrive drive;
+  datafile::ViewerTables v = uploadedViewer();
+  RestoreRun run(drive, v, list({2, 7}), TransferScope::Params);
+  drive.whileAsked = [&] {
+    drive.lost = true;
+    run.stop();  // the forced close of the lost link, from the question's loop
+  };
+  ASSERT_TRUE(run.start());
+  drive.run();
+  EXPECT_EQ(drive.count("restart"), 0) << "the reset never went out";
+  EXPECT_EQ(run.counts().ng, 0);
+  const std::vector<std::string> reports = drive.work.takeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& report = reports[0];
+  EXPECT_NE(report.find("Written: parameters."), std::string::npos) << report;
+  EXPECT_EQ(report.find("not known"), std::string::npos) << report;
+  EXPECT_EQ(report.find("restart of the drive"), std::string::npos) << "not listed besides the note: " << report;
+  const std::string note = "The drive was not restarted";
+  ASSERT_NE(report.find(note), std::string::npos) << report;
+  EXPECT_EQ(report.find(note, report.find(note) + 1), std::string::npos) << "once: " << report;
 }
 
 // The report reads the drive's answers: the parameters the drive
@@ -641,7 +675,7 @@ TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
   drive.run();
   EXPECT_TRUE(run.linkLost());
   EXPECT_EQ(drive.writes.back(), "#45=0") << "nothing is sent after the write that met the lost link";
-  EXPECT_EQ(run.counts().ng, 2) << "#41 refused and #45 unanswered";
+  EXPECT_EQ(run.counts().ng, 1) << "#41 refused; #45 unanswered is not known, not NG";
   EXPECT_TRUE(drive.failedMark);
   EXPECT_TRUE(drive.ended);
   EXPECT_FALSE(drive.work.running());
@@ -650,10 +684,10 @@ TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
   const std::string expected =
       "Restore of a backup did not reach its end: the link to the drive was lost.\n"
       "Written: parameters #38 to #40, #42 to #44.\n"
-      "The drive did not accept parameters #41.\n"
-      "Whether the drive took parameters #45 is not known.\n"
+      "The drive did not accept parameter #41.\n"
+      "Whether the drive took parameter #45 is not known.\n"
       "Not written: parameters #46, #47, input assignment, output assignment, storing of the assignment, "
-      "input logic, output logic, initial values, operation tables, restart of the drive.\n"
+      "input logic, output logic, initial values, operation tables.\n"
       "The drive was not restarted: restart it before relying on what it stored.\n"
       "The drive may still have its protected parameters open. Check the drive before going on.";
   EXPECT_EQ(reports[0], expected);
@@ -681,8 +715,8 @@ TEST(RestoreRunTest, ARunCutOffByAForcedCloseSaysWhatTheDriveMayStillHold) {
   const std::vector<std::string> reports = drive.work.takeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("the link to the drive was lost"), std::string::npos) << reports[0];
-  EXPECT_NE(reports[0].find("Written: parameters #2."), std::string::npos) << reports[0];
-  EXPECT_NE(reports[0].find("Not written: parameters #7"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("Written: parameter #2."), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("Not written: parameter #7"), std::string::npos) << reports[0];
   EXPECT_NE(reports[0].find("may still have its protected parameters open"), std::string::npos) << reports[0];
 }
 

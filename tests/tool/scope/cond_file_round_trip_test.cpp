@@ -317,6 +317,38 @@ TEST_F(CondRoundTrip, EmptySlotsStayEmptyThroughLoadSaveAndLoadWithThePlotShown)
   EXPECT_EQ(lineAfter(writtenText("saved.cnd"), "{Data}"), lineAfter(writtenText("recorded.cnd"), "{Data}"));
 }
 
+// A row whose CH1 slot is empty ("S,33,1024,S"): the plot draws the row as
+// a gap, and the other channels' samples of it stay in the file through a
+// load, a save and a load again, also after one more redraw.
+TEST_F(CondRoundTrip, ARowWithoutACh1SampleKeepsTheOtherChannelsThroughLoadAndSave) {
+  setGoldenSetting();
+  setGoldenSamples();
+  scope->udScopeSaveBuf.channels[0].raw[0] = 0;
+  scope->udScopeSaveBuf.channels[0].empty[0] = kFlagOn;
+  ASSERT_EQ(write("recorded.cnd", "", "memo", true), 0);
+  const std::string recordedData = lineAfter(writtenText("recorded.cnd"), "{Data}");
+  ASSERT_EQ(read("recorded.cnd", false, true), 0);
+  const std::string recorded = loadedImage(*scope);
+  ASSERT_EQ(scope->udLoadedBuf.channels[1].raw[0], 33) << "CH2 of the row is read";
+  ASSERT_NE(scope->udLoadedBuf.channels[0].empty[0], 0) << "CH1 of the row is empty";
+
+  DrawingPlot drawing(*scope);
+  CondFileContext shown = context;
+  shown.plot = &drawing;
+  vApplyLoadedScopeData(*scope, shown, true);
+  for (int redraw = 0; redraw < 2; ++redraw) {
+    SCOPED_TRACE(redraw == 0 ? "applied" : "redrawn once more");
+    if (redraw == 1) drawing.RedrawGraph();
+    EXPECT_EQ(scope->udScopeSaveBuf.channels[1].raw[0], 33);
+    EXPECT_EQ(scope->udScopeSaveBuf.channels[1].empty[0], 0);
+    EXPECT_NE(scope->udScopeSaveBuf.channels[0].empty[0], 0);
+    ASSERT_EQ(write("saved.cnd", "", "memo", true), 0);
+    EXPECT_EQ(lineAfter(writtenText("saved.cnd"), "{Data}"), recordedData);
+    ASSERT_EQ(read("saved.cnd", false, true), 0);
+    EXPECT_EQ(loadedImage(*scope), recorded);
+  }
+}
+
 // The memo comes back in the language it was typed in: written under the
 // header of that language, read into that language's memo.
 TEST_F(CondRoundTrip, MemoOfEachLanguage) {

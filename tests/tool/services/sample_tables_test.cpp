@@ -62,6 +62,21 @@ TEST_F(SampleTables, ReservedTextsInEveryLanguage) {
   EXPECT_EQ(csGetMsgTextIn(kLanguageEnglish, 35), "\r\nStart the measurement?");
 }
 
+// A window's title says what the main window's button that opens it says.
+TEST_F(SampleTables, AWindowTitleReadsAsTheButtonThatOpensIt) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  const struct {
+    const char* window;
+    std::int32_t title;
+    std::int32_t button;
+  } rows[] = {{"servo tuning wizard", 1530, 1505}};
+  for (const auto& r : rows) {
+    for (std::int32_t language : {kLanguageEnglish, kLanguageJapanese}) {
+      EXPECT_EQ(csGetLangTextIn(language, r.title), csGetLangTextIn(language, r.button)) << r.window << " " << language;
+    }
+  }
+}
+
 // The analog-monitor scale texts carry the "$$$" the value replaces; the drive
 // data files' load report label and their messages exist in every language.
 TEST_F(SampleTables, ScaleAndDataFileTextsInEveryLanguage) {

@@ -90,13 +90,21 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   // The program's drive work the writes hold (none when null).
   shell::DriveWork* work = nullptr;
   std::deque<std::function<void()>> posted;
+  std::function<void()> whileAsked;  // runs while message 22 is up
+  bool lostOnceSent = false;         // the link goes once the reset is sent
 
   IoTransferLink& link() override { return *this; }
   bool online() override { return true; }
   std::int32_t language() override { return 1; }
   model::IoDrive& ioDrive() override { return drive; }
-  bool restart() override {
-    return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [this] { told.push_back("22"); }));
+  bool restart(const std::function<void()>& sending) override {
+    return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [&] {
+      told.push_back("22");
+      if (whileAsked) whileAsked();
+      sending();
+      // The reset goes out and meets the lost link.
+      if (lostOnceSent) down = true;
+    }));
   }
   bool linkDown() override { return down; }
   bool clearDriveWindows() override { return true; }
@@ -158,6 +166,27 @@ class IoTransferTest : public LinkTest {
   IoTransfer transfer{editor, io, port};
 };
 
+// The link goes while message 22 is up: the restart was never sent. The
+// report says so once, by its note, and not as "not known".
+TEST_F(IoTransferTest, ARestartHeldBackByItsMessageWhenTheLinkWentIsSaidOnceAsNotSent) {
+  shell::DriveWork work;
+  port.work = &work;
+  transfer.vRefreshIoWindow(true);
+  port.drain();
+  ASSERT_TRUE(transfer.readComplete());
+  port.whileAsked = [this] { port.down = true; };
+  amp->answers(amp::kResetHold, amp::RET_SEND_ERROR);
+  editor.wPageMode = kPageLogical;
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  auto text = [](std::int32_t id) { return services::csGetLangText(id); };
+  shell::WorkReport expected;
+  expected.work = text(kTextWorkIoInitial);
+  expected.written = {text(kTextStageInitial), text(kTextStageStoreInitial)};
+  expected.notes = {services::csGetMsgText(shell::kMsgNotRestarted)};
+  EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::LinkLost, expected)}));
+}
+
 TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   struct Case {
     const char* name;
@@ -205,8 +234,8 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   ASSERT_EQ(port.told.size(), 2u);
   EXPECT_EQ(port.told[1],
             "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込みを中止しました。\n"
-            "書き込み済み: 初期値, 初期値の保存。\n"
-            "ドライバが ドライバの再起動 を受け付けませんでした。\n"
+            "書き込み済み: 初期値、初期値の保存。\n"
+            "ドライバがドライバの再起動を受け付けませんでした。\n"
             "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。");
 }
 
@@ -256,10 +285,11 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
   auto inputBits = [&](const std::string& bits) {
     return services::csGetLangTextFilled(shell::kTextGroupItems, {text(kTextStageAssignIn), bits});
   };
-  const std::string bit = services::csGetLangTextFilled(kTextBitNo, {"2"});
+  // A bit by its block and bit, as the Writing window names it.
+  const std::string bit = shell::bitItemName(2);
+  EXPECT_EQ(bit, services::csGetLangTextFilled(kTextBitNo, {"0,2"}));
   // Two bits alike are named each; three or more as a range.
-  const std::string bits01 =
-      services::csGetLangTextFilled(kTextBitNo, {"0"}) + ", " + services::csGetLangTextFilled(kTextBitNo, {"1"});
+  const std::string bits01 = shell::bitItemName(0) + ", " + shell::bitItemName(1);
   struct Case {
     const char* name;
     std::int32_t page;
@@ -271,6 +301,9 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
     std::vector<std::string> notWritten;
     std::vector<std::int32_t> notes;  // messages, in order
     bool saysPrompt;
+    // The notes also after the lost link: a restart sent without an answer is
+    // not known, and no note says it was not restarted.
+    bool notesWhenLost = true;
   };
   const Case cases[] = {
       {"StartIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.startCode = code; }, {}, "",
@@ -283,22 +316,22 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
          p.down = code != -1;
        },
        {inputBits(bits01)}, inputBits(bit),
-       {inputBits(services::csGetLangTextFilled(kTextBitNo, {"3"})), text(kTextStageStoreAssign),
+       {inputBits(shell::bitItemName(3)), text(kTextStageStoreAssign),
         text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, true},
       {"RegistIOAssign", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.registCode = code; },
        {text(kTextStageAssignIn)}, text(kTextStageStoreAssign), {text(kTextStageLogicIn), text(kTextStageRestart)},
        {kMsgAssignNotStored}, false},
       {"SetIOLogic", kPagePhysical, [](TestPort& p, std::int32_t code) { p.drive.logicCode = code; },
-       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, text(kTextStageLogicIn), {text(kTextStageRestart)},
+       {text(kTextStageAssignIn), text(kTextStageStoreAssign)}, text(kTextStageLogicIn), {},
        {shell::kMsgNotRestarted}, true},
       {"the restart", kPagePhysical,
        [this](TestPort& p, std::int32_t code) {
          amp->answers(amp::kResetHold, 1, "");
-         p.down = code != -1;
+         p.lostOnceSent = code != -1;
        },
        {text(kTextStageAssignIn), text(kTextStageStoreAssign), text(kTextStageLogicIn)}, text(kTextStageRestart), {},
-       {shell::kMsgNotRestarted}, false},
+       {shell::kMsgNotRestarted}, false, false},
       {"SetIOInit", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.initCode = code; }, {},
        text(kTextStageInitial), {text(kTextStageStoreInitial), text(kTextStageRestart)}, {}, true},
       {"RegistParam", kPageLogical, [](TestPort& p, std::int32_t code) { p.drive.registParamCode = code; },
@@ -316,6 +349,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       port.drive = AnsweringReader{};
       port.drive.prompt = "No way";
       port.down = false;
+      port.lostOnceSent = false;
       amp->answers(amp::kResetHold, amp::RET_OK);
       c.fault(port, lost ? std::int32_t{amp::RET_TIMEOUT} : -1);
       port.told.clear();
@@ -328,7 +362,9 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       expected.written = c.written;
       if (!c.failed.empty()) (lost ? expected.unknown : expected.refused).push_back(c.failed);
       expected.notWritten = c.notWritten;
-      for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
+      if (!lost || c.notesWhenLost) {
+        for (std::int32_t note : c.notes) expected.notes.push_back(services::csGetMsgText(note));
+      }
       if (c.saysPrompt && !lost) expected.notes.push_back(services::csGetMsgTextFilled(shell::kMsgDriveSaid, {"No way"}));
       const std::string report =
           shell::workReportText(lost ? shell::WorkEnd::LinkLost : shell::WorkEnd::Refused, expected);
@@ -380,7 +416,7 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   EXPECT_EQ(port.drive.bitWrites, 1) << "nothing after bit 0";
   EXPECT_EQ(port.drive.reads, reads) << "no refresh";
   EXPECT_TRUE(port.told.empty()) << "the main window tells it";
-  const std::string bit0 = services::csGetLangTextFilled(kTextBitNo, {"0"});
+  const std::string bit0 = shell::bitItemName(0);
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
   shell::WorkReport expected;
   expected.work = text(kTextWorkIoAssign);
@@ -389,8 +425,7 @@ TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote)
   };
   expected.written = {inputBits(bit0)};
   expected.notWritten = {inputBits(services::csGetLangTextFilled(
-                             shell::kTextRange, {services::csGetLangTextFilled(kTextBitNo, {"1"}),
-                                                 services::csGetLangTextFilled(kTextBitNo, {"3"})})),
+                             shell::kTextRange, {shell::bitItemName(1), shell::bitItemName(3)})),
                          text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)};
   expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
   EXPECT_EQ(work.takeReports(), (std::vector<std::string>{shell::workReportText(shell::WorkEnd::Interrupted, expected)}));

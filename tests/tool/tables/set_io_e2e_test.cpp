@@ -129,11 +129,11 @@ class IoE2E : public SimulatorTest {
       for (const std::string& part : l.parts) EXPECT_NE(line.find(part), std::string::npos) << part << " in: " << message;
     }
   }
-  static std::string inputBits(const std::string& from, const std::string& to = {}) {
+  // Bits `from` to `to` (counted from 0), named by block and bit.
+  static std::string inputBits(int from, int to = -1) {
     const std::string bits =
-        to.empty() ? services::csGetLangTextFilled(tables::kTextBitNo, {from})
-                   : services::csGetLangTextFilled(shell::kTextRange, {services::csGetLangTextFilled(tables::kTextBitNo, {from}),
-                                                                      services::csGetLangTextFilled(tables::kTextBitNo, {to})});
+        to < 0 ? shell::bitItemName(from)
+               : services::csGetLangTextFilled(shell::kTextRange, {shell::bitItemName(from), shell::bitItemName(to)});
     return services::csGetLangTextFilled(shell::kTextGroupItems, {text(tables::kTextStageAssignIn), bits});
   }
   static std::string text(std::int32_t id) { return services::csGetLangText(id); }
@@ -319,7 +319,7 @@ TEST_F(IoE2E, TheLastInputIsReadBackBeforeItIsWritten) {
     if (c.failReadBack) {
       EXPECT_EQ(writeBar, 12.0) << "the bar stopped at the failed bit";
       ASSERT_GE(answers->asked.size(), 2u);
-      saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits("0", "10")}, {inputBits("11")},
+      saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits(0, 10)}, {inputBits(11)},
                   {text(tables::kTextStageStoreAssign), text(tables::kTextStageRestart)});
       EXPECT_NE(answers->asked[0].message.find(services::csGetLangTextFilled(tables::kTextBitNotReadBack,
                                                                              {model::ioBitName(true, 11)})),
@@ -354,8 +354,8 @@ TEST_F(IoE2E, ARefusedBitWriteSaysTheDriveKeptItsAssignment) {
   EXPECT_EQ(sentSince(since, kSetIoAssign).size(), 6u) << "bits 0-5; the refusal ends the write";
   EXPECT_TRUE(sentSince(since, kRegistIoAssign).empty());
   ASSERT_EQ(answers->asked.size(), 1u);
-  saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits("0", "4")}, {inputBits("5")},
-              {inputBits("6", "11"), text(tables::kTextStageStoreAssign)});
+  saysStopped(answers->asked[0].message, tables::kTextWorkIoAssign, {inputBits(0, 4)}, {inputBits(5)},
+              {inputBits(6, 11), text(tables::kTextStageStoreAssign)});
   EXPECT_NE(answers->asked[0].message.find(services::csGetMsgText(tables::kMsgAssignNotStored)), std::string::npos);
   EXPECT_TRUE(ioState().active.at({1, 1, 0, 2}).assigned) << "the earlier bits were not stored";
   // The refresh shows what the drive reports: its open edit.
@@ -407,7 +407,8 @@ TEST_F(IoE2E, ARefusedStepIsNeverReportedAsSuccess) {
        {tables::kTextStageAssignIn}, tables::kTextStageStoreAssign, {tables::kTextStageLogicIn, tables::kTextStageRestart},
        tables::kMsgAssignNotStored, {kSetIoAssign, kRegistIoAssign}, {kSetIoLogic, kResetHold}},
       {"SetIOLogic refused", tables::kPagePhysical, [](drivesim::IoState& s) { s.failLogicWrite = true; },
-       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign}, tables::kTextStageLogicIn, {tables::kTextStageRestart},
+       // The restart never sent is said once, by the note.
+       {tables::kTextStageAssignIn, tables::kTextStageStoreAssign}, tables::kTextStageLogicIn, {},
        shell::kMsgNotRestarted, {kRegistIoAssign, kSetIoLogic}, {kResetHold}},
       {"SetIOInit refused", tables::kPageLogical, [](drivesim::IoState& s) { s.failInitWrite = true; }, {},
        tables::kTextStageInitial, {tables::kTextStageStoreInitial, tables::kTextStageRestart}, 0, {kSetIoInit},

@@ -263,6 +263,24 @@ TEST_F(TableEditOffline, ValueBoxesTakeTheLeadingNumberOnEnterAndRefuseWhatTheFi
   box("txtData", 0)->setText(QStringLiteral("77"));
   dialog->dataLostFocus(0);
   EXPECT_EQ(dialog->entry().wData, 77);
+  EXPECT_EQ(word("txtP1"), 77u);
+  // An emptied box counts as 0: the preview follows it, the box stays empty
+  // (OK names it), on Enter and on lost focus alike.
+  for (const bool enter : {true, false}) {
+    SCOPED_TRACE(enter ? "Enter" : "lost focus");
+    box("txtData", 0)->setText(QStringLiteral("77"));
+    dialog->dataLostFocus(0);
+    ASSERT_EQ(word("txtP1"), 77u);
+    if (enter) {
+      type(0, QString());
+    } else {
+      box("txtData", 0)->clear();
+      dialog->dataLostFocus(0);
+    }
+    EXPECT_EQ(box("txtData", 0)->text(), QString()) << "the box stays empty";
+    EXPECT_EQ(word("txtP1"), 0u) << "the preview follows the box";
+  }
+  ASSERT_NO_FATAL_FAILURE(shootDialog("tables_edit_emptied_box.png"));
 }
 
 TEST_F(TableEditOffline, OkRefusesWhatTheEntryCannotHoldThenHandsTheWordsBack) {

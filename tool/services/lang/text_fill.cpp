@@ -40,8 +40,11 @@ std::string csGetLangTextFilled(std::int32_t id, std::initializer_list<std::stri
 }
 
 std::string listedNames(const std::vector<std::string>& names) {
+  // Without the tables (a tool run on no data set) the names still part.
+  std::string separator = csGetLangText(kTextListSeparator);
+  if (separator.empty()) separator = ", ";
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  for (std::size_t i = 0; i < names.size(); ++i) text += (i ? separator : std::string()) + names[i];
   return text;
 }
 

@@ -19,7 +19,9 @@ std::string fillText(std::string_view text, std::initializer_list<std::string_vi
 std::string csGetMsgTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
 std::string csGetLangTextFilled(std::int32_t id, std::initializer_list<std::string_view> values);
 
-// Names listed for a text's part: "a, b, c".
+// Names listed for a text's part in the current language: "a, b, c" in
+// English, "a、b、c" in Japanese (the separator is text 7778).
 std::string listedNames(const std::vector<std::string>& names);
+inline constexpr std::int32_t kTextListSeparator = 7778;
 
 }  // namespace tev::services

@@ -38,6 +38,10 @@ std::string workReportText(WorkEnd end, const WorkReport& report) {
   return text;
 }
 
+std::string bitItemName(std::int32_t k) {
+  return services::csGetLangTextFilled(kTextBitNo, {std::to_string(k / 8) + "," + std::to_string(k % 8)});
+}
+
 std::string protectedParamsNote(bool closed) {
   return services::csGetMsgText(closed ? kMsgProtectedClosed : kMsgProtectedMayBeOpen);
 }

@@ -67,6 +67,10 @@ inline constexpr std::int32_t kTextStageLogicOut = 7208;
 inline constexpr std::int32_t kTextStageInitial = 7209;
 inline constexpr std::int32_t kTextStageStoreInitial = 7210;
 inline constexpr std::int32_t kTextBitNo = 7219;  // "bit %1": a physical bit
+// A physical bit of the I/O assignment as the reports name it: by its block
+// and bit, as the Writing window and the I/O windows do ("bit 1,3" for the
+// twelfth bit).
+std::string bitItemName(std::int32_t k);
 inline constexpr std::int32_t kMsgAssignNotStored = 71;
 inline constexpr std::int32_t kMsgInitialNotStored = 73;
 // "the link to the drive was lost": a write's result in a log.

@@ -7,7 +7,12 @@
 
 namespace tev::shell {
 
-void WriteRecord::group(std::string name, Runs runs) { groups_.push_back({std::move(name), runs}); }
+void WriteRecord::group(std::string name, Runs runs) { group(std::move(name), {}, runs); }
+
+void WriteRecord::group(std::string name, std::string one, Runs runs) {
+  if (one.empty()) one = name;
+  groups_.push_back({std::move(name), std::move(one), runs});
+}
 
 std::size_t WriteRecord::plan(std::string item) {
   if (groups_.empty()) groups_.emplace_back();
@@ -24,8 +29,11 @@ void WriteRecord::answered(std::size_t item, WriteOutcome outcome) {
   switch (outcome) {
     case WriteOutcome::Written: items_[item].state = State::Acknowledged; break;
     case WriteOutcome::Refused: items_[item].state = State::Refused; break;
-    // No answer came: whether the drive took it is not known.
-    case WriteOutcome::LinkLost: items_[item].state = State::Sent; break;
+    // No answer came: whether the drive took it is not known; an item that
+    // never went out (the link went before it) stays not sent.
+    case WriteOutcome::LinkLost:
+      if (items_[item].state != State::NotSent) items_[item].state = State::Sent;
+      break;
   }
 }
 
@@ -56,22 +64,21 @@ std::vector<std::string> WriteRecord::describe(std::size_t g, State state) const
   for (const Item& i : items_) {
     if (i.group == g) members.push_back(&i);
   }
-  const bool some = std::any_of(members.begin(), members.end(), [state](const Item* i) { return i->state == state; });
-  if (!some) return {};
+  const auto alike = [state](const Item* i) { return i->state == state; };
+  const auto count = static_cast<std::size_t>(std::count_if(members.begin(), members.end(), alike));
+  if (count == 0) return {};
   const Group& group = groups_[g];
-  if (members.size() == 1) return {members.front()->name};
-  const bool all = std::all_of(members.begin(), members.end(),
-                               [state](const Item* i) { return i->state == state || i->state == State::Skipped; });
-  if (all && !group.name.empty()) return {group.name};
-  // The runs of items alike; a skipped item ends a run.
+  // Every item of the group, none skipped: the group by its name.
+  if (count == members.size() && count > 1 && !group.name.empty()) return {group.name};
+  // The runs of items alike; an item of another state ends a run.
   std::vector<std::string> runs;
   for (std::size_t k = 0; k < members.size();) {
-    if (members[k]->state != state) {
+    if (!alike(members[k])) {
       ++k;
       continue;
     }
     std::size_t last = k;
-    while (last + 1 < members.size() && members[last + 1]->state == state) ++last;
+    while (last + 1 < members.size() && alike(members[last + 1])) ++last;
     if (group.runs == Runs::Ranges && last - k >= 2) {
       runs.push_back(services::csGetLangTextFilled(kTextRange, {members[k]->name, members[last]->name}));
     } else {
@@ -80,10 +87,17 @@ std::vector<std::string> WriteRecord::describe(std::size_t g, State state) const
     k = last + 1;
   }
   if (group.name.empty()) return runs;
-  return {services::csGetLangTextFilled(kTextGroupItems, {group.name, services::listedNames(runs)})};
+  const std::string& name = count == 1 ? group.one : group.name;
+  return {services::csGetLangTextFilled(kTextGroupItems, {name, services::listedNames(runs)})};
 }
 
-void WriteRecord::fill(WorkReport& report) const {
+void WriteRecord::fill(WorkReport& report, std::optional<std::size_t> toldApart) const {
+  if (toldApart && *toldApart < items_.size()) {
+    WriteRecord shown = *this;
+    shown.items_[*toldApart].state = State::Skipped;
+    shown.fill(report);
+    return;
+  }
   const struct {
     State state;
     std::vector<std::string>& list;

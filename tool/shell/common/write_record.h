@@ -19,10 +19,12 @@
 //
 // The report names runs of three or more items alike by their first and
 // last ("parameters #0 to #40, #42 to #44") where the group asks for ranges,
-// a named group whose items all fared alike by its name alone, and a
-// one-item group by its item.
+// and a named group of several items all of which fared alike (none skipped)
+// by its name alone. A named group otherwise names only its items in the
+// list, after its name for one item ("parameter #3") or for several.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,10 @@ class WriteRecord {
   // names skip: "#20, #21, #98").
   enum class Runs { Ranges, Each };
 
-  // Begins a group: the items planned after it belong to it.
+  // Begins a group: the items planned after it belong to it. `one` names
+  // a single item of the group ("parameter"); empty: the same as `name`.
   void group(std::string name, Runs runs = Runs::Ranges);
+  void group(std::string name, std::string one, Runs runs = Runs::Ranges);
   // Plans the next item of the current group; its index.
   std::size_t plan(std::string item);
   // The item's request goes out now: until its answer the item is unknown.
@@ -59,8 +63,10 @@ class WriteRecord {
   const std::string& name(std::size_t item) const;
   void clear();
 
-  // The report's lists: written, refused, unknown and not written.
-  void fill(WorkReport& report) const;
+  // The report's lists: written, refused, unknown and not written. An item
+  // `toldApart` is left out of them: the report says it in a note of its
+  // own ("The drive was not restarted"), once.
+  void fill(WorkReport& report, std::optional<std::size_t> toldApart = std::nullopt) const;
 
  private:
   struct Item {
@@ -70,6 +76,7 @@ class WriteRecord {
   };
   struct Group {
     std::string name;
+    std::string one;
     Runs runs = Runs::Ranges;
   };
   // The entries of one list for the items of group `g` in `state`: the

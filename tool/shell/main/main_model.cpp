@@ -146,11 +146,16 @@ void MainModel::firstActivation() {
   if (view_.chOption == option) {
     MakeCh();
   } else {
+    // The saved port's open has scanned the line already: the scan below
+    // does nothing, so the option's own rule sets the controls for the
+    // drives found (several drives force the several-drives option).
+    const bool scanned = scanDone_ && context_.settings.wConnectMode == 0;
     scanning_ = true;
     view_.chOption = option;
     ChangeChOption();
     MakeCh();
     scanning_ = false;
+    if (scanned) ChangeChOption();
   }
   firstActivate_ = false;
   vEnableFormCtrls(true);

@@ -1,6 +1,8 @@
 // The connection sequence of the main window against the simulated drive
 // line, through the real link control and its drive commands.
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
 
@@ -44,6 +46,38 @@ class SequenceE2E : public SimulatorTest {
   std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>(
       [this]() -> windows::ShellAccess& { return *context.shellAccess; });
   std::unique_ptr<ScriptedDrive> drive;
+
+  // A scan that finds several drives chooses the several-drives option and
+  // leaves the channel list usable at its first entry: when the user opens
+  // the port, and when the port of the last session opens again at start-up
+  // (the start-up's choice of option from the saved channel must not undo it).
+  void expectMultiDropAfterAScanOfThreeDrives(bool atStartUp) {
+    context.settings.wConnectMode = 0;
+    context.settings.wActiveCh = 0;
+    context.settings.wComPort = atStartUp ? kPort : 0;
+    startLine([](drivesim::SimLine& l) {
+      l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+      l.addDrive(1, drivesim::DrivePreset::of(drivesim::Family::L6));
+      l.addDrive(2, drivesim::DrivePreset::of(drivesim::Family::N6));
+    });
+    MainWindow& w = startWindow();
+    if (!atStartUp) openPort();
+    ASSERT_TRUE(context.connection.boPortOpen);
+    const MainView& v = w.model().view();
+    ASSERT_EQ(v.channels.size(), 3u);
+    EXPECT_EQ(v.chOption, 1) << "several drives";
+    EXPECT_EQ(v.channelIndex, 0);
+    EXPECT_TRUE(v.controls[MainControl::cmbCh].enabled);
+    EXPECT_TRUE(v.controls[MainControl::optCh1].enabled);
+    QCoreApplication::processEvents();
+    auto* list = w.controls().get<QComboBox>("cmbCh");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEnabled()) << "the channel list";
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_TRUE(w.controls().get<QRadioButton>("optCh", 1)->isChecked()) << "Multi-drop";
+    EXPECT_FALSE(w.controls().get<QRadioButton>("optCh", 0)->isChecked()) << "Single drive";
+  }
 };
 
 TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
@@ -58,6 +92,14 @@ TEST_F(SequenceE2E, AMultiDropScanListsExactlyTheDrivesAtChannelsTwoAndFive) {
   EXPECT_EQ(w.model().view().channels, expected);
   EXPECT_EQ(w.model().view().lblDriver, "TEV-L6-0200-STD3-P");
   EXPECT_EQ(w.model().view().chOption, 1);
+}
+
+TEST_F(SequenceE2E, AScanOfThreeDrivesChoosesMultiDropWhenThePortIsOpened) {
+  expectMultiDropAfterAScanOfThreeDrives(false);
+}
+
+TEST_F(SequenceE2E, AScanOfThreeDrivesChoosesMultiDropWhenTheSavedPortOpensAtStartUp) {
+  expectMultiDropAfterAScanOfThreeDrives(true);
 }
 
 TEST_F(SequenceE2E, SingleDriveModeProbesChannelZeroOnly) {
