@@ -150,11 +150,15 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   const bool params = phase_ == Phase::Params;
   if (r.wComNo != (params ? kComParamList : kComTableList)) return;
   if (hFinal == -1) return cut(params);
+  shell::StreamSequence& sequence = params ? paramSequence_ : tableSequence_;
+  // A parameter record whose attribute marks no parameter is no part of the list.
+  const bool numbered = !params || (r.hD2 & kParamRecordValid) != 0;
+  if (sequence.ok() && (!numbered || sequence.take(r.hD1))) (params ? paramRecords_ : tableRecords_).push_back(r);
+  // A list that broke runs on to its last record, so that the drive's stream
+  // is over when the upload ends; nothing of it is kept.
+  if (hFinal != 1) return job_.setBar(job_.bar() + 1);
+  if (!sequence.end()) return cut(params);
   if (params) {
-    if ((r.hD2 & kParamRecordValid) != 0 && !paramSequence_.take(r.hD1)) return cut(true);
-    paramRecords_.push_back(r);
-    if (hFinal != 1) return job_.setBar(job_.bar() + 1);
-    if (!paramSequence_.end()) return cut(true);
     if (hiddenByUpload_) {
       (void)link().secretParam(0);
       hiddenByUpload_ = false;
@@ -163,10 +167,6 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
     job_.setBar(counts_.sum() + kBarAfterParams);
     return startTables();
   }
-  if (!tableSequence_.take(r.hD1)) return cut(false);
-  tableRecords_.push_back(r);
-  if (hFinal != 1) return job_.setBar(job_.bar() + 1);
-  if (!tableSequence_.end()) return cut(false);
   complete();
 }
 

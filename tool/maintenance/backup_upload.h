@@ -36,8 +36,9 @@
 // A list comes whole when each record carries the number due (the parameter
 // list: the numbers of the drive's list as the connection read it, else
 // rising numbers; the operation table: 0, 1, ... and 64 or 65 records) up to
-// its last record; a record lost on the line ends the upload as a list cut
-// off. The records are held by the upload and go to the live tables only
+// its last record; a list with a record lost on the line runs on to its last
+// record (so that the drive's stream is over) and ends the upload as a list
+// cut off. The records are held by the upload and go to the live tables only
 // when every list has come whole, so nothing of an earlier read or of a read
 // that failed is kept as read.
 

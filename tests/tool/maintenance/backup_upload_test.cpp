@@ -673,6 +673,18 @@ TEST(UploadWholeListTest, EveryReadStartsAfreshAndRisingNumbersAreCheckedWithout
   upload({0, 1, 5, 9});
   EXPECT_EQ(p.uploadedCount, 1);
   EXPECT_EQ(p.storedParams, (std::vector<std::int32_t>{0, 1, 5, 9}));
+  // A list that broke runs on to its last record before the upload ends.
+  p.storedParams.clear();
+  ASSERT_TRUE(u.start());
+  p.runEvents();
+  u.record(0, rec(kComParamList, 3));
+  u.record(0, rec(kComParamList, 2));
+  EXPECT_TRUE(u.boUploading()) << "the drive's stream goes on to its end";
+  EXPECT_TRUE(p.failure.empty());
+  u.record(1, rec(kComParamList, 4));
+  EXPECT_FALSE(u.boUploading());
+  EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+  EXPECT_TRUE(p.storedParams.empty());
   upload({1, 0, 5, 9});
   EXPECT_EQ(p.uploadedCount, 1);
   EXPECT_TRUE(p.storedParams.empty());
