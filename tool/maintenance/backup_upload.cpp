@@ -200,6 +200,11 @@ void BackupUpload::fail(const std::string& what) {
   port_.uploadFailed(what, note);
 }
 
+void BackupUpload::linkLost() {
+  if (phase_ != Phase::Params && phase_ != Phase::Tables) return;
+  fail(services::csGetLangText(phase_ == Phase::Params ? kTextParamListCut : kTextTableListCut));
+}
+
 void BackupUpload::stop() {
   if (phase_ != Phase::Idle) (void)end();
 }

@@ -179,6 +179,9 @@ class BackupUpload {
   void record(std::int16_t hFinal, const UploadRecord& record);
   // An error answer to a list.
   void error(std::int32_t wComNo, const std::string& prompt);
+  // The link failed: a list's records never come, and the upload ends as a
+  // list cut off does. Between the reads it ends at its next read.
+  void linkLost();
   // Ends a running upload without a word to the window (its forced close):
   // the progress window closes and the protected mode is closed again when
   // this upload opened it.

@@ -190,6 +190,7 @@ void DriveTransferWindow::setUploading(bool uploading) {
     uploadHold_.end();
   } else if (!uploadHold_.active()) {
     uploadHold_ = context().driveWork.begin(services::csGetLangText(kTextWorkUpload), static_cast<QWidget*>(this));
+    uploadHold_.whenLinkLost([this] { upload_.linkLost(); });
   }
 }
 

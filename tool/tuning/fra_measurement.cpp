@@ -4,7 +4,6 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/util/number_text.h"
 #include "tool/shell/common/work_report.h"
-#include "tool/shell/link/link_globals.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/deflection_text.h"
 #include "tool/tuning/fra_calc.h"
@@ -194,8 +193,9 @@ void FraMeasurement::streamStalled() {
   const std::int32_t rc = link_->fftLogStop();
   if (rc == 0) {
     vEndFraAction(0);
-  } else if (link_->portOpen() && !link_->linkLost() && !shell::isLinkFailureCode(rc)) {
-    // The drive did not take the stop: #8 goes back all the same.
+  } else if (link_->portOpen() && !link_->linkLost()) {
+    // The drive did not take the stop (refused it, or still held it when the
+    // wrapper gave up on it): #8 goes back all the same.
     streamLeft_ = true;
     vEndFraAction(0);
   }

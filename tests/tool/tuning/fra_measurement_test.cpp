@@ -437,6 +437,7 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
       {"the drive answers without a #8 move", false, false, {}, 0, 40},
       {"the drive refuses the last step back", false, true, {40}, 0, 30},
       {"the drive refuses the stop", false, true, {}, -1, 40},
+      {"the drive holds the stop until the wrapper gives up", false, true, {}, -4, 40},
       {"the stall failed the link", true, true, {}, 0, 10},
   };
   for (const Row& row : rows) {
