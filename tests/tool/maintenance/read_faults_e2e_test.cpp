@@ -1,10 +1,12 @@
 // The transfer windows' uploads over a faulty line, against the drive
 // simulator: one record of a list lost on the line (the first one, one in the
-// middle, one of the operation table) or one answer of the I/O reads lost.
-// Each upload ends with a report that names what could not be read; the
-// window's text and the viewer tables keep the earlier upload, never a value
-// the drive does not hold; the protected parameters are closed again; and
-// the next upload, on a sound line, takes the drive's values.
+// middle, one of the operation table), one answer of the I/O reads lost, or
+// stray bytes in the middle of a list (the link fails). Each upload ends with
+// a report that names what could not be read; the window's text and the
+// viewer tables keep the earlier upload, never a value the drive does not
+// hold; the protected parameters are closed again (or the report says they
+// may still be open); and the next upload, on a sound line, takes the
+// drive's values.
 #include <QPushButton>
 #include <cctype>
 #include <functional>
@@ -28,6 +30,7 @@ struct ReadFaultRow {
   std::function<void(drivesim::Faults&)> fault;
   const char* says;  // what the report names
   bool cutOff;       // the report says the list was cut off (a stream); else an answer was lost
+  bool linkFails = false;  // the fault fails the link
 };
 
 std::ostream& operator<<(std::ostream& out, const ReadFaultRow& row) { return out << row.name; }
@@ -49,6 +52,8 @@ const ReadFaultRow kReadFaultRows[] = {
      [](drivesim::Faults& f) { f.streams[kParamList].lostAt = 0; }, "parameter list", true},
     {"table window: an operation-table record lost", Job::Tables,
      [](drivesim::Faults& f) { f.streams[kTableList].lostAt = 0; }, "operation table", true},
+    {"backup: stray bytes in the parameter list", Job::Backup,
+     [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true},
     {"I/O window: an I/O answer lost", Job::Io,
      [](drivesim::Faults& f) {
        f.loseAnswerCode = kGetIoAssign;
@@ -117,13 +122,20 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   EXPECT_EQ(report.find("refused"), std::string::npos) << "the drive refused nothing: " << report;
   EXPECT_TRUE(text(*w) == good) << "the text keeps the earlier upload";
   EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image) << "nothing of the failed upload is kept";
-  EXPECT_FALSE(protectedOpen()) << "the protected parameters are closed again";
+  if (row.linkFails) {
+    // The link failed in the middle of the list: the mode could not be closed, and the report says so.
+    if (row.job != Job::Tables) {
+      EXPECT_NE(report.find("may still have its protected parameters open"), std::string::npos) << report;
+    }
+  } else {
+    EXPECT_FALSE(protectedOpen()) << "the protected parameters are closed again";
+  }
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
 
   // A lost answer of an ordinary request leaves its key to the link's own
-  // recovery; a list's lost record leaves the line sound.
-  if (!row.cutOff) return;
+  // recovery, and a failed link to Init; a list's lost record leaves the line sound.
+  if (!row.cutOff || row.linkFails) return;
   // On a sound line the next upload takes what the drive holds.
   sim([](drivesim::SimDrive& d) {
     d.faults().streams.clear();
