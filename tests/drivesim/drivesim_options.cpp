@@ -57,6 +57,20 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-silent" && codeAndCount(value, code, n)) return f.streams[code].silentAfter = n, true;
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
+  if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
+  if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
+  if (name == "stream-stray") {
+    // CODE:N or CODE:N:K (K stray bytes, 13 when not given)
+    const auto second = value.find(':', value.find(':') + 1);
+    int k = 13;
+    if (second != std::string_view::npos && (!toInt(value.substr(second + 1), k) || k < 1)) return false;
+    if (!codeAndCount(value.substr(0, second), code, n)) return false;
+    f.streams[code].strayAfter = n;
+    f.streams[code].strayBytes = k;
+    return true;
+  }
+  if (name == "busy-at" && codeAndCount(value, code, f.busyAfter)) return f.busyAtCode = code, true;
+  if (name == "lose-answer" && codeAndCount(value, code, f.loseAnswerAfter)) return f.loseAnswerCode = code, true;
   if (name == "mute-at") return codeAndAddress(value, f.muteAtCode, out.muteAtAddress);
   if (name == "mute-after" && codeAndCount(value, code, f.muteAfter)) return f.muteAtCode = code, true;
   if (name == "refuse" && codeAndCount(value, code, f.refuseAfter)) return f.refuseAtCode = code, true;

@@ -27,7 +27,19 @@
 //                            its request of CODE that follows N answered
 //                            ones), refuse=CODE:N (the request of CODE that
 //                            follows N carried-out ones is refused with an
-//                            error answer, once; the drive stays on the line)
+//                            error answer, once; the drive stays on the line),
+//                            stream-stray=CODE:N[:K] (K stray bytes, 13 by
+//                            default, after N records of the stream),
+//                            stream-lose=CODE:N (the stream's record N,
+//                            counted from 0, is lost on the line),
+//                            stream-stall=CODE:N (no record after N while
+//                            polls are answered; a stop is taken but its
+//                            answer waits for a last record that never
+//                            comes), busy-at=CODE:N (the request of CODE that
+//                            follows N carried-out ones is taken and its key
+//                            reported busy for ever), lose-answer=CODE:N (the
+//                            answer of the request of CODE that follows N
+//                            answered ones is lost on the line)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -13,7 +13,10 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "--alarm", "41.0!", "--alarm", "21.0", "--motorless", "--fault", "stream-silent=1200:5",
                             "--fault", "stream-refuse=0x1301", "--fault", "bad-sum=2", "--fault", "stay-down",
                             "--fault", "slow=3", "--fault", "stream-late-final=1400:2", "--fault", "refuse=2000:40",
-                            "--fault", "mute-after=0x4051:3", "--link", "/tmp/ttySIM"},
+                            "--fault", "mute-after=0x4051:3", "--fault", "stream-stray=1200:40", "--fault",
+                            "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault",
+                            "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
+                            "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -38,6 +41,16 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.refuseAfter, 40);
   EXPECT_EQ(o.faults.muteAtCode, 0x4051);
   EXPECT_EQ(o.faults.muteAfter, 3);
+  EXPECT_EQ(o.faults.streams.at(0x1200).strayAfter, 40);
+  EXPECT_EQ(o.faults.streams.at(0x1200).strayBytes, 13);
+  EXPECT_EQ(o.faults.streams.at(0x1202).strayAfter, 3);
+  EXPECT_EQ(o.faults.streams.at(0x1202).strayBytes, 7);
+  EXPECT_EQ(o.faults.streams.at(0x1201).lostAt, 0);
+  EXPECT_EQ(o.faults.streams.at(0x1400).stallAfter, 5);
+  EXPECT_EQ(o.faults.busyAtCode, 0x3000);
+  EXPECT_EQ(o.faults.busyAfter, 2);
+  EXPECT_EQ(o.faults.loseAnswerCode, 0x4051);
+  EXPECT_EQ(o.faults.loseAnswerAfter, 1);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);
@@ -73,6 +86,8 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "unknown"}, {"--fault", "silent-key=4"}, {"--what"},
       {"--fault", "mute-at=3000@10"}, {"--fault", "mute-at=x"}, {"--fault", "mute-at"},
       {"--fault", "refuse=2000"},     {"--fault", "refuse=2000:-1"}, {"--fault", "mute-after=x:1"},
+      {"--fault", "stream-stray=1200"}, {"--fault", "stream-stray=1200:3:0"}, {"--fault", "stream-lose=1200"},
+      {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"},
       {"--link", ""},
   };
   for (const auto& args : bad) {

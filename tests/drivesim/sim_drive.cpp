@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace tev::drivesim {
 
@@ -60,6 +61,14 @@ std::optional<std::uint16_t> SimDrive::streamCode() const {
 
 bool SimDrive::endStream(std::optional<std::uint16_t> code) {
   if (!stream_.active || (code && streamCode() != code)) return false;
+  if (stream_.fault.stallAfter >= 0 && stream_.sent >= stream_.fault.stallAfter) {
+    // A stalled stream stays stalled: its last record, and the stop's answer
+    // with it, wait for resumeStream().
+    stream_.plan.records = stream_.sent + 1;
+    stream_.stopped = true;
+    holdStopAnswer_ = true;
+    return true;
+  }
   // Looked up at the stop, so that a test may lift it for a later stop. One
   // record is held at a time: a stop while one is held ends its stream as usual.
   const auto fault = faults_.streams.find(*streamCode());
@@ -236,6 +245,13 @@ std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
     KeyJob& job = keys_[k];
     if (job.phase != Phase::Ready) continue;
     job.phase = Phase::AwaitAck;
+    if ((job.mainCode << 8 | job.subCode) == faults_.loseAnswerCode && faults_.loseAnswerAfter-- <= 0) {
+      // Lost on the line: the drive took it as sent.
+      faults_.loseAnswerCode = -1;
+      faults_.loseAnswerAfter = 0;
+      ++stats_.answersSent;
+      return std::nullopt;
+    }
     return answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
   }
   return statusReport();
@@ -245,7 +261,15 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
   const link::RequestHeader& h = request.header;
   auto it = handlers_.find(h.code());
   RequestHandler& handler = it != handlers_.end() ? *it->second : *defaultHandler_;
+  if (h.code() == faults_.busyAtCode && faults_.busyAfter-- <= 0) {
+    // Taken, and worked on for ever: the key stays reported busy.
+    faults_.busyAtCode = -1;
+    faults_.busyAfter = 0;
+    keys_[h.key] = KeyJob{Phase::Working, INT_MAX, h.mainCode, h.subCode, {}};
+    return statusReport();
+  }
   Reaction r;
+  holdStopAnswer_ = false;
   if (h.code() == faults_.refuseAtCode && faults_.refuseAfter-- <= 0) {
     // Refused as the drive refuses a write it cannot take: answered, not carried out.
     faults_.refuseAtCode = -1;
@@ -264,6 +288,11 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
       job.mainCode = h.mainCode;
       job.subCode = h.subCode;
       job.answer = r.answer;
+      if (std::exchange(holdStopAnswer_, false) && stream_.active) {
+        job.phase = Phase::Working;
+        job.ticksLeft = INT_MAX;
+        stream_.stopKey = h.key;
+      }
       if (faults_.muteAfterTaking) {
         faults_.muteAfterTaking = false;
         muted_ = true;
@@ -303,6 +332,7 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
 
 std::optional<Frame> SimDrive::nextRecord() {
   if (!stream_.active || stream_.waitForPoll || stream_.paused) return std::nullopt;
+  if (stream_.fault.stallAfter >= 0 && stream_.sent >= stream_.fault.stallAfter) return std::nullopt;
   if (!stream_.stopped && ((faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) ||
                            (stream_.fault.silentAfter >= 0 && stream_.sent >= stream_.fault.silentAfter))) {
     stream_.paused = true;
@@ -311,9 +341,20 @@ std::optional<Frame> SimDrive::nextRecord() {
   const int index = stream_.sent++;
   if (held_.active && held_.waitRecords > 0) --held_.waitRecords;
   if (index == stream_.fault.badSumAt) ++faults_.wrongSum;
+  if (index == stream_.fault.strayAfter) faults_.garbageBytes += stream_.fault.strayBytes;
   const bool last = index + 1 >= stream_.plan.records;
   const AnswerBody body = stream_.plan.record(index);
   ++stats_.recordsSent;
+  if (last && stream_.stopKey >= 0) {
+    // The held stop's answer is ready with the last record.
+    KeyJob& stop = keys_[static_cast<std::size_t>(stream_.stopKey)];
+    if (stop.phase == Phase::Working) stop.phase = Phase::Ready;
+  }
+  if (index == stream_.fault.lostAt) {
+    // Lost on the line: nothing goes out in this tick.
+    if (last) stream_.active = false;
+    return std::nullopt;
+  }
   if (last) {
     stream_.active = false;  // KST bit of the stream key clear, Mode 0
     return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), false);
@@ -333,6 +374,7 @@ void SimDrive::resumeStream(bool endNow) {
   if (!stream_.active) return;
   faults_.streamSilentAfter = -1;
   stream_.fault.silentAfter = -1;
+  stream_.fault.stallAfter = -1;
   stream_.paused = false;
   if (endNow) stream_.plan.records = stream_.sent + 1;
 }

@@ -34,6 +34,18 @@ struct StreamFault {
   // the key idle), as a late last record reaches the program after its next
   // start. Read when the stop comes.
   int finalAfterNext = -1;
+  // After that many records, `strayBytes` stray bytes go out on the line
+  // before the next record (noise in the middle of the stream).
+  int strayAfter = -1;
+  int strayBytes = 13;
+  // The record with that index (the first is 0) is lost on the line: the
+  // drive counts it sent and goes on with the next one.
+  int lostAt = -1;
+  // A stall: after that many records the stream sends nothing more while the
+  // drive still answers polls (Mode stays 1, its key busy). A stop does not
+  // wake it: the stop is taken, but its answer waits for the stream's last
+  // record, which never comes (until resumeStream()).
+  int stallAfter = -1;
 };
 
 // Ways the drive can misbehave. Counts are used up one answer at a time.
@@ -53,6 +65,15 @@ struct Faults {
   int muteAfter = 0;    // muteAtCode: that many requests of the code are answered before it
   int refuseAtCode = -1;  // one request of this code is refused with an error answer (not carried out), once;
   int refuseAfter = 0;    // that many requests of the code are carried out before it; the drive stays on the line
+  // One request of this code is taken and its key reported busy for ever
+  // (never answered), once; `busyAfter` requests of the code are carried out first.
+  int busyAtCode = -1;
+  int busyAfter = 0;
+  // The answer of one request of this code is lost on the line, once: the
+  // drive takes it as sent and waits for its acknowledge (the key reported
+  // busy meanwhile). `loseAnswerAfter` answers of the code go out first.
+  int loseAnswerCode = -1;
+  int loseAnswerAfter = 0;
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 
@@ -171,6 +192,7 @@ class SimDrive {
     bool paused = false;
     bool stopped = false;  // asked to stop: its last record goes out, also after a pause
     StreamFault fault;
+    int stopKey = -1;  // a stalled stream's stop, whose answer waits for its last record
   };
 
   std::optional<link::Frame> answerTo(const link::Frame& frame);
@@ -204,6 +226,8 @@ class SimDrive {
     int waitRecords = 0;
   };
   HeldFinal held_;
+  // A stop just asked of a stalled stream: its request's answer is held.
+  bool holdStopAnswer_ = false;
   std::deque<link::Frame> inbox_;
   int silentTicks_ = 0;
   bool muted_ = false;

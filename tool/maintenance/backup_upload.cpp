@@ -3,6 +3,8 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/model/io_model.h"
+#include "tool/shell/amp/amp_contract.h"
+#include "tool/shell/common/work_report.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::maintenance {
@@ -92,24 +94,47 @@ void BackupUpload::openProtected() {
   }
 }
 
+std::string BackupUpload::startFailure(bool params, std::int32_t rc) {
+  // The start's result is the link's: the drive's own refusal of a list comes
+  // as an error answer (error()), never as the result.
+  if (rc == shell::amp::RET_TIMEOUT || rc == shell::amp::RET_ACK_TIMEOUT) return services::csGetLangText(params ? kTextParamListSilent : kTextTableListSilent);
+  return services::csGetLangText(params ? kTextParamListNotSent : kTextTableListNotSent);
+}
+
 void BackupUpload::startParams() {
   phase_ = Phase::Params;
+  paramRecords_.clear();
+  std::vector<std::int32_t> numbers = link().paramNumbers();
+  paramSequence_ =
+      numbers.empty() ? shell::StreamSequence::rising() : shell::StreamSequence::listed(std::move(numbers));
+  paramSequence_.restart();
   const std::uint64_t run = job_.run();
-  if (link().paramStart() != 0) return fail(services::csGetLangText(kTextParamListRefused));
+  if (const std::int32_t rc = link().paramStart(); rc != 0) return fail(startFailure(true, rc));
   listStarted(Phase::Params, run);
 }
 
 void BackupUpload::startTables() {
   link().setTableFormat();
   phase_ = Phase::Tables;
+  tableRecords_.clear();
+  tableSequence_.restart();
   job_.post([this, run = job_.run()] {
     if (phase_ != Phase::Tables) return;
-    if (link().tableStart() != 0) return fail(services::csGetLangText(kTextTableListRefused));
+    if (const std::int32_t rc = link().tableStart(); rc != 0) return fail(startFailure(false, rc));
     listStarted(Phase::Tables, run);
   });
 }
 
+void BackupUpload::cut(bool params) {
+  fail(services::csGetLangText(params ? kTextParamListCut : kTextTableListCut));
+}
+
 void BackupUpload::complete() {
+  // Every list came whole: now, and only now, the live tables take them.
+  for (const UploadRecord& r : paramRecords_) link().storeParamRecord(r);
+  for (const UploadRecord& r : tableRecords_) link().storeTableRecord(r);
+  paramRecords_.clear();
+  tableRecords_.clear();
   job_.setBar(job_.barMaximum());
   job_.closeProgress();
   phase_ = Phase::Idle;
@@ -124,12 +149,16 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   if (phase_ != Phase::Params && phase_ != Phase::Tables) return;
   const bool params = phase_ == Phase::Params;
   if (r.wComNo != (params ? kComParamList : kComTableList)) return;
-  if (hFinal == -1) {
-    return fail(services::csGetLangText(params ? kTextParamListCut : kTextTableListCut));
-  }
+  if (hFinal == -1) return cut(params);
+  shell::StreamSequence& sequence = params ? paramSequence_ : tableSequence_;
+  // A parameter record whose attribute marks no parameter is no part of the list.
+  const bool numbered = !params || (r.hD2 & kParamRecordValid) != 0;
+  if (sequence.ok() && (!numbered || sequence.take(r.hD1))) (params ? paramRecords_ : tableRecords_).push_back(r);
+  // A list that broke runs on to its last record, so that the drive's stream
+  // is over when the upload ends; nothing of it is kept.
+  if (hFinal != 1) return job_.setBar(job_.bar() + 1);
+  if (!sequence.end()) return cut(params);
   if (params) {
-    link().storeParamRecord(r);
-    if (hFinal != 1) return job_.setBar(job_.bar() + 1);
     if (hiddenByUpload_) {
       (void)link().secretParam(0);
       hiddenByUpload_ = false;
@@ -138,8 +167,6 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
     job_.setBar(counts_.sum() + kBarAfterParams);
     return startTables();
   }
-  link().storeTableRecord(r);
-  if (hFinal != 1) return job_.setBar(job_.bar() + 1);
   complete();
 }
 
@@ -150,27 +177,36 @@ void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {
   fail(services::csGetLangTextFilled(tables ? kTextTableListErrorSaid : kTextParamListErrorSaid, {prompt}));
 }
 
-void BackupUpload::end() {
+std::string BackupUpload::end() {
   job_.closeProgress();
   phase_ = Phase::Idle;
   job_.end();
   port_.setUploading(false);
+  paramRecords_.clear();
+  tableRecords_.clear();
+  std::string note;
   if (hiddenByUpload_) {
-    (void)link().secretParam(0);
+    note = shell::protectedParamsNote(link().secretParam(0) == 0);
     hiddenByUpload_ = false;
   }
   port_.setPointer(ui::kPointerDefault);
+  return note;
 }
 
 void BackupUpload::fail(const std::string& what) {
   if (phase_ == Phase::Idle) return;
-  end();
+  const std::string note = end();
   port_.setButtons(true);
-  port_.uploadFailed(what);
+  port_.uploadFailed(what, note);
+}
+
+void BackupUpload::linkLost() {
+  if (phase_ != Phase::Params && phase_ != Phase::Tables) return;
+  fail(services::csGetLangText(phase_ == Phase::Params ? kTextParamListCut : kTextTableListCut));
 }
 
 void BackupUpload::stop() {
-  if (phase_ != Phase::Idle) end();
+  if (phase_ != Phase::Idle) (void)end();
 }
 
 }  // namespace tev::maintenance

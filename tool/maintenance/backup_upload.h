@@ -26,11 +26,21 @@
 // StopAction first). The parameter and table windows show the progress
 // window (and the hourglass) only after the drive accepted the list's start.
 //
-// Any failed read, a refused mode opening, an error answer, an aborted list
-// or a refused list start ends the upload as failed: the progress window
-// closes, the mode is closed again when this upload opened it, and the port
-// is told what could not be read. The text and the viewer tables are then
-// left as they were. The bar never passes its maximum.
+// Any failed read, a refused mode opening, an error answer, an aborted list,
+// a list start that failed or a list that did not come whole ends the upload
+// as failed: the progress window closes, the mode is closed again when this
+// upload opened it (the report says whether it was), and the port is told
+// what could not be read. The text and the viewer tables are then left as
+// they were. The bar never passes its maximum.
+//
+// A list comes whole when each record carries the number due (the parameter
+// list: the numbers of the drive's list as the connection read it, else
+// rising numbers; the operation table: 0, 1, ... and 64 or 65 records) up to
+// its last record; a list with a record lost on the line runs on to its last
+// record (so that the drive's stream is over) and ends the upload as a list
+// cut off. The records are held by the upload and go to the live tables only
+// when every list has come whole, so nothing of an earlier read or of a read
+// that failed is kept as read.
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +52,7 @@
 #include "tool/services/model/io_steps.h"
 #include "tool/shell/common/drive_job.h"
 #include "tool/shell/common/shared_ids.h"
+#include "tool/shell/link/stream_sequence.h"
 
 namespace tev::maintenance {
 
@@ -58,9 +69,20 @@ inline constexpr std::int32_t kTextParamListError = 7766;        // "... (the dr
 inline constexpr std::int32_t kTextParamListErrorSaid = 7767;    // "... (... with an error: %1)"
 inline constexpr std::int32_t kTextTableListError = 7768;
 inline constexpr std::int32_t kTextTableListErrorSaid = 7769;
+// A list start that failed without an answer of the drive: it did not
+// answer, or the request could not go out on the line.
+inline constexpr std::int32_t kTextParamListSilent = 7840;
+inline constexpr std::int32_t kTextTableListSilent = 7841;
+inline constexpr std::int32_t kTextParamListNotSent = 7842;
+inline constexpr std::int32_t kTextTableListNotSent = 7843;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;
+// The operation table's records: tables 0 to 63, and table 64 when the drive sends it.
+inline constexpr std::int32_t kTableListLeast = 64;
+inline constexpr std::int32_t kTableListMost = 65;
+// A parameter-list record whose attribute has this bit clear is no parameter of the list.
+inline constexpr std::int16_t kParamRecordValid = 0x1;
 // The bar's fixed share beyond the I/O counts: the two logic reads and the
 // parameter list, then the operation table.
 inline constexpr std::int32_t kBarAfterParams = 130;
@@ -105,6 +127,9 @@ class UploadLink {
   virtual std::int32_t language() = 0;
   virtual std::int32_t readStatus1(std::int32_t& status) = 0;
   virtual std::int32_t secretParam(std::int16_t mode) = 0;
+  // The numbers of the drive's parameter list in the order the drive sends
+  // them, as the connection read it; empty when that list is not known whole.
+  virtual std::vector<std::int32_t> paramNumbers() = 0;
   virtual std::int32_t paramStart() = 0;
   virtual std::int32_t tableStart() = 0;
   virtual void storeParamRecord(const UploadRecord& record) = 0;
@@ -126,11 +151,12 @@ class UploadPort {
   // The window's progress window.
   virtual shell::ProgressSession& progressSession() = 0;
   // The window: its busy flag (boUploading), its buttons (vSetButtons), the end of a whole upload (the
-  // snapshots and the text), and a failed one with what could not be read.
+  // snapshots and the text), and a failed one with what could not be read
+  // and a note on what the drive may still hold (empty when none).
   virtual void setUploading(bool uploading) = 0;
   virtual void setButtons(bool enable) = 0;
   virtual void uploaded() = 0;
-  virtual void uploadFailed(const std::string& what) = 0;
+  virtual void uploadFailed(const std::string& what, const std::string& note) = 0;
   // Runs `step` once the events pending now have run.
   virtual void post(std::function<void()> step) = 0;
 };
@@ -153,6 +179,9 @@ class BackupUpload {
   void record(std::int16_t hFinal, const UploadRecord& record);
   // An error answer to a list.
   void error(std::int32_t wComNo, const std::string& prompt);
+  // The link failed: a list's records never come, and the upload ends as a
+  // list cut off does. Between the reads it ends at its next read.
+  void linkLost();
   // Ends a running upload without a word to the window (its forced close):
   // the progress window closes and the protected mode is closed again when
   // this upload opened it.
@@ -168,7 +197,12 @@ class BackupUpload {
   void openProtected();
   void startParams();
   void fail(const std::string& what);
-  void end();
+  // Ends the run; the note on the protected mode when this upload opened it.
+  std::string end();
+  // What a list whose start failed (result `rc`) could not give.
+  static std::string startFailure(bool params, std::int32_t rc);
+  // The list did not come whole.
+  void cut(bool params);
   void showProgress();
   // After an accepted list start: the parameter and table windows' progress
   // window, unless the run or its phase ended while the start ran.
@@ -182,6 +216,11 @@ class BackupUpload {
   Phase phase_ = Phase::Idle;
   UploadCounts counts_;
   bool hiddenByUpload_ = false;
+  // The lists as read so far, and whether they came whole.
+  std::vector<UploadRecord> paramRecords_;
+  std::vector<UploadRecord> tableRecords_;
+  shell::StreamSequence paramSequence_ = shell::StreamSequence::rising();
+  shell::StreamSequence tableSequence_ = shell::StreamSequence::counted(0, kTableListLeast, kTableListMost);
 };
 
 }  // namespace tev::maintenance

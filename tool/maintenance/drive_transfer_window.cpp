@@ -19,6 +19,7 @@
 #include "tool/shell/common/clear_drive_windows.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/shell/state/channel_text.h"
 #include "tool/ui/box_text_buffer.h"
 #include "tool/ui/menu_host.h"
 
@@ -189,6 +190,7 @@ void DriveTransferWindow::setUploading(bool uploading) {
     uploadHold_.end();
   } else if (!uploadHold_.active()) {
     uploadHold_ = context().driveWork.begin(services::csGetLangText(kTextWorkUpload), static_cast<QWidget*>(this));
+    uploadHold_.whenLinkLost([this] { upload_.linkLost(); });
   }
 }
 
@@ -207,10 +209,12 @@ void DriveTransferWindow::uploaded() {
   setViewText(QString::fromUtf16(built.data(), static_cast<qsizetype>(built.size())));
 }
 
-void DriveTransferWindow::uploadFailed(const std::string& what) {
+void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
   if (closing()) return;
-  services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgUploadStopped, {what})), services::kMbOk,
-                         windowTitle(), this);
+  std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
+  if (!note.empty()) text += "\n" + note;
+  text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
+  services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
 }
 
 void DriveTransferWindow::post(std::function<void()> step) {

@@ -90,7 +90,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void setUploading(bool uploading) override;
   void setButtons(bool enable) override { vSetButtons(enable); }
   void uploaded() override;
-  void uploadFailed(const std::string& what) override;
+  void uploadFailed(const std::string& what, const std::string& note) override;
   void post(std::function<void()> step) override;
 
   // RestorePort (the calls both ports share are above).

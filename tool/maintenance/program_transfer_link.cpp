@@ -29,6 +29,16 @@ model::IoModel& ProgramTransferLink::ioTables() { return context_.driveModel().i
 
 std::int32_t ProgramTransferLink::language() { return context_.settings.wLanguage; }
 
+std::vector<std::int32_t> ProgramTransferLink::paramNumbers() {
+  const model::ParamList& params = context_.driveModel().params;
+  // A full list may have lost entries beyond its slots: not known whole.
+  if (params.wDriveParamCount >= model::kDefSlots) return {};
+  std::vector<std::int32_t> numbers;
+  for (std::int32_t i = 0; i < params.wDriveParamCount; ++i)
+    numbers.push_back(params.udDriveParams[static_cast<std::size_t>(i)].wNo);
+  return numbers;
+}
+
 std::int32_t ProgramTransferLink::paramStart() { return context_.wrappers.wAmpParamStart(receiver_, channel()); }
 
 std::int32_t ProgramTransferLink::tableStart() { return context_.wrappers.wAmpTableStart(receiver_, channel()); }

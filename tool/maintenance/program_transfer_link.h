@@ -33,6 +33,7 @@ class ProgramTransferLink : public UploadLink, public RestoreLink {
   model::DriveReader& ioReader() override { return drive_; }
   model::IoModel& ioTables() override;
   std::int32_t language() override;
+  std::vector<std::int32_t> paramNumbers() override;
   std::int32_t paramStart() override;
   std::int32_t tableStart() override;
   void storeParamRecord(const UploadRecord& record) override;

@@ -6,6 +6,8 @@
 #include "tool/shell/common/close_question.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/services/model/param_list.h"
 #include "tool/shell/link/protected_params.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/ui/menu_host.h"
@@ -328,6 +330,7 @@ void ParamEditor::vReadPageParams() {
     view_.enableControls(false);
     progress_.show(shell::kTextReadingDrive, n);
     view_.changeMousePointer(ui::kPointerHourglass);
+    std::int32_t failedRow = -1;
     for (std::int32_t row = 0; row < n; ++row) {
       if (hold.interrupted()) break;
       const std::int32_t number = state_.wPageParamTable.at(row, page);
@@ -335,8 +338,11 @@ void ParamEditor::vReadPageParams() {
       std::int32_t format = 0;
       std::int32_t read = 0;
       // Only a value the drive gave is stored: a failed read leaves the
-      // entry, and the rows after it, as they were.
-      if (link.wAmpGetParam(ch, number, 0, count, format, read) != shell::amp::RET_OK) break;
+      // entry, and the rows after it, as they were, and the report says so.
+      if (link.wAmpGetParam(ch, number, 0, count, format, read) != shell::amp::RET_OK) {
+        failedRow = row;
+        break;
+      }
       if (model::ParamValue* v = values().valueFor(number)) {
         v->wValue = read;
         v->wEditValue = read;
@@ -358,6 +364,8 @@ void ParamEditor::vReadPageParams() {
       r.work = services::csGetLangText(kTextWorkPageRead);
       if (opened) r.notes.push_back(shell::protectedParamsNote(closed));
       hold.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
+    } else if (failedRow >= 0) {
+      hold.report(readStoppedText(page, failedRow, n, opened ? std::optional<bool>(closed) : std::nullopt));
     }
     hold.end();
     view_.enableControls(true);
@@ -370,6 +378,22 @@ void ParamEditor::vReadPageParams() {
   vEnableRegistButtons();
   vDiscardEdits();
   redrawPage();
+}
+
+std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedRow, std::int32_t rows,
+                                         std::optional<bool> protectedClosed) const {
+  std::vector<std::string> read;
+  std::vector<std::string> notRead;
+  for (std::int32_t row = 0; row < rows; ++row) {
+    (row < failedRow ? read : notRead).push_back("#" + model::threeDigitNo(state_.wPageParamTable.at(row, page)));
+  }
+  std::string text = services::csGetMsgTextFilled(
+      kMsgReadStopped, {services::csGetLangText(kTextWorkPageRead), notRead.front()});
+  text += "\n" + services::csGetMsgTextFilled(
+                     kMsgRead, {read.empty() ? services::csGetLangText(shell::kTextNothing) : services::listedNames(read)});
+  text += "\n" + services::csGetMsgTextFilled(kMsgNotRead, {services::listedNames(notRead)});
+  if (protectedClosed) text += "\n" + shell::protectedParamsNote(*protectedClosed);
+  return text;
 }
 
 void ParamEditor::redrawPage() {

@@ -80,6 +80,10 @@ inline constexpr std::string_view kLabelNg = "NG";
 inline constexpr std::int32_t kTextWorkMachineWrite = 7212;  // "Write of the register page's parameters"
 inline constexpr std::int32_t kTextWorkPageWrite = 7213;     // "Write of the page's parameters"
 inline constexpr std::int32_t kTextWorkPageRead = 7214;      // "Reading of the page's parameters"
+// A page read that stopped at a read the drive did not answer or refused: what was read, what not.
+inline constexpr std::int32_t kMsgReadStopped = 174;  // "%1 stopped: %2 could not be read from the drive."
+inline constexpr std::int32_t kMsgRead = 175;         // "Read: %1."
+inline constexpr std::int32_t kMsgNotRead = 176;      // "Not read (the page shows what was read before): %1."
 inline constexpr std::int32_t kTextWorkStore = 7215;         // "Storing of the parameters in the drive"
 inline constexpr std::int32_t kTextLinkLostResult = shell::kTextLinkLost;
 
@@ -162,6 +166,10 @@ class ParamEditor {
   const std::string& writeLabelText() const { return label_; }
 
  private:
+  // The report of a page read that stopped at `failedRow` of its `rows`: what
+  // was read, what not, and the protected parameters' note when the read opened them.
+  std::string readStoppedText(std::int32_t page, std::int32_t failedRow, std::int32_t rows,
+                              std::optional<bool> protectedClosed) const;
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
   void readOnce(std::int32_t page);
   void redrawPage();

@@ -282,6 +282,11 @@ void ScopeAcquisition::pollStatus() {
   }
   wLastCapNo = 0;
   panel_.scope().vResetScopeAcquisition();
+  {
+    const std::int32_t count = panel_.scope().udScopeTrigger.wCapCount;
+    capSequence_ = shell::StreamSequence::counted(1, count, count);
+    capSequence_.restart();
+  }
   setRun(AcqState::CapUpload);
   if (env_.pumpEvents) env_.pumpEvents();
   if (state_ != AcqState::CapUpload || closing()) return;
@@ -345,6 +350,7 @@ void ScopeAcquisition::realtimeRecordWhileStopping() {
 void ScopeAcquisition::captureRecord() {
   if (recFinal_ == -1) return cmdActionClick();
   if (recFinal_ == 1) {
+    if (!capSequence_.end()) return captureCut();
     // The last record closes the upload; its values are not plotted.
     switch (panel_.scope().udScopeTrigger.wTrigMode) {
       case 0:
@@ -360,10 +366,23 @@ void ScopeAcquisition::captureRecord() {
     return;
   }
   const auto n = static_cast<std::int32_t>(rec_->hD1);
-  if (n <= wLastCapNo) return;  // repeated or out of order
+  // A record that repeats one taken is dropped; one beyond the next due means records were lost.
+  if (n <= wLastCapNo || n <= capSequence_.received()) return;
+  if (!capSequence_.take(n)) return captureCut();
   if (!panel_.plotVisible()) return;
   plotRow(n);
   wLastCapNo = n;
+}
+
+void ScopeAcquisition::captureCut() {
+  const std::int32_t read = capSequence_.received();
+  const std::int32_t announced = panel_.scope().udScopeTrigger.wCapCount;
+  // Its later records are ignored; the rows shown so far go with the samples.
+  vEndAction();
+  wLastCapNo = 0;
+  panel_.scope().vResetScopeAcquisition();
+  if (panel_.plotVisible()) panel_.plot()->ResetGraph();
+  if (env_.captureCut) env_.captureCut(read, announced);
 }
 
 void ScopeAcquisition::errorEndsRun() {

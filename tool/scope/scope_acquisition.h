@@ -29,6 +29,7 @@
 #include "tool/scope/scope_panel_model.h"
 #include "tool/services/eval/script_eval.h"
 #include "tool/services/model/model_types.h"
+#include "tool/shell/link/stream_sequence.h"
 #include "tool/ui/drive_receiver.h"
 
 namespace tev::scope {
@@ -111,6 +112,9 @@ class ScopeAcquisition {
     std::function<std::int32_t()> driveKindValue;
     // A stop was refused so often that it is given up.
     std::function<void(StopKind)> stopAbandoned;
+    // A capture upload did not come whole (records read in order, records announced):
+    // the run ended and nothing of the upload is shown.
+    std::function<void(std::int32_t read, std::int32_t announced)> captureCut;
   };
 
   ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
@@ -166,6 +170,8 @@ class ScopeAcquisition {
   void realtimeRecord();
   void realtimeRecordWhileStopping();
   void captureRecord();
+  // The capture upload did not come whole: the run ends and its rows go.
+  void captureCut();
   void errorEndsRun();
 
   bool closing() const { return panel_.boClosing != 0; }
@@ -202,6 +208,8 @@ class ScopeAcquisition {
   std::int16_t recFinal_ = 0;
   const ui::DriveAnswer* rec_ = nullptr;
   std::int32_t wLastCapNo = 0;
+  // The capture upload's records: numbered 1 to the capture's count, then the last record.
+  shell::StreamSequence capSequence_ = shell::StreamSequence::counted(1, 0, -1);
   bool startError_ = false;  // an error answer came while START's wrapper waited
   std::array<std::int32_t, 4> sources_{};
   std::array<Pending, 3> pending_{};

@@ -7,9 +7,11 @@
 #include "tool/services/eval/param_eval.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/context/program_context.h"
+#include "tool/shell/state/channel_text.h"
 #include "tool/ui/menu_host.h"
 #include "tool/ui/window_list.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 // The message when a stop of the oscilloscope's stream is given up.
 constexpr std::int32_t kMsgStopAbandoned = 37;
+// The message when a capture upload did not come whole.
+constexpr std::int32_t kMsgCaptureCut = 172;
 
 }  // namespace
 
@@ -173,6 +177,12 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
   env.stopAbandoned = [](StopKind) {
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
                            nullptr);
+  };
+  env.captureCut = [this](std::int32_t read, std::int32_t announced) {
+    const std::string text = services::csGetMsgTextFilled(kMsgCaptureCut, {std::to_string(read), std::to_string(announced)});
+    services::wShowMessage(
+        services::uiText(shell::onChannelText(context_.settings.wActiveCh, context_.drive.csDriveName, text)),
+        services::kMbOk, QString(), window_.data());
   };
   return env;
 }

@@ -49,7 +49,7 @@ class FraLink {
   // Waits `time` on the UI thread while window events run.
   virtual void wait(std::chrono::milliseconds time) = 0;
   // The program's link to the drive has failed and waits for its
-  // re-initialisation.
+  // re-initialisation, or the last call met its failure.
   virtual bool linkLost() const { return false; }
 };
 

@@ -4,7 +4,6 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/util/number_text.h"
 #include "tool/shell/common/work_report.h"
-#include "tool/shell/link/link_globals.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/deflection_text.h"
 #include "tool/tuning/fra_calc.h"
@@ -145,6 +144,8 @@ void FraMeasurement::requestSweep(bool moved) {
   forward_.reset();
   data_.vClearFraData();
   drawBoth(false);
+  points_.restart();
+  incomplete_ = false;
   link_->stopAction();
   starting_ = true;
   endedWhileStarting_ = false;
@@ -192,8 +193,9 @@ void FraMeasurement::streamStalled() {
   const std::int32_t rc = link_->fftLogStop();
   if (rc == 0) {
     vEndFraAction(0);
-  } else if (link_->portOpen() && !link_->linkLost() && !shell::isLinkFailureCode(rc)) {
-    // The drive did not take the stop: #8 goes back all the same.
+  } else if (link_->portOpen() && !link_->linkLost()) {
+    // The drive did not take the stop (refused it, or still held it when the
+    // wrapper gave up on it): #8 goes back all the same.
     streamLeft_ = true;
     vEndFraAction(0);
   }
@@ -204,6 +206,31 @@ void FraMeasurement::streamStalled() {
     tellStall(streamLeft_ ? std::vector<std::string>{services::csGetMsgText(kMsgStreamMayRun)}
                           : std::vector<std::string>{});
   }
+}
+
+void FraMeasurement::sweepIncomplete() {
+  incomplete_ = true;
+  pointsRead_ = points_.received();
+  // Nothing of the sweep is shown or kept.
+  data_.vClearFraData();
+  drawBoth(false);
+  stop();
+  if (boAction_ && link_->portOpen() && !link_->linkLost()) {
+    // The drive did not take the stop: #8 goes back all the same.
+    streamLeft_ = true;
+    vEndFraAction(0);
+  }
+  if (incomplete_ && !jobActive_ && !boAction_) {
+    tellIncomplete(streamLeft_ ? std::vector<std::string>{services::csGetMsgText(kMsgStreamMayRun)}
+                               : std::vector<std::string>{});
+  }
+}
+
+void FraMeasurement::tellIncomplete(const std::vector<std::string>& notes) {
+  incomplete_ = false;
+  std::string text = services::csGetMsgTextFilled(kMsgSweepIncomplete, {std::to_string(pointsRead_)});
+  for (const std::string& note : notes) text += "\n" + note;
+  view_.showMessage(text, kButtonsOk, caption);
 }
 
 void FraMeasurement::tellStall(const std::vector<std::string>& notes) {
@@ -280,7 +307,7 @@ void FraMeasurement::finishJob() {
   if (posFreqAway_) {
     report.notes.push_back(services::csGetMsgTextFilled(
         kMsgMayStillHold, {posFreq, std::to_string(posFreqLast_), std::to_string(wSavedPosFreq)}));
-  } else if (cut_ || stalled_) {
+  } else if (cut_ || stalled_ || incomplete_) {
     report.notes.push_back(services::csGetMsgTextFilled(kMsgSetBack, {posFreq, std::to_string(wSavedPosFreq)}));
   }
   if (streamLeft_) report.notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
@@ -291,6 +318,8 @@ void FraMeasurement::finishJob() {
     hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report));
   } else if (stalled_) {
     tellStall(report.notes);
+  } else if (incomplete_) {
+    tellIncomplete(report.notes);
   } else if (left) {
     // A step back or a stop the drive did not take, in the window's own words.
     std::string text;
@@ -382,7 +411,7 @@ void FraMeasurement::RecvData(std::int32_t, std::int32_t, const ui::DriveAnswer&
 
 void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
                                const ui::DriveAnswer& answer) {
-  if (boClosing_ || (!boAction_ && !starting_)) return;
+  if (boClosing_ || (!boAction_ && !starting_) || incomplete_) return;
   // The stream's end without its last record (a stream with none yet has
   // no command number to show).
   if (hFinal == kAbortedStream) {
@@ -397,6 +426,7 @@ void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::in
     return;
   }
   if (answer.wD1 == data_.wLastRawF) return;
+  if (answer.hD1 != 0 && !points_.take(answer.hD1)) return sweepIncomplete();
   if (data_.full()) {
     // A sweep longer than the buffer: the first 1000 points stay, the sweep
     // stops.

@@ -49,6 +49,7 @@
 #include "tool/tuning/fra_link.h"
 #include "tool/tuning/fra_record.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/shell/link/stream_sequence.h"
 #include "tool/tuning/pos_freq_steps.h"
 #include "tool/ui/drive_receiver.h"
 
@@ -62,6 +63,8 @@ inline constexpr std::int32_t kAnswerOk = 1;
 inline constexpr std::int32_t kMsgServoOff = 31;
 // "%1 stopped before its end: the drive stopped sending its records ..."
 inline constexpr std::int32_t kMsgStreamStalled = 171;
+// "The frequency-response sweep stopped: the drive's points came incomplete ..."
+inline constexpr std::int32_t kMsgSweepIncomplete = 173;
 // cmdAction's captions.
 inline constexpr std::int32_t kTextStart = 5506;
 inline constexpr std::int32_t kTextStop = 5507;
@@ -195,6 +198,10 @@ class FraMeasurement : public ui::DriveReceiver {
   void streamStalled();
   // Tells the stall in the window, with `notes` on what the drive holds.
   void tellStall(const std::vector<std::string>& notes);
+  // The sweep's points did not come whole (a numbered point lost or out of
+  // order): its points go, the sweep is stopped as STOP does.
+  void sweepIncomplete();
+  void tellIncomplete(const std::vector<std::string>& notes);
   // The step back has ended.
   void backDone();
   // The #8 move and its sweep have ended: what is left is told and the drive
@@ -229,6 +236,11 @@ class FraMeasurement : public ui::DriveReceiver {
   bool jobActive_ = false;
   bool cut_ = false;             // the main window's request stopped the sweep or the forward steps
   bool stalled_ = false;         // the drive's stream stalled; not yet told
+  bool incomplete_ = false;      // the sweep's points did not come whole; not yet told
+  // The sweep's points as the drive numbers them (1, 2, ...); a drive that
+  // sends no number (0) is not checked.
+  shell::StreamSequence points_ = shell::StreamSequence::counted(1, 0, -1);
+  std::int32_t pointsRead_ = 0;  // points in order before the one missing
   bool streamLeft_ = false;      // the stop of the stream was not taken
   bool posFreqAway_ = false;     // #8 is not known to be back at wSavedPosFreq
   std::int32_t posFreqLast_ = 0;  // the value of #8 last known

@@ -60,7 +60,12 @@ void ProgramFraLink::after(std::chrono::milliseconds delay, std::function<void()
 
 void ProgramFraLink::wait(std::chrono::milliseconds time) { shell::waitPumping(time); }
 
-bool ProgramFraLink::linkLost() const { return context_.connection.boReinitNeeded; }
+bool ProgramFraLink::linkLost() const {
+  // The main window hears of a failed link only through the event queue,
+  // after the call that met it: the call's own code tells it at once. A
+  // wrapper that gave up on a call the drive held is no failure of the link.
+  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
+}
 
 std::shared_ptr<FraLink> makeProgramFraLink(shell::ProgramContext& context) {
   return std::make_shared<ProgramFraLink>(context);

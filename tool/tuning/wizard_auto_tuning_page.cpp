@@ -52,11 +52,9 @@ void WizardModel::cmdServoClick() {
 
 void WizardModel::cmdMoveStartClick() {
   boCmdError = false;
-  if (link_.moveStart(kTuningTable) != 0) {
-    boCmdError = true;
-  } else {
-    motionStarted();
-  }
+  const std::int32_t rc = link_.moveStart(kTuningTable);
+  if (rc != 0) boCmdError = true;
+  if (startMayHaveRun(rc)) motionStarted();
   timers_.start(WizardTimer::Status);
   changed();
 }

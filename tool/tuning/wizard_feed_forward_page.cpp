@@ -39,11 +39,9 @@ void WizardModel::cmdTableSettingClick(int row) {
 
 void WizardModel::cmdTableExecClick(int row) {
   boCmdError = false;
-  if (link_.moveStart(static_cast<std::int16_t>(cmbTableNo.at(static_cast<std::size_t>(row)))) != 0) {
-    boCmdError = true;
-  } else {
-    motionStarted();
-  }
+  const std::int32_t rc = link_.moveStart(static_cast<std::int16_t>(cmbTableNo.at(static_cast<std::size_t>(row))));
+  if (rc != 0) boCmdError = true;
+  if (startMayHaveRun(rc)) motionStarted();
   changed();
 }
 

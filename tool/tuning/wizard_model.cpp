@@ -4,6 +4,7 @@
 
 #include "tool/services/lang/language.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/link_globals.h"
 
 namespace tev::tuning {
 namespace {
@@ -146,6 +147,12 @@ void WizardModel::updateDriveHold() {
   } else if (!holds && driveHold_.active()) {
     driveHold_.end();
   }
+}
+
+bool WizardModel::startMayHaveRun(std::int32_t rc) {
+  // A start cut off by the link's failure went out and may have been taken:
+  // its motion may run, as the operation panel tells of its own.
+  return rc == 0 || shell::isLinkFailureCode(rc);
 }
 
 void WizardModel::motionStarted() {

@@ -315,6 +315,8 @@ class WizardModel {
   void updateDriveHold();
   // A motion the wizard started was accepted.
   void motionStarted();
+  // Whether a start with this result may have set the drive moving.
+  static bool startMayHaveRun(std::int32_t rc);
   // A status word seen by the motion watch.
   void noteMotion(std::uint32_t status);
   // The main window (or the wizard's close) asks the wizard to let the drive

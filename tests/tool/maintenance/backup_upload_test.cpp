@@ -13,6 +13,7 @@
 
 #include "tests/support/sample_texts.h"
 #include "tool/maintenance/backup_upload.h"
+#include "tool/shell/amp/amp_contract.h"
 #include "tool/shell/common/common_windows.h"
 
 namespace tev::maintenance {
@@ -61,10 +62,12 @@ class RecordedWindows : public shell::CommonWindows {
   void loadDefFile() override {}
 };
 
+// A record of a list: a parameter record is a valid, public parameter.
 UploadRecord rec(std::int32_t comNo, int number = 0) {
   UploadRecord r;
   r.wComNo = comNo;
   r.hD1 = static_cast<std::int16_t>(number);
+  if (comNo == kComParamList) r.hD2 = 3;
   return r;
 }
 
@@ -78,6 +81,8 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   std::int32_t logicResult = 0;
   std::int32_t initResult = 0;
   std::int32_t secretResult = 0;
+  std::int32_t closeResult = 0;  // SecretParam 0
+  std::vector<std::int32_t> paramList;  // the drive's list as the connection read it; empty: not known
   std::int32_t paramStartResult = 0;
   std::int32_t tableStartResult = 0;
   std::function<void()> duringStart;  // the events a list start lets run
@@ -90,8 +95,10 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   bool buttons = true;
   int paramsStored = 0;
   int tablesStored = 0;
+  std::vector<std::int32_t> storedParams;  // the numbers of the parameter records stored, in order
   int uploadedCount = 0;
   std::string failure;
+  std::string note;
   std::deque<std::function<void()>> posted;
 
   UploadLink& uploadLink() override { return *this; }
@@ -131,8 +138,9 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   }
   std::int32_t secretParam(std::int16_t mode) override {
     calls.push_back("SecretParam " + std::to_string(mode));
-    return mode == 1 ? secretResult : 0;
+    return mode == 1 ? secretResult : closeResult;
   }
+  std::vector<std::int32_t> paramNumbers() override { return paramList; }
   std::int32_t paramStart() override {
     calls.push_back("ParamStart");
     if (duringStart) duringStart();
@@ -143,13 +151,19 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
     if (duringStart) duringStart();
     return tableStartResult;
   }
-  void storeParamRecord(const UploadRecord&) override { ++paramsStored; }
+  void storeParamRecord(const UploadRecord& r) override {
+    ++paramsStored;
+    storedParams.push_back(r.hD1);
+  }
   void storeTableRecord(const UploadRecord&) override { ++tablesStored; }
   void setTableFormat() override { calls.push_back("table format"); }
   void setUploading(bool on) override { uploading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   void uploaded() override { ++uploadedCount; }
-  void uploadFailed(const std::string& what) override { failure = what; }
+  void uploadFailed(const std::string& what, const std::string& why) override {
+    failure = what;
+    note = why;
+  }
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
 
   // Runs the posted steps (the window's event loop) until none is left.
@@ -222,9 +236,9 @@ TEST_F(BackupUploadTest, EarlyFinalParameterJumpsAndLongListsStopAtTheMaximum) {
   BackupUpload longUpload(longPort);
   ASSERT_TRUE(longUpload.start());
   longPort.runEvents();
-  for (int i = 0; i < 140; ++i) longUpload.record(i == 139 ? 1 : 0, rec(kComParamList));
+  for (int i = 0; i < 140; ++i) longUpload.record(i == 139 ? 1 : 0, rec(kComParamList, i));
   longPort.runEvents();
-  for (int i = 0; i < 65; ++i) longUpload.record(i == 64 ? 1 : 0, rec(kComTableList));
+  for (int i = 0; i < 65; ++i) longUpload.record(i == 64 ? 1 : 0, rec(kComTableList, i));
   EXPECT_EQ(longPort.barNow(), 212);
   for (std::int32_t v : longPort.bar) EXPECT_LE(v, 212);
   EXPECT_EQ(longPort.uploadedCount, 1);
@@ -255,9 +269,9 @@ TEST_F(BackupUploadTest, CountsOutOfRangeAreHeldForTheBarAndTheReads) {
     EXPECT_EQ(std::count_if(held.calls.begin(), held.calls.end(),
                             [](const std::string& call) { return call.starts_with("in ") || call.starts_with("out "); }),
               c.reads);
-    for (int i = 0; i < 128; ++i) run.record(i == 127 ? 1 : 0, rec(kComParamList));
+    for (int i = 0; i < 128; ++i) run.record(i == 127 ? 1 : 0, rec(kComParamList, i));
     held.runEvents();
-    for (int i = 0; i < 64; ++i) run.record(i == 63 ? 1 : 0, rec(kComTableList));
+    for (int i = 0; i < 64; ++i) run.record(i == 63 ? 1 : 0, rec(kComTableList, i));
     EXPECT_EQ(held.uploadedCount, 1);
     EXPECT_EQ(held.barNow(), c.maximum) << "complete";
     for (std::int32_t v : held.bar) {
@@ -521,8 +535,8 @@ TEST(TransferUploadScopeTest, ListWindowsShowTheProgressWindowOnlyAfterAnAccepte
     ScriptedPort quick;
     BackupUpload fast(quick, c.scope);
     quick.duringStart = [&] {
-      fast.record(0, rec(c.listCode, 0));
-      fast.record(1, rec(c.listCode, 1));
+      const int records = c.scope == TransferScope::Tables ? kTableListLeast : 2;
+      for (int i = 0; i < records; ++i) fast.record(i + 1 == records ? 1 : 0, rec(c.listCode, i));
     };
     ASSERT_TRUE(fast.start());
     quick.runEvents();
@@ -556,6 +570,203 @@ TEST(TransferUploadScopeTest, IoSettingsAloneWithoutStopAction) {
   EXPECT_EQ(failing.uploadedCount, 0);
   EXPECT_NE(failing.failure.find("input bit 9"), std::string::npos) << failing.failure;
   EXPECT_FALSE(failing.uploading);
+}
+
+// A list that does not come whole (a record lost on the line, one that came
+// twice or out of order, fewer or more records than the drive's list holds)
+// ends the upload as cut off: nothing of it goes to the live tables, the
+// window keeps its text, and the mode this upload opened is closed again.
+TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
+  tev::testing::SampleTexts texts;
+  const std::vector<std::int32_t> drive{0, 1, 2, 3, 5, 8, 76, 110};
+  auto numbered = [](std::vector<int> numbers) { return numbers; };
+  std::vector<int> tablesWhole;
+  for (int i = 0; i < 64; ++i) tablesWhole.push_back(i);
+  auto tablesWithout = [&](int lost) {
+    std::vector<int> t;
+    for (int i : tablesWhole)
+      if (i != lost) t.push_back(i);
+    return t;
+  };
+  struct Case {
+    const char* name;
+    TransferScope scope;
+    std::vector<int> params;  // the parameter records' numbers, the last one final
+    std::vector<int> tables;  // the table records' numbers (Whole and Tables), the last one final
+    bool whole;
+    const char* failureHas;
+  };
+  const std::vector<int> paramsWhole{0, 1, 2, 3, 5, 8, 76, 110};
+  const Case cases[] = {
+      {"whole", TransferScope::Whole, paramsWhole, tablesWhole, true, ""},
+      {"the first parameter record lost", TransferScope::Whole, numbered({1, 2, 3, 5, 8, 76, 110}), tablesWhole,
+       false, "parameter list"},
+      {"a parameter record lost in the middle", TransferScope::Whole, numbered({0, 1, 2, 3, 5, 8, 110}),
+       tablesWhole, false, "parameter list"},
+      {"a parameter record twice", TransferScope::Whole, numbered({0, 1, 2, 2, 3, 5, 8, 76, 110}), tablesWhole,
+       false, "parameter list"},
+      {"parameter records out of order", TransferScope::Whole, numbered({0, 2, 1, 3, 5, 8, 76, 110}),
+       tablesWhole, false, "parameter list"},
+      {"the parameter list short", TransferScope::Whole, numbered({0, 1, 2, 3, 5, 8, 76}), tablesWhole, false,
+       "parameter list"},
+      {"the parameter list long", TransferScope::Whole, numbered({0, 1, 2, 3, 5, 8, 76, 110, 111}), tablesWhole,
+       false, "parameter list"},
+      {"the first table record lost", TransferScope::Whole, paramsWhole, tablesWithout(0), false,
+       "operation table"},
+      {"a table record lost in the middle", TransferScope::Whole, paramsWhole, tablesWithout(30), false,
+       "operation table"},
+      {"the parameter window: whole", TransferScope::Params, paramsWhole, {}, true, ""},
+      {"the parameter window: a record lost", TransferScope::Params, numbered({0, 1, 2, 3, 5, 8, 110}), {}, false,
+       "parameter list"},
+      {"the table window: whole", TransferScope::Tables, {}, tablesWhole, true, ""},
+      {"the table window: the last table lost", TransferScope::Tables, {}, tablesWithout(63), false,
+       "operation table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort p;
+    p.paramList = drive;
+    BackupUpload u(p, c.scope);
+    ASSERT_TRUE(u.start());
+    p.runEvents();
+    for (std::size_t i = 0; i < c.params.size() && u.boUploading(); ++i)
+      u.record(i + 1 == c.params.size() ? 1 : 0, rec(kComParamList, c.params[i]));
+    p.runEvents();
+    for (std::size_t i = 0; i < c.tables.size() && u.boUploading(); ++i)
+      u.record(i + 1 == c.tables.size() ? 1 : 0, rec(kComTableList, c.tables[i]));
+    p.runEvents();
+    EXPECT_FALSE(u.boUploading());
+    EXPECT_EQ(p.uploadedCount, c.whole ? 1 : 0);
+    if (c.whole) {
+      EXPECT_EQ(p.failure, "");
+      EXPECT_EQ(p.storedParams, std::vector<std::int32_t>(c.params.begin(), c.params.end()));
+      EXPECT_EQ(p.tablesStored, static_cast<int>(c.tables.size()));
+      continue;
+    }
+    EXPECT_NE(p.failure.find(c.failureHas), std::string::npos) << p.failure;
+    EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+    EXPECT_EQ(p.paramsStored, 0) << "nothing of the read kept";
+    EXPECT_EQ(p.tablesStored, 0);
+    EXPECT_FALSE(p.shown);
+    EXPECT_FALSE(p.uploading);
+    EXPECT_TRUE(p.buttons);
+    EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), c.scope == TransferScope::Tables ? 0 : 1);
+  }
+}
+
+// Without the drive's list (not read whole at the connection) the parameter
+// numbers must still rise; every read starts afresh, so a record lost in a
+// second upload never lets the first one's value through.
+TEST(UploadWholeListTest, EveryReadStartsAfreshAndRisingNumbersAreCheckedWithoutTheList) {
+  tev::testing::SampleTexts texts;
+  ScriptedPort p;
+  BackupUpload u(p, TransferScope::Params);
+  auto upload = [&](std::vector<int> numbers) {
+    p.storedParams.clear();
+    p.failure.clear();
+    ASSERT_TRUE(u.start());
+    p.runEvents();
+    for (std::size_t i = 0; i < numbers.size() && u.boUploading(); ++i)
+      u.record(i + 1 == numbers.size() ? 1 : 0, rec(kComParamList, numbers[i]));
+    p.runEvents();
+  };
+  upload({0, 1, 5, 9});
+  EXPECT_EQ(p.uploadedCount, 1);
+  EXPECT_EQ(p.storedParams, (std::vector<std::int32_t>{0, 1, 5, 9}));
+  // A list that broke runs on to its last record before the upload ends.
+  p.storedParams.clear();
+  ASSERT_TRUE(u.start());
+  p.runEvents();
+  u.record(0, rec(kComParamList, 3));
+  u.record(0, rec(kComParamList, 2));
+  EXPECT_TRUE(u.boUploading()) << "the drive's stream goes on to its end";
+  EXPECT_TRUE(p.failure.empty());
+  u.record(1, rec(kComParamList, 4));
+  EXPECT_FALSE(u.boUploading());
+  EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+  EXPECT_TRUE(p.storedParams.empty());
+  upload({1, 0, 5, 9});
+  EXPECT_EQ(p.uploadedCount, 1);
+  EXPECT_TRUE(p.storedParams.empty());
+  EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+  upload({0, 1});
+  EXPECT_EQ(p.uploadedCount, 2) << "the failed read left nothing behind";
+  EXPECT_EQ(p.storedParams, (std::vector<std::int32_t>{0, 1}));
+
+  // Records whose attribute marks no parameter of the list are not counted.
+  ScriptedPort listed;
+  listed.paramList = {0, 2};
+  BackupUpload v(listed, TransferScope::Params);
+  ASSERT_TRUE(v.start());
+  listed.runEvents();
+  UploadRecord invalid = rec(kComParamList, 1);
+  invalid.hD2 = 0;
+  v.record(0, rec(kComParamList, 0));
+  v.record(0, invalid);
+  v.record(1, rec(kComParamList, 2));
+  EXPECT_EQ(listed.uploadedCount, 1) << listed.failure;
+}
+
+// What a failed upload says: a start the drive never answered is no refusal;
+// only an error answer is. The note tells whether the protected parameters
+// this upload opened were closed again.
+TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
+  tev::testing::SampleTexts texts;
+  struct Case {
+    const char* name;
+    TransferScope scope;
+    std::function<void(ScriptedPort&)> arrange;
+    std::function<void(BackupUpload&, ScriptedPort&)> act;
+    const char* failureHas;
+    const char* failureHasNot;
+    const char* noteHas;  // "" for no note
+  };
+  auto none = [](BackupUpload&, ScriptedPort&) {};
+  const Case cases[] = {
+      {"parameter list start timed out", TransferScope::Params,
+       [](ScriptedPort& p) { p.paramStartResult = shell::amp::RET_TIMEOUT; }, none, "did not answer", "refused",
+       "closed again"},
+      {"parameter list start: stray bytes", TransferScope::Whole,
+       [](ScriptedPort& p) { p.paramStartResult = shell::amp::RET_CHECKSUM_ERROR; }, none, "could not be sent",
+       "refused", "closed again"},
+      {"parameter list start: line busy", TransferScope::Params,
+       [](ScriptedPort& p) { p.paramStartResult = shell::amp::RET_NG; }, none, "could not be sent", "refused",
+       "closed again"},
+      {"table start timed out", TransferScope::Tables,
+       [](ScriptedPort& p) { p.tableStartResult = shell::amp::RET_TIMEOUT; }, none, "did not answer", "refused",
+       ""},
+      {"table start: reset", TransferScope::Tables,
+       [](ScriptedPort& p) { p.tableStartResult = shell::amp::RET_SEND_ERROR; }, none, "could not be sent",
+       "refused", ""},
+      {"an error answer", TransferScope::Params, [](ScriptedPort&) {},
+       [](BackupUpload& u, ScriptedPort&) { u.error(kComParamList, ""); }, "error", "did not answer",
+       "closed again"},
+      {"the mode could not be closed", TransferScope::Params, [](ScriptedPort& p) { p.closeResult = -4; },
+       [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused",
+       "may still have its protected parameters open"},
+      {"the mode was open before", TransferScope::Params,
+       [](ScriptedPort& p) { p.status1 = kStatusProtectedOpen; },
+       [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPort p;
+    c.arrange(p);
+    BackupUpload u(p, c.scope);
+    ASSERT_TRUE(u.start());
+    p.runEvents();
+    c.act(u, p);
+    p.runEvents();
+    EXPECT_FALSE(u.boUploading());
+    EXPECT_EQ(p.uploadedCount, 0);
+    EXPECT_NE(p.failure.find(c.failureHas), std::string::npos) << p.failure;
+    EXPECT_EQ(p.failure.find(c.failureHasNot), std::string::npos) << p.failure;
+    if (std::string(c.noteHas).empty()) {
+      EXPECT_EQ(p.note, "");
+    } else {
+      EXPECT_NE(p.note.find(c.noteHas), std::string::npos) << p.note;
+    }
+  }
 }
 
 }  // namespace

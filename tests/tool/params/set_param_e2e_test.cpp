@@ -108,6 +108,30 @@ TEST_F(EditorE2E, ReadFailures) {
   }
   EXPECT_EQ(pages[3]->redraws, redraws + 1);
   EXPECT_TRUE(editor->controls().get<QPushButton>("cmdClose")->isEnabled()) << "the editor is unlocked";
+  // The report says what was read and what not.
+  ASSERT_TRUE(waitFor([&] { return !answers->asked.empty(); }, 10000)) << "the read's report";
+  const std::string report = answers->asked.back().message;
+  EXPECT_NE(report.find("#002 could not be read"), std::string::npos) << report;
+  EXPECT_NE(report.find("Read: #000, #001."), std::string::npos) << report;
+  EXPECT_NE(report.find("Not read (the page shows what was read before): #002"), std::string::npos) << report;
+  EXPECT_NE(report.find(services::csGetMsgText(shell::kMsgProtectedClosed)), std::string::npos) << report;
+
+  // The answer to a read lost on the line: the same report once the link gives the read up.
+  sim([&](drivesim::SimDrive& d) {
+    refusals(d).get.clear();
+    d.faults().loseAnswerCode = kGetParam;
+    d.faults().loseAnswerAfter = 1;
+  });
+  answers->asked.clear();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  auto lostReport = [&] {
+    for (const auto& a : answers->asked)
+      if (a.message.find("could not be read") != std::string::npos) return a.message;
+    return std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return !lostReport().empty(); }, 30000)) << "the read's report";
+  EXPECT_NE(lostReport().find("Not read (the page shows what was read before): "), std::string::npos)
+      << lostReport();
 }
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {

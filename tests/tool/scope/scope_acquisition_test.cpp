@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ class AcquisitionTest : public ScopeFiles {
     };
     env.driveKindValue = [] { return 0; };
     env.stopAbandoned = [this](StopKind kind) { abandoned.push_back(kind); };
+    env.captureCut = [this](std::int32_t read, std::int32_t announced) { cuts.push_back({read, announced}); };
     acq = std::make_unique<ScopeAcquisition>(*panel, link, timers, std::move(env));
   }
 
@@ -99,6 +101,7 @@ class AcquisitionTest : public ScopeFiles {
   std::vector<std::string> evaluated;
   services::EvalParamResult multiplier{2.0, false};
   std::vector<StopKind> abandoned;
+  std::vector<std::pair<std::int32_t, std::int32_t>> cuts;  // capture uploads cut: read, announced
 };
 
 using Names = std::vector<std::string>;
@@ -175,15 +178,71 @@ TEST_F(AcquisitionTest, CaptureCycleByMode) {
   }
 }
 
-TEST_F(AcquisitionTest, CaptureRecordsThatRepeatOrComeOutOfOrderArePlottedOnce) {
+TEST_F(AcquisitionTest, CaptureRecordsThatRepeatArePlottedOnce) {
   setUp({0}, 0, 5);
   acq->cmdActionClick();
   fire(AcqTimer::LogStart);
   fire(AcqTimer::Status);
-  for (std::int16_t n : {1, 2, 2, 3, 1, 5, 4, 6}) record(n);
+  for (std::int16_t n : {1, 2, 2, 3, 1, 3, 4, 5}) record(n);
   std::vector<std::int32_t> numbers;
   for (const auto& r : plot.rows) numbers.push_back(r[0]);
-  EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3, 5, 6}));
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(cuts.empty());
+  EXPECT_EQ(acq->state(), AcqState::CapUpload);
+}
+
+// A capture upload whose records do not come whole (a record lost on the
+// line at the start or in the middle, fewer or more than the capture's
+// count) ends the run: its rows go from the plot and the panel says so. A
+// whole one goes on as before.
+TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothing) {
+  auto upTo = [](int last, int lost) {
+    std::vector<std::int16_t> v;
+    for (int n = 1; n <= last; ++n)
+      if (n != lost) v.push_back(static_cast<std::int16_t>(n));
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::int16_t> numbers;  // then the closing record
+    bool whole;
+    std::int32_t read;  // in order, when cut
+  };
+  const Case cases[] = {
+      {"whole", upTo(101, 0), true, 101},
+      {"the first record lost", upTo(101, 1), false, 0},
+      {"a record lost in the middle", upTo(101, 50), false, 49},
+      {"the last record lost", upTo(101, 101), false, 100},
+      {"one record too many", upTo(102, 0), false, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot.rows.clear();
+    plot.calls.clear();
+    cuts.clear();
+    setUp({0}, 2, 5);
+    ASSERT_EQ(scope->udScopeTrigger.wCapCount, 101);
+    acq->cmdActionClick();
+    fire(AcqTimer::LogStart);
+    link.statusAnswers = {2};
+    fire(AcqTimer::Status);
+    ASSERT_EQ(acq->state(), AcqState::CapUpload);
+    plot.calls.clear();
+    for (std::int16_t n : c.numbers) record(n);
+    record(0, 1);
+    EXPECT_EQ(acq->state(), AcqState::Idle);
+    EXPECT_FALSE(acq->running());
+    if (c.whole) {
+      EXPECT_TRUE(cuts.empty());
+      EXPECT_EQ(plot.rows.size(), 101U);
+      continue;
+    }
+    ASSERT_EQ(cuts.size(), 1U);
+    EXPECT_EQ(cuts[0], (std::pair<std::int32_t, std::int32_t>{c.read, 101}));
+    EXPECT_NE(std::find(plot.calls.begin(), plot.calls.end(), "ResetGraph"), plot.calls.end())
+        << "the rows shown go";
+    EXPECT_FALSE(panel->controls().actionStop);
+  }
 }
 
 TEST_F(AcquisitionTest, StopDuringAnUploadSendsNothingAndIgnoresTheRest) {

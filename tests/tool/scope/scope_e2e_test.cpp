@@ -23,6 +23,7 @@
 #include "tool/scope/scope_install.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/ui/window_catalog.h"
@@ -306,6 +307,35 @@ TEST_F(ScopeE2E, StopDuringAnUploadSendsNothing) {
   EXPECT_FALSE(session.acquisition().running());
   QTest::qWait(500);
   EXPECT_EQ(countSince(since, kLinkStop) + countSince(since, kCaptureLogStop), 0U);
+}
+
+// A capture upload whose record is lost on the line (or that is cut by stray
+// bytes) ends the run: nothing of it stays in the buffer, and the panel says
+// how far it was read. A capture on a sound line then records again.
+TEST_F(ScopeE2E, ACaptureUploadWithALostRecordShowsNothingAndSaysSo) {
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 2;
+    s.udScopeTrigger.wTrigCh = 0;
+    s.udScopeTrigger.dTrigLevel = 0;
+    s.udScopeTrigger.wTimeDiv = 5;
+  });
+  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  sim([](drivesim::SimDrive& d) { return d.faults().streams[kCaptureStart].lostAt = 50; });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages->messages.front(), services::csGetMsgTextFilled(172, {"50", "101"}));
+  EXPECT_FALSE(session.acquisition().running());
+  EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
+
+  messages->messages.clear();
+  sim([](drivesim::SimDrive& d) { return d.faults().streams.erase(kCaptureStart); });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty());
+  EXPECT_GE(samplesOf(session.scope(), 0), 100);
 }
 
 TEST_F(ScopeE2E, CaptureLevelsGoOutRoundedAndAConvertedLevelDividedFirst) {

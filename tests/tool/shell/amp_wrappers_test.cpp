@@ -1,6 +1,9 @@
 #include "tool/shell/link/amp_wrappers.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/link/link_data_file_drive.h"
@@ -158,6 +161,63 @@ TEST_F(Wrappers, AChannelThatStaysBusyIsAsked61TimesThenGivesMinusFour) {
   EXPECT_EQ(amp->count(amp::kGetCommandStatus), 61);
   EXPECT_EQ(waits, std::vector<int>(60, 50));
   EXPECT_EQ(amp->count(amp::kCaptureLogStop), 0);
+}
+
+// A waiting wrapper whose call the drive keeps unanswered (a stop it holds
+// while its stream has stalled) gives up 3000 ms after the call went out:
+// -4 and an empty text, with window events let run meanwhile. The late answer
+// is dropped, and the wrapper can be called again at once.
+TEST_F(Wrappers, AnUnansweredCallGivesMinusFourAfter3000MsAndCanBeMadeAgain) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  amp->on(amp::kFFTLogStop, [released](std::span<Variant> args, Variant*) {
+    released.wait();
+    const std::size_t n = args.size();
+    if (n >= 2) args[n - 1].setThrough(Variant(std::int32_t{amp::RET_OK}));
+    return automation::S_OK;
+  });
+  onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  std::int32_t rc = 0;
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(context.wrappers.csAmpFFTLogStop(0, rc), "");
+  const auto waited = std::chrono::steady_clock::now() - began;
+  EXPECT_EQ(rc, amp::RET_TIMEOUT);
+  EXPECT_GE(waited, std::chrono::milliseconds(kBusyWaitLimitMs));
+  EXPECT_LT(waited, std::chrono::milliseconds(2 * kBusyWaitLimitMs));
+  EXPECT_FALSE(waits.empty()) << "window events ran while it waited";
+  EXPECT_EQ(amp->count(amp::kFFTLogStop), 1);
+  release.set_value();
+  while (context.cAmp().detachedRunning() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(rc, amp::RET_TIMEOUT) << "the late answer is dropped";
+  amp->answers(amp::kFFTLogStop, amp::RET_OK);
+  EXPECT_EQ(context.wrappers.csAmpFFTLogStop(0, rc), "");
+  EXPECT_EQ(rc, amp::RET_OK) << "pressed again, the stop goes out";
+}
+
+// A call still unanswered when the port closes has its channel closed
+// first (which ends its wait for the drive) and is waited for.
+TEST_F(Wrappers, ACallGivenUpOnEndsWithTheChannelWhenThePortCloses) {
+  auto closed = std::make_shared<std::promise<void>>();
+  std::shared_future<void> chClosed = closed->get_future().share();
+  amp->on(amp::kCaptureStop, [chClosed](std::span<Variant>, Variant*) {
+    chClosed.wait();
+    return automation::S_OK;
+  });
+  amp->on(amp::kCloseCh, [closed](std::span<Variant> args, Variant* result) {
+    closed->set_value();
+    if (!args.empty()) args.back().setThrough(Variant(std::int32_t{0}));
+    if (result) *result = Variant(std::int32_t{0});
+    return automation::S_OK;
+  });
+  amp->returns(amp::kClosePort, amp::RET_OK);
+  onWait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  std::int32_t rc = 0;
+  context.wrappers.csAmpCaptureStop(0, rc);
+  EXPECT_EQ(rc, amp::RET_TIMEOUT);
+  EXPECT_EQ(context.cAmp().detachedRunning(), 1u);
+  context.cAmp().ClosePort();
+  EXPECT_EQ(context.cAmp().detachedRunning(), 0u);
+  EXPECT_EQ(amp->count(amp::kCloseCh), 1);
 }
 
 TEST_F(Wrappers, ARealtimeStartWaitsWhileTheChannelIsBusyAndThenStarts) {

@@ -219,5 +219,78 @@ TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {
   EXPECT_EQ(actions, 0);
 }
 
+// Work that waits on the drive's answers (a list, a stream) cannot end by its
+// next step once the link has failed: the answers never come. Its own ending
+// then runs, posted and once, whether the program meets the lost link first,
+// an action or the close is asked for while the link is down, or the work
+// starts waiting after the link went down; the action then runs after it.
+// Work without such an ending is left to end by itself at its next step, and
+// nothing is ended while the link is up.
+struct LinkLostCase {
+  const char* name;
+  bool linkDown;
+  enum class Ask { Action, Close, LinkLostEvent, None } ask;
+  bool registerLate;  // the work starts waiting after the link went down
+  bool ended;
+};
+
+class LinkLostEnd : public DriveWorkTest, public ::testing::WithParamInterface<LinkLostCase> {};
+
+TEST_P(LinkLostEnd, WorkWaitingOnTheDriveEndsOnceWhenTheLinkIsDown) {
+  const LinkLostCase& c = GetParam();
+  bool down = c.linkDown;
+  work.setLinkDown([&down] { return down; });
+  int ends = 0;
+  DriveWork::Hold upload = work.begin("upload");
+  DriveWork::Hold write = work.begin("write");  // ends by itself at its next step
+  const auto waitOnStream = [&] {
+    upload.whenLinkLost([&] {
+      ++ends;
+      upload.report("upload cut off");
+      upload.end();
+    });
+  };
+  if (!c.registerLate) waitOnStream();
+  switch (c.ask) {
+    case LinkLostCase::Ask::Action: work.whenEnded([this] { ++actions; }); break;
+    case LinkLostCase::Ask::Close: work.closeWhenEnded([this] { ++actions; }); break;
+    case LinkLostCase::Ask::LinkLostEvent: work.linkLost(); break;
+    case LinkLostCase::Ask::None: break;
+  }
+  if (c.registerLate) waitOnStream();
+  EXPECT_EQ(ends, 0) << "posted, never inside the caller";
+  posted.runAll();
+  // Asked again: the ending runs once.
+  if (c.ask == LinkLostCase::Ask::LinkLostEvent) work.linkLost();
+  if (c.ask == LinkLostCase::Ask::Action) work.whenEnded([this] { ++actions; });
+  posted.runAll();
+  EXPECT_EQ(ends, c.ended ? 1 : 0);
+  EXPECT_EQ(upload.active(), !c.ended);
+  EXPECT_TRUE(write.active()) << "work with no ending of its own is not cut off";
+  EXPECT_EQ(actions, 0) << "the write still runs";
+  write.end();
+  posted.runAll();
+  const bool asked = c.ask == LinkLostCase::Ask::Action || c.ask == LinkLostCase::Ask::Close;
+  if (c.ended) {
+    EXPECT_EQ(actions, asked ? 1 : 0) << "the action runs once the last work has ended";
+    EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload cut off"});
+  } else {
+    EXPECT_EQ(actions, 0);
+    upload.end();
+    posted.runAll();
+    EXPECT_EQ(actions, asked ? 1 : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, LinkLostEnd,
+    ::testing::Values(LinkLostCase{"StopWhileTheLinkIsDown", true, LinkLostCase::Ask::Action, false, true},
+                      LinkLostCase{"CloseWhileTheLinkIsDown", true, LinkLostCase::Ask::Close, false, true},
+                      LinkLostCase{"TheLinkFails", true, LinkLostCase::Ask::LinkLostEvent, false, true},
+                      LinkLostCase{"WaitingBeginsAfterTheLinkWentDown", true, LinkLostCase::Ask::None, true, true},
+                      LinkLostCase{"StopWhileTheLinkIsUp", false, LinkLostCase::Ask::Action, false, false},
+                      LinkLostCase{"CloseWhileTheLinkIsUp", false, LinkLostCase::Ask::Close, false, false}),
+    [](const ::testing::TestParamInfo<LinkLostCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tev::shell

@@ -478,6 +478,75 @@ TEST_P(DriveWorkWait, AnActivationWhileItWaitsLeavesTheControlsOffAndReadsNothin
   EXPECT_TRUE(done());
 }
 
+// The click on Stop (or Init, or the close) activates the main window
+// first: while work runs, that activation reads nothing from the drive, and
+// the note says what the action waits for before anything lets events run,
+// so a slow drive never holds it back.
+TEST_P(DriveWorkWait, TheNoteShowsAtOnceAndTheActivationBeforeItReadsNothing) {
+  context.texts.lang.loadRecords("7080,%1の終了を待っています...,Waiting for %1 to end...,,\r\n");
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  DriveWork::Hold work = context.driveWork.begin("Upload from the drive");
+  const std::size_t callsBefore = amp->calls().size();
+  m.Activate();
+  EXPECT_EQ(amp->calls().size(), callsBefore) << "the activation reads nothing while work runs";
+  host.log.clear();
+  bool shownBeforeEvents = false;
+  host.onRender = [&] {
+    const bool pointerChanged = std::find(host.log.begin(), host.log.end(), "pointer 11") != host.log.end();
+    if (!pointerChanged && m.view().waitNote == "Waiting for Upload from the drive to end...") shownBeforeEvents = true;
+  };
+  act(m);
+  host.onRender = nullptr;
+  EXPECT_TRUE(shownBeforeEvents) << "the note is drawn before the pointer's change lets events run";
+  EXPECT_EQ(amp->calls().size(), callsBefore) << "no drive request of its own";
+  work.end();
+  EXPECT_TRUE(done());
+}
+
+// Work that waits on the drive's answers (an Upload's list) cannot end once
+// the link has failed: the link's failure ends it with its report, and an
+// action asked while the link is down never waits on it.
+TEST_P(DriveWorkWait, WorkWaitingOnALostLinkEndsAndTheActionRuns) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  ASSERT_TRUE(context.connection.boChActive);
+  for (const bool failureFirst : {false, true}) {
+    // The close with nothing running closes at once: its round is the first.
+    if (failureFirst && GetParam() == MainAction::Close) break;
+    SCOPED_TRACE(failureFirst ? "the link fails, then the action" : "the action while the link is down");
+    host.messages.clear();
+    std::optional<DriveWork::Hold> upload(context.driveWork.begin("Upload from the drive"));
+    int ends = 0;
+    upload->whenLinkLost([&] {
+      ++ends;
+      upload->report("Upload from the drive stopped: the list was cut off");
+      upload.reset();
+    });
+    if (failureFirst) {
+      m.OnError(0, amp::RET_TIMEOUT);
+      EXPECT_EQ(ends, 1) << "the link's failure ends it";
+      EXPECT_EQ(host.messages, std::vector<std::string>{"Upload from the drive stopped: the list was cut off"});
+    } else {
+      context.connection.boReinitNeeded = true;
+    }
+    host.log.clear();
+    act(m);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_FALSE(m.waitingForDriveWork()) << "nothing waits";
+    EXPECT_TRUE(done()) << "the action ran";
+    if (!failureFirst) {
+      EXPECT_EQ(host.messages, std::vector<std::string>{"Upload from the drive stopped: the list was cut off"});
+    }
+    // Connected again for the next round.
+    context.connection.boReinitNeeded = false;
+    context.connection.boPortOpen = true;
+    context.connection.boChActive = true;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, DriveWorkWait,
                          ::testing::Values(MainAction::Stop, MainAction::Close, MainAction::PortOff), actionName);
 

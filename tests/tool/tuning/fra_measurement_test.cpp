@@ -437,6 +437,7 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
       {"the drive answers without a #8 move", false, false, {}, 0, 40},
       {"the drive refuses the last step back", false, true, {40}, 0, 30},
       {"the drive refuses the stop", false, true, {}, -1, 40},
+      {"the drive holds the stop until the wrapper gives up", false, true, {}, -4, 40},
       {"the stall failed the link", true, true, {}, 0, 10},
   };
   for (const Row& row : rows) {
@@ -645,6 +646,69 @@ TEST_F(FraMeasurementTest, TheEnablesFollowTheStateAndTheCount) {
   EXPECT_EQ(find("cmdAutoFilter"), true);
   EXPECT_EQ(find("cmdFilterRegist"), std::nullopt) << "unchanged when idle with points";
   EXPECT_EQ(vEnableFraControls(FraForm::Plain, false, 1).size(), 3u);
+}
+
+// A sweep whose numbered points do not come whole (a point lost on the line
+// at the start or in the middle, one out of order) is stopped as STOP stops
+// it: its points go from the buffer and the charts, #8 goes back, and the
+// window says what was read. A whole numbered sweep, and one whose drive
+// numbers no point, are kept.
+TEST_F(FraMeasurementTest, ASweepWhosePointsDidNotComeWholeKeepsNothing) {
+  const tev::testing::SampleTexts english;
+  auto numbered = [](std::int16_t no, std::int32_t hz) {
+    ui::DriveAnswer a = pointAnswer(hz << 16);
+    a.hD1 = no;
+    return a;
+  };
+  struct Row {
+    const char* name;
+    std::vector<std::int16_t> numbers;  // point numbers, frequency 10 + number
+    bool whole;
+    std::int32_t read;
+  };
+  const Row rows[] = {
+      {"whole", {1, 2, 3, 4, 5}, true, 0},
+      {"not numbered", {0, 0, 0, 0, 0}, true, 0},
+      {"the first point lost", {2, 3, 4, 5}, false, 0},
+      {"a point lost in the middle", {1, 2, 4, 5}, false, 2},
+      {"out of order", {1, 3, 2, 4, 5}, false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    link = std::make_shared<FakeFraLink>();
+    view.messages.clear();
+    makeWithTestFrequency();
+    startSweep();
+    const std::size_t asked = view.messages.size();
+    int k = 0;
+    for (std::int16_t no : row.numbers) {
+      if (!m->boAction()) break;
+      feed(numbered(no, 10 + (no != 0 ? no : ++k)));
+    }
+    if (row.whole) {
+      EXPECT_EQ(m->data().wFraCount, static_cast<std::int32_t>(row.numbers.size()));
+      EXPECT_TRUE(m->boAction());
+      EXPECT_EQ(link->stops, 0);
+      feed(pointAnswer(0), 1);
+      link->advance(5s);
+      EXPECT_EQ(m->data().wFraCount, static_cast<std::int32_t>(row.numbers.size()));
+      EXPECT_EQ(view.messages.size(), asked);
+      continue;
+    }
+    EXPECT_EQ(link->stops, 1) << "the sweep is stopped";
+    EXPECT_FALSE(m->boAction());
+    EXPECT_EQ(m->data().wFraCount, 0) << "nothing of the sweep is kept";
+    EXPECT_EQ(m->data()[0].dF, 0.0);
+    feed(numbered(9, 19));
+    EXPECT_EQ(m->data().wFraCount, 0) << "the records that follow are ignored";
+    link->advance(5s);
+    EXPECT_EQ(link->params[8], 40) << "#8 back";
+    EXPECT_FALSE(m->holdsDrive());
+    ASSERT_EQ(view.messages.size(), asked + 1);
+    const std::string told = services::csGetMsgTextFilled(kMsgSweepIncomplete, {std::to_string(row.read)}) + "\n" +
+                             services::csGetMsgTextFilled(kMsgSetBack, {"#8", "40"});
+    EXPECT_EQ(view.messages.back().text, told);
+  }
 }
 
 }  // namespace

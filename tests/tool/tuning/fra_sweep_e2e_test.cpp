@@ -18,6 +18,8 @@
 #include "tool/tuning/fra_measurement.h"
 #include "tool/tuning/program_fra_link.h"
 
+#include "tool/services/lang/text_fill.h"
+
 namespace tev::tuning {
 namespace {
 
@@ -139,6 +141,24 @@ TEST_F(FraSweepE2E, ASweepLongerThanTheBufferKeepsTheFirstThousandAndStops) {
     return n;
   });
   EXPECT_EQ(stops, 1) << "the stop was sent";
+  EXPECT_FALSE(line->withDrive(0, [](drivesim::SimDrive& d) { return d.streamRunning(); }));
+}
+
+// A sweep whose point is lost on the line is stopped: none of its points is
+// kept, #8 is back, and the window says how far the points came in order.
+TEST_F(FraSweepE2E, ASweepWithALostPointKeepsNothingAndSaysSo) {
+  ASSERT_NO_FATAL_FAILURE(connect(60));
+  measurement->cbPosFreq1 = true;
+  measurement->txtPosFreq1 = "10";
+  const std::int32_t posFreq = driveParam(8);
+  line->withDrive(0, [](drivesim::SimDrive& d) { return d.faults().streams[0x1400].lostAt = 20; });
+  measurement->cmdAction_Click();
+  ASSERT_TRUE(sweepDone());
+  EXPECT_EQ(measurement->data().wFraCount, 0) << "nothing of the sweep is kept";
+  EXPECT_EQ(driveParam(8), posFreq) << "#8 back";
+  ASSERT_EQ(view.messages.size(), 2u) << "the deflection question, then the report";
+  EXPECT_EQ(view.messages[1].rfind(services::csGetMsgTextFilled(kMsgSweepIncomplete, {"20"}), 0), 0u)
+      << view.messages[1];
   EXPECT_FALSE(line->withDrive(0, [](drivesim::SimDrive& d) { return d.streamRunning(); }));
 }
 

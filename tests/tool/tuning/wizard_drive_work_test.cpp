@@ -18,6 +18,7 @@
 #include "tests/tool/tuning/wizard_fakes.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
+#include "link/frame/link_types.h"
 #include "tool/shell/common/work_report.h"
 
 namespace tev::tuning {
@@ -336,6 +337,49 @@ TEST_F(WizardMotion, AForcedCloseAfterALostLinkSaysWhatTheDriveMayStillHold) {
             std::vector<std::string>{shell::workReportText(
                 shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkWizard), .notes = {services::csGetMsgText(kMsgMotionMayRun),
                                             services::csGetMsgText(kMsgRightMayBeHeld)}})});
+}
+
+// A test run whose start the link's failure cut off went out and may have
+// been taken: the forced close that follows warns that the motion may still
+// run, as the operation panel does. A start refused before it went out (a
+// busy channel) or by the drive leaves no motion to tell of. Both of the
+// wizard's starts: the feed-forward page's table and the auto-tuning run.
+TEST(WizardTestRun, AStartCutByTheLostLinkWarnsThatTheMotionMayStillRun) {
+  struct Row {
+    const char* name;
+    std::int32_t result;
+    bool mayRun;
+  };
+  const Row rows[] = {{"the answer was lost", link::RET_TIMEOUT, true},
+                      {"the channel was busy", link::RET_NG, false},
+                      {"the drive refused it", link::RET_COMMAND_ERR, false}};
+  for (const bool autoTuning : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (autoTuning ? " (auto-tuning run)" : " (table run)"));
+      WizardRig rig;
+      rig.model.firstActivate();
+      rig.model.RecvCycle(0, 1, uploadEnd());
+      ASSERT_TRUE(rig.model.rightTaken());
+      rig.link.word1 = kStatusAuthRs | kStatusServoOn;
+      rig.link.moveResult = row.result;
+      if (autoTuning) {
+        rig.model.cmdMoveStartClick();
+      } else {
+        rig.model.cmdTableExecClick(0);
+      }
+      EXPECT_TRUE(rig.model.boCmdError);
+      EXPECT_EQ(rig.model.motionMayRun(), row.mayRun);
+      rig.link.lost = true;
+      rig.view.forceClose();
+      EXPECT_FALSE(rig.view.work.running());
+      std::vector<std::string> notes;
+      if (row.mayRun) notes.push_back(services::csGetMsgText(kMsgMotionMayRun));
+      notes.push_back(services::csGetMsgText(kMsgRightMayBeHeld));
+      EXPECT_EQ(rig.view.work.takeReports(),
+                std::vector<std::string>{shell::workReportText(
+                    shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkWizard), .notes = notes})});
+    }
+  }
 }
 
 TEST(WizardRight, ARightThatWasOnTheLinkAlreadyIsNotTheWizardsToGiveBack) {

@@ -17,7 +17,49 @@ std::string utf8(const std::u16string& text) { return codepage::toUtf8(text); }
 
 AmpProxy::AmpProxy(std::shared_ptr<automation::IDispatch> control) : client_(std::move(control)) {}
 
-AmpProxy::~AmpProxy() { disconnectEvents(); }
+AmpProxy::~AmpProxy() {
+  settleDetached();
+  disconnectEvents();
+}
+
+std::shared_ptr<const std::atomic<bool>> AmpProxy::runDetached(std::int32_t hCh, std::function<void()> call) {
+  reapDetached();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([done, call = std::move(call)] {
+    call();
+    done->store(true);
+  });
+  detached_.push_back(Detached{hCh, done, std::move(thread)});
+  return done;
+}
+
+std::size_t AmpProxy::detachedRunning() const {
+  std::size_t running = 0;
+  for (const Detached& d : detached_) running += d.done->load() ? 0 : 1;
+  return running;
+}
+
+void AmpProxy::reapDetached() {
+  for (auto it = detached_.begin(); it != detached_.end();) {
+    if (it->done->load()) {
+      it->thread.join();
+      it = detached_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void AmpProxy::settleDetached() {
+  reapDetached();
+  // Closing the channel ends its requests' waits for the drive.
+  for (const Detached& d : detached_) {
+    std::int32_t ignored = 0;
+    (void)client_.CloseCh(d.ch, &ignored);
+  }
+  for (Detached& d : detached_) d.thread.join();
+  detached_.clear();
+}
 
 bool AmpProxy::connectEvents(AmpEventHandlers handlers) {
   disconnectEvents();
@@ -78,6 +120,7 @@ std::int32_t AmpProxy::OpenPort(std::int32_t hPort) {
   return code([&](std::int32_t* r) { return client_.OpenPort(hPort, r); });
 }
 std::int32_t AmpProxy::ClosePort() {
+  settleDetached();
   return code([&](std::int32_t* r) { return client_.ClosePort(r); });
 }
 std::int32_t AmpProxy::OpenCh(std::int32_t hCh) {

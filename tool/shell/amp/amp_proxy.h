@@ -13,11 +13,14 @@
 // connection point; the control fires them on its apartment's owner thread
 // (the UI thread), when that thread pumps the apartment.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "link/control/amp_client.h"
 #include "link/control/amp_events.h"
@@ -148,6 +151,16 @@ class AmpProxy {
   std::string CaptureLogStop(std::int32_t hCh, ErrorTail& tail);
   std::string FFTLogStop(std::int32_t hCh, ErrorTail& tail);
 
+  // A synchronous member that its caller may stop waiting for: `call` runs
+  // on a thread of its own and the flag turns true once it has returned. The
+  // caller keeps what `call` writes alive (shared) and must not touch the
+  // link from `call` but through it. A call still running when the port
+  // closes or the proxy goes has its channel closed first, which ends its
+  // wait for the drive, and is waited for.
+  std::shared_ptr<const std::atomic<bool>> runDetached(std::int32_t hCh, std::function<void()> call);
+  // Calls of runDetached() that have not returned yet.
+  std::size_t detachedRunning() const;
+
   // Event-style and stream starts: the RET_CODE is the result, the key the
   // output (0 on failure).
   std::int32_t ParamStart(std::int32_t hCh, std::int32_t& hpKeyCode);
@@ -174,7 +187,19 @@ class AmpProxy {
   template <class Call>
   std::int32_t code(Call call);
 
+  // Ends the detached calls: closes the channel of each still running, then
+  // waits for it.
+  void settleDetached();
+  void reapDetached();
+
+  struct Detached {
+    std::int32_t ch = 0;
+    std::shared_ptr<std::atomic<bool>> done;
+    std::thread thread;
+  };
+
   link::control::AmpClient client_;
+  std::vector<Detached> detached_;
   std::shared_ptr<link::control::AmpEventSink> sink_;
   automation::ConnectionPoint::Cookie eventCookie_ = 0;
 };

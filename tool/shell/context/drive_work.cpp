@@ -13,6 +13,8 @@ struct DriveWork::Hold::State {
     std::function<void()> interrupt;
     bool interrupted = false;
     std::string report;
+    std::function<void()> linkLost;
+    bool linkLostAsked = false;
   };
 
   Entry* find(std::uint64_t id) {
@@ -55,8 +57,29 @@ struct DriveWork::Hold::State {
     }
   }
 
+  // The link has failed: the work that waits on the drive's answers ends,
+  // each once, posted (its ending may show a message).
+  void endWaitingOnLink(const std::shared_ptr<State>& self) {
+    std::vector<std::uint64_t> ids;
+    for (const Entry& e : entries) ids.push_back(e.id);
+    for (const std::uint64_t id : ids) {
+      Entry* entry = self->find(id);
+      if (!entry || entry->linkLostAsked || !entry->linkLost) continue;
+      entry->linkLostAsked = true;
+      const std::weak_ptr<State> weak = self;
+      dispatch([weak, id] {
+        const auto state = weak.lock();
+        Entry* e = state ? state->find(id) : nullptr;
+        if (!e) return;
+        std::function<void()> end = e->linkLost;
+        end();
+      });
+    }
+  }
+
   std::vector<Entry> entries;
   std::uint64_t nextId = 1;
+  std::function<bool()> linkDown;
   // A report was kept while no action waits: the program shows it.
   void announceReports() {
     if (waiting || reports.empty() || !reportsReady) return;
@@ -98,6 +121,16 @@ bool DriveWork::Hold::interrupted() const {
 void DriveWork::Hold::report(std::string text) {
   const auto state = registry_.lock();
   if (State::Entry* entry = state ? state->find(id_) : nullptr) entry->report = std::move(text);
+}
+
+void DriveWork::Hold::whenLinkLost(std::function<void()> end) {
+  const auto state = registry_.lock();
+  State::Entry* entry = state ? state->find(id_) : nullptr;
+  if (!entry) return;
+  entry->linkLost = std::move(end);
+  entry->linkLostAsked = false;
+  // The link may already be down when the work starts waiting.
+  if (state->linkDown && state->linkDown()) state->endWaitingOnLink(state);
 }
 
 void DriveWork::Hold::end() {
@@ -151,6 +184,7 @@ bool DriveWork::whenEnded(std::function<void()> action) {
   if (!state_->closing) state_->waiting = std::move(action);
   const std::shared_ptr<Hold::State> state = state_;
   state->askToEnd(state);
+  if (state->linkDown && state->linkDown()) state->endWaitingOnLink(state);
   return false;
 }
 
@@ -162,6 +196,7 @@ bool DriveWork::closeWhenEnded(std::function<void()> close) {
   state_->closing = std::move(close);
   const std::shared_ptr<Hold::State> state = state_;
   state->askToEnd(state);
+  if (state->linkDown && state->linkDown()) state->endWaitingOnLink(state);
   return false;
 }
 
@@ -170,6 +205,13 @@ bool DriveWork::actionWaiting() const { return state_->anyWaiting(); }
 void DriveWork::dropWaitingAction() {
   state_->waiting = nullptr;
   state_->closing = nullptr;
+}
+
+void DriveWork::setLinkDown(std::function<bool()> down) { state_->linkDown = std::move(down); }
+
+void DriveWork::linkLost() {
+  const std::shared_ptr<Hold::State> state = state_;
+  state->endWaitingOnLink(state);
 }
 
 std::vector<std::string> DriveWork::takeReports() { return std::exchange(state_->reports, {}); }

@@ -49,6 +49,10 @@ class DriveWork {
     void report(std::string text);
     // The work has ended (also when the Hold goes).
     void end();
+    // How the work ends at once, with its report, when the drive's answers it
+    // waits on can no longer come (the link failed). Runs once, posted; it
+    // must end the work. Empty: the work ends by itself at its next step.
+    void whenLinkLost(std::function<void()> end);
 
    private:
     friend class DriveWork;
@@ -91,6 +95,13 @@ class DriveWork {
   bool actionWaiting() const;
   // Drops what waits (the program shuts down without it).
   void dropWaitingAction();
+
+  // Whether the program's link to the drive is down (failed, waiting for its
+  // re-initialisation): an action then ends the work that cannot end.
+  void setLinkDown(std::function<bool()> down);
+  // The program met the lost link: every running work that waits on the
+  // drive's answers ends now (its whenLinkLost()).
+  void linkLost();
 
   // The reports of ended work since the last take, oldest first.
   std::vector<std::string> takeReports();

@@ -235,38 +235,45 @@ std::string LinkWrappers::csAmpGetAdjustString(std::int32_t hCh) {
 
 std::string LinkWrappers::csAmpCaptureSetCh(std::int32_t hCh, std::int32_t wChSrc1, std::int32_t wChSrc2, std::int32_t wChSrc3,
                               std::int32_t wChSrc4, std::int32_t wChMode, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) {
-    return context_.cAmp().CaptureSetCh(hCh, wChSrc1, wChSrc2, wChSrc3, wChSrc4, wChMode, t);
+  return waitingCall(hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) {
+    return amp.CaptureSetCh(hCh, wChSrc1, wChSrc2, wChSrc3, wChSrc4, wChMode, t);
   });
 }
 
 std::string LinkWrappers::csAmpCaptureSetTrigger(std::int32_t hCh, std::int16_t hMode, std::int16_t hChNo, std::int16_t hEdge,
                                    std::int16_t hStyle, std::int32_t wLevel, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) {
-    return context_.cAmp().CaptureSetTrigger(hCh, hMode, hChNo, hEdge, hStyle, wLevel, t);
+  return waitingCall(hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) {
+    return amp.CaptureSetTrigger(hCh, hMode, hChNo, hEdge, hStyle, wLevel, t);
   });
 }
 
 std::string LinkWrappers::csAmpCaptureLogStart(std::int32_t hCh, std::int32_t wCount, std::int32_t wTrigger,
                                  std::int32_t wInterval, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode,
-                     [&](ErrorTail& t) { return context_.cAmp().CaptureLogStart(hCh, wCount, wTrigger, wInterval, t); });
+  return waitingCall(hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) {
+    return amp.CaptureLogStart(hCh, wCount, wTrigger, wInterval, t);
+  });
 }
 
 std::string LinkWrappers::csAmpCaptureLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) { return context_.cAmp().CaptureLogStop(hCh, t); });
+  return waitingCall(hCh, hpRetCode,
+                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureLogStop(hCh, t); });
 }
 
 std::string LinkWrappers::csAmpCaptureLogStatus(std::int32_t hCh, std::int16_t& hpStatus, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) { return context_.cAmp().CaptureLogStatus(hCh, hpStatus, t); });
+  return waitingCall(
+      hCh, hpRetCode,
+      [=](AmpProxy& amp, ErrorTail& t, std::int16_t& status) { return amp.CaptureLogStatus(hCh, status, t); },
+      &hpStatus);
 }
 
 std::string LinkWrappers::csAmpCaptureStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) { return context_.cAmp().CaptureStop(hCh, t); });
+  return waitingCall(hCh, hpRetCode,
+                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureStop(hCh, t); });
 }
 
 std::string LinkWrappers::csAmpFFTLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode, [&](ErrorTail& t) { return context_.cAmp().FFTLogStop(hCh, t); });
+  return waitingCall(hCh, hpRetCode,
+                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.FFTLogStop(hCh, t); });
 }
 
 }  // namespace tev::shell

@@ -38,6 +38,8 @@ class ProgramContext;
 // Busy wait of the waiting wrappers.
 inline constexpr int kBusyWaitStepMs = 50;
 inline constexpr int kBusyWaitLimitMs = 3000;
+// The waiting wrappers' look at their member's answer while events run.
+inline constexpr int kAnswerWaitStepMs = 2;
 
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
@@ -130,7 +132,9 @@ class LinkWrappers {
   std::string csAmpGetAdjustString(std::int32_t hCh);  // in use
 
   // Waiting wrappers of the oscilloscope and the sweep: hpRetCode -1, then the
-  // busy wait; -4 and an empty text when it gives up.
+  // busy wait; -4 and an empty text when it gives up, or when the drive has
+  // not answered the call 3000 ms after it went out (window events run
+  // meanwhile).
   std::string csAmpCaptureSetCh(std::int32_t hCh, std::int32_t wChSrc1, std::int32_t wChSrc2, std::int32_t wChSrc3,
                                 std::int32_t wChSrc4, std::int32_t wChMode, std::int32_t& hpRetCode);
   std::string csAmpCaptureSetTrigger(std::int32_t hCh, std::int16_t hMode, std::int16_t hChNo, std::int16_t hEdge,
@@ -212,7 +216,7 @@ class LinkWrappers {
   template <class Call>
   std::string textCall(std::int32_t busyCh, Call call);
   template <class Call>
-  std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call);
+  std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status = nullptr);
   template <class Call>
   std::int32_t startCall(ui::DriveReceiver& window, std::int32_t busyCh, std::int32_t mode, Busy busy, bool raw,
                          std::int32_t ch, Call call);

@@ -92,20 +92,45 @@ std::string LinkWrappers::textCall(std::int32_t busyCh, Call call) {
 }
 
 // The oscilloscope and sweep wrappers: -1, then the busy wait; -4 and "" when
-// it gives up.
+// it gives up. The member then runs on a thread of its own while window
+// events run here, and the wrapper gives up the same way when the drive has
+// not answered it within 3000 ms (a stop the drive holds while its stream
+// has stalled): the caller may try again, and the UI thread never waits for
+// the drive without a bound. `call` gets the proxy, the error tail and a
+// status output, and captures nothing by reference: a call given up on
+// returns later into its own copy.
 template <class Call>
-std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call) {
+std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status) {
   hpRetCode = amp::RET_NG;
   if (!waitUntilFree(hCh, amp::TRANSIENT)) {
     hpRetCode = amp::RET_TIMEOUT;
     return {};
   }
-  ErrorTail tail = lastCodes();
-  std::string prompt = call(tail);
-  keepCodes(tail);
-  hpRetCode = tail.ret;
+  struct Outcome {
+    ErrorTail tail;
+    std::string prompt;
+    std::int16_t status = 0;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  outcome->tail = lastCodes();
+  if (status) outcome->status = *status;
+  AmpProxy& amp = context_.cAmp();
+  const auto done = amp.runDetached(hCh, [outcome, call, &amp]() mutable {
+    outcome->prompt = call(amp, outcome->tail, outcome->status);
+  });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitLimitMs);
+  while (!done->load()) {
+    if (std::chrono::steady_clock::now() >= limit) {
+      hpRetCode = amp::RET_TIMEOUT;
+      return {};
+    }
+    waitPumping(std::chrono::milliseconds(kAnswerWaitStepMs));
+  }
+  keepCodes(outcome->tail);
+  hpRetCode = outcome->tail.ret;
+  if (status) *status = outcome->status;
   services::pumpEvents();
-  return prompt;
+  return outcome->prompt;
 }
 
 }  // namespace tev::shell

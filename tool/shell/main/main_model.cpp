@@ -58,9 +58,18 @@ MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
   // A job that ended on its own (a lost link, a refusal) with a report: the
   // main window shows it at once.
   context_.driveWork.setReportsReady([this] { showDriveWorkReports(); });
+  // Work that waits on the drive's answers ends at once while the link is
+  // down: Stop, Init, Exit and the close never wait on it.
+  context_.driveWork.setLinkDown([this] {
+    const ConnectionState& s = context_.connection;
+    return s.boReinitNeeded || !s.boPortOpen;
+  });
 }
 
-MainModel::~MainModel() { context_.driveWork.setReportsReady({}); }
+MainModel::~MainModel() {
+  context_.driveWork.setReportsReady({});
+  context_.driveWork.setLinkDown({});
+}
 
 // ---- load, activation, close ----
 
@@ -116,8 +125,11 @@ void MainModel::Activate() {
     }
   } else if (!exitRequested_ && !menuLocked_ && !waitingForDriveWork() && !enteringWait_) {
     // While an action waits for drive work to end, the controls stay off
-    // and the drive is not read between the work's steps.
-    RedrawMotorStatus();
+    // and the drive is not read between the work's steps. Nor is it read
+    // while work runs: the click that activates the window (Stop, Init)
+    // must not wait behind reads of its own on a slow drive before it tells
+    // what it waits for.
+    if (!context_.driveWork.running()) RedrawMotorStatus();
     ChangeMenu();
     ChangeEnable();
   }
@@ -228,16 +240,18 @@ void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
     action();
     return;
   }
+  // The note shows at once, before anything lets events run.
+  view_.waitNote =
+      services::csGetLangTextFilled(kTextWaitingForWork, {services::listedNames(work.runningWorkBesides(this))});
   // The pointer's change lets events run: an activation among them leaves
   // the controls off as while the action waits.
   if (!work.actionWaiting()) {
     enteringWait_ = true;
     view_.controls.enableWindow(false);
+    render();
     host_.changeMousePointer(11);  // the hourglass
     enteringWait_ = false;
   }
-  view_.waitNote =
-      services::csGetLangTextFilled(kTextWaitingForWork, {services::listedNames(work.runningWorkBesides(this))});
   render();
   auto run = [this, action = std::move(action)] {
     host_.changeMousePointer(0);
@@ -323,7 +337,8 @@ void MainModel::ChangeMenu() {
   in.boFeatureTools = s.boFeatureTools;
   in.boFeatureFRA = s.boFeatureFRA;
   in.freshStatusReg1 = [this] {
-    context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
+    // Running work holds the drive: the rules take the register as last read.
+    if (!context_.driveWork.running()) context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
     return context_.registers.wStatusReg1;
   };
   in.lastStatusReg1 = context_.registers.statusReg1Read ? context_.registers.wStatusReg1 : 0;
@@ -376,6 +391,8 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   }
   if (!context_.connection.boPortOpen || !context_.connection.boChActive) return;
   context_.connection.boReinitNeeded = true;
+  // Work waiting on the drive's answers ends with its report: they never come.
+  context_.driveWork.linkLost();
   host_.rebootForm();
   host_.unloadLinkLostWindows();
   RedrawMotorStatus();

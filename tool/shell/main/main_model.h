@@ -16,6 +16,7 @@
 #include "tool/shell/main/main_host.h"
 #include "tool/shell/rules/main_controls.h"
 #include "tool/shell/sequence/connection_sequence.h"
+#include "tool/shell/state/channel_text.h"
 
 namespace tev::shell {
 
@@ -222,7 +223,5 @@ class MainModel : private SequenceHost {
 
 // The window title: text 9904 with " - [" family name "]", or " - [No Connect]".
 std::string windowTitle(std::int32_t family, bool boChActive);
-// The channel list's entry for channel `ch` (1..10) and a base string.
-std::string channelEntryText(std::int32_t ch, const std::string& base);
 
 }  // namespace tev::shell

@@ -52,6 +52,11 @@ std::string channelEntryText(std::int32_t ch, const std::string& base) {
   return "CH" + std::to_string(ch - 1) + ":" + base;
 }
 
+std::string onChannelText(std::int32_t ch, const std::string& driveName, const std::string& report) {
+  if (ch <= 0) return report;
+  return channelEntryText(ch, driveName) + "\n" + report;
+}
+
 std::int32_t MainModel::portEntry(const std::string& number) const {
   for (std::size_t i = 0; i < view_.ports.size(); ++i) {
     if (!number.empty() && view_.ports[i] == number) return static_cast<std::int32_t>(i);

@@ -153,6 +153,9 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   QAction* actOption_ = nullptr;
   QAction* actDrvType_ = nullptr;
   QLabel* waitNote_ = nullptr;
+  // The options dialog waits to open until no handler waits with events
+  // running (ShowOption).
+  bool optionPending_ = false;
   std::shared_ptr<windows::ShellAccess> shellAccess_;
   // frmMainStatus over the window while the connection sequence or the line
   // scan runs: the caption before the window shows, one window set again.

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/services/qt/controls.h"
@@ -25,6 +26,9 @@ namespace tev::shell {
 using C = MainControl;
 
 namespace {
+
+// How soon the options dialog asks again whether it may open.
+constexpr int kOptionRetryMs = 20;
 
 std::function<bool()>& chordProbe() {
   static std::function<bool()> probe;
@@ -242,6 +246,19 @@ void MainWindow::ExitProgram() {
 }
 
 void MainWindow::ShowOption() {
+  // The dialog's own event loop must not run inside a handler that waits
+  // with events running (a job's step waiting for the drive): that step, and
+  // its job, would stand still for as long as the dialog is open. It opens
+  // once no handler waits, and the job's steps go on beneath it.
+  if (services::eventPumpDepth() > 0) {
+    if (optionPending_) return;
+    optionPending_ = true;
+    QTimer::singleShot(kOptionRetryMs, this, [this] {
+      optionPending_ = false;
+      ShowOption();
+    });
+    return;
+  }
   model_.setOptChanged(false);
   showModalWindow("frmConfigOptions");
   if (!model_.boOptChanged()) return;

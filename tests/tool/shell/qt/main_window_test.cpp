@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/qt/qt_shell_fixture.h"
+#include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/qt/localize.h"
@@ -362,6 +364,27 @@ TEST_F(MainWindowTest, TheOptionsDialogsChangeReloadsTheWindowInTheNewLanguage) 
   EXPECT_TRUE(w.controls().get<QPushButton>("cmdChOpe")->isEnabled());
   w.controls().get<QPushButton>("cmdChOpe")->click();
   EXPECT_TRUE(context.connection.boChActive);
+}
+
+// Option asked for while a handler waits with events running (a restore's
+// step waiting for the drive lets the click in) does not open its dialog
+// there: the dialog's own loop would hold that step, and the restore, for as
+// long as it is open. It opens once the handler has returned.
+TEST_F(MainWindowTest, TheOptionsDialogOpensOnlyOnceNoHandlerWaits) {
+  registerDialog("frmConfigOptions", {});
+  MainWindow& w = startWindow();
+  ASSERT_TRUE(w.toolAction("Option")->isEnabled());
+  {
+    const services::EventPumpScope waiting;
+    w.toolAction("Option")->trigger();
+    w.toolAction("Option")->trigger();
+    // Several of its asks come and go while the handler still waits.
+    QTest::qWait(100);
+    EXPECT_EQ(dialogsShown, 0) << "not inside the waiting handler";
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialogsShown == 1; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(dialogsShown, 1) << "asked twice, shown once";
 }
 
 TEST_F(MainWindowTest, ALanguageChangeWithAPortOpenKeepsTheDefinitionsAndOpensAndScansThePortAgain) {

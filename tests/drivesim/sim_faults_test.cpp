@@ -1,0 +1,157 @@
+// The line faults of a read through raw frames: stray bytes in the middle of
+// a stream, a record lost on the line, an ordinary answer lost on the line, a
+// request kept busy for ever, and a stream that stalls and holds its stop's
+// answer.
+#include "tests/drivesim/raw_talk.h"
+
+#include <gtest/gtest.h>
+
+namespace tev::drivesim {
+namespace {
+
+using namespace testing;
+using link::COMMAND_TYPE0;
+using link::COMMAND_TYPE1;
+
+class SimFaults : public ::testing::Test {
+ protected:
+  SimFaults() { drive.setTickLength(std::chrono::milliseconds(1)); }
+
+  // Runs ticks with a NOP before each and returns what went out, stray bytes included.
+  std::vector<Outgoing> runOut(int ticks, bool poll) {
+    std::vector<Outgoing> out;
+    for (int i = 0; i < ticks; ++i) {
+      if (poll) drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, false)));
+      if (auto o = drive.tick()) out.push_back(*o);
+    }
+    return out;
+  }
+
+  SimDrive drive{0, DrivePreset::of(Family::J6)};
+  RawTalk talk{drive};
+};
+
+// Stray bytes go out between record N-1 and record N of the stream, once;
+// every record is still sent.
+TEST_F(SimFaults, StrayBytesComeAfterTheChosenRecordOfTheStream) {
+  drive.faults().streams[0x1202].strayAfter = 5;
+  drive.faults().streams[0x1202].strayBytes = 13;
+  drive.receive(requestFrame(1, 0x1202, COMMAND_TYPE0));
+  const auto out = runOut(64, false);
+  ASSERT_EQ(out.size(), 64u);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].garbageBefore.size(), i == 5 ? 13u : 0u) << i;
+    EXPECT_EQ(Answer(out[i].frame, COMMAND_TYPE0).data.h[0], static_cast<std::int16_t>(i));
+  }
+  EXPECT_FALSE(link::readAnswerHeader(out.back().frame).mode);
+}
+
+// The record with the chosen index never reaches the line; the drive goes on
+// with the next one and the last. Lost at the first record, in the middle, at the end.
+TEST_F(SimFaults, ALostRecordIsMissingFromTheStreamWhichGoesOn) {
+  for (int lost : {0, 30, 63}) {
+    SCOPED_TRACE(lost);
+    drive.faults().streams[0x1202].lostAt = lost;
+    auto records = talk.stream(1, 0x1202, COMMAND_TYPE0, COMMAND_TYPE0, {}, 200);
+    if (lost == 63) {
+      ASSERT_EQ(records.size(), 63u);
+      EXPECT_TRUE(records.back().header.mode) << "the last record was lost: the host sees no end";
+      EXPECT_FALSE(drive.streamRunning());
+      continue;
+    }
+    ASSERT_EQ(records.size(), 63u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const int expected = static_cast<int>(i) < lost ? static_cast<int>(i) : static_cast<int>(i) + 1;
+      EXPECT_EQ(records[i].data.h[0], expected) << i;
+    }
+    EXPECT_FALSE(records.back().header.mode);
+  }
+}
+
+// The answer of one ordinary request is lost on the line: the drive keeps its
+// key busy waiting for the acknowledge; the request before it and after it
+// are answered.
+TEST_F(SimFaults, OneLostAnswerOfARequestLeavesItsKeyBusy) {
+  drive.faults().loseAnswerCode = 0x3000;
+  drive.faults().loseAnswerAfter = 1;
+  ASSERT_TRUE(talk.call(1, 0x3000, COMMAND_TYPE0, hw({0})));
+  EXPECT_FALSE(talk.call(2, 0x3000, COMMAND_TYPE0, hw({0}), 40));
+  const auto polls = talk.run(10, true);
+  ASSERT_EQ(polls.size(), 10u);
+  for (const Frame& f : polls) EXPECT_EQ(link::readAnswerHeader(f).kst & 0x4, 0x4) << "its key still busy";
+  EXPECT_TRUE(talk.call(3, 0x3000, COMMAND_TYPE0, hw({0})));
+}
+
+// The request of the code after its count is taken and its key reported busy
+// for ever, once; the drive answers everything else.
+TEST_F(SimFaults, ARequestKeptBusyForEver) {
+  drive.faults().busyAtCode = 0x3000;
+  drive.faults().busyAfter = 2;
+  ASSERT_TRUE(talk.call(1, 0x3000, COMMAND_TYPE0, hw({0})));
+  ASSERT_TRUE(talk.call(1, 0x3000, COMMAND_TYPE0, hw({0})));
+  EXPECT_FALSE(talk.call(2, 0x3000, COMMAND_TYPE0, hw({0}), 500));
+  for (const Frame& f : talk.run(50, true)) {
+    const link::AnswerHeader h = link::readAnswerHeader(f);
+    EXPECT_EQ(h.kst & 0x4, 0x4);
+    EXPECT_NE(h.fin, 2);
+  }
+  EXPECT_TRUE(talk.call(3, 0x3000, COMMAND_TYPE0, hw({0}))) << "only that one request";
+}
+
+// A stalled stream sends nothing after N records while polls are answered
+// (Mode 1, its key busy); its stop is taken but not answered until the
+// stream's last record, which comes only when the stream is resumed.
+TEST_F(SimFaults, AStalledStreamHoldsItsStopsAnswerUntilItsLastRecord) {
+  drive.state().motion.servoOn = true;
+  drive.markChanged();
+  const struct {
+    std::uint16_t code, stop;
+    COMMAND_TYPE layout;
+    link::FrameFields fields;
+  } rows[] = {{0x1000, 0x0101, COMMAND_TYPE0, hw({320, 320, 320, 320})},
+              {0x1400, 0x1401, link::COMMAND_TYPE3, hw({}, {100, 100})}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    drive.faults().streams[row.code].stallAfter = 5;
+    auto records = talk.stream(1, row.code, row.layout, row.layout, row.fields, 40);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_TRUE(records.back().header.mode);
+    for (const Frame& f : talk.run(20, true)) {
+      const link::AnswerHeader h = link::readAnswerHeader(f);
+      EXPECT_NE(h.fin, 1) << "no record";
+      EXPECT_TRUE(h.mode);
+      EXPECT_EQ(h.kst & 0x2, 0x2);
+    }
+    EXPECT_FALSE(talk.call(2, row.stop, COMMAND_TYPE0, {}, 100)) << "the stop's answer is held";
+    for (const Frame& f : talk.run(20, true)) EXPECT_EQ(link::readAnswerHeader(f).kst & 0x6, 0x6);
+    EXPECT_TRUE(drive.streamRunning());
+
+    drive.resumeStream(false);
+    const auto last = talk.run(3);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(link::readAnswerHeader(last[0]).fin, 1);
+    EXPECT_FALSE(link::readAnswerHeader(last[0]).mode) << "the stopped stream's last record";
+    const auto answer = talk.run(1, true);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(link::readAnswerHeader(answer[0]).fin, 2) << "then the stop's answer";
+    drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, true)));
+    drive.tick();
+    EXPECT_EQ(drive.keyStatus(), 0);
+    drive.faults().streams.erase(row.code);
+  }
+}
+
+// A stop before the stall point ends the stream as usual.
+TEST_F(SimFaults, AStopBeforeTheStallEndsTheStream) {
+  drive.faults().streams[0x1000].stallAfter = 50;
+  drive.receive(requestFrame(1, 0x1000, COMMAND_TYPE0, hw({320, 320, 320, 320})));
+  ASSERT_EQ(talk.run(3).size(), 3u);
+  ASSERT_TRUE(talk.call(2, 0x0101, COMMAND_TYPE0));
+  const auto last = talk.run(3);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_FALSE(link::readAnswerHeader(last[0]).mode);
+  EXPECT_FALSE(drive.streamRunning());
+}
+
+}  // namespace
+}  // namespace tev::drivesim

@@ -1,0 +1,169 @@
+// The transfer windows' uploads over a faulty line, against the drive
+// simulator: one record of a list lost on the line (the first one, one in the
+// middle, one of the operation table), one answer of the I/O reads lost, or
+// stray bytes in the middle of a list (the link fails). Each upload ends with
+// a report that names what could not be read; the window's text and the
+// viewer tables keep the earlier upload, never a value the drive does not
+// hold; the protected parameters are closed again (or the report says they
+// may still be open); and the next upload, on a sound line, takes the
+// drive's values.
+#include <QPushButton>
+#include <cctype>
+#include <functional>
+#include <string>
+
+#include "tests/tool/maintenance/backup_fixture.h"
+#include "tool/maintenance/io_window.h"
+
+namespace tev::maintenance::testing {
+namespace {
+
+constexpr std::uint16_t kParamList = 0x1200;
+constexpr std::uint16_t kTableList = 0x1202;
+constexpr std::uint16_t kGetIoAssign = 0x404A;
+
+enum class Job { Backup, Params, Tables, Io };
+
+struct ReadFaultRow {
+  const char* name;
+  Job job;
+  std::function<void(drivesim::Faults&)> fault;
+  const char* says;  // what the report names
+  bool cutOff;       // the report says the list was cut off (a stream); else an answer was lost
+  bool linkFails = false;  // the fault fails the link
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadFaultRow& row) { return out << row.name; }
+
+const ReadFaultRow kReadFaultRows[] = {
+    {"backup: the parameter list's first record lost", Job::Backup,
+     [](drivesim::Faults& f) { f.streams[kParamList].lostAt = 0; }, "parameter list", true},
+    {"backup: a parameter record lost in the middle", Job::Backup,
+     [](drivesim::Faults& f) { f.streams[kParamList].lostAt = 60; }, "parameter list", true},
+    {"backup: an operation-table record lost", Job::Backup,
+     [](drivesim::Faults& f) { f.streams[kTableList].lostAt = 10; }, "operation table", true},
+    {"backup: an I/O answer lost", Job::Backup,
+     [](drivesim::Faults& f) {
+       f.loseAnswerCode = kGetIoAssign;
+       f.loseAnswerAfter = 3;
+     },
+     "input bit 3", false},
+    {"parameter window: the parameter list's first record lost", Job::Params,
+     [](drivesim::Faults& f) { f.streams[kParamList].lostAt = 0; }, "parameter list", true},
+    {"table window: an operation-table record lost", Job::Tables,
+     [](drivesim::Faults& f) { f.streams[kTableList].lostAt = 0; }, "operation table", true},
+    {"backup: stray bytes in the parameter list", Job::Backup,
+     [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true},
+    {"I/O window: an I/O answer lost", Job::Io,
+     [](drivesim::Faults& f) {
+       f.loseAnswerCode = kGetIoAssign;
+       f.loseAnswerAfter = 14;
+     },
+     "output bit 2", false},
+};
+
+class ReadFaults : public BackupTest, public ::testing::WithParamInterface<ReadFaultRow> {
+ protected:
+  DriveTransferWindow* open(Job job) {
+    switch (job) {
+      case Job::Backup: return openBackup();
+      case Job::Params:
+        return openTransfer<ParamWindow>(shell::MainControl::cmdMntParam, "frmViewParam", "cmdMntParam");
+      case Job::Tables:
+        return openTransfer<TableWindow>(shell::MainControl::cmdMntTable, "frmViewTable", "cmdMntTable");
+      case Job::Io: return openTransfer<IoWindow>(shell::MainControl::cmdMntIO, "frmViewIO", "cmdMntIO");
+    }
+    return nullptr;
+  }
+  bool protectedOpen() {
+    return sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; });
+  }
+};
+
+TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
+  const ReadFaultRow& row = GetParam();
+  connectDrive([](drivesim::SimDrive& d) {
+    d.state().params.find(0)->value = 30;
+    d.state().params.find(1)->value = 1;
+    d.state().tables.loadSample();
+    d.state().tables.entries[40] = {0x0011, 5, 1234};
+  });
+  DriveTransferWindow* w = open(row.job);
+  ASSERT_TRUE(w);
+  if (row.job == Job::Backup) {
+    ASSERT_TRUE(upload(*w));
+  } else {
+    ASSERT_TRUE(uploaded(*w)) << "the first activation uploads";
+  }
+  ASSERT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+  const std::string good = text(*w);
+  const ViewerImage image = ViewerImage::of(context.viewerTables());
+  if (row.job == Job::Backup || row.job == Job::Params) {
+    ASSERT_EQ(context.viewerTables().udViewParamValues[0].wValue, 30);
+  }
+
+  // The drive changes, and the line loses one answer of the next upload.
+  sim([&row](drivesim::SimDrive& d) {
+    d.state().params.find(0)->value = 77;
+    d.state().params.find(1)->value = 66;
+    d.state().tables.entries[40].param1 = 9;
+    d.state().io.active[{1, 1, 1, 2}] = {true, 3, 4};
+    row.fault(d.faults());
+    return 0;
+  });
+  ASSERT_TRUE(upload(*w));
+  // The upload's report (a lost answer may also fail the link, which the main window tells).
+  std::string report;
+  for (const auto& a : asked.asked)
+    if (a.message.find(row.says) != std::string::npos) report = a.message;
+  ASSERT_FALSE(asked.asked.empty()) << "the upload ends with a report";
+  EXPECT_NE(report.find(row.says), std::string::npos) << report;
+  EXPECT_EQ(report.find("cut off") != std::string::npos, row.cutOff) << report;
+  EXPECT_EQ(report.find("refused"), std::string::npos) << "the drive refused nothing: " << report;
+  EXPECT_TRUE(text(*w) == good) << "the text keeps the earlier upload";
+  EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image) << "nothing of the failed upload is kept";
+  if (row.linkFails) {
+    // The link failed in the middle of the list: the mode could not be closed, and the report says so.
+    if (row.job != Job::Tables) {
+      EXPECT_NE(report.find("may still have its protected parameters open"), std::string::npos) << report;
+    }
+  } else {
+    EXPECT_FALSE(protectedOpen()) << "the protected parameters are closed again";
+  }
+  EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
+  EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
+
+  // A lost answer of an ordinary request leaves its key to the link's own
+  // recovery, and a failed link to Init; a list's lost record leaves the line sound.
+  if (!row.cutOff || row.linkFails) return;
+  // On a sound line the next upload takes what the drive holds.
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams.clear();
+    d.faults().loseAnswerCode = -1;
+    return 0;
+  });
+  ASSERT_FALSE(context.connection.boReinitNeeded);
+  asked.asked.clear();
+  ASSERT_TRUE(upload(*w));
+  EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+  EXPECT_FALSE(text(*w) == good) << "the text shows the new upload";
+  if (row.job == Job::Backup || row.job == Job::Params) {
+    EXPECT_EQ(context.viewerTables().udViewParamValues[0].wValue, 77);
+    EXPECT_EQ(context.viewerTables().udViewParamValues[1].wValue, 66);
+  }
+  if (row.job == Job::Backup || row.job == Job::Tables) {
+    EXPECT_EQ(context.viewerTables().udViewTableEntries[40].wParam1, 9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadFaults, ::testing::ValuesIn(kReadFaultRows),
+                         [](const ::testing::TestParamInfo<ReadFaultRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tev::maintenance::testing

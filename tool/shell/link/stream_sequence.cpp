@@ -1,0 +1,79 @@
+#include "tool/shell/link/stream_sequence.h"
+
+#include <utility>
+
+namespace tev::shell {
+
+StreamSequence::StreamSequence(Kind kind, std::vector<std::int32_t> numbers, std::int32_t first, std::int32_t least,
+                               std::int32_t most)
+    : kind_(kind), numbers_(std::move(numbers)), first_(first), least_(least), most_(most) {}
+
+StreamSequence StreamSequence::listed(std::vector<std::int32_t> numbers) {
+  const auto count = static_cast<std::int32_t>(numbers.size());
+  return StreamSequence(Kind::Listed, std::move(numbers), 0, count, count);
+}
+
+StreamSequence StreamSequence::counted(std::int32_t first, std::int32_t least, std::int32_t most) {
+  return StreamSequence(Kind::Counted, {}, first, least, most);
+}
+
+StreamSequence StreamSequence::rising() { return StreamSequence(Kind::Rising, {}, 0, 0, -1); }
+
+void StreamSequence::restart() {
+  received_ = 0;
+  any_ = false;
+  last_ = 0;
+  missing_ = 0;
+  fault_ = Fault::None;
+}
+
+bool StreamSequence::broken(Fault fault, std::int32_t missing) {
+  fault_ = fault;
+  missing_ = missing;
+  return false;
+}
+
+bool StreamSequence::due(std::int32_t& number) const {
+  if (most_ >= 0 && received_ >= most_) return false;
+  switch (kind_) {
+    case Kind::Listed: number = numbers_[static_cast<std::size_t>(received_)]; return true;
+    case Kind::Counted: number = first_ + received_; return true;
+    case Kind::Rising: number = any_ ? last_ + 1 : number; return true;
+  }
+  return false;
+}
+
+bool StreamSequence::take(std::int32_t number) {
+  if (!ok()) return false;
+  if (any_ && number == last_) return broken(Fault::Repeated, number);
+  std::int32_t expected = number;
+  if (!due(expected)) return broken(Fault::TooMany, number);
+  if (kind_ == Kind::Rising) {
+    // Any number above the last one is in order: the list's numbers are not known.
+    if (any_ && number < last_) return broken(Fault::OutOfOrder, expected);
+  } else if (number != expected) {
+    // Below the number due: seen before or out of order; above it: the records between were lost.
+    const bool later = kind_ == Kind::Counted ? number > expected : [&] {
+      for (std::size_t i = static_cast<std::size_t>(received_); i < numbers_.size(); ++i)
+        if (numbers_[i] == number) return true;
+      return false;
+    }();
+    return broken(later ? Fault::Gap : Fault::OutOfOrder, expected);
+  }
+  any_ = true;
+  last_ = number;
+  ++received_;
+  return true;
+}
+
+bool StreamSequence::end() {
+  if (!ok()) return false;
+  if (received_ < least_) {
+    std::int32_t next = 0;
+    (void)due(next);
+    return broken(Fault::TooFew, next);
+  }
+  return true;
+}
+
+}  // namespace tev::shell

@@ -1,0 +1,70 @@
+#pragma once
+// Whether the records of one stream came whole: each record's own number
+// (a parameter's number, a table's number, a sample's or a point's number) in
+// the order the drive sends them, and as many as the list or the drive
+// announced. The link's record index cannot tell a lost record: it counts the
+// records the host stored, so a record the line lost leaves no gap in it.
+//
+// Every reading job keeps one per stream it reads: restart() at the stream's
+// start, take() for each record that carries a number, end() at the stream's
+// last record. The first fault found is kept; a job whose sequence failed
+// ends its read as cut off and keeps nothing of it.
+
+#include <cstdint>
+#include <vector>
+
+namespace tev::shell {
+
+class StreamSequence {
+ public:
+  enum class Fault {
+    None,
+    Gap,         // a number was skipped (a lost record)
+    Repeated,    // the number just taken came again
+    OutOfOrder,  // a number below the one expected, not the last one again
+    TooMany,     // a record beyond the announced count
+    TooFew,      // the stream ended before the announced count
+  };
+
+  // Exactly these numbers, in this order.
+  static StreamSequence listed(std::vector<std::int32_t> numbers);
+  // first, first + 1, ...: at least `least` and at most `most` records (most < 0: no upper bound).
+  static StreamSequence counted(std::int32_t first, std::int32_t least, std::int32_t most);
+  // Rising numbers, any count: what can be checked when the list is not known.
+  static StreamSequence rising();
+
+  // A new read of the stream: nothing taken, no fault.
+  void restart();
+  // One record's number; false when the sequence is broken (now or before).
+  bool take(std::int32_t number);
+  // The stream's last record arrived; false when records are missing (or broken before).
+  bool end();
+
+  bool ok() const { return fault_ == Fault::None; }
+  Fault fault() const { return fault_; }
+  // Records taken in order.
+  std::int32_t received() const { return received_; }
+  // The number that was due when the fault was found (the first missing one for a gap or a short stream).
+  std::int32_t missing() const { return missing_; }
+
+ private:
+  enum class Kind { Listed, Counted, Rising };
+  StreamSequence(Kind kind, std::vector<std::int32_t> numbers, std::int32_t first, std::int32_t least,
+                 std::int32_t most);
+  bool broken(Fault fault, std::int32_t missing);
+  // The number due next, or false when no further record is expected.
+  bool due(std::int32_t& number) const;
+
+  Kind kind_;
+  std::vector<std::int32_t> numbers_;
+  std::int32_t first_ = 0;
+  std::int32_t least_ = 0;
+  std::int32_t most_ = -1;
+  std::int32_t received_ = 0;
+  bool any_ = false;
+  std::int32_t last_ = 0;
+  std::int32_t missing_ = 0;
+  Fault fault_ = Fault::None;
+};
+
+}  // namespace tev::shell
