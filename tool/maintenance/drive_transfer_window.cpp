@@ -209,9 +209,14 @@ void DriveTransferWindow::uploaded() {
 }
 
 void DriveTransferWindow::uploadFailed(const std::string& what) {
-  if (closing()) return;
-  services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgUploadStopped, {what})), services::kMbOk,
-                         windowTitle(), this);
+  const std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
+  // The action that waited for the upload (Stop, Init) may have closed the
+  // window as the upload ended: the main window tells the report then.
+  if (closing()) {
+    context().driveWork.addReport(text);
+    return;
+  }
+  services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
 }
 
 void DriveTransferWindow::post(std::function<void()> step) {

@@ -111,6 +111,9 @@ class ScopeAcquisition {
     std::function<std::int32_t()> driveKindValue;
     // A stop was refused so often that it is given up.
     std::function<void(StopKind)> stopAbandoned;
+    // A running stream ended before its end without the user's STOP: the
+    // window says so and what to do.
+    std::function<void()> streamCut;
   };
 
   ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
@@ -163,6 +166,8 @@ class ScopeAcquisition {
   void logStart();
   void pollStatus();
   void restart();
+  // The stream ended without the user's STOP: the run stops and the window tells it.
+  void streamCut();
   void realtimeRecord();
   void realtimeRecordWhileStopping();
   void captureRecord();

@@ -1,12 +1,14 @@
 #include "tool/scope/scope_session.h"
 
 #include <QString>
+#include <QTimer>
 
 #include "tool/scope/scope_panel_window.h"
 #include "tool/scope/wave_dialogs.h"
 #include "tool/services/eval/param_eval.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/qt/localize.h"
 #include "tool/services/qt/message_box.h"
 #include "tool/shell/context/program_context.h"
@@ -19,6 +21,8 @@ namespace {
 
 // The message when a stop of the oscilloscope's stream is given up.
 constexpr std::int32_t kMsgStopAbandoned = 37;
+// "%1 stopped by itself: the drive's records stopped coming. ..."
+constexpr std::int32_t kMsgStreamEnded = 185;
 
 }  // namespace
 
@@ -173,6 +177,19 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
   env.stopAbandoned = [](StopKind) {
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
                            nullptr);
+  };
+  env.streamCut = [this] {
+    if (!window_) return;
+    // A failed link's own end comes next and closes the scope's windows
+    // first (the main window tells that one).
+    QTimer::singleShot(0, window_.data(), [this] {
+      if (!window_ || window_->closing() || context_.connection.boReinitNeeded ||
+          context_.registers.wLastLinkFailure != 0)
+        return;
+      const QString title = window_->windowTitle();
+      services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {title.toStdString()})),
+                             services::kMbOk, title, window_.data());
+    });
   };
   return env;
 }

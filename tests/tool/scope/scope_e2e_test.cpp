@@ -23,6 +23,7 @@
 #include "tool/scope/scope_install.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/ui/window_catalog.h"
@@ -236,12 +237,17 @@ TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
   panel.pressAction();
   ASSERT_TRUE(panel.session().acquisition().running());
   const int since = mark();
+  const std::size_t told = messages->messages.size();
   ui::DriveAnswer abort;
   abort.wComNo = scope::kRealtimeCommand;
   panel.RecvCycle(context.settings.wActiveCh, 1, 5, -1, abort);
   EXPECT_FALSE(panel.session().acquisition().running());
   EXPECT_EQ(countSince(since, kLinkStop), 1U);
   EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
+      << "the window says that its stream stopped by itself";
+  EXPECT_EQ(messages->messages.back(),
+            services::csGetMsgTextFilled(185, {panel.windowTitle().toStdString()}));
 }
 
 TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
