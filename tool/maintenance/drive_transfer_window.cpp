@@ -210,10 +210,16 @@ void DriveTransferWindow::uploaded() {
 }
 
 void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
-  if (closing()) return;
   std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
-  if (!note.empty()) text += "\n" + note;
+  if (!note.empty()) text += "
+" + note;
   text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
+  // The action that waited for the upload (Stop, Init) may have closed the
+  // window as the upload ended: the main window tells the report then.
+  if (closing()) {
+    context().driveWork.addReport(text);
+    return;
+  }
   services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
 }
 

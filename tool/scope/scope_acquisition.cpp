@@ -327,9 +327,14 @@ void ScopeAcquisition::triggeredStopDone() {
   }
 }
 
+void ScopeAcquisition::streamCut() {
+  cmdActionClick();
+  if (env_.streamCut && !closing()) env_.streamCut();
+}
+
 void ScopeAcquisition::realtimeRecord() {
   Oscillo& scope = panel_.scope();
-  if (recFinal_ == -1) return cmdActionClick();
+  if (recFinal_ == -1) return streamCut();
   const bool softTrigger = isOn(scope.boScopeSoftTrigger);
   if (isOn(scope.boScopeFrameDone) && softTrigger) return;  // the triggered screen is frozen
   plotRow(recCount_);
@@ -348,7 +353,7 @@ void ScopeAcquisition::realtimeRecordWhileStopping() {
 }
 
 void ScopeAcquisition::captureRecord() {
-  if (recFinal_ == -1) return cmdActionClick();
+  if (recFinal_ == -1) return streamCut();
   if (recFinal_ == 1) {
     if (!capSequence_.end()) return captureCut();
     // The last record closes the upload; its values are not plotted.

@@ -115,6 +115,9 @@ class ScopeAcquisition {
     // A capture upload did not come whole (records read in order, records announced):
     // the run ended and nothing of the upload is shown.
     std::function<void(std::int32_t read, std::int32_t announced)> captureCut;
+    // A running stream ended before its end without the user's STOP: the
+    // window says so and what to do.
+    std::function<void()> streamCut;
   };
 
   ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
@@ -167,6 +170,8 @@ class ScopeAcquisition {
   void logStart();
   void pollStatus();
   void restart();
+  // The stream ended without the user's STOP: the run stops and the window tells it.
+  void streamCut();
   void realtimeRecord();
   void realtimeRecordWhileStopping();
   void captureRecord();

@@ -1,6 +1,7 @@
 #include "tool/scope/scope_session.h"
 
 #include <QString>
+#include <QTimer>
 
 #include "tool/scope/scope_panel_window.h"
 #include "tool/scope/wave_dialogs.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr std::int32_t kMsgStopAbandoned = 37;
 // The message when a capture upload did not come whole.
 constexpr std::int32_t kMsgCaptureCut = 172;
+// "%1 stopped by itself: the drive's records stopped coming. ..."
+constexpr std::int32_t kMsgStreamEnded = 185;
 
 }  // namespace
 
@@ -183,6 +186,19 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     services::wShowMessage(
         services::uiText(shell::onChannelText(context_.settings.wActiveCh, context_.drive.csDriveName, text)),
         services::kMbOk, QString(), window_.data());
+  };
+  env.streamCut = [this] {
+    if (!window_) return;
+    // A failed link's own end comes next and closes the scope's windows
+    // first (the main window tells that one).
+    QTimer::singleShot(0, window_.data(), [this] {
+      if (!window_ || window_->closing() || context_.connection.boReinitNeeded ||
+          context_.registers.wLastLinkFailure != 0)
+        return;
+      const QString title = window_->windowTitle();
+      services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {title.toStdString()})),
+                             services::kMbOk, title, window_.data());
+    });
   };
   return env;
 }

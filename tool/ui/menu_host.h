@@ -58,6 +58,10 @@ class MenuHost {
     (void)owner;
     return {};
   }
+  // The link to the drive has failed (it waits for its re-initialisation),
+  // or the last call met its failure: a stream's end then is the link's,
+  // which the main window tells.
+  virtual bool linkFailed() const { return false; }
 };
 
 MenuHost* menuHost();

@@ -2,11 +2,15 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/services/qt/message_box.h"
 #include "tool/services/qt/localize.h"
 #include "tool/ui/lamp_pictures.h"
+#include "tool/ui/menu_host.h"
 
 namespace tev::ui {
 namespace {
@@ -54,7 +58,18 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
                               const DriveAnswer& answer) {
   if (boClosing_ || answer.wComNo != streamCommand()) return;
   if (hFinal == -1) {
-    if (boAction_) clickAction();
+    if (!boAction_) return;
+    clickAction();
+    // The user did not stop it: the window says so, and what to do. A
+    // failed link's own end comes next and closes the window first (the
+    // main window tells that one).
+    QTimer::singleShot(0, this, [this] {
+      const MenuHost* host = menuHost();
+      if (boClosing_ || (host && host->linkFailed())) return;
+      services::wShowMessage(
+          services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {windowTitle().toStdString()})),
+          services::kMbOk, windowTitle(), this);
+    });
     return;
   }
   // Records still on their way when the stream was stopped are stale.

@@ -16,7 +16,8 @@
 //     own handlers check it too);
 //   - the realtime records (RecvCycle): ignored while closing and for another
 //     command than streamCommand(); an aborted stream (final -1) presses the
-//     button once while running (which sends the stop); otherwise a record is
+//     button once while running (which sends the stop) and the window says
+//     that its stream stopped by itself and what to do; otherwise a record is
 //     drawn (drawRecord) only while running and when recordDrawn(count):
 //     count 0 or 10 and above, counts 1 to 9 are dropped (records that arrive
 //     after a stop are stale);
@@ -45,6 +46,8 @@ class MonitorWindow : public ToolWindow, public ActionWindow {
  public:
   static constexpr std::int32_t kTextStart = 5511;
   static constexpr std::int32_t kTextStop = 5512;
+  // "%1 stopped by itself: the drive's records stopped coming. ..."
+  static constexpr std::int32_t kMsgStreamEnded = 185;
   // The command code of realtime records (0x1000).
   static constexpr std::int32_t kRealtimeCommand = 0x1000;
 

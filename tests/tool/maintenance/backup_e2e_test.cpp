@@ -281,6 +281,58 @@ TEST_F(BackupTest, FailuresKeepTheTextAndViewerTables) {
 
 // A drive whose table list also sends entry 64: the bar stops at its maximum
 // and the entry is kept.
+// The drive's parameter list is cut after its 40th record by a fault of the
+// line or the drive: stray bytes on the line, a stream that stalls while the
+// drive still answers, a drive that falls silent in the stall. The main
+// window's Stop is pressed then, while the upload still waits for the list.
+// The upload ends within its bound with its report (the list was cut off;
+// nothing of it kept or shown), its window's buttons come back, and Stop is
+// carried out: nothing waits on an upload that cannot end.
+struct CutUpload {
+  const char* name;
+  std::function<void(drivesim::StreamFault&)> fault;  // set before the upload
+  bool muteInTheCut;                                   // then the drive falls silent
+};
+
+class BackupCutUpload : public BackupTest, public ::testing::WithParamInterface<CutUpload> {};
+
+TEST_P(BackupCutUpload, EndsWithItsReportAndStopIsCarriedOut) {
+  const CutUpload& c = GetParam();
+  connectDrive(distinctDrive);
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  const std::string good = text(*w);
+  asked.asked.clear();
+  sim([&](drivesim::SimDrive& d) {
+    c.fault(d.faults().streams[kComParamList]);
+    return 0;
+  });
+  w->button(TransferButton::Upload)->click();
+  // The bar's I/O share is 20; 40 records of the list follow it.
+  ASSERT_TRUE(waitFor([&] { return w->upload().barValue() >= 60 || !w->upload().boUploading(); }, 30000));
+  if (c.muteInTheCut) sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+  window->findChild<QPushButton*>("cmdChOpe")->click();  // Stop, while the upload waits
+  ASSERT_TRUE(uploaded(*w)) << "the upload ends";
+  ASSERT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop was carried out";
+  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.driveWork.actionWaiting());
+  // The report, in the backup window's message or, once Stop has closed
+  // the window, the main window's.
+  ASSERT_TRUE(waitFor([&] { return !asked.asked.empty(); }, 10000)) << "the upload's report";
+  EXPECT_NE(asked.asked[0].message.find(services::csGetLangText(kTextParamListCut)), std::string::npos)
+      << asked.asked[0].message;
+  EXPECT_EQ(text(*w), good) << "nothing of the cut read is shown";
+  EXPECT_EQ(w->progress(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BackupCutUpload,
+    ::testing::Values(CutUpload{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; }, false},
+                      CutUpload{"TheStreamStalls", [](drivesim::StreamFault& f) { f.stallAfter = 40; }, false},
+                      CutUpload{"TheDriveFallsSilent", [](drivesim::StreamFault& f) { f.stallAfter = 40; }, true}),
+    [](const ::testing::TestParamInfo<CutUpload>& info) { return info.param.name; });
+
 TEST_F(BackupTest, TableListWithEntry64StaysWithinTheBar) {
   connectDrive([](drivesim::SimDrive& d) {
     d.state().tables.streamEntry64 = true;

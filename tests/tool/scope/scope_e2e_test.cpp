@@ -237,12 +237,17 @@ TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
   panel.pressAction();
   ASSERT_TRUE(panel.session().acquisition().running());
   const int since = mark();
+  const std::size_t told = messages->messages.size();
   ui::DriveAnswer abort;
   abort.wComNo = scope::kRealtimeCommand;
   panel.RecvCycle(context.settings.wActiveCh, 1, 5, -1, abort);
   EXPECT_FALSE(panel.session().acquisition().running());
   EXPECT_EQ(countSince(since, kLinkStop), 1U);
   EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
+      << "the window says that its stream stopped by itself";
+  EXPECT_EQ(messages->messages.back(),
+            services::csGetMsgTextFilled(185, {panel.windowTitle().toStdString()}));
 }
 
 TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {

@@ -210,6 +210,20 @@ TEST_F(DriveWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
   }
 }
 
+// A report of work whose window closed before it could tell it is kept and
+// announced as the report of work that ended on its own.
+TEST_F(DriveWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
+  int announced = 0;
+  work.setReportsReady([&] { ++announced; });
+  work.addReport("");
+  posted.runAll();
+  EXPECT_EQ(announced, 0) << "nothing to tell";
+  work.addReport("upload stopped");
+  posted.runAll();
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload stopped"});
+}
+
 TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {
   DriveWork::Hold hold = work.begin("restore");
   work.whenEnded([this] { ++actions; });

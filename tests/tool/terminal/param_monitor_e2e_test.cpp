@@ -23,6 +23,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/definition_files.h"
 #include "tool/services/qt/list_helpers.h"
 #include "tool/services/text/app_paths.h"
@@ -322,10 +323,15 @@ TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
   m.pressAction();
   ASSERT_TRUE(m.actionRunning());
   const int since = mark();
+  const std::size_t told = messages->messages.size();
   m.RecvCycle(0, 1, 3, -1, record(0, 0, 0, 0));
   EXPECT_FALSE(m.actionRunning());
   EXPECT_EQ(sentSince(since, kParamLinkStop).size(), 1U);
   EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
+      << "the window says that its stream stopped by itself";
+  EXPECT_EQ(messages->messages.back(),
+            services::csGetMsgTextFilled(ui::MonitorWindow::kMsgStreamEnded, {m.windowTitle().toStdString()}));
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
 }
 

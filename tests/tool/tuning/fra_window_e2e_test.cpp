@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "tests/drivesim/drive_state.h"
+#include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_plant.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
@@ -441,6 +442,42 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
 INSTANTIATE_TEST_SUITE_P(Drives, FraStalledSweep, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "TheDriveAnswers" : "TheDriveIsLost";
 });
+
+// The drive's stream stalls and the drive keeps the sweep's stop busy: it
+// holds the stop's answer until the stream's last record, which never comes.
+// The stop gives up 3000 ms after it went out and the program goes on, with
+// the link up: #8 goes back, and the window says that the stream stalled,
+// where #8 stands and that the drive's stream may still run. STOP is
+// enabled again and the window closes.
+TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestValueBack) {
+  ASSERT_NO_FATAL_FAILURE(connect(true, 400));
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(8)->value = 30;
+    d.faults().streams[kSweepStart].silentAfter = 5;
+    d.setHandler(kSweepStop, std::make_shared<drivesim::TransientHandler>(100'000'000));
+    return 0;
+  });
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
+  w->measurement().txtPosFreq1 = "10";
+  const std::size_t before = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() == before + 2; }, 60000))
+      << "the deflection question, then the stall";
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
+  EXPECT_FALSE(w->measurement().boAction());
+  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_EQ(messages->messages.back(),
+            services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
+                services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}) + "\n" +
+                services::csGetMsgText(kMsgStreamMayRun));
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), 30) << "#8 is back";
+  EXPECT_EQ(sent(kSweepStop), 1);
+  EXPECT_TRUE(button(*w, "cmdAction")->isEnabled()) << "START can be pressed again";
+  w->close();
+  EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }));
+}
 
 TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 60));

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "tests/tool/services/qt/qt_fixture.h"
+#include "tool/services/qt/message_box.h"
 #include "tests/tool/ui/recording_menu_host.h"
 #include "tool/ui/lamp_pictures.h"
 
@@ -48,17 +50,30 @@ class TestMonitor : public MonitorWindow {
   std::vector<std::string>& log_;
 };
 
+// The message boxes the windows show, recorded instead of shown.
+class RecordedMessages : public services::MessageBoxPresenter {
+ public:
+  std::vector<services::MessageBoxRequest> shown;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    shown.push_back(request);
+    return services::kIdOk;
+  }
+};
+
 class MonitorWindowTest : public services::QtServices {
  protected:
   void SetUp() override {
     QtServices::SetUp();
     loadTexts("5511,START,START,,\r\n5512,STOP,STOP,,\r\n");
     setMenuHost(&host);
+    services::setMessageBoxPresenter(messages);
   }
   void TearDown() override {
+    services::setMessageBoxPresenter(nullptr);
     setMenuHost(nullptr);
     QtServices::TearDown();
   }
+  std::shared_ptr<RecordedMessages> messages = std::make_shared<RecordedMessages>();
   static DriveAnswer record(std::int32_t value, std::int32_t comNo = MonitorWindow::kRealtimeCommand) {
     DriveAnswer a;
     a.wComNo = comNo;
@@ -68,6 +83,13 @@ class MonitorWindowTest : public services::QtServices {
   static QColor lampOf(TestMonitor& w) {
     const QPixmap picture = w.controls().get<QLabel>("picAction")->pixmap();
     return picture.toImage().pixelColor(picture.width() / 2, picture.height() / 2);
+  }
+  // Lets window events run until `done` holds (at most 5 s).
+  template <class Done>
+  static bool eventsUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
   }
   // The window's stream calls and the menu protocol, in order.
   testing::RecordingMenuHost host;
@@ -112,10 +134,16 @@ TEST_F(MonitorWindowTest, RecordsAtCountsZeroAndTenOnAreDrawnAlsoAfterTheCountWr
   EXPECT_FALSE(MonitorWindow::recordDrawn(9));
 }
 
-TEST_F(MonitorWindowTest, AnAbortedStreamSendsExactlyOneStop) {
+// A stream the user did not stop ends (the link ended it as stalled): the
+// window sends one stop and says, in its own message, that its stream
+// stopped by itself and what to do. A stopped window's late abort says
+// nothing.
+TEST_F(MonitorWindowTest, AnAbortedStreamSendsExactlyOneStopAndIsTold) {
+  texts.msg.loadRecords("185,%1 stopped by itself: press START to watch again.,%1 stopped by itself: press START to watch again.,,\r\n");
   for (const std::int32_t stopResult : {0, -1}) {
     SCOPED_TRACE(stopResult);
     log.clear();
+    messages->shown.clear();
     TestMonitor w(settings, log);
     w.pressAction();
     w.stopResult = stopResult;
@@ -124,7 +152,23 @@ TEST_F(MonitorWindowTest, AnAbortedStreamSendsExactlyOneStop) {
     EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
     EXPECT_EQ(w.drawn, (std::vector<std::int32_t>{12})) << "the abort record itself is not drawn";
     EXPECT_EQ(w.actionRunning(), stopResult != 0);
+    ASSERT_TRUE(eventsUntil([&] { return !messages->shown.empty(); }));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].message, "Monitor stopped by itself: press START to watch again.");
+    EXPECT_EQ(messages->shown[0].owner, &w);
   }
+  // A stream the user stopped, and one whose window the link's failure
+  // closes right after its end, are not told.
+  messages->shown.clear();
+  TestMonitor stopped(settings, log);
+  stopped.RecvCycle(0, 1, 13, -1, record(13));
+  TestMonitor closed(settings, log);
+  closed.pressAction();
+  closed.RecvCycle(0, 1, 13, -1, record(13));
+  closed.close();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages->shown.empty());
 }
 
 TEST_F(MonitorWindowTest, UnloadStopsOnceHandsARefusedStopOverAndThenIgnoresEverything) {

@@ -214,6 +214,12 @@ void DriveWork::linkLost() {
   state->endWaitingOnLink(state);
 }
 
+void DriveWork::addReport(std::string text) {
+  if (text.empty()) return;
+  state_->reports.push_back(std::move(text));
+  state_->announceReports();
+}
+
 std::vector<std::string> DriveWork::takeReports() { return std::exchange(state_->reports, {}); }
 
 void DriveWork::setReportsReady(std::function<void()> ready) { state_->reportsReady = std::move(ready); }

@@ -103,6 +103,10 @@ class DriveWork {
   // drive's answers ends now (its whenLinkLost()).
   void linkLost();
 
+  // The report of work that has ended already, for the program to show
+  // (its window closed before it could tell it).
+  void addReport(std::string text);
+
   // The reports of ended work since the last take, oldest first.
   std::vector<std::string> takeReports();
   // Called (posted, where a post is set) when a work that ended on its own,

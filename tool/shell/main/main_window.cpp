@@ -498,6 +498,10 @@ std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
   return context_.driveWork.runningWorkBesides(owner);
 }
 
+bool MainWindow::linkFailed() const {
+  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
+}
+
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
 void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }
 

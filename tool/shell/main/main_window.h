@@ -85,6 +85,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   void RebootForm() override;
   bool IsRebootForm() override;
   std::vector<std::string> driveWorkBesides(const void* owner) override;
+  bool linkFailed() const override;
   void ChangeMenu() override;
   void RedrawMotorStatus() override;
   void releaseSlot(ui::MenuGroup group) override;
