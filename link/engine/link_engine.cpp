@@ -107,6 +107,7 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.cycleMs = std::max(1, cycleMs);
   s.streamStartLimit = options.streamStartLimit;
   s.recordSilenceLimit = options.recordSilenceLimit;
+  s.busyLimit = options.busyLimit;
   s.onSlotState = std::move(options.onSlotState);
   for (ChannelArea& c : s.channels) {
     c.closeWakeEvents();
@@ -211,6 +212,8 @@ int LinkEngine::CloseChannel(int ch) {
   if (!s.portOpen || !validChannel(ch)) return -1;
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return -1;
+  // A stream still under way ends towards its receiver (final -1).
+  endStreamsOfChannel(s, ch);
   c.closeWakeEvents();
   c.inUse = false;
   c.linkUp = false;
@@ -235,6 +238,9 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   // initialised before any channel of its mode was opened must set it.
   s.multiDrop = ch != SINGLE_CH;
   ChannelArea& c = s.channel(ch);
+  // A stream still under way ends towards its receiver (final -1) before
+  // its slot is cleared.
+  if (c.inUse) endStreamsOfChannel(s, ch);
   c.closeWakeEvents();
   c.clear();
   c.openWakeEvents();
@@ -253,6 +259,7 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
 
 void LinkEngine::ResetChannel(int ch) {
   if (!validChannel(ch)) return;
+  if (s_->channel(ch).inUse) endStreamsOfChannel(*s_, ch);
   s_->channel(ch).forgetDriveState();
 }
 
