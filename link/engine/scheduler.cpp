@@ -705,16 +705,31 @@ bool pollPhase(EngineState& s) {
 
 // One pass: one answer frame, if one waits, then the poll phase. True when
 // another pass is to run at once (frames still wait, or the poll phase asks).
+//
+// Both hold the release lock: the host frees a done slot, and may claim it
+// for its next request at once, only between them. A slot that a frame made
+// done is thus still the same request while its event is posted (with the
+// flags of that request, counted before the host may free it), and a pass
+// never takes the state of a request that was freed meanwhile for its
+// successor's (clearing the new request's busy bit, or posting an answer
+// event for it that its drive never sent).
 bool runPass(EngineState& s) {
   if (s.closing) return false;
   EngineLockGuard lock(s.sendLock);
   if (!lock.held()) return false;
   Frame f{};
   bool pollPhaseDue = true;
-  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) pollPhaseDue = takeFrame(s, f);
+  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) {
+    EngineLockGuard release(s.releaseLock);
+    if (!release.held()) return false;
+    pollPhaseDue = takeFrame(s, f);
+  }
   lock.release();
   bool again = false;
-  if (pollPhaseDue && !s.closing) again = pollPhase(s);
+  if (pollPhaseDue && !s.closing) {
+    EngineLockGuard release(s.releaseLock);
+    if (release.held()) again = pollPhase(s);
+  }
   return !s.closing && (again || s.framesWaiting() > 0);
 }
 
