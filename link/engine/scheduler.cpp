@@ -669,12 +669,19 @@ bool pollPhase(EngineState& s) {
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    if (!s.channel(ch).inUse) continue;
-    switch (choosePoll(s, ch, servedByLine(multi, ch), pass)) {
-      case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
-      case PollChoice::Held: held = true; break;
-      case PollChoice::Idle: break;
+  {
+    // The slots are classified under the release lock (see runPass); the
+    // NOPs go out after it, since a send takes the send lock, which is
+    // always taken first.
+    EngineLockGuard release(s.releaseLock);
+    if (!release.held()) return false;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      if (!s.channel(ch).inUse) continue;
+      switch (choosePoll(s, ch, servedByLine(multi, ch), pass)) {
+        case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
+        case PollChoice::Held: held = true; break;
+        case PollChoice::Idle: break;
+      }
     }
   }
   if (dueCount > 0 && !multi) {
@@ -706,8 +713,9 @@ bool pollPhase(EngineState& s) {
 // One pass: one answer frame, if one waits, then the poll phase. True when
 // another pass is to run at once (frames still wait, or the poll phase asks).
 //
-// Both hold the release lock: the host frees a done slot, and may claim it
-// for its next request at once, only between them. A slot that a frame made
+// Both hold the release lock (the poll phase while it classifies the slots):
+// the host frees a done slot, and may claim it for its next request at once,
+// only between them. A slot that a frame made
 // done is thus still the same request while its event is posted (with the
 // flags of that request, counted before the host may free it), and a pass
 // never takes the state of a request that was freed meanwhile for its
@@ -726,10 +734,7 @@ bool runPass(EngineState& s) {
   }
   lock.release();
   bool again = false;
-  if (pollPhaseDue && !s.closing) {
-    EngineLockGuard release(s.releaseLock);
-    if (release.held()) again = pollPhase(s);
-  }
+  if (pollPhaseDue && !s.closing) again = pollPhase(s);
   return !s.closing && (again || s.framesWaiting() > 0);
 }
 

@@ -60,7 +60,16 @@ class EngineStress : public LinkTest {
     DriverStatus status;
     engine_.ReadDriverStatus(ch, status);
     out << " kst " << status.kst << " mode " << status.mode;
+    const drivesim::DriveStats d = stats(static_cast<std::uint8_t>(ch - 1));
+    out << "; the drive heard " << d.framesReceived << " frames (" << d.badRequests << " bad), " << d.nops
+        << " NOPs, sent " << d.answersSent;
     return out.str();
+  }
+  std::string traceOf(int ch, int key) {
+    const auto st = states(ch, key);
+    std::string trace = " key " + std::to_string(key) + ":";
+    for (std::size_t i = st.size() > 24 ? st.size() - 24 : 0; i < st.size(); ++i) trace += " " + std::to_string(toInt(st[i]));
+    return trace;
   }
 
   std::map<std::pair<int, int>, std::vector<std::string>> log_;
@@ -199,7 +208,7 @@ TEST_F(EngineStress, NoRequestIsLeftWaitingWhileAnswerDelaysComeAndGo) {
       ++ended_;
       longest_ = std::max(longest_, Clock::now() - at);
       if (r != 0) failures_.push_back("sync request failed on channel " + std::to_string(ch) + ": " +
-                                      std::to_string(r) + slotsOf(ch));
+                                      std::to_string(r) + traceOf(ch, key) + ";" + slotsOf(ch));
       else if (out.h[0] != fields.h[0]) failures_.push_back("a wrong sync answer");
       return;
     }
