@@ -11,6 +11,7 @@
 #include "platform/settings/store.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tev::link {
 
@@ -37,6 +38,20 @@ bool isResetTypeRequest(std::uint8_t mainCode, std::uint8_t subCode) {
   if (mainCode == 0x80) return true;
   return mainCode == 0x40 && (subCode == 0x5A || subCode == 0x60 || subCode == 0x61 || subCode == 0x62);
 }
+
+namespace {
+
+std::atomic<std::int64_t> gDefaultBusyLimitMs{std::chrono::milliseconds(kBusyLimit).count()};
+
+}  // namespace
+
+std::chrono::milliseconds defaultBusyLimit() { return std::chrono::milliseconds(gDefaultBusyLimitMs.load()); }
+
+ScopedBusyLimit::ScopedBusyLimit(std::chrono::milliseconds limit) : before_(defaultBusyLimit()) {
+  gDefaultBusyLimitMs = limit.count();
+}
+
+ScopedBusyLimit::~ScopedBusyLimit() { gDefaultBusyLimitMs = before_.count(); }
 
 namespace {
 

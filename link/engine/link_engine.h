@@ -78,6 +78,21 @@ inline constexpr std::chrono::seconds kStreamStartLimit{30};
 // drive may answer it only when its run, as long as the table makes it, ends.
 inline constexpr std::chrono::seconds kBusyLimit{10};
 
+// The busy limit of links opened without options of their own (as the
+// control opens them): kBusyLimit, unless a test that meets the engine
+// through the control holds a shorter one for its time (ScopedBusyLimit).
+std::chrono::milliseconds defaultBusyLimit();
+class ScopedBusyLimit {
+ public:
+  explicit ScopedBusyLimit(std::chrono::milliseconds limit);
+  ~ScopedBusyLimit();
+  ScopedBusyLimit(const ScopedBusyLimit&) = delete;
+  ScopedBusyLimit& operator=(const ScopedBusyLimit&) = delete;
+
+ private:
+  std::chrono::milliseconds before_;
+};
+
 struct LinkOptions {
   std::chrono::milliseconds streamStartLimit = kStreamStartLimit;
   // A stream whose records have begun comes with a record every drive cycle;
@@ -87,7 +102,7 @@ struct LinkOptions {
   // times the channels open on a multi-drop line.
   std::chrono::milliseconds recordSilenceLimit{0};
   // How long a transient request may stay busy (kBusyLimit).
-  std::chrono::milliseconds busyLimit = kBusyLimit;
+  std::chrono::milliseconds busyLimit = defaultBusyLimit();
   // Told of every state a key slot moves to, on the thread that moves it
   // (diagnostics and tests). Must not call into the engine.
   std::function<void(int ch, int key, SlotState from, SlotState to)> onSlotState{};
