@@ -101,6 +101,7 @@ struct View {
   std::function<void()> press;      // its START/STOP button
   std::function<bool()> streaming;  // the drive runs a stream
   std::function<long()> records;    // records the drive streamed so far
+  std::function<std::string()> why;  // what the program said (its messages, the link's state)
 };
 
 // Starts the view, keeps it running for the bench's time, counts the ends
@@ -115,7 +116,12 @@ void watch(const View& view) {
   const double cpuBefore = processCpuSeconds();
   const auto start = Clock::now();
   const long recordsBefore = view.records();
-  view.press();
+  // The program may still be busy with the drive just after it connected:
+  // a start it refuses is tried again.
+  for (int attempt = 0; attempt < 10 && !view.running(); ++attempt) {
+    view.press();
+    QTest::qWait(2000);
+  }
   ASSERT_TRUE(view.running()) << "the view did not start";
   long unasked = 0;
   long unseen = 0;
@@ -126,7 +132,8 @@ void watch(const View& view) {
     const auto now = Clock::now();
     if (!view.running()) {
       ++unasked;
-      std::printf("%s: unasked end at %.1f s\n", view.name, seconds(now - start));
+      std::printf("%s: unasked end at %.1f s; drive streaming: %d; %s\n", view.name, seconds(now - start),
+                  view.streaming() ? 1 : 0, view.why().c_str());
       std::fflush(stdout);
       QTest::qWait(500);
       view.press();
@@ -139,8 +146,8 @@ void watch(const View& view) {
       quietSince = now;
     } else if (now - quietSince > std::chrono::seconds(2)) {
       ++unseen;
-      std::printf("%s: unseen end at %.1f s (the window runs, the drive streams nothing)\n", view.name,
-                  seconds(now - start));
+      std::printf("%s: unseen end at %.1f s (the window runs, the drive streams nothing); %s\n", view.name,
+                  seconds(now - start), view.why().c_str());
       std::fflush(stdout);
       view.press();
       QTest::qWait(500);
@@ -188,6 +195,13 @@ class TenMsLine : public Fixture {
     this->context.settings.wCommT0 = 10;
     this->connectWindow();
   }
+  // The program's messages so far and whether its link reported an error.
+  std::string why() {
+    std::string out = "link error " + std::string(this->context.connection.boReinitNeeded ? "reported" : "none") +
+                      "; messages:";
+    for (const std::string& m : this->messages->messages) out += " [" + m + "]";
+    return out;
+  }
 };
 
 class ParamMonitorBench : public TenMsLine<MonitorE2E<terminal::ParamMonitorWindow>> {
@@ -201,9 +215,9 @@ TEST_F(ParamMonitorBench, Runs) {
   keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
   terminal::ParamMonitorWindow& m = openMonitor(MainControl::cmdDspParam, "frmMonParam", 2);
   watch({"parameter monitor", [&] { return m.actionRunning(); }, [&] { m.pressAction(); },
-         [&] { return streaming(); }, [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) {
-           return d.stats().recordsSent;
-         })); }});
+         [&] { return streaming(); },
+         [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
+         [&] { return why(); }});
 }
 
 class ScopeRealtimeBench : public TenMsLine<ScopeSimulatorTest> {};
@@ -223,7 +237,8 @@ TEST_F(ScopeRealtimeBench, Runs) {
   watch({"oscilloscope realtime", [&] { return panel.session().acquisition().running(); },
          [&] { panel.pressAction(); },
          [&] { return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }); },
-         [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); }});
+         [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
+         [&] { return why(); }});
 }
 
 }  // namespace
