@@ -36,7 +36,11 @@ void KeySlot::clear() {
   pollClock.clear();
   lastStreamFrameMs = 0;
   silenceProbeMs = 0;
+  probeAnsweredMs = 0;
+  probeSentMs = 0;
+  sentMs = 0;
   stalled = false;
+  serial.fetch_add(1);
 }
 
 void ChannelArea::forgetDriveState() {

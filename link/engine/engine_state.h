@@ -64,9 +64,22 @@ struct KeySlot {
   // A stream silent for its limit: when the NOP that asks its drive whether
   // it still answers was decided (0: none asked). W: scheduler, send paths; R: scheduler
   std::atomic<std::int64_t> silenceProbeMs{0};
-  // The drive answered that NOP but its stream sent nothing more: the stream
-  // was ended here (its last event has final -1), the channel left up.
-  // W: scheduler, send paths, host (clear); R: scheduler
+  // When the drive answered that NOP (0: not yet): from then on the stream
+  // must stay silent for its whole limit once more before it is taken as
+  // stalled. W: scheduler, send paths; R: scheduler
+  std::atomic<std::int64_t> probeAnsweredMs{0};
+  // When that NOP went out (0: not yet). W: send paths; R: scheduler
+  std::atomic<std::int64_t> probeSentMs{0};
+  // When the request went out (for the bound on a busy request). W: send paths; R: scheduler
+  std::atomic<std::int64_t> sentMs{0};
+  // Moves on with every request sent in the slot and every clear, so that an
+  // event of an earlier request is not counted against the slot's new one.
+  // W: send paths, host (clear); R: all
+  std::atomic<std::uint32_t> serial{0};
+  // The stream was ended here without its last record: it stalled (the
+  // drive answered but its stream sent nothing more), its key was reported
+  // idle without one, or its channel failed or was set up again. Its last
+  // event has final -1. W: scheduler, send paths, host; R: scheduler, send paths
   std::atomic<bool> stalled{false};
 
   // Clears everything but the wake event (which is left as it is).
@@ -175,6 +188,7 @@ struct EngineState {
   std::int32_t cycleMs = 10;
   std::chrono::milliseconds streamStartLimit{kStreamStartLimit};
   std::chrono::milliseconds recordSilenceLimit{0};  // 0: the line's answer time-out
+  std::chrono::milliseconds busyLimit{kBusyLimit};
   std::function<void(int, int, SlotState, SlotState)> onSlotState;
   std::shared_ptr<automation::Apartment> apartment;
   std::string lastOpenError;  // host only
@@ -232,8 +246,15 @@ void setSlotState(EngineState& s, int ch, int key, SlotState to);
 void dispatchSend(EngineState& s, SendMessage message, int ch, int key = 0);
 void wakeScheduler(EngineState& s);
 void schedulerLoop(EngineState& s);
-// Marks the channel failed with `code` for one slot and raises one error event.
+// Marks the channel failed with `code` for one slot and raises one error event,
+// after the last record events of the streams that the failure ends.
 void failSlot(EngineState& s, int ch, int key, std::int32_t code);
+// Ends the stream of the slot here, if one is under way, without its last
+// record: the slot is done and its last record event (final -1) goes out,
+// once, whatever thread ends it first.
+void endStream(EngineState& s, int ch, int key);
+// The same for every stream of the channel.
+void endStreamsOfChannel(EngineState& s, int ch);
 // The line's answer time-out: cycle x 15 ms, times the channels open on a
 // multi-drop line (the time in which every drive of a full line has spoken).
 std::int64_t lineAnswerTimeoutMs(const EngineState& s);

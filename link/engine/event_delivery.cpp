@@ -21,7 +21,11 @@ void deliverOnHost(DeliverySession& session, const LinkEvent& posted) {
   EngineState& s = *session.engine;
   LinkEvent e = unpack(posted.kind, posted.first, posted.second);
   e.sequence = posted.sequence;
-  const bool slotEvent = e.kind != EventKind::LinkError && validChannel(e.channel) && validKey(e.key);
+  e.slotSerial = posted.slotSerial;
+  // An event of a request whose slot was cleared since (the channel set up
+  // again) still reaches the host, but the slot's counts are its next request's.
+  const bool slotEvent = e.kind != EventKind::LinkError && validChannel(e.channel) && validKey(e.key) &&
+                         s.slot(e.channel, e.key).serial == posted.slotSerial;
   // Taken before the event fires, so that a handler that reads the answer
   // finds no event outstanding and may free the key.
   if (slotEvent) bumpCount(s.slot(e.channel, e.key).eventsTaken);
@@ -41,13 +45,17 @@ void lowerPriorityOneStep() {
 void postEvent(EngineState& s, EventKind kind, int ch, int key, std::int32_t countOrCode, int final) {
   if (s.closing || !s.eventThreadRunning) return;
   if (kind == EventKind::LinkError && !s.errorEvents) return;
-  if (kind != EventKind::LinkError) bumpCount(s.slot(ch, key).eventsPosted);
+  LinkEvent e = pack(kind, ch, key, countOrCode, final);
+  if (kind != EventKind::LinkError) {
+    bumpCount(s.slot(ch, key).eventsPosted);
+    e.slotSerial = s.slot(ch, key).serial;
+  }
   // Counted before it is queued: once queued, the event thread may hand it to
   // the host at once, and the host must never see an event that the count of
   // pending events does not hold yet (nor a count of delivered events ahead of
   // the posted ones).
   bumpEventCount(s.eventsPosted);
-  s.events.post(pack(kind, ch, key, countOrCode, final));
+  s.events.post(e);
 }
 
 void eventLoop(EngineState& s, std::stop_token stop) {

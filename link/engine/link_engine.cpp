@@ -11,6 +11,7 @@
 #include "platform/settings/store.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tev::link {
 
@@ -37,6 +38,20 @@ bool isResetTypeRequest(std::uint8_t mainCode, std::uint8_t subCode) {
   if (mainCode == 0x80) return true;
   return mainCode == 0x40 && (subCode == 0x5A || subCode == 0x60 || subCode == 0x61 || subCode == 0x62);
 }
+
+namespace {
+
+std::atomic<std::int64_t> gDefaultBusyLimitMs{std::chrono::milliseconds(kBusyLimit).count()};
+
+}  // namespace
+
+std::chrono::milliseconds defaultBusyLimit() { return std::chrono::milliseconds(gDefaultBusyLimitMs.load()); }
+
+ScopedBusyLimit::ScopedBusyLimit(std::chrono::milliseconds limit) : before_(defaultBusyLimit()) {
+  gDefaultBusyLimitMs = limit.count();
+}
+
+ScopedBusyLimit::~ScopedBusyLimit() { gDefaultBusyLimitMs = before_.count(); }
 
 namespace {
 
@@ -107,6 +122,7 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.cycleMs = std::clamp(cycleMs, kMinCycleTimeMs, kMaxCycleTimeMs);
   s.streamStartLimit = options.streamStartLimit;
   s.recordSilenceLimit = options.recordSilenceLimit;
+  s.busyLimit = options.busyLimit;
   s.onSlotState = std::move(options.onSlotState);
   for (ChannelArea& c : s.channels) {
     c.closeWakeEvents();
@@ -211,6 +227,8 @@ int LinkEngine::CloseChannel(int ch) {
   if (!s.portOpen || !validChannel(ch)) return -1;
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return -1;
+  // A stream still under way ends towards its receiver (final -1).
+  endStreamsOfChannel(s, ch);
   c.closeWakeEvents();
   c.inUse = false;
   c.linkUp = false;
@@ -235,6 +253,9 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   // initialised before any channel of its mode was opened must set it.
   s.multiDrop = ch != SINGLE_CH;
   ChannelArea& c = s.channel(ch);
+  // A stream still under way ends towards its receiver (final -1) before
+  // its slot is cleared.
+  if (c.inUse) endStreamsOfChannel(s, ch);
   c.closeWakeEvents();
   c.clear();
   c.openWakeEvents();
@@ -253,6 +274,7 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
 
 void LinkEngine::ResetChannel(int ch) {
   if (!validChannel(ch)) return;
+  if (s_->channel(ch).inUse) endStreamsOfChannel(*s_, ch);
   s_->channel(ch).forgetDriveState();
 }
 

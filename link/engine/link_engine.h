@@ -68,6 +68,31 @@ struct DriverStatus {
 // (a sweep's first point at 1 Hz plus the drive's settling).
 inline constexpr std::chrono::seconds kStreamStartLimit{30};
 
+// A transient request that the drive keeps busy (taken, or its answer not
+// acknowledged) for this long from its send is ended as a silent drive's:
+// the channel fails with RET_TIMEOUT and one error event, so that no caller
+// waits on a drive for ever. The slowest command a drive takes is a restart
+// (reset, all reset), which the host gives 3000 ms before it initialises the
+// link again; no store into the drive's memory or tables is given longer.
+// Ten seconds is more than three times that. A table start is not bounded: a
+// drive may answer it only when its run, as long as the table makes it, ends.
+inline constexpr std::chrono::seconds kBusyLimit{10};
+
+// The busy limit of links opened without options of their own (as the
+// control opens them): kBusyLimit, unless a test that meets the engine
+// through the control holds a shorter one for its time (ScopedBusyLimit).
+std::chrono::milliseconds defaultBusyLimit();
+class ScopedBusyLimit {
+ public:
+  explicit ScopedBusyLimit(std::chrono::milliseconds limit);
+  ~ScopedBusyLimit();
+  ScopedBusyLimit(const ScopedBusyLimit&) = delete;
+  ScopedBusyLimit& operator=(const ScopedBusyLimit&) = delete;
+
+ private:
+  std::chrono::milliseconds before_;
+};
+
 struct LinkOptions {
   std::chrono::milliseconds streamStartLimit = kStreamStartLimit;
   // A stream whose records have begun comes with a record every drive cycle;
@@ -76,6 +101,8 @@ struct LinkOptions {
   // then the error event). 0: the line's answer time-out, cycle x 15 ms,
   // times the channels open on a multi-drop line.
   std::chrono::milliseconds recordSilenceLimit{0};
+  // How long a transient request may stay busy (kBusyLimit).
+  std::chrono::milliseconds busyLimit = defaultBusyLimit();
   // Told of every state a key slot moves to, on the thread that moves it
   // (diagnostics and tests). Must not call into the engine.
   std::function<void(int ch, int key, SlotState from, SlotState to)> onSlotState{};

@@ -25,6 +25,10 @@ struct LinkEvent {
   std::uint32_t first = 0;   // the packed parameters as they travelled
   std::uint32_t second = 0;
   std::uint64_t sequence = 0;  // posting order over all channels, from 0 per open link
+  // Answer and record events: the request of the slot they belong to (the
+  // engine's own count), so that an event of a request that was cleared is
+  // not counted against the slot's next one.
+  std::uint32_t slotSerial = 0;
 };
 
 inline constexpr std::uint32_t kFinalLastBit = 1u << 31;

@@ -15,6 +15,9 @@ namespace {
 // The realtime monitoring stream, whose record numbers follow the frames received.
 constexpr std::uint8_t kRealtimeMainCode = 0x10;
 constexpr std::uint8_t kRealtimeSubCode = 0x00;
+// The table start, which a drive may answer only when the table's run ends.
+constexpr std::uint8_t kTableStartMainCode = 0x40;
+constexpr std::uint8_t kTableStartSubCode = 0x03;
 
 bool isRealtimeStream(const KeySlot& slot) {
   return slot.cyclic && slot.mainCode == kRealtimeMainCode && slot.subCode == kRealtimeSubCode;
@@ -39,12 +42,16 @@ void lowerIfPositive(std::atomic<std::uint32_t>& a) {
 }
 
 // Address and sum errors, and a NOP on a failed channel: every busy key of the
-// channel is failed with the channel's failure code, one error event each.
+// channel is failed with the channel's failure code, one error event each,
+// after the last record event of each stream that the failure ends.
 void raiseChannelFailure(EngineState& s, int ch) {
   ChannelArea& c = s.channel(ch);
+  const std::uint8_t busy = c.busyKeys.load();
+  if (busy == 0) return;
+  c.failed = true;
+  endStreamsOfChannel(s, ch);
   for (int k = 0; k < kKeyCount; ++k) {
-    if (!c.busy(k)) continue;
-    c.failed = true;
+    if (!(busy >> k & 1u)) continue;
     c.slots[k].wake.signal();
     postEvent(s, EventKind::LinkError, ch, 0, c.failureCode, 0);
   }
@@ -63,6 +70,7 @@ void failWrite(EngineState& s, int ch) {
   c.pollPending = false;
   c.failureCode = RET_SEND_ERROR;
   c.failed = true;
+  endStreamsOfChannel(s, ch);
   for (KeySlot& slot : c.slots) slot.wake.signal();
   postEvent(s, EventKind::LinkError, ch, 0, RET_SEND_ERROR, 0);
 }
@@ -82,6 +90,8 @@ void markSent(EngineState& s, int ch, int key) {
   KeySlot& slot = c.slots[key];
   const std::int64_t now = s.nowMs();
   slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), now);
+  slot.sentMs = now;
+  slot.serial.fetch_add(1);
   slot.pollClock.clear();
   slot.recordCount = 0;
   slot.eventsPosted = 0;
@@ -89,6 +99,8 @@ void markSent(EngineState& s, int ch, int key) {
   slot.releasePending = false;
   slot.lastStreamFrameMs = now;
   slot.silenceProbeMs = 0;
+  slot.probeAnsweredMs = 0;
+  slot.probeSentMs = 0;
   slot.stalled = false;
   setSlotState(s, ch, key, SlotState::Sent);
   c.setBusy(key);
@@ -148,6 +160,8 @@ void sendNop(EngineState& s, int ch) {
     if (const auto rule = findSlotRule(st, SlotTrigger::NopWritten, {})) {
       if (st != SlotState::DataIn || ack) moveSlotState(s, ch, k, st, ruleTarget(*rule, st));
     }
+    // The NOP that asks a silent stream's drive whether it still answers.
+    if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
     slot.pollClock.restart(ahead, now);
   }
   c->pollPending = false;
@@ -236,6 +250,7 @@ unsigned applyKst(EngineState& s, int ch, const Frame& f, const AnswerHeader& h)
     if (!moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) continue;
     if (rule->effects & kResetSendWait) slot.sendClock.waitMs = 0;
     if (rule->effects & kTakeStreamKey) c.streamKey = k;
+    if (rule->effects & kCutStream) slot.stalled = true;
     if (rule->effects & kFinish) {
       c.clearBusy(k);
       done |= 1u << k;
@@ -268,23 +283,32 @@ void postSlotEvent(EngineState& s, int ch, int k) {
 
 // A frame from the drive of a channel whose silent stream asked it whether
 // it still answers: a record of the stream means the stream goes on; any
-// other frame means the drive answers but its stream has stalled. That
-// stream alone ends here (its last record event, final -1, and nothing
-// stored after it); the channel stays up, no error event.
+// other frame means the drive answers. The stream is then given its whole
+// silence limit once more (a record late on a loaded machine or a slow line
+// still comes in it) before the pass ends it as stalled.
 void settleSilenceProbes(EngineState& s, int ch, int storedKey) {
   ChannelArea& c = s.channel(ch);
   for (int k = 0; k < kKeyCount; ++k) {
     KeySlot& slot = c.slots[k];
     if (slot.silenceProbeMs == 0 || !streamUnderWay(slot)) continue;
-    slot.silenceProbeMs = 0;
-    if (storedKey == k) continue;
-    slot.stalled = true;
-    c.stalledKeys.fetch_or(static_cast<std::uint8_t>(1u << k));
-    setSlotState(s, ch, k, SlotState::Done);
-    c.clearBusy(k);
-    slot.wake.signal();
-    postSlotEvent(s, ch, k);
+    if (storedKey == k) {
+      slot.silenceProbeMs = 0;
+      slot.probeSentMs = 0;
+      slot.probeAnsweredMs = 0;
+    } else if (slot.probeAnsweredMs == 0) {
+      slot.probeAnsweredMs = s.nowMs();
+    }
   }
+}
+
+// A stream whose drive answers but which stayed silent for its limit twice:
+// that stream alone ends here (its last record event, final -1, and nothing
+// stored after it, its key not claimed until the drive reports it idle); the
+// channel stays up, no error event.
+void endStalledStream(EngineState& s, int ch, int k) {
+  ChannelArea& c = s.channel(ch);
+  c.stalledKeys.fetch_or(static_cast<std::uint8_t>(1u << k));
+  endStream(s, ch, k);
 }
 
 // A key whose stalled stream was ended here is the drive's again once a
@@ -435,8 +459,21 @@ void failSilentStream(EngineState& s, int ch, int key) {
   c.failureCode = RET_TIMEOUT;
   c.failed = true;
   c.slots[key].wake.signal();
-  postSlotEvent(s, ch, key);
+  endStreamsOfChannel(s, ch);
   postEvent(s, EventKind::LinkError, ch, 0, RET_TIMEOUT, 0);
+}
+
+// A transient request under way, which the busy limit bounds; a table start,
+// which a drive may answer at its run's end, excepted.
+bool busyBounded(const KeySlot& slot, SlotState st) {
+  if (slot.cyclic || toInt(st) < toInt(SlotState::Sent) || toInt(st) > toInt(SlotState::DataAcked)) return false;
+  return !(slot.mainCode == kTableStartMainCode && slot.subCode == kTableStartSubCode);
+}
+
+// Such a request the drive has kept busy for longer than any command takes.
+bool busyTooLong(const EngineState& s, const KeySlot& slot, SlotState st, std::int64_t now) {
+  // Times are whole milliseconds, cut down: more than the limit is at least it.
+  return busyBounded(slot, st) && now - slot.sentMs > s.busyLimit.count();
 }
 
 // Runs the clock of a timed state; fails the channel (or marks a reset-type
@@ -494,28 +531,42 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
         continue;
       }
       // A failed channel is timed no further (one failure, one error event);
-      // a stream on it is read on until the drive ends it, so that its end
-      // reaches the host as a last record (-1).
+      // its streams ended with it.
       if (c.failed) continue;
       const bool reported = (c.kst.load() >> k & 1u) != 0;
       const auto timeout = findSlotTimeout(st, reported, served);
       holdIdleClocks(slot, timeout ? std::optional(timeout->clock) : std::nullopt, pass.now);
+      if (!pass.backlog && busyTooLong(s, slot, st, pass.now)) {
+        failSlot(s, ch, k, RET_TIMEOUT);
+        continue;
+      }
       if (streamUnderWay(slot)) {
-        if (!pass.backlog && pass.now - slot.lastStreamFrameMs > streamSilenceLimitMs(s, slot)) {
-          // Before the drive is taken for lost it is asked once, by a NOP:
-          // its answer tells a stalled stream from a lost drive.
-          const std::int64_t asked = slot.silenceProbeMs;
-          if (asked == 0 && served) {
-            slot.silenceProbeMs = pass.now;
-            ++counts.pollDue;
-          } else if (asked == 0 || pass.now - asked > lineAnswerTimeoutMs(s)) {
-            failSilentStream(s, ch, k);
-          } else {
-            ++counts.polled;
-          }
+        // A stream silent for its limit: its drive is asked, by a NOP,
+        // whether it still answers. No answer within the line's answer
+        // time-out: the drive is lost. An answer, and then its limit again
+        // without a record: the stream has stalled.
+        const std::int64_t limit = streamSilenceLimitMs(s, slot);
+        const std::int64_t asked = slot.silenceProbeMs;
+        const std::int64_t sent = slot.probeSentMs;
+        const std::int64_t answered = slot.probeAnsweredMs;
+        if (!pass.backlog && answered != 0 && pass.now - answered > limit) {
+          endStalledStream(s, ch, k);
           continue;
         }
-        if (st == SlotState::StreamPollDue) {
+        if (!pass.backlog && answered == 0 && sent != 0 && pass.now - sent > lineAnswerTimeoutMs(s)) {
+          failSilentStream(s, ch, k);
+          continue;
+        }
+        if (!pass.backlog && asked == 0 && pass.now - slot.lastStreamFrameMs > limit) {
+          if (!served) {
+            failSilentStream(s, ch, k);
+            continue;
+          }
+          slot.silenceProbeMs = pass.now;
+        }
+        if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) {
+          ++counts.pollDue;  // until the NOP that asks has gone out
+        } else if (st == SlotState::StreamPollDue) {
           ++counts.pollDue;
         } else {
           ++counts.polled;
@@ -580,10 +631,16 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
     for (int k = 0; k < kKeyCount; ++k) {
       const KeySlot& slot = c.slots[k];
       const SlotState st = slot.state;
+      if (busyBounded(slot, st)) consider(slot.sentMs + s.busyLimit.count() + 1);
       if (streamUnderWay(slot)) {
-        const std::int64_t asked = slot.silenceProbeMs;
-        consider(asked != 0 ? asked + lineAnswerTimeoutMs(s) + 1
-                            : slot.lastStreamFrameMs + streamSilenceLimitMs(s, slot) + 1);
+        const std::int64_t limit = streamSilenceLimitMs(s, slot);
+        if (slot.probeAnsweredMs != 0) {
+          consider(slot.probeAnsweredMs + limit + 1);
+        } else if (slot.probeSentMs != 0) {
+          consider(slot.probeSentMs + lineAnswerTimeoutMs(s) + 1);
+        } else if (slot.silenceProbeMs == 0) {
+          consider(slot.lastStreamFrameMs + limit + 1);
+        }
         continue;
       }
       const auto t = findSlotTimeout(st, (c.kst.load() >> k & 1u) != 0, served);
@@ -612,12 +669,19 @@ bool pollPhase(EngineState& s) {
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;
-  for (int ch = 0; ch < kChannelCount; ++ch) {
-    if (!s.channel(ch).inUse) continue;
-    switch (choosePoll(s, ch, servedByLine(multi, ch), pass)) {
-      case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
-      case PollChoice::Held: held = true; break;
-      case PollChoice::Idle: break;
+  {
+    // The slots are classified under the release lock (see runPass); the
+    // NOPs go out after it, since a send takes the send lock, which is
+    // always taken first.
+    EngineLockGuard release(s.releaseLock);
+    if (!release.held()) return false;
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      if (!s.channel(ch).inUse) continue;
+      switch (choosePoll(s, ch, servedByLine(multi, ch), pass)) {
+        case PollChoice::Nop: due[static_cast<std::size_t>(dueCount++)] = ch; break;
+        case PollChoice::Held: held = true; break;
+        case PollChoice::Idle: break;
+      }
     }
   }
   if (dueCount > 0 && !multi) {
@@ -648,13 +712,26 @@ bool pollPhase(EngineState& s) {
 
 // One pass: one answer frame, if one waits, then the poll phase. True when
 // another pass is to run at once (frames still wait, or the poll phase asks).
+//
+// Both hold the release lock (the poll phase while it classifies the slots):
+// the host frees a done slot, and may claim it for its next request at once,
+// only between them. A slot that a frame made
+// done is thus still the same request while its event is posted (with the
+// flags of that request, counted before the host may free it), and a pass
+// never takes the state of a request that was freed meanwhile for its
+// successor's (clearing the new request's busy bit, or posting an answer
+// event for it that its drive never sent).
 bool runPass(EngineState& s) {
   if (s.closing) return false;
   EngineLockGuard lock(s.sendLock);
   if (!lock.held()) return false;
   Frame f{};
   bool pollPhaseDue = true;
-  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) pollPhaseDue = takeFrame(s, f);
+  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) {
+    EngineLockGuard release(s.releaseLock);
+    if (!release.held()) return false;
+    pollPhaseDue = takeFrame(s, f);
+  }
   lock.release();
   bool again = false;
   if (pollPhaseDue && !s.closing) again = pollPhase(s);
@@ -668,8 +745,26 @@ void failSlot(EngineState& s, int ch, int key, std::int32_t code) {
   ChannelArea& c = s.channel(ch);
   c.failureCode = code;
   c.failed = true;
+  endStreamsOfChannel(s, ch);
   c.slots[key].wake.signal();
   postEvent(s, EventKind::LinkError, ch, 0, code, 0);
+}
+
+void endStream(EngineState& s, int ch, int key) {
+  ChannelArea& c = s.channel(ch);
+  KeySlot& slot = c.slots[key];
+  for (SlotState st = slot.state; slot.cyclic && isStreamState(st); st = slot.state) {
+    slot.stalled = true;
+    if (!moveSlotState(s, ch, key, st, SlotState::Done)) continue;
+    c.clearBusy(key);
+    slot.wake.signal();
+    postSlotEvent(s, ch, key);
+    return;
+  }
+}
+
+void endStreamsOfChannel(EngineState& s, int ch) {
+  for (int k = 0; k < kKeyCount; ++k) endStream(s, ch, k);
 }
 
 void wakeScheduler(EngineState& s) {

@@ -34,7 +34,21 @@ constexpr std::array kRules{
 
     // The drive reports the key idle while it is still busy here.
     rule(S::DataAcked, T::KeyIdle, G::None, S::Done, kFinish | kSignalWake),
-    rule(S::StreamBusy, T::KeyIdle, G::ModeOff, S::Done, kStoreLastRecord | kFinish),
+    rule(S::StreamBusy, T::KeyIdle, G::CyclicEnded, S::Done, kStoreLastRecord | kFinish),
+    // A frame of another key reports the stream's key idle: the drive ended
+    // the stream, and its last record was lost. The stream ends without it.
+    rule(S::StreamBusy, T::KeyIdle, G::NotForKey, S::Done, kFinish | kCutStream),
+    // A record that reports its own key idle is its stream's last (a second
+    // stream refused while another runs: one error record, Mode 1); it was
+    // stored as the answer for the key.
+    rule(S::StreamRunning, T::KeyIdle, G::CyclicForKey, S::Done, kFinish),
+    rule(S::StreamRunning, T::KeyIdle, G::NotForKey, S::Done, kFinish | kCutStream),
+    rule(S::StreamPollDue, T::KeyIdle, G::NotForKey, S::Done, kFinish | kCutStream),
+    rule(S::StreamPolled, T::KeyIdle, G::NotForKey, S::Done, kFinish | kCutStream),
+    // A stream taken with a status report whose one record (a refusal)
+    // followed: that record, stored as the answer for the key, ends it.
+    rule(S::StreamPollDue, T::KeyIdle, G::CyclicEnded, S::Done, kFinish),
+    rule(S::StreamPolled, T::KeyIdle, G::CyclicEnded, S::Done, kFinish),
     // A stream of one record: its first frame is also its last (the record
     // was stored as the answer for the key).
     rule(S::Sent, T::KeyIdle, G::CyclicEnded, S::Done, kFinish | kSignalWake | kResetSendWait),
@@ -84,6 +98,8 @@ bool guardHolds(G guard, const SlotFacts& f) {
     case G::ModeOff: return !f.mode;
     case G::CyclicModeOn: return f.cyclic && f.mode;
     case G::CyclicEnded: return f.cyclic && f.frameForKey && !f.mode;
+    case G::NotForKey: return !f.frameForKey;
+    case G::CyclicForKey: return f.cyclic && f.frameForKey;
   }
   return false;
 }

@@ -56,6 +56,8 @@ enum class SlotGuard : std::uint8_t {
   ModeOff,        // the frame reports no running stream
   CyclicModeOn,   // cyclic, with a running stream reported
   CyclicEnded,    // cyclic, and the frame names the key and reports no running stream
+  NotForKey,      // the frame does not name the key
+  CyclicForKey,   // cyclic, and the frame names the key
 };
 
 // Side effects, as bits.
@@ -73,6 +75,7 @@ enum SlotEffect : std::uint16_t {
   kCountPollDue = 1 << 9,     // the pass counts the slot as due for a NOP
   kCountPolled = 1 << 10,     // the pass counts the slot as polled
   kDrop = 1 << 11,            // the frame is not stored
+  kCutStream = 1 << 12,       // the stream ended without its last record (its last event has final -1)
 };
 
 struct SlotRule {

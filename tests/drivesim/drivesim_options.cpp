@@ -53,6 +53,7 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "ignore-first-ini") return f.ignoreFirstIni = true;
   if (name == "kst-stuck") return f.kstNeverCleared = true;
   if (name == "stay-down") return f.stayDownAfterRestart = true;
+  if (name == "delay") return toInt(value, f.answerDelayTicks) && f.answerDelayTicks >= 0;
   if (name == "slow") return toInt(value, f.slowTicks) && f.slowTicks >= 0;
   if (name == "stream-silent" && codeAndCount(value, code, n)) return f.streams[code].silentAfter = n, true;
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;

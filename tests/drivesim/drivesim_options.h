@@ -39,7 +39,8 @@
 //                            follows N carried-out ones is taken and its key
 //                            reported busy for ever), lose-answer=CODE:N (the
 //                            answer of the request of CODE that follows N
-//                            answered ones is lost on the line)
+//                            answered ones is lost on the line), delay=N
+//                            (every frame goes out N ticks late)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -16,7 +16,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "--fault", "mute-after=0x4051:3", "--fault", "stream-stray=1200:40", "--fault",
                             "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault",
                             "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
-                            "--link", "/tmp/ttySIM"},
+                            "--fault", "delay=4", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -51,6 +51,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.busyAfter, 2);
   EXPECT_EQ(o.faults.loseAnswerCode, 0x4051);
   EXPECT_EQ(o.faults.loseAnswerAfter, 1);
+  EXPECT_EQ(o.faults.answerDelayTicks, 4);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);
@@ -87,7 +88,7 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "mute-at=3000@10"}, {"--fault", "mute-at=x"}, {"--fault", "mute-at"},
       {"--fault", "refuse=2000"},     {"--fault", "refuse=2000:-1"}, {"--fault", "mute-after=x:1"},
       {"--fault", "stream-stray=1200"}, {"--fault", "stream-stray=1200:3:0"}, {"--fault", "stream-lose=1200"},
-      {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"},
+      {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"}, {"--fault", "delay=-1"},
       {"--link", ""},
   };
   for (const auto& args : bad) {

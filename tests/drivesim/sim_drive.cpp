@@ -128,6 +128,17 @@ void SimDrive::receive(const Frame& frame) {
 }
 
 std::optional<Outgoing> SimDrive::tick() {
+  ++tickCount_;
+  std::optional<Outgoing> out = work();
+  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) return out;
+  if (out) delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
+  if (delayed_.empty() || delayed_.front().first > tickCount_) return std::nullopt;
+  Outgoing due = std::move(delayed_.front().second);
+  delayed_.pop_front();
+  return due;
+}
+
+std::optional<Outgoing> SimDrive::work() {
   if (silentTicks_ > 0) {
     if (--silentTicks_ == 0) {
       powerUp();
@@ -164,13 +175,14 @@ std::optional<Outgoing> SimDrive::tick() {
 bool SimDrive::quiet() const {
   const MotionState& m = state_.motion;
   const bool keysAtRest = std::none_of(keys_.begin(), keys_.end(), [](const KeyJob& k) { return k.phase == Phase::Working; });
-  return silentTicks_ == 0 && inbox_.empty() && keysAtRest && !stream_.active && !held_.active && !state_.changed &&
+  return silentTicks_ == 0 && inbox_.empty() && delayed_.empty() && keysAtRest && !stream_.active && !held_.active && !state_.changed &&
          m.activity == Activity::Idle && m.startAnswerKey < 0 && m.servoOnAtMs < 0 && m.speed == 0 &&
          m.targetSpeed == 0 && m.position == m.command && state_.tuning.leftMs < 0 &&
          state_.streams.capture.status != CaptureState::Status::Recording;
 }
 
 void SimDrive::idle(long ticks) {
+  tickCount_ += ticks;
   state_.clockMs += tickMs_ * static_cast<double>(ticks);
   stats_.idleTicks += static_cast<int>(ticks);
 }

@@ -74,6 +74,10 @@ struct Faults {
   // busy meanwhile). `loseAnswerAfter` answers of the code go out first.
   int loseAnswerCode = -1;
   int loseAnswerAfter = 0;
+  // Every frame the drive sends goes out that many ticks late (a slow line);
+  // it may be changed at any moment: frames already on their way keep their
+  // order and go out no earlier than due, one per tick.
+  int answerDelayTicks = 0;
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 
@@ -195,6 +199,8 @@ class SimDrive {
     int stopKey = -1;  // a stalled stream's stop, whose answer waits for its last record
   };
 
+  // The tick's own work: what the drive says now, before any line delay.
+  std::optional<Outgoing> work();
   std::optional<link::Frame> answerTo(const link::Frame& frame);
   std::optional<link::Frame> answerNop(const link::RequestHeader& h);
   std::optional<link::Frame> startRequest(const Request& request);
@@ -238,6 +244,9 @@ class SimDrive {
   DriveStats stats_;
   DriveState state_;
   double tickMs_ = 2.0;
+  // Frames on a slow line (Faults::answerDelayTicks) with the tick they are due.
+  std::deque<std::pair<long, Outgoing>> delayed_;
+  long tickCount_ = 0;
   std::deque<link::Frame> requestLog_;
 };
 

@@ -153,5 +153,27 @@ TEST_F(SimFaults, AStopBeforeTheStallEndsTheStream) {
   EXPECT_FALSE(drive.streamRunning());
 }
 
+// A slow line: every frame goes out that many ticks late, in order; a delay
+// lowered or switched off on the way keeps the frames' order and sends each
+// no earlier than it was due.
+TEST_F(SimFaults, ASlowLineDelaysEveryFrameInOrder) {
+  drive.faults().answerDelayTicks = 5;
+  drive.receive(requestFrame(1, 0x1202, COMMAND_TYPE0));
+  std::vector<int> sentAt;
+  std::vector<int> numbers;
+  for (int t = 0; t < 200 && numbers.size() < 64; ++t) {
+    if (t == 20) drive.faults().answerDelayTicks = 0;
+    if (auto o = drive.tick()) {
+      sentAt.push_back(t);
+      numbers.push_back(Answer(o->frame, COMMAND_TYPE0).data.h[0]);
+    }
+  }
+  ASSERT_EQ(numbers.size(), 64u);
+  EXPECT_EQ(sentAt.front(), 5) << "the first record, 5 ticks late";
+  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i));
+  for (std::size_t i = 1; i < sentAt.size(); ++i) EXPECT_GT(sentAt[i], sentAt[i - 1]) << "one a tick";
+  EXPECT_TRUE(drive.quiet()) << "nothing left on the line";
+}
+
 }  // namespace
 }  // namespace tev::drivesim

@@ -84,7 +84,11 @@ TEST_F(StreamTest, AStreamOfOneRecordEndsWithItsFirstFrame) {
   EXPECT_EQ(engine_.RecordCount(SINGLE_CH, key), 0);
 }
 
-TEST_F(StreamTest, EndOfAStreamOnAFailedChannelComesWithFinalMinusOne) {
+// A stream whose channel fails can no longer end by the drive's own last
+// record (the frames may never be trusted again): it ends at once, with one
+// last record event (final -1, the newest record) before the error events,
+// and nothing of it reaches the host afterwards, the drive's end included.
+TEST_F(StreamTest, AStreamOnAFailedChannelEndsAtOnceWithFinalMinusOne) {
   startLine({0});
   drive(0, [](SimDrive& d) {
     d.setHandler(0x1202, drivesim::stream({.records = 20}));
@@ -105,18 +109,25 @@ TEST_F(StreamTest, EndOfAStreamOnAFailedChannelComesWithFinalMinusOne) {
   ASSERT_EQ(other, KEY2);
   EXPECT_EQ(engine_.WaitAnswer(SINGLE_CH, other), RET_CHECKSUM_ERROR);
   ASSERT_TRUE(pumpUntil([&] { return eventsOf(EventKind::LinkError).size() == 2; }));
-
-  // The drive now ends its stream: the end is stored as the last record and
-  // announced with final -1.
-  drive(0, [](SimDrive& d) { d.resumeStream(true); });
-  ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }));
-  EXPECT_EQ(seen_.size(), 6u);
-  EXPECT_EQ(seen_.back().count, 5);
-  EXPECT_EQ(seen_.back().h1, 5);
+  ASSERT_TRUE(lastSeen(-1) || pumpUntil([&] { return lastSeen(-1); }));
+  ASSERT_EQ(seen_.size(), 6u);
+  EXPECT_EQ(seen_.back().count, 4) << "the newest record";
+  EXPECT_EQ(seen_.back().h1, 4);
+  const auto last = std::find_if(events_.begin(), events_.end(), [](const LinkEvent& e) {
+    return e.kind == EventKind::RecordReceived && e.final == -1;
+  });
+  ASSERT_NE(last, events_.end());
   for (const LinkEvent& e : eventsOf(EventKind::LinkError)) {
     EXPECT_EQ(e.channel, SINGLE_CH);
     EXPECT_EQ(e.code, RET_CHECKSUM_ERROR);
+    EXPECT_LT(last->sequence, e.sequence);
   }
+
+  // The drive now ends its stream: nothing more reaches the host.
+  drive(0, [](SimDrive& d) { d.resumeStream(true); });
+  ASSERT_TRUE(line_->waitUntil([](drivesim::SimLine& l) { return !l.driveLocked(0).streamRunning(); }, 5s));
+  pumpUntil([&] { return seen_.size() > 6; }, std::chrono::milliseconds(5 * kCycleMs));
+  EXPECT_EQ(seen_.size(), 6u);
   EXPECT_EQ(eventsOf(EventKind::LinkError).size(), 2u);
 }
 

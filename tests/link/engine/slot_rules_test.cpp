@@ -26,6 +26,7 @@ constexpr SlotFacts kCyclicData{.cyclic = true, .frameMainCodeZero = false};
 constexpr SlotFacts kCyclicModeOn{.cyclic = true, .frameMainCodeZero = false, .mode = true};
 constexpr SlotFacts kModeOn{.mode = true};
 constexpr SlotFacts kCyclicLastOfKey{.cyclic = true, .frameMainCodeZero = false, .mode = false, .frameForKey = true};
+constexpr SlotFacts kCyclicModeOnOfKey{.cyclic = true, .frameMainCodeZero = false, .mode = true, .frameForKey = true};
 
 const TransitionCase kCases[] = {
     // Synchronous request on an idle drive: 3-4-5-6-7-8-13.
@@ -59,10 +60,28 @@ const TransitionCase kCases[] = {
      S::StreamBusy, kTakeStreamKey},
     {"stream_running_reported_is_busy", S::StreamRunning, T::KeyReported, kCyclicData, true,
      S::StreamBusy, kSignalWake | kResetSendWait | kTakeStreamKey},
-    {"stream_busy_idle_mode_off_is_done_with_last_record", S::StreamBusy, T::KeyIdle, kCyclicData, true,
+    {"stream_busy_idle_mode_off_is_done_with_last_record", S::StreamBusy, T::KeyIdle, kCyclicLastOfKey, true,
      S::Done, kStoreLastRecord | kFinish},
-    {"stream_busy_idle_mode_on_stays", S::StreamBusy, T::KeyIdle, kCyclicModeOn, false, S::StreamBusy,
+    {"stream_busy_idle_mode_on_stays", S::StreamBusy, T::KeyIdle, kCyclicModeOnOfKey, false, S::StreamBusy,
      kNoEffect},
+    // The stream's key reported idle by a frame of another key: its last
+    // record was lost, and the stream ends without it.
+    {"stream_busy_idle_in_a_frame_of_another_key_is_cut", S::StreamBusy, T::KeyIdle, kCyclicData, true, S::Done,
+     kFinish | kCutStream},
+    {"stream_busy_idle_mode_on_in_a_frame_of_another_key_is_cut", S::StreamBusy, T::KeyIdle, kCyclicModeOn, true,
+     S::Done, kFinish | kCutStream},
+    {"stream_poll_due_idle_in_a_frame_of_another_key_is_cut", S::StreamPollDue, T::KeyIdle, kCyclicStatus, true,
+     S::Done, kFinish | kCutStream},
+    {"stream_polled_idle_in_a_frame_of_another_key_is_cut", S::StreamPolled, T::KeyIdle, kCyclicStatus, true,
+     S::Done, kFinish | kCutStream},
+    {"stream_running_idle_in_its_own_record_is_done", S::StreamRunning, T::KeyIdle, kCyclicModeOnOfKey, true,
+     S::Done, kFinish},
+    {"stream_running_idle_in_a_frame_of_another_key_is_cut", S::StreamRunning, T::KeyIdle, kCyclicModeOn, true,
+     S::Done, kFinish | kCutStream},
+    {"stream_poll_due_ended_by_its_one_record_is_done", S::StreamPollDue, T::KeyIdle, kCyclicLastOfKey, true,
+     S::Done, kFinish},
+    {"stream_polled_ended_by_its_one_record_is_done", S::StreamPolled, T::KeyIdle, kCyclicLastOfKey, true,
+     S::Done, kFinish},
     {"sent_cyclic_ended_by_its_first_record_is_done", S::Sent, T::KeyIdle, kCyclicLastOfKey, true, S::Done,
      kFinish | kSignalWake | kResetSendWait},
     {"sent_cyclic_idle_in_a_frame_of_another_key_stays", S::Sent, T::KeyIdle, kCyclicData, false, S::Sent,
