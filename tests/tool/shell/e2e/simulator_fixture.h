@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -37,7 +36,6 @@
 #include "tool/shell/main/main_window.h"
 #include "tool/shell/link/event_loop_wait.h"
 #include "tool/shell/state/shell_globals.h"
-#include "tool/shell/windows/model/cycle_model.h"
 #include "tool/ui/window_list.h"
 
 namespace tev::shell::testing {
@@ -59,15 +57,6 @@ class SimulatorTest : public ::testing::Test {
   ProgramContext context;
 
   static constexpr std::int32_t kPort = 3;
-  // The link cycle of the tests that choose none, and the shortest the port's
-  // scan runs at. The drives answer within a 1 ms tick whatever the cycle;
-  // the cycle sets the link's time-outs (10 and 15 cycles), which must stay
-  // clear of the stalls a loaded machine puts on the simulator's and the
-  // link's threads: with two to three runnable threads per core, 10 and 20 ms
-  // cycles failed present drives now and then (a scan at 10 ms that missed
-  // the drive left the port closed). A scan waits out each absent channel's
-  // time-outs (about 1.6 s at this cycle).
-  static constexpr std::int32_t kScanCycleMs = 50;
 
   static void SetUpTestSuite() {
     if (!QApplication::instance()) {
@@ -94,8 +83,13 @@ class SimulatorTest : public ::testing::Test {
     context.settings.wComPort = 0;
     context.settings.wActiveCh = 0;
     context.settings.wConnectMode = 1;
-    // The link cycle (kScanCycleMs); a test may choose a shorter one.
-    context.settings.wCommT0 = kScanCycleMs;
+    // The link cycle. The drives answer within a 1 ms tick whatever the
+    // cycle; the cycle sets the link's time-outs (10 and 15 cycles), which
+    // must stay clear of the stalls a loaded machine puts on the simulator's
+    // and the link's threads: with two to three runnable threads per core,
+    // 10 and 20 ms cycles failed present drives now and then. A scan waits
+    // out each absent channel's time-outs (about 1.6 s at this cycle).
+    context.settings.wCommT0 = 50;
     context.connection.boFeatureTools = true;
     context.connection.boFeatureFRA = true;
   }
@@ -151,34 +145,14 @@ class SimulatorTest : public ::testing::Test {
   }
 
   // The main window connected to the line's drives by its connect button
-  // within `ms`, at the test's cycle (context.settings.wCommT0). The port's
-  // scan runs at kScanCycleMs at least; a shorter cycle is then chosen as
-  // the user chooses it, by the communication-cycle option before the
-  // connect button.
+  // within `ms`.
   void connectWindow(int ms = 60000) {
-    const std::int32_t cycleMs = context.settings.wCommT0;
-    context.settings.wCommT0 = std::max(cycleMs, kScanCycleMs);
     MainWindow& w = startWindow();
     openPort();
     ASSERT_TRUE(context.connection.boPortOpen);
-    if (cycleMs != context.settings.wCommT0) {
-      ASSERT_NO_FATAL_FAILURE(setCycle(cycleMs));
-    }
     w.model().cmdChOpeClick();
     ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, ms));
     ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
-  }
-
-  // The communication-cycle option's OK with `cycleMs` chosen: the link
-  // control and the setting take it (and the drive, while connected).
-  void setCycle(std::int32_t cycleMs) {
-    windows::CycleModel cycle(*context.shellAccess, context.settings.wCommT0);
-    const auto entry = std::find_if(windows::kCycleEntries.begin(), windows::kCycleEntries.end(),
-                                    [cycleMs](const windows::CycleEntry& e) { return e.ms == cycleMs; });
-    ASSERT_NE(entry, windows::kCycleEntries.end()) << cycleMs << " ms is no cycle of the option";
-    cycle.select(static_cast<int>(entry - windows::kCycleEntries.begin()));
-    ASSERT_EQ(cycle.ok(), windows::CycleModel::Outcome::Close) << cycle.lblSet();
-    ASSERT_EQ(context.settings.wCommT0, cycleMs) << "the setting takes the cycle";
   }
 
   // `fn` run on the drive at address 0 under the line's lock.
