@@ -6,7 +6,10 @@
 #   Builds one GoogleTest executable and registers it with CTest under the
 #   given labels (ctest -L <label> runs one area). A program of quick cases
 #   runs whole, as one CTest test: starting a process per case (Qt's start-up,
-#   the dynamic linking) cost ten times the cases' own work. The cases of a
+#   the dynamic linking) cost ten times the cases' own work. It runs through
+#   run_gtest_program.py, which passes it only when every case the program
+#   lists ran and passed: a skipped case, or a case that ends the process
+#   before the program's report, fails it. The cases of a
 #   program that waits on a simulated line or a display (LINE, REAL_CYCLE,
 #   REAL_CYCLE_CASES, LAUNCHER, label e2e) or that is marked EACH_CASE are
 #   registered one by one, so that they run side by side. QT runs the cases on
@@ -41,8 +44,20 @@ endfunction()
 if(TEV_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   include(GoogleTest)
+  # The interpreter itself rather than a launcher in front of it (a version
+  # manager's shim costs seconds per start, and it starts once per program).
+  if(NOT TEV_TEST_PYTHON)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+      OUTPUT_VARIABLE _tev_python OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _tev_python_status)
+    if(NOT _tev_python_status EQUAL 0 OR NOT EXISTS "${_tev_python}")
+      set(_tev_python ${Python3_EXECUTABLE})
+    endif()
+    set(TEV_TEST_PYTHON "${_tev_python}" CACHE INTERNAL "The Python interpreter that runs the whole test programs")
+  endif()
 endif()
+set(_TEV_GTEST_RUNNER "${CMAKE_CURRENT_LIST_DIR}/run_gtest_program.py")
 
 function(tev_add_gtest name)
   if(NOT TEV_BUILD_TESTS)
@@ -98,7 +113,7 @@ function(tev_add_gtest name)
     if(T_TIMEOUT LESS 300)
       set(T_TIMEOUT 300)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${TEV_TEST_PYTHON} ${_TEV_GTEST_RUNNER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
     if(env)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")

@@ -252,13 +252,19 @@ TEST(SimLineTest, AQuietLineSleepsButKeepsTheDrivesClockAndWakesForWork) {
   const auto outerStart = clock::now();
   const double before = driveClock();
   const auto innerStart = clock::now();
+  const long wakesBefore = line.wakes();
   std::this_thread::sleep_until(innerStart + std::chrono::milliseconds(200));  // the quiet spell itself
+  const long wakesDuring = line.wakes() - wakesBefore;
   const auto innerEnd = clock::now();
   const double after = driveClock();
   const auto outerEnd = clock::now();
   const auto ms = [](clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   EXPECT_LE(after - before, ms(outerEnd - outerStart) + 1.0) << "the clock never runs ahead of the time that passed";
   EXPECT_GE(after - before, ms(innerEnd - innerStart) / 2) << "the clock follows the time that passed";
+  // A line that ticked would wake about twice per 1 ms tick (the tick, the
+  // end of the wait for the next); a sleeping one only to finish serving the
+  // clock reading before the spell.
+  EXPECT_LE(wakesDuring, 10) << "the quiet line slept";
 
   line.withDrive(4, [](SimDrive& d) {
     MotionState& m = d.state().motion;

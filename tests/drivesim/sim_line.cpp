@@ -110,6 +110,11 @@ long SimLine::missedTicks() const {
   return missedTicks_;
 }
 
+long SimLine::wakes() const {
+  std::lock_guard lock(mutex_);
+  return wakes_;
+}
+
 void SimLine::inject(const std::vector<std::uint8_t>& bytes) { writeAll(bytes.data(), bytes.size()); }
 
 void SimLine::writeAll(const std::uint8_t* bytes, std::size_t n) {
@@ -178,6 +183,7 @@ void SimLine::run(std::stop_token stop) {
     clock::time_point nextTick;
     {
       std::lock_guard lock(mutex_);
+      ++wakes_;
       if (quiet) asleep_ = true;
       nextTick = nextTick_;
     }

@@ -78,6 +78,9 @@ class SimLine {
   // Ticks served, and ticks lost because the line's thread was late.
   long ticks() const;
   long missedTicks() const;
+  // Times the line's thread woke: for every tick, and from every wait it
+  // ended (a byte, withDrive, the time of the next tick).
+  long wakes() const;
 
  private:
   void run(std::stop_token stop);
@@ -106,6 +109,7 @@ class SimLine {
   long framesSent_ = 0;
   long ticks_ = 0;
   long missedTicks_ = 0;
+  long wakes_ = 0;
   // The next tick's time. While every drive is quiet the line's thread sleeps
   // until a byte arrives or it is woken (asleep_), instead of ticking.
   std::chrono::steady_clock::time_point nextTick_{};

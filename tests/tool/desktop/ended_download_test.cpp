@@ -5,8 +5,8 @@
 // clicks Stop or the Exit button of the main window with the mouse. The
 // click goes through the X server, so that the window manager activates the
 // main window as it does for a user. The program must live, and the
-// write-progress window must be gone with its transfer window, or still be
-// there for its OK: nothing left dangling.
+// write-progress window must be gone with its transfer window: nothing left
+// dangling.
 //
 // A row joins by a line of kEndedDownloads.
 
@@ -141,14 +141,10 @@ TEST_P(EndedDownloadSuite, AClickInTheMainWindowAfterTheRunEndedNgLeavesTheProgr
     ASSERT_TRUE(clickThroughX(window->toolBar()->widgetForAction(window->toolAction("Exit"))));
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, kWaitMs)) << "Exit closes the program";
   }
-  // The window manager's activations after the click run.
-  QTest::qWait(500);
-  EXPECT_TRUE(!progress || progress->isVisible()) << "the write-progress window is closed, or kept for its OK";
-  if (progress) {
-    // Kept: its OK closes it.
-    QTest::mouseClick(progress->cmdOK(), Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] { return !progress; }, kWaitMs)) << "OK closes the write-progress window";
-  }
+  // Stop and Exit close the other windows: the write-progress window goes
+  // with its transfer window, its OK unpressed.
+  EXPECT_TRUE(waitFor([&] { return !progress && !opened; }, kWaitMs))
+      << "the write-progress window is gone with its transfer window";
   if (c.click == Click::Stop) {
     EXPECT_TRUE(window->isVisible());
     ASSERT_NO_FATAL_FAILURE(backToOfflineWork());

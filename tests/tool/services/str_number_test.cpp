@@ -45,7 +45,7 @@ TEST(StrSingle, WritesTheLogForm) {
 
 TEST(StrSingle, IgnoresTheLocaleOfTheMoment) {
   tev::testing::ScopedCommaLocale comma;
-  if (!comma.loaded()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  ASSERT_TRUE(comma.loaded()) << "no German C locale could be loaded";
   EXPECT_EQ(strSingle(1.5f), " 1.5");
   EXPECT_EQ(strSingle(0.000015f), " 1.5E-05");
 }

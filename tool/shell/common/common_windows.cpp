@@ -29,6 +29,7 @@ void installProgramCommonWindows(ProgramContext& context) {
   setKeyChordProbe([&context] {
     return context.keySource && windows::drvTypeChord(*context.keySource, [] { services::pumpEvents(); });
   });
+  context.atEnd.push_back([] { setKeyChordProbe({}); });
 }
 
 }  // namespace tev::shell

@@ -36,7 +36,8 @@ class ProgramContext;
 // The program's start: the common windows serve the message box, the
 // key-state source and the context's common windows; the dialogs and
 // windows the main window opens by name are registered in its window
-// catalog, and the drive-type button's key chord reads the key-state source.
+// catalog, and the drive-type button's key chord reads the key-state source
+// (until the context ends: then nothing is held).
 void installProgramCommonWindows(ProgramContext& context);
 
 }  // namespace tev::shell

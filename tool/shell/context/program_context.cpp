@@ -12,6 +12,7 @@ ProgramContext::ProgramContext()
 }
 
 ProgramContext::~ProgramContext() {
+  for (auto undo = atEnd.rbegin(); undo != atEnd.rend(); ++undo) (*undo)();
   amp_->disconnectEvents();
   services::bindTextTables(previousTexts_);
   // The start-up installs the extended-monitor lookup on this context's model

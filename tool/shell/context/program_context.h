@@ -102,6 +102,11 @@ class ProgramContext {
   // installProgramCommonWindows sets the one that watches the keyboard.
   std::shared_ptr<windows::KeySource> keySource;
 
+  // What undoes, when the context ends, a process-wide hook installed for it
+  // (the main window's key-chord probe, which reads its key source); run last
+  // first by the destructor.
+  std::vector<std::function<void()>> atEnd;
+
   // The start-up reset of the entry routine: connection flags cleared (the two
   // feature switches kept), no drive online, family, motor type, interface and
   // kind -1, motor-less state and the drive's identity strings cleared, the

@@ -3,7 +3,7 @@
 // scrambled forms of their plain sources.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -147,9 +147,10 @@ TEST(SampleData, VariantFilesLoadAndMergeWithTheFamilyDefinitions) {
   }
 }
 
-// A program run from the build tree finds the data set beside its executable.
+// A program run from the build tree finds the data set beside its executable
+// (when the environment names no other folder).
 TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
-  if (std::getenv("TEV_DATA_DIR")) GTEST_SKIP() << "TEV_DATA_DIR names another folder";
+  tev::testing::ScopedEnv noDataDir("TEV_DATA_DIR", std::nullopt);
   services::setProgramFolder({});
   DefinitionSource source = definitionSource(1, services::AppSettings{}.wLanguage);
   EXPECT_TRUE(std::filesystem::exists(source.folder / "E_PARAM.CSV")) << source.folder;
@@ -160,11 +161,9 @@ TEST(SampleData, BuildTreeProgramFindsItsDataFolder) {
 // Each family's PARAM folder, where the file dialogs start, is in the data set
 // and so beside a program run from the build tree.
 TEST(SampleData, EveryFamilyHasItsParamFolderForTheDialogs) {
-  std::vector<std::filesystem::path> dataSets = {kData};
-  if (!std::getenv("TEV_DATA_DIR")) {
-    services::setProgramFolder({});
-    dataSets.push_back(services::programFolder());
-  }
+  tev::testing::ScopedEnv noDataDir("TEV_DATA_DIR", std::nullopt);
+  services::setProgramFolder({});
+  const std::vector<std::filesystem::path> dataSets = {kData, services::programFolder()};
   for (const std::filesystem::path& data : dataSets) {
     services::setProgramFolder(data);
     for (std::int32_t family = 0; family < 3; ++family) {

@@ -30,7 +30,10 @@ class EventLoopWaitTest : public ::testing::Test {
 
 TEST_F(EventLoopWaitTest, RunsEventsLastsItsTimeAndSleepsBetweenEvents) {
   int wakes = 0;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
+  // The counter's connection ends with the case (the receiver goes first).
+  QObject counting;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+                   [&wakes] { ++wakes; });
   bool ran = false;
   QTimer::singleShot(20, [&ran] { ran = true; });
   const auto start = std::chrono::steady_clock::now();
