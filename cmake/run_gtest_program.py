@@ -33,23 +33,21 @@ def die_with_parent() -> None:
     LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def listed_cases(command: list) -> list:
-    listing = subprocess.run(command + ["--gtest_list_tests"], capture_output=True, text=True,
-                             errors="replace", check=False, preexec_fn=die_with_parent)
-    if listing.returncode != 0:
+def listed_cases(command: list, folder: str) -> list:
+    # The listing is read from GoogleTest's JSON form: the plain one prints
+    # each parameter after the case's name, and a parameter may hold line
+    # breaks or '#'.
+    listing_path = os.path.join(folder, "listing.json")
+    listing = subprocess.run(command + ["--gtest_list_tests", f"--gtest_output=json:{listing_path}"],
+                             capture_output=True, text=True, errors="replace", check=False,
+                             preexec_fn=die_with_parent)
+    if listing.returncode != 0 or not os.path.exists(listing_path):
         sys.stdout.write(listing.stdout + listing.stderr)
         raise SystemExit(f"run_gtest_program: listing the cases failed (status {listing.returncode})")
-    cases = []
-    suite = ""
-    for line in listing.stdout.splitlines():
-        if not line.strip() or line.startswith("Running main()"):
-            continue
-        name = line.split("#", 1)[0].strip()
-        if line.startswith(" "):
-            cases.append(suite + name)
-        else:
-            suite = name
-    return cases
+    with open(listing_path, encoding="utf-8") as listed:
+        data = json.load(listed)
+    return [f"{suite['name']}.{case['name']}" for suite in data.get("testsuites", [])
+            for case in suite.get("testsuite", [])]
 
 
 def reported_cases(report_path: str) -> dict:
@@ -76,8 +74,8 @@ def main() -> int:
         print(__doc__)
         return 2
     command = sys.argv[1:]
-    listed = listed_cases(command)
     with tempfile.TemporaryDirectory(prefix="gtest-report-") as folder:
+        listed = listed_cases(command, folder)
         report_path = os.path.join(folder, "report.json")
         program = subprocess.Popen(command + [f"--gtest_output=json:{report_path}"], stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
