@@ -211,8 +211,7 @@ void DriveTransferWindow::uploaded() {
 
 void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
   std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
-  if (!note.empty()) text += "
-" + note;
+  if (!note.empty()) text += "\n" + note;
   text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   // The action that waited for the upload (Stop, Init) may have closed the
   // window as the upload ended: the main window tells the report then.
