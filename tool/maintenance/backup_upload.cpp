@@ -5,6 +5,7 @@
 #include "tool/services/model/io_model.h"
 #include "tool/shell/amp/amp_contract.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/link_globals.h"
 #include "tool/ui/menu_host.h"
 
 namespace tev::maintenance {
@@ -89,7 +90,17 @@ void BackupUpload::openProtected() {
   std::int32_t status = 0;
   if (link().readStatus1(status) != 0) return fail(services::csGetLangText(kTextStatusWord1));
   if ((status & kStatusProtectedOpen) == 0) {
-    if (link().secretParam(1) != 0) return fail(services::csGetLangText(kTextProtectedRefused));
+    const std::int32_t rc = link().secretParam(1);
+    if (rc == shell::amp::RET_SEND_ERROR || rc == shell::amp::RET_OPEN_ERR) {
+      return fail(services::csGetLangText(kTextProtectedNotSent));
+    }
+    if (shell::isLinkFailureCode(rc)) {
+      // Sent, and no answer came: the drive may have opened them, so the
+      // report tells whether they could be closed again.
+      hiddenByUpload_ = true;
+      return fail(services::csGetLangText(kTextProtectedSilent));
+    }
+    if (rc != 0) return fail(services::csGetLangText(kTextProtectedRefused));
     hiddenByUpload_ = true;
   }
 }

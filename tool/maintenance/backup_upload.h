@@ -75,6 +75,10 @@ inline constexpr std::int32_t kTextParamListSilent = 7840;
 inline constexpr std::int32_t kTextTableListSilent = 7841;
 inline constexpr std::int32_t kTextParamListNotSent = 7842;
 inline constexpr std::int32_t kTextTableListNotSent = 7843;
+// The protected parameters' opening got no answer (the drive may have opened
+// them), or its request could not go out on the line.
+inline constexpr std::int32_t kTextProtectedSilent = 7844;
+inline constexpr std::int32_t kTextProtectedNotSent = 7845;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;

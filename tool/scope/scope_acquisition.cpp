@@ -353,7 +353,12 @@ void ScopeAcquisition::realtimeRecordWhileStopping() {
 }
 
 void ScopeAcquisition::captureRecord() {
-  if (recFinal_ == -1) return streamCut();
+  if (recFinal_ == -1) {
+    // The link ended the upload (its stream stalled or the drive fell
+    // silent): it can no longer come whole, so nothing of it stays shown.
+    dropCapture();
+    return streamCut();
+  }
   if (recFinal_ == 1) {
     if (!capSequence_.end()) return captureCut();
     // The last record closes the upload; its values are not plotted.
@@ -384,10 +389,14 @@ void ScopeAcquisition::captureCut() {
   const std::int32_t announced = panel_.scope().udScopeTrigger.wCapCount;
   // Its later records are ignored; the rows shown so far go with the samples.
   vEndAction();
+  dropCapture();
+  if (env_.captureCut) env_.captureCut(read, announced);
+}
+
+void ScopeAcquisition::dropCapture() {
   wLastCapNo = 0;
   panel_.scope().vResetScopeAcquisition();
   if (panel_.plotVisible()) panel_.plot()->ResetGraph();
-  if (env_.captureCut) env_.captureCut(read, announced);
 }
 
 void ScopeAcquisition::errorEndsRun() {

@@ -177,6 +177,8 @@ class ScopeAcquisition {
   void captureRecord();
   // The capture upload did not come whole: the run ends and its rows go.
   void captureCut();
+  // Drops what an upload that cannot come whole had put in the buffer and on the plot.
+  void dropCapture();
   void errorEndsRun();
 
   bool closing() const { return panel_.boClosing != 0; }

@@ -1,16 +1,26 @@
 // The transfer windows' uploads over a faulty line, against the drive
 // simulator: one record of a list lost on the line (the first one, one in the
 // middle, one of the operation table), one answer of the I/O reads lost, or
-// stray bytes in the middle of a list (the link fails). Each upload ends with
+// stray bytes in the middle of a list (the link fails), a request the drive
+// keeps busy for ever (the link ends it within its busy limit and fails), a
+// list that stalls while the drive still answers, or a drive that falls
+// silent in the middle of a list (a lost link). Each upload ends with
 // a report that names what could not be read; the window's text and the
 // viewer tables keep the earlier upload, never a value the drive does not
 // hold; the protected parameters are closed again (or the report says they
 // may still be open); and the next upload, on a sound line, takes the
 // drive's values.
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <cctype>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tool/maintenance/io_window.h"
@@ -31,7 +41,18 @@ struct ReadFaultRow {
   const char* says;  // what the report names
   bool cutOff;       // the report says the list was cut off (a stream); else an answer was lost
   bool linkFails = false;  // the fault fails the link
+  // The drive falls silent once its list has stalled (stallAfter of the row's list).
+  bool muteInTheStall = false;
+  // The fault ends the read only by the link's busy limit: the test holds a
+  // short one (a control in the test's own image).
+  bool busy = false;
 };
+
+// The busy limit the busy rows hold, and how long past it an upload may take
+// to end on a loaded machine (the product's limit is 10 s: a row that ends
+// within this bound was ended by the limit it holds, not by the product's).
+constexpr auto kShortBusyLimit = std::chrono::milliseconds(1500);
+constexpr int kBusyBoundMs = 1500 + 6000;
 
 std::ostream& operator<<(std::ostream& out, const ReadFaultRow& row) { return out << row.name; }
 
@@ -60,6 +81,35 @@ const ReadFaultRow kReadFaultRows[] = {
        f.loseAnswerAfter = 14;
      },
      "output bit 2", false},
+    {"backup: an I/O request kept busy for ever", Job::Backup,
+     [](drivesim::Faults& f) {
+       f.busyAtCode = kGetIoAssign;
+       f.busyAfter = 3;
+     },
+     "input bit 3", false, true, false, true},
+    {"parameter window: the protected parameters' opening kept busy for ever", Job::Params,
+     [](drivesim::Faults& f) { f.busyAtCode = kSecretParam; }, "the drive did not answer their opening", false, true,
+     false, true},
+    {"I/O window: an I/O request kept busy for ever", Job::Io,
+     [](drivesim::Faults& f) {
+       f.busyAtCode = kGetIoAssign;
+       f.busyAfter = 14;
+     },
+     "output bit 2", false, true, false, true},
+    {"parameter window: the parameter list stalls", Job::Params,
+     [](drivesim::Faults& f) { f.streams[kParamList].stallAfter = 30; }, "parameter list", true},
+    {"table window: the operation-table list stalls", Job::Tables,
+     [](drivesim::Faults& f) { f.streams[kTableList].stallAfter = 10; }, "operation table", true},
+    {"parameter window: the drive falls silent in the parameter list", Job::Params,
+     [](drivesim::Faults& f) { f.streams[kParamList].stallAfter = 30; }, "parameter list", true, true, true},
+    {"table window: the drive falls silent in the operation-table list", Job::Tables,
+     [](drivesim::Faults& f) { f.streams[kTableList].stallAfter = 10; }, "operation table", true, true, true},
+    {"I/O window: the drive falls silent", Job::Io,
+     [](drivesim::Faults& f) {
+       f.muteAtCode = kGetIoAssign;
+       f.muteAfter = 14;
+     },
+     "output bit 2", false, true},
 };
 
 class ReadFaults : public BackupTest, public ::testing::WithParamInterface<ReadFaultRow> {
@@ -82,6 +132,11 @@ class ReadFaults : public BackupTest, public ::testing::WithParamInterface<ReadF
 
 TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   const ReadFaultRow& row = GetParam();
+  std::optional<::tev::link::ScopedBusyLimit> busyLimit;
+  if (row.busy) {
+    busyLimit.emplace(kShortBusyLimit);
+    control = std::make_shared<::tev::link::control::Amp>();
+  }
   connectDrive([](drivesim::SimDrive& d) {
     d.state().params.find(0)->value = 30;
     d.state().params.find(1)->value = 1;
@@ -111,7 +166,20 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
     row.fault(d.faults());
     return 0;
   });
-  ASSERT_TRUE(upload(*w));
+  const int recordsBefore = sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; });
+  QElapsedTimer took;
+  took.start();
+  w->button(TransferButton::Upload)->click();
+  if (row.muteInTheStall) {
+    // The list stalls at its record 10 or 30; then the drive falls silent.
+    ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 10; },
+                        30000));
+    sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+  }
+  ASSERT_TRUE(uploaded(*w)) << "the upload ends";
+  if (row.busy) {
+    EXPECT_LT(took.elapsed(), kBusyBoundMs) << "the upload ends within the busy limit";
+  }
   // The upload's report (a lost answer may also fail the link, which the main window tells).
   std::string report;
   for (const auto& a : asked.asked)
@@ -122,8 +190,15 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   EXPECT_EQ(report.find("refused"), std::string::npos) << "the drive refused nothing: " << report;
   EXPECT_TRUE(text(*w) == good) << "the text keeps the earlier upload";
   EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image) << "nothing of the failed upload is kept";
-  if (row.linkFails) {
-    // The link failed in the middle of the list: the mode could not be closed, and the report says so.
+  // The I/O reads come before the protected parameters are opened (the
+  // backup) or without them (the I/O window).
+  const bool ioRead = std::string(row.says).find(" bit ") != std::string::npos;
+  if (row.linkFails && ioRead) {
+    EXPECT_FALSE(protectedOpen());
+    EXPECT_EQ(report.find("protected parameters"), std::string::npos) << report;
+  } else if (row.linkFails) {
+    // The link failed while the mode was open (or its opening got no answer):
+    // it could not be closed, and the report says so.
     if (row.job != Job::Tables) {
       EXPECT_NE(report.find("may still have its protected parameters open"), std::string::npos) << report;
     }
@@ -132,16 +207,28 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   }
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
+  if (row.linkFails) {
+    // The program stays usable: the window closes, and the main window's Stop is carried out.
+    QPointer<DriveTransferWindow> open = w;
+    w->button(TransferButton::Close)->click();
+    EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the window closes";
+    window->findChild<QPushButton*>("cmdChOpe")->click();
+    EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+    EXPECT_FALSE(context.driveWork.running());
+    return;
+  }
 
   // A lost answer of an ordinary request leaves its key to the link's own
   // recovery, and a failed link to Init; a list's lost record leaves the line sound.
   if (!row.cutOff || row.linkFails) return;
   // On a sound line the next upload takes what the drive holds.
   sim([](drivesim::SimDrive& d) {
+    d.resumeStream(true);  // a stalled list's drive recovers: it ends its stream
     d.faults().streams.clear();
     d.faults().loseAnswerCode = -1;
     return 0;
   });
+  ASSERT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }); }, 10000));
   ASSERT_FALSE(context.connection.boReinitNeeded);
   asked.asked.clear();
   ASSERT_TRUE(upload(*w));

@@ -4,6 +4,11 @@
 // activations and close requests with a read or a write, the page and
 // machine-parameter writes with their log, option flags and the restart, and
 // closing with or without storing the parameters.
+#include <chrono>
+#include <cstdio>
+
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 #include "tests/support/window_events.h"
 #include "tests/tool/params/editor_e2e_fixture.h"
 #include "tool/services/lang/text_fill.h"
@@ -132,6 +137,65 @@ TEST_F(EditorE2E, ReadFailures) {
   ASSERT_TRUE(waitFor([&] { return !lostReport().empty(); }, 30000)) << "the read's report";
   EXPECT_NE(lostReport().find("Not read (the page shows what was read before): "), std::string::npos)
       << lostReport();
+}
+
+// The drive takes the third read of the page and keeps its key busy for
+// ever: the link ends it within its busy limit (the test holds a short one,
+// in a control of the test's own image; the product's is 10 s) and fails.
+// The read ends with its report (what was read, what not, the protected
+// parameters maybe still open), keeps nothing of the read it did not get,
+// and the editor closes; the main window's Stop is carried out.
+TEST_F(EditorE2E, AReadTheDriveKeepsBusyEndsWithinTheBusyLimit) {
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no : {0, 1, 2, 4}) {
+    value(no).wValue = 900 + no;
+    value(no).wEditValue = 900 + no;
+  }
+  setDrive(0, 11);
+  setDrive(1, 12);
+  setDrive(2, 13);
+  // Set and clicked in one turn of the event loop: the read's own requests
+  // are the first of their code that the drive takes after it (its condition
+  // word first, then the page's numbers).
+  sim([&](drivesim::SimDrive& d) {
+    d.faults().busyAtCode = kGetParam;
+    d.faults().busyAfter = 1;
+  });
+  answers->asked.clear();
+  const auto from = std::chrono::steady_clock::now();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  auto report = [&] {
+    for (const auto& a : answers->asked)
+      if (a.message.find("could not be read") != std::string::npos) return a.message;
+    return std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return !report().empty(); }, 30000)) << "the read's report";
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
+  const std::string said = report();
+  const std::size_t notRead = said.find("Not read (the page shows what was read before): ");
+  ASSERT_NE(notRead, std::string::npos) << said;
+  EXPECT_NE(said.find("Read: "), std::string::npos) << said;
+  EXPECT_NE(said.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)), std::string::npos) << said;
+  // A number the report names as not read keeps what the page showed; one read shows the drive's value.
+  for (int no : {0, 1, 2}) {
+    char name[8];
+    std::snprintf(name, sizeof name, "#%03d", no);
+    const bool missing = said.find(name, notRead) != std::string::npos;
+    EXPECT_EQ(value(no).wValue, missing ? 900 + no : 11 + no) << name << "\n" << said;
+  }
+  ASSERT_TRUE(waitFor([&] { return !state().boReading; }, 10000));
+  QPointer<SetParamWindow> open = editor;
+  QPushButton* close = editor->controls().get<QPushButton>("cmdClose");
+  ASSERT_TRUE(waitFor([&] { return !open || close->isEnabled(); }, 10000)) << "the editor is unlocked";
+  if (open) close->click();
+  EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the editor closes";
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
 }
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -469,6 +472,86 @@ TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
   EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
   EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); })) << "the drive never ended it";
 }
+
+// The drive takes the realtime run's stop and keeps its key busy for ever:
+// the link ends the stop within its busy limit (the test holds a short one,
+// in a control of the test's own image; the product's is 10 s) and fails;
+// the scope's windows close, nothing waits on the stop, and the main
+// window's Stop is carried out.
+TEST_F(ScopeE2E, ARealtimeStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  prepareAutoSpeed(100);
+  connect();
+  ScopePanelWindow& panel = openScope();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return samplesOf(panel.session().scope(), 0) > 0; }, kWaitMs));
+  sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kLinkStop, 0); });
+  const auto from = std::chrono::steady_clock::now();
+  panel.pressAction();
+  EXPECT_FALSE(panel.session().acquisition().running()) << "the run ends on the screen at once";
+  ASSERT_TRUE(waitFor([] {
+    const ui::WindowList& windows = ui::WindowList::instance();
+    return !windows.isShown("frmOscilloB") && !windows.isShown("frmOscilloC");
+  }, kWaitMs)) << "the scope's windows stay open on a stop that cannot end";
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
+}
+
+// The capture upload's stream stalls after half its records while the drive
+// still answers, or the drive falls silent there: the run ends with nothing
+// of the upload kept, the window says so (or, the link lost, the main
+// window tells it), and the main window's Stop is carried out.
+struct CaptureCut {
+  const char* name;
+  bool silent;
+};
+
+void PrintTo(const CaptureCut& c, std::ostream* os) { *os << c.name; }
+
+class ScopeCaptureCut : public ScopeE2E, public ::testing::WithParamInterface<CaptureCut> {};
+
+TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
+  const CaptureCut& c = GetParam();
+  prepare([](scope::Oscillo& s) {
+    show(s, 0, kSpeedMonitor);
+    s.udScopeTrigger.wTrigMode = 2;
+    s.udScopeTrigger.wTrigCh = 0;
+    s.udScopeTrigger.dTrigLevel = 0;
+    s.udScopeTrigger.wTimeDiv = 5;
+  });
+  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  ScopePanelWindow& panel = openScope();
+  scope::ScopeSession& session = panel.session();
+  const int recordsBefore = sim([](drivesim::SimDrive& d) {
+    d.faults().streams[kCaptureStart].stallAfter = 50;
+    return d.stats().recordsSent;
+  });
+  panel.pressAction();
+  if (c.silent) {
+    ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 50; },
+                        kWaitMs));
+    sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+  }
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs)) << "the run ends";
+  EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
+  if (c.silent) {
+    EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs));
+  } else {
+    EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs)) << "the window says the run ended";
+  }
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
+                         ::testing::Values(CaptureCut{"TheUploadStalls", false}, CaptureCut{"TheDriveFallsSilent", true}),
+                         [](const ::testing::TestParamInfo<CaptureCut>& info) { return info.param.name; });
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);

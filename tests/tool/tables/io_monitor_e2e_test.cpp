@@ -5,6 +5,7 @@
 // while running, refused stops, the close during the read and while running,
 // stream records fed to the window, and the coupling with the CC-Link monitor.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
 #include "tests/support/screenshot.h"
@@ -372,6 +375,37 @@ TEST_F(IoMonitorE2E, ARefusedStopKeepsTheMonitorRunning) {
   EXPECT_EQ(button(m, "cmdAction")->text(), "START");
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
   EXPECT_TRUE(messages->messages.empty());
+}
+
+// The drive takes the monitor's stop and keeps its key busy for ever: the
+// link ends the stop within its busy limit (the test holds a short one, in a
+// control of the test's own image; the product's is 10 s) and fails; the
+// monitor ends (START, or closed with the failed link), and the main
+// window's Stop is carried out.
+TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  connectJ6();
+  IoMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
+  sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kLinkStop, 0); });
+  const auto from = std::chrono::steady_clock::now();
+  m.pressAction();  // STOP
+  ASSERT_TRUE(waitFor([&] { return !monitor || !monitor->actionRunning(); }, 30000)) << "STOP ends";
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
+  EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs)) << "the link failed";
+  if (monitor) {
+    EXPECT_EQ(button(*monitor, "cmdAction")->text(), "START");
+    monitor->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmMonIO"); }, kWaitMs));
+  }
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
 }
 
 TEST_F(IoMonitorE2E, ClosingWhileRunningStopsTheStreamAndARefusedStopGoesToTheKeeper) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +32,8 @@
 #include "tool/terminal/param_monitor_window.h"
 #include "tool/terminal/reference_list_window.h"
 #include "tool/terminal/reference_text.h"
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -333,6 +337,37 @@ TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
   EXPECT_EQ(messages->messages.back(),
             services::csGetMsgTextFilled(ui::MonitorWindow::kMsgStreamEnded, {m.windowTitle().toStdString()}));
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kParamWaitMs));
+}
+
+// The drive takes the monitor's stop and keeps its key busy for ever: the
+// link ends the stop within its busy limit (the test holds a short one, in a
+// control of the test's own image; the product's is 10 s) and fails; the
+// window shows START again, closes, and the main window's Stop is carried
+// out. Without the limit STOP waited on the drive for ever.
+TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  connect();
+  ParamMonitorWindow& m = open();
+  m.pressAction();
+  ASSERT_TRUE(m.actionRunning());
+  ASSERT_TRUE(waitFor([&] { return streaming(); }, kParamWaitMs));
+  sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kParamLinkStop, 0); });
+  QElapsedTimer took;
+  took.start();
+  m.pressAction();  // STOP
+  // The failed link's end closes the monitor, or it shows START again.
+  ASSERT_TRUE(waitFor([&] { return !monitor || !monitor->actionRunning(); }, 30000)) << "STOP ends";
+  EXPECT_LT(took.elapsed(), kLimitMs + 6000) << "within the busy limit";
+  EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link failed";
+  if (monitor) {
+    EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
+    closeMonitor();
+  }
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
 }
 
 TEST_F(ParamMonitorE2E, TypedDigitsChooseByNumberAndStartAnewWithTheFocus) {

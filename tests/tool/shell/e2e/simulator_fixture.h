@@ -96,6 +96,7 @@ class SimulatorTest : public ::testing::Test {
 
   void TearDown() override {
     window.reset();
+    control.reset();
     if (line) line->stop();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setPumpingWait({});
@@ -126,6 +127,7 @@ class SimulatorTest : public ::testing::Test {
   // The main window, its control made by ProgID, loaded and activated.
   MainWindow& startWindow() {
     MainWindow::Setup setup;
+    setup.control = control;
     setup.model.ports = [](std::vector<std::string>& ports, std::vector<std::string>& names) {
       ports = {std::to_string(kPort)};
       names = {"Simulated line (COM" + std::to_string(kPort) + ")"};
@@ -198,6 +200,9 @@ class SimulatorTest : public ::testing::Test {
   tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", config.path().string()};
   std::shared_ptr<SilentMessages> messages = std::make_shared<SilentMessages>();
   std::unique_ptr<drivesim::SimLine> line;
+  // A control made in the test's own image (its engine reached by the test,
+  // e.g. a shorter busy limit) instead of the one created by ProgID.
+  std::shared_ptr<automation::IDispatch> control;
   std::unique_ptr<MainWindow> window;
 
  private:
