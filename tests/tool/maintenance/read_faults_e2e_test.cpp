@@ -46,6 +46,9 @@ struct ReadFaultRow {
   // The fault ends the read only by the link's busy limit: the test holds a
   // short one (a control in the test's own image).
   bool busy = false;
+  // The drive itself is sound: after the report the main window's Init
+  // connects again.
+  bool initAfter = false;
 };
 
 // The busy limit the busy rows hold, and how long past it an upload may take
@@ -74,7 +77,8 @@ const ReadFaultRow kReadFaultRows[] = {
     {"table window: an operation-table record lost", Job::Tables,
      [](drivesim::Faults& f) { f.streams[kTableList].lostAt = 0; }, "operation table", true},
     {"backup: stray bytes in the parameter list", Job::Backup,
-     [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true},
+     [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true, false,
+     false, true},
     {"I/O window: an I/O answer lost", Job::Io,
      [](drivesim::Faults& f) {
        f.loseAnswerCode = kGetIoAssign;
@@ -207,6 +211,15 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   }
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
+  if (row.linkFails && row.initAfter) {
+    // The line is sound again: Init connects to the drive once more.
+    ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link failed";
+    EXPECT_TRUE(window->controlEnabled(shell::MainControl::cmdInit));
+    window->findChild<QPushButton*>("cmdInit")->click();
+    EXPECT_TRUE(waitFor([&] { return !context.connection.boReinitNeeded; }, 30000)) << "Init reconnects";
+    EXPECT_TRUE(waitFor([&] { return window->model().view().mode2 != shell::Lamp::Black; }, 30000))
+        << "the drive's lamps are back";
+  }
   if (row.linkFails) {
     // The program stays usable: the window closes, and the main window's Stop is carried out.
     QPointer<DriveTransferWindow> open = w;
