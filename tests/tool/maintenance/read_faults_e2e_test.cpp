@@ -212,7 +212,7 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
   if (row.linkFails && row.initAfter) {
-    // The line is sound again: Init connects to the drive once more.
+    // The stray bytes were the line's, the drive is sound: Init connects to it again.
     ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link failed";
     EXPECT_TRUE(window->controlEnabled(shell::MainControl::cmdInit));
     window->findChild<QPushButton*>("cmdInit")->click();
