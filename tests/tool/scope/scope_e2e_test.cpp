@@ -57,6 +57,19 @@ class ScopeE2E : public ScopeSimulatorTest {
     s.udScopeChannels[i].wSource = source;
   }
   // Channel 1 on the speed monitor, the auto trigger, `timeDiv` per division.
+  // One capture (SINGLE) of the speed monitor, triggered on CH1 at level 0,
+  // connected to a drive whose speed is a 40 ms square wave.
+  void connectSingleCaptureOfASquareWave() {
+    prepare([](scope::Oscillo& s) {
+      show(s, 0, kSpeedMonitor);
+      s.udScopeTrigger.wTrigMode = 2;
+      s.udScopeTrigger.wTrigCh = 0;
+      s.udScopeTrigger.dTrigLevel = 0;
+      s.udScopeTrigger.wTimeDiv = 5;
+    });
+    connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  }
+
   void prepareAutoSpeed(std::int32_t timeDiv) {
     prepare([timeDiv](scope::Oscillo& s) {
       show(s, 0, kSpeedMonitor);
@@ -298,14 +311,7 @@ TEST_F(ScopeE2E, AutoCaptureOfASquareWaveUploadsPlotsAndArmsTheNextCapture) {
 }
 
 TEST_F(ScopeE2E, StopDuringAnUploadSendsNothing) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 2;
-    s.udScopeTrigger.wTrigCh = 0;
-    s.udScopeTrigger.dTrigLevel = 0;
-    s.udScopeTrigger.wTimeDiv = 5;
-  });
-  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  connectSingleCaptureOfASquareWave();
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
   panel.pressAction();
@@ -321,14 +327,7 @@ TEST_F(ScopeE2E, StopDuringAnUploadSendsNothing) {
 // bytes) ends the run: nothing of it stays in the buffer, and the panel says
 // how far it was read. A capture on a sound line then records again.
 TEST_F(ScopeE2E, ACaptureUploadWithALostRecordShowsNothingAndSaysSo) {
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 2;
-    s.udScopeTrigger.wTrigCh = 0;
-    s.udScopeTrigger.dTrigLevel = 0;
-    s.udScopeTrigger.wTimeDiv = 5;
-  });
-  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  connectSingleCaptureOfASquareWave();
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
   sim([](drivesim::SimDrive& d) { return d.faults().streams[kCaptureStart].lostAt = 50; });
@@ -517,14 +516,7 @@ class ScopeCaptureCut : public ScopeE2E, public ::testing::WithParamInterface<Ca
 
 TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
   const CaptureCut& c = GetParam();
-  prepare([](scope::Oscillo& s) {
-    show(s, 0, kSpeedMonitor);
-    s.udScopeTrigger.wTrigMode = 2;
-    s.udScopeTrigger.wTrigCh = 0;
-    s.udScopeTrigger.dTrigLevel = 0;
-    s.udScopeTrigger.wTimeDiv = 5;
-  });
-  connect([](double ms) { return std::fmod(ms, 40.0) < 20.0 ? 1000 : -1000; });
+  connectSingleCaptureOfASquareWave();
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
   const int recordsBefore = sim([](drivesim::SimDrive& d) {
