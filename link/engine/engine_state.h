@@ -246,9 +246,14 @@ void setSlotState(EngineState& s, int ch, int key, SlotState to);
 void dispatchSend(EngineState& s, SendMessage message, int ch, int key = 0);
 void wakeScheduler(EngineState& s);
 void schedulerLoop(EngineState& s);
-// Marks the channel failed with `code` for one slot and raises one error event,
-// after the last record events of the streams that the failure ends.
-void failSlot(EngineState& s, int ch, int key, std::int32_t code);
+// Marks the channel failed with `code`: its streams end (final -1) and every
+// waiter on its keys wakes.
+void failChannel(EngineState& s, int ch, std::int32_t code);
+// Fails the channel (a lost or refused answer, a silent stream, a send that
+// failed) and raises one error event, after the last record events of the
+// streams that the failure ends, so that a receiver ends its stream and frees
+// its key first.
+void raiseFailure(EngineState& s, int ch, std::int32_t code);
 // Ends the stream of the slot here, if one is under way, without its last
 // record: the slot is done and its last record event (final -1) goes out,
 // once, whatever thread ends it first.

@@ -59,6 +59,19 @@ namespace {
 constexpr auto kDrainQuiet = std::chrono::milliseconds(10);
 constexpr auto kDrainLimit = std::chrono::milliseconds(100);
 
+// Runs a change of a channel's state on the host's thread between two
+// scheduler passes and with no frame going out: a pass applying a frame or
+// timing the channel's slots never sees the channel half changed, nor changes
+// it back (a record taken as the channel is set up again must not end its
+// stream a second time, nor fail the channel that was just set up). While the
+// link closes the locks are not taken; the passes stop of themselves.
+template <class Change>
+void betweenPasses(EngineState& s, Change&& change) {
+  EngineLockGuard send(s.sendLock);
+  EngineLockGuard release(s.releaseLock);
+  change();
+}
+
 bool answerComplete(const KeySlot& slot) {
   const SlotState st = slot.state;
   return st == SlotState::Done || (slot.cyclic && toInt(st) >= toInt(SlotState::StreamRunning));
@@ -207,9 +220,11 @@ int LinkEngine::OpenChannel(int ch) {
   ChannelArea& c = s.channel(ch);
   if (c.inUse || c.linkUp) return -1;
   s.multiDrop = ch != SINGLE_CH;
-  c.clear();
-  c.openWakeEvents();
-  c.inUse = true;
+  betweenPasses(s, [&] {
+    c.clear();
+    c.openWakeEvents();
+    c.inUse = true;
+  });
   const int r = iniHandshake(*this, s, ch);
   freeSlot(s, ch, KEY0);
   if (r == 0) {
@@ -227,11 +242,13 @@ int LinkEngine::CloseChannel(int ch) {
   if (!s.portOpen || !validChannel(ch)) return -1;
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return -1;
-  // A stream still under way ends towards its receiver (final -1).
-  endStreamsOfChannel(s, ch);
-  c.closeWakeEvents();
-  c.inUse = false;
-  c.linkUp = false;
+  betweenPasses(s, [&] {
+    // A stream still under way ends towards its receiver (final -1).
+    endStreamsOfChannel(s, ch);
+    c.closeWakeEvents();
+    c.inUse = false;
+    c.linkUp = false;
+  });
   s.transport->drain(s.closing ? std::chrono::milliseconds(0) : kDrainQuiet, kDrainLimit);
   return 0;
 }
@@ -253,14 +270,16 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   // initialised before any channel of its mode was opened must set it.
   s.multiDrop = ch != SINGLE_CH;
   ChannelArea& c = s.channel(ch);
-  // A stream still under way ends towards its receiver (final -1) before
-  // its slot is cleared.
-  if (c.inUse) endStreamsOfChannel(s, ch);
-  c.closeWakeEvents();
-  c.clear();
-  c.openWakeEvents();
-  c.inUse = true;
-  c.linkUp = false;
+  betweenPasses(s, [&] {
+    // A stream still under way ends towards its receiver (final -1) before
+    // its slot is cleared.
+    if (c.inUse) endStreamsOfChannel(s, ch);
+    c.closeWakeEvents();
+    c.clear();
+    c.openWakeEvents();
+    c.inUse = true;
+    c.linkUp = false;
+  });
   const int r = iniHandshake(*this, s, ch);
   if (r == 0) c.linkUp = true;
   retCode = r == 0 ? RET_OK : RET_NG;
@@ -274,8 +293,12 @@ int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
 
 void LinkEngine::ResetChannel(int ch) {
   if (!validChannel(ch)) return;
-  if (s_->channel(ch).inUse) endStreamsOfChannel(*s_, ch);
-  s_->channel(ch).forgetDriveState();
+  EngineState& s = *s_;
+  ChannelArea& c = s.channel(ch);
+  betweenPasses(s, [&] {
+    if (c.inUse) endStreamsOfChannel(s, ch);
+    c.forgetDriveState();
+  });
 }
 
 int LinkEngine::PollOnce(int ch) {

@@ -41,6 +41,22 @@ void lowerIfPositive(std::atomic<std::uint32_t>& a) {
   }
 }
 
+}  // namespace
+
+// The channel fails as a whole: its streams end towards their receivers
+// (final -1), and every thread waiting on any of its keys wakes to the
+// failure; once failed, the channel's slots are timed no further, so a
+// waiter left asleep would never wake.
+void failChannel(EngineState& s, int ch, std::int32_t code) {
+  ChannelArea& c = s.channel(ch);
+  c.failureCode = code;
+  c.failed = true;
+  endStreamsOfChannel(s, ch);
+  for (KeySlot& slot : c.slots) slot.wake.signal();
+}
+
+namespace {
+
 // Address and sum errors, and a NOP on a failed channel: every busy key of the
 // channel is failed with the channel's failure code, one error event each,
 // after the last record event of each stream that the failure ends.
@@ -48,12 +64,9 @@ void raiseChannelFailure(EngineState& s, int ch) {
   ChannelArea& c = s.channel(ch);
   const std::uint8_t busy = c.busyKeys.load();
   if (busy == 0) return;
-  c.failed = true;
-  endStreamsOfChannel(s, ch);
+  failChannel(s, ch, c.failureCode);
   for (int k = 0; k < kKeyCount; ++k) {
-    if (!(busy >> k & 1u)) continue;
-    c.slots[k].wake.signal();
-    postEvent(s, EventKind::LinkError, ch, 0, c.failureCode, 0);
+    if (busy >> k & 1u) postEvent(s, EventKind::LinkError, ch, 0, c.failureCode, 0);
   }
 }
 
@@ -66,12 +79,8 @@ int writeFrame(EngineState& s, const Frame& f) {
 
 // A NOP or INI could not be written: the channel fails as a whole.
 void failWrite(EngineState& s, int ch) {
-  ChannelArea& c = s.channel(ch);
-  c.pollPending = false;
-  c.failureCode = RET_SEND_ERROR;
-  c.failed = true;
-  endStreamsOfChannel(s, ch);
-  for (KeySlot& slot : c.slots) slot.wake.signal();
+  s.channel(ch).pollPending = false;
+  failChannel(s, ch, RET_SEND_ERROR);
   postEvent(s, EventKind::LinkError, ch, 0, RET_SEND_ERROR, 0);
 }
 
@@ -120,13 +129,13 @@ void sendRequest(EngineState& s, int ch, int key) {
   }
   if (slot.state != SlotState::Built) {
     c->pollPending = false;
-    failSlot(s, ch, key, RET_SEQ_ERROR);
+    raiseFailure(s, ch, RET_SEQ_ERROR);
     return;
   }
   slot.sentCopy = slot.request;
   sealFrame(slot.sentCopy);
   if (writeFrame(s, slot.sentCopy) != 0) {
-    failSlot(s, ch, key, RET_SEND_ERROR);
+    raiseFailure(s, ch, RET_SEND_ERROR);
     return;
   }
   markSent(s, ch, key);
@@ -450,19 +459,6 @@ std::int64_t streamSilenceLimitMs(const EngineState& s, const KeySlot& slot) {
   return s.recordSilenceLimit.count() > 0 ? s.recordSilenceLimit.count() : lineAnswerTimeoutMs(s);
 }
 
-// The drive stopped sending a stream: the channel fails as for a lost answer.
-// The host gets the stream's last record event (final -1) first, so that the
-// receiver ends the stream and frees the key, then the error event.
-void failSilentStream(EngineState& s, int ch, int key) {
-  if (s.closing) return;
-  ChannelArea& c = s.channel(ch);
-  c.failureCode = RET_TIMEOUT;
-  c.failed = true;
-  c.slots[key].wake.signal();
-  endStreamsOfChannel(s, ch);
-  postEvent(s, EventKind::LinkError, ch, 0, RET_TIMEOUT, 0);
-}
-
 // A transient request under way, which the busy limit bounds; a table start,
 // which a drive may answer at its run's end, excepted.
 bool busyBounded(const KeySlot& slot, SlotState st) {
@@ -512,7 +508,7 @@ void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& count
     slot.wake.signal();
     return;
   }
-  failSlot(s, ch, k, t.code);
+  raiseFailure(s, ch, t.code);
 }
 
 // Counts the channel's slots for the poll decision and runs their clocks. A
@@ -537,7 +533,7 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       const auto timeout = findSlotTimeout(st, reported, served);
       holdIdleClocks(slot, timeout ? std::optional(timeout->clock) : std::nullopt, pass.now);
       if (!pass.backlog && busyTooLong(s, slot, st, pass.now)) {
-        failSlot(s, ch, k, RET_TIMEOUT);
+        raiseFailure(s, ch, RET_TIMEOUT);
         continue;
       }
       if (streamUnderWay(slot)) {
@@ -554,12 +550,12 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
           continue;
         }
         if (!pass.backlog && answered == 0 && sent != 0 && pass.now - sent > lineAnswerTimeoutMs(s)) {
-          failSilentStream(s, ch, k);
+          raiseFailure(s, ch, RET_TIMEOUT);
           continue;
         }
         if (!pass.backlog && asked == 0 && pass.now - slot.lastStreamFrameMs > limit) {
           if (!served) {
-            failSilentStream(s, ch, k);
+            raiseFailure(s, ch, RET_TIMEOUT);
             continue;
           }
           slot.silenceProbeMs = pass.now;
@@ -740,13 +736,9 @@ bool runPass(EngineState& s) {
 
 }  // namespace
 
-void failSlot(EngineState& s, int ch, int key, std::int32_t code) {
+void raiseFailure(EngineState& s, int ch, std::int32_t code) {
   if (s.closing) return;
-  ChannelArea& c = s.channel(ch);
-  c.failureCode = code;
-  c.failed = true;
-  endStreamsOfChannel(s, ch);
-  c.slots[key].wake.signal();
+  failChannel(s, ch, code);
   postEvent(s, EventKind::LinkError, ch, 0, code, 0);
 }
 

@@ -58,7 +58,11 @@ constexpr std::array kRules{
     rule(S::PollDue, T::NopWritten, G::None, S::Polled, kNoEffect),
     rule(S::StreamPollDue, T::NopWritten, G::None, S::StreamPolled, kNoEffect),
 
-    // An answer frame names the key.
+    // An answer frame names the key. A key with no request here (the
+    // channel was set up again while the drive still answered an older one)
+    // takes nothing: stored, it would stand for a request nobody sent, timed
+    // from no start, and fail the channel at once.
+    stay(S::Free, false, T::AnswerForKey, G::None, kDrop),
     stay(S::DataAcked, false, T::AnswerForKey, G::Transient, kDrop),
     fromAny(T::AnswerForKey, G::Transient, S::DataIn, kStoreRecord | kSetDataAck | kResetPollWait),
     rule(S::Sent, T::AnswerForKey, G::CyclicModeOn, S::StreamRunning, kStoreRecord | kNoteStreamEvent),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
 
 namespace tev::link {
 namespace {
@@ -103,6 +104,30 @@ TEST_F(LinkTest, AStopOfAStalledStreamReturnsWithinTheBusyLimit) {
   EXPECT_TRUE(drive(0, [](SimDrive& d) { return d.streamRunning(); })) << "the drive's stream never ended";
 }
 
+// A channel that fails on one key ends the wait of every caller on the
+// channel: a table start, which no limit ends, waits while another request
+// that the drive keeps busy fails the channel at the busy limit. Once the
+// channel has failed its slots are timed no further, so the table start's
+// caller must be woken by the failure itself.
+TEST_F(LinkTest, AChannelFailureOnOneKeyEndsTheWaitOnAnother) {
+  startLine({0});
+  drive(0, [](SimDrive& d) {
+    d.setHandler(0x4003, drivesim::transient(1'000'000));
+    d.faults().busyAtCode = 0x3000;
+  });
+  openLink({.busyLimit = kBusyLimit});
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  const int table = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x40, 0x03);
+  ASSERT_GT(table, 0);
+  auto tableWait = std::async(std::launch::async, [&] { return engine_.WaitAnswer(SINGLE_CH, table); });
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), RET_TIMEOUT);
+  const bool woke = tableWait.wait_for(kBusyLimit) == std::future_status::ready;
+  if (!woke) engine_.CloseLink();  // lets the waiting thread go
+  ASSERT_TRUE(woke) << "the table start's caller still waits on a failed channel";
+  EXPECT_EQ(tableWait.get(), RET_TIMEOUT);
+  EXPECT_TRUE(engine_.IsChannelFailed(SINGLE_CH));
+}
+
 // ---- streams that can no longer end -------------------------------------------
 
 struct EndCase {
@@ -116,6 +141,13 @@ struct EndCase {
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamEnd : public LinkTest, public ::testing::WithParamInterface<EndCase> {};
+
+// The channel set up again under the stream: that succeeds.
+void setUpAgain(LinkEngine& engine, drivesim::SimLine&) {
+  std::int32_t ret = 0;
+  EXPECT_EQ(engine.InitLink(SINGLE_CH, ret, false), 0) << "the channel could not be set up again";
+  EXPECT_EQ(ret, RET_OK);
+}
 
 TEST_P(StreamEnd, AStreamThatCanNoLongerEndGetsOneLastEventWithFinalMinusOne) {
   const EndCase& c = GetParam();
@@ -167,11 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"stalled", [](SimDrive& d) { d.faults().streams[0x1202].stallAfter = 10; },
                 [](LinkEngine&, drivesim::SimLine&) {}, false},
         EndCase{"channel_set_up_again", [](SimDrive& d) { d.faults().streams[0x1202].silentAfter = 10; },
-                [](LinkEngine& engine, drivesim::SimLine&) {
-                  std::int32_t ret = 0;
-                  engine.InitLink(SINGLE_CH, ret, false);
-                },
-                false}),
+                setUpAgain, false},
+        // Set up again while its records still come: a record being taken
+        // as the channel is set up again adds no second end, and a record
+        // still on its way after it is no answer to anything.
+        EndCase{"channel_set_up_again_mid_stream", [](SimDrive&) {}, setUpAgain, false},
+        // The channel's drive state forgotten after a restart (the drive
+        // stops its stream as it restarts).
+        EndCase{"channel_reset", [](SimDrive& d) { d.faults().streams[0x1202].silentAfter = 10; },
+                [](LinkEngine& engine, drivesim::SimLine&) { engine.ResetChannel(SINGLE_CH); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the silence probe ----------------------------------------------------------

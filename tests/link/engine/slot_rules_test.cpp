@@ -43,6 +43,8 @@ const TransitionCase kCases[] = {
      kStoreRecord | kSetDataAck | kResetPollWait},
     {"answer_for_key_in_any_state_but_8", S::Sent, T::AnswerForKey, kTransient, true, S::DataIn,
      kStoreRecord | kSetDataAck | kResetPollWait},
+    {"answer_for_a_free_key_is_dropped", S::Free, T::AnswerForKey, kTransient, true, S::Free, kDrop},
+    {"stream_record_for_a_free_key_is_dropped", S::Free, T::AnswerForKey, kCyclicModeOn, true, S::Free, kDrop},
     {"answer_in_data_acked_is_dropped", S::DataAcked, T::AnswerForKey, kTransient, true, S::DataAcked,
      kDrop},
     {"data_in_nop_written_is_acknowledged", S::DataIn, T::NopWritten, kTransient, true, S::DataAcked,
