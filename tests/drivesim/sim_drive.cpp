@@ -264,6 +264,11 @@ std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
       ++stats_.answersSent;
       return std::nullopt;
     }
+    if ((job.mainCode << 8 | job.subCode) == faults_.strayAnswerCode && faults_.strayAnswerAfter-- <= 0) {
+      faults_.strayAnswerCode = -1;
+      faults_.strayAnswerAfter = 0;
+      faults_.garbageBytes += faults_.strayAnswerBytes;
+    }
     return answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
   }
   return statusReport();

@@ -74,6 +74,12 @@ struct Faults {
   // busy meanwhile). `loseAnswerAfter` answers of the code go out first.
   int loseAnswerCode = -1;
   int loseAnswerAfter = 0;
+  // Stray bytes go out on the line before the answer of one request of this
+  // code, once (`strayAnswerBytes` of them): noise in the middle of a run of
+  // reads. `strayAnswerAfter` answers of the code go out clean first.
+  int strayAnswerCode = -1;
+  int strayAnswerAfter = 0;
+  int strayAnswerBytes = 13;
   // Every frame the drive sends goes out that many ticks late (a slow line);
   // it may be changed at any moment: frames already on their way keep their
   // order and go out no earlier than due, one per tick.

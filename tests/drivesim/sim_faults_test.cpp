@@ -1,7 +1,7 @@
 // The line faults of a read through raw frames: stray bytes in the middle of
-// a stream, a record lost on the line, an ordinary answer lost on the line, a
-// request kept busy for ever, and a stream that stalls and holds its stop's
-// answer.
+// a stream, a record lost on the line, an ordinary answer lost on the line,
+// stray bytes before an ordinary answer, a request kept busy for ever, and a
+// stream that stalls and holds its stop's answer.
 #include "tests/drivesim/raw_talk.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +80,37 @@ TEST_F(SimFaults, OneLostAnswerOfARequestLeavesItsKeyBusy) {
   ASSERT_EQ(polls.size(), 10u);
   for (const Frame& f : polls) EXPECT_EQ(link::readAnswerHeader(f).kst & 0x4, 0x4) << "its key still busy";
   EXPECT_TRUE(talk.call(3, 0x3000, COMMAND_TYPE0, hw({0})));
+}
+
+// Stray bytes go out before the answer of the request of the code after its
+// count, once; every answer still goes out whole, and nothing else carries any.
+TEST_F(SimFaults, StrayBytesComeBeforeTheChosenAnswerOfACode) {
+  drive.faults().strayAnswerCode = 0x3000;
+  drive.faults().strayAnswerAfter = 1;
+  drive.faults().strayAnswerBytes = 7;
+  std::vector<std::size_t> strayBeforeAnswer;
+  int strayElsewhere = 0;
+  for (int key = 1; key <= 3; ++key) {
+    drive.receive(requestFrame(key, 0x3000, COMMAND_TYPE0, hw({key})));
+    bool answered = false;
+    for (int i = 0; i < 20 && !answered; ++i) {
+      if (i > 0) drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, false)));
+      const auto o = drive.tick();
+      if (!o) continue;
+      const link::AnswerHeader h = link::readAnswerHeader(o->frame);
+      if (h.fin == key && h.mainCode == 0x30 && h.subCode == 0x00) {
+        answered = true;
+        strayBeforeAnswer.push_back(o->garbageBefore.size());
+        EXPECT_EQ(Answer(o->frame, COMMAND_TYPE0).data.h[0], key);
+        drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, true)));
+        if (const auto ack = drive.tick()) strayElsewhere += static_cast<int>(ack->garbageBefore.size());
+      } else {
+        strayElsewhere += static_cast<int>(o->garbageBefore.size());
+      }
+    }
+  }
+  EXPECT_EQ(strayBeforeAnswer, (std::vector<std::size_t>{0, 7, 0}));
+  EXPECT_EQ(strayElsewhere, 0);
 }
 
 // The request of the code after its count is taken and its key reported busy

@@ -1,15 +1,15 @@
 // The transfer windows' uploads over a faulty line, against the drive
 // simulator: one record of a list lost on the line (the first one, one in the
-// middle, one of the operation table), one answer of the I/O reads lost, or
-// stray bytes in the middle of a list (the link fails), a request the drive
-// keeps busy for ever (the link ends it within its busy limit and fails), a
-// list that stalls while the drive still answers, or a drive that falls
-// silent in the middle of a list (a lost link). Each upload ends with
-// a report that names what could not be read; the window's text and the
-// viewer tables keep the earlier upload, never a value the drive does not
-// hold; the protected parameters are closed again (or the report says they
-// may still be open); and the next upload, on a sound line, takes the
-// drive's values.
+// middle, one of the operation table), one answer of the I/O reads lost,
+// stray bytes in the middle of a list or before an answer of the I/O reads
+// (the link fails), a request the drive keeps busy for ever (the link ends it
+// within its busy limit and fails), a list that stalls while the drive still
+// answers, or a drive that falls silent in the middle of a list (a lost
+// link). Each upload ends with a report that names what could not be read;
+// the window's text and the viewer tables keep the earlier upload, never a
+// value the drive does not hold; the protected parameters are closed again
+// (or the report says they may still be open); and the next upload, on a
+// sound line, takes the drive's values.
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -79,6 +79,18 @@ const ReadFaultRow kReadFaultRows[] = {
     {"backup: stray bytes in the parameter list", Job::Backup,
      [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true, false,
      false, true},
+    {"parameter window: stray bytes in the parameter list", Job::Params,
+     [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true, false,
+     false, true},
+    {"table window: stray bytes in the operation-table list", Job::Tables,
+     [](drivesim::Faults& f) { f.streams[kTableList].strayAfter = 10; }, "operation table", true, true, false,
+     false, true},
+    {"I/O window: stray bytes before an I/O answer", Job::Io,
+     [](drivesim::Faults& f) {
+       f.strayAnswerCode = kGetIoAssign;
+       f.strayAnswerAfter = 14;
+     },
+     "output bit 2", false, true, false, false, true},
     {"I/O window: an I/O answer lost", Job::Io,
      [](drivesim::Faults& f) {
        f.loseAnswerCode = kGetIoAssign;

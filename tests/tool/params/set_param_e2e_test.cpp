@@ -6,6 +6,7 @@
 // closing with or without storing the parameters.
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 
 #include "link/control/amp.h"
 #include "link/engine/link_engine.h"
@@ -139,13 +140,42 @@ TEST_F(EditorE2E, ReadFailures) {
       << lostReport();
 }
 
-// The drive takes the third read of the page and keeps its key busy for
-// ever: the link ends it within its busy limit (the test holds a short one,
-// in a control of the test's own image; the product's is 10 s) and fails.
-// The read ends with its report (what was read, what not, the protected
-// parameters maybe still open), keeps nothing of the read it did not get,
-// and the editor closes; the main window's Stop is carried out.
-TEST_F(EditorE2E, AReadTheDriveKeepsBusyEndsWithinTheBusyLimit) {
+// The third read of the page cut by the line: the drive keeps its key busy
+// for ever (the link ends it within its busy limit, which the test holds
+// short, in a control of the test's own image; the product's is 10 s), stray
+// bytes come before its answer, or the drive falls silent at it; each fails
+// the link. The read ends within its bound with its report (what was read,
+// what not, the protected parameters maybe still open), keeps nothing of the
+// read it did not get, and the editor closes; the main window's Stop is
+// carried out.
+struct ReadCut {
+  const char* name;
+  void (*fault)(drivesim::Faults&);
+};
+
+const ReadCut kReadCuts[] = {
+    {"AReadTheDriveKeepsBusyEndsWithinTheBusyLimit",
+     [](drivesim::Faults& f) {
+       f.busyAtCode = kGetParam;
+       f.busyAfter = 1;
+     }},
+    {"StrayBytesBeforeAnAnswer",
+     [](drivesim::Faults& f) {
+       f.strayAnswerCode = kGetParam;
+       f.strayAnswerAfter = 1;
+     }},
+    {"TheDriveFallsSilent",
+     [](drivesim::Faults& f) {
+       f.muteAtCode = kGetParam;
+       f.muteAfter = 1;
+     }},
+};
+
+void PrintTo(const ReadCut& c, std::ostream* os) { *os << c.name; }
+
+class EditorReadCut : public EditorE2E, public ::testing::WithParamInterface<ReadCut> {};
+
+TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet) {
   constexpr int kLimitMs = 1500;
   const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
   control = std::make_shared<::tev::link::control::Amp>();
@@ -161,10 +191,7 @@ TEST_F(EditorE2E, AReadTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   // Set and clicked in one turn of the event loop: the read's own requests
   // are the first of their code that the drive takes after it (its condition
   // word first, then the page's numbers).
-  sim([&](drivesim::SimDrive& d) {
-    d.faults().busyAtCode = kGetParam;
-    d.faults().busyAfter = 1;
-  });
+  sim([&](drivesim::SimDrive& d) { GetParam().fault(d.faults()); });
   answers->asked.clear();
   const auto from = std::chrono::steady_clock::now();
   editor->controls().get<QPushButton>("cmdParam")->click();
@@ -197,6 +224,9 @@ TEST_F(EditorE2E, AReadTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
   EXPECT_FALSE(context.driveWork.running());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, EditorReadCut, ::testing::ValuesIn(kReadCuts),
+                         [](const ::testing::TestParamInfo<ReadCut>& info) { return info.param.name; });
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());

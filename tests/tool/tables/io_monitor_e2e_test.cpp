@@ -408,6 +408,22 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_FALSE(context.driveWork.running());
 }
 
+// The monitor's stream over a faulty line (kMonitorStreamFaults): the run
+// ends within its bound and is told, and the lamps show only the drive's bits.
+class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
+
+TEST_P(IoMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesBits) {
+  connectJ6();
+  setBits(inBit(0, 0), 0);
+  IoMonitorWindow& m = open();
+  ASSERT_TRUE(lit(m, IoSide::In, 0));
+  runIntoStreamFault(GetParam(), kRealtimeStart, [&] {
+    return !monitor || (lit(*monitor, IoSide::In, 0) && !lit(*monitor, IoSide::In, 1));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IoMonitorStreamFaults, ::testing::ValuesIn(kMonitorStreamFaults), monitorFaultName);
+
 TEST_F(IoMonitorE2E, ClosingWhileRunningStopsTheStreamAndARefusedStopGoesToTheKeeper) {
   connectJ6();
   IoMonitorWindow& m = open();

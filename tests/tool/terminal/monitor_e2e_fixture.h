@@ -5,12 +5,19 @@
 // its Qt timer.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "tests/drivesim/sim_drive.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/ui/monitor_window.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/shell/link/keeper_host.h"
 #include "tool/terminal/terminal_install.h"
@@ -20,6 +27,31 @@ namespace tev::shell::testing {
 
 // How long a monitor test waits for the drive.
 inline constexpr int kMonitorWaitMs = 20000;
+
+// A fault of a monitor's stream, set before START (the drive takes a
+// stream's faults at its start), after its first kMonitorFaultAfter records:
+// stray bytes on the line (the link fails), a stream that falls silent while
+// the drive still answers polls and takes the stop, or a drive that falls
+// silent once its stream has stalled (a lost link).
+inline constexpr int kMonitorFaultAfter = 40;
+struct MonitorStreamFault {
+  const char* name;
+  void (*fault)(drivesim::StreamFault&);
+  bool muteInTheStall;
+  bool linkFails;
+};
+inline const MonitorStreamFault kMonitorStreamFaults[] = {
+    {"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = kMonitorFaultAfter; }, false, true},
+    {"AStalledStream", [](drivesim::StreamFault& f) { f.silentAfter = kMonitorFaultAfter; }, false, false},
+    {"TheDriveFallsSilent", [](drivesim::StreamFault& f) { f.stallAfter = kMonitorFaultAfter; }, true, true},
+};
+inline void PrintTo(const MonitorStreamFault& f, std::ostream* os) { *os << f.name; }
+inline std::string monitorFaultName(const ::testing::TestParamInfo<MonitorStreamFault>& info) {
+  return info.param.name;
+}
+// How long past the line's time-outs a monitor's run may take to end on a
+// loaded machine.
+inline constexpr int kMonitorFaultBoundMs = 8000;
 
 // Stands in for the program's keeper host and holds its timer back until
 // release(): the stops a closing window sends itself are then counted before
@@ -95,6 +127,62 @@ class MonitorE2E : public SimulatorTest {
   }
   bool streaming() {
     return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
+  }
+
+  // START on the open monitor with `row`'s fault on its stream (of `code`):
+  // the run ends within its bound; a stall the user did not ask for is told
+  // in the window, a failed link leaves the drive's windows to the main
+  // window (the monitor shows START or is closed with it); `showsDriveValues`
+  // holds throughout (nothing the drive did not send is shown); the window
+  // closes, Init connects again to a drive that is sound, and the main
+  // window's Stop is carried out.
+  void runIntoStreamFault(const MonitorStreamFault& row, std::uint16_t code,
+                          const std::function<bool()>& showsDriveValues) {
+    ASSERT_TRUE(monitor);
+    const int recordsBefore = sim([&](drivesim::SimDrive& d) {
+      row.fault(d.faults().streams[code]);
+      return d.stats().recordsSent;
+    });
+    const std::size_t told = messages->messages.size();
+    const std::string title = monitor->windowTitle().toStdString();
+    QElapsedTimer took;
+    took.start();
+    monitor->pressAction();
+    // On a loaded machine the fault may come inside START's own wait: the
+    // monitor need not show "running" after it.
+    if (row.muteInTheStall) {
+      ASSERT_TRUE(waitFor([&] {
+        return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + kMonitorFaultAfter;
+      }, kMonitorWaitMs));
+      sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+    }
+    ASSERT_TRUE(waitFor([&] { return !monitor || !monitor->actionRunning(); }, 30000)) << "the run ends";
+    EXPECT_LT(took.elapsed(), kMonitorFaultBoundMs) << "within the line's time-outs";
+    EXPECT_TRUE(showsDriveValues());
+    if (row.linkFails) {
+      EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kMonitorWaitMs)) << "the link failed";
+    } else {
+      EXPECT_TRUE(waitFor([&] { return messages->messages.size() > told; }, kMonitorWaitMs))
+          << "the window tells the end the user did not ask for";
+      if (messages->messages.size() > told) {
+        EXPECT_EQ(messages->messages[told], services::csGetMsgTextFilled(ui::MonitorWindow::kMsgStreamEnded, {title}));
+      }
+      EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+    }
+    if (monitor) {
+      EXPECT_EQ(monitor->controls().template get<QPushButton>("cmdAction")->text(), "START");
+      monitor->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(monitor.isNull()) << "the window closes";
+    }
+    if (row.linkFails && !row.muteInTheStall) {
+      // The stray bytes were the line's, the drive is sound: Init connects to it again.
+      window->findChild<QPushButton*>("cmdInit")->click();
+      EXPECT_TRUE(waitFor([&] { return !context.connection.boReinitNeeded; }, 30000)) << "Init reconnects";
+    }
+    window->findChild<QPushButton*>("cmdChOpe")->click();
+    EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+    EXPECT_FALSE(context.driveWork.running());
   }
 
   std::unique_ptr<QtStopKeeperHost> keeperHost;

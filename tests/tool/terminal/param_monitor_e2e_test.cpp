@@ -370,6 +370,25 @@ TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_FALSE(context.driveWork.running());
 }
 
+// The monitor's stream over a faulty line (kMonitorStreamFaults): the run
+// ends within its bound and is told, and the boxes show only the drive's value.
+class ParamMonitorStreamFaults : public ParamMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
+
+TEST_P(ParamMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesValue) {
+  connect();
+  sim([](drivesim::SimDrive& d) {
+    d.state().waveforms[340] = [](double) { return 1234; };
+    return 0;
+  });
+  ParamMonitorWindow& m = open();
+  ASSERT_EQ(m.sources()[0], 340);
+  runIntoStreamFault(GetParam(), kParamRealtimeStart, [&] {
+    return !monitor || box(*monitor, 0).isEmpty() || box(*monitor, 0) == "1234";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParamMonitorStreamFaults, ::testing::ValuesIn(kMonitorStreamFaults), monitorFaultName);
+
 TEST_F(ParamMonitorE2E, TypedDigitsChooseByNumberAndStartAnewWithTheFocus) {
   connect();
   ParamMonitorWindow& m = open();
