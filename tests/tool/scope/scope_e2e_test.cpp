@@ -502,12 +502,14 @@ TEST_F(ScopeE2E, ARealtimeStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
 }
 
 // The capture upload's stream stalls after half its records while the drive
-// still answers, or the drive falls silent there: the run ends with nothing
-// of the upload kept, the window says so (or, the link lost, the main
-// window tells it), and the main window's Stop is carried out.
+// still answers, the drive falls silent there, or stray bytes come there
+// (the link fails): the run ends with nothing of the upload kept, the window
+// says so (or, the link lost, the main window tells it), and the main
+// window's Stop is carried out.
 struct CaptureCut {
   const char* name;
   bool silent;
+  bool strayBytes = false;
 };
 
 void PrintTo(const CaptureCut& c, std::ostream* os) { *os << c.name; }
@@ -519,8 +521,8 @@ TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
   connectSingleCaptureOfASquareWave();
   ScopePanelWindow& panel = openScope();
   scope::ScopeSession& session = panel.session();
-  const int recordsBefore = sim([](drivesim::SimDrive& d) {
-    d.faults().streams[kCaptureStart].stallAfter = 50;
+  const int recordsBefore = sim([&c](drivesim::SimDrive& d) {
+    (c.strayBytes ? d.faults().streams[kCaptureStart].strayAfter : d.faults().streams[kCaptureStart].stallAfter) = 50;
     return d.stats().recordsSent;
   });
   panel.pressAction();
@@ -531,7 +533,7 @@ TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
   }
   ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs)) << "the run ends";
   EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
-  if (c.silent) {
+  if (c.silent || c.strayBytes) {
     EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs));
   } else {
     EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs)) << "the window says the run ended";
@@ -542,7 +544,8 @@ TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
-                         ::testing::Values(CaptureCut{"TheUploadStalls", false}, CaptureCut{"TheDriveFallsSilent", true}),
+                         ::testing::Values(CaptureCut{"TheUploadStalls", false}, CaptureCut{"TheDriveFallsSilent", true},
+                                           CaptureCut{"StrayBytes", false, true}),
                          [](const ::testing::TestParamInfo<CaptureCut>& info) { return info.param.name; });
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {

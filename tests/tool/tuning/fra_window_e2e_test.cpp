@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
@@ -376,18 +377,28 @@ TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClos
 // position-loop frequency. The link asks the drive once before it takes it
 // for lost. A drive that answers has only stalled its stream: the sweep is
 // stopped in the drive, #8 goes back, and the window says that the stream
-// stalled, with the link up. A drive that has gone does not answer: the
-// link fails, the window closes with the drive's other windows, and the user
+// stalled, with the link up. A drive that has gone does not answer, and
+// stray bytes in the middle of the stream cut the line's frames: the link
+// fails, the window closes with the drive's other windows, and the user
 // reads what the drive may still hold: #8 at its test value with the value
 // before the measurement, and its stream.
-class FraStalledSweep : public FraWindowE2E, public ::testing::WithParamInterface<bool> {};
+struct SweepCut {
+  const char* name;
+  bool driveAnswers;
+  bool strayBytes;
+};
+
+void PrintTo(const SweepCut& c, std::ostream* os) { *os << c.name; }
+
+class FraStalledSweep : public FraWindowE2E, public ::testing::WithParamInterface<SweepCut> {};
 
 TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwise) {
-  const bool driveAnswers = GetParam();
+  const bool driveAnswers = GetParam().driveAnswers;
+  const bool strayBytes = GetParam().strayBytes;
   ASSERT_NO_FATAL_FAILURE(connect(true, 400));
-  sim([](drivesim::SimDrive& d) {
+  sim([strayBytes](drivesim::SimDrive& d) {
     d.state().params.find(8)->value = 30;
-    d.faults().streams[kSweepStart].silentAfter = 20;
+    (strayBytes ? d.faults().streams[kSweepStart].strayAfter : d.faults().streams[kSweepStart].silentAfter) = 20;
     return 0;
   });
   auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
@@ -396,7 +407,7 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   w->measurement().txtPosFreq1 = "10";
   const std::size_t before = messages->messages.size();
   button(*w, "cmdAction")->click();
-  if (!driveAnswers) {
+  if (!driveAnswers && !strayBytes) {
     // The drive goes away in the silence of its stream.
     ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 15; }, 20000));
     sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
@@ -436,12 +447,17 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
     return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
   });
   EXPECT_EQ(posFreq, 10) << "what the report says";
-  EXPECT_TRUE(streaming) << "what the report says";
+  // Past the stray bytes the drive's stream runs on to its end.
+  if (!strayBytes) {
+    EXPECT_TRUE(streaming) << "what the report says";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, FraStalledSweep, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-  return info.param ? "TheDriveAnswers" : "TheDriveIsLost";
-});
+INSTANTIATE_TEST_SUITE_P(Drives, FraStalledSweep,
+                         ::testing::Values(SweepCut{"TheDriveAnswers", true, false},
+                                           SweepCut{"TheDriveIsLost", false, false},
+                                           SweepCut{"StrayBytesCutTheLine", false, true}),
+                         [](const ::testing::TestParamInfo<SweepCut>& info) { return info.param.name; });
 
 // The drive's stream stalls and the drive keeps the sweep's stop busy: it
 // holds the stop's answer until the stream's last record, which never comes.
