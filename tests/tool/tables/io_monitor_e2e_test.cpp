@@ -413,6 +413,7 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
 class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
 
 TEST_P(IoMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesBits) {
+  holdBusyLimitOf(GetParam());
   connectJ6();
   setBits(inBit(0, 0), 0);
   IoMonitorWindow& m = open();

@@ -8,12 +8,16 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 #include "tests/drivesim/sim_drive.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/lang/text_fill.h"
@@ -31,18 +35,24 @@ inline constexpr int kMonitorWaitMs = 20000;
 // A fault of a monitor's stream, set before START (the drive takes a
 // stream's faults at its start), after its first kMonitorFaultAfter records:
 // stray bytes on the line (the link fails), a stream that falls silent while
-// the drive still answers polls and takes the stop, or a drive that falls
+// the drive still answers polls and takes the stop, a stalled stream whose
+// drive holds the stop's answer for ever (the link ends the stop within its
+// busy limit, which the row holds short, and fails), or a drive that falls
 // silent once its stream has stalled (a lost link).
 inline constexpr int kMonitorFaultAfter = 40;
+inline constexpr std::chrono::milliseconds kMonitorShortBusyLimit{1500};
 struct MonitorStreamFault {
   const char* name;
   void (*fault)(drivesim::StreamFault&);
   bool muteInTheStall;
   bool linkFails;
+  bool shortBusyLimit = false;
 };
 inline const MonitorStreamFault kMonitorStreamFaults[] = {
     {"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = kMonitorFaultAfter; }, false, true},
     {"AStalledStream", [](drivesim::StreamFault& f) { f.silentAfter = kMonitorFaultAfter; }, false, false},
+    {"AStalledStreamHoldingItsStop", [](drivesim::StreamFault& f) { f.stallAfter = kMonitorFaultAfter; }, false, true,
+     true},
     {"TheDriveFallsSilent", [](drivesim::StreamFault& f) { f.stallAfter = kMonitorFaultAfter; }, true, true},
 };
 inline void PrintTo(const MonitorStreamFault& f, std::ostream* os) { *os << f.name; }
@@ -129,6 +139,14 @@ class MonitorE2E : public SimulatorTest {
     return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
   }
 
+  // Before connecting: a row that ends by the link's busy limit holds a
+  // short one, in a control of the test's own image.
+  void holdBusyLimitOf(const MonitorStreamFault& row) {
+    if (!row.shortBusyLimit) return;
+    busyLimit.emplace(kMonitorShortBusyLimit);
+    control = std::make_shared<::tev::link::control::Amp>();
+  }
+
   // START on the open monitor with `row`'s fault on its stream (of `code`):
   // the run ends within its bound; a stall the user did not ask for is told
   // in the window, a failed link leaves the drive's windows to the main
@@ -187,6 +205,7 @@ class MonitorE2E : public SimulatorTest {
 
   std::unique_ptr<QtStopKeeperHost> keeperHost;
   QPointer<Window> monitor;
+  std::optional<::tev::link::ScopedBusyLimit> busyLimit;
 };
 
 }  // namespace tev::shell::testing

@@ -375,6 +375,7 @@ TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
 class ParamMonitorStreamFaults : public ParamMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
 
 TEST_P(ParamMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesValue) {
+  holdBusyLimitOf(GetParam());
   connect();
   sim([](drivesim::SimDrive& d) {
     d.state().waveforms[340] = [](double) { return 1234; };
