@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "link/frame/frame.h"
@@ -547,6 +548,56 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
                          ::testing::Values(CaptureCut{"TheUploadStalls", false}, CaptureCut{"TheDriveFallsSilent", true},
                                            CaptureCut{"StrayBytes", false, true}),
                          [](const ::testing::TestParamInfo<CaptureCut>& info) { return info.param.name; });
+
+// A realtime run whose stream is cut after its first records: stray bytes
+// on the line (the link fails and the scope's windows close with the drive's
+// other windows), or a stream that falls silent while the drive still answers
+// and takes the stop (the run ends, and the panel says that its stream
+// stopped by itself, with the link up). The main window's Stop is carried out.
+struct RealtimeCut {
+  const char* name;
+  void (*fault)(drivesim::StreamFault&);
+  bool linkFails;
+};
+
+void PrintTo(const RealtimeCut& c, std::ostream* os) { *os << c.name; }
+
+class ScopeRealtimeCut : public ScopeE2E, public ::testing::WithParamInterface<RealtimeCut> {};
+
+TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
+  const RealtimeCut& c = GetParam();
+  prepareAutoSpeed(100);
+  connect();
+  ScopePanelWindow& panel = openScope();
+  const std::string title = panel.windowTitle().toStdString();
+  const std::size_t told = messages->messages.size();
+  sim([&c](drivesim::SimDrive& d) { return (c.fault(d.faults().streams[kRealtimeStart]), 0); });
+  panel.pressAction();
+  if (c.linkFails) {
+    ASSERT_TRUE(waitFor([] {
+      const ui::WindowList& windows = ui::WindowList::instance();
+      return !windows.isShown("frmOscilloB") && !windows.isShown("frmOscilloC");
+    }, kWaitMs)) << "the scope's windows stay open on a failed link";
+    EXPECT_TRUE(context.connection.boReinitNeeded);
+  } else {
+    ASSERT_TRUE(waitFor([&] { return messages->messages.size() > told; }, kWaitMs))
+        << "the window says that its stream stopped by itself";
+    EXPECT_EQ(messages->messages[told], services::csGetMsgTextFilled(185, {title}));
+    EXPECT_FALSE(panel.session().acquisition().running());
+    EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
+    EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+  }
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScopeRealtimeCut,
+                         ::testing::Values(RealtimeCut{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; },
+                                                       true},
+                                           RealtimeCut{"AStalledStream",
+                                                       [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false}),
+                         [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);
