@@ -79,6 +79,12 @@ const ReadFaultRow kReadFaultRows[] = {
     {"backup: stray bytes in the parameter list", Job::Backup,
      [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true, false,
      false, true},
+    {"backup: stray bytes before an I/O answer", Job::Backup,
+     [](drivesim::Faults& f) {
+       f.strayAnswerCode = kGetIoAssign;
+       f.strayAnswerAfter = 3;
+     },
+     "input bit 3", false, true, false, false, true},
     {"parameter window: stray bytes in the parameter list", Job::Params,
      [](drivesim::Faults& f) { f.streams[kParamList].strayAfter = 20; }, "parameter list", true, true, false,
      false, true},
