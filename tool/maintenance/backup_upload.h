@@ -59,7 +59,7 @@ namespace tev::maintenance {
 // Text ids and messages of the upload.
 inline constexpr std::int32_t kTextUploading = shell::kTextReadingDrive;
 // What an upload could not read (language tables), and the message that names it.
-inline constexpr std::int32_t kTextStatusWord1 = 7760;
+inline constexpr std::int32_t kTextStatusWord1 = shell::kTextStatusWord1;
 inline constexpr std::int32_t kTextProtectedRefused = 7761;
 inline constexpr std::int32_t kTextParamListRefused = 7762;
 inline constexpr std::int32_t kTextTableListRefused = 7763;
@@ -77,8 +77,8 @@ inline constexpr std::int32_t kTextParamListNotSent = 7842;
 inline constexpr std::int32_t kTextTableListNotSent = 7843;
 // The protected parameters' opening got no answer (the drive may have opened
 // them), or its request could not go out on the line.
-inline constexpr std::int32_t kTextProtectedSilent = 7844;
-inline constexpr std::int32_t kTextProtectedNotSent = 7845;
+inline constexpr std::int32_t kTextProtectedSilent = shell::kTextProtectedSilent;
+inline constexpr std::int32_t kTextProtectedNotSent = shell::kTextProtectedNotSent;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;

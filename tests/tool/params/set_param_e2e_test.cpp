@@ -198,6 +198,48 @@ TEST_F(EditorE2E, AReadTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_FALSE(context.driveWork.running());
 }
 
+// The drive keeps the page read's first request, its status word, busy for
+// ever: the link ends it within its busy limit and fails, and nothing more
+// goes out. The read ends with a report of its own (what could not be read,
+// nothing of the page read), beside the main window's lost link.
+TEST_F(EditorE2E, AReadWhoseStatusWordTheDriveKeepsBusyReportsItsEnd) {
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no : {0, 1}) {
+    value(no).wValue = 900 + no;
+    value(no).wEditValue = 900 + no;
+  }
+  setDrive(0, 11);
+  setDrive(1, 12);
+  sim([&](drivesim::SimDrive& d) { d.faults().busyAtCode = kGetParam; });
+  answers->asked.clear();
+  const int since = mark();
+  const auto from = std::chrono::steady_clock::now();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  auto report = [&] {
+    for (const auto& a : answers->asked)
+      if (a.message.find("could not be read") != std::string::npos) return a.message;
+    return std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return !report().empty(); }, 30000)) << "the read's report";
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
+  EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link is marked lost";
+  const std::string said = report();
+  EXPECT_NE(said.find("status word 1 could not be read"), std::string::npos) << said;
+  EXPECT_NE(said.find("Not read (the page shows what was read before): #000"), std::string::npos) << said;
+  EXPECT_NE(said.find("Read: " + services::csGetLangText(shell::kTextNothing)), std::string::npos) << said;
+  EXPECT_TRUE(readSince(since).empty()) << "no number of the page went out";
+  EXPECT_TRUE(secretModesSince(since).empty()) << "nothing goes out after the lost link";
+  EXPECT_EQ(value(0).wValue, 900) << "nothing of the read is kept";
+  EXPECT_EQ(value(1).wValue, 901);
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
+}
+
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openEditor());
