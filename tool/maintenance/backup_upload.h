@@ -32,8 +32,8 @@
 // upload opened it (the report says whether it was), and the port is told
 // what could not be read; when the link to the drive is known lost the
 // report says so, and that Init comes before the next upload (which,
-// pressed before, ends the same way at its first read). The text and the viewer tables are then left as
-// they were. The bar never passes its maximum.
+// pressed before, ends the same way at its first read). The text and the
+// viewer tables are then left as they were. The bar never passes its maximum.
 //
 // A list comes whole when each record carries the number due (the parameter
 // list: the numbers of the drive's list as the connection read it, else
