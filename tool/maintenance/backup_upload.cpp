@@ -206,7 +206,10 @@ std::string BackupUpload::end() {
 
 void BackupUpload::fail(const std::string& what) {
   if (phase_ == Phase::Idle) return;
-  const std::string note = end();
+  std::string note = end();
+  // No read gets through a lost link until Init: the report says so, also
+  // when the main window has not yet been told of the failure.
+  if (link().linkDown()) note = services::csGetMsgText(kMsgUploadLinkLost) + (note.empty() ? "" : "\n" + note);
   port_.setButtons(true);
   port_.uploadFailed(what, note);
 }

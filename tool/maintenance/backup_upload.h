@@ -30,8 +30,10 @@
 // a list start that failed or a list that did not come whole ends the upload
 // as failed: the progress window closes, the mode is closed again when this
 // upload opened it (the report says whether it was), and the port is told
-// what could not be read. The text and the viewer tables are then left as
-// they were. The bar never passes its maximum.
+// what could not be read; when the link to the drive is known lost the
+// report says so, and that Init comes before the next upload (which,
+// pressed before, ends the same way at its first read). The text and the
+// viewer tables are then left as they were. The bar never passes its maximum.
 //
 // A list comes whole when each record carries the number due (the parameter
 // list: the numbers of the drive's list as the connection read it, else
@@ -59,7 +61,7 @@ namespace tev::maintenance {
 // Text ids and messages of the upload.
 inline constexpr std::int32_t kTextUploading = shell::kTextReadingDrive;
 // What an upload could not read (language tables), and the message that names it.
-inline constexpr std::int32_t kTextStatusWord1 = 7760;
+inline constexpr std::int32_t kTextStatusWord1 = shell::kTextStatusWord1;
 inline constexpr std::int32_t kTextProtectedRefused = 7761;
 inline constexpr std::int32_t kTextParamListRefused = 7762;
 inline constexpr std::int32_t kTextTableListRefused = 7763;
@@ -77,9 +79,11 @@ inline constexpr std::int32_t kTextParamListNotSent = 7842;
 inline constexpr std::int32_t kTextTableListNotSent = 7843;
 // The protected parameters' opening got no answer (the drive may have opened
 // them), or its request could not go out on the line.
-inline constexpr std::int32_t kTextProtectedSilent = 7844;
-inline constexpr std::int32_t kTextProtectedNotSent = 7845;
+inline constexpr std::int32_t kTextProtectedSilent = shell::kTextProtectedSilent;
+inline constexpr std::int32_t kTextProtectedNotSent = shell::kTextProtectedNotSent;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
+// The note of an upload that stopped on a lost link: Init first, then upload again.
+inline constexpr std::int32_t kMsgUploadLinkLost = 160;
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;
 // The operation table's records: tables 0 to 63, and table 64 when the drive sends it.
@@ -139,6 +143,11 @@ class UploadLink {
   virtual void storeParamRecord(const UploadRecord& record) = 0;
   virtual void storeTableRecord(const UploadRecord& record) = 0;
   virtual void setTableFormat() = 0;
+  // The link to the drive is known lost: the link failed on one of the
+  // program's calls or the main window was told so (a failure of the link
+  // reaches the main window only through the event queue, after the call
+  // that met it has returned).
+  virtual bool linkDown() = 0;
 };
 
 // Everything else the upload does outside itself: the main window, the

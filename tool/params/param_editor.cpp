@@ -310,10 +310,17 @@ void ParamEditor::vReadPageParams() {
   shell::DriveWork::Hold hold;
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
-    (void)link.GetStatusReg1(ch);
+    const std::int32_t statusRc = link.GetStatusReg1(ch);
+    if (statusRc != shell::amp::RET_OK && view_.linkDown()) {
+      // Nothing more goes out on a lost link: the read ends with its report.
+      state_.boReading = 0;
+      reportReadNotStarted(hold, statusRc, shell::amp::RET_OK);
+      return;
+    }
     if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
-      if (link.wAmpSecretParam(ch, 1) != shell::amp::RET_OK) {
+      if (const std::int32_t openRc = link.wAmpSecretParam(ch, 1); openRc != shell::amp::RET_OK) {
         state_.boReading = 0;
+        if (view_.linkDown()) reportReadNotStarted(hold, statusRc, openRc);
         return;
       }
       state_.boSecretOpened = model::kFlagOn;
@@ -381,19 +388,38 @@ void ParamEditor::vReadPageParams() {
 }
 
 std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedRow, std::int32_t rows,
-                                         std::optional<bool> protectedClosed) const {
+                                         std::optional<bool> protectedClosed, const std::string& missed) const {
   std::vector<std::string> read;
   std::vector<std::string> notRead;
   for (std::int32_t row = 0; row < rows; ++row) {
     (row < failedRow ? read : notRead).push_back("#" + model::threeDigitNo(state_.wPageParamTable.at(row, page)));
   }
-  std::string text = services::csGetMsgTextFilled(
-      kMsgReadStopped, {services::csGetLangText(kTextWorkPageRead), notRead.front()});
-  text += "\n" + services::csGetMsgTextFilled(
-                     kMsgRead, {read.empty() ? services::csGetLangText(shell::kTextNothing) : services::listedNames(read)});
-  text += "\n" + services::csGetMsgTextFilled(kMsgNotRead, {services::listedNames(notRead)});
+  const std::string nothing = services::csGetLangText(shell::kTextNothing);
+  const std::string what = !missed.empty() ? missed : notRead.empty() ? nothing : notRead.front();
+  std::string text =
+      services::csGetMsgTextFilled(kMsgReadStopped, {services::csGetLangText(kTextWorkPageRead), what});
+  text += "\n" + services::csGetMsgTextFilled(kMsgRead, {read.empty() ? nothing : services::listedNames(read)});
+  if (!notRead.empty()) text += "\n" + services::csGetMsgTextFilled(kMsgNotRead, {services::listedNames(notRead)});
   if (protectedClosed) text += "\n" + shell::protectedParamsNote(*protectedClosed);
   return text;
+}
+
+void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, std::int32_t statusRc, std::int32_t openRc) {
+  const std::int32_t page = state_.wPageNo;
+  const std::int32_t rows = state_.wPageParamTable.count(page);
+  std::string missed;
+  std::optional<bool> protectedClosed;
+  if (statusRc != shell::amp::RET_OK && openRc == shell::amp::RET_OK) {
+    missed = services::csGetLangText(shell::kTextStatusWord1);
+  } else if (shell::isLinkFailureCode(openRc)) {
+    // Sent, and no answer came: the drive may have opened them.
+    missed = services::csGetLangText(shell::kTextProtectedSilent);
+    protectedClosed = false;
+  } else {
+    missed = services::csGetLangText(shell::kTextProtectedNotSent);
+  }
+  hold.report(readStoppedText(page, 0, rows, protectedClosed, missed));
+  hold.end();
 }
 
 void ParamEditor::redrawPage() {

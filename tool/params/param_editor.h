@@ -166,10 +166,17 @@ class ParamEditor {
   const std::string& writeLabelText() const { return label_; }
 
  private:
-  // The report of a page read that stopped at `failedRow` of its `rows`: what
-  // was read, what not, and the protected parameters' note when the read opened them.
+  // The report of a page read that stopped at `failedRow` of its `rows`
+  // because `missed` could not be read (empty: the number of that row): what
+  // was read, what not, and the protected parameters' note when the read
+  // opened them (or may have).
   std::string readStoppedText(std::int32_t page, std::int32_t failedRow, std::int32_t rows,
-                              std::optional<bool> protectedClosed) const;
+                              std::optional<bool> protectedClosed, const std::string& missed = {}) const;
+  // A page read that the lost link stopped before its first number: status
+  // word 1 could not be read (`statusRc`), or the protected parameters not
+  // opened (`openRc`, 0 when not tried). The report names what could not be
+  // had; a drive's refusal of the mode drops the read without a word.
+  void reportReadNotStarted(shell::DriveWork::Hold& hold, std::int32_t statusRc, std::int32_t openRc);
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
   void readOnce(std::int32_t page);
   void redrawPage();

@@ -82,6 +82,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   std::int32_t initResult = 0;
   std::int32_t secretResult = 0;
   std::int32_t closeResult = 0;  // SecretParam 0
+  bool down = false;             // the link to the drive is known lost
   std::vector<std::int32_t> paramList;  // the drive's list as the connection read it; empty: not known
   std::int32_t paramStartResult = 0;
   std::int32_t tableStartResult = 0;
@@ -157,6 +158,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   }
   void storeTableRecord(const UploadRecord&) override { ++tablesStored; }
   void setTableFormat() override { calls.push_back("table format"); }
+  bool linkDown() override { return down; }
   void setUploading(bool on) override { uploading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   void uploaded() override { ++uploadedCount; }
@@ -747,6 +749,20 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
       {"the mode was open before", TransferScope::Params,
        [](ScriptedPort& p) { p.status1 = kStatusProtectedOpen; },
        [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused", ""},
+      {"an I/O read on a lost link", TransferScope::Io,
+       [](ScriptedPort& p) {
+         p.failingBits.insert({true, 0});
+         p.down = true;
+       },
+       none, "input bit 0", "refused", "The link to the drive was lost: press Init"},
+      {"a list cut on a lost link", TransferScope::Params,
+       [](ScriptedPort& p) {
+         p.closeResult = -4;
+         p.down = true;
+       },
+       [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused",
+       "press Init in the main window to connect again, then upload again.\nThe drive may still have its protected "
+       "parameters open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,15 +1,18 @@
 // The transfer windows' uploads over a faulty line, against the drive
 // simulator: one record of a list lost on the line (the first one, one in the
-// middle, one of the operation table), one answer of the I/O reads lost,
-// stray bytes in the middle of a list or before an answer of the I/O reads
-// (the link fails), a request the drive keeps busy for ever (the link ends it
-// within its busy limit and fails), a list that stalls while the drive still
-// answers, or a drive that falls silent in the middle of a list (a lost
-// link). Each upload ends with a report that names what could not be read;
-// the window's text and the viewer tables keep the earlier upload, never a
-// value the drive does not hold; the protected parameters are closed again
-// (or the report says they may still be open); and the next upload, on a
-// sound line, takes the drive's values.
+// middle, one of the operation table), one answer of the I/O reads lost (the
+// link fails: the drive keeps the key busy until Init), stray bytes in the
+// middle of a list or before an answer of the I/O reads (the link fails), a
+// request the drive keeps busy for ever (the link ends it within its busy
+// limit and fails), a list that stalls while the drive still answers, or a
+// drive that falls silent in the middle of a list (a lost link). Each upload
+// ends with a report that names what could not be read; the window's text and
+// the viewer tables keep the earlier upload, never a value the drive does not
+// hold; the protected parameters are closed again (or the report says they
+// may still be open); a read that the lost link failed says so, and so does
+// the next upload pressed at once, before the main window may know it; and
+// the next upload, on a sound line (after Init where the link failed), takes
+// the drive's values.
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -71,7 +74,7 @@ const ReadFaultRow kReadFaultRows[] = {
        f.loseAnswerCode = kGetIoAssign;
        f.loseAnswerAfter = 3;
      },
-     "input bit 3", false},
+     "input bit 3", false, true, false, false, true},
     {"parameter window: the parameter list's first record lost", Job::Params,
      [](drivesim::Faults& f) { f.streams[kParamList].lostAt = 0; }, "parameter list", true},
     {"table window: an operation-table record lost", Job::Tables,
@@ -102,7 +105,7 @@ const ReadFaultRow kReadFaultRows[] = {
        f.loseAnswerCode = kGetIoAssign;
        f.loseAnswerAfter = 14;
      },
-     "output bit 2", false},
+     "output bit 2", false, true, false, false, true},
     {"backup: an I/O request kept busy for ever", Job::Backup,
      [](drivesim::Faults& f) {
        f.busyAtCode = kGetIoAssign;
@@ -229,14 +232,39 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   }
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
+  const std::string lostLink = services::csGetMsgText(kMsgUploadLinkLost);
+  if (row.linkFails && !row.cutOff) {
+    // A read that the lost link failed: the report says so at once, before
+    // the main window may have been told, and so does the next upload,
+    // pressed at once: it ends at its first read, and the text stays.
+    EXPECT_NE(report.find(lostLink), std::string::npos) << report;
+    asked.asked.clear();
+    ASSERT_TRUE(upload(*w));
+    ASSERT_FALSE(asked.asked.empty()) << "the next upload ends with a report";
+    EXPECT_NE(asked.asked.back().message.find(lostLink), std::string::npos) << asked.asked.back().message;
+    EXPECT_TRUE(text(*w) == good) << "the text keeps the earlier upload";
+    EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image);
+  }
+  if (row.linkFails) {
+    EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link is marked lost";
+  }
   if (row.linkFails && row.initAfter) {
-    // The stray bytes were the line's, the drive is sound: Init connects to it again.
-    ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link failed";
+    // The line lost bytes or an answer, the drive is sound: Init connects to
+    // it again, and the next upload takes what the drive holds.
     EXPECT_TRUE(window->controlEnabled(shell::MainControl::cmdInit));
     window->findChild<QPushButton*>("cmdInit")->click();
     EXPECT_TRUE(waitFor([&] { return !context.connection.boReinitNeeded; }, 30000)) << "Init reconnects";
     EXPECT_TRUE(waitFor([&] { return window->model().view().mode2 != shell::Lamp::Black; }, 30000))
         << "the drive's lamps are back";
+    sim([](drivesim::SimDrive& d) {
+      d.faults().streams.clear();
+      d.faults().loseAnswerCode = -1;
+      return 0;
+    });
+    asked.asked.clear();
+    ASSERT_TRUE(upload(*w));
+    EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+    EXPECT_FALSE(text(*w) == good) << "the text shows the new upload";
   }
   if (row.linkFails) {
     // The program stays usable: the window closes, and the main window's Stop is carried out.
@@ -249,8 +277,7 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
     return;
   }
 
-  // A lost answer of an ordinary request leaves its key to the link's own
-  // recovery, and a failed link to Init; a list's lost record leaves the line sound.
+  // A failed link waits for Init; a list's lost record leaves the line sound.
   if (!row.cutOff || row.linkFails) return;
   // On a sound line the next upload takes what the drive holds.
   sim([](drivesim::SimDrive& d) {

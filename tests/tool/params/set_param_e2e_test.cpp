@@ -4,9 +4,12 @@
 // activations and close requests with a read or a write, the page and
 // machine-parameter writes with their log, option flags and the restart, and
 // closing with or without storing the parameters.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "link/control/amp.h"
 #include "link/engine/link_engine.h"
@@ -227,6 +230,76 @@ TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet)
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditorReadCut, ::testing::ValuesIn(kReadCuts),
                          [](const ::testing::TestParamInfo<ReadCut>& info) { return info.param.name; });
+
+// The drive keeps a request of the page read before its first number busy
+// for ever: the link ends it within its busy limit and fails, and nothing
+// more goes out. The read ends with a report of its own (what could not be
+// had, nothing of the page read, the protected parameters maybe open),
+// beside the main window's lost link.
+struct KeptBusyRow {
+  const char* name;
+  std::uint16_t code;               // the request the drive keeps busy
+  const char* says;                 // what the report names as not had
+  std::vector<int> secretModes;     // the protected-mode requests that went out
+  bool mayBeOpen;                   // the report says the protected parameters may still be open
+};
+std::ostream& operator<<(std::ostream& out, const KeptBusyRow& row) { return out << row.name; }
+
+class EditorKeptBusyE2E : public EditorE2E, public ::testing::WithParamInterface<KeptBusyRow> {};
+
+TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
+  const KeptBusyRow& row = GetParam();
+  constexpr int kLimitMs = 1500;
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no : {0, 1}) {
+    value(no).wValue = 900 + no;
+    value(no).wEditValue = 900 + no;
+  }
+  setDrive(0, 11);
+  setDrive(1, 12);
+  sim([&](drivesim::SimDrive& d) { d.faults().busyAtCode = row.code; });
+  answers->asked.clear();
+  const int since = mark();
+  const auto from = std::chrono::steady_clock::now();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  auto report = [&] {
+    for (const auto& a : answers->asked)
+      if (a.message.find("could not be read") != std::string::npos) return a.message;
+    return std::string();
+  };
+  ASSERT_TRUE(waitFor([&] { return !report().empty(); }, 30000)) << "the read's report";
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
+  EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link is marked lost";
+  const std::string said = report();
+  EXPECT_NE(said.find(std::string(row.says) + " could not be read"), std::string::npos) << said;
+  EXPECT_NE(said.find("Not read (the page shows what was read before): #000"), std::string::npos) << said;
+  EXPECT_NE(said.find("Read: " + services::csGetLangText(shell::kTextNothing)), std::string::npos) << said;
+  EXPECT_EQ(said.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)) != std::string::npos, row.mayBeOpen)
+      << said;
+  EXPECT_TRUE(readSince(since).empty()) << "no number of the page went out";
+  EXPECT_EQ(secretModesSince(since), row.secretModes) << "nothing goes out after the lost link";
+  EXPECT_EQ(value(0).wValue, 900) << "nothing of the read is kept";
+  EXPECT_EQ(value(1).wValue, 901);
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+  EXPECT_FALSE(context.driveWork.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorKeptBusyE2E,
+    ::testing::Values(KeptBusyRow{"the status word", kGetParam, "status word 1", {}, false},
+                      KeptBusyRow{"the protected parameters' opening", kSecretParam,
+                                  "the protected parameters (the drive did not answer their opening)", {1}, true}),
+    [](const ::testing::TestParamInfo<KeptBusyRow>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      }
+      return name;
+    });
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());

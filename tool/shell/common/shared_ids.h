@@ -13,6 +13,13 @@ inline constexpr std::int32_t kTextWriting = 1115;
 // "Communicating with the drive...".
 inline constexpr std::int32_t kTextCommunicating = 1116;
 
+// What a read that stopped before its data could not get: status word 1;
+// the protected parameters, whose opening got no answer (the drive may have
+// opened them) or whose request could not go out on the line.
+inline constexpr std::int32_t kTextStatusWord1 = 7760;
+inline constexpr std::int32_t kTextProtectedSilent = 7844;
+inline constexpr std::int32_t kTextProtectedNotSent = 7845;
+
 // The drive did not accept the write.
 inline constexpr std::int32_t kMsgWriteRefused = 11;
 // Windows that use the drive are open: close them and go on? (Yes, No)
