@@ -155,21 +155,37 @@ class SimulatorTest : public ::testing::Test {
   }
 
   // The main window connected to the line's drives by its connect button
-  // within `ms`. A connection that fails shows its error window modally:
-  // the window is closed as a user would close it, and its text goes into
-  // the report, so that the case fails at once instead of waiting on it.
+  // within `ms`.
   void connectWindow(int ms = 60000) {
-    MainWindow& w = startWindow();
+    startWindow();
     openPort();
     ASSERT_TRUE(context.connection.boPortOpen);
+    const ConnectOutcome outcome = pressConnect(ms);
+    ASSERT_TRUE(outcome.ended);
+    ASSERT_EQ(outcome.state, ConnectionSequence::State::Connected) << outcome.failure;
+  }
+
+  // How a connection run of the started window ended: whether it ended
+  // within its wait, its state, and what its error window said.
+  struct ConnectOutcome {
+    bool ended = false;
+    ConnectionSequence::State state = ConnectionSequence::State::Idle;
     std::string failure;
+  };
+  // Presses the connect button and waits up to `ms` for the run's end. A run
+  // that fails shows its error window modally: the window is closed as a
+  // user would close it and its text kept, so that a case that needed the
+  // connection fails at once instead of waiting on the window.
+  ConnectOutcome pressConnect(int ms) {
+    MainWindow& w = *window;
+    ConnectOutcome outcome;
     QTimer errorWatch;
-    QObject::connect(&errorWatch, &QTimer::timeout, [&] { failure += closeConnectionError(); });
+    QObject::connect(&errorWatch, &QTimer::timeout, [&] { outcome.failure += closeConnectionError(); });
     errorWatch.start(20);
     w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, ms));
-    errorWatch.stop();
-    ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected) << failure;
+    outcome.ended = waitFor([&] { return !w.model().sequence().active(); }, ms);
+    outcome.state = w.model().sequence().state();
+    return outcome;
   }
   // Closes the connection's error window when it is the open modal window;
   // its text, or nothing.
