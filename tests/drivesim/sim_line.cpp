@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
@@ -17,6 +18,16 @@ namespace {
 
 // A partial frame older than this is dropped: the drive resynchronises on a gap.
 constexpr auto kResyncGap = std::chrono::milliseconds(50);
+
+// A drive is a device of its own: the load of the computer never delays its
+// answers. The line's thread stands for it, so it runs before the ordinary
+// threads of the machine's other work (a low real-time priority; it sleeps
+// between its ticks). Without the right to do so it stays as it was.
+void serveBeforeOrdinaryThreads() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
 
 void makeRaw(int fd) {
   termios t{};
@@ -171,6 +182,7 @@ void SimLine::cutFrames(const std::uint8_t* bytes, std::size_t n) {
 
 void SimLine::run(std::stop_token stop) {
   using clock = std::chrono::steady_clock;
+  serveBeforeOrdinaryThreads();
   {
     std::lock_guard lock(mutex_);
     nextTick_ = clock::now() + options_.tick;

@@ -4,7 +4,9 @@
 // its port. One thread serves the line: it cuts the incoming bytes into
 // 32-byte frames, hands each to the drive at its address (the single-drive
 // address 0x0E goes to the first drive added) and, once per communication
-// tick, sends what each drive has to say.
+// tick, sends what each drive has to say. The thread runs at a low
+// real-time priority when the process may: a drive's answers do not wait on
+// the load of the computer.
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "tests/drivesim/sim_line.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/thread_priority.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
@@ -68,6 +72,10 @@ class SimulatorTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // The link's threads, which this thread starts when a port opens, take
+    // its priority: the answers of the simulated drive reach them in time
+    // whatever else the machine runs (the drive's own thread sees to its side).
+    tev::testing::raiseThreadPriority();
     services::installQtServiceHooks();
     installEventLoopWait();
     services::setMessageBoxPresenter(messages);
@@ -149,12 +157,45 @@ class SimulatorTest : public ::testing::Test {
   // The main window connected to the line's drives by its connect button
   // within `ms`.
   void connectWindow(int ms = 60000) {
-    MainWindow& w = startWindow();
+    startWindow();
     openPort();
     ASSERT_TRUE(context.connection.boPortOpen);
+    const ConnectOutcome outcome = pressConnect(ms);
+    ASSERT_TRUE(outcome.ended);
+    ASSERT_EQ(outcome.state, ConnectionSequence::State::Connected) << outcome.failure;
+  }
+
+  // How a connection run of the started window ended: whether it ended
+  // within its wait, its state, and what its error window said.
+  struct ConnectOutcome {
+    bool ended = false;
+    ConnectionSequence::State state = ConnectionSequence::State::Idle;
+    std::string failure;
+  };
+  // Presses the connect button and waits up to `ms` for the run's end. A run
+  // that fails shows its error window modally: the window is closed as a
+  // user would close it and its text kept, so that a case that needed the
+  // connection fails at once instead of waiting on the window.
+  ConnectOutcome pressConnect(int ms) {
+    MainWindow& w = *window;
+    ConnectOutcome outcome;
+    QTimer errorWatch;
+    QObject::connect(&errorWatch, &QTimer::timeout, [&] { outcome.failure += closeConnectionError(); });
+    errorWatch.start(20);
     w.model().cmdChOpeClick();
-    ASSERT_TRUE(waitFor([&] { return !w.model().sequence().active(); }, ms));
-    ASSERT_EQ(w.model().sequence().state(), ConnectionSequence::State::Connected);
+    outcome.ended = waitFor([&] { return !w.model().sequence().active(); }, ms);
+    outcome.state = w.model().sequence().state();
+    return outcome;
+  }
+  // Closes the connection's error window when it is the open modal window;
+  // its text, or nothing.
+  static std::string closeConnectionError() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != "frmMainErr") return {};
+    auto* text = dialog->findChild<QPlainTextEdit*>("txtErr");
+    const std::string shown = text ? text->toPlainText().toStdString() : std::string();
+    dialog->reject();
+    return "the connection failed: " + shown + "\n";
   }
 
   // `fn` run on the drive at address 0 under the line's lock.
