@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ class EditorE2E : public SimulatorTest {
   }
 
   ParamEditor& model() { return editor->editor(); }
+
+  // The page shows 900 + n for each number n: what a read either replaces by
+  // the drive's value or keeps.
+  void showOnPage(std::initializer_list<int> numbers) {
+    for (int no : numbers) {
+      value(no).wValue = 900 + no;
+      value(no).wEditValue = 900 + no;
+    }
+  }
+  // The first message that says what a read could not get; "" until one came.
+  std::string readStoppedReport() const {
+    for (const auto& a : answers->asked)
+      if (a.message.find("could not be read") != std::string::npos) return a.message;
+    return {};
+  }
   params::EditorState& state() { return model().state(); }
   model::ParamValue& value(int no) { return context.driveModel().values.udParamValues[static_cast<std::size_t>(no)]; }
 

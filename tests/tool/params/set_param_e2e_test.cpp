@@ -77,10 +77,7 @@ TEST_F(EditorE2E, PageReadsWithTheProtectedBracketAndConditionWords) {
 TEST_F(EditorE2E, ReadFailures) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openEditor());
-  for (int no : {0, 1, 2, 4, 6}) {
-    value(no).wValue = 900 + no;
-    value(no).wEditValue = 900 + no;
-  }
+  showOnPage({0, 1, 2, 4, 6});
   setDrive(0, 11);
   setDrive(1, 12);
   setDrive(2, 13);
@@ -133,14 +130,9 @@ TEST_F(EditorE2E, ReadFailures) {
   });
   answers->asked.clear();
   editor->controls().get<QPushButton>("cmdParam")->click();
-  auto lostReport = [&] {
-    for (const auto& a : answers->asked)
-      if (a.message.find("could not be read") != std::string::npos) return a.message;
-    return std::string();
-  };
-  ASSERT_TRUE(waitFor([&] { return !lostReport().empty(); }, 30000)) << "the read's report";
-  EXPECT_NE(lostReport().find("Not read (the page shows what was read before): "), std::string::npos)
-      << lostReport();
+  ASSERT_TRUE(waitFor([&] { return !readStoppedReport().empty(); }, 30000)) << "the read's report";
+  EXPECT_NE(readStoppedReport().find("Not read (the page shows what was read before): "), std::string::npos)
+      << readStoppedReport();
 }
 
 // The third read of the page cut by the line: the drive keeps its key busy
@@ -184,10 +176,7 @@ TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet)
   control = std::make_shared<::tev::link::control::Amp>();
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openEditor());
-  for (int no : {0, 1, 2, 4}) {
-    value(no).wValue = 900 + no;
-    value(no).wEditValue = 900 + no;
-  }
+  showOnPage({0, 1, 2, 4});
   setDrive(0, 11);
   setDrive(1, 12);
   setDrive(2, 13);
@@ -198,14 +187,9 @@ TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet)
   answers->asked.clear();
   const auto from = std::chrono::steady_clock::now();
   editor->controls().get<QPushButton>("cmdParam")->click();
-  auto report = [&] {
-    for (const auto& a : answers->asked)
-      if (a.message.find("could not be read") != std::string::npos) return a.message;
-    return std::string();
-  };
-  ASSERT_TRUE(waitFor([&] { return !report().empty(); }, 30000)) << "the read's report";
+  ASSERT_TRUE(waitFor([&] { return !readStoppedReport().empty(); }, 30000)) << "the read's report";
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
-  const std::string said = report();
+  const std::string said = readStoppedReport();
   const std::size_t notRead = said.find("Not read (the page shows what was read before): ");
   ASSERT_NE(notRead, std::string::npos) << said;
   EXPECT_NE(said.find("Read: "), std::string::npos) << said;
@@ -254,10 +238,7 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   control = std::make_shared<::tev::link::control::Amp>();
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openEditor());
-  for (int no : {0, 1}) {
-    value(no).wValue = 900 + no;
-    value(no).wEditValue = 900 + no;
-  }
+  showOnPage({0, 1});
   setDrive(0, 11);
   setDrive(1, 12);
   sim([&](drivesim::SimDrive& d) { d.faults().busyAtCode = row.code; });
@@ -265,15 +246,10 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   const int since = mark();
   const auto from = std::chrono::steady_clock::now();
   editor->controls().get<QPushButton>("cmdParam")->click();
-  auto report = [&] {
-    for (const auto& a : answers->asked)
-      if (a.message.find("could not be read") != std::string::npos) return a.message;
-    return std::string();
-  };
-  ASSERT_TRUE(waitFor([&] { return !report().empty(); }, 30000)) << "the read's report";
+  ASSERT_TRUE(waitFor([&] { return !readStoppedReport().empty(); }, 30000)) << "the read's report";
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
   EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link is marked lost";
-  const std::string said = report();
+  const std::string said = readStoppedReport();
   EXPECT_NE(said.find(std::string(row.says) + " could not be read"), std::string::npos) << said;
   EXPECT_NE(said.find("Not read (the page shows what was read before): #000"), std::string::npos) << said;
   EXPECT_NE(said.find("Read: " + services::csGetLangText(shell::kTextNothing)), std::string::npos) << said;
