@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
@@ -104,6 +105,20 @@ class FraWindowE2E : public SimulatorTest {
   template <class Fn>
   auto sim(Fn fn) {
     return line->withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); });
+  }
+  // Opens the measurement window and presses START with the position loop's
+  // test frequency (#8) at 10; `before`: the messages shown until then.
+  void startPosFreqSweep(FraWindow*& w, std::size_t& before) {
+    w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+    ASSERT_NE(w, nullptr);
+    w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
+    w->measurement().txtPosFreq1 = "10";
+    before = messages->messages.size();
+    button(*w, "cmdAction")->click();
+  }
+  // What the drive holds in #8, and whether its stream still runs.
+  std::pair<std::int32_t, bool> posFreqAndStream() {
+    return sim([](drivesim::SimDrive& d) { return std::pair(d.state().params.valueOr(8, -1), d.streamRunning()); });
   }
   int sent(std::uint16_t code) {
     return sim([code](drivesim::SimDrive& d) {
@@ -401,12 +416,9 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
     (strayBytes ? d.faults().streams[kSweepStart].strayAfter : d.faults().streams[kSweepStart].silentAfter) = 20;
     return 0;
   });
-  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
-  ASSERT_NE(w, nullptr);
-  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
-  w->measurement().txtPosFreq1 = "10";
-  const std::size_t before = messages->messages.size();
-  button(*w, "cmdAction")->click();
+  FraWindow* w = nullptr;
+  std::size_t before = 0;
+  ASSERT_NO_FATAL_FAILURE(startPosFreqSweep(w, before));
   if (!driveAnswers && !strayBytes) {
     // The drive goes away in the silence of its stream.
     ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 15; }, 20000));
@@ -426,9 +438,7 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
     EXPECT_EQ(messages->messages.back(),
               services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
                   services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}));
-    const auto [posFreq, streaming] = sim([](drivesim::SimDrive& d) {
-      return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
-    });
+    const auto [posFreq, streaming] = posFreqAndStream();
     EXPECT_EQ(posFreq, 30) << "#8 is back";
     EXPECT_FALSE(streaming) << "the sweep was stopped in the drive";
     EXPECT_EQ(sent(kSweepStop), 1);
@@ -443,9 +453,7 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
             work(static_cast<std::int32_t>(shell::WorkEnd::LinkLost),
                  {services::csGetMsgTextFilled(kMsgMayStillHold, {"#8", "10", "30"}),
                   services::csGetMsgText(kMsgStreamMayRun)}));
-  const auto [posFreq, streaming] = sim([](drivesim::SimDrive& d) {
-    return std::pair(d.state().params.valueOr(8, -1), d.streamRunning());
-  });
+  const auto [posFreq, streaming] = posFreqAndStream();
   EXPECT_EQ(posFreq, 10) << "what the report says";
   // Past the stray bytes the drive's stream runs on to its end.
   if (!strayBytes) {
@@ -473,12 +481,9 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestVal
     d.setHandler(kSweepStop, std::make_shared<drivesim::TransientHandler>(100'000'000));
     return 0;
   });
-  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
-  ASSERT_NE(w, nullptr);
-  w->controls().get<QCheckBox>("cbPosFreq1")->setChecked(true);
-  w->measurement().txtPosFreq1 = "10";
-  const std::size_t before = messages->messages.size();
-  button(*w, "cmdAction")->click();
+  FraWindow* w = nullptr;
+  std::size_t before = 0;
+  ASSERT_NO_FATAL_FAILURE(startPosFreqSweep(w, before));
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() == before + 2; }, 60000))
       << "the deflection question, then the stall";
   EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
