@@ -197,6 +197,12 @@ HResult Amp::GetCommandStatus(std::int32_t hCh, std::int32_t hType, std::int32_t
     *hpRetCode = RET_NG;
     return S_OK;
   }
+  if (const std::int32_t failure = engine_->FailureCode(hCh); failure != 0) {
+    // A request would fail at once unsent: the host learns why now, not
+    // only when the error event reaches it.
+    *hpRetCode = failure;
+    return S_OK;
+  }
   // Only looks: nothing is reserved.
   const int key = engine_->ClaimKey(hCh, hType != 0 ? CYCLIC : TRANSIENT, false);
   *hpRetCode = key >= KEY1 ? RET_OK : RET_NG;

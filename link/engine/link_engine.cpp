@@ -260,6 +260,12 @@ int LinkEngine::IsChannelOpen(int ch) const {
 
 bool LinkEngine::IsChannelFailed(int ch) const { return validChannel(ch) && s_->channel(ch).failed; }
 
+std::int32_t LinkEngine::FailureCode(int ch) const {
+  if (!IsChannelFailed(ch)) return 0;
+  const std::int32_t code = s_->channel(ch).failureCode;
+  return code != 0 ? code : RET_NG;
+}
+
 int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   EngineState& s = *s_;
   if (!s.portOpen || s.closing || !validChannel(ch)) {
@@ -385,6 +391,22 @@ int LinkEngine::ReleaseKey(int ch, int key) {
     return 0;
   }
   freeSlot(s, ch, key);
+  return 0;
+}
+
+int LinkEngine::SettleStoredAnswer(int ch, int key) {
+  EngineState& s = *s_;
+  if (!validChannel(ch) || !validKey(key) || key == KEY0) return -1;
+  // Under the release lock: a scheduler pass applies frames and moves slots
+  // only while it holds it.
+  EngineLockGuard lock(s.releaseLock);
+  if (!lock.held()) return -1;
+  const ChannelArea& c = s.channel(ch);
+  const KeySlot& slot = c.slots[key];
+  const SlotState st = slot.state;
+  if (!c.failed || slot.eventFlag || slot.cyclic || slot.recordCount <= 0) return -1;
+  if (st != SlotState::DataIn && st != SlotState::DataAcked) return -1;
+  setSlotState(s, ch, key, SlotState::Done);
   return 0;
 }
 

@@ -138,6 +138,8 @@ class LinkEngine {
   // Whether the engine has marked the channel failed (until InitLink,
   // ResetChannel or a new OpenChannel).
   bool IsChannelFailed(int ch) const;
+  // The failure code of a failed channel; 0 when it is not failed.
+  std::int32_t FailureCode(int ch) const;
 
   // Key 1 to 3 that a request would get, or -1; with `commit` it is reserved.
   int ClaimKey(int ch, std::int32_t mode, bool commit);
@@ -150,6 +152,12 @@ class LinkEngine {
   // Frees a finished slot. A slot whose events the host has not taken yet is
   // freed when its last event is taken (this never waits). 0, or -1 when closing.
   int ReleaseKey(int ch, int key);
+  // A synchronous transient request whose answer was stored (and perhaps
+  // acknowledged) before the channel failed: the drive answered it, only the
+  // drive's report that the key is idle again is missing. Marks the slot done
+  // so that its answer can be read (the read frees it); the channel stays
+  // failed. 0, or -1 when the slot holds no such answer.
+  int SettleStoredAnswer(int ch, int key);
   void ResetChannel(int ch);
   // Runs the INI exchange again: 0 or -1, and retCode RET_OK or RET_NG. With
   // `notify` a data-received event for key 0 follows in both cases. Like

@@ -72,6 +72,7 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   }
   if (name == "busy-at" && codeAndCount(value, code, f.busyAfter)) return f.busyAtCode = code, true;
   if (name == "lose-answer" && codeAndCount(value, code, f.loseAnswerAfter)) return f.loseAnswerCode = code, true;
+  if (name == "hang-up-after" && codeAndCount(value, code, f.hangUpAfter)) return f.hangUpAtCode = code, true;
   if (name == "mute-at") return codeAndAddress(value, f.muteAtCode, out.muteAtAddress);
   if (name == "mute-after" && codeAndCount(value, code, f.muteAfter)) return f.muteAtCode = code, true;
   if (name == "refuse" && codeAndCount(value, code, f.refuseAfter)) return f.refuseAtCode = code, true;

@@ -16,7 +16,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "--fault", "mute-after=0x4051:3", "--fault", "stream-stray=1200:40", "--fault",
                             "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault",
                             "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
-                            "--fault", "delay=4", "--link", "/tmp/ttySIM"},
+                            "--fault", "delay=4", "--fault", "hang-up-after=2000:108", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -52,6 +52,8 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.loseAnswerCode, 0x4051);
   EXPECT_EQ(o.faults.loseAnswerAfter, 1);
   EXPECT_EQ(o.faults.answerDelayTicks, 4);
+  EXPECT_EQ(o.faults.hangUpAtCode, 0x2000);
+  EXPECT_EQ(o.faults.hangUpAfter, 108);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);

@@ -269,7 +269,15 @@ std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
       faults_.strayAnswerAfter = 0;
       faults_.garbageBytes += faults_.strayAnswerBytes;
     }
-    return answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
+    const Frame answer = answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
+    if ((job.mainCode << 8 | job.subCode) == faults_.hangUpAtCode && faults_.hangUpAfter-- <= 0) {
+      // The answer is the last thing the line carries.
+      faults_.hangUpAtCode = -1;
+      faults_.hangUpAfter = 0;
+      muted_ = true;
+      inbox_.clear();
+    }
+    return answer;
   }
   return statusReport();
 }

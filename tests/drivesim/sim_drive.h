@@ -74,6 +74,12 @@ struct Faults {
   // busy meanwhile). `loseAnswerAfter` answers of the code go out first.
   int loseAnswerCode = -1;
   int loseAnswerAfter = 0;
+  // The line hangs up right after the answer of one request of this code
+  // (carried out or refused) went out: from then on the drive hears nothing,
+  // the acknowledge of that answer included, until unmute().
+  // `hangUpAfter` answers of the code go out first.
+  int hangUpAtCode = -1;
+  int hangUpAfter = 0;
   // Stray bytes go out on the line before the answer of one request of this
   // code, once (`strayAnswerBytes` of them): noise in the middle of a run of
   // reads. `strayAnswerAfter` answers of the code go out clean first.

@@ -27,6 +27,13 @@ std::int32_t requestCommand(LinkEngine& engine, std::int32_t ch, std::int32_t& r
     return KEY_ERR;
   }
   const int waited = engine.WaitAnswer(ch, key);
+  if (waited != 0 && !event && engine.SettleStoredAnswer(ch, key) == 0) {
+    // The drive answered before the link failed: the caller gets that answer
+    // (it may be a refusal), and the failure stays on the channel for the
+    // next request and its error event.
+    rc = RET_OK;
+    return key;
+  }
   rc = waited;
   if (waited != 0) {
     engine.ReleaseKey(ch, key);
@@ -45,7 +52,12 @@ std::int32_t requestReset(LinkEngine& engine, std::int32_t ch, std::int32_t& rc,
     engine.ReleaseKey(ch, key);
     return KEY_ERR;
   }
-  if (!engine.IsChannelFailed(ch)) engine.ResetChannel(ch);
+  if (engine.IsChannelFailed(ch)) {
+    // Answered before the link failed: the channel keeps its failure, the slot goes.
+    engine.ReleaseKey(ch, key);
+  } else {
+    engine.ResetChannel(ch);
+  }
   return key;
 }
 

@@ -58,7 +58,10 @@ bool isResetType(COMMAND_CODE code);
 // The request function: the key (1-3) with rc RET_OK, or KEY_ERR with rc the
 // failure: kRetOutOfRange or kRetRefused before anything was sent, else the
 // wait's code (the channel's failure code, or RET_NG when the channel or
-// port closed). A failed request's slot is released.
+// port closed). A failed request's slot is released. A synchronous request
+// whose answer came before the channel failed (the drive's report that the
+// key is idle again never came) ends with its answer like any other: the key
+// and RET_OK, the answer readable; the channel stays failed.
 std::int32_t requestCommand(LinkEngine& engine, std::int32_t ch, std::int32_t& rc, bool event, COMMAND_CODE code,
                             const FrameFields& fields = {});
 

@@ -12,6 +12,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/link/control/amp_fixture.h"
 #include "tests/link/control/commands/member_call.h"
+#include "tests/support/case_name.h"
 
 namespace tev::link::control {
 namespace {
@@ -107,6 +108,81 @@ TEST_F(DriveCommandsE2e, AValueOutsideTheParametersRangeComesBackAsTheDrivesErro
   ASSERT_EQ(call("SetParam", {no, max, 0, 0, 0}).retCode, RET_OK);
   EXPECT_EQ(call("GetParam", {no, 0}).outputs.at(2), max);
 }
+
+// The line goes quiet at one write: right after the drive's answer (data or
+// error), so that the drive never reports the key idle again, or before any
+// answer. A write the drive answered ends with that answer; one it never
+// answered ends with the link's failure code. Either way the failure stays on
+// the channel: OnError comes, and the next request fails at once unsent.
+struct HangUpRow {
+  const char* name;
+  bool outOfRange;        // the value is outside the parameter's range: the drive refuses it
+  bool beforeAnswer;      // the line goes quiet before the answer
+  std::int32_t retCode;   // what SetParam gives
+  std::int32_t mainCode;  // its main error code
+  bool valueWritten;      // the drive holds the new value
+  std::int32_t linkCode;  // the OnError code, also of the next request
+};
+const HangUpRow kHangUps[] = {
+    {"answered and taken", false, false, RET_OK, 0, true, RET_ACK_TIMEOUT},
+    {"answered with a refusal", true, false, RET_NG, 0x23, false, RET_ACK_TIMEOUT},
+    {"no answer", false, true, RET_TIMEOUT, 0, false, RET_TIMEOUT},
+};
+
+class WriteAtAHangUp : public DriveCommandsE2e, public ::testing::WithParamInterface<HangUpRow> {};
+
+TEST_P(WriteAtAHangUp, EndsWithTheDrivesAnswerWhereItCameAndTheFailureStaysOnTheChannel) {
+  const HangUpRow& row = GetParam();
+  const auto [no, max, before] = state([](drivesim::DriveState& s) {
+    for (const drivesim::ParamEntry& e : s.params.entries()) {
+      if (!e.definition.hidden && !e.definition.bitRegister() && e.definition.max < INT_MAX && e.value != e.definition.max)
+        return std::tuple(e.definition.no, e.definition.max, e.value);
+    }
+    return std::tuple(-1, 0, 0);
+  });
+  ASSERT_GE(no, 0);
+  const std::int64_t value = row.outOfRange ? static_cast<std::int64_t>(max) + 1 : max;
+  // Two writes go through whole first; the third meets the hang-up.
+  drive(0, [&](SimDrive& d) {
+    if (row.beforeAnswer) {
+      d.faults().muteAtCode = HOSTCOM_PRM_EQ;
+      d.faults().muteAfter = 2;
+    } else {
+      d.faults().hangUpAtCode = HOSTCOM_PRM_EQ;
+      d.faults().hangUpAfter = 2;
+    }
+  });
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(call("SetParam", {no, before, 0, 0, 0}).retCode, RET_OK);
+
+  const MemberResult r = call("SetParam", {no, value, 0, 0, 0});
+  EXPECT_EQ(r.retCode, row.retCode);
+  EXPECT_EQ(r.mainCode, row.mainCode);
+  EXPECT_EQ(r.text, row.mainCode != 0 ? std::u16string(u"Out of range") : std::u16string());
+  EXPECT_EQ(state([no](drivesim::DriveState& s) { return s.params.find(no)->value; }),
+            row.valueWritten ? max : before);
+
+  ASSERT_TRUE(pumpUntil([&] { return !seenOf(eventid::OnError).empty(); }));
+  EXPECT_EQ(seenOf(eventid::OnError).front().countOrCode, row.linkCode);
+  EXPECT_TRUE(engine().IsChannelFailed(SINGLE_CH));
+  std::int32_t status = RET_OK;
+  ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &status), S_OK);
+  EXPECT_EQ(status, row.linkCode) << "a host asking before it sends learns of the failure";
+  const std::size_t heard = drive(0, [](SimDrive& d) { return d.unheardRequests().size() + d.stats().requests; });
+  EXPECT_EQ(call("SetParam", {no, before, 0, 0, 0}).retCode, row.linkCode) << "the failure stays on the channel";
+  EXPECT_EQ(drive(0, [](SimDrive& d) { return d.unheardRequests().size() + d.stats().requests; }), heard)
+      << "nothing was sent";
+  // Init brings the link back.
+  drive(0, [](SimDrive& d) { d.unmute(); });
+  std::int16_t codes[3] = {};
+  std::int32_t key = 0;
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(amp.Init(SINGLE_CH, &codes[0], &codes[1], &codes[2], &key, &rc, nullptr), S_OK);
+  EXPECT_EQ(rc, RET_OK);
+  EXPECT_EQ(call("SetParam", {no, before, 0, 0, 0}).retCode, RET_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WriteAtAHangUp, ::testing::ValuesIn(kHangUps),
+                         tev::testing::RowName{});
 
 // ---- identity and string registers -------------------------------------------------------------------------
 
