@@ -95,5 +95,6 @@ WriteResult ProgramTransferLink::setTable(std::int32_t no, std::int16_t reg, std
 namespace tev::maintenance {
 
 bool ProgramTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
+bool ProgramTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::maintenance

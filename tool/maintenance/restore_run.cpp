@@ -108,6 +108,11 @@ bool RestoreRun::start() {
         interruptAt(i);
         return;
       }
+      // The link went after the last answer: this step is not sent.
+      if (link().linkDown()) {
+        lostAt(i);
+        return;
+      }
       const std::uint64_t run = job_.run();
       const bool goOn = step();
       // A forced close while the step waited for the drive has ended the run.
@@ -120,6 +125,9 @@ bool RestoreRun::start() {
   }
   turns.push_back([this, last = steps_.size()] {
     turn_ = last;
+    // Nothing is sent over a link that went after the last answer, not even
+    // the closing of the protected mode.
+    if (link().linkDown()) linkLost_ = true;
     finish();
   });
   job_.walk(std::move(turns));
@@ -143,14 +151,15 @@ bool RestoreRun::fail(const std::string& where) {
 }
 
 bool RestoreRun::lost(std::int32_t rc) {
-  if (rc == 0 || shell::writeOutcome(rc, link().linkDown()) != shell::WriteOutcome::LinkLost) return false;
+  if (rc == 0 || shell::writeOutcome(rc, link().linkDown(), link().driveAnswered()) != shell::WriteOutcome::LinkLost)
+    return false;
   linkLost_ = true;
   failed_ = true;
   return true;
 }
 
 bool RestoreRun::answered(std::size_t item, std::int32_t rc) {
-  record_.answered(item, shell::writeOutcome(rc, link().linkDown()));
+  record_.answered(item, shell::writeOutcome(rc, link().linkDown(), link().driveAnswered()));
   return !lost(rc);
 }
 
@@ -601,6 +610,13 @@ shell::WorkReport RestoreRun::report() const {
 void RestoreRun::interruptAt(std::size_t turn) {
   interrupted_ = true;
   job_.setFailure(services::csGetLangText(stageAt(turn)));
+  finish();
+}
+
+void RestoreRun::lostAt(std::size_t turn) {
+  linkLost_ = true;
+  failed_ = true;
+  if (job_.failure().empty()) job_.setFailure(services::csGetLangText(stageAt(turn)));
   finish();
 }
 

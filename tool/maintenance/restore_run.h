@@ -137,6 +137,9 @@ class RestoreLink {
   // The link to the drive is known lost: a failed call met the lost link,
   // not the drive's refusal.
   virtual bool linkDown() = 0;
+  // The last call got the drive's answer (a failed one: its refusal), even
+  // if the link went right after it.
+  virtual bool driveAnswered() { return false; }
 };
 
 class RestorePort {
@@ -232,6 +235,8 @@ class RestoreRun {
   std::int32_t stageAt(std::size_t turn) const;
   // Ends the run at turn `turn`, which did not run, as it was asked to.
   void interruptAt(std::size_t turn);
+  // Ends the run at turn `turn`, which did not run: the link was lost.
+  void lostAt(std::size_t turn);
   // What the drive acknowledged, refused, may hold and was not sent, and
   // what it was left with.
   shell::WorkReport report() const;

@@ -93,6 +93,9 @@ class EditorView {
   }
   // The link to the drive is known to be down.
   virtual bool linkDown() const { return false; }
+  // The last call got the drive's answer (a failed one: its refusal), even
+  // if the link went right after it.
+  virtual bool driveAnswered() const { return false; }
   // Unloads the window.
   virtual void unload() = 0;
 };

@@ -246,7 +246,7 @@ void ParamEditor::closeClick() {
       const shell::DriveWork::Hold hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
       std::int32_t rc = shell::amp::RET_NG;
       const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
-      const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown());
+      const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown(), view_.driveAnswered());
       const bool stored = outcome == shell::WriteOutcome::Written;
       if (!stored) {
         view_.reportRegistFailure(prompt, outcome == shell::WriteOutcome::LinkLost);
@@ -474,11 +474,15 @@ bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
   return shell::openProtectedParams(sources_.wrappers, channel(), status, switchedOn);
 }
 
-bool ParamEditor::closeProtected(bool switchedOn) {
-  if (shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) return true;
-  setLabel(std::string(kLabelNg));
-  view_.writeFailed();
-  return false;
+bool ParamEditor::finishWrite(bool switchedOn) {
+  if (switchedOn && view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+  if (!shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) {
+    if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+    setLabel(std::string(kLabelNg));
+    view_.writeFailed();
+  }
+  writeEnded();
+  return true;
 }
 
 shell::WorkReport ParamEditor::writeReport() const {
@@ -547,7 +551,7 @@ shell::WriteOutcome ParamEditor::writeEntry(const model::ParamDef& def, model::P
   if (item) record_.sent(*item);
   std::int32_t rc = shell::amp::RET_NG;
   const std::string prompt = sources_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown());
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown(), view_.driveAnswered());
   if (item) record_.answered(*item, outcome);
   std::string result = "OK";
   switch (outcome) {
@@ -585,6 +589,8 @@ bool ParamEditor::vWriteMachineParams() {
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boChanged) {
       if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
+      // The link went after the last answer: nothing more is sent.
+      if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
       const shell::WriteOutcome outcome = writeEntry(def, *value);
       if (def.wNo == kMachineParamA || def.wNo == kMachineParamB) restart = true;
       if (outcome == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
@@ -595,6 +601,7 @@ bool ParamEditor::vWriteMachineParams() {
   view_.writeStep();
   if (restart) {
     if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
+    if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     const std::string rebooting(kLabelRebooting);
     setLabel(rebooting);
     services::pumpEvents();
@@ -617,9 +624,7 @@ bool ParamEditor::vWriteMachineParams() {
     setLabel(rebooting + "OK");
   }
   view_.writeStep();
-  closeProtected(switchedOn);
-  writeEnded();
-  return true;
+  return finishWrite(switchedOn);
 }
 
 bool ParamEditor::vWriteChangedParams() {
@@ -636,15 +641,14 @@ bool ParamEditor::vWriteChangedParams() {
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boSelected && value->boChanged) {
       if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
+      if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
       if (writeEntry(def, *value) == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     }
     view_.writeStep();
     services::pumpEvents();
   }
   services::pumpEvents();
-  closeProtected(switchedOn);
-  writeEnded();
-  return true;
+  return finishWrite(switchedOn);
 }
 
 }  // namespace tev::params

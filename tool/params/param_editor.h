@@ -192,8 +192,11 @@ class ParamEditor {
   // Switches the protected mode on when status word `status` says it is off:
   // false when that was refused; `switchedOn` tells whether it was switched.
   bool openProtected(std::int32_t status, bool& switchedOn);
-  // Closes what openProtected opened: false ("NG" shown) when refused.
-  bool closeProtected(bool switchedOn);
+  // Ends a write whose items all went out: closes what openProtected opened
+  // ("NG" shown when refused). A link lost after the last answer ends it as
+  // cut by the lost link: nothing more is sent, the report says what the
+  // drive took and that the mode may still be open.
+  bool finishWrite(bool switchedOn);
   // Ends a write that could not start: "NG", why, the window left open.
   bool writeNotStarted();
   // What the drive acknowledged of the write under way, refused, may hold

@@ -280,6 +280,7 @@ shell::DriveWork::Hold SetParamWindow::holdDrive(const std::string& what) {
 }
 
 bool SetParamWindow::linkDown() const { return shell::linkDown(context_.connection, context_.registers); }
+bool SetParamWindow::driveAnswered() const { return shell::driveAnswered(context_.registers); }
 
 void SetParamWindow::unload() { close(); }
 

@@ -114,6 +114,7 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, public
   void reportRegistFailure(const std::string& prompt, bool linkLost) override;
   shell::DriveWork::Hold holdDrive(const std::string& what) override;
   bool linkDown() const override;
+  bool driveAnswered() const override;
   void unload() override;
 
   void addTabs();

@@ -237,7 +237,7 @@ bool IoTransfer::answered(std::size_t item, std::int32_t rc, const std::string& 
     record_.acknowledged(item);
     return true;
   }
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown());
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, link().linkDown(), link().driveAnswered());
   record_.answered(item, outcome);
   stopAt(outcome, prompt, std::move(note));
   return false;
@@ -273,7 +273,7 @@ shell::WorkReport IoTransfer::report() const {
 }
 
 void IoTransfer::fail(std::int32_t rc, const std::string& prompt, std::string note) {
-  stopAt(shell::writeOutcome(rc, link().linkDown()), prompt, std::move(note));
+  stopAt(shell::writeOutcome(rc, link().linkDown(), link().driveAnswered()), prompt, std::move(note));
 }
 
 void IoTransfer::stopAt(shell::WriteOutcome outcome, const std::string& prompt, std::string note) {

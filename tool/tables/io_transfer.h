@@ -85,6 +85,9 @@ class IoTransferLink {
   // The link to the drive is known to be down (a failed step is then the
   // lost link's, never the drive's refusal).
   virtual bool linkDown() = 0;
+  // The last call got the drive's answer (a failed one: its refusal), even
+  // if the link went right after it.
+  virtual bool driveAnswered() { return false; }
 };
 
 // Everything else the transfers do outside themselves: the main window, the

@@ -30,7 +30,8 @@ shell::WriteOutcome ProgramEntryLink::writeTable(std::int32_t no, std::int16_t h
                                                  std::int32_t wParam1) {
   std::int32_t result = -1;
   (void)context_.wrappers.csAmpSetTable(channel(), no, hReg, hParam0, wParam1, result);
-  return shell::writeOutcome(result, shell::linkDown(context_.connection, context_.registers));
+  return shell::writeOutcome(result, shell::linkDown(context_.connection, context_.registers),
+                             shell::driveAnswered(context_.registers));
 }
 
 shell::DriveWork::Hold ProgramEntryLink::holdDrive(std::int32_t no) {

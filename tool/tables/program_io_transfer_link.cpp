@@ -24,5 +24,6 @@ bool ProgramIoTransferLink::restart(const std::function<void()>& sending) {
 namespace tev::tables {
 
 bool ProgramIoTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
+bool ProgramIoTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::tables

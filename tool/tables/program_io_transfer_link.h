@@ -27,6 +27,7 @@ class ProgramIoTransferLink : public IoTransferLink {
   model::IoDrive& ioDrive() override { return drive_; }
   bool restart(const std::function<void()>& sending) override;
   bool linkDown() override;
+  bool driveAnswered() override;
 
  private:
   shell::ProgramContext& context_;

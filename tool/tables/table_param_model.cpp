@@ -83,21 +83,33 @@ void TableParamModel::write(std::int32_t value) {
   }
   std::int32_t rc = 0;
   (void)src_.wrappers.csAmpSetParam(src_.channel, hNo_, value, 1, 0, 0, rc);
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection, src_.registers));
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, shell::linkDown(src_.connection, src_.registers),
+                                                          shell::driveAnswered(src_.registers));
   if (outcome == shell::WriteOutcome::Written) {
     if (model::ParamValue* entry = src_.model.values.valueFor(hNo_)) entry->wValue = value;
   }
-  if (outcome == shell::WriteOutcome::LinkLost) {
-    // Nothing more is sent over the lost link: the report, told by the main
-    // window, says what the drive may hold.
+  // Nothing more is sent over the lost link: the report, told by the main
+  // window, says what the drive took and what it may hold. The link may also
+  // go right after the drive answered the write, before the closing.
+  auto reportLinkLost = [&] {
     shell::WorkReport report;
     report.work = services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)});
-    report.unknown.push_back("#" + std::to_string(hNo_));
+    std::vector<std::string>& list = outcome == shell::WriteOutcome::Written   ? report.written
+                                     : outcome == shell::WriteOutcome::Refused ? report.refused
+                                                                               : report.unknown;
+    list.push_back("#" + std::to_string(hNo_));
     if (opened) report.notes.push_back(shell::protectedParamsNote(false));
     hold.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
+  };
+  if (outcome == shell::WriteOutcome::LinkLost || (opened && shell::linkDown(src_.connection, src_.registers))) {
+    reportLinkLost();
     return;
   }
   const bool closed = shell::closeProtectedParams(src_.wrappers, src_.channel, opened);
+  if (!closed && shell::linkDown(src_.connection, src_.registers)) {
+    reportLinkLost();
+    return;
+  }
   if (outcome != shell::WriteOutcome::Written) {
     view_.tell(shell::writeFailureMessage(outcome));
   } else if (!closed) {

@@ -28,7 +28,8 @@ std::int32_t ProgramAlarmMonitorLink::stopUpload() { return stopRealtime(); }
 
 shell::WriteOutcome ProgramAlarmMonitorLink::resetAlarm() {
   const std::int32_t rc = context_.wrappers.wAmpResetError(channel());
-  return shell::writeOutcome(rc, shell::linkDown(context_.connection, context_.registers));
+  return shell::writeOutcome(rc, shell::linkDown(context_.connection, context_.registers),
+                             shell::driveAnswered(context_.registers));
 }
 
 }  // namespace tev::terminal

@@ -13,6 +13,7 @@
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_errors.h"
 #include "tests/tool/maintenance/backup_fixture.h"
+#include "tests/support/case_name.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 
@@ -229,13 +230,54 @@ TEST_P(RestoreFailures, EveryDriveFailureShowsAndEndsOrGoesOnAsItMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestoreFailures, ::testing::ValuesIn(kRestoreFailures),
-                         [](const ::testing::TestParamInfo<RestoreFailureRow>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+                         tev::testing::RowName{});
+
+// The line goes quiet right after the drive answered the last parameter
+// write (its data answer and the program's acknowledge are on the line): the
+// drive took it, so the report lists it as written; what came after was never
+// sent. Refused instead, it is told as refused.
+class RestoreHangUp : public BackupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestoreHangUp, RightAfterTheLastWritesAnswerTheReportKeepsThatAnswer) {
+  const bool refused = GetParam();
+  connectDrive();
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  // Three parameters to write (#3, #7, #9); the others are the viewer's own.
+  datafile::ViewerTables& viewer = context.viewerTables();
+  for (std::size_t no = 0; no < viewer.udViewParamValues.size(); ++no) {
+    if (no != 3 && no != 7 && no != 9) viewer.udViewParamValues[no].boViewer = model::kFlagOn;
+  }
+  viewer.udViewParamValues[9].wValue = 1;
+  sim([&](drivesim::SimDrive& d) {
+    d.state().params.find(9)->value = 0;
+    d.faults().hangUpAtCode = kSetParam;
+    d.faults().hangUpAfter = 2;
+    if (refused) d.state().params.refusals.set[9] = "Set 9 NG";
+    return 0;
+  });
+  asked.asked.clear();
+  const int since = mark();
+  ASSERT_TRUE(download(*w));
+  EXPECT_EQ(sentSince(since, kSetParam).size(), 3u);
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.find(9)->value; }), refused ? 0 : 1);
+  EXPECT_TRUE(w->restore()->failed());
+  ASSERT_TRUE(waitFor([&] { return !asked.asked.empty(); }));
+  const std::string report = asked.asked.back().message;
+  std::cerr << "REPORT: " << report << "\n";
+  EXPECT_NE(report.find("the link to the drive was lost"), std::string::npos) << report;
+  EXPECT_EQ(report.find("not known"), std::string::npos) << report;
+  EXPECT_NE(report.find(refused ? "Written: parameters #3, #7." : "Written: parameters #3, #7, #9."),
+            std::string::npos)
+      << report;
+  if (refused) {
+    EXPECT_NE(report.find("The drive did not accept parameter #9."), std::string::npos) << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RestoreHangUp, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Refused" : "Taken"; });
 
 TEST_F(RestoreTest, AParameterFileWritesItsParametersAlone) {
   connectDrive();

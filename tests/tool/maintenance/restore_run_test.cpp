@@ -122,6 +122,7 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   std::int32_t secretOffResult = 0;
   std::set<std::int32_t> refusedParams;
   std::int32_t lostAtParam = -1;  // the write of this parameter meets the lost link
+  std::int32_t lostAfterParam = -1;  // the link goes right after this parameter's answer
   RestartResult restartResult{RestartResult::Outcome::Restarted, ""};
   std::function<void()> whileAsked;  // runs while the restart's question is up
   std::int32_t startResult = 0;
@@ -163,8 +164,10 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   }
   WriteResult setParam(std::int32_t no, std::int32_t value) override {
     writes.push_back("#" + std::to_string(no) + "=" + std::to_string(value));
+    answeredThenLost = false;
     if (no == lostAtParam) lost = true;  // sent, and no answer comes
     if (lost) return WriteResult{-1, ""};
+    if (no == lostAfterParam) lost = answeredThenLost = true;  // answered, then the link went
     return refusedParams.count(no) ? WriteResult{-1, "refused"} : WriteResult{};
   }
   RestartResult restart(bool first, const std::function<void()>& sending) override {
@@ -221,7 +224,9 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
     return refusedTables.count(no) ? WriteResult{-1, "bad"} : WriteResult{};
   }
   bool linkDown() override { return lost; }
+  bool driveAnswered() override { return answeredThenLost; }
   bool lost = false;  // the link is known lost
+  bool answeredThenLost = false;  // the last write was answered, then the link went
   void setDownloading(bool on) override { downloading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   bool buttons = true;
@@ -692,6 +697,36 @@ TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
       "The drive may still have its protected parameters open. Check the drive before going on.";
   EXPECT_EQ(reports[0], expected);
   EXPECT_TRUE(drive.logged("the link to the drive was lost")) << "the write's log line and the report";
+}
+
+// The link goes right after the drive answered a write (taken or refused):
+// the answer stands in the report, and the run sends nothing more, not even
+// the closing of the protected mode, so nothing sent is left not known.
+TEST(RestoreRunTest, ALinkLostRightAfterAnAnswerEndsTheRunBeforeItsNextStep) {
+  const tev::testing::SampleTexts sampleTexts;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    ScriptedDrive drive;
+    drive.lostAfterParam = 40;
+    if (refused) drive.refusedParams = {40};
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({38, 39, 40, 41, 42}));
+    ASSERT_TRUE(run.start());
+    drive.run();
+    EXPECT_TRUE(run.linkLost());
+    EXPECT_EQ(drive.writes.back(), "#40=0") << "nothing is sent after the answer the link went after";
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string expected = std::string(
+        "Restore of a backup did not reach its end: the link to the drive was lost.\n") +
+        (refused ? "Written: parameters #38, #39.\nThe drive did not accept parameter #40.\n"
+                 : "Written: parameters #38 to #40.\n") +
+        "Not written: parameters #41, #42, input assignment, output assignment, storing of the assignment, "
+        "input logic, output logic, initial values, operation tables.\n"
+        "The drive was not restarted: restart it before relying on what it stored.\n"
+        "The drive may still have its protected parameters open. Check the drive before going on.";
+    EXPECT_EQ(reports[0], expected);
+  }
 }
 
 // A forced close comes only after the link was lost: the run ends at once,

@@ -15,6 +15,7 @@
 #include "link/engine/link_engine.h"
 #include "tests/support/window_events.h"
 #include "tests/tool/params/editor_e2e_fixture.h"
+#include "tests/support/case_name.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_outcome.h"
@@ -269,13 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeptBusyRow{"the status word", kGetParam, "status word 1", {}, false},
                       KeptBusyRow{"the protected parameters' opening", kSecretParam,
                                   "the protected parameters (the drive did not answer their opening)", {1}, true}),
-    [](const ::testing::TestParamInfo<KeptBusyRow>& info) {
-      std::string name;
-      for (const char* c = info.param.name; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      }
-      return name;
-    });
+    tev::testing::RowName{});
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());
@@ -500,6 +495,37 @@ TEST_F(EditorE2E, AWriteTheLostLinkCutsStopsThereAndSaysWhatItWrote) {
       << answers->asked[1].message;
   ASSERT_FALSE(editor.isNull());
   EXPECT_TRUE(editor->isVisible()) << "the window stays";
+}
+
+// The line goes quiet right after the drive answered the page's last write:
+// the drive took every parameter, so the report lists them all as written;
+// the closing of the protected parameters after them is never sent.
+TEST_F(EditorE2E, AHangUpRightAfterTheLastWritesAnswerKeepsItWritten) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  for (int no = 2; no <= 4; ++no) edit(no, value(no).wValue);
+  state().setEdited(0, true);
+  sim([](drivesim::SimDrive& d) {
+    d.faults().hangUpAtCode = 0x2000;
+    d.faults().hangUpAfter = 2;
+  });
+  const int since = mark();
+  model().registClick(0);
+  EXPECT_EQ(writtenSince(since).size(), 3u);
+  EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.unheardRequests().empty(); }))
+      << "nothing is sent over the lost link: not the closing either";
+  const std::string& log = model().writeLogText();
+  const std::string stopped =
+      services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(params::kTextWorkPageWrite)});
+  const std::size_t reportAt = log.find(stopped);
+  ASSERT_NE(reportAt, std::string::npos) << log;
+  EXPECT_NE(log.find(services::csGetMsgTextFilled(shell::kMsgWorkWritten, {"#2, #3, #4"}), reportAt),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("not known"), std::string::npos) << log;
+  EXPECT_NE(log.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen), reportAt), std::string::npos) << log;
+  EXPECT_TRUE(model().writeLabelText().ends_with("NG"));
+  ASSERT_NO_FATAL_FAILURE(acknowledgeWrite());
 }
 
 struct RestartRow {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/tool/shell/link_fixture.h"
+#include "tool/shell/common/write_outcome.h"
 #include "tool/shell/link/link_data_file_drive.h"
 #include "tool/shell/link/link_drive_reader.h"
 
@@ -91,25 +92,56 @@ TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
   EXPECT_EQ(context.registers.hLastSubCode, 4);
 }
 
-// A call that meets the link's own failure is kept as such until a call is
-// answered; the drive's error answer (or a request refused on the failed
-// channel) does not end it.
-TEST_F(Wrappers, TheLinksOwnFailureIsKeptUntilACallIsAnswered) {
+// After each call the link's failure is known from the call's own code or,
+// when the call did not meet it, from what the control says of the channel
+// right after it: an answer may be the last thing before the link went. A
+// call that got the drive's answer (data, or an error answer) says so, even
+// then; a busy check that finds the channel failed sends nothing.
+TEST_F(Wrappers, TheLinksFailureIsKnownRightAfterTheCallAndAnAnswerStands) {
   struct Step {
+    const char* name;
     std::int32_t rc;
-    std::int32_t kept;
+    const char* prompt;      // an error answer has the drive's prompt
+    std::int32_t channel;    // GetCommandStatus after the call
+    std::int32_t kept;       // wLastLinkFailure
+    bool answered;
   };
-  const Step steps[] = {{amp::RET_NG, 0},
-                        {amp::RET_TIMEOUT, amp::RET_TIMEOUT},
-                        {amp::RET_NG, amp::RET_TIMEOUT},
-                        {amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT},
-                        {amp::RET_OK, 0}};
+  const Step steps[] = {
+      {"refused before sending", amp::RET_NG, "", amp::RET_OK, 0, false},
+      {"the drive refused", amp::RET_NG, "NG", amp::RET_OK, 0, true},
+      {"no answer", amp::RET_TIMEOUT, "", amp::RET_TIMEOUT, amp::RET_TIMEOUT, false},
+      {"answered, then the link went", amp::RET_OK, "", amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT, true},
+      {"refused, then the link went", amp::RET_NG, "NG", amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT, true},
+      {"answered after Init", amp::RET_OK, "", amp::RET_OK, 0, true},
+  };
+  context.connection.boPortOpen = true;
+  context.connection.boChActive = true;
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.rc);
-    amp->answers(amp::kSetT0, s.rc, "");
+    SCOPED_TRACE(s.name);
+    // The busy check before the call finds the channel free.
+    int asked = 0;
+    amp->on(amp::kGetCommandStatus, [&asked, &s](std::span<Variant>, Variant* result) {
+      if (result) *result = Variant(++asked == 1 ? std::int32_t{amp::RET_OK} : s.channel);
+      return automation::S_OK;
+    });
+    amp->answers(amp::kSetT0, s.rc, s.prompt);
     EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), s.rc);
     EXPECT_EQ(context.registers.wLastLinkFailure, s.kept);
+    EXPECT_EQ(context.registers.boLastDriveAnswer, s.answered);
+    EXPECT_EQ(shell::writeOutcome(s.rc, shell::linkDown(context.connection, context.registers),
+                                  shell::driveAnswered(context.registers)),
+              s.rc == amp::RET_OK ? shell::WriteOutcome::Written
+              : s.answered        ? shell::WriteOutcome::Refused
+              : s.kept != 0       ? shell::WriteOutcome::LinkLost
+                                  : shell::WriteOutcome::Refused);
   }
+  // A failed channel: the busy check sends nothing and the link is known lost.
+  amp->returns(amp::kGetCommandStatus, amp::RET_SEQ_ERROR);
+  const std::size_t sent = amp->callsOf(amp::kSetT0).size();
+  EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), amp::RET_NG);
+  EXPECT_EQ(amp->callsOf(amp::kSetT0).size(), sent);
+  EXPECT_EQ(context.registers.wLastLinkFailure, amp::RET_SEQ_ERROR);
+  EXPECT_FALSE(context.registers.boLastDriveAnswer);
 }
 
 TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
@@ -119,8 +151,9 @@ TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
   std::int32_t exp = 0, data = 0;
   EXPECT_EQ(context.wrappers.wAmpGetParam(3, 9, 0, count, exp, data), 0);
   EXPECT_EQ(data, 77);
-  ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 1u);
-  EXPECT_EQ(amp->callsOf(amp::kGetCommandStatus)[0].inputs.at(0), 3);
+  // The busy check, and the look at the channel after the answer.
+  ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 2u);
+  for (const auto& call : amp->callsOf(amp::kGetCommandStatus)) EXPECT_EQ(call.inputs.at(0), 3);
   EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(0), 2);
   EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(1), 9);
 }
@@ -361,7 +394,8 @@ TEST_F(Wrappers, AProbeReadsTheBaseStringBetweenOpenAndClose) {
   EXPECT_EQ(rc, 0);
   std::vector<DispId> order;
   for (const auto& call : amp->calls()) order.push_back(call.dispid);
-  EXPECT_EQ(order, (std::vector<DispId>{amp::kOpenCh, amp::kGetCommandStatus, amp::kGetBaseString, amp::kCloseCh}));
+  EXPECT_EQ(order, (std::vector<DispId>{amp::kOpenCh, amp::kGetCommandStatus, amp::kGetBaseString,
+                                        amp::kGetCommandStatus, amp::kCloseCh}));
 }
 
 TEST_F(Wrappers, AProbeThatCannotOpenTheChannelGivesOpenError) {

@@ -46,7 +46,9 @@ class FakeAmp : public automation::IDispatch, public automation::ConnectionPoint
     });
   }
   // A synchronous drive command: `fill` sets its outputs; the tail gets `ret`
-  // and the prompt `prompt`.
+  // and the prompt `prompt`. The key used comes back (1) for a data answer,
+  // and for an error answer, which has codes or a prompt; a failure without
+  // either had no answer (key 0).
   void answers(DispId dispid, std::int32_t ret, std::string prompt = {},
                std::function<void(std::span<Variant>)> fill = {}, std::int16_t top = 0, std::int16_t main = 0,
                std::int16_t sub = 0) {
@@ -57,7 +59,8 @@ class FakeAmp : public automation::IDispatch, public automation::ConnectionPoint
         args[n - 5].setThrough(Variant(top));
         args[n - 4].setThrough(Variant(main));
         args[n - 3].setThrough(Variant(sub));
-        args[n - 2].setThrough(Variant(std::int32_t{1}));
+        const bool answered = ret == 0 || (ret == -1 && (top != 0 || main != 0 || sub != 0 || !prompt.empty()));
+        args[n - 2].setThrough(Variant(std::int32_t{answered ? 1 : 0}));
         args[n - 1].setThrough(Variant(ret));
       }
       if (result) *result = Variant::fromUtf8(prompt);

@@ -214,6 +214,37 @@ TEST_F(TableParamE2E, AWriteTheLostLinkCutsSaysSo) {
       << "the protected parameters it opened may still be open";
 }
 
+// The line goes quiet right after the drive answered the write: the drive
+// took it, so the report says it was written; the closing of the protected
+// parameters after it is cut by the lost link and never sent.
+TEST_F(TableParamE2E, AWriteAnsweredRightBeforeTheLinkWentIsToldAsWritten) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  setDrive(kWidth3, 40);
+  auto d = dialog(kWidth3);
+  sim([](drivesim::SimDrive& drive) { return drive.faults().hangUpAtCode = 0x2000; });
+  const int since = mark();
+  EXPECT_TRUE(ok(*d, QStringLiteral("60")));
+  EXPECT_EQ(driveValue(kWidth3), 60);
+  EXPECT_EQ(secretModes(since), (std::vector<int>{1}));
+  EXPECT_TRUE(sim([](drivesim::SimDrive& drive) { return drive.unheardRequests().empty(); }))
+      << "nothing is sent over the lost link: not the closing either";
+  EXPECT_FALSE(context.driveWork.running()) << "the write's drive work has ended";
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }));
+  ASSERT_EQ(messages->messages.size(), 1u) << "one report";
+  const std::string& report = messages->messages[0];
+  const std::string lost = services::csGetMsgTextFilled(
+      shell::kMsgWorkLinkLost, {services::csGetLangTextFilled(tables::kTextWorkParamWrite, {std::to_string(kWidth3)})});
+  EXPECT_EQ(report.rfind(lost, 0), 0u) << report;
+  EXPECT_NE(report.find(services::csGetMsgTextFilled(shell::kMsgWorkWritten, {"#" + std::to_string(kWidth3)})),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find(services::csGetMsgTextFilled(shell::kMsgNotKnown, {"#" + std::to_string(kWidth3)})),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)), std::string::npos) << report;
+  EXPECT_EQ(value(kWidth3).wValue, 60) << "the editor holds what the drive took";
+}
+
 TEST_F(TableParamE2E, ValuesTheBoxCannotTakeFallBackToTheDriveValue) {
   ASSERT_NO_FATAL_FAILURE(connect());
   setDrive(kWidth3, 40);

@@ -87,6 +87,7 @@ std::string AmpProxy::sync(ErrorTail& tail, Call call) {
   std::u16string prompt;
   const HResult hr = call(&tail.top, &tail.main, &tail.sub, &tail.key, &tail.ret, &prompt);
   if (automation::failed(hr)) {
+    tail.key = 0;
     tail.ret = amp::RET_NG;
     return {};
   }

@@ -13,6 +13,13 @@ WriteOutcome writeOutcome(std::int32_t rc, bool linkDown) {
   return WriteOutcome::Refused;
 }
 
+WriteOutcome writeOutcome(std::int32_t rc, bool linkDown, bool driveAnswered) {
+  if (rc != amp::RET_OK && driveAnswered) return WriteOutcome::Refused;
+  return writeOutcome(rc, linkDown);
+}
+
+bool driveAnswered(const LinkRegisters& registers) { return registers.boLastDriveAnswer; }
+
 bool linkDown(const ConnectionState& connection, const LinkRegisters& registers) {
   return !connection.boPortOpen || !connection.boChActive || connection.boReinitNeeded ||
          registers.wLastLinkFailure != 0;

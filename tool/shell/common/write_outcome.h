@@ -27,12 +27,18 @@ enum class WriteOutcome {
 // The outcome of a write whose wrapper gave `rc` (0 written), while the
 // program knew the link down (`linkDown`) or not.
 WriteOutcome writeOutcome(std::int32_t rc, bool linkDown);
+// The same, knowing whether the drive answered the write (driveAnswered):
+// a write the drive answered is written or refused, even when the link went
+// right after the answer.
+WriteOutcome writeOutcome(std::int32_t rc, bool linkDown, bool driveAnswered);
 
 // The link is down: the main window has no connection any more (port or
 // channel closed), the link control reported a failure that awaits Init, or
 // the last call of the wrappers met a failure of the link itself (reported
 // to the main window only later, through the event queue).
 bool linkDown(const ConnectionState& connection, const LinkRegisters& registers);
+// The last call of the wrappers got the drive's answer (data or an error answer).
+bool driveAnswered(const LinkRegisters& registers);
 
 // The message of a write that did not take: message 11 for a refusal, the
 // lost link's message otherwise.

@@ -195,6 +195,12 @@ std::string LinkWrappers::csAmpGetErrorHisDirect(std::int32_t hCh, std::int16_t 
   });
 }
 
+std::int32_t LinkWrappers::channelStatus(std::int32_t hCh, std::int32_t mode) {
+  const std::int32_t status = context_.cAmp().GetCommandStatus(hCh, mode);
+  if (isLinkFailureCode(status)) context_.registers.wLastLinkFailure = status;
+  return status;
+}
+
 std::string LinkWrappers::csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode) {
   hpRetCode = amp::RET_NG;
   return promptCall(hCh, hpRetCode, After::Pass, -1, [&](ErrorTail& t) { return context_.cAmp().RealtimeStop(hCh, t); });

@@ -189,6 +189,11 @@ class LinkWrappers {
   // The three in order; 0 only when all three were read.
   std::int32_t GetStatusRegAll(std::int32_t hCh);
 
+  // GetCommandStatus: RET_OK when a request could go out on `hCh` now, else
+  // busy (-1) or, for a failed channel, its failure code, which is then also
+  // kept as the link's failure (wLastLinkFailure): nothing may be sent.
+  std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+
   // The status registers back to 0, as when no drive has been read (and
   // register 1 marked unread): the connection has ended or a new one starts,
   // and no window may decide on a former drive's state.
@@ -207,7 +212,8 @@ class LinkWrappers {
   bool isBusy(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
   bool waitUntilFree(std::int32_t hCh, std::int32_t mode);
   ErrorTail lastCodes() const;
-  void keepCodes(const ErrorTail& tail);
+  // `hCh`: the channel the call went to.
+  void keepCodes(const ErrorTail& tail, std::int32_t hCh);
   void finish(After after, std::int32_t refreshCh);
   template <class Call>
   std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call);

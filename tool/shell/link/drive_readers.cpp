@@ -21,7 +21,7 @@ bool LinkWrappers::readBaseString(std::int32_t hCh, std::string& text) {
   if (isBusy(hCh)) return false;
   ErrorTail tail = lastCodes();
   text = context_.cAmp().GetBaseString(hCh, tail);
-  keepCodes(tail);
+  keepCodes(tail, hCh);
   services::pumpEvents();
   return tail.ret == amp::RET_OK;
 }
@@ -32,7 +32,7 @@ bool LinkWrappers::readBaseParam(std::int32_t hCh, std::int32_t no, std::int32_t
   std::int32_t echoedNo = no;
   std::int32_t exp = 0;
   context_.cAmp().BPR(hCh, no, echoedNo, value, exp, tail);
-  keepCodes(tail);
+  keepCodes(tail, hCh);
   services::pumpEvents();
   return tail.ret == amp::RET_OK;
 }
@@ -44,7 +44,7 @@ std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std
   std::int32_t exp = 0;
   std::int32_t value = reg;
   context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
-  keepCodes(tail);
+  keepCodes(tail, hCh);
   if (tail.ret == amp::RET_OK) reg = value;
   redrawStatusWindows();
   services::pumpEvents();
@@ -101,7 +101,7 @@ std::string LinkWrappers::csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode
   }
   ErrorTail tail = lastCodes();
   text = amp.GetBaseString(hCh, tail);
-  keepCodes(tail);
+  keepCodes(tail, hCh);
   hpRetCode = tail.ret;
   if (hpRetCode != amp::RET_OK) {
     text.clear();

@@ -25,6 +25,10 @@ struct LinkRegisters {
   // the main window (OnError) only through the event queue, after the call
   // that met it has returned: this tells it at once.
   std::int32_t wLastLinkFailure = 0;
+  // The last call got the drive's answer: data, or an error answer (the
+  // drive refused). What the drive answered stands even when the link went
+  // right after it.
+  bool boLastDriveAnswer = false;
 };
 
 // A RET_CODE of the link itself: the request went out (or should have) and

@@ -30,7 +30,10 @@ StopKeeper::Outcome StopKeeper::attempt(const RequestId& stream) {
   // After a link failure, or without a connection, the link starts afresh.
   if (link.boReinitNeeded || !link.boPortOpen || !link.boChActive) return Outcome::Done;
   if (!context_.router.inFlight(stream)) return Outcome::Done;
-  if (context_.cAmp().GetCommandStatus(stream.hCh, amp::TRANSIENT) != amp::RET_OK) return Outcome::Again;
+  const std::int32_t status = context_.wrappers.channelStatus(stream.hCh);
+  // A failed channel: its streams are over, and Init starts the link afresh.
+  if (isLinkFailureCode(status)) return Outcome::Done;
+  if (status != amp::RET_OK) return Outcome::Again;
   std::int32_t result = amp::RET_NG;
   context_.wrappers.csAmpRealtimeStop(stream.hCh, result);
   if (result == amp::RET_OK) return Outcome::Done;

@@ -17,7 +17,10 @@ namespace tev::shell {
 inline std::int32_t LinkWrappers::channelInUse() const { return context_.settings.wActiveCh; }
 
 inline bool LinkWrappers::isBusy(std::int32_t hCh, std::int32_t mode) {
-  return context_.cAmp().GetCommandStatus(hCh, mode) != amp::RET_OK;
+  if (channelStatus(hCh, mode) == amp::RET_OK) return false;
+  // Nothing is sent (a failed channel: the link is known lost at once).
+  context_.registers.boLastDriveAnswer = false;
+  return true;
 }
 
 // Asks until the channel is free, 50 ms apart while window events run; false
@@ -37,23 +40,33 @@ inline ErrorTail LinkWrappers::lastCodes() const {
   return ErrorTail{r.hLastTopCode, r.hLastMainCode, r.hLastSubCode, 0, amp::RET_NG};
 }
 
-inline void LinkWrappers::keepCodes(const ErrorTail& tail) {
+inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::int32_t hCh) {
   LinkRegisters& r = context_.registers;
   r.hLastTopCode = tail.top;
   r.hLastMainCode = tail.main;
   r.hLastSubCode = tail.sub;
-  // A failure that is not the link's own (the drive's error answer, a
-  // request refused on the failed channel) keeps what the link met before.
-  if (tail.ret == amp::RET_OK) {
-    r.wLastLinkFailure = 0;
-  } else if (isLinkFailureCode(tail.ret)) {
+  // The drive's error answer comes with the key it used; a failure before
+  // or without an answer gives none.
+  r.boLastDriveAnswer = tail.ret == amp::RET_OK || (tail.ret == amp::RET_NG && tail.key > 0);
+  if (isLinkFailureCode(tail.ret)) {
     r.wLastLinkFailure = tail.ret;
+  } else {
+    // The channel may have failed right after the drive's answer (the drive
+    // never reported the request done), or the call was refused on a failed
+    // channel: known at once, so that the caller sends nothing more.
+    const std::int32_t status = context_.cAmp().GetCommandStatus(hCh, amp::TRANSIENT);
+    r.wLastLinkFailure = isLinkFailureCode(status) ? status : 0;
   }
 }
 
 inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
+  // Whether the drive answered is this call's: the reads and the handlers
+  // that run meanwhile (the main window's, on a lost link) make calls of
+  // their own.
+  const bool answered = context_.registers.boLastDriveAnswer;
   if (after == After::Refresh) GetStatusRegAll(refreshCh);
   if (after != After::Nothing) services::pumpEvents();
+  context_.registers.boLastDriveAnswer = answered;
 }
 
 // A wrapper whose result is the RET_CODE: -1 when busy.
@@ -62,7 +75,7 @@ std::int32_t LinkWrappers::codeCall(std::int32_t busyCh, After after, std::int32
   if (isBusy(busyCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
   call(tail);
-  keepCodes(tail);
+  keepCodes(tail, busyCh);
   finish(after, refreshCh);
   return tail.ret;
 }
@@ -78,7 +91,7 @@ std::string LinkWrappers::promptCall(std::int32_t busyCh, std::int32_t& hpRetCod
   }
   ErrorTail tail = lastCodes();
   std::string prompt = call(tail);
-  keepCodes(tail);
+  keepCodes(tail, busyCh);
   hpRetCode = tail.ret;
   finish(after, refreshCh);
   return prompt;
@@ -126,10 +139,10 @@ std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode,
     }
     waitPumping(std::chrono::milliseconds(kAnswerWaitStepMs));
   }
-  keepCodes(outcome->tail);
+  keepCodes(outcome->tail, hCh);
   hpRetCode = outcome->tail.ret;
   if (status) *status = outcome->status;
-  services::pumpEvents();
+  finish(After::Pass, -1);
   return outcome->prompt;
 }
 
