@@ -26,6 +26,7 @@
 #include "link/engine/link_engine.h"
 
 #include "tests/tool/maintenance/backup_fixture.h"
+#include "tests/support/case_name.h"
 #include "tool/maintenance/io_window.h"
 
 namespace tev::maintenance::testing {
@@ -302,13 +303,7 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadFaults, ::testing::ValuesIn(kReadFaultRows),
-                         [](const ::testing::TestParamInfo<ReadFaultRow>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c) {
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           }
-                           return name;
-                         });
+                         tev::testing::RowName{});
 
 }  // namespace
 }  // namespace tev::maintenance::testing
