@@ -134,6 +134,11 @@ shell::DriveJob::Step IoTransfer::writeStep(std::function<void()> step) {
       writeEnd(false);
       return;
     }
+    if (link().linkDown()) {
+      // The link went after the last answer: nothing more is sent.
+      stopAt(shell::WriteOutcome::LinkLost, {}, {});
+      return;
+    }
     step();
   };
 }

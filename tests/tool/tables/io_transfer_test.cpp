@@ -36,6 +36,8 @@ class AnsweringReader : public model::IoDrive {
   std::int32_t refusedBit = -1;
   std::int32_t bitCode = -1;
   std::string prompt;  // the drive's text of a refused write
+  // Set when the refused bit's write fails: the link is known down from then on.
+  bool* downWithRefusedBit = nullptr;
   int reads = 0;
   int bitWrites = 0;
   std::int32_t getIoAssign(std::int16_t, std::int16_t, std::int16_t block, std::int16_t bit, std::int16_t& assign,
@@ -61,6 +63,7 @@ class AnsweringReader : public model::IoDrive {
     ++bitWrites;
     if (block * 8 + bit != refusedBit) return 0;
     text = prompt;
+    if (downWithRefusedBit) *downWithRefusedBit = true;
     return bitCode;
   }
   std::int32_t registAssign() override { return registCode; }
@@ -313,7 +316,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
        [](TestPort& p, std::int32_t code) {
          p.drive.refusedBit = 2;
          p.drive.bitCode = -1;
-         p.down = code != -1;
+         if (code != -1) p.drive.downWithRefusedBit = &p.down;
        },
        {inputBits(bits01)}, inputBits(bit),
        {inputBits(shell::bitItemName(3)), text(kTextStageStoreAssign),
@@ -385,6 +388,39 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
       EXPECT_FALSE(transfer.boBusy());
     }
   }
+}
+
+// The link goes right after the drive took bit 2: that bit is written, and
+// the write stops before its next step, which is never sent.
+TEST_F(IoTransferTest, ALinkLostRightAfterAnAnswerStopsBeforeTheNextStep) {
+  auto text = [](std::int32_t id) { return services::csGetLangText(id); };
+  shell::DriveWork work;
+  port.work = &work;
+  transfer.vRefreshIoWindow(true);
+  port.drain();
+  ASSERT_TRUE(transfer.readComplete());
+  port.drive.refusedBit = 2;
+  port.drive.bitCode = 0;  // taken
+  port.drive.downWithRefusedBit = &port.down;
+  editor.wPageMode = kPagePhysical;
+  editor.wIoDir = kDirIn;
+  ASSERT_TRUE(transfer.apply());
+  port.drain();
+  EXPECT_EQ(port.drive.bitWrites, 3);
+  shell::WorkReport expected;
+  expected.work = text(kTextWorkIoAssign);
+  expected.written = {services::csGetLangTextFilled(
+      shell::kTextGroupItems,
+      {text(kTextStageAssignIn),
+       services::csGetLangTextFilled(shell::kTextRange, {shell::bitItemName(0), shell::bitItemName(2)})})};
+  expected.notWritten = {
+      services::csGetLangTextFilled(shell::kTextGroupItems, {text(kTextStageAssignIn), shell::bitItemName(3)}),
+      text(kTextStageStoreAssign), text(kTextStageLogicIn), text(kTextStageRestart)};
+  expected.notes = {services::csGetMsgText(kMsgAssignNotStored)};
+  EXPECT_EQ(work.takeReports(),
+            std::vector<std::string>{shell::workReportText(shell::WorkEnd::LinkLost, expected)});
+  EXPECT_TRUE(driveCalls().empty()) << "no restart";
+  EXPECT_FALSE(transfer.boBusy());
 }
 
 // Stop or the close of the main window while a write runs: the write ends
