@@ -46,9 +46,20 @@ bool clickThroughX(QWidget* widget, int ms) {
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor)) return false;
   // The widget's centre, in the screen's pixels for the X server; no other
-  // window may cover it there.
-  const QPoint global = widget->mapToGlobal(widget->rect().center());
-  if (QApplication::widgetAt(global) != widget) return false;
+  // window may cover it there. A window just shown or raised may still be
+  // on its way to its place (the window manager frames and moves it): wait
+  // for the widget to be what lies under its centre.
+  const QPointer<QWidget> target(widget);
+  QPoint global;
+  QElapsedTimer placed;
+  placed.start();
+  for (;;) {
+    if (!target || !target->isVisible()) return false;
+    global = target->mapToGlobal(target->rect().center());
+    if (QApplication::widgetAt(global) == target) break;
+    if (placed.elapsed() >= ms) return false;
+    QTest::qWait(5);
+  }
   const QPoint centre = global * widget->devicePixelRatioF();
   ReleaseSeen release;
   qApp->installEventFilter(&release);
