@@ -5,6 +5,7 @@
 #include "tool/services/util/typed_number.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/common/write_outcome.h"
+#include "tool/shell/common/write_record.h"
 #include "tool/shell/link/protected_params.h"
 
 namespace tev::tables {
@@ -92,12 +93,14 @@ void TableParamModel::write(std::int32_t value) {
   // window, says what the drive took and what it may hold. The link may also
   // go right after the drive answered the write, before the closing.
   auto reportLinkLost = [&] {
+    shell::WriteRecord record;
+    record.group({});
+    const std::size_t item = record.plan("#" + std::to_string(hNo_));
+    record.sent(item);
+    record.answered(item, outcome);
     shell::WorkReport report;
     report.work = services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)});
-    std::vector<std::string>& list = outcome == shell::WriteOutcome::Written   ? report.written
-                                     : outcome == shell::WriteOutcome::Refused ? report.refused
-                                                                               : report.unknown;
-    list.push_back("#" + std::to_string(hNo_));
+    record.fill(report);
     if (opened) report.notes.push_back(shell::protectedParamsNote(false));
     hold.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
   };

@@ -54,8 +54,8 @@ inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::int32_t hCh) {
     // The channel may have failed right after the drive's answer (the drive
     // never reported the request done), or the call was refused on a failed
     // channel: known at once, so that the caller sends nothing more.
-    const std::int32_t status = context_.cAmp().GetCommandStatus(hCh, amp::TRANSIENT);
-    r.wLastLinkFailure = isLinkFailureCode(status) ? status : 0;
+    r.wLastLinkFailure = 0;
+    (void)channelStatus(hCh);
   }
 }
 
