@@ -2,8 +2,12 @@
 // every window relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage/utf.h"
 #include "tool/services/config/app_settings.h"
@@ -71,8 +75,43 @@ TEST_F(SampleTables, AWindowTitleReadsAsTheButtonThatOpensIt) {
     std::int32_t button;
   } rows[] = {{"servo tuning wizard", 1530, 1505}};
   for (const auto& r : rows) {
-    for (std::int32_t language : {kLanguageEnglish, kLanguageJapanese}) {
+    for (std::int32_t language = 0; language < kLanguageCount; ++language) {
       EXPECT_EQ(csGetLangTextIn(language, r.title), csGetLangTextIn(language, r.button)) << r.window << " " << language;
+    }
+  }
+}
+
+// A control's caption as the user reads it: without its "&" and without a
+// trailing "(X)" that shows the accelerator letter.
+std::string shownCaption(const std::string& text) {
+  std::string accelerator;
+  std::string caption = csSplitAccel(text, accelerator);
+  if (!accelerator.empty() && caption.ends_with("(" + accelerator + ")")) caption.resize(caption.size() - 3);
+  return caption;
+}
+
+// A text that tells the user to press a button names it as the button reads,
+// in the same language.
+TEST_F(SampleTables, ATextNamesAButtonAsTheButtonReads) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
+  const struct {
+    const char* button;
+    std::int32_t caption;  // user-interface text of the button
+    std::int32_t text;
+    bool message;  // `text` is a message, not a user-interface text
+  } rows[] = {
+      {"Init", 1134, 160, true},     {"Init", 1134, 185, true},        {"START", 5506, 173, true},
+      {"Stop", 3107, 130, true},     {"Abort", 3110, 130, true},       {"Register", 4083, 48, true},
+      {"Register", 1523, 1531, false},
+  };
+  for (const auto& r : rows) {
+    for (std::int32_t language : {kLanguageEnglish, kLanguageSimplifiedChinese, kLanguageTraditionalChinese}) {
+      const std::string caption = shownCaption(csGetLangTextIn(language, r.caption));
+      const std::string text = r.message ? csGetMsgTextIn(language, r.text) : csGetLangTextIn(language, r.text);
+      ASSERT_FALSE(caption.empty()) << r.button;
+      EXPECT_NE(text.find(caption), std::string::npos)
+          << r.button << " in language " << language << ": \"" << text << "\" does not name \"" << caption << "\"";
     }
   }
 }
@@ -112,27 +151,34 @@ const std::set<std::int32_t> kSameInEveryLanguage = {
     4809, 4820, 4821, 5020, 5030, 5050, 5506, 5507, 5511, 5512, 9904, 9910, 9911, 9913, 9920, 9921, 9923,
     9930, 9931, 9932, kTextListFontName, kTextListFontSize, kTextWindowFontName, kTextWindowFontSize};
 
+struct SampleTable {
+  const char* name;
+  const TextTable& texts;
+  bool messages;  // the message table, not the user-interface one
+};
+
+// The ids of the records in the sample data set's table file `name`.
+std::set<std::int32_t> recordIds(const char* name) {
+  std::set<std::int32_t> ids;
+  TextFileResult read = csReadTextFile(std::string(TEV_SAMPLE_DATA_DIR) + "/RES/" + name);
+  EXPECT_TRUE(read.ok) << read.error;
+  for (const std::string& line : textLines(read.utf8())) {
+    if (!isSkippedLine<char>(line)) ids.insert(static_cast<std::int32_t>(leadingNumber(line)));
+  }
+  EXPECT_FALSE(ids.empty()) << name;
+  return ids;
+}
+
 // Every record of both tables, whoever added it: a text in each of the four
 // languages, and a Japanese text that is Japanese. A text the program shows
 // that lacks a language shows nothing (or English) to that language's user.
 TEST_F(SampleTables, EveryTextInEveryLanguageAndJapaneseInJapanese) {
   ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
   ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
-  struct Table {
-    const char* name;
-    const TextTable& texts;
-    bool messages;
-  };
   std::int32_t checked = 0;
-  for (const Table& table : {Table{"LANG.CSV", texts.lang, false}, Table{"MSG.CSV", texts.msg, true}}) {
-    TextFileResult read = csReadTextFile(std::string(TEV_SAMPLE_DATA_DIR) + "/RES/" + table.name);
-    ASSERT_TRUE(read.ok) << read.error;
-    std::set<std::int32_t> ids;
-    for (const std::string& line : textLines(read.utf8())) {
-      if (!isSkippedLine<char>(line)) ids.insert(static_cast<std::int32_t>(leadingNumber(line)));
-    }
-    ASSERT_FALSE(ids.empty()) << table.name;
-    for (std::int32_t id : ids) {
+  const SampleTable tables[] = {{"LANG.CSV", texts.lang, false}, {"MSG.CSV", texts.msg, true}};
+  for (const SampleTable& table : tables) {
+    for (std::int32_t id : recordIds(table.name)) {
       for (std::int32_t language = 0; language < kLanguageCount; ++language) {
         EXPECT_FALSE(table.texts.text(language, id).empty()) << table.name << " " << id << ": no text in language "
                                                              << language;
@@ -146,6 +192,98 @@ TEST_F(SampleTables, EveryTextInEveryLanguageAndJapaneseInJapanese) {
     }
   }
   EXPECT_GT(checked, 500);
+}
+
+// True when `text` holds a word of two or more Latin letters. A text
+// without one (a number, a placeholder, a sign, a one-letter unit such as
+// "V" or "A") reads the same in every language.
+bool holdsLatinWord(const std::string& text) {
+  int run = 0;
+  for (char c : text) {
+    run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+
+// True when the UTF-8 `text` holds a CJK ideograph, a CJK punctuation mark or
+// a full-width form, and no kana (a Japanese text pasted into a Chinese column).
+bool holdsChineseOnly(const std::string& text) {
+  bool chinese = false;
+  for (char16_t c : codepage::toUtf16(text)) {
+    if (c >= 0x3040 && c <= 0x30FF) return false;
+    if ((c >= 0x3001 && c <= 0x303F) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF5E)) chinese = true;
+  }
+  return chinese;
+}
+
+// What the program fills in or reads in a text, which a translation keeps:
+// the placeholders %1 to %9, the "$$$" of a scale, the line breaks and the
+// accelerator letter (in either case).
+std::string marksOf(const std::string& text) {
+  std::vector<std::string> marks;
+  for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') marks.push_back(text.substr(at, 2));
+  }
+  std::sort(marks.begin(), marks.end());
+  std::string all;
+  for (const std::string& m : marks) all += m + " ";
+  if (text.find("$$$") != std::string::npos) all += "$$$ ";
+  all += std::to_string(std::count(text.begin(), text.end(), '\n')) + " line breaks";
+  std::string accelerator;
+  csSplitAccel(text, accelerator);
+  if (!accelerator.empty()) {
+    all += ", accelerator ";
+    all += static_cast<char>(std::tolower(static_cast<unsigned char>(accelerator[0])));
+  }
+  return all;
+}
+
+// Both Chinese columns are Chinese: no Chinese text repeats its English one,
+// unless its id is one of the names and codes kept in every language
+// (kSameInEveryLanguage) or the English text holds no word of two or more
+// Latin letters. Every translation keeps the marks of its English text. The
+// failure names the ids that lack Chinese, so that a text added with English
+// and Japanese alone is found at once.
+TEST_F(SampleTables, ChineseTextsAreChineseAndKeepTheirMarks) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
+  const std::pair<std::int32_t, const char*> chinese[] = {{kLanguageSimplifiedChinese, "simplified"},
+                                                          {kLanguageTraditionalChinese, "traditional"}};
+  std::int32_t translated = 0;
+  const SampleTable tables[] = {{"LANG.CSV", texts.lang, false}, {"MSG.CSV", texts.msg, true}};
+  for (const SampleTable& table : tables) {
+    const std::set<std::int32_t> ids = recordIds(table.name);
+    for (std::int32_t id : ids) {
+      const std::string marks = marksOf(table.texts.text(kLanguageEnglish, id));
+      for (std::int32_t language : {kLanguageJapanese, kLanguageSimplifiedChinese, kLanguageTraditionalChinese}) {
+        const std::string text = table.texts.text(language, id);
+        EXPECT_EQ(marksOf(text), marks) << table.name << " " << id << " in language " << language << ": \"" << text
+                                        << "\"";
+      }
+    }
+    for (const auto& [language, languageName] : chinese) {
+      std::string lacking;
+      std::string notChinese;
+      for (std::int32_t id : ids) {
+        const std::string english = table.texts.text(kLanguageEnglish, id);
+        const std::string text = table.texts.text(language, id);
+        if ((!table.messages && kSameInEveryLanguage.contains(id)) || !holdsLatinWord(english)) continue;
+        if (text == english) {
+          lacking += " " + std::to_string(id);
+        } else if (!holdsChineseOnly(text)) {
+          notChinese += " " + std::to_string(id);
+        } else {
+          ++translated;
+        }
+      }
+      EXPECT_EQ(lacking, "") << table.name << ": ids whose " << languageName
+                             << " Chinese text repeats the English one:";
+      EXPECT_EQ(notChinese, "") << table.name << ": ids whose " << languageName
+                                << " Chinese text is not Chinese (no CJK character, or kana):";
+    }
+  }
+  EXPECT_GT(translated, 1000);
 }
 
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screenshot.h"
@@ -186,6 +187,9 @@ class WindowTexts : public QtShellTest {
       for (std::int32_t id = 0; id <= table->lastId(); ++id) {
         const std::string text = table->text(services::kLanguageJapanese, id);
         if (!text.empty()) tableTexts.insert(withoutMnemonic(services::uiText(text)));
+        if (!text.empty() && text == table->text(services::kLanguageEnglish, id)) {
+          sameInEveryLanguage.insert(withoutMnemonic(services::uiText(text)));
+        }
       }
     }
     installProgramCommonWindows(context);
@@ -247,6 +251,9 @@ class WindowTexts : public QtShellTest {
   }
 
   std::set<QString> tableTexts;
+  // The tables' texts that Japanese keeps in English: names, addresses and
+  // the captions the windows show in English in every language.
+  std::set<QString> sameInEveryLanguage;
   tev::testing::TempDir data;
 };
 
@@ -272,6 +279,36 @@ TEST_F(WindowTexts, EveryWindowInEnglish) {
     tev::testing::saveScreenshot(w, "catalog_" + name + ".png");
   });
   EXPECT_GE(shown, 20);
+}
+
+// In simplified and in traditional Chinese every caption but the title bar
+// (which shows the English text of the window's id) is Chinese, the same in
+// every language (a number, a code, a table text that Japanese keeps in
+// English) or one of the fixed texts: none shows English where the tables
+// have Chinese. Each window's picture is saved as catalog_<name>_zh_CN.png
+// and catalog_<name>_zh_TW.png.
+TEST_F(WindowTexts, EveryShownCaptionInChineseIsChinese) {
+  for (const auto& [language, suffix] : {std::pair{services::kLanguageSimplifiedChinese, "_zh_CN"},
+                                         std::pair{services::kLanguageTraditionalChinese, "_zh_TW"}}) {
+    std::vector<std::string> english;
+    int shown = 0;
+    walkWindows(language, [&](const std::string& name, QWidget& w) {
+      ++shown;
+      tev::testing::saveScreenshot(w, "catalog_" + name + suffix + ".png");
+      for (const Caption& c : shownCaptions(w)) {
+        const QString text = withoutMnemonic(c.text);
+        if (c.control == "title" || text.isEmpty() || hasJapanese(text) || languageFree(text) || fixed(name, text) ||
+            sameInEveryLanguage.contains(text)) {
+          continue;
+        }
+        english.push_back(name + " " + c.control + ": \"" + text.toStdString() + "\"");
+      }
+    });
+    EXPECT_GE(shown, 20) << suffix;
+    std::string all;
+    for (const std::string& e : english) all += "\n  " + e;
+    EXPECT_TRUE(english.empty()) << suffix << ": " << english.size() << " captions not in Chinese:" << all;
+  }
 }
 
 // The rule's own forms: what counts as the same in every language.

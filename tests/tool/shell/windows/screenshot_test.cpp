@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
@@ -139,12 +141,12 @@ TEST_F(ScreenshotTest, PortAndSettingsMessages) {
   settings.wLanguage = services::kLanguageEnglish;
 }
 
-// Every message of the sample table, in English and in Japanese, shows whole
-// in the box's one font: none is cut, none drawn smaller.
+// Every message of the sample table, in each of the four languages, shows
+// whole in the box's one font: none is cut, none drawn smaller.
 TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
   const MsgBoxWindow shortest(QStringLiteral("TevH6 Support Tool"), 48, QStringLiteral("OK"), nullptr);
   const QFont font = shortest.messageText().font();
-  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+  for (std::int32_t language = 0; language < services::kLanguageCount; ++language) {
     for (std::int32_t id = 0; id <= 200; ++id) {
       const QString message = services::uiText(services::csGetMsgTextIn(language, id));
       if (message.isEmpty()) continue;
@@ -163,6 +165,14 @@ TEST_F(ScreenshotTest, EveryMessageShowsWholeInTheBoxsFont) {
   MsgBoxWindow japanese(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(37)),
                         nullptr);
   expectDrawnOrGrown(shoot(japanese, "frmMsgBox_message37_ja"), japanese, "message 37, Japanese");
+  for (const auto& [language, suffix] : {std::pair{services::kLanguageSimplifiedChinese, "_zh_CN"},
+                                         std::pair{services::kLanguageTraditionalChinese, "_zh_TW"}}) {
+    settings.wLanguage = language;
+    MsgBoxWindow chinese(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(services::csGetMsgText(185)),
+                         nullptr);
+    expectDrawnOrGrown(shoot(chinese, std::string("frmMsgBox_message185") + suffix), chinese, suffix);
+  }
+  settings.wLanguage = services::kLanguageEnglish;
 }
 
 // A message with an appended detail grows the box by whole lines and shows
@@ -184,13 +194,14 @@ TEST_F(ScreenshotTest, MessageWithADetailGrowsTheBox) {
 
 // The report of a restore that the lost link ended, as the main window
 // shows it (one report, then two at once), and a message longer than the
-// screen, in English and in Japanese: every line shows, the long one in a
+// screen, in each of the four languages: every line shows, the long one in a
 // scroll area. The report reads a record of the drive's answers: #0 to #44
 // acknowledged but #41, #45 sent when the link went.
 TEST_F(ScreenshotTest, EndedEarlyReportShowsWhole) {
-  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+  const char* const suffixes[services::kLanguageCount] = {"_ja", "", "_zh_CN", "_zh_TW"};
+  for (std::int32_t language = 0; language < services::kLanguageCount; ++language) {
     settings.wLanguage = language;
-    const std::string suffix = language == services::kLanguageJapanese ? "_ja" : "";
+    const std::string suffix = suffixes[language];
     const auto lang = [](std::int32_t id) { return services::csGetLangText(id); };
     shell::WriteRecord record;
     record.group(lang(7011));
