@@ -7,7 +7,10 @@
  * writes `count` points into each output array and keeps no pointer after it
  * returns. Results are 0 for success and -1 for failure; after -1 the outputs
  * are left as they were (wOptimizeVelFreq alone resets rec->fVelFreq, see
- * there).
+ * there). Every value the functions read must be a finite number: a NaN or an
+ * infinity in a curve (frequency, magnitude or phase), a filter set or the
+ * settings fails the call with -1 before anything is written (the deflection
+ * estimate writes -1.0).
  *
  * The records are part of the interface between the library and its callers:
  * fixed-width fields, no gaps, in the order below (checked at compile time).
@@ -133,7 +136,8 @@ TEVH6_AUTOFILTER_API int32_t wExecAutoFilter(const FilterSet* now, FilterSet* re
                                              BodePoint* out, int32_t count);
 
 /* Writes the largest deflection expected during a sweep into *out; -1.0 when
- * the total inertia or a loop frequency is not above 0. */
+ * the total inertia or a loop frequency is not above 0, or an input is not a
+ * finite number. */
 TEVH6_AUTOFILTER_API void vCalcFRADeflection(const DeflectionInput* in, float* out);
 
 /* Pointer types for binding the exports by name. */

@@ -1,5 +1,6 @@
 // The library's C exports: argument checks, then the computations. Nothing
-// leaves a call but its result: every exception becomes -1.
+// leaves a call but its result: every exception becomes -1, and so does every
+// input value that is not a finite number (before anything is written).
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,8 @@ TEVH6_AUTOFILTER_API int32_t wCalcRawBodeData(const FilterSet* now, const BodePo
   if (count <= 0) {
     return 0;
   }
-  if (now == nullptr || in == nullptr || out == nullptr || !af::frequenciesPositive(curveIn(in, count))) {
+  if (now == nullptr || in == nullptr || out == nullptr || !af::finite(*now) || !af::finite(curveIn(in, count)) ||
+      !af::frequenciesPositive(curveIn(in, count))) {
     return -1;
   }
   af::removeFilters(*now, curveIn(in, count), curveOut(out, count));
@@ -52,8 +54,8 @@ TEVH6_AUTOFILTER_API int32_t wCalcAppliedFilter(const FilterSet* filters, const 
   if (count <= 0) {
     return 0;
   }
-  if (filters == nullptr || in == nullptr || out == nullptr || !af::frequenciesPositive(curveIn(in, count)) ||
-      !af::applicable(*filters)) {
+  if (filters == nullptr || in == nullptr || out == nullptr || !af::finite(*filters) ||
+      !af::finite(curveIn(in, count)) || !af::frequenciesPositive(curveIn(in, count)) || !af::applicable(*filters)) {
     return -1;
   }
   af::applyFilters(*filters, curveIn(in, count), curveOut(out, count));
@@ -65,8 +67,9 @@ TEVH6_AUTOFILTER_API int32_t wAdjustPrameter(const FilterSet* now, const FilterS
   if (count <= 0) {
     return 0;
   }
-  if (now == nullptr || next == nullptr || in == nullptr || out == nullptr ||
-      !af::frequenciesPositive(curveIn(in, count)) || !af::applicable(*next)) {
+  if (now == nullptr || next == nullptr || in == nullptr || out == nullptr || !af::finite(*now) ||
+      !af::finite(*next) || !af::finite(curveIn(in, count)) || !af::frequenciesPositive(curveIn(in, count)) ||
+      !af::applicable(*next)) {
     return -1;
   }
   // The gain shift is the log of the ratio of the two velocity-loop
@@ -90,7 +93,8 @@ TEVH6_AUTOFILTER_API int32_t wAdjustPrameter(const FilterSet* now, const FilterS
 
 TEVH6_AUTOFILTER_API int32_t wOptimizeVelFreq(const FilterSet* now, FilterSet* rec,
                                               const AutoFilterSettings* settings, BodePoint* io, int32_t count) {
-  if (count <= 0 || now == nullptr || rec == nullptr || settings == nullptr || io == nullptr ||
+  if (count <= 0 || now == nullptr || rec == nullptr || settings == nullptr || io == nullptr || !af::finite(*now) ||
+      !af::finite(*rec) || !af::finite(*settings) || !af::finite(curveIn(io, count)) ||
       !af::frequenciesPositive(curveIn(io, count))) {
     return -1;
   }
@@ -101,6 +105,7 @@ TEVH6_AUTOFILTER_API int32_t wExecAutoFilter(const FilterSet* now, FilterSet* re
                                              const AutoFilterSettings* settings, const BodePoint* in,
                                              BodePoint* out, int32_t count) {
   if (count <= 0 || now == nullptr || rec == nullptr || settings == nullptr || in == nullptr || out == nullptr ||
+      !af::finite(*now) || !af::finite(*settings) || !af::finite(curveIn(in, count)) ||
       !af::frequenciesPositive(curveIn(in, count))) {
     return -1;
   }
@@ -112,7 +117,7 @@ TEVH6_AUTOFILTER_API void vCalcFRADeflection(const DeflectionInput* in, float* o
   if (out == nullptr) {
     return;
   }
-  *out = in == nullptr ? -1.0f : af::calcDeflection(*in);
+  *out = in == nullptr || !af::finite(*in) ? -1.0f : af::calcDeflection(*in);
 }
 
 }  // extern "C"

@@ -12,6 +12,14 @@ namespace tev::autofilter {
 // Every frequency is above 0 (not-a-number is not).
 bool frequenciesPositive(std::span<const BodePoint> curve);
 
+// Every value is a finite number: no not-a-number, no infinity. A computation
+// over one that is not would give a result that is no result (a not-a-number
+// curve, or a choice that differs from the clean input's) and report success.
+bool finite(std::span<const BodePoint> curve);
+bool finite(const FilterSet& set);
+bool finite(const AutoFilterSettings& settings);
+bool finite(const DeflectionInput& input);
+
 // Every filter that application puts in has a defined response: a notch on
 // with Q 0 cuts every frequency to -100 dB, a pair on with upper corner 0
 // divides by 0.

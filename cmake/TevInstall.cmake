@@ -3,12 +3,19 @@
 # page libTEV09PROAmpProp.so (with Qt), the filter library
 # libTEVH6_AutoFilter.so with its C header, and for a host of the link control
 # the headers it includes and the static layers those headers' code lives in
-# (the automation layer and the control's member table). A CMake package
+# (the automation layer and the control's member table), and for a design host
+# the property page's interface header. A CMake package
 # (find_package(TevH6), targets TevH6::...) and two pkg-config files
 # (tevh6-link, tevh6-autofilter) describe them. Nothing else is installed:
 # the tool program, the simulator and the tests stay in the build folder.
 
 set(_tev_exported tev_atomicfile tev_settings tev_codepage tev_automation tev_amp_contract TEV09PRO TEVH6_AutoFilter)
+# The C++ interfaces need C++20 (concepts, std::span): their targets carry it,
+# so that a host that does not ask for C++20 itself compiles their headers.
+foreach(_tev_target tev_atomicfile tev_settings tev_codepage tev_automation tev_amp_contract)
+  target_compile_features(${_tev_target} PUBLIC cxx_std_20)
+endforeach()
+set(TEV_PACKAGE_WITH_PAGE OFF)
 set_target_properties(tev_atomicfile PROPERTIES EXPORT_NAME AtomicFile)
 set_target_properties(tev_settings PROPERTIES EXPORT_NAME Settings)
 set_target_properties(tev_codepage PROPERTIES EXPORT_NAME CodePage)
@@ -19,6 +26,7 @@ set_target_properties(TEVH6_AutoFilter PROPERTIES EXPORT_NAME AutoFilter)
 if(TARGET TEV09PROAmpProp)
   set_target_properties(TEV09PROAmpProp PROPERTIES EXPORT_NAME AmpProp)
   list(APPEND _tev_exported TEV09PROAmpProp)
+  set(TEV_PACKAGE_WITH_PAGE ON)
 endif()
 
 install(TARGETS ${_tev_exported} EXPORT TevH6Targets
@@ -50,6 +58,10 @@ set(_tev_host_headers
   platform/automation/type_desc.h
   platform/automation/variant.h
   autofilter/autofilter.h)
+# The property page's interface, for a design host that shows and applies it.
+if(TEV_PACKAGE_WITH_PAGE)
+  list(APPEND _tev_host_headers link/ampprop/property_page.h)
+endif()
 foreach(header ${_tev_host_headers})
   get_filename_component(dir ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${TEV_INSTALL_INCLUDEDIR}/${dir})

@@ -75,6 +75,7 @@ std::int32_t ParseNumber(std::string_view text, NumberValue& out) {
   out.value = static_cast<std::int32_t>(value);
   out.reference = marks >= 1;
   out.option = marks == 2;
+  out.negative = negative;
   return RET_OK;
 }
 

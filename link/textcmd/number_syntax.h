@@ -11,6 +11,7 @@ struct NumberValue {
   std::int32_t value = 0;
   bool reference = false;  // "#": the value names a parameter
   bool option = false;     // "##" (implies reference)
+  bool negative = false;   // written with the sign "-"
 };
 
 // Reads `text` into `out`: RET_OK, RET_PARAM_ERR for a syntax fault, or

@@ -16,16 +16,21 @@ constexpr std::string_view kTrailingSpace = " \t\n\v\f\r";
 void addArg(DriveRequest& r, std::int32_t value) { r.args[r.argCount++] = value; }
 std::int32_t asFlag(bool b) { return b ? 1 : 0; }
 
+// A parameter's number goes to a 16-bit field of the request.
+bool namesParameter(const NumberValue& n) { return fitsField(ArgField::HalfNumber, n.value, n.negative); }
+
 // "#n", "#n=v", "#n=a op b" (and "#n op v", which has one separator too).
 std::int32_t parseExpression(std::string_view line, ParsedLine& out) {
   ExpressionParts parts;
   if (SplitParamExpression(line, parts) != RET_OK) return RET_PARAM_ERR;
   NumberValue no;
-  if (ParseNumber(parts.fields[0], no) != RET_OK || !no.reference) return RET_PARAM_ERR;
+  if (ParseNumber(parts.fields[0], no) != RET_OK || !no.reference || !namesParameter(no)) return RET_PARAM_ERR;
   std::array<NumberValue, 2> values{};
   for (int i = 0; i < parts.count; ++i) {
     const std::int32_t rc = ParseNumber(parts.fields[static_cast<std::size_t>(i) + 1], values[i]);
     if (rc != RET_OK) return rc;
+    // A value with the reference mark is the number of the parameter it takes.
+    if (values[i].reference && !namesParameter(values[i])) return RET_PARAM_ERR;
   }
   out.kind = WordKind::Plain;
   DriveRequest& r = out.request;
@@ -65,7 +70,7 @@ std::int32_t parseArgument(std::string_view text, const ArgSpec& rule, std::int3
   NumberValue n;
   if (ParseNumber(text, n) != RET_OK) return RET_PARAM_ERR;
   if (n.reference && !rule.referenceAllowed) return RET_PARAM_ERR;
-  if (n.value < rule.min || n.value > rule.max) return RET_PARAM_ERR;
+  if (n.value < rule.min || n.value > rule.max || !fitsField(rule.field, n.value, n.negative)) return RET_PARAM_ERR;
   value = n.value;
   return RET_OK;
 }

@@ -39,9 +39,12 @@ struct ParsedLine {
 
 // Parses one line (bytes in the system's ANSI code page) into `out`: RET_OK,
 // RET_COMMAND_ERR (empty word, or no word of the language), RET_PARAM_ERR
-// (missing, empty, surplus, invalid or out-of-range argument, forbidden
-// reference mark, too long a text or part) or, for a value field of a
-// parameter expression, RET_RANGE_ERROR.
+// (missing, empty, surplus, invalid or out-of-range argument, a number that
+// does not fit its field of the request, forbidden reference mark, too long a
+// text or part) or, for a value field of a parameter expression,
+// RET_RANGE_ERROR. A parameter's number, also one a value names with the
+// reference mark, is 0 to 65535 written without a sign: #65536 would read
+// parameter 0.
 std::int32_t parseTextLine(std::string_view line, ParsedLine& out);
 
 }  // namespace tev::link::textcmd

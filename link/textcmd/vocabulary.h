@@ -25,11 +25,26 @@ enum class WordKind : std::uint8_t {
   AllReset,      // the all reset: caller's event flag, then one initialisation
 };
 
+// The field of the request an argument goes to, and what it holds there. A
+// number that does not fit its field refuses the line: cut to the field, it
+// would send another value, and a number that names something (a parameter,
+// a table entry, an I/O block or bit, a memory address) would name another.
+enum class ArgField : std::uint8_t {
+  Word,        // a 32-bit value: any number of the syntax
+  Half,        // a 16-bit value: -32768 to 65535 (a signed or an unsigned reading of its bits)
+  HalfNumber,  // a 16-bit number that names something: 0 to 65535, written without a sign
+  WordNumber,  // a 32-bit number that names something: written without a sign (hexadecimal up to FFFFFFFF)
+};
+
+// Whether `value`, read from a text written with a sign or not, fits `field`.
+bool fitsField(ArgField field, std::int32_t value, bool negative);
+
 struct ArgSpec {
   std::int32_t min = std::numeric_limits<std::int32_t>::min();
   std::int32_t max = std::numeric_limits<std::int32_t>::max();
   bool referenceAllowed = false;  // a "#" or "##" mark is ignored instead of refused
   std::uint8_t maxChars = 0;      // longest argument text, every character counted; 0: no limit of its own
+  ArgField field = ArgField::Word;
 };
 
 inline constexpr std::size_t kMaxWordArgs = 7;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/serial/baud_rates.h"
@@ -45,26 +46,85 @@ std::string busyDeviceText(std::string_view path) {
   return "Serial device " + quoted(path) + " is in use by another program. Close that program, then try again.";
 }
 
-std::string permissionDeniedText(std::string_view path, std::string_view group, std::string_view user) {
-  std::string text = "No permission to open serial device " + quoted(path) + ". ";
-  const std::string who = user.empty() ? std::string("$USER") : std::string(user);
-  if (group.empty()) {
-    text += "Ask the administrator for read and write access to the device.";
-  } else if (groupGrantsAdministration(group)) {
-    // Joining such a group would give the user far more than the port.
-    text += "The device belongs to the group \"" + std::string(group) +
-            "\", which is not a group to join for a serial port. Ask the administrator for read and write "
-            "access to the device (for example through the group \"dialout\").";
-  } else {
-    text += "Add your user to the group \"" + std::string(group) + "\" that owns the device (sudo usermod -aG " +
-            std::string(group) + " " + who + "), then log out and in again.";
-  }
-  return text;
+namespace {
+
+std::mutex accessHookMutex;
+std::function<DeviceAccess(const std::string&)> accessHook;  // guarded by accessHookMutex
+
+std::string groupNameOf(gid_t gid) {
+  long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 4096);
+  struct group entry {};
+  struct group* found = nullptr;
+  while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
+  return found ? std::string(found->gr_name) : std::to_string(gid);
 }
 
-bool groupGrantsAdministration(std::string_view group) {
-  static constexpr std::string_view kAdministrative[] = {"0", "root", "wheel", "sudo", "admin", "adm", "staff", "shadow", "disk"};
-  for (std::string_view g : kAdministrative) {
+constexpr unsigned kGroupReadWrite = S_IRGRP | S_IWGRP;
+
+}  // namespace
+
+void setDeviceAccessHook(std::function<DeviceAccess(const std::string& path)> hook) {
+  std::lock_guard lock(accessHookMutex);
+  accessHook = std::move(hook);
+}
+
+DeviceAccess deviceAccessOf(const std::string& path) {
+  {
+    std::lock_guard lock(accessHookMutex);
+    if (accessHook) return accessHook(path);
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {.known = true, .group = groupNameOf(st.st_gid), .mode = static_cast<unsigned>(st.st_mode) & 07777u};
+}
+
+PermissionAdvice permissionAdvice(const DeviceAccess& access, std::string_view user) {
+  PermissionAdvice advice;
+  advice.user = user.empty() ? std::string("$USER") : std::string(user);
+  if (!access.known || access.group.empty()) return advice;
+  advice.group = access.group;
+  if (groupGrantsMoreThanAPort(access.group)) {
+    advice.remedy = PermissionRemedy::GroupGrantsMore;
+  } else if ((access.mode & kGroupReadWrite) != kGroupReadWrite) {
+    advice.remedy = PermissionRemedy::GroupCannotUseIt;
+  } else {
+    advice.remedy = PermissionRemedy::JoinGroup;
+  }
+  return advice;
+}
+
+PermissionAdvice permissionAdviceFor(const std::string& path) {
+  return permissionAdvice(deviceAccessOf(path), currentUserName());
+}
+
+std::string permissionRemedyText(const PermissionAdvice& advice) {
+  const std::string group = "\"" + advice.group + "\"";
+  switch (advice.remedy) {
+    case PermissionRemedy::JoinGroup:
+      return "Add your user to the group " + group + " that owns the device (sudo usermod -aG " + advice.group + " " +
+             advice.user + "), then log out and in again.";
+    case PermissionRemedy::GroupGrantsMore:
+      return "The device belongs to the group " + group +
+             ", which is not a group to join for a serial port: it grants more than the port. Ask the administrator "
+             "for read and write access to the device (for example through the group \"dialout\").";
+    case PermissionRemedy::GroupCannotUseIt:
+      return "The device belongs to the group " + group +
+             ", which may not read and write it, so joining that group does not help. Ask the administrator for "
+             "read and write access to the device.";
+    case PermissionRemedy::AskForAccess: break;
+  }
+  return "Ask the administrator for read and write access to the device.";
+}
+
+std::string permissionDeniedText(std::string_view path, const PermissionAdvice& advice) {
+  return "No permission to open serial device " + quoted(path) + ". " + permissionRemedyText(advice);
+}
+
+bool groupGrantsMoreThanAPort(std::string_view group) {
+  static constexpr std::string_view kTooWide[] = {"0",     "root",   "wheel", "sudo", "admin",
+                                                  "adm",   "staff",  "shadow", "disk", "tty"};
+  for (std::string_view g : kTooWide) {
     if (group == g) return true;
   }
   return false;
@@ -82,18 +142,6 @@ std::string setupFailedText(std::string_view path, std::string_view step, int er
   std::string text = "Serial device " + quoted(path) + ": " + std::string(step) + " failed";
   if (errnum != 0) text += ": " + std::string(std::strerror(errnum));
   return text + ".";
-}
-
-std::string owningGroupName(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  long size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 4096);
-  struct group entry {};
-  struct group* found = nullptr;
-  while (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE) buffer.resize(buffer.size() * 2);
-  if (found == nullptr) return std::to_string(st.st_gid);
-  return found->gr_name;
 }
 
 std::string currentUserName() {

@@ -52,7 +52,7 @@ OpenResult failedOpen(const std::string& path, int err) {
     case OpenFailure::Missing: return failed(missingDeviceText(path), err);
     case OpenFailure::InUse: return failed(busyDeviceText(path), err);
     case OpenFailure::NotAllowed:
-      return failed(permissionDeniedText(path, owningGroupName(path), currentUserName()), err);
+      return failed(permissionDeniedText(path, permissionAdviceFor(path)), err);
     case OpenFailure::Other: break;
   }
   return failed(setupFailedText(path, "opening", err), err);
@@ -162,6 +162,8 @@ OpenResult TtyPort::open(const std::string& path, int baud) {
   return result;
 }
 
+OpenResult TtyPort::openQuietly(const std::string& path, int baud) { return openLine(path, baud); }
+
 OpenResult TtyPort::openLine(const std::string& path, int baud) {
   const auto speed = speedCode(baud);
   if (!speed) return failed(unsupportedBaudText(baud), EINVAL);
@@ -172,7 +174,7 @@ OpenResult TtyPort::openLine(const std::string& path, int baud) {
   if (::stat(path.c_str(), &st) != 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) return failed(missingDeviceText(path), err);
-    if (err == EACCES) return failed(permissionDeniedText(path, owningGroupName(path), currentUserName()), err);
+    if (err == EACCES) return failed(permissionDeniedText(path, permissionAdviceFor(path)), err);
     return failed(setupFailedText(path, "looking up the device", err), err);
   }
   if (!S_ISCHR(st.st_mode)) return failed(notTerminalText(path), ENOTTY);

@@ -27,6 +27,9 @@ class TtyPort final : public SerialDevice {
   // sets the line up. Refuses a baud rate outside supportedBauds(). A failure
   // is also told on the standard error stream (open_notice.h).
   static OpenResult open(const std::string& path, int baud = kDefaultBaud);
+  // The same open, told nowhere: for a caller that asks again why a device
+  // did not open, whose reason the first open has told already.
+  static OpenResult openQuietly(const std::string& path, int baud = kDefaultBaud);
 
   ~TtyPort() override;
   TtyPort(TtyPort&&) noexcept;

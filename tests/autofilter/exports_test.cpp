@@ -209,6 +209,118 @@ TEST_P(BadInputCall, GivesItsResultAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputCall, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- inputs that are not finite numbers ------------------------------------------------------
+
+// One value a call reads, made NaN or an infinity: every export that reads it
+// returns -1 and writes nothing (rec, out, io as they were).
+struct NonFinite {
+  std::string name;
+  std::function<void(Call&, float)> edit;
+  std::vector<Export> readers;
+  friend void PrintTo(const NonFinite& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<NonFinite> nonFiniteInputs() {
+  const std::vector<Export> every = {Export::Raw, Export::Applied, Export::Adjust, Export::Optimize, Export::Exec};
+  std::vector<NonFinite> rows;
+  // A point of the curve (each export reads `in`, the search works in `io`),
+  // the first, one inside and the last.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{57}, std::size_t{199}}) {
+    const std::string point = "_point_" + std::to_string(at);
+    for (const auto& [field, member] : {std::pair{"frequency", &BodePoint::fFreq}, std::pair{"magnitude", &BodePoint::fMag},
+                                        std::pair{"phase", &BodePoint::fPhase}}) {
+      rows.push_back({field + point,
+                      [at, member](Call& c, float v) {
+                        c.in[at].*member = v;
+                        c.io[at].*member = v;
+                      },
+                      every});
+    }
+  }
+  const std::pair<const char*, float FilterSet::*> filterFields[] = {
+      {"notch_1", &FilterSet::fNotch1Freq}, {"notch_1_Q", &FilterSet::fNotch1Q},
+      {"notch_2", &FilterSet::fNotch2Freq}, {"notch_2_Q", &FilterSet::fNotch2Q},
+      {"low", &FilterSet::fLowFreq},         {"high", &FilterSet::fHighFreq},
+      {"feedback", &FilterSet::fFbFreq},     {"velocity_loop", &FilterSet::fVelFreq}};
+  for (const auto& [field, member] : filterFields) {
+    rows.push_back({std::string("now_") + field, [member](Call& c, float v) { c.now.*member = v; },
+                    {Export::Raw, Export::Adjust, Export::Optimize, Export::Exec}});
+    rows.push_back({std::string("next_") + field, [member](Call& c, float v) { c.next.*member = v; },
+                    {Export::Applied, Export::Adjust}});
+    // The velocity search reads the set it completes.
+    rows.push_back({std::string("rec_") + field, [member](Call& c, float v) { c.rec.*member = v; }, {Export::Optimize}});
+  }
+  const std::pair<const char*, float AutoFilterSettings::*> settingFields[] = {
+      {"velocity_search_from", &AutoFilterSettings::fVelFreqMin},
+      {"velocity_search_to", &AutoFilterSettings::fVelFreqMax},
+      {"lag_upper_corner", &AutoFilterSettings::fLagCompFreqHigh},
+      {"phase_margin", &AutoFilterSettings::fPhaseMargin},
+      {"gain_margin", &AutoFilterSettings::fTargetGainMargin}};
+  for (const auto& [field, member] : settingFields) {
+    rows.push_back({std::string("settings_") + field, [member](Call& c, float v) { c.settings.*member = v; },
+                    {Export::Optimize, Export::Exec}});
+  }
+  return rows;
+}
+
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+class NonFiniteInputCall : public ::testing::TestWithParam<NonFinite> {};
+
+TEST_P(NonFiniteInputCall, FailsAndWritesNothing) {
+  const NonFinite& row = GetParam();
+  for (const float value : {kNaN, kInfinity, -kInfinity}) {
+    for (const Export which : row.readers) {
+      SCOPED_TRACE(std::string(exportName(which)) + " with " + std::to_string(value));
+      Call call;
+      call.rec = allOff(50.0f);  // a set the velocity search may read
+      row.edit(call, value);
+      const FilterSet recBefore = call.rec;
+      const ExactCurve ioBefore(call.io.copy());
+      EXPECT_EQ(run(which, call), -1);
+      EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200)));
+      EXPECT_EQ(std::memcmp(&call.rec, &recBefore, sizeof recBefore), 0);
+      EXPECT_TRUE(call.io.sameBytes(ioBefore));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NonFiniteInputCall, ::testing::ValuesIn(nonFiniteInputs()),
+                         [](const auto& info) { return info.param.name; });
+
+// The same rows without a fault: every export succeeds on them, so that each
+// row above fails for its value alone.
+TEST(NonFiniteInputCall, TheCleanCallSucceeds) {
+  for (const Export which : {Export::Raw, Export::Applied, Export::Adjust, Export::Optimize, Export::Exec}) {
+    Call call;
+    call.rec = allOff(50.0f);
+    EXPECT_EQ(run(which, call), 0) << exportName(which);
+  }
+}
+
+// The deflection estimate writes its failure value, -1.0, for an input that
+// is not a finite number.
+TEST(NonFiniteInputCall, TheDeflectionOfANonFiniteInputIsMinusOne) {
+  const DeflectionInput clean{0.5f, 0.2f, 120.0f, 60.0f, 20.0f, 50.0f, 3.0f};
+  float estimate = 0.0f;
+  vCalcFRADeflection(&clean, &estimate);
+  ASSERT_GT(estimate, 0.0f);
+  const std::pair<const char*, float DeflectionInput::*> fields[] = {
+      {"load inertia", &DeflectionInput::fLoadInartia},   {"motor inertia", &DeflectionInput::fSelfInartia},
+      {"amplitude at 1 Hz", &DeflectionInput::fFRAAmp_at1Hz}, {"amplitude at 1 kHz", &DeflectionInput::fFRAAmp_at1kHz},
+      {"position loop", &DeflectionInput::fPosFreq},      {"velocity loop", &DeflectionInput::fVelFreq},
+      {"torque", &DeflectionInput::fTorq}};
+  for (const auto& [name, member] : fields) {
+    for (const float value : {kNaN, kInfinity, -kInfinity}) {
+      DeflectionInput input = clean;
+      input.*member = value;
+      estimate = 0.0f;
+      vCalcFRADeflection(&input, &estimate);
+      EXPECT_EQ(estimate, -1.0f) << name << " " << value;
+    }
+  }
+}
+
 TEST(BadInputCall, ACountOfZeroReadsNoArrayAtAll) {
   const FilterSet set = allOff();
   FilterSet rec{};

@@ -174,15 +174,19 @@ std::optional<double> shownValue(const ScopeChannelSetting& c, const ScopeChanne
   return c.boConverted != 0 ? s.raw[slot] * c.udConvert.dMultiplier : static_cast<double>(s.raw[slot]);
 }
 
-// The MATH field: "S" when a slot that MATH takes an operand from is empty;
-// 0 when the calculation fails.
+// The MATH field, always a number: the row's result, or 0 when the
+// calculation fails, also for want of an operand (a slot that MATH takes an
+// operand from is empty).
 Text mathValueField(const ScopeChannelSetting& math, const MathOperands& values, const std::array<bool, 4>& filled) {
-  for (std::int32_t operand : {math.wSource, math.wParam2})
-    if (operand >= 0 && operand < static_cast<std::int32_t>(kScopeSignalChannels) &&
-        !filled[static_cast<std::size_t>(operand)])
-      return u"S";
+  const bool operandsFilled = [&] {
+    for (std::int32_t operand : {math.wSource, math.wParam2})
+      if (operand >= 0 && operand < static_cast<std::int32_t>(kScopeSignalChannels) &&
+          !filled[static_cast<std::size_t>(operand)])
+        return false;
+    return true;
+  }();
   double result = 0.0;
-  if (wMathCalc(math, values, result) != 0) result = 0.0;
+  if (!operandsFilled || wMathCalc(math, values, result) != 0) result = 0.0;
   return rightIn(numberText(result, kFileValuePattern), 20);
 }
 

@@ -73,6 +73,9 @@ void PlotPipeline::ResetGraph() { post(Job{JobKind::Reset}); }
 void PlotPipeline::replayShownFrame() {
   // The shown frame of CH1-CH4 becomes the private frame; the first channel in
   // use that holds a sample sets which slots are samples and which are gaps.
+  // The frame a save stores may hold more (samples of rows the chart shows as
+  // gaps): it is kept to put those back.
+  const ScopeDisplayBuffer saved = scope_.udScopeSaveBuf;
   std::optional<std::size_t> replay;
   for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
     privateFrame_.channels[c] = scope_.udScopeShownBuf.channels[c];
@@ -108,30 +111,31 @@ void PlotPipeline::replayShownFrame() {
     if (pointsBehind_) buildPointArrays();
   }
   vUpdateChart();
-  if (replay) keepSamplesOfGapRows(*replay);
+  if (replay) keepSamplesOfGapRows(*replay, saved);
 }
 
-void PlotPipeline::keepSamplesOfGapRows(std::size_t replay) {
+void PlotPipeline::keepSamplesOfGapRows(std::size_t replay, const ScopeDisplayBuffer& saved) {
   // A row without a sample of the replay channel is a gap on the chart for
-  // every channel; the other channels' samples of that row stay in the frame
-  // a save stores and the next redraw replays, so that none is lost.
+  // every channel, and so in the shown frame, which the cursor readouts read;
+  // the other channels' samples of that row stay in the frame a save stores,
+  // so that none is lost.
   const ScopeChannelSamples& pattern = privateFrame_.channels[replay];
   for (std::size_t s = 0; s < kScreenSlots; ++s) {
     if (!isOn(pattern.empty[s])) continue;
     for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
-      const ScopeChannelSamples& from = privateFrame_.channels[c];
-      for (ScopeDisplayBuffer* frame : {&scope_.udScopeSaveBuf, &scope_.udScopeShownBuf}) {
-        ScopeChannelSamples& to = frame->channels[c];
-        to.raw[s] = from.raw[s];
-        to.empty[s] = from.empty[s];
-      }
+      const ScopeChannelSamples& from = saved.channels[c];
+      ScopeChannelSamples& to = scope_.udScopeSaveBuf.channels[c];
+      to.raw[s] = from.raw[s];
+      to.empty[s] = from.empty[s];
     }
   }
 }
 
 void PlotPipeline::vClearPrivateSource(std::int32_t wNo) {
   if (wNo < 0 || wNo >= static_cast<std::int32_t>(kScopeChannels)) return;
-  for (ScopeDisplayBuffer* frame : {&privateFrame_, &scope_.udScopeShownBuf}) {
+  // The frame a save stores too: its samples of the channel are of the source
+  // that it no longer shows, and a redraw puts no row of them back.
+  for (ScopeDisplayBuffer* frame : {&privateFrame_, &scope_.udScopeShownBuf, &scope_.udScopeSaveBuf}) {
     ScopeChannelSamples& samples = frame->channels[static_cast<std::size_t>(wNo)];
     std::fill_n(samples.empty.begin(), kScreenSlots, kFlagOn);
     std::fill_n(samples.raw.begin(), kScreenSlots, 0);

@@ -74,8 +74,8 @@ class PlotPipeline {
   void ResetGraph();
   // Colour and visibility of the series of channel hCh (0-4).
   void DispGraph(std::int32_t hCh);
-  // Empties slots 0-99 of channel wNo (0-4) in the private frame and in the
-  // shown frame.
+  // Empties slots 0-99 of channel wNo (0-4) in the private frame, the shown
+  // frame and the frame a save stores.
   void vClearPrivateSource(std::int32_t wNo);
   // The MATH value of one slot with the live MATH settings.
   std::int32_t wMathCalc(const MathOperands& daData, double& dVal) const;
@@ -109,8 +109,9 @@ class PlotPipeline {
   void buildPointArrays();
   void vUpdateChart();
   void replayShownFrame();
-  // The samples the replay took as gaps, put back into the frame.
-  void keepSamplesOfGapRows(std::size_t replay);
+  // The samples of the rows the replay took as gaps, put back into the frame
+  // a save stores from `saved` (that frame before the replay).
+  void keepSamplesOfGapRows(std::size_t replay, const ScopeDisplayBuffer& saved);
   void vResetChart();
   bool chartLaidOut() const;
   // 34 series of 300 points sharing X, hole -1.0, the channels' colours.

@@ -67,6 +67,32 @@ TEST(TextCommandWords, EveryRequestWordHasTheRowOfItsMemberWithItsInputs) {
   }
 }
 
+// Each argument is limited to the width of the field its member's row puts it
+// in: a 16-bit field takes no number beyond 16 bits, a 32-bit field any.
+TEST(TextCommandWords, EveryArgumentIsLimitedToTheWidthOfItsField) {
+  for (const textcmd::WordEntry& w : textcmd::vocabulary()) {
+    if (w.kind == textcmd::WordKind::StringWrite || w.argCount == 0) continue;
+    SCOPED_TRACE(std::string(w.word));
+    const CommandRow* row = findCommandRow(w.code);
+    ASSERT_NE(row, nullptr);
+    for (std::size_t i = 0; i < w.argCount; ++i) {
+      SCOPED_TRACE(i);
+      const InputPlace::Kind place = row->inputs[i].kind;
+      const bool half = place == InputPlace::Kind::H || place == InputPlace::Kind::Flag;
+      ASSERT_TRUE(half || place == InputPlace::Kind::W) << "a number goes to a 16- or 32-bit field";
+      const textcmd::ArgField field = w.args[i].field;
+      EXPECT_EQ(field == textcmd::ArgField::Half || field == textcmd::ArgField::HalfNumber, half);
+      const auto accepts = [&](std::int32_t v) {
+        return v >= w.args[i].min && v <= w.args[i].max && textcmd::fitsField(field, v, v < 0);
+      };
+      if (half) {
+        EXPECT_FALSE(accepts(65536));
+        EXPECT_FALSE(accepts(-32769));
+      }
+    }
+  }
+}
+
 // ---- the request each line sends ----------------------------------------------------------------
 
 struct FrameCase {
@@ -117,18 +143,33 @@ INSTANTIATE_TEST_SUITE_P(Table, TextCommandFrame, ::testing::Values(
     FrameCase{"AssignDirect", u"@71:1:0:1:2:3:4:5", 0x40, 0x47,
               {u16(kH1, 1), u16(kH3, 1), u32(kW1, 2), u32(kW2, 3), u32(kW3, 4), u32(kW4, 5)}},
     FrameCase{"IoInitIgnoresRest", u"@72:5", 0x40, 0x48, {}},
-    FrameCase{"SetTableCut", u"@81:70000:1:2:3", 0x40, 0x51, {u16(kH1, 4464), u16(kH2, 1), u16(kH3, 2), u32(kW1, 3)}},
+    FrameCase{"SetTableLargest", u"@81:65535:HFFFF:-32768:70000", 0x40, 0x51,
+              {u16(kH1, 0xFFFF), u16(kH2, 0xFFFF), u16(kH3, 0x8000), u32(kW1, 70000)}},
     FrameCase{"Version", u"@44", 0x40, 0x2C, {}},
     FrameCase{"SecretParamReference", u"@99:#1", 0x40, 0x63, {u16(kH1, 1)}},
     FrameCase{"ServoOnLowerCase", u"\"svon", 0x81, 0x00, {}},
     FrameCase{"GmsxNegativePosition", u"\"GMSX:1:2:-1", 0x90, 0x01, {u16(kH1, 1), u16(kH2, 2), u16(kH3, 0xFFFF)}},
-    FrameCase{"AnalogOutCut", u"\"DAO:1:H12345", 0x95, 0x00, {u16(kH1, 1), u16(kH2, 0x2345)}},
+    FrameCase{"AnalogOutLargest", u"\"DAO:1:HFFFF", 0x95, 0x00, {u16(kH1, 1), u16(kH2, 0xFFFF)}},
     FrameCase{"StringRegisterShort", u"\"PSAW:ABC", 0xA1, 0x00, {str(kL2Text, "ABC")}},
     FrameCase{"StringRegisterCut", u"\"PSDW:abcdefghijklmnopqrstuvwxyz0123", 0xA1, 0x06,
               {str(kL2Text, "abcdefghijklmnopqrstuvwx")}},
     FrameCase{"BaseParamWrite", u"\"BPW:7:-2", 0xA2, 0x00, {u16(kH1, 7), u32(kW1, 0xFFFFFFFE)}},
     FrameCase{"MemoryByte", u"\"MB:1000:FF", 0xC8, 0x00, {u32(kW1, 1000), u32(kW2, 0xFF)}},
     FrameCase{"MemoryReadLong", u"\"RDW:HFFFF0000", 0xC2, 0x00, {u32(kW1, 0xFFFF0000)}}
+), [](const auto& info) { return std::string(info.param.name); });
+
+// The largest number each field that names something takes.
+INSTANTIATE_TEST_SUITE_P(LargestThatFits, TextCommandFrame, ::testing::Values(
+    FrameCase{"ParameterRead", u"#65535", 0x30, 0x00, {u16(kH1, 0xFFFF)}},
+    FrameCase{"ParameterWrite", u"#HFFFF=42", 0x20, 0x00, {u16(kH1, 0xFFFF), u32(kW1, 42)}},
+    FrameCase{"ParameterCopy", u"#1=#65535", 0x20, 0x00, {u16(kH1, 1), u16(kH2, 0x01), u32(kW1, 0xFFFF)}},
+    FrameCase{"ParameterCalculation", u"#65535=#65535+1", 0x24, 0x00,
+              {u16(kH1, 0xFFFF), u16(kH2, 0x01), u16(kH3, 1), u32(kW1, 0xFFFF), u32(kW2, 1)}},
+    FrameCase{"Table", u"@80:65535", 0x40, 0x50, {u16(kH1, 0xFFFF)}},
+    FrameCase{"IoBlockAndBit", u"@74:1:1:FFFFFFFF:2147483647", 0x40, 0x4A,
+              {u16(kH1, 1), u16(kH2, 1), u32(kW1, 0xFFFFFFFF), u32(kW2, 0x7FFFFFFF)}},
+    FrameCase{"MemoryAddress", u"\"RB:FFFFFFFF", 0xC0, 0x00, {u32(kW1, 0xFFFFFFFF)}},
+    FrameCase{"BaseParameter", u"\"BPR:65535", 0xA2, 0x01, {u16(kH1, 0xFFFF)}}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -173,6 +214,26 @@ INSTANTIATE_TEST_SUITE_P(Table, TextCommandRefused, ::testing::Values(
     RefusedCase{"ValueElevenDigits", u"#12=99999999999", RET_RANGE_ERROR},
     RefusedCase{"OverlongWord", std::u16string(300, u'@'), RET_PARAM_ERR},
     RefusedCase{"NotInTheAnsiPage", u"@3:\u4e00", RET_PARAM_ERR}
+), [](const auto& info) { return std::string(info.param.name); });
+
+// One beyond the largest number a field takes, and negative numbers where a
+// number names something: refused, never cut to the field.
+INSTANTIATE_TEST_SUITE_P(BeyondTheField, TextCommandRefused, ::testing::Values(
+    RefusedCase{"ParameterWrite", u"#65536=42", RET_PARAM_ERR},
+    RefusedCase{"ParameterRead", u"#65537", RET_PARAM_ERR},
+    RefusedCase{"ParameterWriteFar", u"#70000=1", RET_PARAM_ERR},
+    RefusedCase{"ParameterNegative", u"#-1=5", RET_PARAM_ERR},
+    RefusedCase{"ParameterCopyFrom", u"#1=#65536", RET_PARAM_ERR},
+    RefusedCase{"ParameterCalculation", u"#65536=1+2", RET_PARAM_ERR},
+    RefusedCase{"Table", u"@80:65536", RET_PARAM_ERR},
+    RefusedCase{"TableNegative", u"@81:-1:0:0:0", RET_PARAM_ERR},
+    RefusedCase{"TableRegister", u"@81:1:65536:0:0", RET_PARAM_ERR},
+    RefusedCase{"IoBlockNegative", u"@71:0:0:0:-1:0:0:0", RET_PARAM_ERR},
+    RefusedCase{"IoBitNegative", u"@74:0:0:0:-2", RET_PARAM_ERR},
+    RefusedCase{"MemoryAddressNegative", u"\"MB:-1:0", RET_PARAM_ERR},
+    RefusedCase{"MemoryAddressBeyond", u"\"RB:H100000000", RET_PARAM_ERR},
+    RefusedCase{"BaseParameter", u"\"BPW:65536:0", RET_PARAM_ERR},
+    RefusedCase{"AnalogValue", u"\"DAO:1:H12345", RET_PARAM_ERR}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the libraries into a clean folder, checks that exactly the expected
-# files are there, builds the example host from that folder alone and a C
-# program against the filter library through pkg-config, then runs the host
-# against the drive simulator on a pseudo-terminal. Arguments: see
+# files are there, builds the example host (and, with Qt, the property page's
+# design host) from that folder alone, neither asking for C++20 itself, and a
+# C program against the filter library through pkg-config, then runs the page
+# host and the host against the drive simulator on a pseudo-terminal. Arguments: see
 # CMakeLists.txt beside it.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ while [ $# -gt 0 ]; do
     --cmake) cmake=$2 ;;
     --build) build=$2 ;;
     --host-source) host_source=$2 ;;
+    --page-host-source) page_host_source=$2 ;;
     --work) work=$2 ;;
     --drivesim) drivesim=$2 ;;
     --expected) expected=$2 ;;
@@ -40,10 +42,20 @@ if [ "$actual" != "$wanted" ]; then
   exit 1
 fi
 
+# The compiler's own language standard is older than C++20: the hosts set none
+# and build only because the package's targets carry it.
 echo "== the host program, configured and built from the installed package alone"
 "$cmake" -S "$host_source" -B "$work/host" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/host-configure.log"
 "$cmake" --build "$work/host" >"$work/host-build.log" || { cat "$work/host-build.log" >&2; exit 1; }
+
+if [ "$with_qt" = 1 ]; then
+  echo "== the design host of the property page, built from the installed package alone"
+  "$cmake" -S "$page_host_source" -B "$work/page_host" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/page-host-configure.log" \
+    || { cat "$work/page-host-configure.log" >&2; exit 1; }
+  "$cmake" --build "$work/page_host" >"$work/page-host-build.log" || { cat "$work/page-host-build.log" >&2; exit 1; }
+fi
 
 echo "== the pkg-config files"
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
@@ -80,9 +92,14 @@ for name in ("wCalcRawBodeData", "wCalcAppliedFilter", "wAdjustPrameter", "wOpti
 print("Python finds the six exports")
 PY
 
-echo "== the host against the drive simulator"
 export TEV_CONFIG_DIR=$work/config
 mkdir -p "$TEV_CONFIG_DIR"
+if [ "$with_qt" = 1 ]; then
+  echo "== the design host creates, shows and applies the property page"
+  QT_QPA_PLATFORM=offscreen "$work/page_host/tev_page_host"
+fi
+
+echo "== the host against the drive simulator"
 device=$work/ttySIM
 printf '[Ports]\n"COM3"="%s"\n' "$device" >"$TEV_CONFIG_DIR/user.reg"
 "$drivesim" --tick-ms 2 --link "$device" >"$work/drivesim.out" &

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/serial/open_errors.h"
+#include "platform/serial/tty_port.h"
+#include "tests/platform/serial/pty_pair.h"
 
 namespace tev::serial {
 namespace {
@@ -28,37 +30,87 @@ TEST(OpenErrors, AnOpensErrorNumberSaysWhatTheUserIsTold) {
   for (const Case& c : cases) EXPECT_EQ(openFailureOf(c.errnum), c.failure) << std::strerror(c.errnum);
 }
 
-TEST(OpenErrors, PermissionTextNamesTheOwningGroupAndTheRemedy) {
-  const std::string text = permissionDeniedText("/dev/ttyUSB0", "dialout", "alice");
-  EXPECT_TRUE(contains(text, "\"/dev/ttyUSB0\"")) << text;
-  EXPECT_TRUE(contains(text, "group \"dialout\"")) << text;
-  EXPECT_TRUE(contains(text, "usermod -aG dialout alice")) << text;
-  EXPECT_TRUE(contains(text, "log out and in again")) << text;
-}
-
-// A device root owns advises no group that grants root: the text names the
-// owning group and asks for access.
-TEST(OpenErrors, PermissionTextNeverAdvisesAGroupThatGrantsAdministration) {
-  struct Case {
-    const char* group;
-    bool advised;
+// What a user who may not open a device is told, by who may use the device
+// (injected: the tests may run as the superuser): join the owning group only
+// when the group reads and writes the device and grants nothing beyond it;
+// else ask the administrator, naming the group and why joining it is no way.
+TEST(OpenErrors, PermissionAdviceFollowsTheDevicesGroupAndMode) {
+  const std::string dialout = "Add your user to the group \"dialout\" that owns the device "
+                              "(sudo usermod -aG dialout alice), then log out and in again.";
+  const auto grantsMore = [](const std::string& group) {
+    return "The device belongs to the group \"" + group +
+           "\", which is not a group to join for a serial port: it grants more than the port. Ask the "
+           "administrator for read and write access to the device (for example through the group \"dialout\").";
   };
-  const Case cases[] = {{"dialout", true}, {"uucp", true}, {"plugdev", true}, {"root", false},
-                        {"0", false},      {"wheel", false}, {"sudo", false},  {"admin", false}};
+  const auto cannotUse = [](const std::string& group) {
+    return "The device belongs to the group \"" + group +
+           "\", which may not read and write it, so joining that group does not help. Ask the administrator for "
+           "read and write access to the device.";
+  };
+  const std::string ask = "Ask the administrator for read and write access to the device.";
+  struct Case {
+    const char* name;
+    DeviceAccess access;
+    const char* user;
+    PermissionRemedy remedy;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"dialout reads and writes", {true, "dialout", 0660}, "alice", PermissionRemedy::JoinGroup, dialout},
+      {"uucp reads and writes", {true, "uucp", 0660}, "bob", PermissionRemedy::JoinGroup,
+       "Add your user to the group \"uucp\" that owns the device (sudo usermod -aG uucp bob), then log out and in "
+       "again."},
+      {"user unknown", {true, "plugdev", 0666}, "", PermissionRemedy::JoinGroup,
+       "Add your user to the group \"plugdev\" that owns the device (sudo usermod -aG plugdev $USER), then log out "
+       "and in again."},
+      {"a terminal of group tty", {true, "tty", 0620}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("tty")},
+      {"tty even with read and write", {true, "tty", 0660}, "alice", PermissionRemedy::GroupGrantsMore,
+       grantsMore("tty")},
+      {"root", {true, "root", 0660}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("root")},
+      {"group number 0", {true, "0", 0660}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("0")},
+      {"wheel", {true, "wheel", 0660}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("wheel")},
+      {"sudo", {true, "sudo", 0660}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("sudo")},
+      {"disk", {true, "disk", 0660}, "alice", PermissionRemedy::GroupGrantsMore, grantsMore("disk")},
+      {"dialout, owner only", {true, "dialout", 0600}, "alice", PermissionRemedy::GroupCannotUseIt,
+       cannotUse("dialout")},
+      {"dialout, read only", {true, "dialout", 0640}, "alice", PermissionRemedy::GroupCannotUseIt,
+       cannotUse("dialout")},
+      {"dialout, write only", {true, "dialout", 0620}, "alice", PermissionRemedy::GroupCannotUseIt,
+       cannotUse("dialout")},
+      {"not looked at", {}, "alice", PermissionRemedy::AskForAccess, ask},
+  };
   for (const Case& c : cases) {
-    const std::string text = permissionDeniedText("/dev/ttyUSB0", c.group, "alice");
-    EXPECT_EQ(groupGrantsAdministration(c.group), !c.advised) << c.group;
-    EXPECT_EQ(contains(text, "usermod"), c.advised) << c.group << ": " << text;
-    EXPECT_TRUE(contains(text, "group \"" + std::string(c.group) + "\"")) << "who owns it: " << text;
-    EXPECT_EQ(contains(text, "Ask the administrator"), !c.advised) << text;
+    SCOPED_TRACE(c.name);
+    const PermissionAdvice advice = permissionAdvice(c.access, c.user);
+    EXPECT_EQ(advice.remedy, c.remedy);
+    EXPECT_EQ(permissionRemedyText(advice), c.text);
+    EXPECT_EQ(permissionDeniedText("/dev/ttyUSB0", advice),
+              "No permission to open serial device \"/dev/ttyUSB0\". " + c.text);
+    EXPECT_EQ(contains(c.text, "usermod"), c.remedy == PermissionRemedy::JoinGroup);
   }
 }
 
-TEST(OpenErrors, PermissionTextWithoutAGroupAsksForAccess) {
-  const std::string text = permissionDeniedText("/dev/ttyS0", "", "");
-  EXPECT_TRUE(contains(text, "/dev/ttyS0")) << text;
-  EXPECT_FALSE(contains(text, "usermod")) << text;
-  EXPECT_TRUE(contains(text, "access")) << text;
+// The groups never advised for a serial port: those of the administrators
+// and tty, which writes to every user's terminal.
+TEST(OpenErrors, GroupsThatGrantMoreThanAPort) {
+  for (const char* group : {"root", "0", "wheel", "sudo", "admin", "adm", "staff", "shadow", "disk", "tty"})
+    EXPECT_TRUE(groupGrantsMoreThanAPort(group)) << group;
+  for (const char* group : {"dialout", "uucp", "plugdev", "tty1", ""}) EXPECT_FALSE(groupGrantsMoreThanAPort(group)) << group;
+}
+
+// A refused open's text, which the standard error stream tells, gives the
+// advice for the device as a test sets its access.
+TEST(OpenErrors, ARefusedOpenTellsTheAdviceForTheDevice) {
+  test::PtyPair pty;
+  ScopedOpenFault refused([&](const std::string& path) { return path == pty.slavePath() ? EACCES : 0; });
+  ScopedDeviceAccess access([&](const std::string& path) {
+    return path == pty.slavePath() ? DeviceAccess{true, "tty", 0620} : DeviceAccess{};
+  });
+  const OpenResult opened = TtyPort::openQuietly(pty.slavePath());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.errnum, EACCES);
+  EXPECT_EQ(opened.error, permissionDeniedText(pty.slavePath(), permissionAdvice({true, "tty", 0620}, currentUserName())));
+  EXPECT_FALSE(contains(opened.error, "usermod")) << opened.error;
 }
 
 TEST(OpenErrors, TextsSayWhatFailedAndWhatToDo) {
@@ -79,14 +131,20 @@ TEST(OpenErrors, TextsSayWhatFailedAndWhatToDo) {
   }
 }
 
-TEST(OpenErrors, OwningGroupComesFromTheFile) {
+// The group and mode come from the device's file when no test sets them.
+TEST(OpenErrors, DeviceAccessComesFromTheFile) {
   const auto file = std::filesystem::temp_directory_path() / ("tev_serial_group_" + std::to_string(::getpid()));
   std::ofstream(file) << "x";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read | std::filesystem::perms::group_write);
   const group* own = ::getgrgid(::getegid());
   ASSERT_NE(own, nullptr);
-  EXPECT_EQ(owningGroupName(file.string()), own->gr_name);
+  const DeviceAccess access = deviceAccessOf(file.string());
+  EXPECT_TRUE(access.known);
+  EXPECT_EQ(access.group, own->gr_name);
+  EXPECT_EQ(access.mode, 0660u);
   std::filesystem::remove(file);
-  EXPECT_EQ(owningGroupName(file.string()), "");
+  EXPECT_FALSE(deviceAccessOf(file.string()).known);
 }
 
 }  // namespace

@@ -349,6 +349,65 @@ TEST_F(CondRoundTrip, ARowWithoutACh1SampleKeepsTheOtherChannelsThroughLoadAndSa
   }
 }
 
+// The rows of {ExpandValue} of a file with samples: CH1 to CH4 as shown ("S"
+// for an empty slot) and, with MATH in use, a fifth field that is always a
+// number: the row's result, or 0 when the calculation fails, also for want of
+// an operand. The reader takes the samples of {Data} back equal and passes
+// over {ExpandValue}.
+TEST_F(CondRoundTrip, TheMathFieldOfEveryExpandedRowIsANumber) {
+  setGoldenSetting();
+  ScopeChannels& channels = scope->udScopeChannels;
+  for (std::size_t c = 0; c < kScopeSignalChannels; ++c) channels[c].boOn = c < 2 ? kFlagOn : 0;
+  channels[0].boConverted = channels[1].boConverted = 0;
+  ScopeChannelSetting& math = channels[kMathChannel];
+  math.boOn = kFlagOn;
+  math.wSource = 0;
+  math.wParam2 = 1;
+  math.wOperator = kMathDivide;
+  scope->udScopeSaveBuf.clear();
+  const auto put = [&](std::size_t c, std::size_t slot, std::int32_t raw) {
+    scope->udScopeSaveBuf.channels[c].raw[slot] = raw;
+    scope->udScopeSaveBuf.channels[c].empty[slot] = 0;
+  };
+  put(1, 0, 33);            // no CH1 sample: no operand
+  put(0, 1, 10);            // no CH2 sample: no operand
+  put(0, 2, 10), put(1, 2, 0);  // a division by 0
+  put(0, 3, 10), put(1, 3, 4);
+  ASSERT_EQ(write("math.cnd", "", "", true), 0);
+  const std::string text = writtenText("math.cnd");
+  const std::string zero = std::string(17, ' ') + "0.0";
+  const std::vector<std::string> expected = {
+      "S,                  33," + zero,
+      "                  10,S," + zero,
+      "                  10,                   0," + zero,
+      "                  10,                   4," + std::string(17, ' ') + "2.5",
+      "S,S," + zero,
+  };
+  std::istringstream lines(text.substr(text.find("{ExpandValue}\r\n") + 15));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) rows.push_back(line);
+  }
+  ASSERT_EQ(rows.size(), kScreenSlots);
+  for (std::size_t slot = 0; slot < expected.size(); ++slot) {
+    // CH3 and CH4 are not in use: "S", as the writer has always written them.
+    const std::size_t cut = expected[slot].rfind(',');
+    EXPECT_EQ(rows[slot], expected[slot].substr(0, cut) + ",S,S" + expected[slot].substr(cut)) << slot;
+  }
+  for (std::size_t slot = 4; slot < kScreenSlots; ++slot) EXPECT_EQ(rows[slot], "S,S,S,S," + zero) << slot;
+
+  ASSERT_EQ(read("math.cnd", false, true), 0);
+  for (std::size_t c = 0; c < kScopeSignalChannels; ++c) {
+    SCOPED_TRACE(c);
+    for (std::size_t slot = 0; slot < kScreenSlots; ++slot) {
+      EXPECT_EQ(scope->udLoadedBuf.channels[c].empty[slot] != 0, scope->udScopeSaveBuf.channels[c].empty[slot] != 0)
+          << slot;
+      EXPECT_EQ(scope->udLoadedBuf.channels[c].raw[slot], scope->udScopeSaveBuf.channels[c].raw[slot]) << slot;
+    }
+  }
+}
+
 // The memo comes back in the language it was typed in: written under the
 // header of that language, read into that language's memo.
 TEST_F(CondRoundTrip, MemoOfEachLanguage) {

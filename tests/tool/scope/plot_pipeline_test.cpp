@@ -637,7 +637,7 @@ TEST(PlotPipeline, RedrawGraphKeepsTheSamplesAfterTheLastRebuild) {
   EXPECT_EQ(h.chartAtSlot(1, 99), kNoPoint);
 }
 
-TEST(PlotPipeline, ClearPrivateSourceEmptiesOneChannelOfTheShownFrame) {
+TEST(PlotPipeline, ClearPrivateSourceEmptiesOneChannelOfTheShownAndTheSavedFrame) {
   PlotHarness h;
   h.analog(0, 100, 5);
   h.analog(1, 10, 8);
@@ -646,7 +646,8 @@ TEST(PlotPipeline, ClearPrivateSourceEmptiesOneChannelOfTheShownFrame) {
   h.pipeline.vClearPrivateSource(0);
   h.pipeline.vClearPrivateSource(5);  // no such channel: nothing
   h.pipeline.vClearPrivateSource(-1);
-  for (const ScopeDisplayBuffer* frame : {&std::as_const(h.scope.udScopeShownBuf), &h.pipeline.privateFrame()}) {
+  for (const ScopeDisplayBuffer* frame : {&std::as_const(h.scope.udScopeShownBuf), &h.pipeline.privateFrame(),
+                                          &std::as_const(h.scope.udScopeSaveBuf)}) {
     for (std::size_t s = 0; s < kScreenSlots; ++s) {
       ASSERT_TRUE(slotEmpty(frame->channels[0], s)) << s;
       ASSERT_EQ(frame->channels[0].raw[s], 0) << s;

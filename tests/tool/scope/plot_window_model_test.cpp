@@ -411,6 +411,66 @@ TEST_F(PlotWindowModelTest, AFileWithDataIsAppliedWithItsMemo) {
   EXPECT_EQ(m.txtComment(), "");
 }
 
+// A file with samples whose CH1 is empty in a row: the chart shows the row
+// as a gap for every channel, and so do the cursor readouts, right after the
+// load and after a redraw alike; the other channels' samples of the row stay
+// in the frame a save stores. A channel's own gap reads "-" too, and a row
+// with samples reads its values.
+TEST_F(PlotWindowModelTest, TheReadoutsOfAFileWithSamplesShowTheGapsTheChartShows) {
+  showAnalog(scope, 0, 1000, 3);
+  showAnalog(scope, 1, 1000, 5);
+  showMath(scope, 0, kMathAdd, 1, 1000, 5);
+  for (std::size_t s = 0; s < kScreenSlots; ++s) {
+    putSample(scope, 0, s, 5);
+    putSample(scope, 1, s, 1000);
+  }
+  scope.udScopeShownBuf.channels[0].empty[50] = kFlagOn;  // no CH1 sample: a gap of the row
+  scope.udScopeShownBuf.channels[1].empty[60] = kFlagOn;  // CH2's own gap
+  scope.udScopeSaveBuf = scope.udScopeShownBuf;
+  ScopeTriggerSetting& t = scope.udScopeTrigger;
+  t.boCursor = kFlagOn;
+  t.wCursorMode = kCursorTime;
+  const std::filesystem::path file = folder.path() / "gaps.cnd";
+  struct Row {
+    const char* name;
+    std::int32_t cursor;  // three points a slot
+    std::array<const char*, 3> ch1, ch2, math;  // at cursor 1, at cursor 2 (slot 10), their difference
+  };
+  const Row rows[] = {
+      {"a gap of the row", 150, {"-", "5", "-"}, {"-", "1000", "-"}, {"-", "1005.0", "-"}},
+      {"CH2's own gap", 180, {"5", "5", "0.0"}, {"-", "1000", "-"}, {"-", "1005.0", "-"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    scope.udScopeSaveBuf = scope.udScopeShownBuf;
+    t.wCursor1 = r.cursor;
+    t.wCursor2 = 30;
+    ASSERT_EQ(wWriteScopeCondFile(scope, fileContext(), file, "title", "", true), 0);
+    const Oscillo written = scope;
+    clearScope(scope);
+    PlotWindowModel& m = open();
+    m.vLoadOscWav(file);
+    for (const bool redrawn : {false, true}) {
+      SCOPED_TRACE(redrawn ? "redrawn" : "loaded");
+      if (redrawn) {
+        m.RedrawGraph();
+        m.cursors().vDisCursor();
+      }
+      const CursorControls& c = m.cursorControls();
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(c.txtRows[k][0], r.ch1[k]) << k;
+        EXPECT_EQ(c.txtRows[k][1], r.ch2[k]) << k;
+        EXPECT_EQ(c.txtRows[k][kMathChannel], r.math[k]) << k;
+      }
+      EXPECT_FALSE(m.chart().drawable(8, 150)) << "the row is a gap of CH2 on the chart";
+      EXPECT_EQ(scope.udScopeSaveBuf.channels[1].raw[50], 1000) << "kept for a save";
+      EXPECT_EQ(scope.udScopeSaveBuf.channels[1].empty[50], 0) << "kept for a save";
+    }
+    model.reset();
+    scope = written;
+  }
+}
+
 TEST_F(PlotWindowModelTest, TheWizardsPresetAppliesItsSettingsNotItsData) {
   showAnalog(scope, 2, 50, 6);
   scope.udScopeTrigger.wTimeDiv = 200;
@@ -483,3 +543,4 @@ TEST_F(PlotWindowModelTest, SamplesThroughTheCarrierReachTheChart) {
 
 }  // namespace
 }  // namespace tev::scope::testing
+

@@ -11,6 +11,7 @@
 
 #include "tests/tool/shell/main_fixture.h"
 #include "platform/atomicfile/atomic_file.h"
+#include "platform/serial/open_errors.h"
 #include "platform/serial/port_list.h"
 #include "platform/serial/tty_port.h"
 #include "tests/platform/serial/pty_pair.h"
@@ -1046,6 +1047,7 @@ TEST_F(MainModelTest, APortTheSystemRefusesFallsBackAndShowsWhy) {
   };
   const std::string pty = line9.slavePath();
   const std::string missing = "/dev/tev-unplugged-adapter";
+  const std::string login = serial::currentUserName().empty() ? "$USER" : serial::currentUserName();
   const Case cases[] = {
       {"in use", Refusal::InUse, pty,
        "COM9 (" + pty + ") is in use by another program (another copy of this program, for example). "
@@ -1053,9 +1055,12 @@ TEST_F(MainModelTest, APortTheSystemRefusesFallsBackAndShowsWhy) {
       {"missing", Refusal::Missing, missing,
        "COM9 (" + missing + ") was not found. Check that the adapter is plugged in, then open the port again."},
       {"not allowed", Refusal::NotAllowed, pty,
-       "This user may not open COM9 (" + pty + "). To be allowed to use the serial ports, run\r\n\r\n"
-       "sudo usermod -aG dialout $USER\r\n\r\nthen log out and in again."},
+       "This user may not open COM9 (" + pty + "). Add your user to the group \"dialout\" that owns the device "
+       "(sudo usermod -aG dialout " + login + "), then log out and in again."},
   };
+  serial::ScopedDeviceAccess access([&](const std::string& path) {
+    return path == pty ? serial::DeviceAccess{true, "dialout", 0660} : serial::DeviceAccess{};
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings::Store user(settings::userFile());
@@ -1087,6 +1092,84 @@ TEST_F(MainModelTest, APortTheSystemRefusesFallsBackAndShowsWhy) {
   MainModel& m = start();
   EXPECT_FALSE(m.view().optPortOn);
   EXPECT_TRUE(host.messages.empty());
+  services::setProgramFolder({});
+}
+
+// A port the user may not open: the message gives the reason and the remedy
+// that the standard error stream gives (the serial layer's text for the same
+// device), in the user's language. It advises joining the device's group
+// only when that group reads and writes the device and grants nothing
+// beyond it: never tty (write access to every user's terminal), root or an
+// administrators' group, nor a group without read and write access. The
+// device's group and mode are injected: the tests may run as the superuser.
+TEST_F(MainModelTest, APortTheUserMayNotOpenIsToldWithTheRemedyForItsGroup) {
+  services::setProgramFolder(TEV_SAMPLE_DATA_DIR);
+  services::wLoadMsgCsv(context.texts.msg);
+  serial::test::PtyPair line9;
+  const std::string pty = line9.slavePath();
+  const std::string user = serial::currentUserName().empty() ? "$USER" : serial::currentUserName();
+  struct Case {
+    const char* name;
+    serial::DeviceAccess access;
+    std::string remedy;    // English, as the standard error stream says it
+    std::string japanese;  // the remedy of the Japanese message
+  };
+  const std::string askAccess = "Ask the administrator for read and write access to the device.";
+  const Case cases[] = {
+      {"group dialout", {true, "dialout", 0660},
+       "Add your user to the group \"dialout\" that owns the device (sudo usermod -aG dialout " + user +
+           "), then log out and in again.",
+       "デバイスを所有するグループ「dialout」にユーザーを追加し (sudo usermod -aG dialout " + user +
+           ")、ログアウトしてもう一度ログインしてください。"},
+      {"group tty", {true, "tty", 0620},
+       "The device belongs to the group \"tty\", which is not a group to join for a serial port: it grants more "
+       "than the port. Ask the administrator for read and write access to the device (for example through the "
+       "group \"dialout\").",
+       "デバイスはグループ「tty」に属していますが、このグループはポート以外の権限も与えるため、シリアルポートのために"
+       "参加するグループではありません。デバイスの読み書きの権限を管理者に依頼してください (たとえばグループ"
+       "「dialout」を通じて)。"},
+      {"group root", {true, "root", 0660},
+       "The device belongs to the group \"root\", which is not a group to join for a serial port: it grants more "
+       "than the port. Ask the administrator for read and write access to the device (for example through the "
+       "group \"dialout\").",
+       "デバイスはグループ「root」に属していますが、このグループはポート以外の権限も与えるため、シリアルポートのために"
+       "参加するグループではありません。デバイスの読み書きの権限を管理者に依頼してください (たとえばグループ"
+       "「dialout」を通じて)。"},
+      {"owner only", {true, "dialout", 0600},
+       "The device belongs to the group \"dialout\", which may not read and write it, so joining that group does not "
+       "help. " + askAccess,
+       "デバイスはグループ「dialout」に属していますが、このグループにはデバイスの読み書きの権限がないため、グループに"
+       "参加しても使えません。デバイスの読み書きの権限を管理者に依頼してください。"},
+      {"group unknown", {}, askAccess, "デバイスの読み書きの権限を管理者に依頼してください。"},
+  };
+  settings::Store store(settings::userFile());
+  store.setString(serial::kPortsKey, "COM9", pty);
+  ASSERT_TRUE(store.save());
+  serial::ScopedOpenFault refused([&](const std::string& path) { return path == pty ? EACCES : 0; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serial::ScopedDeviceAccess access([&](const std::string& path) {
+      return path == pty ? c.access : serial::DeviceAccess{};
+    });
+    // What the standard error stream says of this device.
+    const serial::OpenResult opened = serial::TtyPort::openQuietly(pty);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error, "No permission to open serial device \"" + pty + "\". " + c.remedy);
+    for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+      SCOPED_TRACE(language);
+      context.settings.wLanguage = language;
+      portList = {"9"};
+      line.portOpens = false;
+      host.messages.clear();
+      start();
+      openPort();
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0], language == services::kLanguageEnglish
+                                      ? "This user may not open COM9 (" + pty + "). " + c.remedy
+                                      : "このユーザーには COM9 (" + pty + ") を開く権限がありません。" + c.japanese);
+    }
+  }
+  context.settings.wLanguage = services::kLanguageEnglish;
   services::setProgramFolder({});
 }
 

@@ -408,6 +408,56 @@ TEST_F(TermE2E, AnAnswerThatNeverComesFailsTheChannelAndTheReopenedTerminalSends
   EXPECT_EQ(lines(again)[1].toStdString(), "->R1S :" + version());
 }
 
+// A number that does not fit its field of the request is refused as the
+// link's syntax error and nothing goes to the drive: the typo #65536=42 does
+// not write parameter 0, #65537 does not read #1, #70000=1 does not write
+// #4464. The largest number that fits goes out (the drive refuses a parameter
+// it does not have).
+TEST_F(TermE2E, ANumberBeyondItsFieldIsRefusedAndNothingReachesTheDrive) {
+  connect();
+  TermWindow& t = open();
+  constexpr std::uint16_t kWrite = 0x2000, kCalc = 0x2400, kRead = 0x3000;
+  const auto value = [this](int no) { return sim([no](drivesim::SimDrive& d) { return d.state().params.valueOr(no, -1); }); };
+  // The parameter requests since `since`, but the status words' reads that
+  // the windows' redraws send (numbers 320 to 322).
+  const auto parameterRequests = [this](int since) {
+    std::size_t n = 0;
+    for (const std::uint16_t code : {kWrite, kCalc, kRead}) {
+      for (const drivesim::Request& r : sentSince(since, code)) n += r.h(0) >= 320 && r.h(0) <= 322 ? 0 : 1;
+    }
+    return n;
+  };
+  const std::int32_t first = value(0);
+  const std::int32_t second = value(1);
+  struct Row {
+    const char* line;
+    bool sent;
+  };
+  const Row rows[] = {
+      {"#65536=42", false}, {"#65537", false}, {"#70000=1", false}, {"#-1=5", false},
+      {"#0=#65536", false}, {"#65536=1+2", false}, {"#65535", true},
+  };
+  qsizetype shown = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    const int since = mark();
+    type(t, QString::fromLatin1(row.line));
+    ASSERT_TRUE(waitLines(t, shown + 2)) << lines(t).join('|').toStdString();
+    EXPECT_EQ(lines(t)[shown].toStdString(), row.line);
+    const std::string answer = lines(t)[shown + 1].toStdString();
+    shown += 2;
+    EXPECT_EQ(parameterRequests(since), row.sent ? 1u : 0u);
+    if (row.sent) {
+      EXPECT_TRUE(answer.starts_with("->ERR")) << answer;
+      continue;
+    }
+    EXPECT_EQ(answer, "Parameter Error!!");
+    EXPECT_EQ(value(0), first);
+    EXPECT_EQ(value(1), second);
+  }
+  EXPECT_EQ(t.core().wPendingReplies(), 0);
+}
+
 // Typed key by key, a line is sent as typed: the entry field does not
 // complete it from the history ("#0" after "#0=77" would write again). The
 // drop-down list and the Up key only fill the entry field; nothing goes to

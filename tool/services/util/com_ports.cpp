@@ -72,7 +72,8 @@ PortOpenCheck portOpenCheck(std::int32_t comNumber) {
   user.load();
   const serial::ComDevice device = serial::deviceForCom(comNumber, user);
   if (!device) return {.device = {}, .errnum = ENOENT};
-  const serial::OpenResult opened = serial::TtyPort::open(device.path);
+  // The link control's open has told its reason on the standard error stream.
+  const serial::OpenResult opened = serial::TtyPort::openQuietly(device.path);
   return {.device = device.path, .errnum = opened ? 0 : opened.errnum};
 }
 

@@ -33,7 +33,8 @@ bool boGetComPortIfList(std::vector<std::string>& ports);
 // Why COM port `comNumber` does not open: its device (the user's port
 // mappings apply; empty when there is none) and the system's error number
 // when the serial layer opens that device now and lets it go at once (0 when
-// it opens). The serial layer's words for it go to the standard error stream.
+// it opens). Nothing goes to the standard error stream: the link control's
+// own open of the device has told the reason there once.
 struct PortOpenCheck {
   std::string device;
   int errnum = 0;

@@ -27,8 +27,27 @@ constexpr std::int32_t kCaptionScan = 1116;  // progress caption of the line sca
 // Why a port did not open, by what the system said (%1 the port and device).
 constexpr std::int32_t kMsgPortInUse = 142;
 constexpr std::int32_t kMsgPortMissing = 143;
-constexpr std::int32_t kMsgPortNotAllowed = 144;  // with the dialout remedy
+constexpr std::int32_t kMsgPortNotAllowed = 144;  // %2 the remedy, one of the four below
 constexpr std::int32_t kMsgPortNotOpened = 145;   // %2 the system's reason
+// The remedies of a port the user may not open, in the words the serial
+// layer tells the standard error stream (%1 the owning group, %2 the user).
+constexpr std::int32_t kMsgJoinGroup = 146;
+constexpr std::int32_t kMsgAskForAccess = 147;
+constexpr std::int32_t kMsgGroupGrantsMore = 148;
+constexpr std::int32_t kMsgGroupCannotUseIt = 149;
+
+std::string remedyText(const serial::PermissionAdvice& advice) {
+  switch (advice.remedy) {
+    case serial::PermissionRemedy::JoinGroup:
+      return services::csGetMsgTextFilled(kMsgJoinGroup, {advice.group, advice.user});
+    case serial::PermissionRemedy::GroupGrantsMore:
+      return services::csGetMsgTextFilled(kMsgGroupGrantsMore, {advice.group});
+    case serial::PermissionRemedy::GroupCannotUseIt:
+      return services::csGetMsgTextFilled(kMsgGroupCannotUseIt, {advice.group});
+    case serial::PermissionRemedy::AskForAccess: break;
+  }
+  return services::csGetMsgTextFilled(kMsgAskForAccess, {});
+}
 
 // What the user is told when COM port `com` did not open: the serial layer
 // opens its device again to learn why. Empty when it opens now (the link
@@ -40,7 +59,9 @@ std::string portNotOpenedText(std::int32_t com) {
   switch (serial::openFailureOf(check.errnum)) {
     case serial::OpenFailure::InUse: return services::csGetMsgTextFilled(kMsgPortInUse, {port});
     case serial::OpenFailure::Missing: return services::csGetMsgTextFilled(kMsgPortMissing, {port});
-    case serial::OpenFailure::NotAllowed: return services::csGetMsgTextFilled(kMsgPortNotAllowed, {port});
+    case serial::OpenFailure::NotAllowed:
+      return services::csGetMsgTextFilled(kMsgPortNotAllowed,
+                                          {port, remedyText(serial::permissionAdviceFor(check.device))});
     case serial::OpenFailure::Other: break;
   }
   return services::csGetMsgTextFilled(kMsgPortNotOpened, {port, std::strerror(check.errnum)});

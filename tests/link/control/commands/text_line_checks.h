@@ -65,7 +65,20 @@ inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
         if (parsed.kind == WordKind::WaitingReset && c.event) return "a restart was sent as an event request";
         if (parsed.kind != WordKind::WaitingReset && c.event != event) return "the caller's event flag was lost";
         if (r.hasText != (parsed.kind == WordKind::StringWrite)) return "text on a request that takes none";
-        if (r.code != HOSTCOM_PRM_MON && r.code != HOSTCOM_PRM_EQ && r.code != HOSTCOM_PRM_EQ_CALC) {
+        const bool parameterCommand =
+            r.code == HOSTCOM_PRM_MON || r.code == HOSTCOM_PRM_EQ || r.code == HOSTCOM_PRM_EQ_CALC;
+        // A parameter's number fits its 16-bit field, also one a value names
+        // with the reference mark (SetParam: boDataMode; CalcParam: both).
+        if (parameterCommand) {
+          const auto isParameterNumber = [](std::int32_t n) { return n >= 0 && n <= 0xFFFF; };
+          if (!isParameterNumber(r.args[0])) return "a parameter number beyond its field";
+          if (r.code == HOSTCOM_PRM_EQ && r.args[3] != 0 && !isParameterNumber(r.args[1]))
+            return "a referenced parameter beyond its field";
+          if (r.code == HOSTCOM_PRM_EQ_CALC && ((r.args[5] != 0 && !isParameterNumber(r.args[2])) ||
+                                                (r.args[7] != 0 && !isParameterNumber(r.args[3]))))
+            return "a referenced parameter beyond its field";
+        }
+        if (!parameterCommand) {
           const WordEntry* e = nullptr;
           for (const WordEntry& w : textcmd::vocabulary()) {
             if (w.code == r.code) e = &w;
@@ -74,6 +87,10 @@ inline std::string checkOneLine(const std::uint8_t* data, std::size_t size) {
           if (!e->ignoresRest && r.argCount != e->argCount) return "argument count differs from the word's";
           for (std::size_t i = 0; i < r.argCount; ++i) {
             if (r.args[i] < e->args[i].min || r.args[i] > e->args[i].max) return "an argument out of its range";
+            // The sign is not in the request; a 16-bit field's limits are.
+            if (e->args[i].field != textcmd::ArgField::Word && e->args[i].field != textcmd::ArgField::WordNumber &&
+                !textcmd::fitsField(e->args[i].field, r.args[i], false))
+              return "an argument that does not fit its field";
           }
         }
         break;
