@@ -38,6 +38,19 @@ void distinctDrive(drivesim::SimDrive& d) {
   s.io.active[{1, 1, 1, 2}] = {true, 3, 4};
 }
 
+// The viewer tables hold every parameter value and every table the drive holds.
+void expectTheDrivesData(const datafile::ViewerTables& v, drivesim::SimDrive& d) {
+  for (const drivesim::ParamEntry& e : d.state().params.entries()) {
+    if (e.definition.no >= model::kValueSlots) continue;
+    EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
+  }
+  for (int n = 0; n < drivesim::TableState::kCount; ++n) {
+    const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
+    EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)], (model::OperationTableEntry{e.reg, e.param0, e.param1}))
+        << "table " << n;
+  }
+}
+
 std::size_t at(const std::string& text, const std::string& part) {
   const std::size_t p = text.find(part);
   EXPECT_NE(p, std::string::npos) << part;
@@ -75,16 +88,7 @@ TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
   // The viewer tables hold the drive's data and mark all of it.
   const datafile::ViewerTables& v = context.viewerTables();
   sim([&](drivesim::SimDrive& d) {
-    for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-      if (e.definition.no >= model::kValueSlots) continue;
-      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
-    }
-    for (int n = 0; n < drivesim::TableState::kCount; ++n) {
-      const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
-      EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)],
-                (model::OperationTableEntry{e.reg, e.param0, e.param1}))
-          << "table " << n;
-    }
+    expectTheDrivesData(v, d);
     EXPECT_FALSE(d.state().params.protectedOpen) << "the mode is closed again";
     return 0;
   });
@@ -366,18 +370,7 @@ TEST_P(BackupEnding, EveryListComesWholeFromADriveOfEitherEnding) {
   ASSERT_TRUE(upload(*w));
   EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
   const datafile::ViewerTables& v = context.viewerTables();
-  sim([&](drivesim::SimDrive& d) {
-    for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-      if (e.definition.no >= model::kValueSlots) continue;
-      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
-    }
-    for (int n = 0; n < drivesim::TableState::kCount; ++n) {
-      const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
-      EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)], (model::OperationTableEntry{e.reg, e.param0, e.param1}))
-          << "table " << n;
-    }
-    return 0;
-  });
+  sim([&](drivesim::SimDrive& d) { return (expectTheDrivesData(v, d), 0); });
   EXPECT_EQ(v.udViewTableEntries[0].wParam1, 4321);
 }
 
