@@ -76,6 +76,8 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "mute-at") return codeAndAddress(value, f.muteAtCode, out.muteAtAddress);
   if (name == "mute-after" && codeAndCount(value, code, f.muteAfter)) return f.muteAtCode = code, true;
   if (name == "refuse" && codeAndCount(value, code, f.refuseAfter)) return f.refuseAtCode = code, true;
+  if (name == "stream-ending" && (value == "apart" || value == "last-item"))
+    return f.streamEnding = value == "apart" ? StreamEnding::Apart : StreamEnding::WithLastItem, true;
   if (name == "stream-refuse" && toInt(value, n, 16) && n >= 0 && n <= 0xFFFF)
     return f.streams[static_cast<std::uint16_t>(n)].refuse = true;
   return false;

@@ -40,7 +40,13 @@
 //                            reported busy for ever), lose-answer=CODE:N (the
 //                            answer of the request of CODE that follows N
 //                            answered ones is lost on the line), delay=N
-//                            (every frame goes out N ticks late)
+//                            (every frame goes out N ticks late),
+//                            stream-ending=apart|last-item (every list
+//                            stream, the capture upload, the sweep and the
+//                            list uploads, ends with an end record of its
+//                            own after its last item, or with the record of
+//                            its last item; by default the capture and the
+//                            sweep end apart, the lists with the last item)
 
 #include "tests/drivesim/sim_drive.h"
 

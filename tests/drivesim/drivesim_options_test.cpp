@@ -81,6 +81,29 @@ TEST(DrivesimOptions, AMuteAtACodeConcernsEveryDriveOrTheOneAtItsAddress) {
   }
 }
 
+TEST(DrivesimOptions, TheStreamEndingIsChosenForEveryListStream) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<StreamEnding> ending;
+  } rows[] = {{{}, std::nullopt},
+              {{"--fault", "stream-ending=apart"}, StreamEnding::Apart},
+              {{"--fault", "stream-ending=last-item"}, StreamEnding::WithLastItem}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args.empty() ? "none" : row.args[1]);
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parseOptions(row.args, o, error)) << error;
+    SimDrive drive(0, o.drives[0].preset);
+    applyOptions(o, drive);
+    EXPECT_EQ(drive.faults().streamEnding, row.ending);
+  }
+  for (const char* bad : {"stream-ending", "stream-ending=", "stream-ending=last"}) {
+    ProgramOptions o;
+    std::string error;
+    EXPECT_FALSE(parseOptions({"--fault", bad}, o, error)) << bad;
+  }
+}
+
 TEST(DrivesimOptions, BadArgumentsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
       {"--drives", "10"},     {"--drives", "1:K6"},     {"--family", "J6", "--variant", "PDP1"},

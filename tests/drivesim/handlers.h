@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -60,11 +62,25 @@ std::array<std::uint8_t, N> fieldText(std::string_view text) {
   return out;
 }
 
+// How a drive ends a list stream (a capture, a sweep, a list upload): after
+// its last item it sends an end record of its own that carries none, or the
+// record that carries the last item ends the stream.
+enum class StreamEnding { Apart, WithLastItem };
+
+inline void PrintTo(StreamEnding ending, std::ostream* os) {
+  *os << (ending == StreamEnding::Apart ? "an end record of its own" : "ended by the last item");
+}
+
 // A stream the drive sends by itself, one record per tick.
 struct StreamPlan {
   int records = 1;         // the last one ends the stream (key idle, Mode 0)
   bool ackFirst = false;   // take the request with a status report and start after the next NOP
   std::function<AnswerBody(int index)> record{};  // default: layout 0, h1 = index, w1 = index * 10
+  // A list stream: `records` items, then, when it ends apart, `endRecord`
+  // (an end record that carries no item) as one more record. `ending` is the
+  // drive's own way, which Faults::streamEnding may change.
+  std::optional<AnswerBody> endRecord{};
+  StreamEnding ending = StreamEnding::WithLastItem;
 };
 
 struct Reaction {

@@ -331,6 +331,14 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
         const AnswerBody refused = AnswerBody::errorCodes(1, 0x10, 0x01, "Stream busy");
         return answerFrame(h.key, h.mainCode, h.subCode, refused, keyStatus(), true);
       }
+      if (r.stream.endRecord && faults_.streamEnding.value_or(r.stream.ending) == StreamEnding::Apart) {
+        // The end record of the drive's own follows the last item.
+        StreamPlan& plan = r.stream;
+        plan.record = [items = plan.records, item = std::move(plan.record), end = *plan.endRecord](int i) {
+          return i < items ? item(i) : end;
+        };
+        ++plan.records;
+      }
       StreamFault fault;
       if (auto it = faults_.streams.find(h.code()); it != faults_.streams.end()) fault = it->second;
       if (fault.refuse) {

@@ -90,6 +90,10 @@ struct Faults {
   // it may be changed at any moment: frames already on their way keep their
   // order and go out no earlier than due, one per tick.
   int answerDelayTicks = 0;
+  // How every list stream ends (capture, sweep, list uploads); unset: each
+  // as the drive sends it (the capture and the sweep apart, the lists with
+  // their last item).
+  std::optional<StreamEnding> streamEnding;
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 

@@ -100,10 +100,14 @@ AnswerBody monitorRecord(const MonitorRow& m) {
   return AnswerBody::fields(COMMAND_TYPE1, f);
 }
 
-StreamPlan listPlan(std::vector<AnswerBody> records) {
+// A list stream of `records` in the record layout `layout`; ended apart, its
+// end record is all zeros (an item numbered 0, with no attribute).
+StreamPlan listPlan(std::vector<AnswerBody> records, link::COMMAND_TYPE layout, StreamEnding ending) {
   StreamPlan plan;
   plan.records = static_cast<int>(records.size());
   plan.record = [records = std::move(records)](int i) { return records.at(static_cast<std::size_t>(i)); };
+  plan.endRecord = AnswerBody::fields(layout, {});
+  plan.ending = ending;
   return plan;
 }
 
@@ -185,7 +189,9 @@ void installStreamHandlers(SimDrive& drive) {
     return Reaction::reply(AnswerBody::echo(r));
   }));
   // CaptureStart: records numbered from 1 (hData1) with the four samples in
-  // wData1-4, then a closing record numbered 0. Refused with no capture done.
+  // wData1-4, then a closing record numbered 0 (or, as Faults::streamEnding
+  // says, the last sample's record ends the upload). Refused with no capture
+  // done.
   drive.setHandler(0x1100, reacting([](SimDrive& d, const Request&) {
     const CaptureState& c = d.state().streams.capture;
     if (c.status != CaptureState::Status::Done) {
@@ -201,8 +207,7 @@ void installStreamHandlers(SimDrive& drive) {
       std::copy(c.samples[i].begin(), c.samples[i].end(), f.w.begin());
       records.push_back(AnswerBody::fields(COMMAND_TYPE0, f));
     }
-    records.push_back(AnswerBody::fields(COMMAND_TYPE0, {}));
-    return Reaction::streamOf(listPlan(std::move(records)));
+    return Reaction::streamOf(listPlan(std::move(records), COMMAND_TYPE0, StreamEnding::Apart));
   }));
 
   // The list uploads of the connection. Protected parameters are listed
@@ -212,26 +217,28 @@ void installStreamHandlers(SimDrive& drive) {
     std::vector<AnswerBody> records;
     for (const ParamEntry& e : p.entries())
       if (p.visible(e)) records.push_back(paramRecord(e));
-    return Reaction::streamOf(listPlan(std::move(records)));
+    return Reaction::streamOf(listPlan(std::move(records), COMMAND_TYPE1, StreamEnding::WithLastItem));
   }));
   drive.setHandler(0x1203, reacting([](SimDrive& d, const Request&) {
     const ParamStore& p = d.state().params;
     std::vector<AnswerBody> records;
     for (const ParamEntry& e : p.entries())
       if (p.visible(e)) records.push_back(paramInfoRecord(e));
-    return Reaction::streamOf(listPlan(std::move(records)));
+    return Reaction::streamOf(listPlan(std::move(records), COMMAND_TYPE0, StreamEnding::WithLastItem));
   }));
   drive.setHandler(0x1201, reacting([](SimDrive& d, const Request&) {
     std::vector<AnswerBody> records;
     for (const MonitorRow& m : monitorRows())
       if (d.state().absentMonitors.count(m.no) == 0) records.push_back(monitorRecord(m));
-    return Reaction::streamOf(listPlan(std::move(records)));
+    return Reaction::streamOf(listPlan(std::move(records), COMMAND_TYPE1, StreamEnding::WithLastItem));
   }));
 
   // FFTLogStart: wData1 the amplitude at 1 Hz, wData2 at 1 kHz. One record
   // per point (layout 3: hData1 the point's number, wData1 the frequency,
   // wData2/3 the reference and wData4/5 the test signal as re/im, all 16.16
-  // fixed point), then a closing record of zeros. The servo must be on.
+  // fixed point), then a closing record of zeros (or, as
+  // Faults::streamEnding says, the last point's record ends the sweep). The
+  // servo must be on.
   drive.setHandler(0x1400, reacting([](SimDrive& d, const Request& r) {
     DriveState& s = d.state();
     if (!s.motion.servoOn) {
@@ -254,8 +261,7 @@ void installStreamHandlers(SimDrive& drive) {
              toFixed16(p.test.real()), toFixed16(p.test.imag())};
       records.push_back(AnswerBody::fields(COMMAND_TYPE3, f));
     }
-    records.push_back(AnswerBody::fields(COMMAND_TYPE3, {}));
-    return Reaction::streamOf(listPlan(std::move(records)));
+    return Reaction::streamOf(listPlan(std::move(records), COMMAND_TYPE3, StreamEnding::Apart));
   }));
   drive.setHandler(0x1401, reacting([](SimDrive& d, const Request& r) {
     d.endStream(0x1400);

@@ -4,7 +4,9 @@
 // capture (sources, trigger, recording in simulated time, status and upload),
 // the three list uploads of the connection (parameter list 0x1200, monitor
 // list 0x1201, parameter information 0x1203) and the frequency-response log
-// of a sweep over the plant model (sim_plant.h).
+// of a sweep over the plant model (sim_plant.h). The capture upload, the
+// sweep and the lists are list streams (StreamPlan::endRecord): each ends in
+// its own way unless Faults::streamEnding says otherwise.
 
 #include "tests/drivesim/sim_plant.h"
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace tev::drivesim {
@@ -208,6 +210,64 @@ TEST_F(SimStreams, AlarmQueueHistoryAndTableUploads) {
   EXPECT_EQ(tables[1].data.w[0], 20000);
   EXPECT_EQ(tables[63].data.h[0], 63);
   EXPECT_FALSE(tables[63].header.mode);
+}
+
+// Every list stream ends in one of two ways, each drive's own or as chosen:
+// an end record of its own after the last item (all zeros, Mode 0), or the
+// last item's record with Mode 0.
+struct EndingRow {
+  const char* name;
+  std::uint16_t code;
+  link::COMMAND_TYPE layout;
+  int items;
+  std::int16_t lastItem;  // hData1 of the last item
+  std::optional<StreamEnding> chosen;
+  bool apart;  // what the stream then does
+};
+
+TEST_F(SimStreams, EveryListStreamEndsApartOrWithItsLastItem) {
+  const auto& entries = drive.state().params.entries();
+  const int publicParams =
+      static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const ParamEntry& e) { return !e.definition.hidden; }));
+  const int monitors = static_cast<int>(monitorRows().size());
+  const std::int16_t lastMonitor = static_cast<std::int16_t>(monitorRows().back().no);
+  const EndingRow rows[] = {
+      {"capture, its own way", 0x1100, COMMAND_TYPE0, 5, 5, std::nullopt, true},
+      {"capture, apart", 0x1100, COMMAND_TYPE0, 5, 5, StreamEnding::Apart, true},
+      {"capture, with the last sample", 0x1100, COMMAND_TYPE0, 5, 5, StreamEnding::WithLastItem, false},
+      {"sweep, its own way", 0x1400, link::COMMAND_TYPE3, 8, 8, std::nullopt, true},
+      {"sweep, with the last point", 0x1400, link::COMMAND_TYPE3, 8, 8, StreamEnding::WithLastItem, false},
+      {"parameter list, its own way", 0x1200, COMMAND_TYPE1, publicParams, 112, std::nullopt, false},
+      {"parameter list, apart", 0x1200, COMMAND_TYPE1, publicParams, 112, StreamEnding::Apart, true},
+      {"parameter information, apart", 0x1203, COMMAND_TYPE0, publicParams, 112, StreamEnding::Apart, true},
+      {"monitor list, apart", 0x1201, COMMAND_TYPE1, monitors, lastMonitor, StreamEnding::Apart, true},
+      {"table upload, its own way", 0x1202, COMMAND_TYPE0, 64, 63, std::nullopt, false},
+      {"table upload, apart", 0x1202, COMMAND_TYPE0, 64, 63, StreamEnding::Apart, true},
+  };
+  drive.state().streams.plant.points = 8;
+  ASSERT_TRUE(talk.call(1, 0x4008, COMMAND_TYPE0, hw({1})));  // servo on, for the sweep
+  ASSERT_TRUE(talk.call(1, 0x1105, COMMAND_TYPE0, hw({300, 300, 300, 300})));
+  ASSERT_TRUE(talk.call(1, 0x1106, COMMAND_TYPE0, hw({0})));
+  for (const EndingRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    drive.faults().streamEnding = row.chosen;
+    if (row.code == 0x1100) {
+      ASSERT_TRUE(talk.call(1, 0x1101, COMMAND_TYPE0, hw({5, 0, 1})));
+      talk.run(10);
+    }
+    const FrameFields fields = row.code == 0x1400 ? hw({}, {3000, 1000}) : FrameFields{};
+    const auto records = talk.stream(1, row.code, row.layout, row.layout, fields);
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(row.items + (row.apart ? 1 : 0)));
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) ASSERT_TRUE(records[i].header.mode) << i;
+    EXPECT_FALSE(records.back().header.mode);
+    const Answer& lastItem = records[static_cast<std::size_t>(row.items - 1)];
+    EXPECT_EQ(lastItem.data.h[0], row.lastItem);
+    if (row.apart) {
+      EXPECT_EQ(records.back().data.h[0], 0) << "the end record carries no item";
+      EXPECT_EQ(records.back().data.h[1], 0);
+      EXPECT_EQ(records.back().data.w[0], 0);
+    }
+  }
 }
 
 TEST_F(SimStreams, FaultSwitchesOfOneStream) {

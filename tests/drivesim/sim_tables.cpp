@@ -67,6 +67,8 @@ void installTableHandlers(SimDrive& drive) {
     plan.record = [entries = tables.entries, last = tables.entry64](int i) {
       return entryFields(i, i < TableState::kCount ? entries[static_cast<std::size_t>(i)] : last);
     };
+    // Ended apart (Faults::streamEnding), the end record is all zeros.
+    plan.endRecord = AnswerBody::fields(COMMAND_TYPE0, {});
     return Reaction::streamOf(std::move(plan));
   }));
 }

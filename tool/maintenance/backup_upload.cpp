@@ -162,13 +162,28 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   if (r.wComNo != (params ? kComParamList : kComTableList)) return;
   if (hFinal == -1) return cut(params);
   shell::StreamSequence& sequence = params ? paramSequence_ : tableSequence_;
+  std::vector<UploadRecord>& kept = params ? paramRecords_ : tableRecords_;
   // A parameter record whose attribute marks no parameter is no part of the list.
   const bool numbered = !params || (r.hD2 & kParamRecordValid) != 0;
-  if (sequence.ok() && (!numbered || sequence.take(r.hD1))) (params ? paramRecords_ : tableRecords_).push_back(r);
-  // A list that broke runs on to its last record, so that the drive's stream
-  // is over when the upload ends; nothing of it is kept.
-  if (hFinal != 1) return job_.setBar(job_.bar() + 1);
-  if (!sequence.end()) return cut(params);
+  if (hFinal != 1) {
+    if (sequence.ok() && (!numbered || sequence.take(r.hD1))) kept.push_back(r);
+    // A list that broke runs on to its last record, so that the drive's
+    // stream is over when the upload ends; nothing of it is kept.
+    return job_.setBar(job_.bar() + 1);
+  }
+  // The last record carries the list's last item, or none: an end record of
+  // the drive's own after the last item. A parameter record says which by
+  // its attribute, a table record by its number.
+  bool item = numbered;
+  bool whole = false;
+  if (params) {
+    whole = (!numbered || sequence.take(r.hD1)) && sequence.end();
+  } else {
+    whole = sequence.end(r.hD1);
+    item = sequence.carried();
+  }
+  if (!whole) return cut(params);
+  if (item) kept.push_back(r);
   if (params) {
     if (hiddenByUpload_) {
       (void)link().secretParam(0);

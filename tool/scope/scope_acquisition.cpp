@@ -360,8 +360,10 @@ void ScopeAcquisition::captureRecord() {
     return streamCut();
   }
   if (recFinal_ == 1) {
-    if (!capSequence_.end()) return captureCut();
-    // The last record closes the upload; its values are not plotted.
+    // The drive ends the upload with a record of its own after the last
+    // sample, or puts the last sample in the record that ends it: either
+    // way the last record's values are not plotted.
+    if (!capSequence_.end(static_cast<std::int32_t>(rec_->hD1))) return captureCut();
     switch (panel_.scope().udScopeTrigger.wTrigMode) {
       case 0:
         setRun(AcqState::CapArming);
@@ -395,7 +397,12 @@ void ScopeAcquisition::captureCut() {
 
 void ScopeAcquisition::dropCapture() {
   wLastCapNo = 0;
-  panel_.scope().vResetScopeAcquisition();
+  Oscillo& scope = panel_.scope();
+  scope.vResetScopeAcquisition();
+  // The frame last drawn holds rows of the upload too: the cursor readouts
+  // and a save read it, and the chart's reset keeps it for a redraw.
+  scope.udScopeShownBuf.clear();
+  scope.udScopeSaveBuf.clear();
   if (panel_.plotVisible()) panel_.plot()->ResetGraph();
 }
 

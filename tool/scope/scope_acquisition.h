@@ -215,7 +215,8 @@ class ScopeAcquisition {
   std::int16_t recFinal_ = 0;
   const ui::DriveAnswer* rec_ = nullptr;
   std::int32_t wLastCapNo = 0;
-  // The capture upload's records: numbered 1 to the capture's count, then the last record.
+  // The capture upload's records: numbered 1 to the capture's count, the
+  // last of them in the record that ends the upload or before it.
   shell::StreamSequence capSequence_ = shell::StreamSequence::counted(1, 0, -1);
   bool startError_ = false;  // an error answer came while START's wrapper waited
   std::array<std::int32_t, 4> sources_{};

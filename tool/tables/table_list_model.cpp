@@ -66,6 +66,7 @@ void TableListModel::vReadDriveTables() {
   boReading_ = true;
   src_.drive.vSetTableFormat(src_.portOpen, src_.motorType);
   received_ = 0;
+  tableOrder_.restart();
   // A refused start is silent; boReading stays set until the next activation.
   starting_ = true;
   const std::int32_t started = link_.startUpload(view_.receiver());
@@ -88,7 +89,10 @@ void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answe
     abortRead();
     return;
   }
-  src_.drive.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
+  // The last record carries the last entry, or none (an end record of the
+  // drive's own after the last entry).
+  if (tableOrder_.holdsItem(answer.hD1, hFinal == 1))
+    src_.drive.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
   if (hFinal != 1) {
     view_.progressSet(++received_);
     view_.pumpMessages();

@@ -17,6 +17,7 @@
 
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/shell/link/stream_sequence.h"
 #include "tool/services/model/model_types.h"
 #include "tool/tables/table_rows.h"
 #include "tool/ui/drive_receiver.h"
@@ -213,6 +214,8 @@ class TableListModel {
   bool starting_ = false;
   // Records of the running read so far.
   std::int32_t received_ = 0;
+  // The running read's table numbers: whether its last record carries an entry.
+  shell::StreamSequence tableOrder_ = shell::StreamSequence::rising();
   std::int32_t rows_ = 0;
   // The window copy's words as last read from or written to a file; empty
   // while the set came from no file (online, or nothing read yet).

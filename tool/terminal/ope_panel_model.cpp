@@ -50,6 +50,7 @@ void OpePanelModel::firstActivate() {
   // Uploading from the request on: its error answer or records may arrive
   // inside the request's wait.
   uploading_ = true;
+  tableOrder_.restart();
   const std::int32_t rc = link_.startTableUpload();
   if (view_.closed()) return;
   if (rc != 0) {
@@ -351,7 +352,9 @@ void OpePanelModel::RecvCycle(std::int32_t wComNo, std::int16_t hFinal, std::int
       pass();
       return;
     }
-    view_.storeTableEntry(d1, d2, d3, w1);
+    // The last record carries the last entry, or none (an end record of the
+    // drive's own after the last entry).
+    if (tableOrder_.holdsItem(d1, hFinal == 1)) view_.storeTableEntry(d1, d2, d3, w1);
     view_.uploadStep(hFinal == 1);
     if (hFinal != 1) return;
     endUpload();

@@ -52,6 +52,7 @@
 
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/shell/link/stream_sequence.h"
 #include "tool/terminal/home_dog.h"
 #include "tool/terminal/ope_buttons.h"
 
@@ -272,6 +273,8 @@ class OpePanelModel {
   bool tabLocked_ = false;
   bool timerOn_ = false;
   bool uploading_ = false;
+  // The table upload's numbers: whether its last record carries an entry.
+  shell::StreamSequence tableOrder_ = shell::StreamSequence::rising();
   // enabled_[function][button]
   std::array<std::array<bool, kOpeButtonCount>, 6> enabled_{};
 

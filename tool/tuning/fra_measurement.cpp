@@ -208,13 +208,17 @@ void FraMeasurement::streamStalled() {
   }
 }
 
-void FraMeasurement::sweepIncomplete() {
+void FraMeasurement::sweepIncomplete(bool streamEnded) {
   incomplete_ = true;
   pointsRead_ = points_.received();
   // Nothing of the sweep is shown or kept.
   data_.vClearFraData();
   drawBoth(false);
-  stop();
+  if (streamEnded) {
+    vEndFraAction(0);
+  } else {
+    stop();
+  }
   if (boAction_ && link_->portOpen() && !link_->linkLost()) {
     // The drive did not take the stop: #8 goes back all the same.
     streamLeft_ = true;
@@ -420,13 +424,18 @@ void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::in
   }
   if (answer.wComNo != kFraCommand) return;
   if (hFinal == kFinalRecord) {
+    // The drive ends the sweep with a record of its own after the last
+    // point, or puts the last point in the record that ends it: the last
+    // record adds no point either way, but a point it carries follows the
+    // others in order.
+    if (!points_.end(answer.hD1)) return sweepIncomplete(true);
     vCalcFraPoints(data_, false);
     drawBoth(false);
     vEndFraAction(0);
     return;
   }
   if (answer.wD1 == data_.wLastRawF) return;
-  if (answer.hD1 != 0 && !points_.take(answer.hD1)) return sweepIncomplete();
+  if (answer.hD1 != 0 && !points_.take(answer.hD1)) return sweepIncomplete(false);
   if (data_.full()) {
     // A sweep longer than the buffer: the first 1000 points stay, the sweep
     // stops.

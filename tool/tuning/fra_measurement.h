@@ -199,8 +199,9 @@ class FraMeasurement : public ui::DriveReceiver {
   // Tells the stall in the window, with `notes` on what the drive holds.
   void tellStall(const std::vector<std::string>& notes);
   // The sweep's points did not come whole (a numbered point lost or out of
-  // order): its points go, the sweep is stopped as STOP does.
-  void sweepIncomplete();
+  // order): its points go, the sweep is stopped as STOP does (or, found at
+  // its last record, `streamEnded`, ends as a complete sweep does).
+  void sweepIncomplete(bool streamEnded);
   void tellIncomplete(const std::vector<std::string>& notes);
   // The step back has ended.
   void backDone();

@@ -49,6 +49,7 @@
 
 #include "tool/services/model/table_model.h"
 #include "tool/services/model/value_tables.h"
+#include "tool/shell/link/stream_sequence.h"
 #include "tool/tuning/filter_panel.h"
 #include "tool/tuning/param_write_run.h"
 #include "tool/tuning/wizard_binding.h"
@@ -343,6 +344,8 @@ class WizardModel {
   bool fullReadPending_ = false;
   bool uploadRunning_ = false;
   std::int32_t uploadValue_ = 0;
+  // The upload's table numbers: whether its last record carries an entry.
+  shell::StreamSequence tableOrder_ = shell::StreamSequence::rising();
   bool unloaded_ = false;
   ParamWriteRun pageWrite_;
   shell::DriveWork::Hold uploadHold_;

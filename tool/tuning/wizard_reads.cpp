@@ -156,6 +156,7 @@ void WizardModel::vReadTables() {
   boTableReading = true;
   uploadRunning_ = true;
   uploadValue_ = 0;
+  tableOrder_.restart();
   // The upload holds the drive work until its end; it ends by itself.
   uploadHold_ = view_.holdDrive(kTextWorkTableUpload, {});
   if (link_.tableStart() != 0) {
@@ -188,7 +189,10 @@ void WizardModel::RecvCycle(std::int32_t, std::int16_t hFinal, const ui::DriveAn
     if (uploadRunning_) vEndTableUpload();
     return;
   }
-  tables_.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
+  // The last record carries the last entry, or none (an end record of the
+  // drive's own after the last entry).
+  if (tableOrder_.holdsItem(answer.hD1, hFinal == 1))
+    tables_.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
   if (!uploadRunning_) return;
   if (hFinal == 1) {
     busy_.setProgressValue(kTableUploadMax);

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "platform/atomicfile/atomic_file.h"
+#include "tests/drivesim/drive_set.h"
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tool/services/datafile/data_file_writer.h"
 #include "tool/services/lang/language.h"
@@ -35,6 +36,19 @@ void distinctDrive(drivesim::SimDrive& d) {
   s.io.initMap1 = 0x81000003u;
   s.io.logicIn = {1u << 24, 0};
   s.io.active[{1, 1, 1, 2}] = {true, 3, 4};
+}
+
+// The viewer tables hold every parameter value and every table the drive holds.
+void expectTheDrivesData(const datafile::ViewerTables& v, drivesim::SimDrive& d) {
+  for (const drivesim::ParamEntry& e : d.state().params.entries()) {
+    if (e.definition.no >= model::kValueSlots) continue;
+    EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
+  }
+  for (int n = 0; n < drivesim::TableState::kCount; ++n) {
+    const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
+    EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)], (model::OperationTableEntry{e.reg, e.param0, e.param1}))
+        << "table " << n;
+  }
 }
 
 std::size_t at(const std::string& text, const std::string& part) {
@@ -74,16 +88,7 @@ TEST_F(BackupTest, UploadSaveOpenAndTheRoundTrip) {
   // The viewer tables hold the drive's data and mark all of it.
   const datafile::ViewerTables& v = context.viewerTables();
   sim([&](drivesim::SimDrive& d) {
-    for (const drivesim::ParamEntry& e : d.state().params.entries()) {
-      if (e.definition.no >= model::kValueSlots) continue;
-      EXPECT_EQ(v.udViewParamValues[static_cast<std::size_t>(e.definition.no)].wValue, e.value) << e.definition.no;
-    }
-    for (int n = 0; n < drivesim::TableState::kCount; ++n) {
-      const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
-      EXPECT_EQ(v.udViewTableEntries[static_cast<std::size_t>(n)],
-                (model::OperationTableEntry{e.reg, e.param0, e.param1}))
-          << "table " << n;
-    }
+    expectTheDrivesData(v, d);
     EXPECT_FALSE(d.state().params.protectedOpen) << "the mode is closed again";
     return 0;
   });
@@ -332,6 +337,49 @@ INSTANTIATE_TEST_SUITE_P(
                       CutUpload{"TheStreamStalls", [](drivesim::StreamFault& f) { f.stallAfter = 40; }, false},
                       CutUpload{"TheDriveFallsSilent", [](drivesim::StreamFault& f) { f.stallAfter = 40; }, true}),
     [](const ::testing::TestParamInfo<CutUpload>& info) { return info.param.name; });
+
+// A drive ends each list (the connection's parameter list, parameter
+// information and monitor list, the backup's parameter list and operation
+// tables) with its last item's record, or with an end record of its own after
+// it (all zeros: no parameter, table 0): either way the lists come whole, the
+// connection takes every parameter and monitor, and the backup every value
+// and every table as the drive holds it, table 0 included, without a word.
+class BackupEnding : public BackupTest, public ::testing::WithParamInterface<drivesim::StreamEnding> {};
+
+TEST_P(BackupEnding, EveryListComesWholeFromADriveOfEitherEnding) {
+  const drivesim::StreamEnding ending = GetParam();
+  connectDrive([ending](drivesim::SimDrive& d) {
+    distinctDrive(d);
+    d.state().tables.entries[0] = {0x0011, 7, 4321};
+    d.faults().streamEnding = ending;
+  });
+  const model::DriveModel& model = context.driveModel();
+  const auto [params, monitors, lastNo, lastMax] = sim([](drivesim::SimDrive& d) {
+    const auto& entries = d.state().params.entries();
+    return std::tuple(static_cast<std::int32_t>(entries.size()), static_cast<std::int32_t>(drivesim::monitorRows().size()),
+                      entries.back().definition.no, entries.back().definition.max);
+  });
+  EXPECT_EQ(model.params.wDriveParamCount, params) << "the connection took every parameter";
+  EXPECT_EQ(model.monitors.wDriveMonitorCount, monitors) << "and every monitor";
+  const model::ParamDef* last = model.params.findParam(lastNo);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->wMax, lastMax) << "the last one's information";
+
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  EXPECT_TRUE(asked.asked.empty()) << asked.asked.front().message;
+  const datafile::ViewerTables& v = context.viewerTables();
+  sim([&](drivesim::SimDrive& d) { return (expectTheDrivesData(v, d), 0); });
+  EXPECT_EQ(v.udViewTableEntries[0].wParam1, 4321);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BackupEnding,
+                         ::testing::Values(drivesim::StreamEnding::Apart, drivesim::StreamEnding::WithLastItem),
+                         [](const ::testing::TestParamInfo<drivesim::StreamEnding>& info) {
+                           return info.param == drivesim::StreamEnding::Apart ? "AnEndRecordOfItsOwn"
+                                                                                : "TheLastItemEndsIt";
+                         });
 
 TEST_F(BackupTest, TableListWithEntry64StaysWithinTheBar) {
   connectDrive([](drivesim::SimDrive& d) {

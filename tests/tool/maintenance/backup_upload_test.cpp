@@ -578,6 +578,8 @@ TEST(TransferUploadScopeTest, IoSettingsAloneWithoutStopAction) {
 // twice or out of order, fewer or more records than the drive's list holds)
 // ends the upload as cut off: nothing of it goes to the live tables, the
 // window keeps its text, and the mode this upload opened is closed again.
+// A drive may end each list with its last record or with an end record of
+// its own after it (all zeros: no parameter, table 0): both are whole.
 TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
   tev::testing::SampleTexts texts;
   const std::vector<std::int32_t> drive{0, 1, 2, 3, 5, 8, 76, 110};
@@ -597,6 +599,7 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
     std::vector<int> tables;  // the table records' numbers (Whole and Tables), the last one final
     bool whole;
     const char* failureHas;
+    bool apart = false;  // each list ends with an end record of its own after these
   };
   const std::vector<int> paramsWhole{0, 1, 2, 3, 5, 8, 76, 110};
   const Case cases[] = {
@@ -623,6 +626,21 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
       {"the table window: whole", TransferScope::Tables, {}, tablesWhole, true, ""},
       {"the table window: the last table lost", TransferScope::Tables, {}, tablesWithout(63), false,
        "operation table"},
+      {"the table window: the table before the last lost", TransferScope::Tables, {}, tablesWithout(62), false,
+       "operation table"},
+      {"whole, each list ended apart", TransferScope::Whole, paramsWhole, tablesWhole, true, "", true},
+      {"the parameter window: whole, ended apart", TransferScope::Params, paramsWhole, {}, true, "", true},
+      {"the parameter window: the last record lost, ended apart", TransferScope::Params,
+       numbered({0, 1, 2, 3, 5, 8, 76}), {}, false, "parameter list", true},
+      {"the table window: whole, ended apart", TransferScope::Tables, {}, tablesWhole, true, "", true},
+      {"the table window: the last table lost, ended apart", TransferScope::Tables, {}, tablesWithout(63), false,
+       "operation table", true},
+  };
+  // The end record of the drive's own: all zeros.
+  auto endRecord = [](std::int32_t comNo) {
+    UploadRecord r = rec(comNo, 0);
+    r.hD2 = 0;
+    return r;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -632,10 +650,12 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
     ASSERT_TRUE(u.start());
     p.runEvents();
     for (std::size_t i = 0; i < c.params.size() && u.boUploading(); ++i)
-      u.record(i + 1 == c.params.size() ? 1 : 0, rec(kComParamList, c.params[i]));
+      u.record(i + 1 == c.params.size() && !c.apart ? 1 : 0, rec(kComParamList, c.params[i]));
+    if (c.apart && !c.params.empty() && u.boUploading()) u.record(1, endRecord(kComParamList));
     p.runEvents();
     for (std::size_t i = 0; i < c.tables.size() && u.boUploading(); ++i)
-      u.record(i + 1 == c.tables.size() ? 1 : 0, rec(kComTableList, c.tables[i]));
+      u.record(i + 1 == c.tables.size() && !c.apart ? 1 : 0, rec(kComTableList, c.tables[i]));
+    if (c.apart && !c.tables.empty() && u.boUploading()) u.record(1, endRecord(kComTableList));
     p.runEvents();
     EXPECT_FALSE(u.boUploading());
     EXPECT_EQ(p.uploadedCount, c.whole ? 1 : 0);

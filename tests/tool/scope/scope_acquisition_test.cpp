@@ -192,9 +192,12 @@ TEST_F(AcquisitionTest, CaptureRecordsThatRepeatArePlottedOnce) {
 }
 
 // A capture upload whose records do not come whole (a record lost on the
-// line at the start or in the middle, fewer or more than the capture's
-// count) ends the run: its rows go from the plot and the panel says so. A
-// whole one goes on as before.
+// line at the start, in the middle or last, fewer or more than the capture's
+// count, the last record repeated) ends the run: its rows go from the plot
+// and from the frame the cursors read, and the panel says so. A whole one
+// goes on as before, whether the drive ends it with a record of its own
+// after the last sample or puts the last sample in the record that ends it
+// (whose values are not plotted).
 TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothing) {
   auto upTo = [](int last, int lost) {
     std::vector<std::int16_t> v;
@@ -204,16 +207,21 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
   };
   struct Case {
     const char* name;
-    std::vector<std::int16_t> numbers;  // then the closing record
+    std::vector<std::int16_t> numbers;  // the records before the last one
+    std::int16_t last;                  // the number the last record carries (0: none)
     bool whole;
-    std::int32_t read;  // in order, when cut
+    std::int32_t read;  // in order, when cut; else plotted
   };
   const Case cases[] = {
-      {"whole", upTo(101, 0), true, 101},
-      {"the first record lost", upTo(101, 1), false, 0},
-      {"a record lost in the middle", upTo(101, 50), false, 49},
-      {"the last record lost", upTo(101, 101), false, 100},
-      {"one record too many", upTo(102, 0), false, 101},
+      {"whole, an end record of its own", upTo(101, 0), 0, true, 101},
+      {"whole, the last sample in the end record", upTo(100, 0), 101, true, 100},
+      {"whole, the end record numbered after the count", upTo(101, 0), 102, true, 101},
+      {"the first record lost", upTo(101, 1), 0, false, 0},
+      {"a record lost in the middle", upTo(101, 50), 0, false, 49},
+      {"the last record lost", upTo(101, 101), 0, false, 100},
+      {"the record before a carried last sample lost", upTo(99, 0), 101, false, 99},
+      {"the end record repeats the last one, one short", upTo(100, 0), 100, false, 100},
+      {"one record too many", upTo(102, 0), 0, false, 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,19 +236,26 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
     fire(AcqTimer::Status);
     ASSERT_EQ(acq->state(), AcqState::CapUpload);
     plot.calls.clear();
+    // The plot drew a frame of the upload meanwhile (it redraws every ten rows).
+    scope->udScopeShownBuf.channels[0].raw[5] = 15812;
+    scope->udScopeShownBuf.channels[0].empty[5] = 0;
+    scope->udScopeSaveBuf = scope->udScopeShownBuf;
     for (std::int16_t n : c.numbers) record(n);
-    record(0, 1);
+    record(c.last, 1);
     EXPECT_EQ(acq->state(), AcqState::Idle);
     EXPECT_FALSE(acq->running());
     if (c.whole) {
       EXPECT_TRUE(cuts.empty());
-      EXPECT_EQ(plot.rows.size(), 101U);
+      EXPECT_EQ(plot.rows.size(), static_cast<std::size_t>(c.read));
+      EXPECT_EQ(plot.rows.back()[0], c.read) << "the last record's values are not plotted";
       continue;
     }
     ASSERT_EQ(cuts.size(), 1U);
     EXPECT_EQ(cuts[0], (std::pair<std::int32_t, std::int32_t>{c.read, 101}));
     EXPECT_NE(std::find(plot.calls.begin(), plot.calls.end(), "ResetGraph"), plot.calls.end())
         << "the rows shown go";
+    EXPECT_EQ(scope->udScopeShownBuf, ScopeDisplayBuffer{}) << "the cursors read nothing of it";
+    EXPECT_EQ(scope->udScopeSaveBuf, ScopeDisplayBuffer{}) << "a save stores nothing of it";
     EXPECT_FALSE(panel->controls().actionStop);
   }
 }

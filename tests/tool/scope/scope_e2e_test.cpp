@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "link/frame/frame.h"
@@ -23,6 +25,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/scope_install.h"
+#include "tool/scope/measure_dialog.h"
+#include "tool/scope/plot_window.h"
+#include "tool/scope/scope_dialog_host.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
@@ -501,6 +506,118 @@ TEST_F(ScopeE2E, ARealtimeStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
   EXPECT_FALSE(context.driveWork.running());
 }
+
+// The plot window as the user reads it: its chart, its cursor table.
+class ScopeCaptureView : public ScopeE2E {
+ protected:
+  QWidget& plotWindow() { return *ui::WindowList::instance().find("frmOscilloB"); }
+  scope::OscilloPlotWindow& plot() { return dynamic_cast<scope::OscilloPlotWindow&>(plotWindow()); }
+  // What the cursor table shows in `row` (1 to 3) for channel `ch`.
+  QString cursorValue(int row, int ch) {
+    const std::string name = "txtCursor" + std::to_string(row);
+    return plot().controls().get<QLineEdit>(name.c_str(), ch)->text();
+  }
+  int drawnPoints() {
+    const ui::chart::ChartData& chart = plot().model().chart();
+    int n = 0;
+    for (int series = 0; series < chart.seriesCount(); ++series)
+      for (int point = 0; point < chart.pointCount(); ++point) n += chart.drawable(series, point) ? 1 : 0;
+    return n;
+  }
+  static std::string picture(const std::string& what, drivesim::StreamEnding ending) {
+    return "oscillo_capture_" + what + (ending == drivesim::StreamEnding::Apart ? "_apart" : "_last_item") + ".png";
+  }
+  // A single capture of the square wave from a drive that ends its upload
+  // as `ending` says, the time cursors on.
+  ScopePanelWindow& openWithCursors(drivesim::StreamEnding ending, int lostAt = -1) {
+    connectSingleCaptureOfASquareWave();
+    sim([ending, lostAt](drivesim::SimDrive& d) {
+      d.faults().streamEnding = ending;
+      return d.faults().streams[kCaptureStart].lostAt = lostAt;
+    });
+    ScopePanelWindow& panel = openScope();
+    QTest::mouseClick(plot().controls().get<QPushButton>("cmdCurrsor"), Qt::LeftButton);
+    return panel;
+  }
+};
+
+// A drive ends its capture upload with an end record of its own after the
+// 101st sample, or with the 101st sample's record: either way the capture is
+// whole and shown (the last record's values are not plotted: the screen's 100
+// slots hold samples 1 to 100), and nothing is told.
+class ScopeCaptureEnding : public ScopeCaptureView, public ::testing::WithParamInterface<drivesim::StreamEnding> {};
+
+TEST_P(ScopeCaptureEnding, TheCaptureIsShownWhole) {
+  ScopePanelWindow& panel = openWithCursors(GetParam());
+  scope::ScopeSession& session = panel.session();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(samplesOf(session.scope(), 0), 100) << "samples 1 to 100 on the screen's 100 slots";
+  EXPECT_GT(drawnPoints(), 0);
+  EXPECT_NE(cursorValue(1, 0), "-") << "the cursor reads the capture";
+  tev::testing::saveScreenshot(plotWindow(), picture("whole", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ScopeCaptureEnding,
+                         ::testing::Values(drivesim::StreamEnding::Apart, drivesim::StreamEnding::WithLastItem),
+                         [](const ::testing::TestParamInfo<drivesim::StreamEnding>& info) {
+                           return info.param == drivesim::StreamEnding::Apart ? "AnEndRecordOfItsOwn"
+                                                                                : "TheLastSampleEndsIt";
+                         });
+
+// An upload dropped after its 100th sample, when the frame of samples 1 to
+// 100 was already drawn: the 101st sample lost on the line before the end
+// record of the drive's own (the window says how far the upload was read),
+// or lost with the record that ends the upload (the link ends the stream and
+// the window says that it stopped by itself). Nothing of it stays on the
+// plot, in the cursor table or in the measurements.
+struct CaptureDrop {
+  const char* name;
+  drivesim::StreamEnding ending;
+  bool endedByTheLink;
+};
+
+void PrintTo(const CaptureDrop& c, std::ostream* os) { *os << c.name; }
+
+class ScopeCaptureDropped : public ScopeCaptureView, public ::testing::WithParamInterface<CaptureDrop> {};
+
+TEST_P(ScopeCaptureDropped, LeavesNothingShown) {
+  const CaptureDrop& c = GetParam();
+  ScopePanelWindow& panel = openWithCursors(c.ending, 100);
+  scope::ScopeSession& session = panel.session();
+  const std::string title = panel.windowTitle().toStdString();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  EXPECT_EQ(messages->messages.front(), c.endedByTheLink ? services::csGetMsgTextFilled(185, {title})
+                                                         : services::csGetMsgTextFilled(172, {"100", "101"}));
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+  EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
+  EXPECT_EQ(drawnPoints(), 0) << "nothing of it is plotted";
+  for (int row : {1, 2, 3})
+    for (int ch = 0; ch < 4; ++ch) {
+      const QString value = cursorValue(row, ch);
+      EXPECT_TRUE(value == "-" || value == "---") << "cursor row " << row << ", CH" << ch + 1 << ": " << value.toStdString();
+    }
+  QPushButton* measure = plot().controls().get<QPushButton>("cbMeasure");
+  ASSERT_TRUE(waitFor([&] { return measure->isEnabled(); }, kWaitMs));
+  measure->click();
+  ASSERT_TRUE(session.visible(scope::ScopeDialog::Measure));
+  QWidget* dialog = static_cast<scope::WidgetDialogHost*>(session.host(scope::ScopeDialog::Measure))->dialog();
+  auto* shown = dynamic_cast<scope::MeasureDialog*>(dialog);
+  ASSERT_NE(shown, nullptr);
+  for (const char* box : {"txtMax", "txtMin"})
+    EXPECT_EQ(shown->controls().get<QLineEdit>(box)->text(), "0.0") << box << ": the emptied screen, not the square wave";
+  tev::testing::saveScreenshot(plotWindow(), picture("dropped", c.ending));
+  tev::testing::saveScreenshot(*dialog, picture("dropped_measure", c.ending));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, ScopeCaptureDropped,
+    ::testing::Values(CaptureDrop{"TheLastSampleLostBeforeAnEndRecordOfItsOwn", drivesim::StreamEnding::Apart, false},
+                      CaptureDrop{"TheRecordThatEndsTheUploadLost", drivesim::StreamEnding::WithLastItem, true}),
+    [](const ::testing::TestParamInfo<CaptureDrop>& info) { return info.param.name; });
 
 // The capture upload's stream stalls after half its records while the drive
 // still answers, the drive falls silent there, or stray bytes come there

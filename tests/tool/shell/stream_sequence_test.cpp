@@ -68,6 +68,74 @@ TEST(StreamSequenceTest, RecordSequences) {
   }
 }
 
+// The record that ends a stream: a drive sends its last numbered record and
+// then an end record of its own (which carries 0, a copy of the last number
+// or the number after a complete count), or ends with the last numbered
+// record itself. Either ending is whole; a gap, a repeat or a short stream
+// is not.
+struct EndCase {
+  const char* name;
+  StreamSequence sequence;
+  std::vector<std::int32_t> numbers;  // the records before the last one
+  std::int32_t last;                  // the number the last record carries
+  Fault fault;
+  std::int32_t received;
+  bool carried;          // the last record was taken as one of the records
+  std::int32_t missing;  // checked when a fault is expected
+};
+
+TEST(StreamSequenceTest, TheLastRecordCarriesTheLastItemOrNone) {
+  const std::vector<std::int32_t> list{0, 1, 2, 5, 7, 9};
+  const EndCase cases[] = {
+      {"counted: an end record of its own (0)", StreamSequence::counted(1, 4, 4), {1, 2, 3, 4}, 0, Fault::None, 4,
+       false, 0},
+      {"counted: the end record repeats the last", StreamSequence::counted(1, 4, 4), {1, 2, 3, 4}, 4, Fault::None, 4,
+       false, 0},
+      {"counted: the end record numbered after the count", StreamSequence::counted(1, 4, 4), {1, 2, 3, 4}, 5,
+       Fault::None, 4, false, 0},
+      {"counted: the last record carries the last item", StreamSequence::counted(1, 4, 4), {1, 2, 3}, 4, Fault::None,
+       4, true, 0},
+      {"counted: the last item lost before a carried end", StreamSequence::counted(1, 4, 4), {1, 2}, 4, Fault::Gap, 2,
+       false, 3},
+      {"counted: the last record repeats, one short", StreamSequence::counted(1, 4, 4), {1, 2, 3}, 3, Fault::TooFew, 3,
+       false, 4},
+      {"counted: an end of its own one short", StreamSequence::counted(1, 4, 4), {1, 2, 3}, 0, Fault::TooFew, 3, false,
+       4},
+      {"counted: a gap earlier stays the fault", StreamSequence::counted(1, 4, 4), {1, 3}, 4, Fault::Gap, 1, false, 2},
+      {"counted: an optional last one carried", StreamSequence::counted(0, 3, 4), {0, 1, 2}, 3, Fault::None, 4, true,
+       0},
+      {"counted: a number beyond the count carries none", StreamSequence::counted(1, 4, 4), {1, 2, 3}, 9,
+       Fault::TooFew, 3, false, 4},
+      {"counted, unbounded: carried", StreamSequence::counted(1, 0, -1), {1, 2}, 3, Fault::None, 3, true, 0},
+      {"counted, unbounded: a gap before the end", StreamSequence::counted(1, 0, -1), {1, 2}, 5, Fault::Gap, 2, false,
+       3},
+      {"counted, unbounded: an end of its own", StreamSequence::counted(1, 0, -1), {1, 2}, 0, Fault::None, 2, false, 0},
+      {"listed: carried", StreamSequence::listed(list), {0, 1, 2, 5, 7}, 9, Fault::None, 6, true, 0},
+      {"listed: an end of its own", StreamSequence::listed(list), {0, 1, 2, 5, 7, 9}, 0, Fault::None, 6, false, 0},
+      {"listed: a gap before the end", StreamSequence::listed(list), {0, 1, 2, 5}, 9, Fault::Gap, 4, false, 7},
+      {"listed: one short", StreamSequence::listed(list), {0, 1, 2, 5}, 0, Fault::TooFew, 4, false, 7},
+      {"rising: carried", StreamSequence::rising(), {0, 3, 4}, 9, Fault::None, 4, true, 0},
+      {"rising: an end of its own", StreamSequence::rising(), {0, 3, 4}, 0, Fault::None, 3, false, 0},
+      {"rising: the end repeats the last", StreamSequence::rising(), {0, 3, 4}, 4, Fault::None, 3, false, 0},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamSequence s = c.sequence;
+    s.restart();
+    for (std::int32_t n : c.numbers) (void)s.take(n);
+    if (c.fault == Fault::None || c.fault == Fault::TooFew) {
+      EXPECT_EQ(s.carries(c.last), c.carried) << "judged before the end";
+    }
+    EXPECT_EQ(s.end(c.last), c.fault == Fault::None);
+    EXPECT_EQ(s.fault(), c.fault);
+    EXPECT_EQ(s.received(), c.received);
+    EXPECT_EQ(s.carried(), c.carried);
+    if (c.fault != Fault::None) {
+      EXPECT_EQ(s.missing(), c.missing);
+    }
+  }
+}
+
 // A fault is kept until the next read; restart() begins a new one with
 // nothing carried over from the last.
 TEST(StreamSequenceTest, RestartBeginsANewReadAndTheFirstFaultIsKept) {

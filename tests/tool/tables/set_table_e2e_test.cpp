@@ -136,6 +136,44 @@ TEST_F(TablesE2E, FirstActivationReadsAllTablesFromTheDrive) {
   EXPECT_EQ(context.menuSlots.wSlotSet, 0);
 }
 
+// A drive ends its table upload with the record of table 63, or with an end
+// record of its own after it (all zeros): either way the window shows the 64
+// tables as the drive holds them, table 0 included.
+class TablesEnding : public TablesE2E, public ::testing::WithParamInterface<drivesim::StreamEnding> {};
+
+TEST_P(TablesEnding, TheWindowShowsEveryTableAsTheDriveHoldsIt) {
+  ASSERT_NO_FATAL_FAILURE(connect());
+  const drivesim::StreamEnding ending = GetParam();
+  sim([ending](drivesim::SimDrive& d) {
+    d.state().tables.loadSample();
+    d.faults().streamEnding = ending;
+  });
+  const std::shared_ptr<tables::TableSet> set = tables::installTablesWindows(context);
+  ASSERT_TRUE(set);
+  ASSERT_NO_FATAL_FAILURE(openByButton());
+  ASSERT_TRUE(waitFor([&] { return !table->model().boReading(); }, 20000));
+  ASSERT_EQ(table->records().recordCount(), 64);
+  EXPECT_EQ(set->wListTableMax, 63);
+  sim([&](drivesim::SimDrive& d) {
+    for (int n = 0; n < drivesim::TableState::kCount; ++n) {
+      const drivesim::TableEntry& e = d.state().tables.entries[static_cast<std::size_t>(n)];
+      EXPECT_EQ(set->udListTableEntries[static_cast<std::size_t>(n)], (model::OperationTableEntry{e.reg, e.param0, e.param1}))
+          << "table " << n;
+    }
+  });
+  EXPECT_EQ(table->records().valueAt(0, 1).toString(),
+            QString::fromStdString(context.driveModel().tables.csGetTableTypeName(3, context.settings.wLanguage)))
+      << "table 0's type";
+  EXPECT_TRUE(closeTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TablesEnding,
+                         ::testing::Values(drivesim::StreamEnding::Apart, drivesim::StreamEnding::WithLastItem),
+                         [](const ::testing::TestParamInfo<drivesim::StreamEnding>& info) {
+                           return info.param == drivesim::StreamEnding::Apart ? "AnEndRecordOfItsOwn"
+                                                                                : "TheLastTableEndsIt";
+                         });
+
 TEST_F(TablesE2E, RefusedReadStartShowsNothingAndTheFirstCloseIsRefused) {
   ASSERT_NO_FATAL_FAILURE(connect());
   (void)tables::installTablesWindows(context);

@@ -271,6 +271,27 @@ TEST_F(DriveRead, FirstActivationOnlineReadsAllTables) {
   EXPECT_TRUE(model_.queryUnload());
 }
 
+// The drive ends its upload with the record of entry 63, or with an end
+// record of its own after it (all zeros): either way every entry is the
+// drive's, entry 0 included, and the grid shows rows 0 to 63.
+TEST_F(DriveRead, EitherEndingOfTheUploadKeepsEveryEntry) {
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "an end record of its own" : "the last entry ends it");
+    model_.load();
+    model_.vReadDriveTables();
+    for (std::int16_t n = 0; n < 64; ++n) {
+      model_.RecvCycle(n == 63 && !apart ? 1 : 0, record(n, n == 0 ? 0x4004 : 0x10, 0, 100 + n));
+    }
+    if (apart) model_.RecvCycle(1, record(0, 0));
+    EXPECT_FALSE(model_.boReading());
+    EXPECT_EQ(set.udListTableEntries[0].hReg, 0x4004) << "entry 0 is the drive's";
+    EXPECT_EQ(set.udListTableEntries[0].wParam1, 100);
+    EXPECT_EQ(set.udListTableEntries[63].wParam1, 163);
+    EXPECT_EQ(set.wListTableMax, 63);
+    EXPECT_EQ(view.rows.size(), 64u);
+  }
+}
+
 TEST_F(DriveRead, AfterAChangeTheChangedRowIsSelected) {
   model_.load();
   set.boRedraw = true;

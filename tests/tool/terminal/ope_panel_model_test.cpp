@@ -203,6 +203,22 @@ TEST_F(OpePanelModelTest, WithTheRightOnThePcNothingIsAskedAndTheUploadFillsTheL
   EXPECT_TRUE(on(OpeButton::Start));
 }
 
+// The drive ends the table upload with the record of its last table, or
+// with an end record of its own after it (all zeros): that one is no table.
+TEST(OpePanelUpload, AnEndRecordOfItsOwnIsNoTable) {
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "an end record of its own" : "the last table ends it");
+    Panel p;
+    p.open(false);
+    for (std::int32_t n = 0; n < 64; ++n)
+      p.model.RecvCycle(OpePanelModel::kTableUploadCommand, n == 63 && !apart ? 1 : 0, n, 0x10, 0, n);
+    if (apart) p.model.RecvCycle(OpePanelModel::kTableUploadCommand, 1, 0, 0, 0, 0);
+    EXPECT_EQ(p.view.stored, 64);
+    EXPECT_TRUE(p.view.listsFilled);
+    EXPECT_FALSE(p.model.uploading());
+  }
+}
+
 TEST_F(OpePanelModelTest, NoToTheRightQuestionLeavesTheFunctionDisabledWithTheListsFilled) {
   drive.reg1 = b::kServo;
   view.yes = false;

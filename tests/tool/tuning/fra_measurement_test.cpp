@@ -649,10 +649,13 @@ TEST_F(FraMeasurementTest, TheEnablesFollowTheStateAndTheCount) {
 }
 
 // A sweep whose numbered points do not come whole (a point lost on the line
-// at the start or in the middle, one out of order) is stopped as STOP stops
-// it: its points go from the buffer and the charts, #8 goes back, and the
-// window says what was read. A whole numbered sweep, and one whose drive
-// numbers no point, are kept.
+// at the start or in the middle, one out of order, the one before a last
+// point carried by the record that ends the sweep) is stopped as STOP stops
+// it (or, found at its end, ends): its points go from the buffer and the
+// charts, #8 goes back, and the window says what was read. A whole numbered
+// sweep, whether it ends with a record of its own or with its last point,
+// and one whose drive numbers no point, are kept; the record that ends the
+// sweep adds no point.
 TEST_F(FraMeasurementTest, ASweepWhosePointsDidNotComeWholeKeepsNothing) {
   const tev::testing::SampleTexts english;
   auto numbered = [](std::int16_t no, std::int32_t hz) {
@@ -663,15 +666,19 @@ TEST_F(FraMeasurementTest, ASweepWhosePointsDidNotComeWholeKeepsNothing) {
   struct Row {
     const char* name;
     std::vector<std::int16_t> numbers;  // point numbers, frequency 10 + number
+    std::int16_t last;                  // the number the last record carries (0: none)
     bool whole;
     std::int32_t read;
+    bool cutAtTheEnd = false;  // found at the last record: the stream has ended
   };
   const Row rows[] = {
-      {"whole", {1, 2, 3, 4, 5}, true, 0},
-      {"not numbered", {0, 0, 0, 0, 0}, true, 0},
-      {"the first point lost", {2, 3, 4, 5}, false, 0},
-      {"a point lost in the middle", {1, 2, 4, 5}, false, 2},
-      {"out of order", {1, 3, 2, 4, 5}, false, 1},
+      {"whole, an end record of its own", {1, 2, 3, 4, 5}, 0, true, 0},
+      {"whole, the last point in the end record", {1, 2, 3, 4}, 5, true, 0},
+      {"not numbered", {0, 0, 0, 0, 0}, 0, true, 0},
+      {"the first point lost", {2, 3, 4, 5}, 0, false, 0},
+      {"a point lost in the middle", {1, 2, 4, 5}, 0, false, 2},
+      {"out of order", {1, 3, 2, 4, 5}, 0, false, 1},
+      {"the point before a carried last one lost", {1, 2, 3}, 5, false, 3, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -689,13 +696,18 @@ TEST_F(FraMeasurementTest, ASweepWhosePointsDidNotComeWholeKeepsNothing) {
       EXPECT_EQ(m->data().wFraCount, static_cast<std::int32_t>(row.numbers.size()));
       EXPECT_TRUE(m->boAction());
       EXPECT_EQ(link->stops, 0);
-      feed(pointAnswer(0), 1);
+      feed(row.last != 0 ? numbered(row.last, 10 + row.last) : pointAnswer(0), 1);
       link->advance(5s);
+      EXPECT_FALSE(m->boAction());
       EXPECT_EQ(m->data().wFraCount, static_cast<std::int32_t>(row.numbers.size()));
       EXPECT_EQ(view.messages.size(), asked);
       continue;
     }
-    EXPECT_EQ(link->stops, 1) << "the sweep is stopped";
+    if (row.cutAtTheEnd) {
+      EXPECT_TRUE(m->boAction());
+      feed(numbered(row.last, 10 + row.last), 1);
+    }
+    EXPECT_EQ(link->stops, row.cutAtTheEnd ? 0 : 1) << "a sweep still running is stopped";
     EXPECT_FALSE(m->boAction());
     EXPECT_EQ(m->data().wFraCount, 0) << "nothing of the sweep is kept";
     EXPECT_EQ(m->data()[0].dF, 0.0);

@@ -8,6 +8,8 @@
 #include <complex>
 #include <memory>
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/drivesim/drive_state.h"
@@ -161,6 +163,56 @@ TEST_F(FraSweepE2E, ASweepWithALostPointKeepsNothingAndSaysSo) {
       << view.messages[1];
   EXPECT_FALSE(line->withDrive(0, [](drivesim::SimDrive& d) { return d.streamRunning(); }));
 }
+
+// A drive ends its sweep with an end record of its own after the last point,
+// or with the last point's record, which adds no point: either way the sweep
+// is whole and kept without a word. One whose point before the last is lost
+// on the line (the last point then in its own record or in the one that ends
+// the sweep) keeps nothing and says how far its points came in order.
+struct SweepEndingRow {
+  const char* name;
+  drivesim::StreamEnding ending;
+  int lostAt;      // the record lost on the line (from 0), -1 none
+  int keptPoints;  // of the 60 the drive sends
+};
+
+void PrintTo(const SweepEndingRow& row, std::ostream* os) { *os << row.name; }
+
+class FraSweepEnding : public FraSweepE2E, public ::testing::WithParamInterface<SweepEndingRow> {};
+
+TEST_P(FraSweepEnding, IsWholeOrSaysHowFarItCame) {
+  const SweepEndingRow& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(connect(60));
+  line->withDrive(0, [&row](drivesim::SimDrive& d) {
+    d.faults().streamEnding = row.ending;
+    return d.faults().streams[0x1400].lostAt = row.lostAt;
+  });
+  measurement->cmdAction_Click();
+  ASSERT_TRUE(measurement->boAction()) << "the sweep started";
+  ASSERT_TRUE(sweepDone());
+  EXPECT_EQ(measurement->data().wFraCount, row.keptPoints);
+  ASSERT_GE(view.messages.size(), 1u) << "the deflection question";
+  if (row.lostAt < 0) {
+    EXPECT_EQ(view.messages.size(), 1u) << view.messages.back();
+    EXPECT_EQ(plot.chart(kMagChart).lastWrittenPoint(kMeasuredSeries), row.keptPoints - 1) << "every point drawn";
+  } else {
+    ASSERT_EQ(view.messages.size(), 2u) << "the deflection question, then the report";
+    EXPECT_EQ(view.messages[1].rfind(services::csGetMsgTextFilled(kMsgSweepIncomplete, {std::to_string(row.lostAt)}), 0),
+              0u)
+        << view.messages[1];
+  }
+  EXPECT_TRUE(waitFor([&] { return !line->withDrive(0, [](drivesim::SimDrive& d) { return d.streamRunning(); }); },
+                      10000))
+      << "the drive's sweep is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FraSweepEnding,
+    ::testing::Values(SweepEndingRow{"AnEndRecordOfItsOwn", drivesim::StreamEnding::Apart, -1, 60},
+                      SweepEndingRow{"TheLastPointEndsIt", drivesim::StreamEnding::WithLastItem, -1, 59},
+                      SweepEndingRow{"AnEndRecordOfItsOwnThePointBeforeTheLastLost", drivesim::StreamEnding::Apart, 58, 0},
+                      SweepEndingRow{"TheLastPointEndsItThePointBeforeLost", drivesim::StreamEnding::WithLastItem, 58, 0}),
+    [](const ::testing::TestParamInfo<SweepEndingRow>& info) { return info.param.name; });
 
 TEST_F(FraSweepE2E, ThePositionLoopStepsWithPausesAndTheSweepFollows) {
   ASSERT_NO_FATAL_FAILURE(connect(30));

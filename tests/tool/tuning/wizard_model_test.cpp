@@ -304,6 +304,19 @@ TEST_F(Upload, StoresTheRecordsAndEndsWithTheFinalOne) {
   expectRecovered();
 }
 
+// An upload the drive ends with an end record of its own after the last
+// table (all zeros): that record is no table, and table 0 stays the drive's.
+TEST_F(Upload, AnEndRecordOfItsOwnIsNoTable) {
+  rig.model.vReadTables();
+  rig.model.RecvCycle(0, 0, tableRecord(0, -2, 5, 70000));
+  rig.model.RecvCycle(1, 0, tableRecord(1, 3, -4, -5));
+  rig.model.RecvCycle(2, 1, tableRecord(0, 0, 0, 0));
+  EXPECT_EQ(rig.tables.udTableEntries[0].hReg, -2);
+  EXPECT_EQ(rig.tables.udTableEntries[0].wParam1, 70000);
+  EXPECT_EQ(rig.tables.udTableEntries[1].hParam0, -4);
+  expectRecovered();
+}
+
 TEST_F(Upload, AnAbortedUploadRecovers) {
   rig.model.vReadTables();
   rig.model.RecvCycle(0, 0, tableRecord(0, 1, 2, 3));

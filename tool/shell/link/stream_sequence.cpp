@@ -25,6 +25,7 @@ void StreamSequence::restart() {
   last_ = 0;
   missing_ = 0;
   fault_ = Fault::None;
+  carried_ = false;
 }
 
 bool StreamSequence::broken(Fault fault, std::int32_t missing) {
@@ -64,6 +65,47 @@ bool StreamSequence::take(std::int32_t number) {
   last_ = number;
   ++received_;
   return true;
+}
+
+StreamSequence::Closing StreamSequence::closing(std::int32_t number) const {
+  if (kind_ == Kind::Rising) return !any_ || number > last_ ? Closing::Record : Closing::Bare;
+  std::int32_t expected = 0;
+  if (!due(expected)) return Closing::Bare;  // the count is complete
+  if (number == expected) return Closing::Record;
+  if (kind_ == Kind::Counted) {
+    // Beyond the number due but within the count: the records between were lost.
+    const bool within = most_ < 0 || number < first_ + most_;
+    return number > expected && within ? Closing::Gap : Closing::Bare;
+  }
+  for (std::size_t i = static_cast<std::size_t>(received_); i < numbers_.size(); ++i)
+    if (numbers_[i] == number) return Closing::Gap;
+  return Closing::Bare;
+}
+
+bool StreamSequence::carries(std::int32_t number) const { return closing(number) == Closing::Record; }
+
+bool StreamSequence::holdsItem(std::int32_t number, bool last) {
+  if (last) return carries(number);
+  (void)take(number);
+  return true;
+}
+
+bool StreamSequence::end(std::int32_t number) {
+  carried_ = false;
+  if (!ok()) return false;
+  switch (closing(number)) {
+    case Closing::Record:
+      if (!take(number)) return false;
+      carried_ = true;
+      break;
+    case Closing::Gap: {
+      std::int32_t expected = 0;
+      (void)due(expected);
+      return broken(Fault::Gap, expected);
+    }
+    case Closing::Bare: break;
+  }
+  return end();
 }
 
 bool StreamSequence::end() {

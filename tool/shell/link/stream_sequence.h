@@ -9,6 +9,14 @@
 // start, take() for each record that carries a number, end() at the stream's
 // last record. The first fault found is kept; a job whose sequence failed
 // ends its read as cut off and keeps nothing of it.
+//
+// A drive ends a stream in one of two ways: after its last numbered record
+// it sends a record of its own that carries no item (often all zeros), or
+// the record that ends the stream is its last numbered one. end(number)
+// tells the two apart by the number the last record carries: the one due
+// next is a record of the stream (taken like the others), a number beyond it
+// is a gap, any other number (0, one already taken, one beyond a complete
+// count) carries no item.
 
 #include <cstdint>
 #include <vector>
@@ -37,8 +45,24 @@ class StreamSequence {
   void restart();
   // One record's number; false when the sequence is broken (now or before).
   bool take(std::int32_t number);
-  // The stream's last record arrived; false when records are missing (or broken before).
+  // The stream's last record arrived and carries no item; false when records
+  // are missing (or broken before).
   bool end();
+  // The stream's last record arrived carrying `number`: taken as the stream's
+  // next record when it is the one due (then carried() is true), a gap when it
+  // lies beyond that within the count, else an end that carries no item.
+  // False when records are missing (or broken before).
+  bool end(std::int32_t number);
+  // Whether a last record carrying `number` would be one of the stream's
+  // records: it is the one due next (a rising list: above the last one).
+  // Read by the records taken in order, also after a fault.
+  bool carries(std::int32_t number) const;
+  // Whether the last record given to end(number) was taken as a record.
+  bool carried() const { return carried_; }
+  // For a reader that keeps every record of a list whose order it does not
+  // check: whether the record carrying `number` holds one of the list's
+  // items. Each record before the last does; the last one when carries().
+  bool holdsItem(std::int32_t number, bool last);
 
   bool ok() const { return fault_ == Fault::None; }
   Fault fault() const { return fault_; }
@@ -54,6 +78,9 @@ class StreamSequence {
   bool broken(Fault fault, std::int32_t missing);
   // The number due next, or false when no further record is expected.
   bool due(std::int32_t& number) const;
+  enum class Closing { Record, Gap, Bare };
+  // What a last record carrying `number` is.
+  Closing closing(std::int32_t number) const;
 
   Kind kind_;
   std::vector<std::int32_t> numbers_;
@@ -65,6 +92,7 @@ class StreamSequence {
   std::int32_t last_ = 0;
   std::int32_t missing_ = 0;
   Fault fault_ = Fault::None;
+  bool carried_ = false;
 };
 
 }  // namespace tev::shell

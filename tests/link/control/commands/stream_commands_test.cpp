@@ -122,7 +122,12 @@ TEST_P(StreamStarter, SendsItsRequestAndAnnouncesEveryRecordWithTheLastOneFinal)
   }
   EXPECT_EQ(seen[0].countOrCode, 0);
   EXPECT_EQ(seen[1].countOrCode, 1);
-  // The last record carries data like the others.
+  // The last record carries data like the others. The frame that ends the
+  // stream carries the third item: it is stored twice, as a record (index 2,
+  // not announced) and as the last record, announced once with its own index
+  // (3; the realtime stream numbers its records by the frames received, so
+  // there the second store takes the first one's index, 2).
+  EXPECT_EQ(seen[2].countOrCode, c.code == HOSTCOM_SYS_SUB_REAL_RDSRQ ? 2 : 3);
   EXPECT_EQ(readResults, (std::vector<std::int32_t>{RET_OK, RET_OK, RET_OK}));
   EXPECT_EQ(indexes, (std::vector<std::int16_t>{0, 1, 2}));
   // Its last record read, the stream's key is free again: the same stream starts anew.
