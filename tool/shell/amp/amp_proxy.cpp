@@ -131,6 +131,8 @@ bool AmpProxy::putCycleTime(std::int32_t ms) { return automation::succeeded(clie
 bool AmpProxy::putBaudRate(std::int32_t baud) { return automation::succeeded(client_.put_BaudRate(baud)); }
 
 std::int32_t AmpProxy::OpenPort(std::int32_t hPort) {
+  // OpenPort on an open port closes it first: a call given up on ends before.
+  settleDetached();
   return code([&](std::int32_t* r) { return client_.OpenPort(hPort, r); });
 }
 std::int32_t AmpProxy::ClosePort() {

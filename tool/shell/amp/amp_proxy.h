@@ -162,8 +162,8 @@ class AmpProxy {
   // (a dispatch client and its last error of its own), never through this
   // one, which the caller's thread goes on using. The caller keeps what
   // `call` writes alive (shared). A call still running when the port closes
-  // or the proxy goes has its channel closed first, which ends its wait for
-  // the drive, and is waited for.
+  // (or opens again) or the proxy goes has its channel closed first, which
+  // ends its wait for the drive, and is waited for.
   std::shared_ptr<const std::atomic<bool>> runDetached(std::int32_t hCh, std::function<void(AmpProxy&)> call);
   // Calls of runDetached() that have not returned yet.
   std::size_t detachedRunning() const;
