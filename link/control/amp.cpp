@@ -197,13 +197,9 @@ HResult Amp::GetCommandStatus(std::int32_t hCh, std::int32_t hType, std::int32_t
     *hpRetCode = RET_NG;
     return S_OK;
   }
-  if (const std::int32_t failure = engine_->FailureCode(hCh); failure != 0) {
-    // A request would fail at once unsent: the host learns why now, not
-    // only when the error event reaches it.
-    *hpRetCode = failure;
-    return S_OK;
-  }
-  // Only looks: nothing is reserved.
+  // Only looks: nothing is reserved. A failed channel answers as any other
+  // (RET_OK or RET_NG only): a host that waits while it is busy then sends
+  // its request, which fails at once, unsent, with the channel's failure code.
   const int key = engine_->ClaimKey(hCh, hType != 0 ? CYCLIC : TRANSIENT, false);
   *hpRetCode = key >= KEY1 ? RET_OK : RET_NG;
   return S_OK;

@@ -246,9 +246,9 @@ void setSlotState(EngineState& s, int ch, int key, SlotState to);
 void dispatchSend(EngineState& s, SendMessage message, int ch, int key = 0);
 void wakeScheduler(EngineState& s);
 void schedulerLoop(EngineState& s);
-// Marks the channel failed with `code`: its streams end (final -1) and every
-// waiter on its keys wakes.
-void failChannel(EngineState& s, int ch, std::int32_t code);
+// Marks the channel failed with `code`: its streams end (final -1), then
+// `errorEvents` error events are posted, then every waiter on its keys wakes.
+void failChannel(EngineState& s, int ch, std::int32_t code, int errorEvents);
 // Fails the channel (a lost or refused answer, a silent stream, a send that
 // failed) and raises one error event, after the last record events of the
 // streams that the failure ends, so that a receiver ends its stream and frees

@@ -260,12 +260,6 @@ int LinkEngine::IsChannelOpen(int ch) const {
 
 bool LinkEngine::IsChannelFailed(int ch) const { return validChannel(ch) && s_->channel(ch).failed; }
 
-std::int32_t LinkEngine::FailureCode(int ch) const {
-  if (!IsChannelFailed(ch)) return 0;
-  const std::int32_t code = s_->channel(ch).failureCode;
-  return code != 0 ? code : RET_NG;
-}
-
 int LinkEngine::InitLink(int ch, std::int32_t& retCode, bool notify) {
   EngineState& s = *s_;
   if (!s.portOpen || s.closing || !validChannel(ch)) {

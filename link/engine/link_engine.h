@@ -138,8 +138,6 @@ class LinkEngine {
   // Whether the engine has marked the channel failed (until InitLink,
   // ResetChannel or a new OpenChannel).
   bool IsChannelFailed(int ch) const;
-  // The failure code of a failed channel; 0 when it is not failed.
-  std::int32_t FailureCode(int ch) const;
 
   // Key 1 to 3 that a request would get, or -1; with `commit` it is reserved.
   int ClaimKey(int ch, std::int32_t mode, bool commit);

@@ -44,14 +44,18 @@ void lowerIfPositive(std::atomic<std::uint32_t>& a) {
 }  // namespace
 
 // The channel fails as a whole: its streams end towards their receivers
-// (final -1), and every thread waiting on any of its keys wakes to the
-// failure; once failed, the channel's slots are timed no further, so a
-// waiter left asleep would never wake.
-void failChannel(EngineState& s, int ch, std::int32_t code) {
+// (final -1), its error events are posted, and then every thread waiting on
+// any of its keys wakes to the failure; once failed, the channel's slots are
+// timed no further, so a waiter left asleep would never wake. A call that
+// returns because of the failure (or with an answer the failure cut short)
+// thus finds the error event already counted among the pending events: a
+// host that lets the pending events run before its next call has heard of it.
+void failChannel(EngineState& s, int ch, std::int32_t code, int errorEvents) {
   ChannelArea& c = s.channel(ch);
   c.failureCode = code;
   c.failed = true;
   endStreamsOfChannel(s, ch);
+  for (int i = 0; i < errorEvents; ++i) postEvent(s, EventKind::LinkError, ch, 0, code, 0);
   for (KeySlot& slot : c.slots) slot.wake.signal();
 }
 
@@ -64,10 +68,9 @@ void raiseChannelFailure(EngineState& s, int ch) {
   ChannelArea& c = s.channel(ch);
   const std::uint8_t busy = c.busyKeys.load();
   if (busy == 0) return;
-  failChannel(s, ch, c.failureCode);
-  for (int k = 0; k < kKeyCount; ++k) {
-    if (busy >> k & 1u) postEvent(s, EventKind::LinkError, ch, 0, c.failureCode, 0);
-  }
+  int keys = 0;
+  for (int k = 0; k < kKeyCount; ++k) keys += busy >> k & 1u;
+  failChannel(s, ch, c.failureCode, keys);
 }
 
 // Every frame goes out here. Bytes received before the link's first frame are
@@ -80,8 +83,7 @@ int writeFrame(EngineState& s, const Frame& f) {
 // A NOP or INI could not be written: the channel fails as a whole.
 void failWrite(EngineState& s, int ch) {
   s.channel(ch).pollPending = false;
-  failChannel(s, ch, RET_SEND_ERROR);
-  postEvent(s, EventKind::LinkError, ch, 0, RET_SEND_ERROR, 0);
+  failChannel(s, ch, RET_SEND_ERROR, 1);
 }
 
 // The start every send path shares: with the send lock held, count the send
@@ -738,8 +740,7 @@ bool runPass(EngineState& s) {
 
 void raiseFailure(EngineState& s, int ch, std::int32_t code) {
   if (s.closing) return;
-  failChannel(s, ch, code);
-  postEvent(s, EventKind::LinkError, ch, 0, code, 0);
+  failChannel(s, ch, code, 1);
 }
 
 void endStream(EngineState& s, int ch, int key) {

@@ -11,7 +11,10 @@
 //   amp.call("GetT0", args, &result);                    // from args[1]
 //
 // Names are resolved once and cached. The last failure's details stay in
-// lastError() until the next call.
+// lastError() until the next call. A client serves one thread at a time:
+// every call writes its last error and the name cache, so a thread that calls
+// the object while another does uses a client of its own (the object is
+// shared, the client is not).
 
 #include <array>
 #include <cstddef>

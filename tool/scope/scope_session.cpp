@@ -47,10 +47,8 @@ std::int32_t refusalOf(std::int32_t result) { return result == shell::amp::RET_N
 
 std::int32_t ProgramScopeLink::realtimeStop() {
   // The wrapper answers a busy channel with the same code as a refusal: ask
-  // first. A failed channel gives its failure code: the link is lost.
-  const std::int32_t status = context_.wrappers.channelStatus(channel());
-  if (shell::isLinkFailureCode(status)) return status;
-  if (status != shell::amp::RET_OK) return kLinkBusy;
+  // first. On a failed channel the stop fails at once with the failure code.
+  if (context_.wrappers.channelStatus(channel()) != shell::amp::RET_OK) return kLinkBusy;
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpRealtimeStop(channel(), result);
   return refusalOf(result);

@@ -4,7 +4,12 @@
 // reads its answer, runs a text command, and lets everything go again. Each
 // step is printed; the exit code is 0 when every step worked.
 //
-//   tev_link_host <COM port number> [parameter number, default 5]
+//   tev_link_host <COM port number> [parameter number, default 5] [hang-up]
+//
+// With "hang-up" the drive is one that goes quiet right after its answer to
+// the adjustment string (the simulator's --fault hang-up-after=405F:0): the
+// host then shows how it learns of a failed channel, as a host that asks
+// GetCommandStatus before each request and waits while it answers busy.
 //
 // The port number is mapped to a device by the settings (Ports/COMn in
 // user.reg of the settings folder; TEV_CONFIG_DIR moves that folder).
@@ -77,10 +82,49 @@ std::string codes(const SyncTail& t) {
          std::to_string(t.sub) + " " + narrow(t.prompt);
 }
 
-void driveTheControl(AmpClient& amp, tev::automation::Apartment& apartment, int port, int paramNo) {
+// Asks GetCommandStatus until it answers RET_OK, 50 ms apart while the
+// events run, for at most 3000 ms: the busy rule of a host before a request.
+bool waitWhileBusy(AmpClient& amp, tev::automation::Apartment& apartment, std::int32_t& status) {
+  for (int waited = 0; waited <= 3000; waited += 50) {
+    status = tev::link::RET_NG;
+    amp.GetCommandStatus(SINGLE_CH, tev::link::TRANSIENT, &status);
+    if (status == RET_OK) return true;
+    pumpUntil(apartment, [] { return false; }, 50ms);
+  }
+  return false;
+}
+
+// The drive answers the adjustment string, then the line goes quiet: the
+// answer stands, the channel has failed, and the host learns it from its
+// next request (at once, nothing is sent) and from OnError.
+void meetAFailedChannel(AmpClient& amp, tev::automation::Apartment& apartment, const std::vector<std::int32_t>& errors) {
+  SyncTail a;
+  amp.GetAdjustString(SINGLE_CH, &a.top, &a.main, &a.sub, &a.key, &a.rc, &a.prompt);
+  step("GetAdjustString, then the line goes quiet", a.rc == RET_OK, codes(a));
+  std::int32_t status = tev::link::RET_NG;
+  const auto asked = std::chrono::steady_clock::now();
+  const bool free = waitWhileBusy(amp, apartment, status);
+  step("GetCommandStatus gives RET_OK or RET_NG", status == RET_OK || status == tev::link::RET_NG,
+       std::to_string(status));
+  if (!step("the busy rule lets the request go", free)) return;
+  std::int16_t count = 0;
+  std::int32_t exp = 0, value = 0;
+  SyncTail t;
+  amp.GetParam(SINGLE_CH, 5, 0, &count, &exp, &value, &t.top, &t.main, &t.sub, &t.key, &t.rc, &t.prompt);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+  step("the request fails at once with the link's code", t.rc == tev::link::RET_ACK_TIMEOUT && took < 1000ms,
+       codes(t) + " after " + std::to_string(took.count()) + " ms");
+  const bool heard = pumpUntil(apartment, [&] { return !errors.empty(); }, 5s);
+  step("OnError tells the same code", heard && errors.front() == tev::link::RET_ACK_TIMEOUT,
+       heard ? std::to_string(errors.front()) : std::string("none"));
+}
+
+void driveTheControl(AmpClient& amp, tev::automation::Apartment& apartment, int port, int paramNo, bool hangUp) {
   std::vector<std::pair<std::int32_t, std::int32_t>> dataEvents;  // channel, key
+  std::vector<std::int32_t> errors;                               // OnError codes
   auto sink = std::make_shared<tev::link::control::AmpEventSink>();
   sink->onDataRecieved = [&](std::int32_t ch, std::int32_t key) { dataEvents.emplace_back(ch, key); };
+  sink->onOnError = [&](std::int32_t, std::int32_t code) { errors.push_back(code); };
   tev::automation::ConnectionPoint::Cookie cookie = 0;
   if (!step("advise an event sink", succeeded(amp.advise(sink, &cookie)))) return;
 
@@ -141,6 +185,8 @@ void driveTheControl(AmpClient& amp, tev::automation::Apartment& apartment, int 
     amp.ExecTextCommand(SINGLE_CH, u"@44", &textKey, &rc, &prompt);
     step("ExecTextCommand @44", rc == RET_OK && prompt.starts_with(u"R1S"), narrow(prompt));
 
+    if (hangUp) meetAFailedChannel(amp, apartment, errors);
+
     step("CloseCh 0", succeeded(amp.CloseCh(SINGLE_CH, &rc)) && rc == RET_OK);
   }
   step("ClosePort", succeeded(amp.ClosePort(&rc)) && rc == RET_OK);
@@ -151,11 +197,12 @@ void driveTheControl(AmpClient& amp, tev::automation::Apartment& apartment, int 
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <COM port number> [parameter number]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <COM port number> [parameter number] [hang-up]\n", argv[0]);
     return 2;
   }
   const int port = std::atoi(argv[1]);
   const int paramNo = argc > 2 ? std::atoi(argv[2]) : 5;
+  const bool hangUp = argc > 3 && std::string(argv[3]) == "hang-up";
 
   // Once, as an installer would: the control's classes into the class store.
   std::string error;
@@ -174,7 +221,7 @@ int main(int argc, char** argv) {
       if (step("give the control its site", withSite != nullptr)) {
         withSite->setSite(std::make_shared<tev::automation::SimpleClientSite>(apartment));
         AmpClient amp(created.object);
-        driveTheControl(amp, *apartment, port, paramNo);
+        driveTheControl(amp, *apartment, port, paramNo, hangUp);
       }
     }
   }  // the control, its sink and the apartment are let go here

@@ -102,7 +102,9 @@ fi
 echo "== the host against the drive simulator"
 device=$work/ttySIM
 printf '[Ports]\n"COM3"="%s"\n' "$device" >"$TEV_CONFIG_DIR/user.reg"
-"$drivesim" --tick-ms 2 --link "$device" >"$work/drivesim.out" &
+# The drive goes quiet right after its answer to the adjustment string
+# (0x405F), which the host asks last: it shows a failed channel to the host.
+"$drivesim" --tick-ms 2 --link "$device" --fault hang-up-after=405F:0 >"$work/drivesim.out" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 # The simulator prints its device once it serves.
@@ -112,4 +114,4 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -s "$work/drivesim.out" ] || { echo "the drive simulator did not start" >&2; exit 1; }
-"$work/host/tev_link_host" 3 5
+"$work/host/tev_link_host" 3 5 hang-up

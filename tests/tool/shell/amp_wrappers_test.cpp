@@ -93,41 +93,50 @@ TEST_F(Wrappers, TheDrivesErrorCodesGoToTheLastErrorGlobals) {
 }
 
 // After each call the link's failure is known from the call's own code or,
-// when the call did not meet it, from what the control says of the channel
-// right after it: an answer may be the last thing before the link went. A
-// call that got the drive's answer (data, or an error answer) says so, even
-// then; a busy check that finds the channel failed sends nothing.
+// when the call did not meet it, from the control's OnError, which is pending
+// when the call returns (an answer may be the last thing before the link
+// went) and runs before the wrapper returns. A call that got the drive's
+// answer (data, or an error answer) says so, even then; a request on a
+// channel that has failed is refused at once with its failure code.
 TEST_F(Wrappers, TheLinksFailureIsKnownRightAfterTheCallAndAnAnswerStands) {
   struct Step {
     const char* name;
     std::int32_t rc;
     const char* prompt;      // an error answer has the drive's prompt
-    std::int32_t channel;    // GetCommandStatus after the call
+    std::int32_t failure;    // the OnError pending when the call returns (0: none)
     std::int32_t kept;       // wLastLinkFailure
     bool answered;
   };
   const Step steps[] = {
-      {"refused before sending", amp::RET_NG, "", amp::RET_OK, 0, false},
-      {"the drive refused", amp::RET_NG, "NG", amp::RET_OK, 0, true},
+      {"refused before sending", amp::RET_NG, "", 0, 0, false},
+      {"the drive refused", amp::RET_NG, "NG", 0, 0, true},
       {"no answer", amp::RET_TIMEOUT, "", amp::RET_TIMEOUT, amp::RET_TIMEOUT, false},
       {"answered, then the link went", amp::RET_OK, "", amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT, true},
       {"refused, then the link went", amp::RET_NG, "NG", amp::RET_ACK_TIMEOUT, amp::RET_ACK_TIMEOUT, true},
-      {"answered after Init", amp::RET_OK, "", amp::RET_OK, 0, true},
+      {"answered after Init", amp::RET_OK, "", 0, 0, true},
   };
   context.connection.boPortOpen = true;
   context.connection.boChActive = true;
+  amp->countsPendingEvents();
+  std::vector<std::int32_t> heard;
+  ASSERT_TRUE(connectAnswerEvents(context, [&heard](std::int32_t, std::int32_t code) { heard.push_back(code); }));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    // The busy check before the call finds the channel free.
-    int asked = 0;
-    amp->on(amp::kGetCommandStatus, [&asked, &s](std::span<Variant>, Variant* result) {
-      if (result) *result = Variant(++asked == 1 ? std::int32_t{amp::RET_OK} : s.channel);
-      return automation::S_OK;
-    });
+    heard.clear();
     amp->answers(amp::kSetT0, s.rc, s.prompt);
+    if (s.failure != 0) {
+      // The control counts the failure's event before the call returns.
+      amp->on(amp::kSetT0, [this, answer = amp->handlerOf(amp::kSetT0), failure = s.failure](
+                               std::span<Variant> args, Variant* result) {
+        amp->postError(0, failure);
+        return answer(args, result);
+      });
+    }
     EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), s.rc);
     EXPECT_EQ(context.registers.wLastLinkFailure, s.kept);
     EXPECT_EQ(context.registers.boLastDriveAnswer, s.answered);
+    EXPECT_EQ(heard, s.failure != 0 ? std::vector<std::int32_t>{s.failure} : std::vector<std::int32_t>{})
+        << "the main window hears of it once";
     EXPECT_EQ(shell::writeOutcome(s.rc, shell::linkDown(context.connection, context.registers),
                                   shell::driveAnswered(context.registers)),
               s.rc == amp::RET_OK ? shell::WriteOutcome::Written
@@ -135,13 +144,39 @@ TEST_F(Wrappers, TheLinksFailureIsKnownRightAfterTheCallAndAnAnswerStands) {
               : s.kept != 0       ? shell::WriteOutcome::LinkLost
                                   : shell::WriteOutcome::Refused);
   }
-  // A failed channel: the busy check sends nothing and the link is known lost.
-  amp->returns(amp::kGetCommandStatus, amp::RET_SEQ_ERROR);
-  const std::size_t sent = amp->callsOf(amp::kSetT0).size();
-  EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), amp::RET_NG);
-  EXPECT_EQ(amp->callsOf(amp::kSetT0).size(), sent);
+  // A channel that has failed: its status says free, and the request is
+  // refused at once, unanswered, with the failure code.
+  amp->answers(amp::kSetT0, amp::RET_SEQ_ERROR);
+  EXPECT_EQ(context.wrappers.wAmpSetT0(0, 20), amp::RET_SEQ_ERROR);
   EXPECT_EQ(context.registers.wLastLinkFailure, amp::RET_SEQ_ERROR);
   EXPECT_FALSE(context.registers.boLastDriveAnswer);
+  context.cAmp().disconnectEvents();
+}
+
+// The control's events run while a waiting wrapper waits: a failure heard
+// then stands, even when the drive's answer to the call comes after it.
+TEST_F(Wrappers, AFailureHeardWhileAWaitingCallWaitsStandsAfterItsAnswer) {
+  ASSERT_TRUE(connectAnswerEvents(context, {}));
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  amp->on(amp::kFFTLogStop, [released](std::span<Variant> args, Variant*) {
+    released.wait();
+    args.back().setThrough(Variant(std::int32_t{amp::RET_OK}));
+    return automation::S_OK;
+  });
+  bool failed = false;
+  onWait = [&] {
+    if (failed) return;
+    failed = true;
+    amp->fireError(0, amp::RET_ACK_TIMEOUT);
+    release->set_value();
+  };
+  std::int32_t rc = amp::RET_NG;
+  context.wrappers.csAmpFFTLogStop(0, rc);
+  EXPECT_EQ(rc, amp::RET_OK);
+  EXPECT_TRUE(context.registers.boLastDriveAnswer);
+  EXPECT_EQ(context.registers.wLastLinkFailure, amp::RET_ACK_TIMEOUT);
+  context.cAmp().disconnectEvents();
 }
 
 TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
@@ -151,8 +186,8 @@ TEST_F(Wrappers, InUseWrappersSendToTheChannelInUseAndAskAboutTheirArgument) {
   std::int32_t exp = 0, data = 0;
   EXPECT_EQ(context.wrappers.wAmpGetParam(3, 9, 0, count, exp, data), 0);
   EXPECT_EQ(data, 77);
-  // The busy check, and the look at the channel after the answer.
-  ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 2u);
+  // The busy check.
+  ASSERT_EQ(amp->callsOf(amp::kGetCommandStatus).size(), 1u);
   for (const auto& call : amp->callsOf(amp::kGetCommandStatus)) EXPECT_EQ(call.inputs.at(0), 3);
   EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(0), 2);
   EXPECT_EQ(amp->callsOf(amp::kGetParam)[0].inputs.at(1), 9);
@@ -219,6 +254,10 @@ TEST_F(Wrappers, AnUnansweredCallGivesMinusFourAfter3000MsAndCanBeMadeAgain) {
   EXPECT_LT(waited, std::chrono::milliseconds(2 * kBusyWaitLimitMs));
   EXPECT_FALSE(waits.empty()) << "window events ran while it waited";
   EXPECT_EQ(amp->count(amp::kFFTLogStop), 1);
+  // Pressed again while the drive still holds the first: no second stop.
+  EXPECT_EQ(context.wrappers.csAmpFFTLogStop(0, rc), "");
+  EXPECT_EQ(rc, amp::RET_TIMEOUT);
+  EXPECT_EQ(amp->count(amp::kFFTLogStop), 1) << "one stop at a time for the stream";
   release.set_value();
   while (context.cAmp().detachedRunning() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(rc, amp::RET_TIMEOUT) << "the late answer is dropped";
@@ -251,6 +290,58 @@ TEST_F(Wrappers, ACallGivenUpOnEndsWithTheChannelWhenThePortCloses) {
   context.cAmp().ClosePort();
   EXPECT_EQ(context.cAmp().detachedRunning(), 0u);
   EXPECT_EQ(amp->count(amp::kCloseCh), 1);
+}
+
+// One stop at a time for a stream whose stop may be given up on: Stop
+// pressed while the stream's stop waits for the drive (window events run, as
+// Stop in the main window does then) sends no second stop, which would go out
+// on another key and leave the drive holding two. Once the first has
+// returned, a stop goes out again.
+struct StopCase {
+  const char* name;
+  DispId member;
+  std::function<std::string(LinkWrappers&, std::int32_t&)> stop;
+};
+
+TEST_F(Wrappers, AStreamsStopGoesOneAtATime) {
+  const StopCase cases[] = {
+      {"sweep", amp::kFFTLogStop, [](LinkWrappers& w, std::int32_t& rc) { return w.csAmpFFTLogStop(0, rc); }},
+      {"capture upload", amp::kCaptureStop,
+       [](LinkWrappers& w, std::int32_t& rc) { return w.csAmpCaptureStop(0, rc); }},
+      {"capture log", amp::kCaptureLogStop,
+       [](LinkWrappers& w, std::int32_t& rc) { return w.csAmpCaptureLogStop(0, rc); }},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    amp->on(c.member, [released](std::span<Variant> args, Variant* result) {
+      released.wait();
+      args.back().setThrough(Variant(std::int32_t{amp::RET_OK}));
+      if (result) *result = Variant::fromUtf8("OK");
+      return automation::S_OK;
+    });
+    bool pressed = false;
+    std::int32_t second = amp::RET_OK;
+    std::string secondText = "-";
+    onWait = [&] {
+      if (pressed) return;
+      pressed = true;
+      secondText = c.stop(context.wrappers, second);
+      release->set_value();
+    };
+    std::int32_t first = amp::RET_NG;
+    EXPECT_EQ(c.stop(context.wrappers, first), "OK");
+    EXPECT_EQ(first, amp::RET_OK);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(second, amp::RET_TIMEOUT);
+    EXPECT_EQ(secondText, "");
+    EXPECT_EQ(amp->count(c.member), 1) << "no second stop while the first was on its way";
+    onWait = nullptr;
+    EXPECT_EQ(c.stop(context.wrappers, second), "OK");
+    EXPECT_EQ(second, amp::RET_OK);
+    EXPECT_EQ(amp->count(c.member), 2) << "the next stop goes out once the first has returned";
+  }
 }
 
 TEST_F(Wrappers, ARealtimeStartWaitsWhileTheChannelIsBusyAndThenStarts) {
@@ -394,8 +485,7 @@ TEST_F(Wrappers, AProbeReadsTheBaseStringBetweenOpenAndClose) {
   EXPECT_EQ(rc, 0);
   std::vector<DispId> order;
   for (const auto& call : amp->calls()) order.push_back(call.dispid);
-  EXPECT_EQ(order, (std::vector<DispId>{amp::kOpenCh, amp::kGetCommandStatus, amp::kGetBaseString,
-                                        amp::kGetCommandStatus, amp::kCloseCh}));
+  EXPECT_EQ(order, (std::vector<DispId>{amp::kOpenCh, amp::kGetCommandStatus, amp::kGetBaseString, amp::kCloseCh}));
 }
 
 TEST_F(Wrappers, AProbeThatCannotOpenTheChannelGivesOpenError) {

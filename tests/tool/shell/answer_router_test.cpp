@@ -249,7 +249,7 @@ TEST_F(Router, TheControlsEventsReachTheRouterThroughTheConnectionPoint) {
   amp->starts(amp::kMonitorStart, 0, 3);
   ASSERT_EQ(context.wrappers.wAmpMonitorStart(window, 1), 0);
   std::vector<std::string> errors;
-  ASSERT_TRUE(connectAnswerEvents(context.cAmp(), context.router, [&](std::int32_t ch, std::int32_t code) {
+  ASSERT_TRUE(connectAnswerEvents(context, [&](std::int32_t ch, std::int32_t code) {
     errors.push_back(std::to_string(ch) + ":" + std::to_string(code));
   }));
   amp->fireData(1, 3);

@@ -6,13 +6,19 @@
 // A member without a handler answers E_NOTIMPL, which the proxy reads as
 // RET_NG. Arguments arrive in natural order; outputs are references whose
 // target a handler sets with out(args, i, value).
+//
+// A waiting wrapper calls it from a thread of its own while the test's
+// thread scripts it and reads its log: the handlers and the log are kept
+// under a lock, and a handler runs outside it (it may wait for the test).
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/connection_point.h"
@@ -35,8 +41,19 @@ class FakeAmp : public automation::IDispatch, public automation::ConnectionPoint
  public:
   using Handler = std::function<HResult(std::span<Variant> args, Variant* result)>;
 
-  void on(DispId dispid, Handler handler) { handlers_[dispid] = std::move(handler); }
-  void forget(DispId dispid) { handlers_.erase(dispid); }
+  void on(DispId dispid, Handler handler) {
+    const std::lock_guard lock(mutex_);
+    handlers_[dispid] = std::move(handler);
+  }
+  Handler handlerOf(DispId dispid) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = handlers_.find(dispid);
+    return found == handlers_.end() ? Handler() : found->second;
+  }
+  void forget(DispId dispid) {
+    const std::lock_guard lock(mutex_);
+    handlers_.erase(dispid);
+  }
 
   // A member whose result is a code (OpenPort, GetCommandStatus, ...).
   void returns(DispId dispid, std::int32_t code) {
@@ -79,19 +96,43 @@ class FakeAmp : public automation::IDispatch, public automation::ConnectionPoint
   static void out(std::span<Variant> args, std::size_t i, Variant value) { args[i].setThrough(std::move(value)); }
   static std::int32_t in(std::span<Variant> args, std::size_t i) { return args[i].i4Or(0); }
 
-  const std::vector<Call>& calls() const { return calls_; }
-  void clearCalls() { calls_.clear(); }
+  std::vector<Call> calls() const {
+    const std::lock_guard lock(mutex_);
+    return calls_;
+  }
+  void clearCalls() {
+    const std::lock_guard lock(mutex_);
+    calls_.clear();
+  }
   int count(DispId dispid) const {
+    const std::lock_guard lock(mutex_);
     int n = 0;
     for (const auto& c : calls_) n += c.dispid == dispid ? 1 : 0;
     return n;
   }
   std::vector<Call> callsOf(DispId dispid) const {
+    const std::lock_guard lock(mutex_);
     std::vector<Call> found;
     for (const auto& c : calls_) {
       if (c.dispid == dispid) found.push_back(c);
     }
     return found;
+  }
+
+  // Events the control has found and not yet handed over: GetEventQue counts
+  // them once countsPendingEvents() was called, and deliverPending() fires
+  // them, as the control's arrive when the host pumps. Test thread only.
+  void postError(std::int32_t ch, std::int32_t error) { pendingErrors_.emplace_back(ch, error); }
+  void countsPendingEvents() {
+    on(amp::kGetEventQue, [this](std::span<Variant>, Variant* result) {
+      if (result) *result = Variant(static_cast<std::int32_t>(pendingErrors_.size()));
+      return automation::S_OK;
+    });
+  }
+  void deliverPending() {
+    const auto pending = std::move(pendingErrors_);
+    pendingErrors_.clear();
+    for (const auto& [ch, error] : pending) fireError(ch, error);
   }
 
   // Events, as the control fires them on its owner thread.
@@ -118,14 +159,21 @@ class FakeAmp : public automation::IDispatch, public automation::ConnectionPoint
       }
       call.inputs.push_back(a.i4Or(0));
     }
-    calls_.push_back(call);
-    const auto found = handlers_.find(dispid);
-    if (found == handlers_.end()) return automation::E_NOTIMPL;
-    return found->second(args, result);
+    Handler handler;
+    {
+      const std::lock_guard lock(mutex_);
+      calls_.push_back(call);
+      const auto found = handlers_.find(dispid);
+      if (found == handlers_.end()) return automation::E_NOTIMPL;
+      handler = found->second;
+    }
+    return handler(args, result);
   }
 
  private:
+  mutable std::mutex mutex_;
   std::map<DispId, Handler> handlers_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> pendingErrors_;
   std::vector<Call> calls_;
   std::shared_ptr<automation::ConnectionPoint> events_ = std::make_shared<automation::ConnectionPoint>(amp::kEventsIid);
 };

@@ -90,7 +90,10 @@ class LinkTest : public ::testing::Test {
       waits.push_back(static_cast<int>(ms.count()));
       if (onWait) onWait();
     });
-    services::setEventPump([this] { ++pumps; });
+    services::setEventPump([this] {
+      ++pumps;
+      amp->deliverPending();
+    });
     amp->returns(amp::kGetCommandStatus, amp::RET_OK);
   }
   void TearDown() override {

@@ -22,11 +22,12 @@ AmpProxy::~AmpProxy() {
   disconnectEvents();
 }
 
-std::shared_ptr<const std::atomic<bool>> AmpProxy::runDetached(std::int32_t hCh, std::function<void()> call) {
+std::shared_ptr<const std::atomic<bool>> AmpProxy::runDetached(std::int32_t hCh, std::function<void(AmpProxy&)> call) {
   reapDetached();
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([done, call = std::move(call)] {
-    call();
+  std::thread thread([done, control = client_.object(), call = std::move(call)] {
+    AmpProxy own(control);
+    call(own);
     done->store(true);
   });
   detached_.push_back(Detached{hCh, done, std::move(thread)});
@@ -65,9 +66,21 @@ bool AmpProxy::connectEvents(AmpEventHandlers handlers) {
   disconnectEvents();
   if (!client_) return false;
   auto sink = std::make_shared<link::control::AmpEventSink>();
-  sink->onDataRecieved = handlers.dataRecieved;
-  sink->onCyclicRecieved = handlers.cyclicRecieved;
-  sink->onOnError = handlers.onError;
+  // Each event is counted as it reaches its handler, and while it runs.
+  const auto counted = [this](auto handler) {
+    return [this, handler](auto... args) {
+      ++eventsTaken_;
+      ++eventsRunning_;
+      struct Leave {
+        int& running;
+        ~Leave() { --running; }
+      } leave{eventsRunning_};
+      if (handler) handler(args...);
+    };
+  };
+  sink->onDataRecieved = counted(handlers.dataRecieved);
+  sink->onCyclicRecieved = counted(handlers.cyclicRecieved);
+  sink->onOnError = counted(handlers.onError);
   automation::ConnectionPoint::Cookie cookie = 0;
   if (automation::failed(client_.advise(sink, &cookie))) return false;
   sink_ = std::move(sink);
@@ -118,6 +131,8 @@ bool AmpProxy::putCycleTime(std::int32_t ms) { return automation::succeeded(clie
 bool AmpProxy::putBaudRate(std::int32_t baud) { return automation::succeeded(client_.put_BaudRate(baud)); }
 
 std::int32_t AmpProxy::OpenPort(std::int32_t hPort) {
+  // OpenPort on an open port closes it first: a call given up on ends before.
+  settleDetached();
   return code([&](std::int32_t* r) { return client_.OpenPort(hPort, r); });
 }
 std::int32_t AmpProxy::ClosePort() {

@@ -66,6 +66,11 @@ class AmpProxy {
   // such connection point. A second call replaces the first connection.
   bool connectEvents(AmpEventHandlers handlers);
   void disconnectEvents();
+  bool eventsConnected() const { return sink_ != nullptr; }
+  // The control's events that have reached the handlers, and how many
+  // handlers run now (one inside another's message pass). UI thread only.
+  std::uint64_t eventsTaken() const { return eventsTaken_; }
+  int eventsRunning() const { return eventsRunning_; }
 
   // Properties.
   bool putCycleTime(std::int32_t ms);
@@ -152,12 +157,14 @@ class AmpProxy {
   std::string FFTLogStop(std::int32_t hCh, ErrorTail& tail);
 
   // A synchronous member that its caller may stop waiting for: `call` runs
-  // on a thread of its own and the flag turns true once it has returned. The
-  // caller keeps what `call` writes alive (shared) and must not touch the
-  // link from `call` but through it. A call still running when the port
-  // closes or the proxy goes has its channel closed first, which ends its
-  // wait for the drive, and is waited for.
-  std::shared_ptr<const std::atomic<bool>> runDetached(std::int32_t hCh, std::function<void()> call);
+  // on a thread of its own and the flag turns true once it has returned. It
+  // reaches the control through the proxy it is given, a proxy of its own
+  // (a dispatch client and its last error of its own), never through this
+  // one, which the caller's thread goes on using. The caller keeps what
+  // `call` writes alive (shared). A call still running when the port closes
+  // (or opens again) or the proxy goes has its channel closed first, which
+  // ends its wait for the drive, and is waited for.
+  std::shared_ptr<const std::atomic<bool>> runDetached(std::int32_t hCh, std::function<void(AmpProxy&)> call);
   // Calls of runDetached() that have not returned yet.
   std::size_t detachedRunning() const;
 
@@ -202,6 +209,8 @@ class AmpProxy {
   std::vector<Detached> detached_;
   std::shared_ptr<link::control::AmpEventSink> sink_;
   automation::ConnectionPoint::Cookie eventCookie_ = 0;
+  std::uint64_t eventsTaken_ = 0;
+  int eventsRunning_ = 0;
 };
 
 }  // namespace tev::shell

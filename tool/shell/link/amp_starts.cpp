@@ -21,7 +21,10 @@ std::int32_t LinkWrappers::startCall(ui::DriveReceiver& window, std::int32_t bus
   std::int32_t key = 0;
   const std::int32_t ret = call(key);
   router.endIssue(ch, key, ret, raw, mode == amp::CYCLIC);
-  services::pumpEvents();
+  // A start on a channel that has failed is refused at once, unsent, with
+  // the channel's failure code.
+  if (isLinkFailureCode(ret)) context_.registers.wLastLinkFailure = ret;
+  messagePass();
   return ret;
 }
 

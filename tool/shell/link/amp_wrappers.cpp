@@ -196,14 +196,31 @@ std::string LinkWrappers::csAmpGetErrorHisDirect(std::int32_t hCh, std::int16_t 
 }
 
 std::int32_t LinkWrappers::channelStatus(std::int32_t hCh, std::int32_t mode) {
-  const std::int32_t status = context_.cAmp().GetCommandStatus(hCh, mode);
-  if (isLinkFailureCode(status)) context_.registers.wLastLinkFailure = status;
-  return status;
+  return context_.cAmp().GetCommandStatus(hCh, mode);
+}
+
+void LinkWrappers::linkFailed(std::int32_t hCh, std::int32_t code) {
+  ++linkFailuresHeard_;
+  if (hCh == channelInUse()) context_.registers.wLastLinkFailure = code != 0 ? code : amp::RET_NG;
 }
 
 std::string LinkWrappers::csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode) {
+  if (stopOnItsWay(hCh, amp::kRealtimeStop)) {
+    hpRetCode = amp::RET_TIMEOUT;
+    return {};
+  }
   hpRetCode = amp::RET_NG;
-  return promptCall(hCh, hpRetCode, After::Pass, -1, [&](ErrorTail& t) { return context_.cAmp().RealtimeStop(hCh, t); });
+  const auto returned = std::make_shared<std::atomic<bool>>(false);
+  stopsOnTheirWay_.push_back(StopOnItsWay{hCh, amp::kRealtimeStop, returned});
+  struct Returned {
+    std::atomic<bool>& flag;
+    ~Returned() { flag.store(true); }
+  } atEnd{*returned};
+  return promptCall(hCh, hpRetCode, After::Pass, -1, [&](ErrorTail& t) {
+    std::string prompt = context_.cAmp().RealtimeStop(hCh, t);
+    returned->store(true);
+    return prompt;
+  });
 }
 
 std::string LinkWrappers::csAmpGetVersion(std::int32_t hCh) {
@@ -261,8 +278,9 @@ std::string LinkWrappers::csAmpCaptureLogStart(std::int32_t hCh, std::int32_t wC
 }
 
 std::string LinkWrappers::csAmpCaptureLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode,
-                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureLogStop(hCh, t); });
+  return waitingCall(
+      hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureLogStop(hCh, t); }, nullptr,
+      amp::kCaptureLogStop);
 }
 
 std::string LinkWrappers::csAmpCaptureLogStatus(std::int32_t hCh, std::int16_t& hpStatus, std::int32_t& hpRetCode) {
@@ -273,13 +291,15 @@ std::string LinkWrappers::csAmpCaptureLogStatus(std::int32_t hCh, std::int16_t& 
 }
 
 std::string LinkWrappers::csAmpCaptureStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode,
-                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureStop(hCh, t); });
+  return waitingCall(
+      hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureStop(hCh, t); }, nullptr,
+      amp::kCaptureStop);
 }
 
 std::string LinkWrappers::csAmpFFTLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {
-  return waitingCall(hCh, hpRetCode,
-                     [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.FFTLogStop(hCh, t); });
+  return waitingCall(
+      hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.FFTLogStop(hCh, t); }, nullptr,
+      amp::kFFTLogStop);
 }
 
 }  // namespace tev::shell

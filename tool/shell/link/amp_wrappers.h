@@ -24,9 +24,12 @@
 //
 // Results are the control's RET_CODE (0 success) unless said otherwise.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/shell/amp/amp_proxy.h"
 #include "tool/ui/drive_receiver.h"
@@ -40,6 +43,8 @@ inline constexpr int kBusyWaitStepMs = 50;
 inline constexpr int kBusyWaitLimitMs = 3000;
 // The waiting wrappers' look at their member's answer while events run.
 inline constexpr int kAnswerWaitStepMs = 2;
+// The longest wait for the control's events pending at a call's return.
+inline constexpr int kPendingEventsLimitMs = 1000;
 
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
@@ -120,6 +125,11 @@ class LinkWrappers {
                             std::int32_t& wpData, std::int32_t& hpRetCode);  // in use
   // Sets hpRetCode to -1 before its one busy check.
   std::string csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode);
+  // The stops of streams (csAmpRealtimeStop, csAmpCaptureStop,
+  // csAmpCaptureLogStop, csAmpFFTLogStop) go one at a time: while a stop of
+  // the same kind on the same channel is on its way (its call has not
+  // returned, also when its wrapper gave up on it), a second one sends
+  // nothing and gives -4 (RET_TIMEOUT) and an empty text at once.
 
   // Synchronous wrappers with the prompt text as their only result (empty when
   // the channel is busy).
@@ -190,9 +200,17 @@ class LinkWrappers {
   std::int32_t GetStatusRegAll(std::int32_t hCh);
 
   // GetCommandStatus: RET_OK when a request could go out on `hCh` now, else
-  // busy (-1) or, for a failed channel, its failure code, which is then also
-  // kept as the link's failure (wLastLinkFailure): nothing may be sent.
+  // busy (-1). A channel that has failed may answer either: a request there
+  // fails at once, unsent, with the channel's failure code.
   std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+
+  // The control's OnError: the channel `hCh` failed with `code`. On the
+  // channel in use it is kept as the link's failure (wLastLinkFailure) until
+  // a call is answered again. The wrappers let the events pending at a
+  // call's return run before they return (the control counts a failure's
+  // event before the call that meets it returns), so a caller knows of a
+  // link that failed right after the drive's answer before it sends more.
+  void linkFailed(std::int32_t hCh, std::int32_t code);
 
   // The status registers back to 0, as when no drive has been read (and
   // register 1 marked unread): the connection has ended or a new one starts,
@@ -212,8 +230,12 @@ class LinkWrappers {
   bool isBusy(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
   bool waitUntilFree(std::int32_t hCh, std::int32_t mode);
   ErrorTail lastCodes() const;
-  // `hCh`: the channel the call went to.
-  void keepCodes(const ErrorTail& tail, std::int32_t hCh);
+  // `failuresBefore`: linkFailuresHeard_ when the call began.
+  void keepCodes(const ErrorTail& tail, std::uint64_t failuresBefore);
+  // Lets the control's events that were pending when the call returned run
+  // (a bounded wait), then window events once.
+  void takePendingEvents();
+  void messagePass();
   void finish(After after, std::int32_t refreshCh);
   template <class Call>
   std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call);
@@ -221,8 +243,13 @@ class LinkWrappers {
   std::string promptCall(std::int32_t busyCh, std::int32_t& hpRetCode, After after, std::int32_t refreshCh, Call call);
   template <class Call>
   std::string textCall(std::int32_t busyCh, Call call);
+  // `stop`: the member is the stop of a stream (its DISPID), 0 otherwise.
   template <class Call>
-  std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status = nullptr);
+  std::string waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status = nullptr,
+                          amp::DispId stop = 0);
+  // Whether a stop `member` on `hCh` is on its way (sent, its call not yet
+  // returned, also when its wrapper gave up on it).
+  bool stopOnItsWay(std::int32_t hCh, amp::DispId member);
   template <class Call>
   std::int32_t startCall(ui::DriveReceiver& window, std::int32_t busyCh, std::int32_t mode, Busy busy, bool raw,
                          std::int32_t ch, Call call);
@@ -232,6 +259,16 @@ class LinkWrappers {
   void redrawStatusWindows();
 
   ProgramContext& context_;
+  // The link failures the control has reported (linkFailed), counted.
+  std::uint64_t linkFailuresHeard_ = 0;
+  // One stop at a time for a stream: a second stop of the same stream would
+  // go out on another key, and the drive would then hold two.
+  struct StopOnItsWay {
+    std::int32_t ch;
+    amp::DispId member;
+    std::shared_ptr<const std::atomic<bool>> returned;  // set by the thread of the call
+  };
+  std::vector<StopOnItsWay> stopsOnTheirWay_;
 };
 
 }  // namespace tev::shell

@@ -125,15 +125,21 @@ void AnswerRouter::vDispatchAmpEvent(bool boCyclic, std::int32_t hCh, std::int32
   }
 }
 
-bool connectAnswerEvents(AmpProxy& amp, AnswerRouter& router,
-                         std::function<void(std::int32_t ch, std::int32_t error)> onError) {
-  return amp.connectEvents({
+bool connectAnswerEvents(ProgramContext& context, std::function<void(std::int32_t ch, std::int32_t error)> onError) {
+  AnswerRouter& router = context.router;
+  return context.cAmp().connectEvents({
       .dataRecieved = [&router](std::int32_t ch, std::int32_t key) { router.vDispatchAmpEvent(false, ch, key, 0, 0); },
       .cyclicRecieved =
           [&router](std::int32_t ch, std::int32_t key, std::int32_t count, std::int16_t final) {
             router.vDispatchAmpEvent(true, ch, key, count, final);
           },
-      .onError = std::move(onError),
+      .onError =
+          [&context, onError = std::move(onError)](std::int32_t ch, std::int32_t error) {
+            // The wrappers know of it before the main window's handler runs
+            // (it closes windows whose handlers wait in a wrapper).
+            context.wrappers.linkFailed(ch, error);
+            if (onError) onError(ch, error);
+          },
   });
 }
 

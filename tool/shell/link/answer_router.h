@@ -102,12 +102,12 @@ class AnswerRouter {
   std::uint64_t nextSerial_ = 1;
 };
 
-// Connects the control's answer events straight to the router: DataRecieved
-// and CyclicRecieved are routed (vDispatchAmpEvent); OnError goes to
-// `onError`, which the main window handles itself. False when the control
-// takes no event sink.
-bool connectAnswerEvents(AmpProxy& amp, AnswerRouter& router,
-                         std::function<void(std::int32_t ch, std::int32_t error)> onError);
+// Connects the context's link control's answer events straight to its
+// router: DataRecieved and CyclicRecieved are routed (vDispatchAmpEvent);
+// OnError goes to the wrappers (LinkWrappers::linkFailed), then to `onError`,
+// which the main window handles itself. False when the control takes no
+// event sink.
+bool connectAnswerEvents(ProgramContext& context, std::function<void(std::int32_t ch, std::int32_t error)> onError);
 
 // Keys the router accepts: the link control's request keys 0 to 3, and the
 // table's spare entry 4.

@@ -20,34 +20,37 @@ char lowerAt(std::string_view text, std::size_t index) {
 bool LinkWrappers::readBaseString(std::int32_t hCh, std::string& text) {
   if (isBusy(hCh)) return false;
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   text = context_.cAmp().GetBaseString(hCh, tail);
-  keepCodes(tail, hCh);
-  services::pumpEvents();
+  keepCodes(tail, heard);
+  messagePass();
   return tail.ret == amp::RET_OK;
 }
 
 bool LinkWrappers::readBaseParam(std::int32_t hCh, std::int32_t no, std::int32_t& value) {
   if (isBusy(hCh)) return false;
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   std::int32_t echoedNo = no;
   std::int32_t exp = 0;
   context_.cAmp().BPR(hCh, no, echoedNo, value, exp, tail);
-  keepCodes(tail, hCh);
-  services::pumpEvents();
+  keepCodes(tail, heard);
+  messagePass();
   return tail.ret == amp::RET_OK;
 }
 
 std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std::int32_t& reg) {
   if (isBusy(hCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   std::int16_t count = 0;
   std::int32_t exp = 0;
   std::int32_t value = reg;
   context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
-  keepCodes(tail, hCh);
+  keepCodes(tail, heard);
   if (tail.ret == amp::RET_OK) reg = value;
   redrawStatusWindows();
-  services::pumpEvents();
+  messagePass();
   return tail.ret;
 }
 
@@ -100,8 +103,9 @@ std::string LinkWrappers::csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode
     return {};
   }
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   text = amp.GetBaseString(hCh, tail);
-  keepCodes(tail, hCh);
+  keepCodes(tail, heard);
   hpRetCode = tail.ret;
   if (hpRetCode != amp::RET_OK) {
     text.clear();
@@ -109,7 +113,7 @@ std::string LinkWrappers::csAmpProbeCh(std::int32_t hCh, std::int32_t& hpRetCode
     hpRetCode = amp::RET_OPEN_ERR;
   }
   amp.CloseCh(hCh);
-  services::pumpEvents();
+  messagePass();
   return text;
 }
 

@@ -21,9 +21,11 @@ struct LinkRegisters {
   std::int16_t hLastMainCode = 0;
   std::int16_t hLastSubCode = 0;
   // The link's own code (isLinkFailureCode) of the last call that got no
-  // answer; 0 once a call has been answered. A failure of the link reaches
-  // the main window (OnError) only through the event queue, after the call
-  // that met it has returned: this tells it at once.
+  // answer, or of the control's OnError for the channel in use; 0 once a
+  // call has been answered again. The wrappers let the control's OnError run
+  // before they return (LinkWrappers::linkFailed), so it is set when a call
+  // returns whose link failed during it or right after the drive's answer,
+  // even where the main window has not been told yet.
   std::int32_t wLastLinkFailure = 0;
   // The last call got the drive's answer: data, or an error answer (the
   // drive refused). What the drive answered stands even when the link went

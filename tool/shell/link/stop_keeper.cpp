@@ -30,13 +30,13 @@ StopKeeper::Outcome StopKeeper::attempt(const RequestId& stream) {
   // After a link failure, or without a connection, the link starts afresh.
   if (link.boReinitNeeded || !link.boPortOpen || !link.boChActive) return Outcome::Done;
   if (!context_.router.inFlight(stream)) return Outcome::Done;
-  const std::int32_t status = context_.wrappers.channelStatus(stream.hCh);
-  // A failed channel: its streams are over, and Init starts the link afresh.
-  if (isLinkFailureCode(status)) return Outcome::Done;
-  if (status != amp::RET_OK) return Outcome::Again;
+  if (context_.wrappers.channelStatus(stream.hCh) != amp::RET_OK) return Outcome::Again;
   std::int32_t result = amp::RET_NG;
   context_.wrappers.csAmpRealtimeStop(stream.hCh, result);
   if (result == amp::RET_OK) return Outcome::Done;
+  // A failed channel (the stop met the failure, or the control reported it
+  // meanwhile): its streams are over, and Init starts the link afresh.
+  if (link.boReinitNeeded) return Outcome::Done;
   if (result == amp::RET_TIMEOUT) return Outcome::Again;
   // The channel was free: -1 and every other code are the drive's refusal.
   return Outcome::Refused;

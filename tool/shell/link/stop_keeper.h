@@ -14,9 +14,11 @@
 //     then it gives up and tells the user (message 46);
 //   - no more once the stop is accepted or the stream has ended (its final or
 //     abort record arrived: AnswerRouter::inFlight);
-//   - not at all after a link failure (connection.boReinitNeeded) or without
-//     an open connection: the link is started afresh anyway, so the stop is
-//     dropped without a message.
+//   - not at all after a link failure (connection.boReinitNeeded, also when
+//     the stop itself met it) or without an open connection: the link is
+//     started afresh anyway, so the stop is dropped without a message;
+//   - never while the stop of the same stream is still on its way (the
+//     wrappers send one stop of a stream at a time, -4 meanwhile).
 // A stop still pending at shut-down is tried once more from the context's
 // beforeLinkClose, while the link is open.
 //

@@ -18,9 +18,17 @@ inline std::int32_t LinkWrappers::channelInUse() const { return context_.setting
 
 inline bool LinkWrappers::isBusy(std::int32_t hCh, std::int32_t mode) {
   if (channelStatus(hCh, mode) == amp::RET_OK) return false;
-  // Nothing is sent (a failed channel: the link is known lost at once).
+  // Nothing is sent.
   context_.registers.boLastDriveAnswer = false;
   return true;
+}
+
+inline bool LinkWrappers::stopOnItsWay(std::int32_t hCh, amp::DispId member) {
+  std::erase_if(stopsOnTheirWay_, [](const StopOnItsWay& s) { return s.returned->load(); });
+  for (const StopOnItsWay& s : stopsOnTheirWay_) {
+    if (s.ch == hCh && s.member == member) return true;
+  }
+  return false;
 }
 
 // Asks until the channel is free, 50 ms apart while window events run; false
@@ -40,7 +48,7 @@ inline ErrorTail LinkWrappers::lastCodes() const {
   return ErrorTail{r.hLastTopCode, r.hLastMainCode, r.hLastSubCode, 0, amp::RET_NG};
 }
 
-inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::int32_t hCh) {
+inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::uint64_t failuresBefore) {
   LinkRegisters& r = context_.registers;
   r.hLastTopCode = tail.top;
   r.hLastMainCode = tail.main;
@@ -49,14 +57,38 @@ inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::int32_t hCh) {
   // or without an answer gives none.
   r.boLastDriveAnswer = tail.ret == amp::RET_OK || (tail.ret == amp::RET_NG && tail.key > 0);
   if (isLinkFailureCode(tail.ret)) {
+    // The call met the failure, or was refused at once, unsent, on a channel
+    // that had failed before it.
     r.wLastLinkFailure = tail.ret;
-  } else {
-    // The channel may have failed right after the drive's answer (the drive
-    // never reported the request done), or the call was refused on a failed
-    // channel: known at once, so that the caller sends nothing more.
+  } else if (r.boLastDriveAnswer && linkFailuresHeard_ == failuresBefore) {
+    // The drive answered: the link held up to the answer. Whether it went
+    // right after it, the message pass tells (the control's OnError).
     r.wLastLinkFailure = 0;
-    (void)channelStatus(hCh);
   }
+}
+
+inline void LinkWrappers::takePendingEvents() {
+  AmpProxy& amp = context_.cAmp();
+  // Inside an event's handler no other event can come until it returns (the
+  // control hands them over one at a time): the next call then meets the
+  // failure itself, at once and unsent.
+  // Nor do they come in a wait nested too deep to let events run.
+  if (!amp.eventsConnected() || amp.eventsRunning() > 0 || waitDepth() >= kMaxWaitDepth) return;
+  const std::int32_t pending = amp.GetEventQue();
+  if (pending <= 0) return;
+  // The events come in order: once as many more have been taken, every one
+  // pending at the call's return has run.
+  const std::uint64_t taken = amp.eventsTaken() + static_cast<std::uint64_t>(pending);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPendingEventsLimitMs);
+  services::pumpEvents();
+  while (amp.eventsTaken() < taken && amp.GetEventQue() > 0 && std::chrono::steady_clock::now() < limit) {
+    waitPumping(std::chrono::milliseconds(kAnswerWaitStepMs));
+  }
+}
+
+inline void LinkWrappers::messagePass() {
+  takePendingEvents();
+  services::pumpEvents();
 }
 
 inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
@@ -64,6 +96,9 @@ inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
   // that run meanwhile (the main window's, on a lost link) make calls of
   // their own.
   const bool answered = context_.registers.boLastDriveAnswer;
+  // A link that failed right after the drive's answer is known before the
+  // status refresh, which then sends nothing.
+  if (after != After::Nothing) takePendingEvents();
   if (after == After::Refresh) GetStatusRegAll(refreshCh);
   if (after != After::Nothing) services::pumpEvents();
   context_.registers.boLastDriveAnswer = answered;
@@ -74,8 +109,9 @@ template <class Call>
 std::int32_t LinkWrappers::codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call) {
   if (isBusy(busyCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   call(tail);
-  keepCodes(tail, busyCh);
+  keepCodes(tail, heard);
   finish(after, refreshCh);
   return tail.ret;
 }
@@ -90,8 +126,9 @@ std::string LinkWrappers::promptCall(std::int32_t busyCh, std::int32_t& hpRetCod
     return {};
   }
   ErrorTail tail = lastCodes();
+  const std::uint64_t heard = linkFailuresHeard_;
   std::string prompt = call(tail);
-  keepCodes(tail, busyCh);
+  keepCodes(tail, heard);
   hpRetCode = tail.ret;
   finish(after, refreshCh);
   return prompt;
@@ -109,13 +146,16 @@ std::string LinkWrappers::textCall(std::int32_t busyCh, Call call) {
 // events run here, and the wrapper gives up the same way when the drive has
 // not answered it within 3000 ms (a stop the drive holds while its stream
 // has stalled): the caller may try again, and the UI thread never waits for
-// the drive without a bound. `call` gets the proxy, the error tail and a
-// status output, and captures nothing by reference: a call given up on
-// returns later into its own copy.
+// the drive without a bound. `call` gets the proxy of its thread, the error
+// tail and a status output, and captures nothing by reference: a call given
+// up on returns later into its own copy, and shares nothing with this thread.
 template <class Call>
-std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status) {
+std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode, Call call, std::int16_t* status,
+                                      amp::DispId stop) {
   hpRetCode = amp::RET_NG;
-  if (!waitUntilFree(hCh, amp::TRANSIENT)) {
+  // Window events run in the busy wait: a stop may set out meanwhile.
+  if ((stop != 0 && stopOnItsWay(hCh, stop)) || !waitUntilFree(hCh, amp::TRANSIENT) ||
+      (stop != 0 && stopOnItsWay(hCh, stop))) {
     hpRetCode = amp::RET_TIMEOUT;
     return {};
   }
@@ -126,11 +166,14 @@ std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode,
   };
   auto outcome = std::make_shared<Outcome>();
   outcome->tail = lastCodes();
+  // The control's events run while this thread waits: a failure heard
+  // meanwhile stands, whatever the call's answer.
+  const std::uint64_t heard = linkFailuresHeard_;
   if (status) outcome->status = *status;
-  AmpProxy& amp = context_.cAmp();
-  const auto done = amp.runDetached(hCh, [outcome, call, &amp]() mutable {
-    outcome->prompt = call(amp, outcome->tail, outcome->status);
+  const auto done = context_.cAmp().runDetached(hCh, [outcome, call](AmpProxy& own) mutable {
+    outcome->prompt = call(own, outcome->tail, outcome->status);
   });
+  if (stop != 0) stopsOnTheirWay_.push_back(StopOnItsWay{hCh, stop, done});
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyWaitLimitMs);
   while (!done->load()) {
     if (std::chrono::steady_clock::now() >= limit) {
@@ -139,7 +182,7 @@ std::string LinkWrappers::waitingCall(std::int32_t hCh, std::int32_t& hpRetCode,
     }
     waitPumping(std::chrono::milliseconds(kAnswerWaitStepMs));
   }
-  keepCodes(outcome->tail, hCh);
+  keepCodes(outcome->tail, heard);
   hpRetCode = outcome->tail.ret;
   if (status) *status = outcome->status;
   finish(After::Pass, -1);

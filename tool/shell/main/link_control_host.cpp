@@ -38,9 +38,8 @@ void LinkControlHost::attach(std::shared_ptr<automation::IDispatch> control) {
   context_.attachAmp(std::move(control));
 }
 
-bool LinkControlHost::connectEvents(AnswerRouter& router,
-                                    std::function<void(std::int32_t ch, std::int32_t error)> onError) {
-  return connectAnswerEvents(context_.cAmp(), router, std::move(onError));
+bool LinkControlHost::connectEvents(std::function<void(std::int32_t ch, std::int32_t error)> onError) {
+  return connectAnswerEvents(context_, std::move(onError));
 }
 
 }  // namespace tev::shell

@@ -34,9 +34,10 @@ class LinkControlHost : public QObject {
   // Attaches a control made elsewhere (tests).
   void attach(std::shared_ptr<automation::IDispatch> control);
   // Connects the control's events: DataRecieved and CyclicRecieved go straight
-  // to `router`, which hands each answer to the window that asked for it;
-  // OnError goes to `onError` (the main window handles it itself).
-  bool connectEvents(AnswerRouter& router, std::function<void(std::int32_t ch, std::int32_t error)> onError);
+  // to the context's router, which hands each answer to the window that asked
+  // for it; OnError goes to the wrappers, then to `onError` (the main window
+  // handles it itself).
+  bool connectEvents(std::function<void(std::int32_t ch, std::int32_t error)> onError);
 
   const std::shared_ptr<automation::Apartment>& apartment() const { return apartment_; }
 

@@ -133,8 +133,7 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
                    error.c_str());
     }
   }
-  link_->connectEvents(context_.router,
-                       [this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); });
+  link_->connectEvents([this](std::int32_t ch, std::int32_t error) { model_.OnError(ch, error); });
   context_.statusRedraw = [] {
     if (auto axis = dynamic_cast<ui::StatusWindow*>(ui::WindowList::instance().find("frmMonAxis"));
         axis && ui::WindowList::instance().isShown("frmMonAxis")) {

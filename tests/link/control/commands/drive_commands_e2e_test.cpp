@@ -113,7 +113,10 @@ TEST_F(DriveCommandsE2e, AValueOutsideTheParametersRangeComesBackAsTheDrivesErro
 // error), so that the drive never reports the key idle again, or before any
 // answer. A write the drive answered ends with that answer; one it never
 // answered ends with the link's failure code. Either way the failure stays on
-// the channel: OnError comes, and the next request fails at once unsent.
+// the channel: its OnError is already pending when the write returns, the
+// command status gives RET_OK or RET_NG as ever (RET_OK: a key is free), and
+// the next request fails at once, unsent, with the failure code, so that a
+// host that waits while the channel is busy learns of the failure at once.
 struct HangUpRow {
   const char* name;
   bool outOfRange;        // the value is outside the parameter's range: the drive refuses it
@@ -155,6 +158,9 @@ TEST_P(WriteAtAHangUp, EndsWithTheDrivesAnswerWhereItCameAndTheFailureStaysOnThe
   for (int i = 0; i < 2; ++i) ASSERT_EQ(call("SetParam", {no, before, 0, 0, 0}).retCode, RET_OK);
 
   const MemberResult r = call("SetParam", {no, value, 0, 0, 0});
+  std::int32_t pendingAtReturn = 0;
+  ASSERT_EQ(amp.GetEventQue(&pendingAtReturn), S_OK);
+  EXPECT_GE(pendingAtReturn, 1) << "the failure's OnError is counted before the write returns";
   EXPECT_EQ(r.retCode, row.retCode);
   EXPECT_EQ(r.mainCode, row.mainCode);
   EXPECT_EQ(r.text, row.mainCode != 0 ? std::u16string(u"Out of range") : std::u16string());
@@ -164,11 +170,24 @@ TEST_P(WriteAtAHangUp, EndsWithTheDrivesAnswerWhereItCameAndTheFailureStaysOnThe
   ASSERT_TRUE(pumpUntil([&] { return !seenOf(eventid::OnError).empty(); }));
   EXPECT_EQ(seenOf(eventid::OnError).front().countOrCode, row.linkCode);
   EXPECT_TRUE(engine().IsChannelFailed(SINGLE_CH));
-  std::int32_t status = RET_OK;
+  std::int32_t status = RET_NG - 1;
   ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &status), S_OK);
-  EXPECT_EQ(status, row.linkCode) << "a host asking before it sends learns of the failure";
+  EXPECT_EQ(status, RET_OK) << "a failed channel with a key free";
   const std::size_t heard = drive(0, [](SimDrive& d) { return d.unheardRequests().size() + d.stats().requests; });
+  // A host that asks before it sends, 50 ms apart for at most 3000 ms while
+  // the channel is busy, then sends.
+  const auto asked = std::chrono::steady_clock::now();
+  int busyAnswers = 0;
+  for (int waited = 0; waited <= 3000; waited += 50) {
+    ASSERT_EQ(amp.GetCommandStatus(SINGLE_CH, TRANSIENT, &status), S_OK);
+    ASSERT_TRUE(status == RET_OK || status == RET_NG) << "only the two values: " << status;
+    if (status == RET_OK) break;
+    ++busyAnswers;
+    pumpUntil([] { return false; }, milliseconds(50));
+  }
+  EXPECT_EQ(busyAnswers, 0);
   EXPECT_EQ(call("SetParam", {no, before, 0, 0, 0}).retCode, row.linkCode) << "the failure stays on the channel";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, milliseconds(1000)) << "the host learns of it at once";
   EXPECT_EQ(drive(0, [](SimDrive& d) { return d.unheardRequests().size() + d.stats().requests; }), heard)
       << "nothing was sent";
   // Init brings the link back.

@@ -129,7 +129,7 @@ class PhaseTaggingAmp : public FakeAmp {
     const std::size_t callIndex = calls().size();  // the base logs the call before its handler runs
     const HResult hr = FakeAmp::doInvoke(dispid, kind, args, result, error);
     if (dispid != amp::kGetCommandStatus) {
-      const std::vector<std::int32_t>& in = calls()[callIndex].inputs;
+      const std::vector<std::int32_t> in = calls()[callIndex].inputs;
       sent.push_back({p, describe(dispid, in), in.empty() ? -1 : in[0]});
     }
     return hr;
