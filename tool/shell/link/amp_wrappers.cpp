@@ -277,6 +277,22 @@ std::string LinkWrappers::csAmpCaptureStop(std::int32_t hCh, std::int32_t& hpRet
                      [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureStop(hCh, t); });
 }
 
+std::shared_ptr<const DetachedStop> LinkWrappers::startStreamStop(StreamStop kind, std::int32_t hCh) {
+  auto stop = std::make_shared<DetachedStop>();
+  AmpProxy& amp = context_.cAmp();
+  (void)amp.runDetached(hCh, [stop, kind, hCh, &amp] {
+    ErrorTail tail;
+    if (kind == StreamStop::Sweep) {
+      amp.FFTLogStop(hCh, tail);
+    } else {
+      amp.RealtimeStop(hCh, tail);
+    }
+    stop->ret = tail.ret;
+    stop->done = true;
+  });
+  return stop;
+}
+
 std::string LinkWrappers::csAmpFFTLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {
   return waitingCall(hCh, hpRetCode,
                      [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.FFTLogStop(hCh, t); });

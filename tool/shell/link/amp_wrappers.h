@@ -24,7 +24,9 @@
 //
 // Results are the control's RET_CODE (0 success) unless said otherwise.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,18 @@ inline constexpr int kBusyWaitStepMs = 50;
 inline constexpr int kBusyWaitLimitMs = 3000;
 // The waiting wrappers' look at their member's answer while events run.
 inline constexpr int kAnswerWaitStepMs = 2;
+
+// The stop of a running stream: the realtime stream's (RealtimeStop) or the
+// frequency-response sweep's (FFTLogStop).
+enum class StreamStop { Realtime, Sweep };
+
+// A stop that runs on a thread of its own, which nobody waits for: `done`
+// turns true once the member has returned, with its RET_CODE in `ret`
+// (written first). W: the call's thread; R: any thread, after `done`.
+struct DetachedStop {
+  std::atomic<std::int32_t> ret{amp::RET_NG};
+  std::atomic<bool> done{false};
+};
 
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
@@ -193,6 +207,14 @@ class LinkWrappers {
   // busy (-1) or, for a failed channel, its failure code, which is then also
   // kept as the link's failure (wLastLinkFailure): nothing may be sent.
   std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+
+  // The stop of a stream started on a thread of its own; the call returns
+  // at once, before the drive has answered (a drive may hold the answer of
+  // a stalled stream's stop for the link's whole busy bound). No busy check,
+  // no message pass, and the last-error codes stay as they are: a failed
+  // link reaches the program through its error event. The program's stop
+  // keeper sends these (stop_keeper.h).
+  std::shared_ptr<const DetachedStop> startStreamStop(StreamStop kind, std::int32_t hCh);
 
   // The status registers back to 0, as when no drive has been read (and
   // register 1 marked unread): the connection has ended or a new one starts,
