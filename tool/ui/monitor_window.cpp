@@ -59,10 +59,15 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
   if (boClosing_ || answer.wComNo != streamCommand()) return;
   if (hFinal == -1) {
     if (!boAction_) return;
-    clickAction();
+    // Nothing comes any more: the window no longer shows its values as live,
+    // whether or not the drive answers the stop.
+    boAction_ = false;
+    showAction();
+    actionChanged();
+    stopEndedStream(windowTitle().toStdString());
     // The user did not stop it: the window says so, and what to do. A
-    // failed link's own end comes next and closes the window first (the
-    // main window tells that one).
+    // failed link's own end comes next and closes the window (the main
+    // window tells that one).
     QTimer::singleShot(0, this, [this] {
       const MenuHost* host = menuHost();
       if (boClosing_ || (host && host->linkFailed())) return;
