@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "tool/scope/plot_window_model.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/scope/wave_dialogs.h"
 #include "tool/services/eval/param_eval.h"
@@ -54,6 +55,11 @@ std::int32_t ProgramScopeLink::realtimeStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpRealtimeStop(channel(), result);
   return refusalOf(result);
+}
+
+void ProgramScopeLink::realtimeStopEnded() {
+  (void)context_.stopKeeper.stopSilent(channel(), shell::StreamStop::Realtime,
+                                       services::csGetLangText(kPlotCaptionId), receiver_);
 }
 
 std::int32_t ProgramScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
