@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -598,16 +599,20 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
         << "the program finds the stream silent and sends its stop";
     QElapsedTimer shown;
     shown.start();
+    const QPointer<ScopePanelWindow> open = &panel;
     EXPECT_TRUE(waitFor([&] {
-      return !panel.session().acquisition().running() && messages->messages.size() > told;
+      return !open || (!panel.session().acquisition().running() && messages->messages.size() > told);
     }, 1000)) << "the panel shows it at once";
     EXPECT_LT(shown.elapsed(), 1000);
+    ASSERT_TRUE(open) << "still open while the drive holds the stop";
     EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
     EXPECT_FALSE(panel.session().panelModel().controls().lampGreen);
     ASSERT_GT(messages->messages.size(), told);
     EXPECT_EQ(messages->messages[told], services::csGetMsgTextFilled(185, {title}));
     if (c.linkFails) {
-      EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still holds the stop";
+      // Nothing waited on the held stop: the link has not given it up yet.
+      EXPECT_FALSE(shell::isLinkFailureCode(context.wrappers.channelStatus(context.settings.wActiveCh)))
+          << "the drive still holds the stop";
       EXPECT_TRUE(streaming());
     }
     tev::testing::saveScreenshot(panel, std::string("scope_panel_silent_") + c.name + ".png");

@@ -206,15 +206,18 @@ class MonitorE2E : public SimulatorTest {
       shown.start();
       ASSERT_TRUE(monitor);
       EXPECT_TRUE(waitFor([&] {
-        return !monitor->actionRunning() && messages->messages.size() > told;
+        return !monitor || (!monitor->actionRunning() && messages->messages.size() > told);
       }, kMonitorShownWithinMs)) << "the window shows it at once";
       EXPECT_LT(shown.elapsed(), kMonitorShownWithinMs);
+      ASSERT_TRUE(monitor) << "still open while the drive holds the stop";
       EXPECT_FALSE(lampLit(*monitor));
       EXPECT_EQ(monitor->controls().template get<QPushButton>("cmdAction")->text(), "START");
       ASSERT_GT(messages->messages.size(), told);
       EXPECT_EQ(messages->messages[told], stalled);
       if (row.linkFails) {
-        EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still holds the stop";
+        // Nothing waited on the held stop: the link has not given it up yet.
+        EXPECT_FALSE(isLinkFailureCode(context.wrappers.channelStatus(context.settings.wActiveCh)))
+            << "the drive still holds the stop";
         EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }));
       }
       if (!shot.empty()) tev::testing::saveScreenshot(*monitor, shot);
