@@ -172,6 +172,50 @@ TEST_F(SimFaults, AStalledStreamHoldsItsStopsAnswerUntilItsLastRecord) {
   }
 }
 
+// A silent stream sends nothing after N records while polls are answered
+// (Mode 1, its key busy), as a stalled one does; but its stop is taken and
+// answered: the stream's last record comes (Mode 0), then the stop's answer.
+TEST_F(SimFaults, ASilentStreamAnswersItsStopAfterItsLastRecord) {
+  drive.state().motion.servoOn = true;
+  drive.markChanged();
+  const struct {
+    std::uint16_t code, stop;
+    COMMAND_TYPE layout;
+    link::FrameFields fields;
+  } rows[] = {{0x1000, 0x0101, COMMAND_TYPE0, hw({320, 320, 320, 320})},
+              {0x1400, 0x1401, link::COMMAND_TYPE3, hw({}, {100, 100})}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    drive.faults().streams[row.code].silentAfter = 5;
+    auto records = talk.stream(1, row.code, row.layout, row.layout, row.fields, 40);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_TRUE(records.back().header.mode);
+    for (const Frame& f : talk.run(20, true)) {
+      const link::AnswerHeader h = link::readAnswerHeader(f);
+      EXPECT_NE(h.fin, 1) << "no record";
+      EXPECT_TRUE(h.mode);
+    }
+    // Taken (a status report), then the stream's last record; the stop's
+    // answer comes to the polls that follow.
+    drive.receive(requestFrame(2, row.stop, COMMAND_TYPE0));
+    const auto last = talk.run(3);
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(link::readAnswerHeader(last[1]).fin, 1);
+    EXPECT_FALSE(link::readAnswerHeader(last[1]).mode) << "the stopped stream's last record";
+    EXPECT_FALSE(drive.streamRunning());
+    bool answered = false;
+    for (const Frame& f : talk.run(5, true)) {
+      const link::AnswerHeader h = link::readAnswerHeader(f);
+      answered = answered || (h.fin == 2 && (h.mainCode << 8 | h.subCode) == row.stop);
+    }
+    EXPECT_TRUE(answered) << "then the stop's answer";
+    drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, true)));
+    drive.tick();
+    EXPECT_EQ(drive.keyStatus(), 0);
+    drive.faults().streams.erase(row.code);
+  }
+}
+
 // A stop before the stall point ends the stream as usual.
 TEST_F(SimFaults, AStopBeforeTheStallEndsTheStream) {
   drive.faults().streams[0x1000].stallAfter = 50;
