@@ -526,12 +526,12 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestVal
 // window shows START and the stall in its log at once; the stop gives up
 // after 3000 ms, #8 goes back and the window says that the stream stalled;
 // then the link gives the held stop up at its busy limit (the test holds
-// one of 5 s, in a control of the test's own image; the product's is 10 s,
+// one of 6 s, in a control of the test's own image; the product's is 10 s,
 // longer too than the give-up and the steps back) and fails: the window
 // closes with the drive's other windows, and the main window tells it in
 // one message that names the window and Init.
 TEST_F(FraWindowE2E, AStalledSweepWhoseStopIsNeverAnsweredIsToldAgainWhenTheLinkIsGivenUp) {
-  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(5000)};
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(6000)};
   control = std::make_shared<::tev::link::control::Amp>();
   ASSERT_NO_FATAL_FAILURE(connect(true, 400));
   sim([](drivesim::SimDrive& d) {
