@@ -171,6 +171,9 @@ class SilentStopTest : public StopKeeperTest {
   }
   void TearDown() override {
     release();
+    // The stand-in control takes no two calls at once: the stops still on
+    // their way return before the link closes (which calls it itself).
+    EXPECT_TRUE(waitUntil([this] { return context.cAmp().detachedRunning() == 0; }));
     StopKeeperTest::TearDown();
   }
   // The drive holds each stop of `dispid` until release(), then answers `ret`;
@@ -210,10 +213,15 @@ class SilentStopTest : public StopKeeperTest {
     }
     return done();
   }
-  static bool returned(const std::shared_ptr<const DetachedStop>& call) {
+  // Waits (bounded) for what another thread does.
+  template <class F>
+  static bool waitUntil(F done) {
     const auto end = std::chrono::steady_clock::now() + kBound;
-    while (!call->done && std::chrono::steady_clock::now() < end) std::this_thread::yield();
-    return call->done;
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    return done();
+  }
+  static bool returned(const std::shared_ptr<const DetachedStop>& call) {
+    return waitUntil([&] { return call->done.load(); });
   }
 
   std::atomic<int> reached{0};
@@ -253,9 +261,11 @@ TEST_F(SilentStopTest, TheSweepsStopIsItsFFTLogStop) {
   EXPECT_EQ(stopsSent(), 0);
 }
 
-// A failed link names each job whose stop the drive had not answered, once,
-// whether the keeper looked at it since or not; not one whose owner told
-// the user itself, nor one whose stop was answered.
+// A failed link names each job whose stop the drive had not answered (held
+// by the drive, or not sent yet for a busy channel), once, whether the
+// keeper looked at it since or not; not one whose owner told the user
+// itself, nor one whose stop was answered. (One stop at a time is under way
+// here: the stand-in control takes no two calls at once.)
 TEST_F(SilentStopTest, AFailedLinkNamesTheJobsWhoseStopWasNotAnsweredOnce) {
   struct Row {
     const char* name;
@@ -279,8 +289,11 @@ TEST_F(SilentStopTest, AFailedLinkNamesTheJobsWhoseStopWasNotAnsweredOnce) {
     ASSERT_TRUE(first && returned(first));
     ticks(1);
     holdStops(amp::kRealtimeStop, amp::RET_OK);
+    const int before = reached;
     ASSERT_TRUE(context.stopKeeper.stopSilent(kCh, StreamStop::Realtime, "Parameter Monitor", &window));
-    ASSERT_TRUE(context.stopKeeper.stopSilent(kCh + 1, StreamStop::Realtime, "Oscilloscope", &scope));
+    ASSERT_TRUE(waitUntil([&] { return reached == before + 1; })) << "the drive holds it";
+    alwaysBusy();
+    EXPECT_FALSE(context.stopKeeper.stopSilent(kCh + 1, StreamStop::Realtime, "Oscilloscope", &scope));
     context.connection.boReinitNeeded = true;
     if (row.tickAfterTheFailure) ticks(2);
     if (row.ownerTold) context.stopKeeper.toldBy(&window);
