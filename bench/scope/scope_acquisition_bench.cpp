@@ -61,6 +61,7 @@ class AcceptingLink : public ScopeLink {
   std::int32_t captureStart() override { return 0; }
   std::int32_t captureLogStop() override { return 0; }
   std::int32_t captureStop() override { return 0; }
+  void realtimeStopEnded() override {}
 };
 
 class IdleTimers : public AcqTimers {

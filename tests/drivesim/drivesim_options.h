@@ -15,7 +15,9 @@
 //   --fault NAME[=VALUE]     bad-sum=N, bad-address=N, garbage=N, split,
 //                            ignore-first-ini, silent-key=K, kst-stuck,
 //                            stay-down, slow=N (each answer N ticks
-//                            later), stream-silent=CODE:N,
+//                            later), stream-silent=CODE:N (no record after N
+//                            while polls are answered; a stop is taken and
+//                            answered after the stream's last record),
 //                            stream-end=CODE:N, stream-refuse=CODE,
 //                            stream-late-final=CODE:N (a stopped stream's
 //                            last record comes after N records of the next),

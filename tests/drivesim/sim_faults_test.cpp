@@ -1,7 +1,7 @@
 // The line faults of a read through raw frames: stray bytes in the middle of
 // a stream, a record lost on the line, an ordinary answer lost on the line,
 // stray bytes before an ordinary answer, a request kept busy for ever, and a
-// stream that stalls and holds its stop's answer.
+// stream fallen silent that holds its stop's answer or answers it.
 #include "tests/drivesim/raw_talk.h"
 
 #include <gtest/gtest.h>
@@ -129,10 +129,12 @@ TEST_F(SimFaults, ARequestKeptBusyForEver) {
   EXPECT_TRUE(talk.call(3, 0x3000, COMMAND_TYPE0, hw({0}))) << "only that one request";
 }
 
-// A stalled stream sends nothing after N records while polls are answered
-// (Mode 1, its key busy); its stop is taken but not answered until the
-// stream's last record, which comes only when the stream is resumed.
-TEST_F(SimFaults, AStalledStreamHoldsItsStopsAnswerUntilItsLastRecord) {
+// A stream fallen silent sends nothing after N records while polls are
+// answered (Mode 1, its key busy). A stalled one takes its stop but holds
+// the answer until the stream's last record, which comes only when the
+// stream is resumed; a silent one answers it: the stream's last record
+// (Mode 0), then the stop's answer.
+TEST_F(SimFaults, AStreamFallenSilentHoldsOrAnswersItsStop) {
   drive.state().motion.servoOn = true;
   drive.markChanged();
   const struct {
@@ -141,34 +143,46 @@ TEST_F(SimFaults, AStalledStreamHoldsItsStopsAnswerUntilItsLastRecord) {
     link::FrameFields fields;
   } rows[] = {{0x1000, 0x0101, COMMAND_TYPE0, hw({320, 320, 320, 320})},
               {0x1400, 0x1401, link::COMMAND_TYPE3, hw({}, {100, 100})}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.code);
-    drive.faults().streams[row.code].stallAfter = 5;
-    auto records = talk.stream(1, row.code, row.layout, row.layout, row.fields, 40);
-    ASSERT_EQ(records.size(), 5u);
-    EXPECT_TRUE(records.back().header.mode);
-    for (const Frame& f : talk.run(20, true)) {
-      const link::AnswerHeader h = link::readAnswerHeader(f);
-      EXPECT_NE(h.fin, 1) << "no record";
-      EXPECT_TRUE(h.mode);
-      EXPECT_EQ(h.kst & 0x2, 0x2);
+  for (const bool held : {true, false}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(held ? "stalled " : "silent ") + std::to_string(row.code));
+      StreamFault& fault = drive.faults().streams[row.code];
+      (held ? fault.stallAfter : fault.silentAfter) = 5;
+      auto records = talk.stream(1, row.code, row.layout, row.layout, row.fields, 40);
+      ASSERT_EQ(records.size(), 5u);
+      EXPECT_TRUE(records.back().header.mode);
+      for (const Frame& f : talk.run(20, true)) {
+        const link::AnswerHeader h = link::readAnswerHeader(f);
+        EXPECT_NE(h.fin, 1) << "no record";
+        EXPECT_TRUE(h.mode);
+        EXPECT_EQ(h.kst & 0x2, 0x2);
+      }
+      std::vector<Frame> last;
+      if (held) {
+        EXPECT_FALSE(talk.call(2, row.stop, COMMAND_TYPE0, {}, 100)) << "the stop's answer is held";
+        for (const Frame& f : talk.run(20, true)) EXPECT_EQ(link::readAnswerHeader(f).kst & 0x6, 0x6);
+        EXPECT_TRUE(drive.streamRunning());
+        drive.resumeStream(false);
+        last = talk.run(3);
+      } else {
+        // Taken (a status report), then the stream's last record.
+        drive.receive(requestFrame(2, row.stop, COMMAND_TYPE0));
+        last = talk.run(3);
+        ASSERT_EQ(last.size(), 2u);
+        last.erase(last.begin());
+      }
+      ASSERT_EQ(last.size(), 1u);
+      EXPECT_EQ(link::readAnswerHeader(last[0]).fin, 1);
+      EXPECT_FALSE(link::readAnswerHeader(last[0]).mode) << "the stopped stream's last record";
+      EXPECT_FALSE(drive.streamRunning());
+      const auto answer = talk.run(1, true);
+      ASSERT_EQ(answer.size(), 1u);
+      EXPECT_EQ(link::readAnswerHeader(answer[0]).fin, 2) << "then the stop's answer";
+      drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, true)));
+      drive.tick();
+      EXPECT_EQ(drive.keyStatus(), 0);
+      drive.faults().streams.erase(row.code);
     }
-    EXPECT_FALSE(talk.call(2, row.stop, COMMAND_TYPE0, {}, 100)) << "the stop's answer is held";
-    for (const Frame& f : talk.run(20, true)) EXPECT_EQ(link::readAnswerHeader(f).kst & 0x6, 0x6);
-    EXPECT_TRUE(drive.streamRunning());
-
-    drive.resumeStream(false);
-    const auto last = talk.run(3);
-    ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(link::readAnswerHeader(last[0]).fin, 1);
-    EXPECT_FALSE(link::readAnswerHeader(last[0]).mode) << "the stopped stream's last record";
-    const auto answer = talk.run(1, true);
-    ASSERT_EQ(answer.size(), 1u);
-    EXPECT_EQ(link::readAnswerHeader(answer[0]).fin, 2) << "then the stop's answer";
-    drive.receive(sealed(link::buildNop(link::kSingleDriveAddress, true)));
-    drive.tick();
-    EXPECT_EQ(drive.keyStatus(), 0);
-    drive.faults().streams.erase(row.code);
   }
 }
 

@@ -332,9 +332,16 @@ void ScopeAcquisition::streamCut() {
   if (env_.streamCut && !closing()) env_.streamCut();
 }
 
+void ScopeAcquisition::realtimeEnded() {
+  const bool sampling = isOn(panel_.boScopeSampling);
+  vEndAction();
+  if (sampling) link_.realtimeStopEnded();
+  if (env_.streamCut && !closing()) env_.streamCut();
+}
+
 void ScopeAcquisition::realtimeRecord() {
   Oscillo& scope = panel_.scope();
-  if (recFinal_ == -1) return streamCut();
+  if (recFinal_ == -1) return realtimeEnded();
   const bool softTrigger = isOn(scope.boScopeSoftTrigger);
   if (isOn(scope.boScopeFrameDone) && softTrigger) return;  // the triggered screen is frozen
   plotRow(recCount_);

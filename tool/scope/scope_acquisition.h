@@ -66,6 +66,10 @@ class ScopeLink {
   virtual std::int32_t captureStart() = 0;
   virtual std::int32_t captureLogStop() = 0;
   virtual std::int32_t captureStop() = 0;
+  // The link ended the realtime stream: its stop goes to the program, which
+  // sends it without waiting (the drive may hold its answer for the link's
+  // whole busy bound).
+  virtual void realtimeStopEnded() = 0;
 };
 
 // The panel's five timers. Each is one shot: armed with an interval, it fires
@@ -172,6 +176,10 @@ class ScopeAcquisition {
   void restart();
   // The stream ended without the user's STOP: the run stops and the window tells it.
   void streamCut();
+  // The link ended the realtime stream (its drive stopped sending, or the
+  // link failed): the run ends on the screen at once, the stream's stop goes
+  // to the program, and the window tells it.
+  void realtimeEnded();
   void realtimeRecord();
   void realtimeRecordWhileStopping();
   void captureRecord();

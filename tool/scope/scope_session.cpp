@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "tool/scope/plot_window_model.h"
 #include "tool/scope/scope_panel_window.h"
 #include "tool/scope/wave_dialogs.h"
 #include "tool/services/eval/param_eval.h"
@@ -52,6 +53,11 @@ std::int32_t ProgramScopeLink::realtimeStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpRealtimeStop(channel(), result);
   return refusalOf(result);
+}
+
+void ProgramScopeLink::realtimeStopEnded() {
+  (void)context_.stopKeeper.stopSilent(channel(), shell::StreamStop::Realtime,
+                                       services::csGetLangText(kPlotCaptionId), receiver_);
 }
 
 std::int32_t ProgramScopeLink::captureSetCh(const std::array<std::int32_t, 4>& s, std::int32_t chMode) {
@@ -192,10 +198,8 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     if (!window_) return;
     // A failed link's own end comes next and closes the scope's windows
     // first (the main window tells that one).
-    QTimer::singleShot(0, window_.data(), [this] {
-      if (!window_ || window_->closing() || context_.connection.boReinitNeeded ||
-          context_.registers.wLastLinkFailure != 0)
-        return;
+    ui::whenLinkFailureKnown(window_.data(), [this](bool linkFailed) {
+      if (!window_ || window_->closing() || linkFailed) return;
       const QString title = window_->windowTitle();
       services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {title.toStdString()})),
                              services::kMbOk, title, window_.data());

@@ -44,6 +44,7 @@ class ProgramScopeLink final : public ScopeLink {
   std::int32_t captureStart() override;
   std::int32_t captureLogStop() override;
   std::int32_t captureStop() override;
+  void realtimeStopEnded() override;
 
  private:
   std::int32_t channel() const;

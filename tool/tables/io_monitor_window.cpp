@@ -278,6 +278,8 @@ std::int32_t IoMonitorWindow::stopStream() { return link_.stopStream(); }
 
 void IoMonitorWindow::keepRefusedStop() { link_.keepRefusedStop(); }
 
+void IoMonitorWindow::stopEndedStream(const std::string& job) { link_.stopEndedStream(job); }
+
 void IoMonitorWindow::actionChanged() {
   coupleCCLink(actionRunning());
   if (!closing()) vEnableMonitorButtons();

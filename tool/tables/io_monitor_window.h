@@ -71,6 +71,7 @@ class IoMonitorWindow : public ui::MonitorWindow {
   std::int32_t startStream() override;
   std::int32_t stopStream() override;
   void keepRefusedStop() override;
+  void stopEndedStream(const std::string& job) override;
   void drawRecord(const ui::DriveAnswer& answer) override;
   void actionChanged() override;
   bool event(QEvent* event) override;

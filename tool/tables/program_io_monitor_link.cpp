@@ -55,4 +55,8 @@ std::int32_t ProgramIoMonitorLink::stopStream() {
 
 void ProgramIoMonitorLink::keepRefusedStop() { context_.stopKeeper.keep(receiver_, channel()); }
 
+void ProgramIoMonitorLink::stopEndedStream(const std::string& job) {
+  (void)context_.stopKeeper.stopSilent(channel(), shell::StreamStop::Realtime, job, &receiver_);
+}
+
 }  // namespace tev::tables

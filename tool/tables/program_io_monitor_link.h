@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tev::shell {
 class ProgramContext;
@@ -36,6 +37,9 @@ class ProgramIoMonitorLink {
   std::int32_t startStream();
   std::int32_t stopStream();
   void keepRefusedStop();
+  // The link ended the stream: the program's stop keeper stops it, and names
+  // `job` when a failed link cuts it off.
+  void stopEndedStream(const std::string& job);
 
  private:
   std::int32_t channel() const;

@@ -36,6 +36,8 @@ class AxisMonitorModel : public StatusWordsModel {
   std::int32_t stop() { return link_.stopStream(); }
   // A stop refused at close: the program's stop keeper takes the stream over.
   void keepRefusedStop() { link_.keepRefusedStop(); }
+  // The link ended the stream: the program's stop keeper stops it.
+  void stopEndedStream(const std::string& job) { link_.stopEndedStream(job); }
   // A drawn record: its first three values are the words.
   void takeRecord(std::int32_t wD1, std::int32_t wD2, std::int32_t wD3);
 

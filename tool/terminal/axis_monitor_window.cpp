@@ -70,6 +70,8 @@ std::int32_t AxisMonitorWindow::stopStream() { return model_.stop(); }
 
 void AxisMonitorWindow::keepRefusedStop() { model_.keepRefusedStop(); }
 
+void AxisMonitorWindow::stopEndedStream(const std::string& job) { model_.stopEndedStream(job); }
+
 void AxisMonitorWindow::drawRecord(const ui::DriveAnswer& answer) {
   model_.takeRecord(answer.wD1, answer.wD2, answer.wD3);
   draw();

@@ -49,6 +49,7 @@ class AxisMonitorWindow : public ui::MonitorWindow, public ui::StatusWindow {
   std::int32_t startStream() override;
   std::int32_t stopStream() override;
   void keepRefusedStop() override;
+  void stopEndedStream(const std::string& job) override;
   void drawRecord(const ui::DriveAnswer& answer) override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "tool/terminal/status_words.h"
 
@@ -29,6 +30,10 @@ class MonitorLink {
   virtual std::int32_t stopStream() = 0;
   // Hands the window's stream, whose stop was refused, to the program's stop keeper.
   virtual void keepRefusedStop() = 0;
+  // The link ended the window's stream: its stop goes to the program's stop
+  // keeper, which sends it without waiting and names `job` when a failed
+  // link cuts it off.
+  virtual void stopEndedStream(const std::string& job) = 0;
   // wAmpCMR: 0 when read, with the fieldbus monitor's value in `value`.
   virtual std::int32_t readFieldbusMonitor(std::int32_t number, std::int32_t& value) = 0;
 };

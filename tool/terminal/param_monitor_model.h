@@ -62,6 +62,8 @@ class ParamMonitorModel {
   std::int32_t stop() { return link_.stopStream(); }
   // A stop refused at close: the program's stop keeper takes the stream over.
   void keepRefusedStop() { link_.keepRefusedStop(); }
+  // The link ended the stream: the program's stop keeper stops it.
+  void stopEndedStream(const std::string& job) { link_.stopEndedStream(job); }
   // A drawn record's four values, each in its source's display format.
   std::array<std::string, kSources> valueTexts(const std::array<std::int32_t, kSources>& values) const;
 

@@ -144,6 +144,8 @@ std::int32_t ParamMonitorWindow::stopStream() { return model_.stop(); }
 
 void ParamMonitorWindow::keepRefusedStop() { model_.keepRefusedStop(); }
 
+void ParamMonitorWindow::stopEndedStream(const std::string& job) { model_.stopEndedStream(job); }
+
 void ParamMonitorWindow::drawRecord(const ui::DriveAnswer& answer) {
   const auto texts = model_.valueTexts({answer.wD1, answer.wD2, answer.wD3, answer.wD4});
   for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QString::fromStdString(texts[i]));

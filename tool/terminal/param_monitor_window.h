@@ -50,6 +50,7 @@ class ParamMonitorWindow : public ui::MonitorWindow {
   std::int32_t startStream() override;
   std::int32_t stopStream() override;
   void keepRefusedStop() override;
+  void stopEndedStream(const std::string& job) override;
   void drawRecord(const ui::DriveAnswer& answer) override;
   void saveOwnFile() override;
   void actionChanged() override;

@@ -20,6 +20,10 @@ std::int32_t ProgramMonitorLink::startStream(const StreamSources& s) {
 
 void ProgramMonitorLink::keepRefusedStop() { context_.stopKeeper.keep(receiver_, channel()); }
 
+void ProgramMonitorLink::stopEndedStream(const std::string& job) {
+  (void)context_.stopKeeper.stopSilent(channel(), shell::StreamStop::Realtime, job, &receiver_);
+}
+
 std::int32_t ProgramMonitorLink::readFieldbusMonitor(std::int32_t number, std::int32_t& value) {
   std::int32_t exp = 0;
   return context_.wrappers.wAmpCMR(channel(), number, value, exp);

@@ -19,6 +19,7 @@ class ProgramMonitorLink : public MonitorLink, private ProgramChannel {
   std::int32_t startStream(const StreamSources& sources) override;
   std::int32_t stopStream() override { return stopRealtime(); }
   void keepRefusedStop() override;
+  void stopEndedStream(const std::string& job) override;
   std::int32_t readFieldbusMonitor(std::int32_t number, std::int32_t& value) override;
 };
 

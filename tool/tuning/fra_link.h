@@ -34,6 +34,21 @@ class FraLink {
   virtual std::int32_t fftLogStart(ui::DriveReceiver& receiver, std::int32_t amp1Hz, std::int32_t amp1kHz) = 0;
   // csAmpFFTLogStop: its result code.
   virtual std::int32_t fftLogStop() = 0;
+  // The stop of the sweep whose stream the link ended (its drive stopped
+  // sending, or the link failed): handed to the program, which sends it at
+  // once without the window waiting on the drive (which may hold its answer
+  // for the link's whole busy bound) and names `job` to the user when a
+  // failed link cuts it off before the drive answered. `handed` runs once it
+  // has been handed over; then it is waited for as csAmpFFTLogStop waits:
+  // its result code, or -4 after 3000 ms while events run.
+  virtual std::int32_t stopEndedSweep(const std::string& job, const std::function<void()>& handed) {
+    (void)job;
+    handed();
+    return fftLogStop();
+  }
+  // The measurement has told the user itself what a failed link left (its
+  // drive work's report): the program names its sweep no more.
+  virtual void lostLinkTold() {}
   // wAmpGetParam of drive parameter `no`; `value` is written only on success.
   virtual std::int32_t getParam(std::int32_t no, std::int32_t& value) = 0;
   // wAmpBPR of base parameter `no`; `value` is written only on success.

@@ -183,6 +183,8 @@ void FraMeasurement::interruptSweep() {
 }
 
 void FraMeasurement::streamStalled() {
+  // Nothing comes any more: cmdAction no longer offers STOP while the
+  // stream's stop is sent.
   stalled_ = true;
   actionEnabled_ = false;
   changed();
@@ -190,7 +192,13 @@ void FraMeasurement::streamStalled() {
   // The link's failure may have closed the window meanwhile: its close
   // reports what is left.
   if (boClosing_) return;
-  const std::int32_t rc = link_->fftLogStop();
+  const std::int32_t rc = link_->stopEndedSweep(caption, [this] {
+    // The log says at once that the drive stopped sending (a failed link is
+    // the main window's to tell).
+    if (!link_->linkLost()) {
+      view_.appendLog(services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}));
+    }
+  });
   if (rc == 0) {
     vEndFraAction(0);
   } else if (link_->portOpen() && !link_->linkLost()) {
@@ -318,6 +326,7 @@ void FraMeasurement::finishJob() {
   const bool left = posFreqAway_ || streamLeft_;
   if (left && link_->linkLost()) {
     hold_.report(shell::workReportText(shell::WorkEnd::LinkLost, report));
+    link_->lostLinkTold();
   } else if (cut_ && hold_.interrupted()) {
     hold_.report(shell::workReportText(shell::WorkEnd::Interrupted, report));
   } else if (stalled_) {

@@ -22,8 +22,11 @@
 // steps) as STOP does, steps #8 back and reports that it was ended early and
 // where #8 stands. A stop the drive does not take still steps #8 back and says
 // that the drive's stream may still run. A stream the link ends as stalled
-// (its drive still answers) is stopped and #8 stepped back as when asked to
-// end, and the window says that the stream stalled, with where #8 stands.
+// (its drive still answers) shows START and says so in the log at once; its
+// stop goes through the program's stop keeper (which names the sweep to the
+// user when a failed link cuts it off before the drive answered), #8 is
+// stepped back as when asked to end, and the window says that the stream
+// stalled, with where #8 stands.
 // Cut off by a lost link (a stalled stream whose drive does not answer
 // either fails the link), it reports what the drive may still hold: #8 at
 // its test value with the value before the measurement, and its stream. A
@@ -136,7 +139,8 @@ class FraMeasurement : public ui::DriveReceiver {
   std::string caption = "FFT";
 
   // --- what the window shows ---
-  std::int32_t actionCaptionId() const { return boAction_ ? kTextStop : kTextStart; }
+  // START once the link has ended the stream (its stop is being sent).
+  std::int32_t actionCaptionId() const { return boAction_ && !stalled_ ? kTextStop : kTextStart; }
   // cmdAction: disabled during its own handler and while #8 steps.
   bool actionEnabled() const;
   bool filterSimEnabled() const { return filterSimEnabled_; }

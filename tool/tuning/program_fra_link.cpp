@@ -32,6 +32,26 @@ std::int32_t ProgramFraLink::fftLogStop() {
   return result;
 }
 
+std::int32_t ProgramFraLink::stopEndedSweep(const std::string& job, const std::function<void()>& handed) {
+  const auto stop = context_.stopKeeper.stopSilent(channel(), shell::StreamStop::Sweep, job, this);
+  handed();
+  if (!stop) {
+    // None could go out: a failed link gives its code, a busy channel -1.
+    const std::int32_t status = context_.wrappers.channelStatus(channel());
+    return status == shell::amp::RET_OK ? shell::amp::RET_NG : status;
+  }
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(shell::kBusyWaitLimitMs);
+  while (!stop->done) {
+    if (std::chrono::steady_clock::now() >= limit) return shell::amp::RET_TIMEOUT;
+    shell::waitPumping(std::chrono::milliseconds(shell::kAnswerWaitStepMs));
+  }
+  const std::int32_t result = stop->ret;
+  if (shell::isLinkFailureCode(result)) context_.registers.wLastLinkFailure = result;
+  return result;
+}
+
+void ProgramFraLink::lostLinkTold() { context_.stopKeeper.toldBy(this); }
+
 std::int32_t ProgramFraLink::getParam(std::int32_t no, std::int32_t& value) {
   return readProgramParam(context_, channel(), no, value);
 }

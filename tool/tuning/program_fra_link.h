@@ -23,6 +23,8 @@ class ProgramFraLink : public FraLink {
   std::int32_t statusReg1() override;
   std::int32_t fftLogStart(ui::DriveReceiver& receiver, std::int32_t amp1Hz, std::int32_t amp1kHz) override;
   std::int32_t fftLogStop() override;
+  std::int32_t stopEndedSweep(const std::string& job, const std::function<void()>& handed) override;
+  void lostLinkTold() override;
   // The value read is also kept in the model's parameter value table.
   std::int32_t getParam(std::int32_t no, std::int32_t& value) override;
   std::int32_t readBaseParam(std::int32_t no, std::int32_t& value) override;

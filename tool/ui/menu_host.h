@@ -21,9 +21,11 @@
 // handlers have returned (tool_window.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace tev::ui {
@@ -60,13 +62,25 @@ class MenuHost {
   }
   // The link to the drive has failed (it waits for its re-initialisation),
   // or the last call met its failure: a stream's end then is the link's,
-  // which the main window tells.
-  virtual bool linkFailed() const { return false; }
+  // which the main window tells. Asked once the link's pending events have
+  // run, which lets window events run: the caller's window may have closed.
+  virtual bool linkFailed() { return false; }
+  // A handler of the link's events runs (this call is nested in it): the
+  // events that follow, a failure's among them, cannot be taken before it
+  // returns.
+  virtual bool linkEventsHeld() const { return false; }
 };
 
 MenuHost* menuHost();
 // Installs the host (null removes it).
 void setMenuHost(MenuHost* host);
+
+// Calls `then` with whether the link has failed, from the event loop once
+// the link's events pending now have run (a stream that a failure ends gets
+// its last record before the failure's error event, and a handler of that
+// record may be running still). Nothing is called once `receiver` is gone.
+// `then` runs after window events ran: its window may be closing.
+void whenLinkFailureKnown(QObject* receiver, std::function<void(bool failed)> then);
 
 // A monitor or measurement window whose stream StopAction stops: `boAction`
 // while its stream runs, and its start/stop button.

@@ -38,7 +38,13 @@ void MonitorWindow::pressAction() {
 
 void MonitorWindow::clickAction() {
   if (!boAction_) {
-    if (startStream() != 0) return;
+    // The start lets the link's events run while it waits: the stream may
+    // end (a failed link) before it returns, and then stays ended.
+    boStarting_ = true;
+    boEndedInStart_ = false;
+    const std::int32_t started = startStream();
+    boStarting_ = false;
+    if (started != 0 || boEndedInStart_) return;
     boAction_ = true;
   } else {
     if (stopStream() != 0) return;
@@ -58,14 +64,19 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
                               const DriveAnswer& answer) {
   if (boClosing_ || answer.wComNo != streamCommand()) return;
   if (hFinal == -1) {
-    if (!boAction_) return;
-    clickAction();
+    if (!boAction_ && !boStarting_) return;
+    boEndedInStart_ = boStarting_;
+    // Nothing comes any more: the window no longer shows its values as live,
+    // whether or not the drive answers the stop.
+    boAction_ = false;
+    showAction();
+    actionChanged();
+    stopEndedStream(windowTitle().toStdString());
     // The user did not stop it: the window says so, and what to do. A
-    // failed link's own end comes next and closes the window first (the
-    // main window tells that one).
-    QTimer::singleShot(0, this, [this] {
-      const MenuHost* host = menuHost();
-      if (boClosing_ || (host && host->linkFailed())) return;
+    // failed link's own end comes next and closes the window (the main
+    // window tells that one).
+    whenLinkFailureKnown(this, [this](bool linkFailed) {
+      if (boClosing_ || linkFailed) return;
       services::wShowMessage(
           services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {windowTitle().toStdString()})),
           services::kMbOk, windowTitle(), this);

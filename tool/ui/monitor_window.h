@@ -15,12 +15,16 @@
 //     the records and RedrawData of the window return at once (the window's
 //     own handlers check it too);
 //   - the realtime records (RecvCycle): ignored while closing and for another
-//     command than streamCommand(); an aborted stream (final -1) presses the
-//     button once while running (which sends the stop) and the window says
-//     that its stream stopped by itself and what to do; otherwise a record is
-//     drawn (drawRecord) only while running and when recordDrawn(count):
-//     count 0 or 10 and above, counts 1 to 9 are dropped (records that arrive
-//     after a stop are stale);
+//     command than streamCommand(); a stream the link ended (final -1: its
+//     drive stopped sending, or the link failed) leaves a running window
+//     stopped at once (caption, lamp, actionChanged), hands the stream's stop
+//     to the program (stopEndedStream, which sends it without waiting: the
+//     drive may hold its answer for the link's whole busy bound), and the
+//     window says that its stream stopped by itself and what to do, unless
+//     the link failed (the main window tells that, naming the window's
+//     title); otherwise a record is drawn (drawRecord) only while running and
+//     when recordDrawn(count): count 0 or 10 and above, counts 1 to 9 are
+//     dropped (records that arrive after a stop are stale);
 //   - the unload order: boClosing, the stop when running (a refused stop is
 //     handed to keepRefusedStop(), which gives the stream to the program's stop
 //     keeper), the window's own file (saveOwnFile), then the base tool window
@@ -32,6 +36,7 @@
 // PictureBox "picAction".
 
 #include <cstdint>
+#include <string>
 
 #include "tool/ui/menu_host.h"
 #include "tool/ui/tool_window.h"
@@ -77,6 +82,13 @@ class MonitorWindow : public ToolWindow, public ActionWindow {
   // The stop at unload was refused: the stream must be stopped by someone
   // else (the program's stop keeper, tool/shell/link/stop_keeper.h).
   virtual void keepRefusedStop() = 0;
+  // The link ended the window's running stream (final -1): its stop goes to
+  // the program, which sends it without the window waiting and names `job`
+  // when a failed link cuts it off. The default sends it as STOP does.
+  virtual void stopEndedStream(const std::string& job) {
+    (void)job;
+    (void)stopStream();
+  }
   // A record to draw (realtime command, drawn count, window not closing).
   virtual void drawRecord(const DriveAnswer&) {}
   // The command code of the window's stream records.
@@ -100,6 +112,9 @@ class MonitorWindow : public ToolWindow, public ActionWindow {
   QLabel* picAction_ = nullptr;
   bool boAction_ = false;
   bool boClosing_ = false;
+  // START is under way, and its stream ended before it returned.
+  bool boStarting_ = false;
+  bool boEndedInStart_ = false;
 };
 
 }  // namespace tev::ui

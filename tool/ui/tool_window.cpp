@@ -26,6 +26,22 @@ void forceCloseWindow(QWidget* window) {
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
 
+void whenLinkFailureKnown(QObject* receiver, std::function<void(bool failed)> then) {
+  // Asked again while a handler of the link's events runs: its event ends
+  // first, then the events queued behind it come in order.
+  constexpr int kAskAgainMs = 5;
+  QTimer::singleShot(0, receiver, [receiver, then = std::move(then)]() mutable {
+    MenuHost* host = menuHost();
+    if (host && host->linkEventsHeld()) {
+      QTimer::singleShot(kAskAgainMs, receiver, [receiver, then = std::move(then)]() mutable {
+        whenLinkFailureKnown(receiver, std::move(then));
+      });
+      return;
+    }
+    then(host && host->linkFailed());
+  });
+}
+
 ToolWindow::ToolWindow(services::AppSettings& settings, const WindowLayout& layout, ToolWindowOptions options,
                        QWidget* owner)
     : QWidget(owner, Qt::Window), settings_(settings), options_(options) {

@@ -92,6 +92,7 @@ class ScriptedLink : public ScopeLink {
   std::int32_t captureStart() override { return take("CaptureStart", {}); }
   std::int32_t captureLogStop() override { return take("CaptureLogStop", {}); }
   std::int32_t captureStop() override { return take("CaptureStop", {}); }
+  void realtimeStopEnded() override { (void)take("RealtimeStopEnded", {}); }
 
   // The next answers of a command, used up in order; afterwards 0.
   void answer(const std::string& name, std::vector<std::int32_t> results) {

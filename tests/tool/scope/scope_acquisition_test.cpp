@@ -387,18 +387,22 @@ TEST_F(AcquisitionTest, LoggerStopByTimeBase) {
   }
 }
 
+// The last record ends the run with STOP's steps; a stream the link ended
+// (abort, final -1) ends it at once and hands its stop to the program, which
+// sends it without the panel waiting on the drive.
 TEST_F(AcquisitionTest, StreamRecordsEndTheRun) {
   struct Case {
     const char* name;
     std::int32_t mode;
     std::int16_t final;
-    bool stopSent;
+    int stops;
+    int handed;
   };
   const Case cases[] = {
-      {"abort", 0, -1, true},
-      {"abort in normal", 1, -1, true},
-      {"final in auto", 0, 1, true},
-      {"final in normal keeps waiting", 1, 1, false},
+      {"abort", 0, -1, 0, 1},
+      {"abort in normal", 1, -1, 0, 1},
+      {"final in auto", 0, 1, 1, 0},
+      {"final in normal keeps waiting", 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,8 +410,14 @@ TEST_F(AcquisitionTest, StreamRecordsEndTheRun) {
     setUp({0}, c.mode, 100);
     acq->cmdActionClick();
     row(1, c.final);
-    EXPECT_EQ(link.count("RealtimeStop"), c.stopSent ? 1 : 0);
-    EXPECT_EQ(acq->running(), !c.stopSent);
+    EXPECT_EQ(link.count("RealtimeStop"), c.stops);
+    EXPECT_EQ(link.count("RealtimeStopEnded"), c.handed);
+    EXPECT_EQ(acq->running(), c.stops + c.handed == 0);
+    if (c.handed > 0) {
+      EXPECT_EQ(acq->state(), AcqState::Idle);
+      EXPECT_FALSE(panel->controls().lampGreen) << "the run is shown ended";
+      EXPECT_FALSE(panel->controls().actionStop);
+    }
     if (acq->running()) acq->cmdActionClick();
   }
 }

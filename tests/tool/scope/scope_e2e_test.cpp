@@ -6,13 +6,16 @@
 // StopAction, and a screenshot of the plot window recording a sine.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/scope_e2e_fixture.h"
+#include "tool/scope/plot_window_model.h"
 #include "tool/scope/scope_install.h"
 #include "tool/scope/measure_dialog.h"
 #include "tool/scope/plot_window.h"
@@ -33,6 +37,7 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
+#include "tool/shell/link/stop_keeper.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
 #include "link/control/amp.h"
@@ -263,9 +268,9 @@ TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
   ui::DriveAnswer abort;
   abort.wComNo = scope::kRealtimeCommand;
   panel.RecvCycle(context.settings.wActiveCh, 1, 5, -1, abort);
-  EXPECT_FALSE(panel.session().acquisition().running());
-  EXPECT_EQ(countSince(since, kLinkStop), 1U);
+  EXPECT_FALSE(panel.session().acquisition().running()) << "at once, before the drive answered the stop";
   EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
+  EXPECT_TRUE(waitFor([&] { return countSince(since, kLinkStop) == 1U; }, kWaitMs)) << "the program sends the stop";
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
       << "the window says that its stream stopped by itself";
   EXPECT_EQ(messages->messages.back(),
@@ -451,7 +456,8 @@ TEST_F(ScopeE2E, ClosingThePlotWindowWhileTheFirstStopIsRefusedStillEndsTheStrea
 // The drive stops sending the realtime records and never ends the stream (it
 // is gone): after the line's answer time-out the link asks it once, gets no
 // answer either, and fails the channel as it does for a lost answer; the
-// program closes the drive's windows.
+// program closes the drive's windows and tells the failed link in one
+// message that names the oscilloscope.
 TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
   prepareAutoSpeed(100);
   connect([](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); });
@@ -474,7 +480,9 @@ TEST_F(ScopeE2E, ARealtimeRunWhoseDriveFallsSilentClosesTheScopeWindows) {
   // record, which came up to a tick before the silence was set.
   EXPECT_GE(std::chrono::steady_clock::now() - silentFrom, std::chrono::milliseconds(145));
   EXPECT_TRUE(context.connection.boReinitNeeded);
-  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
+  ASSERT_EQ(messages->messages.size(), 1U) << "one message of the failed link";
+  EXPECT_EQ(messages->messages[0], shell::streamsCutText({services::csGetLangText(scope::kPlotCaptionId)}));
   EXPECT_TRUE(sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); })) << "the drive never ended it";
 }
 
@@ -668,13 +676,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
 
 // A realtime run whose stream is cut after its first records: stray bytes
 // on the line (the link fails and the scope's windows close with the drive's
-// other windows), or a stream that falls silent while the drive still answers
-// and takes the stop (the run ends, and the panel says that its stream
-// stopped by itself, with the link up). The main window's Stop is carried out.
+// other windows), or a stream that falls silent while the drive still
+// answers: the program finds it silent and sends the stop. Within a second
+// of that stop reaching the drive the panel shows the run ended (START, the
+// trigger lamp dark) and says that its stream stopped by itself, also while
+// the drive holds the stop. A drive that answers the stop ends its stream
+// with the link up; one that holds it for ever fails the link at its busy
+// limit (the row holds a short one, in a control of the test's own image).
+// A failed link is told once by the main window, naming the oscilloscope and
+// Init. The main window's Stop is carried out.
 struct RealtimeCut {
   const char* name;
   void (*fault)(drivesim::StreamFault&);
   bool linkFails;
+  bool silentStream;
 };
 
 void PrintTo(const RealtimeCut& c, std::ostream* os) { *os << c.name; }
@@ -683,38 +698,69 @@ class ScopeRealtimeCut : public ScopeE2E, public ::testing::WithParamInterface<R
 
 TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
   const RealtimeCut& c = GetParam();
+  std::optional<::tev::link::ScopedBusyLimit> limit;
+  if (c.linkFails && c.silentStream) {
+    limit.emplace(std::chrono::milliseconds(1500));
+    control = std::make_shared<::tev::link::control::Amp>();
+  }
   prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
   const std::string title = panel.windowTitle().toStdString();
   const std::size_t told = messages->messages.size();
+  const int since = mark();
   sim([&c](drivesim::SimDrive& d) { return (c.fault(d.faults().streams[kRealtimeStart]), 0); });
   panel.pressAction();
+  if (c.silentStream) {
+    ASSERT_TRUE(waitFor([&] { return countSince(since, kLinkStop) > 0; }, kWaitMs))
+        << "the program finds the stream silent and sends its stop";
+    QElapsedTimer shown;
+    shown.start();
+    const QPointer<ScopePanelWindow> open = &panel;
+    EXPECT_TRUE(waitFor([&] {
+      return !open || (!panel.session().acquisition().running() && messages->messages.size() > told);
+    }, 1000)) << "the panel shows it at once";
+    EXPECT_LT(shown.elapsed(), 1000);
+    ASSERT_TRUE(open) << "still open while the drive holds the stop";
+    EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
+    EXPECT_FALSE(panel.session().panelModel().controls().lampGreen);
+    ASSERT_GT(messages->messages.size(), told);
+    EXPECT_EQ(messages->messages[told], services::csGetMsgTextFilled(185, {title}));
+    if (c.linkFails) {
+      // Nothing waited on the held stop: the link has not given it up yet.
+      EXPECT_FALSE(shell::isLinkFailureCode(context.wrappers.channelStatus(context.settings.wActiveCh)))
+          << "the drive still holds the stop";
+      EXPECT_TRUE(streaming());
+    }
+    tev::testing::saveScreenshot(panel, std::string("scope_panel_silent_") + c.name + ".png");
+  }
   if (c.linkFails) {
     ASSERT_TRUE(waitFor([] {
       const ui::WindowList& windows = ui::WindowList::instance();
       return !windows.isShown("frmOscilloB") && !windows.isShown("frmOscilloC");
     }, kWaitMs)) << "the scope's windows stay open on a failed link";
     EXPECT_TRUE(context.connection.boReinitNeeded);
+    const std::size_t own = c.silentStream ? 1 : 0;
+    EXPECT_TRUE(waitFor([&] { return messages->messages.size() >= told + own + 1; }, kWaitMs));
+    ASSERT_EQ(messages->messages.size(), told + own + 1) << "one message of the failed link";
+    EXPECT_EQ(messages->messages.back(), shell::streamsCutText({services::csGetLangText(scope::kPlotCaptionId)}));
   } else {
-    ASSERT_TRUE(waitFor([&] { return messages->messages.size() > told; }, kWaitMs))
-        << "the window says that its stream stopped by itself";
-    EXPECT_EQ(messages->messages[told], services::csGetMsgTextFilled(185, {title}));
-    EXPECT_FALSE(panel.session().acquisition().running());
-    EXPECT_EQ(panel.controls().get<QPushButton>("cmdAction")->text(), "START");
     EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+    EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs)) << "the drive took the stop";
+    EXPECT_EQ(messages->messages.size(), told + 1);
   }
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
   EXPECT_FALSE(context.driveWork.running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ScopeRealtimeCut,
-                         ::testing::Values(RealtimeCut{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; },
-                                                       true},
-                                           RealtimeCut{"AStalledStream",
-                                                       [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false}),
-                         [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ScopeRealtimeCut,
+    ::testing::Values(RealtimeCut{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; }, true, false},
+                      RealtimeCut{"AStalledStream", [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false, true},
+                      RealtimeCut{"AStalledStreamHoldingItsStop", [](drivesim::StreamFault& f) { f.stallAfter = 40; },
+                                  true, true}),
+    [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);

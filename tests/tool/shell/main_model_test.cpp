@@ -658,6 +658,31 @@ TEST_F(Sequence, ALinkErrorWhileConnectedMarksReinitialisationAndASecondInitSucc
   EXPECT_FALSE(m.view().controls[C::cmdInit].enabled);
 }
 
+// A failed link while the stops of streams the link had ended were not yet
+// answered: the main window names their jobs and Init in one message.
+TEST_F(Sequence, ALinkErrorNamesTheStreamsWhoseStopWasNotAnsweredInOneMessage) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  const std::int32_t language = context.settings.wLanguage;
+  context.texts.msg.set(language, StopKeeper::kMsgStreamCut, "%1 stopped: the link was lost.");
+  context.texts.msg.set(language, StopKeeper::kMsgInitFirst, "Press Init first.");
+  alwaysBusy();  // the stops wait for a free channel: not answered
+  RecordingReceiver monitor;
+  EXPECT_FALSE(context.stopKeeper.stopSilent(0, StreamStop::Realtime, "Parameter Monitor", &monitor));
+  EXPECT_FALSE(context.stopKeeper.stopSilent(0, StreamStop::Sweep, "Frequency Response", &monitor));
+  host.messages.clear();
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Parameter Monitor stopped: the link was lost.\n"
+                                                    "Frequency Response stopped: the link was lost.\n"
+                                                    "Press Init first."});
+  EXPECT_FALSE(context.stopKeeper.pending());
+  // A later failure names nothing again.
+  context.connection.boReinitNeeded = false;
+  host.messages.clear();
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(Sequence, ALinkErrorWithOnlyThePortOpenChangesNothing) {
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   MainModel& m = start();

@@ -52,6 +52,9 @@ class ScriptedIoMonitor : public IoMonitorWindow {
  public:
   using IoMonitorWindow::IoMonitorWindow;
   int stops = 0;
+  // The stops handed to the program for a stream the link ended, with the
+  // window's running state as shown at that moment.
+  std::vector<std::pair<std::string, bool>> ended;
 
  protected:
   std::int32_t startStream() override { return 0; }
@@ -59,6 +62,7 @@ class ScriptedIoMonitor : public IoMonitorWindow {
     ++stops;
     return 0;
   }
+  void stopEndedStream(const std::string& job) override { ended.emplace_back(job, actionRunning()); }
 };
 
 // Physical input bit n of the simulated drive (block n / 8, bit n % 8).
@@ -355,7 +359,11 @@ TEST_F(IoMonitorE2E, RecordsFedToTheWindowFollowTheStreamRules) {
 
   m.RecvCycle(0, 0, 20, -1, record);
   EXPECT_FALSE(m.actionRunning()) << "an aborted stream stops the monitor";
-  EXPECT_EQ(m.stops, 1);
+  EXPECT_EQ(m.stops, 0) << "no STOP that waits on the drive";
+  ASSERT_EQ(m.ended.size(), 1U) << "its stop is handed to the program";
+  EXPECT_EQ(m.ended[0].first, m.windowTitle().toStdString());
+  EXPECT_FALSE(m.ended[0].second) << "shown stopped before the stop goes out";
+  EXPECT_EQ(button(m, "cmdAction")->text(), "START");
   record.wD2 = 0;
   m.RecvCycle(0, 0, 0, 0, record);
   EXPECT_TRUE(lit(m, IoSide::In, 9)) << "records after the stop are stale";
@@ -380,8 +388,9 @@ TEST_F(IoMonitorE2E, ARefusedStopKeepsTheMonitorRunning) {
 // The drive takes the monitor's stop and keeps its key busy for ever: the
 // link ends the stop within its busy limit (the test holds a short one, in a
 // control of the test's own image; the product's is 10 s) and fails; the
-// monitor ends (START, or closed with the failed link), and the main
-// window's Stop is carried out.
+// monitor ends (START, then closed with the failed link, which the main
+// window tells in one message naming it), and the main window's Stop is
+// carried out.
 TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   constexpr int kLimitMs = 1500;
   const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
@@ -392,17 +401,17 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   ASSERT_TRUE(m.actionRunning());
   ASSERT_TRUE(waitFor([&] { return streaming(); }, kWaitMs));
   sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kLinkStop, 0); });
+  const std::size_t told = messages->messages.size();
+  const std::string title = m.windowTitle().toStdString();
   const auto from = std::chrono::steady_clock::now();
   m.pressAction();  // STOP
   ASSERT_TRUE(waitFor([&] { return !monitor || !monitor->actionRunning(); }, 30000)) << "STOP ends";
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
   EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs)) << "the link failed";
-  if (monitor) {
-    EXPECT_EQ(button(*monitor, "cmdAction")->text(), "START");
-    monitor->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmMonIO"); }, kWaitMs));
-  }
+  EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmMonIO"); }, kWaitMs));
+  EXPECT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, kWaitMs));
+  ASSERT_EQ(messages->messages.size(), told + 1);
+  EXPECT_EQ(messages->messages.back(), streamsCutText({title}));
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
   EXPECT_FALSE(context.driveWork.running());
@@ -418,9 +427,10 @@ TEST_P(IoMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesBits) {
   setBits(inBit(0, 0), 0);
   IoMonitorWindow& m = open();
   ASSERT_TRUE(lit(m, IoSide::In, 0));
-  runIntoStreamFault(GetParam(), kRealtimeStart, [&] {
-    return !monitor || (lit(*monitor, IoSide::In, 0) && !lit(*monitor, IoSide::In, 1));
-  });
+  runIntoStreamFault(
+      GetParam(), kRealtimeStart,
+      [&] { return !monitor || (lit(*monitor, IoSide::In, 0) && !lit(*monitor, IoSide::In, 1)); },
+      std::string("tables_io_monitor_silent_") + GetParam().name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IoMonitorStreamFaults, ::testing::ValuesIn(kMonitorStreamFaults), monitorFaultName);

@@ -84,9 +84,10 @@ TEST_F(AxisMonitorE2E, StartStreamsTheStatusWordsAndTheLampsFollowTheDrive) {
   EXPECT_TRUE(m.lampLit(1, 9));
 }
 
-TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitorWithoutAKeeperMessage) {
+TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitorWithOneMessage) {
   connect();
   AxisMonitorWindow& m = open();
+  const std::string title = m.windowTitle().toStdString();
   sim([](drivesim::SimDrive& d) {
     d.faults().streams[kAxisRealtimeStart].badSumAt = 5;
     return 0;
@@ -96,9 +97,13 @@ TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitor
   m.pressAction();
   EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); }, kAxisWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
-  // A stop handed to the keeper before the failure was known is dropped at its next tick.
+  // The stop handed to the keeper for the ended stream is dropped with the link.
   EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kAxisWaitMs));
-  EXPECT_TRUE(messages->messages.empty());
+  // The main window's one message of the failed link names the monitor; the
+  // keeper gave nothing up and the monitor does not tell a stall.
+  EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kAxisWaitMs));
+  ASSERT_EQ(messages->messages.size(), 1U);
+  EXPECT_EQ(messages->messages[0], streamsCutText({title}));
 }
 
 TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorStartsAgain) {

@@ -329,9 +329,10 @@ TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
   const int since = mark();
   const std::size_t told = messages->messages.size();
   m.RecvCycle(0, 1, 3, -1, record(0, 0, 0, 0));
-  EXPECT_FALSE(m.actionRunning());
-  EXPECT_EQ(sentSince(since, kParamLinkStop).size(), 1U);
+  EXPECT_FALSE(m.actionRunning()) << "at once, before the drive answered the stop";
   EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
+  EXPECT_TRUE(waitFor([&] { return sentSince(since, kParamLinkStop).size() == 1U; }, kParamWaitMs))
+      << "the program sends the stop";
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
       << "the window says that its stream stopped by itself";
   EXPECT_EQ(messages->messages.back(),
@@ -342,8 +343,9 @@ TEST_F(ParamMonitorE2E, AnAbortedStreamStopsTheWindow) {
 // The drive takes the monitor's stop and keeps its key busy for ever: the
 // link ends the stop within its busy limit (the test holds a short one, in a
 // control of the test's own image; the product's is 10 s) and fails; the
-// window shows START again, closes, and the main window's Stop is carried
-// out. Without the limit STOP waited on the drive for ever.
+// window shows START again, the main window closes it and tells the failed
+// link in one message that names the window, and its Stop is carried out.
+// Without the limit STOP waited on the drive for ever.
 TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   constexpr int kLimitMs = 1500;
   const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
@@ -354,6 +356,8 @@ TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   ASSERT_TRUE(m.actionRunning());
   ASSERT_TRUE(waitFor([&] { return streaming(); }, kParamWaitMs));
   sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kParamLinkStop, 0); });
+  const std::size_t told = messages->messages.size();
+  const std::string title = m.windowTitle().toStdString();
   QElapsedTimer took;
   took.start();
   m.pressAction();  // STOP
@@ -361,10 +365,10 @@ TEST_F(ParamMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   ASSERT_TRUE(waitFor([&] { return !monitor || !monitor->actionRunning(); }, 30000)) << "STOP ends";
   EXPECT_LT(took.elapsed(), kLimitMs + 6000) << "within the busy limit";
   EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link failed";
-  if (monitor) {
-    EXPECT_EQ(m.controls().get<QPushButton>("cmdAction")->text(), "START");
-    closeMonitor();
-  }
+  EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown("frmMonParam"); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 10000));
+  ASSERT_EQ(messages->messages.size(), told + 1);
+  EXPECT_EQ(messages->messages.back(), streamsCutText({title}));
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
   EXPECT_FALSE(context.driveWork.running());
@@ -383,9 +387,10 @@ TEST_P(ParamMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesValue) {
   });
   ParamMonitorWindow& m = open();
   ASSERT_EQ(m.sources()[0], 340);
-  runIntoStreamFault(GetParam(), kParamRealtimeStart, [&] {
-    return !monitor || box(*monitor, 0).isEmpty() || box(*monitor, 0) == "1234";
-  });
+  runIntoStreamFault(
+      GetParam(), kParamRealtimeStart,
+      [&] { return !monitor || box(*monitor, 0).isEmpty() || box(*monitor, 0) == "1234"; },
+      std::string("terminal_parameter_monitor_silent_") + GetParam().name + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParamMonitorStreamFaults, ::testing::ValuesIn(kMonitorStreamFaults), monitorFaultName);

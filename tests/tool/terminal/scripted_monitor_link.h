@@ -27,7 +27,7 @@ class ScriptedMonitorLink final : public MonitorLink {
   std::function<void()> duringRead = [] {};
 
   // What the model asked, in order: "readStatusWords", "readStatusWord1",
-  // "start", "stop", "keep", "readFieldbusMonitor 50".
+  // "start", "stop", "keep", "stopEnded JOB", "readFieldbusMonitor 50".
   std::vector<std::string> calls;
   std::vector<StreamSources> starts;
 
@@ -52,6 +52,7 @@ class ScriptedMonitorLink final : public MonitorLink {
     return stopResult;
   }
   void keepRefusedStop() override { calls.emplace_back("keep"); }
+  void stopEndedStream(const std::string& job) override { calls.push_back("stopEnded " + job); }
   std::int32_t readFieldbusMonitor(std::int32_t number, std::int32_t& value) override {
     calls.push_back("readFieldbusMonitor " + std::to_string(number));
     duringRead();

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@
 #include "tests/tool/ui/recording_menu_host.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/shell/link/pumping_wait.h"
+#include "tool/services/config/app_settings.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/terminal/axis_monitor_window.h"
 #include "tool/terminal/status_register_window.h"
@@ -46,6 +51,10 @@ class ScriptedAxisMonitor : public AxisMonitorWindow {
   int starts = 0;
   int stops = 0;
   int kept = 0;
+  // The stops handed to the program for a stream the link ended.
+  std::vector<std::string> ended;
+  // Runs when one is handed over, with the window as it stands then.
+  std::function<void()> whenEnded;
 
  protected:
   std::int32_t startStream() override {
@@ -57,6 +66,10 @@ class ScriptedAxisMonitor : public AxisMonitorWindow {
     return stopResult;
   }
   void keepRefusedStop() override { ++kept; }
+  void stopEndedStream(const std::string& job) override {
+    ended.push_back(job);
+    if (whenEnded) whenEnded();
+  }
 };
 
 class StatusWindowsTest : public ::testing::Test {
@@ -208,9 +221,10 @@ TEST_F(StatusWindowsTest, TheAxisMonitorDrawsDecimatedRecordsAndRepaintsOnlyChan
   w.RedrawData();
   EXPECT_TRUE(w.lampLit(1, 9));
 
-  // Aborted stream: exactly one stop.
+  // A stream the link ended: its stop is handed over once, no STOP waits.
   w.RecvCycle(0, 1, 12, -1, record(servo));
-  EXPECT_EQ(w.stops, 1);
+  EXPECT_EQ(w.stops, 0);
+  EXPECT_EQ(w.ended, std::vector<std::string>{"Axis Monitor"});
   EXPECT_FALSE(w.actionRunning());
 
   // Stopped: an outside redraw takes the stored words first.
@@ -218,6 +232,54 @@ TEST_F(StatusWindowsTest, TheAxisMonitorDrawsDecimatedRecordsAndRepaintsOnlyChan
   EXPECT_FALSE(w.lampLit(1, 9));
   EXPECT_EQ(text(w, "txtMainCode"), " 0");
   w.close();
+}
+
+// A stream the link ended (its drive stopped sending): before its stop is
+// handed to the program the window shows itself stopped (START, the running
+// lamp dark, the lists' state of a stopped window); then it says that the
+// stream stopped by itself, in the window's language. Pictures of the
+// window as the stop goes out, in English and Japanese.
+TEST_F(StatusWindowsTest, AStreamTheLinkEndedShowsStoppedBeforeItsStopGoesOutAndIsTold) {
+  struct Row {
+    std::int32_t language;
+    const char* suffix;
+  };
+  for (const Row row : {Row{services::kLanguageEnglish, ""}, Row{services::kLanguageJapanese, "_ja"}}) {
+    SCOPED_TRACE(row.suffix);
+    context.settings.wLanguage = row.language;
+    messages->asked.clear();
+    ScriptedAxisMonitor w(context);
+    w.show();
+    QApplication::processEvents();
+    w.pressAction();
+    ASSERT_TRUE(w.actionRunning());
+    auto* action = w.controls().get<QPushButton>("cmdAction");
+    const QString stop = action->text();
+    const QImage running = w.controls().get<QLabel>("picAction")->pixmap().toImage();
+    bool shownRunning = true;
+    QString caption;
+    w.whenEnded = [&] {
+      shownRunning = w.actionRunning();
+      caption = action->text();
+      EXPECT_NE(w.controls().get<QLabel>("picAction")->pixmap().toImage(), running) << "the lamp went dark";
+      tev::testing::saveScreenshot(w, std::string("terminal_axis_monitor_stream_ended") + row.suffix + ".png");
+    };
+    w.RecvCycle(0, 1, 12, -1, record({0xC8000200u, 0x00008000u, 0x00123456u}));
+    ASSERT_EQ(w.ended.size(), 1U);
+    EXPECT_EQ(w.ended[0], w.windowTitle().toStdString());
+    EXPECT_FALSE(shownRunning);
+    EXPECT_EQ(caption.toStdString(), services::csGetLangText(ui::MonitorWindow::kTextStart));
+    EXPECT_NE(caption, stop);
+    EXPECT_EQ(w.stops, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(messages->asked.size(), 1U);
+    EXPECT_EQ(messages->asked[0].message,
+              services::csGetMsgTextFilled(ui::MonitorWindow::kMsgStreamEnded, {w.windowTitle().toStdString()}));
+    w.RecvCycle(0, 1, 13, -1, record({}));
+    EXPECT_EQ(w.ended.size(), 1U) << "a stopped window hands nothing over";
+    w.close();
+  }
+  context.settings.wLanguage = services::kLanguageEnglish;
 }
 
 TEST_F(StatusWindowsTest, ClosingWhileRunningStopsOnceHandsARefusedStopOverAndThenDrawsNothing) {

@@ -68,6 +68,20 @@ class FakeFraLink : public FraLink {
     ++stops;
     return lost ? -4 : stopResult;
   }
+  // The stops of a stream the link ended go the same way, counted apart;
+  // `whenEndedStopHanded` runs as one is handed over.
+  int endedStops = 0;
+  std::string endedJob;
+  std::function<void()> whenEndedStopHanded;
+  std::int32_t stopEndedSweep(const std::string& job, const std::function<void()>& handed) override {
+    ++endedStops;
+    endedJob = job;
+    handed();
+    if (whenEndedStopHanded) whenEndedStopHanded();
+    return fftLogStop();
+  }
+  int lostLinkTolds = 0;
+  void lostLinkTold() override { ++lostLinkTolds; }
   std::int32_t getParam(std::int32_t no, std::int32_t& value) override {
     if (lost) return -4;
     if (failingReads.count(no) || !params.count(no)) return -1;

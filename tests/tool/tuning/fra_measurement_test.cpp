@@ -452,8 +452,25 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
     link->refusedWrites = row.refusedBack;
     link->stopResult = row.stopResult;
     const int stopsBefore = link->stops;
+    view.log.clear();
+    bool shownRunning = true;
+    std::string logged;
+    link->whenEndedStopHanded = [&] {
+      shownRunning = m->actionCaptionId() != kTextStart || m->actionEnabled();
+      logged = view.log;
+    };
     feed(pointAnswer(0), -1);
     EXPECT_EQ(link->stops, stopsBefore + 1) << "the stream is stopped";
+    EXPECT_EQ(link->endedStops, 1) << "as a stream the link ended";
+    EXPECT_EQ(link->endedJob, m->caption);
+    EXPECT_FALSE(shownRunning) << "START, greyed, while its stop is sent";
+    const std::string stalled =
+        services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
+    if (row.linkLost) {
+      EXPECT_EQ(logged.find(stalled), std::string::npos) << "a lost link is not told as a stall";
+    } else {
+      EXPECT_NE(logged.find(stalled), std::string::npos) << "the log says it at once";
+    }
     if (row.linkLost) {
       EXPECT_TRUE(m->boAction()) << "the stop does not reach the drive";
       m->unload();  // the link failure's forced close
@@ -471,8 +488,10 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
       EXPECT_EQ(reports, std::vector<std::string>{shell::workReportText(
                              shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkSweep), .notes = {mayHold, services::csGetMsgText(kMsgStreamMayRun)}})});
       EXPECT_EQ(view.messages.size(), 1u) << "only the question: the main window tells the rest";
+      EXPECT_EQ(link->lostLinkTolds, 1) << "the program names the sweep no more";
       continue;
     }
+    EXPECT_EQ(link->lostLinkTolds, 0);
     EXPECT_TRUE(reports.empty()) << "the main window asked nothing";
     std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
     if (!row.refusedBack.empty()) {

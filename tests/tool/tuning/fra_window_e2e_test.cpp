@@ -7,6 +7,7 @@
 // that lower the resonance of the next sweep, a CSV dropped during a sweep,
 // and the servo tuning wizard's stand-in. Screenshots of finished sweeps.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,9 +23,12 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
+#include "link/control/amp.h"
+#include "link/engine/link_engine.h"
 #include "tool/tuning/fra_csv.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/stop_keeper.h"
 #include "tool/tuning/fra_window.h"
 #include "tool/tuning/plain_fra_window.h"
 #include "tool/tuning/tuning_install.h"
@@ -126,6 +130,20 @@ class FraWindowE2E : public SimulatorTest {
       for (const link::Frame& f : d.requestLog()) n += link::readRequestHeader(f).code() == code;
       return n;
     });
+  }
+  // The program found the sweep's stream silent and sent its stop (one more
+  // than `stopsBefore` reached the drive): within a second the window shows
+  // START and its log says that the drive stopped sending.
+  void expectStallShownAtOnce(FraWindow& w, int stopsBefore) {
+    ASSERT_TRUE(waitFor([&] { return sent(kSweepStop) > stopsBefore; }, 30000)) << "the stall's stop goes out";
+    QElapsedTimer shown;
+    shown.start();
+    const QString stalled = QString::fromStdString(
+        services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}));
+    EXPECT_TRUE(waitFor([&] {
+      return button(w, "cmdAction")->text() == "START" && w.log()->toPlainText().contains(stalled);
+    }, 1000)) << "shown at once";
+    EXPECT_LT(shown.elapsed(), 1000);
   }
   bool idle(FraWindowBase& w, int ms = 90000) {
     return waitFor([&] { return !w.measurement().boAction() && !w.measurement().stepsRunning(); }, ms);
@@ -419,6 +437,9 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   FraWindow* w = nullptr;
   std::size_t before = 0;
   ASSERT_NO_FATAL_FAILURE(startPosFreqSweep(w, before));
+  if (driveAnswers) {
+    ASSERT_NO_FATAL_FAILURE(expectStallShownAtOnce(*w, 0));
+  }
   if (!driveAnswers && !strayBytes) {
     // The drive goes away in the silence of its stream.
     ASSERT_TRUE(waitFor([&] { return w->measurement().data().wFraCount >= 15; }, 20000));
@@ -498,6 +519,48 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestVal
   EXPECT_TRUE(button(*w, "cmdAction")->isEnabled()) << "START can be pressed again";
   w->close();
   EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }));
+}
+
+// The drive's stream stalls and the drive never answers the sweep's stop
+// (its answer waits for the stream's last record, which never comes). The
+// window shows START and the stall in its log at once; the stop gives up
+// after 3000 ms, #8 goes back and the window says that the stream stalled;
+// then the link gives the held stop up at its busy limit (the test holds
+// one of 6 s, in a control of the test's own image; the product's is 10 s,
+// longer too than the give-up and the steps back) and fails: the window
+// closes with the drive's other windows, and the main window tells it in
+// one message that names the window and Init.
+TEST_F(FraWindowE2E, AStalledSweepWhoseStopIsNeverAnsweredIsToldAgainWhenTheLinkIsGivenUp) {
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(6000)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect(true, 400));
+  sim([](drivesim::SimDrive& d) {
+    d.state().params.find(8)->value = 30;
+    d.faults().streams[kSweepStart].stallAfter = 20;
+    return 0;
+  });
+  FraWindow* w = nullptr;
+  std::size_t before = 0;
+  ASSERT_NO_FATAL_FAILURE(startPosFreqSweep(w, before));
+  const std::string caption = w->windowTitle().toStdString();
+  ASSERT_NO_FATAL_FAILURE(expectStallShownAtOnce(*w, 0));
+  EXPECT_FALSE(context.connection.boReinitNeeded);
+  shoot(*w, "frm_fra_stalled_sweep_stop_held.png");
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() == before + 2; }, 30000))
+      << "the deflection question, then the stall";
+  EXPECT_EQ(messages->messages.back(),
+            services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
+                services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}) + "\n" +
+                services::csGetMsgText(kMsgStreamMayRun));
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still holds the stop";
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link gives the stop up";
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return messages->messages.size() == before + 3; }, 10000));
+  ASSERT_EQ(messages->messages.size(), before + 3) << "one message of the failed link";
+  EXPECT_EQ(messages->messages.back(), shell::streamsCutText({caption}));
+  EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), 30) << "#8 is back";
+  EXPECT_EQ(sent(kSweepStop), 1) << "one stop";
+  EXPECT_FALSE(context.driveWork.running());
 }
 
 TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {

@@ -31,6 +31,9 @@ class TestMonitor : public MonitorWindow {
   std::int32_t startResult = 0;
   std::int32_t stopResult = 0;
   std::vector<std::int32_t> drawn;  // the wD1 of each drawn record
+  // With `ownEndedStop` the stop of a stream the link ended is logged with
+  // the window's state at that moment; else the base sends it as STOP does.
+  bool ownEndedStop = true;
 
  protected:
   std::int32_t startStream() override {
@@ -42,6 +45,12 @@ class TestMonitor : public MonitorWindow {
     return stopResult;
   }
   void keepRefusedStop() override { log_.push_back("keep"); }
+  void stopEndedStream(const std::string& job) override {
+    if (!ownEndedStop) return MonitorWindow::stopEndedStream(job);
+    const auto* action = controls().get<QPushButton>("cmdAction");
+    log_.push_back("stopEnded " + job + (actionRunning() ? ", running" : ", stopped") + ", " +
+                   action->text().toStdString());
+  }
   void drawRecord(const DriveAnswer& answer) override { drawn.push_back(answer.wD1); }
   void firstActivate() override { log_.push_back("firstActivate"); }
   void saveOwnFile() override { log_.push_back(closing() ? "save while closing" : "save"); }
@@ -135,23 +144,38 @@ TEST_F(MonitorWindowTest, RecordsAtCountsZeroAndTenOnAreDrawnAlsoAfterTheCountWr
 }
 
 // A stream the user did not stop ends (the link ended it as stalled): the
-// window sends one stop and says, in its own message, that its stream
-// stopped by itself and what to do. A stopped window's late abort says
-// nothing.
-TEST_F(MonitorWindowTest, AnAbortedStreamSendsExactlyOneStopAndIsTold) {
+// window shows itself stopped at once (START, the lamp dark), whatever the
+// drive makes of the stop, then hands the stream's stop over once (to the
+// program's stop keeper, or by default as STOP sends it) and says, in its
+// own message, that its stream stopped by itself and what to do. A stopped
+// window's late abort says nothing.
+TEST_F(MonitorWindowTest, AStreamTheLinkEndedShowsStoppedAtOnceHandsItsStopOverOnceAndIsTold) {
   texts.msg.loadRecords("185,%1 stopped by itself: press START to watch again.,%1 stopped by itself: press START to watch again.,,\r\n");
-  for (const std::int32_t stopResult : {0, -1}) {
-    SCOPED_TRACE(stopResult);
+  struct Row {
+    const char* name;
+    bool ownEndedStop;
+    std::int32_t stopResult;
+    std::vector<std::string> log;
+  };
+  const Row rows[] = {
+      {"handed over", true, 0, {"start", "stopEnded Monitor, stopped, START"}},
+      {"sent as STOP", false, 0, {"start", "stop"}},
+      {"sent as STOP and refused", false, -1, {"start", "stop"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     log.clear();
     messages->shown.clear();
     TestMonitor w(settings, log);
+    w.ownEndedStop = row.ownEndedStop;
     w.pressAction();
-    w.stopResult = stopResult;
+    w.stopResult = row.stopResult;
     w.RecvCycle(0, 1, 12, 0, record(12));
     w.RecvCycle(0, 1, 13, -1, record(13));
-    EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(log, row.log);
     EXPECT_EQ(w.drawn, (std::vector<std::int32_t>{12})) << "the abort record itself is not drawn";
-    EXPECT_EQ(w.actionRunning(), stopResult != 0);
+    EXPECT_FALSE(w.actionRunning());
+    EXPECT_EQ(w.controls().get<QPushButton>("cmdAction")->text(), "START");
     ASSERT_TRUE(eventsUntil([&] { return !messages->shown.empty(); }));
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(messages->shown[0].message, "Monitor stopped by itself: press START to watch again.");

@@ -204,6 +204,11 @@ void LinkWrappers::linkFailed(std::int32_t hCh, std::int32_t code) {
   if (hCh == channelInUse()) context_.registers.wLastLinkFailure = code != 0 ? code : amp::RET_NG;
 }
 
+bool LinkWrappers::linkFailedOnceEventsRan() {
+  takePendingEvents();
+  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
+}
+
 std::string LinkWrappers::csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode) {
   if (stopOnItsWay(hCh, amp::kRealtimeStop)) {
     hpRetCode = amp::RET_TIMEOUT;
@@ -294,6 +299,30 @@ std::string LinkWrappers::csAmpCaptureStop(std::int32_t hCh, std::int32_t& hpRet
   return waitingCall(
       hCh, hpRetCode, [=](AmpProxy& amp, ErrorTail& t, std::int16_t&) { return amp.CaptureStop(hCh, t); }, nullptr,
       amp::kCaptureStop);
+}
+
+std::shared_ptr<const DetachedStop> LinkWrappers::startStreamStop(StreamStop kind, std::int32_t hCh) {
+  auto stop = std::make_shared<DetachedStop>();
+  const amp::DispId member = kind == StreamStop::Sweep ? amp::kFFTLogStop : amp::kRealtimeStop;
+  if (stopOnItsWay(hCh, member)) {
+    // One stop of a stream at a time: nothing is sent, and the caller tries
+    // again once the stop on its way has returned.
+    stop->ret = amp::RET_TIMEOUT;
+    stop->done = true;
+    return stop;
+  }
+  const auto returned = context_.cAmp().runDetached(hCh, [stop, kind, hCh](AmpProxy& own) {
+    ErrorTail tail;
+    if (kind == StreamStop::Sweep) {
+      own.FFTLogStop(hCh, tail);
+    } else {
+      own.RealtimeStop(hCh, tail);
+    }
+    stop->ret = tail.ret;
+    stop->done = true;
+  });
+  stopsOnTheirWay_.push_back(StopOnItsWay{hCh, member, returned});
+  return stop;
 }
 
 std::string LinkWrappers::csAmpFFTLogStop(std::int32_t hCh, std::int32_t& hpRetCode) {

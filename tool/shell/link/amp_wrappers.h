@@ -46,6 +46,18 @@ inline constexpr int kAnswerWaitStepMs = 2;
 // The longest wait for the control's events pending at a call's return.
 inline constexpr int kPendingEventsLimitMs = 1000;
 
+// The stop of a running stream: the realtime stream's (RealtimeStop) or the
+// frequency-response sweep's (FFTLogStop).
+enum class StreamStop { Realtime, Sweep };
+
+// A stop that runs on a thread of its own, which nobody waits for: `done`
+// turns true once the member has returned, with its RET_CODE in `ret`
+// (written first). W: the call's thread; R: any thread, after `done`.
+struct DetachedStop {
+  std::atomic<std::int32_t> ret{amp::RET_NG};
+  std::atomic<bool> done{false};
+};
+
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
 std::int32_t driveInterfaceOfBaseString(std::string_view base);
@@ -211,6 +223,21 @@ class LinkWrappers {
   // event before the call that meets it returns), so a caller knows of a
   // link that failed right after the drive's answer before it sends more.
   void linkFailed(std::int32_t hCh, std::int32_t code);
+
+  // Whether the link has failed, told once the control's events pending now
+  // have run: a stream that a failure ends gets its last record before the
+  // failure's error event. Lets window events run (the main window's handler
+  // of that event closes the drive's windows): the caller checks that its
+  // window is still open afterwards.
+  bool linkFailedOnceEventsRan();
+
+  // The stop of a stream started on a thread of its own; the call returns
+  // at once, before the drive has answered (a drive may hold the answer of
+  // a stalled stream's stop for the link's whole busy bound). No busy check,
+  // no message pass, and the last-error codes stay as they are: a failed
+  // link reaches the program through its error event. The program's stop
+  // keeper sends these (stop_keeper.h).
+  std::shared_ptr<const DetachedStop> startStreamStop(StreamStop kind, std::int32_t hCh);
 
   // The status registers back to 0, as when no drive has been read (and
   // register 1 marked unread): the connection has ended or a new one starts,

@@ -50,6 +50,13 @@ bool AnswerRouter::inFlight(const RequestId& request) const {
   return found != entries_.end() && found->second.serial == request.serial && found->second.inFlight;
 }
 
+bool AnswerRouter::streamStartedSince(std::int32_t hCh, std::uint64_t mark) const {
+  for (const auto& [where, entry] : entries_) {
+    if (where.first == hCh && entry.stream && entry.inFlight && entry.serial >= mark) return true;
+  }
+  return false;
+}
+
 void AnswerRouter::clear() {
   entries_.clear();
   issuing_ = false;

@@ -79,6 +79,12 @@ class AnswerRouter {
   // abort record arrived (also when its receiver has gone), and once a later
   // request took its key.
   bool inFlight(const RequestId& request) const;
+  // A mark of the requests started so far (streamStartedSince).
+  std::uint64_t requestMark() const { return nextSerial_; }
+  // Whether a stream started on `hCh` after `mark` still awaits its last
+  // answer: the drive runs one stream per channel, so any earlier stream
+  // there has ended in the drive.
+  bool streamStartedSince(std::int32_t hCh, std::uint64_t mark) const;
   // Forgets every registration (program start, tests).
   void clear();
 

@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/shell/context/program_context.h"
 
 namespace tev::shell {
+
+std::string streamsCutText(const std::vector<std::string>& jobs) {
+  if (jobs.empty()) return {};
+  std::string text;
+  for (const std::string& job : jobs) text += services::csGetMsgTextFilled(StopKeeper::kMsgStreamCut, {job}) + "\n";
+  return text + services::csGetMsgText(StopKeeper::kMsgInitFirst);
+}
 
 void StopKeeper::setHost(StopKeeperHost* host) {
   if (host_ && timerRunning_) host_->runTimer(false);
@@ -42,10 +50,84 @@ StopKeeper::Outcome StopKeeper::attempt(const RequestId& stream) {
   return Outcome::Refused;
 }
 
+std::shared_ptr<const DetachedStop> StopKeeper::stopSilent(std::int32_t hCh, StreamStop kind, std::string job,
+                                                           const void* owner) {
+  Silent stop;
+  stop.hCh = hCh;
+  stop.kind = kind;
+  stop.job = std::move(job);
+  stop.owner = owner;
+  stop.since = context_.router.requestMark();
+  if (attemptSilent(stop) == Outcome::Done) return nullptr;
+  std::shared_ptr<const DetachedStop> call = stop.call;
+  silent_.push_back(std::move(stop));
+  updateTimer();
+  return call;
+}
+
+StopKeeper::Outcome StopKeeper::attemptSilent(Silent& stop) {
+  const ConnectionState& link = context_.connection;
+  if (link.boReinitNeeded) {
+    // The stop was not answered before the link failed: the job was cut off.
+    cut_.push_back(Cut{stop.job, stop.owner});
+    return Outcome::Done;
+  }
+  if (!link.boPortOpen || !link.boChActive) return Outcome::Done;
+  if (stop.call) {
+    if (!stop.call->done) return Outcome::Again;  // one stop at a time
+    const std::int32_t ret = stop.call->ret;
+    stop.call.reset();
+    if (ret == amp::RET_OK) return Outcome::Done;
+    // A failed link: its error event follows, and the job is named then.
+    if (isLinkFailureCode(ret)) return Outcome::Again;
+    // The sweep's window tells a refused stop itself (the stream may still run).
+    return stop.kind == StreamStop::Sweep ? Outcome::Done : Outcome::Refused;
+  }
+  // Another stream runs on the channel: the silent one has ended in the drive.
+  if (context_.router.streamStartedSince(stop.hCh, stop.since)) return Outcome::Done;
+  const std::int32_t status = context_.wrappers.channelStatus(stop.hCh);
+  if (status != amp::RET_OK) return Outcome::Again;  // busy, or failed (its error event follows)
+  stop.call = context_.wrappers.startStreamStop(stop.kind, stop.hCh);
+  return Outcome::Again;
+}
+
+bool StopKeeper::tickSilent() {
+  bool gaveUp = false;
+  for (auto it = silent_.begin(); it != silent_.end();) {
+    const Outcome outcome = attemptSilent(*it);
+    if (outcome == Outcome::Done || (outcome == Outcome::Refused && ++it->refusals >= kRefusalLimit)) {
+      gaveUp = gaveUp || outcome == Outcome::Refused;
+      it = silent_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return gaveUp;
+}
+
+std::vector<std::string> StopKeeper::linkLost() {
+  std::vector<std::string> jobs;
+  const auto name = [&jobs](const std::string& job) {
+    if (!job.empty() && std::find(jobs.begin(), jobs.end(), job) == jobs.end()) jobs.push_back(job);
+  };
+  for (const Cut& cut : cut_) name(cut.job);
+  for (const Silent& stop : silent_) name(stop.job);
+  cut_.clear();
+  silent_.clear();
+  updateTimer();
+  return jobs;
+}
+
+void StopKeeper::toldBy(const void* owner) {
+  std::erase_if(cut_, [owner](const Cut& cut) { return cut.owner == owner; });
+  std::erase_if(silent_, [owner](const Silent& stop) { return stop.owner == owner; });
+  updateTimer();
+}
+
 void StopKeeper::tick() {
   if (ticking_) return;  // the stop lets window events run; a timer tick may come in between
   ticking_ = true;
-  bool gaveUp = false;
+  bool gaveUp = tickSilent();
   // keep() may add entries while a stop runs; they are tried at the next tick.
   const std::vector<Pending> round = pending_;
   for (const Pending& entry : round) {
@@ -68,12 +150,15 @@ void StopKeeper::tick() {
 void StopKeeper::lastTry() {
   const std::vector<Pending> round = std::move(pending_);
   pending_.clear();
+  // A silent stream's stop is not tried again: its drive may hold it for the
+  // link's whole busy bound, and one under way ends when the port closes.
+  silent_.clear();
   updateTimer();
   for (const Pending& entry : round) attempt(entry.stream);
 }
 
 void StopKeeper::updateTimer() {
-  const bool run = !pending_.empty();
+  const bool run = pending();
   if (!host_ || run == timerRunning_) return;
   timerRunning_ = run;
   host_->runTimer(run);

@@ -1,11 +1,10 @@
 #pragma once
-// The program-wide keeper of realtime-stream stops that a closing window could
-// not make: a monitor that closes while its stream runs sends one stop; when
-// the drive or the busy channel refuses it, the window hands the stream to the
-// keeper and closes. Without the keeper the stream would run on with no
-// receiver and every later START of a monitor would fail until the next
-// connection.
+// The program-wide keeper of stream stops that no window waits for.
 //
+// A monitor that closes while its stream runs sends one stop; when the drive
+// or the busy channel refuses it, the window hands the stream to the keeper
+// and closes. Without the keeper the stream would run on with no receiver and
+// every later START of a monitor would fail until the next connection.
 // The keeper retries csAmpRealtimeStop every 100 ms (its timer ticks):
 //   - while the channel is busy (asked with GetCommandStatus first, since the
 //     wrapper answers a busy channel and a refusal both with -1) or the
@@ -19,8 +18,21 @@
 //     started afresh anyway, so the stop is dropped without a message;
 //   - never while the stop of the same stream is still on its way (the
 //     wrappers send one stop of a stream at a time, -4 meanwhile).
+//
+// A stream that the link ended as silent (its drive stopped sending records
+// while it still answers, and may run the stream on) is stopped here too
+// (stopSilent): the window that ran it shows it stopped at once and hands
+// the stop over, since the drive may hold the stop's answer for the link's
+// whole busy bound and no window may wait on that. The stop goes out at once
+// on a thread of its own, one at a time: the next only once the last has
+// returned. A busy channel is tried again at the next tick and a refused
+// realtime stop as above; nothing more is sent once another stream runs on
+// the channel, the connection has ended or the link has failed. Until its
+// stop has been answered, a failed link cuts the stream's job off: the main
+// window names it to the user (linkLost()).
+//
 // A stop still pending at shut-down is tried once more from the context's
-// beforeLinkClose, while the link is open.
+// beforeLinkClose, while the link is open (a silent stream's is not).
 //
 // Qt-free: the Qt program installs the host (the 100 ms timer and the
 // message box), as it installs the pumping wait; tests install their own and
@@ -28,9 +40,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/ui/drive_receiver.h"
 
@@ -49,12 +63,20 @@ class StopKeeperHost {
   virtual void showStopAbandoned(const std::string& text) = 0;
 };
 
+// The lines that tell the user which streams' jobs a failed link cut off
+// (StopKeeper::linkLost()) and that Init comes first; empty for none.
+std::string streamsCutText(const std::vector<std::string>& jobs);
+
 class StopKeeper {
  public:
   static constexpr std::chrono::milliseconds kInterval{100};
   static constexpr int kRefusalLimit = 10;
   // The message when the keeper gives a stop up.
   static constexpr std::int32_t kMsgStopAbandoned = 46;
+  // "%1 stopped: the link to the drive was lost." and, once after such lines,
+  // "Press Init in the main window ...".
+  static constexpr std::int32_t kMsgStreamCut = 190;
+  static constexpr std::int32_t kMsgInitFirst = 191;
 
   explicit StopKeeper(ProgramContext& context) : context_(context) {}
   StopKeeper(const StopKeeper&) = delete;
@@ -69,8 +91,23 @@ class StopKeeper {
   void keep(const ui::DriveReceiver& window, std::int32_t hCh);
   void keep(const RequestId& stream);
 
-  bool pending() const { return !pending_.empty(); }
-  std::size_t pendingCount() const { return pending_.size(); }
+  // The stop of the stream on `hCh` that the link ended as silent. `job`
+  // names the stream's work for the user (the title of the window that ran
+  // it) and `owner` that window. The result is the call of the stop sent at
+  // once, or null when none could go out at once (a busy channel, a failed
+  // link, no connection).
+  std::shared_ptr<const DetachedStop> stopSilent(std::int32_t hCh, StreamStop kind, std::string job,
+                                                 const void* owner);
+  // The link has failed: the jobs of the silent streams whose stop the drive
+  // had not answered, in the order they were handed over, each once. Their
+  // stops are dropped (the link is started afresh).
+  std::vector<std::string> linkLost();
+  // `owner` has told the user itself what the failed link left (its drive
+  // work's report): its jobs are not named again.
+  void toldBy(const void* owner);
+
+  bool pending() const { return !pending_.empty() || !silent_.empty(); }
+  std::size_t pendingCount() const { return pending_.size() + silent_.size(); }
 
   // One retry of every pending stop (the timer's tick).
   void tick();
@@ -83,15 +120,34 @@ class StopKeeper {
     RequestId stream;
     int refusals = 0;
   };
+  struct Silent {
+    std::int32_t hCh = 0;
+    StreamStop kind = StreamStop::Realtime;
+    std::string job;
+    const void* owner = nullptr;
+    std::uint64_t since = 0;  // the router's request mark when it was handed over
+    int refusals = 0;
+    std::shared_ptr<const DetachedStop> call;  // the stop under way, or returned and not yet looked at
+  };
+  struct Cut {
+    std::string job;
+    const void* owner = nullptr;
+  };
   enum class Outcome { Done, Again, Refused };
 
   Outcome attempt(const RequestId& stream);
+  Outcome attemptSilent(Silent& stop);
+  // Every silent stop once; true when one was given up after its refusals.
+  bool tickSilent();
   void updateTimer();
   void abandoned();
 
   ProgramContext& context_;
   StopKeeperHost* host_ = nullptr;
   std::vector<Pending> pending_;
+  std::vector<Silent> silent_;
+  // Jobs of silent streams that a failed link cut off, not yet named.
+  std::vector<Cut> cut_;
   bool ticking_ = false;
   bool timerRunning_ = false;
 };

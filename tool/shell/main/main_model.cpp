@@ -400,13 +400,16 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   ChangeMenu();
   ChangeEnable();
   // The drive work the closes cut off says what it wrote and what the drive
-  // may still hold; an action that waited for it runs on its own.
-  showDriveWorkReports();
+  // may still hold; an action that waited for it runs on its own. The
+  // streams whose stop the drive had not answered are named with it.
+  showDriveWorkReports(context_.stopKeeper.linkLost());
 }
 
-void MainModel::showDriveWorkReports() {
+void MainModel::showDriveWorkReports(const std::vector<std::string>& cutStreams) {
   std::string told;
   for (const std::string& report : context_.driveWork.takeReports()) told += (told.empty() ? "" : "\n\n") + report;
+  const std::string cut = streamsCutText(cutStreams);
+  if (!cut.empty()) told += (told.empty() ? "" : "\n\n") + cut;
   if (!told.empty()) host_.showMessage(told);
 }
 

@@ -179,8 +179,9 @@ class MainModel : private SequenceHost {
   // afterDriveWork(), for an action or for the close.
   void waitForDriveWork(std::function<void()> action, bool close);
   void optPortOffNow();
-  // Shows what drive work that ended early reported, in one message.
-  void showDriveWorkReports();
+  // Shows what drive work that ended early reported, and after it the
+  // streams a failed link cut off (`cutStreams`, their jobs), in one message.
+  void showDriveWorkReports(const std::vector<std::string>& cutStreams = {});
   void reinitialise();
   // The port list's entry whose text is `number`, or -1.
   std::int32_t portEntry(const std::string& number) const;

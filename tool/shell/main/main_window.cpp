@@ -497,9 +497,8 @@ std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
   return context_.driveWork.runningWorkBesides(owner);
 }
 
-bool MainWindow::linkFailed() const {
-  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
-}
+bool MainWindow::linkFailed() { return context_.wrappers.linkFailedOnceEventsRan(); }
+bool MainWindow::linkEventsHeld() const { return context_.cAmp().eventsRunning() > 0; }
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
 void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }

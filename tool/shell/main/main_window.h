@@ -85,7 +85,8 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   void RebootForm() override;
   bool IsRebootForm() override;
   std::vector<std::string> driveWorkBesides(const void* owner) override;
-  bool linkFailed() const override;
+  bool linkFailed() override;
+  bool linkEventsHeld() const override;
   void ChangeMenu() override;
   void RedrawMotorStatus() override;
   void releaseSlot(ui::MenuGroup group) override;

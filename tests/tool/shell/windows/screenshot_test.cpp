@@ -15,6 +15,7 @@
 #include "tests/tool/shell/windows/windows_fixture.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_record.h"
+#include "tool/shell/link/stop_keeper.h"
 #include "tool/services/common/drive_globals.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
@@ -137,6 +138,27 @@ TEST_F(ScreenshotTest, PortAndSettingsMessages) {
       expectDrawnOrGrown(shoot(box, name), box, name);
       EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
     }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
+// The main window's one message when a failed link cut off streams whose
+// stop the drive had not answered: each job named (the windows' titles) and
+// Init, in English and in Japanese; it shows whole.
+TEST_F(ScreenshotTest, StreamsCutByAFailedLinkMessage) {
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    const std::string text =
+        shell::streamsCutText({services::csGetLangText(5100), services::csGetLangText(5001)});
+    const std::string name = std::string("frmMsgBox_streams_cut") + (language == services::kLanguageJapanese ? "_ja" : "");
+    for (const std::int32_t id : {shell::StopKeeper::kMsgStreamCut, shell::StopKeeper::kMsgInitFirst}) {
+      EXPECT_FALSE(services::csGetMsgText(id).empty()) << name << ": message " << id;
+    }
+    EXPECT_NE(text.find(services::csGetLangText(5100)), std::string::npos) << name;
+    EXPECT_NE(text.find("Init"), std::string::npos) << name;
+    MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
+    expectDrawnOrGrown(shoot(box, name), box, name);
+    EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
   }
   settings.wLanguage = services::kLanguageEnglish;
 }
