@@ -21,6 +21,10 @@ namespace {
 constexpr std::uint16_t kRestartCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 0x8000};
 constexpr int kRestartSilenceTicks = 50;
 constexpr std::size_t kRequestLogSize = 4096;
+// How long a frame of the drive may still be on its way to the host (the
+// line's latency on a loaded machine): a NOP heard within it may have been
+// sent before the host had that frame.
+constexpr auto kCrossingWindow = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -111,6 +115,7 @@ void SimDrive::powerUp() {
   stream_ = {};
   held_ = {};
   ownReportDue_ = false;
+  hostOutOfStep_ = false;
   inbox_.clear();
 }
 
@@ -126,13 +131,28 @@ void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point
     return;  // mute: hears nothing
   }
   if (silentTicks_ > 0) return;  // restarting: hears nothing
+  // This frame, or the one heard before it, may have crossed a report of the
+  // drive's own on the line; a host that took that report for an answer is
+  // one answer out of step until it has heard every answer again.
+  const bool crossedNow = std::exchange(ownReportSinceHeard_, false);
+  const bool crossed = std::exchange(lastHeardCrossed_, crossedNow) || crossedNow;
   if (const link::RequestHeader h = link::readRequestHeader(frame); h.isNop()) {
     const bool overlapping = unanswered() > 0;
-    if (overlapping) ++stats_.overlappingPolls;
     const bool answerOut = std::any_of(keys_.begin(), keys_.end(), [](const KeyJob& k) {
       return k.phase == Phase::AwaitAck && k.answerSent;
     });
-    if (!h.dataAck && answerOut && !overlapping) ++stats_.lateAcks;
+    const bool late = !h.dataAck && answerOut && !overlapping;
+    if ((overlapping || late) && (crossed || hostOutOfStep_)) {
+      hostOutOfStep_ = true;
+      ++stats_.crossedPolls;
+    } else if (overlapping) {
+      ++stats_.overlappingPolls;
+    } else if (late) {
+      ++stats_.lateAcks;
+    } else if (now - lastSentAt_ > kCrossingWindow) {
+      // In step, and nothing of the drive's still on its way to the host.
+      hostOutOfStep_ = false;
+    }
   }
   state_.motion.lastHeardMs = state_.clockMs;
   Heard heard{frame, std::nullopt};
@@ -158,12 +178,16 @@ std::optional<Outgoing> SimDrive::tick() {
 }
 
 std::optional<Outgoing> SimDrive::ontoLine(std::optional<Outgoing> out) {
-  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) return out;
-  if (out) delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
-  if (delayed_.empty() || delayed_.front().first > tickCount_) return std::nullopt;
-  Outgoing due = std::move(delayed_.front().second);
-  delayed_.pop_front();
-  return due;
+  if (faults_.answerDelayTicks > 0 || !delayed_.empty()) {
+    if (out) delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
+    out.reset();
+    if (!delayed_.empty() && delayed_.front().first <= tickCount_) {
+      out = std::move(delayed_.front().second);
+      delayed_.pop_front();
+    }
+  }
+  if (out) lastSentAt_ = std::chrono::steady_clock::now();
+  return out;
 }
 
 std::optional<std::chrono::steady_clock::time_point> SimDrive::answerDue() const {
@@ -178,7 +202,10 @@ std::optional<Outgoing> SimDrive::answerBetweenTicks(std::chrono::steady_clock::
   std::optional<Outgoing> out = answerInbox([now](const Heard& h) { return h.due && *h.due <= now; });
   betweenTicks_ = false;
   if (!out) return std::nullopt;
-  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) return out;
+  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) {
+    lastSentAt_ = now;
+    return out;
+  }
   // On a slow line it goes out behind the frames already on their way.
   delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
   return std::nullopt;
@@ -230,6 +257,7 @@ std::optional<Outgoing> SimDrive::work() {
     // drive owes no answer (a fast drive's answer still to go holds it).
     if (!inbox_.empty()) return std::nullopt;
     ownReportDue_ = false;
+    ownReportSinceHeard_ = true;
     ++stats_.ownStatusReports;
     return finish(statusReport());
   }

@@ -138,6 +138,12 @@ struct DriveStats {
   // after an answer went out that no NOP has acknowledged yet: the
   // acknowledge came late (or the NOP crossed the answer on the line).
   int lateAcks = 0;
+  // NOPs that would count above but came after a status report the drive
+  // sent of its own accord crossed the host's frame before (or this NOP) on
+  // the line: the host may have taken that report for the answer (no host
+  // can tell the two apart), and is one answer out of step until a NOP comes
+  // in step again. Counted here instead.
+  int crossedPolls = 0;
 };
 
 class SimDrive {
@@ -298,6 +304,15 @@ class SimDrive {
   bool holdStopAnswer_ = false;
   // A status report of the drive's own is due before the stream's next record.
   bool ownReportDue_ = false;
+  // Such a report went out since the drive last heard a frame of the host,
+  // and had gone out before the last frame heard.
+  bool ownReportSinceHeard_ = false;
+  bool lastHeardCrossed_ = false;
+  // A NOP came in out of step after such a crossing: until one comes in step
+  // with nothing of the drive's still on its way, the polls out of step are
+  // the crossing's.
+  bool hostOutOfStep_ = false;
+  std::chrono::steady_clock::time_point lastSentAt_{};  // when the drive's last frame went out
   std::deque<Heard> inbox_;
   std::uint32_t spreadSeed_ = 1;  // varies a fast drive's answer times
   bool betweenTicks_ = false;     // answering a frame between ticks (a fast drive)

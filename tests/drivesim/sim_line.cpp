@@ -132,11 +132,11 @@ std::vector<TracedFrame> SimLine::frameTrace() const {
   return {trace_.begin(), trace_.end()};
 }
 
-void SimLine::traceLocked(bool fromHost, const link::Frame& frame) {
+void SimLine::traceLocked(bool fromHost, const link::Frame& frame, bool answersHost) {
   if (!options_.traceFrames) return;
   constexpr std::size_t kTraceSize = 4096;
   const auto at = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
-  trace_.push_back({at, fromHost, frame});
+  trace_.push_back({at, fromHost, frame, answersHost});
   if (trace_.size() > kTraceSize) trace_.pop_front();
 }
 
@@ -148,18 +148,19 @@ std::string formatTrace(const std::vector<TracedFrame>& trace) {
     const double ms = static_cast<double>(t.at.count()) / 1000.0;
     if (t.fromHost) {
       const link::RequestHeader h = link::readRequestHeader(f);
+      const int to = f[link::fb::kAddress] & 0x0F;
       if (h.isNop()) {
-        std::snprintf(line, sizeof line, "%10.3f  host  NOP%s\n", ms, h.dataAck ? " ack" : "");
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  NOP%s\n", ms, to, h.dataAck ? " ack" : "");
       } else if (h.isIni()) {
-        std::snprintf(line, sizeof line, "%10.3f  host  INI\n", ms);
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  INI\n", ms, to);
       } else {
-        std::snprintf(line, sizeof line, "%10.3f  host  request key %d code %04X\n", ms, h.key, h.code());
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  request key %d code %04X\n", ms, to, h.key, h.code());
       }
     } else {
       const link::AnswerHeader h = link::readAnswerHeader(f);
-      std::snprintf(line, sizeof line, "%10.3f  drive KST %X FIN %X Mode %d code %02X%02X%s%s\n", ms, h.kst, h.fin,
-                    h.mode ? 1 : 0, h.mainCode, h.subCode, h.error ? " error" : "",
-                    link::sumMatches(f) ? "" : " bad sum");
+      std::snprintf(line, sizeof line, "%10.3f  drive%X KST %X FIN %X Mode %d code %02X%02X%s%s%s\n", ms,
+                    f[link::fb::kAddress] >> 4, h.kst, h.fin, h.mode ? 1 : 0, h.mainCode, h.subCode,
+                    h.error ? " error" : "", link::sumMatches(f) ? "" : " bad sum", t.answersHost ? "" : " own");
     }
     out += line;
   }
@@ -239,7 +240,7 @@ void SimLine::answerBetweenTicks(std::chrono::steady_clock::time_point now) {
       if (auto out = drive->answerBetweenTicks(now)) outgoing.push_back(std::move(*out));
     }
     framesSent_ += static_cast<long>(outgoing.size());
-    for (const Outgoing& out : outgoing) traceLocked(false, out.frame);
+    for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
   }
   if (!outgoing.empty()) changed_.notify_all();
   for (const Outgoing& out : outgoing) send(out);
@@ -279,7 +280,7 @@ void SimLine::run(std::stop_token stop) {
         for (auto& [address, drive] : drives_)
           if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
         framesSent_ += static_cast<long>(outgoing.size());
-        for (const Outgoing& out : outgoing) traceLocked(false, out.frame);
+        for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
         ++ticks_;
         quiet = outgoing.empty() && partial_.empty() &&
                 std::all_of(drives_.begin(), drives_.end(), [](const auto& d) { return d.second->quiet(); });

@@ -42,9 +42,11 @@ struct TracedFrame {
   std::chrono::microseconds at{0};  // since the line started
   bool fromHost = false;
   link::Frame frame{};
+  bool answersHost = false;  // a drive's frame: the answer to a frame of the host (not a record or report of its own)
 };
-// The trace as text, a line a frame: time in ms, direction, and what the
-// frame is (request key and code; answer KST, FIN, Mode and code).
+// The trace as text, a line a frame: time in ms, direction with the drive's
+// address, and what the frame is (request key and code; answer KST, FIN,
+// Mode and code, "own" for a frame the drive sent of its own accord).
 std::string formatTrace(const std::vector<TracedFrame>& trace);
 
 class SimLine {
@@ -134,7 +136,7 @@ class SimLine {
   long framesSent_ = 0;
   std::chrono::steady_clock::time_point started_{};
   std::deque<TracedFrame> trace_;
-  void traceLocked(bool fromHost, const link::Frame& frame);
+  void traceLocked(bool fromHost, const link::Frame& frame, bool answersHost = false);
   long ticks_ = 0;
   long missedTicks_ = 0;
   long wakes_ = 0;

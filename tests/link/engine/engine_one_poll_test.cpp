@@ -45,12 +45,7 @@ class OnePoll : public LinkTest, public ::testing::WithParamInterface<drivesim::
       drivesim::applyAnswerTiming(d, row, {kRealtime, kSweep});
       d.faults().streams[kSweep].stallAfter = 5;
     });
-    auto port = serial::TtyPort::open(line_->slavePath(), 38400);
-    ASSERT_TRUE(port) << port.error;
-    ASSERT_EQ(engine_.OpenLink(std::move(port.port), apartment_,
-                               [this](const LinkEvent& e) { events_.push_back(e); },
-                               static_cast<int>(drivesim::kRealCycleTick.count())),
-              0);
+    openLink({}, static_cast<int>(drivesim::kRealCycleTick.count()));
     ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
   }
   void TearDown() override {

@@ -60,11 +60,7 @@ TEST_P(StreamStops, EachStopIsAnsweredAcknowledgedAtOnceAndEndsTheStream) {
     drivesim::applyAnswerTiming(d, row.timing, {0x1000});
     d.faults().busyOnlyAtWork = row.busyOnlyAtWork;
   });
-  auto port = serial::TtyPort::open(line_->slavePath(), 38400);
-  ASSERT_TRUE(port) << port.error;
-  ASSERT_EQ(engine_.OpenLink(std::move(port.port), apartment_, [this](const LinkEvent& e) { events_.push_back(e); },
-                             static_cast<int>(drivesim::kRealCycleTick.count())),
-            0);
+  openLink({}, static_cast<int>(drivesim::kRealCycleTick.count()));
   ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
 
   for (int stop = 0; stop < kStops; ++stop) {
