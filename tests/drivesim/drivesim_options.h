@@ -40,7 +40,13 @@
 //                            reported busy for ever), lose-answer=CODE:N (the
 //                            answer of the request of CODE that follows N
 //                            answered ones is lost on the line), delay=N
-//                            (every frame goes out N ticks late)
+//                            (every frame goes out N ticks late),
+//                            answer-within=FROM[-TO] (each frame answered
+//                            FROM to TO ms after it, between the ticks),
+//                            stream-status=CODE:N (a status report of the
+//                            drive's own after every N records of the
+//                            stream), busy-only-at-work (keys reported busy
+//                            only while the drive works on them)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -24,7 +24,7 @@ constexpr std::size_t kRequestLogSize = 4096;
 // How long a frame of the drive may still be on its way to the host (the
 // line's latency on a loaded machine): a NOP heard within it may have been
 // sent before the host had that frame.
-constexpr auto kCrossingWindow = std::chrono::milliseconds(2);
+constexpr auto kCrossingWindow = std::chrono::milliseconds(5);
 
 }  // namespace
 
