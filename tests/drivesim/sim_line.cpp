@@ -132,6 +132,12 @@ std::vector<TracedFrame> SimLine::frameTrace() const {
   return {trace_.begin(), trace_.end()};
 }
 
+std::string SimLine::lastFrames(std::size_t count) const {
+  const std::vector<TracedFrame> trace = frameTrace();
+  const std::size_t from = trace.size() > count ? trace.size() - count : 0;
+  return formatTrace({trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end()});
+}
+
 void SimLine::traceLocked(bool fromHost, const link::Frame& frame, bool answersHost) {
   if (!options_.traceFrames) return;
   constexpr std::size_t kTraceSize = 4096;

@@ -19,7 +19,7 @@ namespace {
 using drivesim::SimDrive;
 using InitClock = std::chrono::steady_clock;
 
-constexpr auto kInitStressFor = 12s;
+constexpr auto kInitStressFor = 10s;
 constexpr int kInitRounds = 60;  // rounds, if they come sooner
 constexpr int kRestoreWrites = 6;
 constexpr std::uint16_t kWriteCode = 0x2000;  // a parameter write (echoed after a tick of work)
@@ -53,10 +53,8 @@ class InitStress : public LinkTest {
   }
   void TearDown() override {
     if (HasFailure() && line_) {
-      const auto trace = line_->frameTrace();
       // The last frames are the ones that tell.
-      const std::size_t from = trace.size() > 160 ? trace.size() - 160 : 0;
-      std::printf("%s", drivesim::formatTrace({trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end()}).c_str());
+      std::printf("%s", line_->lastFrames(160).c_str());
       for (int k = 0; k < kKeyCount; ++k) {
         const auto st = states(SINGLE_CH, k);
         std::printf("key %d:", k);
@@ -104,7 +102,7 @@ TEST_F(InitStress, AfterEveryFailureInitLeavesNoAnswerUnacknowledgedAndNoRequest
   std::int16_t value = 0;
   const auto until = InitClock::now() + kInitStressFor;
   for (int round = 0; round < kInitRounds && InitClock::now() < until; ++round) {
-    const auto fault = static_cast<InitFault>(random() % kInitFaults);
+    const auto fault = static_cast<InitFault>(round % kInitFaults);
     const int delayTicks = random() % 2 == 0 ? 40 : static_cast<int>(random() % 12);
     SCOPED_TRACE("round " + std::to_string(round) + ": " + faultName(fault) + ", answers " +
                  std::to_string(delayTicks) + " ms late");

@@ -49,7 +49,7 @@ class OnePoll : public LinkTest, public ::testing::WithParamInterface<drivesim::
     ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
   }
   void TearDown() override {
-    if (HasFailure() && line_) std::printf("%s", drivesim::formatTrace(line_->frameTrace()).c_str());
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(300).c_str());
     LinkTest::TearDown();
   }
 

@@ -40,7 +40,7 @@ class StreamStops : public LinkTest, public ::testing::WithParamInterface<StopRo
  protected:
   // The frames of a failed case, to read what went wrong.
   void TearDown() override {
-    if (HasFailure() && line_) std::printf("%s", drivesim::formatTrace(line_->frameTrace()).c_str());
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(300).c_str());
     LinkTest::TearDown();
   }
 };

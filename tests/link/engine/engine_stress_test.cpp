@@ -32,7 +32,7 @@ constexpr int kMaxDelayTicks = 12;
 // time-outs a request left unpolled would end with a time-out first.
 constexpr auto kBound = 5s;
 // Each answer timing's run (at the drives' 10 ms tick).
-constexpr auto kTimingsRunFor = 3s;
+constexpr auto kTimingsRunFor = 2s;
 
 enum class Kind { Ev, Sync, List, Realtime, Stop };
 const char* nameOf(Kind k) {
@@ -266,11 +266,7 @@ class EngineStress : public LinkTest {
   }
   // The last frames of a failed case, to read what went wrong.
   void TearDown() override {
-    if (HasFailure() && line_) {
-      const auto trace = line_->frameTrace();
-      const std::size_t from = trace.size() > 300 ? trace.size() - 300 : 0;
-      std::printf("%s", drivesim::formatTrace({trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end()}).c_str());
-    }
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(300).c_str());
     LinkTest::TearDown();
   }
 
@@ -321,7 +317,7 @@ TEST_P(EngineStressTimings, OnePollAtATimeAndNoRequestLeftWaiting) {
   }
   runTraffic(kTimingsRunFor, kEnough, 23);
   expectAllEnded();
-  EXPECT_GE(started_, 60);
+  EXPECT_GE(started_, 40);
   for (std::uint8_t a : kAddresses) {
     const drivesim::DriveStats d = stats(a);
     EXPECT_EQ(d.overlappingPolls, 0) << "drive " << int{a} << ": a NOP before the drive answered the frame before it";

@@ -33,13 +33,6 @@ struct StreamStopSteps {
 inline constexpr int kTimingRecordsBeforeStop = 15;
 inline constexpr int kTimingWaitMs = 10000;
 
-// The last frames on the line, when it keeps them: what a failed run shows.
-inline void printLastFrames(drivesim::SimLine& line) {
-  const auto trace = line.frameTrace();
-  const std::size_t from = trace.size() > 120 ? trace.size() - 120 : 0;
-  std::printf("%s", drivesim::formatTrace({trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end()}).c_str());
-}
-
 inline void stopsOverAnswerTimings(drivesim::SimLine& line, std::uint16_t streamCode, const StreamStopSteps& steps) {
   const auto onDrive = [&line](auto fn) { return line.withDrive(0, [&](drivesim::SimDrive& d) { return fn(d); }); };
   const drivesim::DriveStats before = onDrive([](drivesim::SimDrive& d) { return d.stats(); });
@@ -69,7 +62,7 @@ inline void stopsOverAnswerTimings(drivesim::SimLine& line, std::uint16_t stream
     // A lost link would come within the line's time-outs (0.15 s here).
     EXPECT_FALSE(steps.waitFor(steps.linkLost, 300)) << "the link stays up";
     if (::testing::Test::HasFailure()) {
-      printLastFrames(line);
+      std::printf("%s", line.lastFrames(120).c_str());
       return;
     }
   }
