@@ -475,7 +475,6 @@ bool takeFrame(EngineState& s, const Frame& f) {
 // to deliver what came meanwhile before a time-out expires.
 std::int64_t lateGraceMs(const EngineState& s) { return std::max(10, s.cycleMs); }
 
-
 // What a pass's clocks share: the time, and whether answer frames still wait
 // in the ring (a clock waits until they are read: one of them may be its answer).
 struct PassClock {
@@ -684,7 +683,11 @@ PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   // One poll at a time: no NOP while the drive still owes the answer to a
   // frame sent on the channel. An answer owed for the line's answer time-out
   // is lost; the slot that waited for it has its own time-out.
-  if (c.unanswered > 0 && !pass.backlog && pass.now - c.lastExchangeMs > lineAnswerTimeoutMs(s)) c.unanswered = 0;
+  std::uint8_t owed = c.unanswered;
+  if (owed > 0 && !pass.backlog && pass.now - c.lastExchangeMs > lineAnswerTimeoutMs(s)) {
+    // Not what a frame sent meanwhile on another thread owes.
+    c.unanswered.compare_exchange_strong(owed, 0);
+  }
   return c.awaiting == 0 && c.unanswered == 0 ? PollChoice::Nop : PollChoice::Held;
 }
 
