@@ -40,6 +40,7 @@ void KeySlot::clear() {
   probeSentMs = 0;
   sentMs = 0;
   stalled = false;
+  leftToStream = false;
   serial.fetch_add(1);
 }
 
@@ -62,6 +63,9 @@ void ChannelArea::forgetDriveState() {
   polled = 0;
   awaiting = 0;
   dataAck = false;
+  unanswered = 0;
+  lastExchangeMs = 0;
+  framesBeforeSend = 0;
   stalledKeys = 0;
   for (KeySlot& s : slots) s.clear();
 }

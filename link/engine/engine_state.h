@@ -81,6 +81,9 @@ struct KeySlot {
   // idle without one, or its channel failed or was set up again. Its last
   // event has final -1. W: scheduler, send paths, host; R: scheduler, send paths
   std::atomic<bool> stalled{false};
+  // Accepted while a stream ran, the request was left to the stream's frames
+  // without a NOP (until a NOP goes out for it). W: scheduler, send paths; R: scheduler
+  std::atomic<bool> leftToStream{false};
 
   // Clears everything but the wake event (which is left as it is).
   void clear();
@@ -109,6 +112,17 @@ struct ChannelArea {
   std::atomic<std::uint8_t> polled{0};
   std::atomic<std::uint8_t> awaiting{0};
   std::atomic<bool> dataAck{false};   // W: scheduler (set), NOP path (taken); R: NOP path
+  // Frames sent on the channel that the drive has not answered yet (its own
+  // frames, a running stream's records, answer none of them): no NOP goes
+  // out while one is owed. W: send paths (+1), scheduler (-1, write-off); R: scheduler
+  std::atomic<std::uint8_t> unanswered{0};
+  // When a frame last went out on the channel or an answer came: an answer
+  // owed for the line's answer time-out since is written off (lost).
+  // W: send paths, scheduler; R: scheduler
+  std::atomic<std::int64_t> lastExchangeMs{0};
+  // Frames already received, unread, when the last frame went out on the
+  // channel: none of them answers it. W: send paths, scheduler (lowers per frame read); R: scheduler
+  std::atomic<std::uint32_t> framesBeforeSend{0};
   // Keys of streams ended here as stalled that the drive may still run: the
   // frames that name them are dropped and they are not claimed until the
   // drive reports them idle. W: scheduler, host (clear); R: scheduler, host (claim)

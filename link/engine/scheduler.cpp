@@ -35,6 +35,10 @@ bool streamAnswers(const ChannelArea& c) { return c.mode && c.stalledKeys.load()
 // on a multi-drop line. Only they are polled, and answers reach only them.
 bool servedByLine(bool multiDrop, int ch) { return multiDrop ? ch != SINGLE_CH : ch == SINGLE_CH; }
 
+// The scheduler thread marks itself, so that the send paths it runs do not
+// wake it again: each of its passes ends by working out when it must run next.
+thread_local bool tOnScheduler = false;
+
 void lowerIfPositive(std::atomic<std::uint32_t>& a) {
   std::uint32_t v = a.load();
   while (v > 0 && !a.compare_exchange_weak(v, v - 1)) {
@@ -95,11 +99,22 @@ ChannelArea* enterSendPath(EngineState& s, int ch, const EngineLockGuard& lock) 
   return c.inUse ? &c : nullptr;
 }
 
+// A frame went out on the channel: the drive owes its answer, which none of
+// the frames received before it can be.
+void oweAnswer(EngineState& s, ChannelArea& c, std::int64_t now) {
+  std::uint8_t owed = c.unanswered.load();
+  while (owed < 255 && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed + 1))) {
+  }
+  c.framesBeforeSend = static_cast<std::uint32_t>(s.framesWaiting());
+  c.lastExchangeMs = now;
+}
+
 // A request or INI frame went out in the slot: its answer clock starts now.
 void markSent(EngineState& s, int ch, int key) {
   ChannelArea& c = s.channel(ch);
   KeySlot& slot = c.slots[key];
   const std::int64_t now = s.nowMs();
+  oweAnswer(s, c, now);
   slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), now);
   slot.sentMs = now;
   slot.serial.fetch_add(1);
@@ -113,6 +128,7 @@ void markSent(EngineState& s, int ch, int key) {
   slot.probeAnsweredMs = 0;
   slot.probeSentMs = 0;
   slot.stalled = false;
+  slot.leftToStream = false;
   setSlotState(s, ch, key, SlotState::Sent);
   c.setBusy(key);
   c.sendStamp = s.sendCount.load();
@@ -155,6 +171,13 @@ void sendNop(EngineState& s, int ch) {
     raiseChannelFailure(s, ch);
     return;
   }
+  if (tOnScheduler && c->unanswered > 0) {
+    // A request went out after the pass chose this poll: the poll waits for
+    // its answer (one poll at a time) and is chosen again then.
+    c->pollPending = false;
+    s.nopDropped = true;
+    return;
+  }
   // The acknowledge goes with this NOP only for data stored before it was taken.
   const bool ack = c->dataAck.exchange(false);
   Frame f = buildNop(requestAddress(s.multiDrop, ch), ack);
@@ -164,6 +187,7 @@ void sendNop(EngineState& s, int ch) {
     return;
   }
   const std::int64_t now = s.nowMs();
+  oweAnswer(s, *c, now);
   const auto ahead = static_cast<std::uint32_t>(s.framesWaiting());
   for (int k = 0; k < kKeyCount; ++k) {
     KeySlot& slot = c->slots[k];
@@ -171,6 +195,7 @@ void sendNop(EngineState& s, int ch) {
     if (const auto rule = findSlotRule(st, SlotTrigger::NopWritten, {})) {
       if (st != SlotState::DataIn || ack) moveSlotState(s, ch, k, st, ruleTarget(*rule, st));
     }
+    slot.leftToStream = false;
     // The NOP that asks a silent stream's drive whether it still answers.
     if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
     slot.pollClock.restart(ahead, now);
@@ -339,9 +364,32 @@ void noteStreamLife(EngineState& s, int ch, const AnswerHeader& h) {
   }
 }
 
-void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h) {
+// A frame the drive sends of its own accord, which answers no frame of the
+// host: a record of a stream under way (or of one ended here before its
+// last record). The first record of a stream answers its start.
+bool streamOwnFrame(const ChannelArea& c, const AnswerHeader& h) {
+  if (h.fin >= kKeyCount) return false;
+  if (c.stalledKeys.load() >> h.fin & 1u) return true;
+  const KeySlot& slot = c.slots[h.fin];
+  const SlotState st = slot.state;
+  return slot.cyclic && (isStreamState(st) || st == SlotState::Done);
+}
+
+// A frame of the drive answers the oldest frame of the host it still owes; a
+// frame received before the channel's last frame went out answers an older
+// one, if any, but never that last one.
+void takeAnswer(EngineState& s, ChannelArea& c, bool receivedBeforeLastSend) {
+  const std::uint8_t keep = receivedBeforeLastSend ? 1 : 0;
+  std::uint8_t owed = c.unanswered.load();
+  while (owed > keep && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed - 1))) {
+  }
+  c.lastExchangeMs = s.nowMs();
+}
+
+void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, bool receivedBeforeLastSend) {
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return;
+  if (!streamOwnFrame(c, h)) takeAnswer(s, c, receivedBeforeLastSend);
   c.kst = h.kst;
   c.fin = h.fin;
   c.mode = h.mode;
@@ -368,8 +416,12 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
 // line's mode fails where keys are busy; channels waiting for an INI answer
 // only drop the frame. (The scheduler reads on as frames come: the INI's
 // answer, or the end of a stream.)
-void badFrame(EngineState& s, std::int32_t code) {
+void badFrame(EngineState& s, std::int32_t code, bool receivedBeforeLastSend) {
   const bool multi = s.multiDrop;
+  // On a single-drive line it was the drive's answer, whatever it said; on
+  // a multi-drop line nobody can tell whose (the owed answer is written off
+  // in time).
+  if (!multi && s.channel(SINGLE_CH).inUse) takeAnswer(s, s.channel(SINGLE_CH), receivedBeforeLastSend);
   for (int ch = 0; ch < kChannelCount; ++ch) {
     ChannelArea& c = s.channel(ch);
     if (!c.inUse || !servedByLine(multi, ch) || c.iniPending) continue;
@@ -383,9 +435,14 @@ void badFrame(EngineState& s, std::int32_t code) {
 bool takeFrame(EngineState& s, const Frame& f) {
   bumpCount(s.frameCounter);
   const bool multi = s.multiDrop;
+  // Whether the frame was already received when each channel's last frame went out.
+  std::array<bool, kChannelCount> beforeLastSend{};
   // Every channel's clocks count the frame, also those of a channel that the
   // line's mode no longer serves: their clocks must not be held for ever.
-  for (ChannelArea& c : s.channels) {
+  for (int i = 0; i < kChannelCount; ++i) {
+    ChannelArea& c = s.channel(i);
+    beforeLastSend[static_cast<std::size_t>(i)] = c.framesBeforeSend > 0;
+    lowerIfPositive(c.framesBeforeSend);
     for (KeySlot& slot : c.slots) {
       lowerIfPositive(slot.sendClock.framesAhead);
       lowerIfPositive(slot.pollClock.framesAhead);
@@ -393,18 +450,23 @@ bool takeFrame(EngineState& s, const Frame& f) {
   }
   const FrameCheck check = checkAnswer(f);
   if (check == FrameCheck::AddressError) {
-    badFrame(s, RET_DA_ERROR);
+    badFrame(s, RET_DA_ERROR, beforeLastSend[SINGLE_CH]);
     return false;
   }
   const int ch = answerChannel(f, multi);
   if (ch < 0) return false;
   if (check == FrameCheck::SumError) {
-    badFrame(s, RET_CHECKSUM_ERROR);
+    badFrame(s, RET_CHECKSUM_ERROR, beforeLastSend[SINGLE_CH]);
     return false;
   }
   const AnswerHeader h = readAnswerHeader(f);
-  if (s.channel(ch).iniPending && h.kst > 1) return false;  // an answer from before the INI: dropped
-  dispatchFrame(s, ch, f, h);
+  const bool before = beforeLastSend[static_cast<std::size_t>(ch)];
+  if (s.channel(ch).iniPending && h.kst > 1) {
+    // An answer from before the INI: dropped.
+    takeAnswer(s, s.channel(ch), before);
+    return false;
+  }
+  dispatchFrame(s, ch, f, h, before);
   return true;
 }
 
@@ -414,10 +476,6 @@ bool takeFrame(EngineState& s, const Frame& f) {
 // held up (a loaded machine), and how long it then gives the receive thread
 // to deliver what came meanwhile before a time-out expires.
 std::int64_t lateGraceMs(const EngineState& s) { return std::max(10, s.cycleMs); }
-
-// The scheduler thread marks itself, so that the send paths it runs do not
-// wake it again: each of its passes ends by working out when it must run next.
-thread_local bool tOnScheduler = false;
 
 // What a pass's clocks share: the time, and whether answer frames still wait
 // in the ring (a clock waits until they are read: one of them may be its answer).
@@ -574,10 +632,22 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       if (st == SlotState::Accepted && reported) {
         const auto rule = findSlotRule(st, SlotTrigger::StillReported, SlotFacts{.mode = streamAnswers(c)});
         if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
+          if (rule->effects & kLeaveToStream) slot.leftToStream = true;
           if (rule->effects & kCountPollDue) ++counts.pollDue;
           if (rule->effects & kCountPolled) ++counts.polled;
         }
         continue;
+      }
+      if (st == SlotState::Polled && slot.leftToStream && (!streamAnswers(c) || !reported)) {
+        // Left to a stream that no longer runs, or finished by the drive
+        // without its frames carrying the answer: the drive holds the
+        // answer until a NOP asks for it.
+        const auto rule = findSlotRule(st, SlotTrigger::StreamLeft, {});
+        if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
+          slot.leftToStream = false;
+          if (rule->effects & kCountPollDue) ++counts.pollDue;
+          continue;
+        }
       }
       if (timeout) {
         runClock(s, ch, k, *timeout, counts, pass);
@@ -612,7 +682,15 @@ PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   }
   // Outside the line's mode nothing is polled.
   if (c.failed || !served || c.pollDue == 0) return PollChoice::Idle;
-  return c.awaiting == 0 ? PollChoice::Nop : PollChoice::Held;
+  // One poll at a time: no NOP while the drive still owes the answer to a
+  // frame sent on the channel. An answer owed for the line's answer time-out
+  // is lost; the slot that waited for it has its own time-out.
+  std::uint8_t owed = c.unanswered;
+  if (owed > 0 && !pass.backlog && pass.now - c.lastExchangeMs > lineAnswerTimeoutMs(s)) {
+    // Not what a frame sent meanwhile on another thread owes.
+    c.unanswered.compare_exchange_strong(owed, 0);
+  }
+  return c.awaiting == 0 && c.unanswered == 0 ? PollChoice::Nop : PollChoice::Held;
 }
 
 // The nearest time at which a clock of a slot, or the silence of a stream,
@@ -626,6 +704,7 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
     const ChannelArea& c = s.channel(ch);
     if (!c.inUse || c.resetDone || c.failed) continue;
     const bool served = servedByLine(multi, ch);
+    if (c.unanswered > 0 && c.pollDue > 0) consider(c.lastExchangeMs + lineAnswerTimeoutMs(s) + 1);
     for (int k = 0; k < kKeyCount; ++k) {
       const KeySlot& slot = c.slots[k];
       const SlotState st = slot.state;

@@ -69,8 +69,11 @@ constexpr std::array kRules{
     stay(S::Free, true, T::AnswerForKey, G::Cyclic, kStoreRecord | kNoteStreamEvent),
 
     // A pass finds an accepted request's key still reported by the drive.
-    rule(S::Accepted, T::StillReported, G::ModeOn, S::Polled, kCountPolled),
+    rule(S::Accepted, T::StillReported, G::ModeOn, S::Polled, kCountPolled | kLeaveToStream),
     rule(S::Accepted, T::StillReported, G::None, S::PollDue, kCountPollDue),
+    // The stream ended, or the drive finished the request, without its
+    // frames carrying the answer: the drive holds it for a NOP.
+    rule(S::Polled, T::StreamLeft, G::None, S::PollDue, kCountPollDue),
 };
 
 constexpr std::array kTimeouts{

@@ -43,6 +43,11 @@ enum class SlotTrigger : std::uint8_t {
   NopWritten,     // a NOP went out on the slot's channel
   AnswerForKey,   // an answer frame whose FIN names the key is stored
   StillReported,  // a scheduler pass finds the key's KST bit still set on the channel
+  // A scheduler pass finds that a request left to the stream's frames (polled
+  // without a NOP while a stream ran) is no longer carried by them: the
+  // drive reports no running stream, or reports the key idle while no answer
+  // came for it.
+  StreamLeft,
 };
 
 // Extra condition on the slot or the frame.
@@ -76,6 +81,7 @@ enum SlotEffect : std::uint16_t {
   kCountPolled = 1 << 10,     // the pass counts the slot as polled
   kDrop = 1 << 11,            // the frame is not stored
   kCutStream = 1 << 12,       // the stream ended without its last record (its last event has final -1)
+  kLeaveToStream = 1 << 13,   // no NOP went out: the stream's frames are to carry the answer
 };
 
 struct SlotRule {

@@ -60,6 +60,20 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
   if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
+  if (name == "stream-status" && codeAndCount(value, code, n) && n > 0) return f.streams[code].statusEvery = n, true;
+  if (name == "busy-only-at-work") return f.busyOnlyAtWork = true;
+  if (name == "answer-within") {
+    // FROM or FROM-TO, in ms after each frame.
+    const auto dash = value.find('-');
+    int from = 0;
+    int to = 0;
+    if (!toInt(value.substr(0, dash), from) || from < 1) return false;
+    to = from;
+    if (dash != std::string_view::npos && (!toInt(value.substr(dash + 1), to) || to < from)) return false;
+    f.fastAnswer = std::chrono::milliseconds(from);
+    f.fastAnswerSpread = std::chrono::milliseconds(to - from);
+    return true;
+  }
   if (name == "stream-stray") {
     // CODE:N or CODE:N:K (K stray bytes, 13 when not given)
     const auto second = value.find(':', value.find(':') + 1);

@@ -48,7 +48,13 @@
 //                            list uploads, ends with an end record of its
 //                            own after its last item, or with the record of
 //                            its last item; by default the capture and the
-//                            sweep end apart, the lists with the last item)
+//                            sweep end apart, the lists with the last item),
+//                            answer-within=FROM[-TO] (each frame answered
+//                            FROM to TO ms after it, between the ticks),
+//                            stream-status=CODE:N (a status report of the
+//                            drive's own after every N records of the
+//                            stream), busy-only-at-work (keys reported busy
+//                            only while the drive works on them)
 
 #include "tests/drivesim/sim_drive.h"
 

@@ -16,7 +16,8 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "--fault", "mute-after=0x4051:3", "--fault", "stream-stray=1200:40", "--fault",
                             "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault",
                             "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
-                            "--fault", "delay=4", "--fault", "hang-up-after=2000:108", "--link", "/tmp/ttySIM"},
+                            "--fault", "delay=4", "--fault", "hang-up-after=2000:108", "--fault", "answer-within=2-3",
+                            "--fault", "stream-status=1000:2", "--fault", "busy-only-at-work", "--link", "/tmp/ttySIM"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -54,6 +55,10 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.answerDelayTicks, 4);
   EXPECT_EQ(o.faults.hangUpAtCode, 0x2000);
   EXPECT_EQ(o.faults.hangUpAfter, 108);
+  EXPECT_EQ(o.faults.fastAnswer, std::chrono::milliseconds(2));
+  EXPECT_EQ(o.faults.fastAnswerSpread, std::chrono::milliseconds(1));
+  EXPECT_EQ(o.faults.streams.at(0x1000).statusEvery, 2);
+  EXPECT_TRUE(o.faults.busyOnlyAtWork);
 
   SimDrive drive(0, o.drives[0].preset);
   applyOptions(o, drive);
@@ -114,6 +119,8 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "refuse=2000"},     {"--fault", "refuse=2000:-1"}, {"--fault", "mute-after=x:1"},
       {"--fault", "stream-stray=1200"}, {"--fault", "stream-stray=1200:3:0"}, {"--fault", "stream-lose=1200"},
       {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"}, {"--fault", "delay=-1"},
+      {"--fault", "answer-within=0"}, {"--fault", "answer-within=3-2"}, {"--fault", "answer-within=x"},
+      {"--fault", "stream-status=1000:0"}, {"--fault", "stream-status=1000"},
       {"--link", ""},
   };
   for (const auto& args : bad) {

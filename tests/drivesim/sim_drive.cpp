@@ -21,6 +21,10 @@ namespace {
 constexpr std::uint16_t kRestartCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 0x8000};
 constexpr int kRestartSilenceTicks = 50;
 constexpr std::size_t kRequestLogSize = 4096;
+// How long a frame of the drive may still be on its way to the host (the
+// line's latency on a loaded machine): a NOP heard within it may have been
+// sent before the host had that frame.
+constexpr auto kCrossingWindow = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -97,8 +101,10 @@ void SimDrive::setDefaultHandler(std::shared_ptr<RequestHandler> handler) { defa
 
 std::uint8_t SimDrive::keyStatus() const {
   unsigned kst = 0;
-  for (int k = 0; k < 4; ++k)
-    if (keys_[k].phase != Phase::Idle) kst |= 1u << k;
+  for (int k = 0; k < 4; ++k) {
+    const Phase phase = keys_[k].phase;
+    if (phase == Phase::Working || (phase != Phase::Idle && !faults_.busyOnlyAtWork)) kst |= 1u << k;
+  }
   if (stream_.active) kst |= 1u << stream_.key;
   if (held_.active) kst |= 1u << held_.key;
   return static_cast<std::uint8_t>(kst);
@@ -108,10 +114,12 @@ void SimDrive::powerUp() {
   keys_ = {};
   stream_ = {};
   held_ = {};
+  ownReportDue_ = false;
+  hostOutOfStep_ = false;
   inbox_.clear();
 }
 
-void SimDrive::receive(const Frame& frame) {
+void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point now) {
   ++stats_.framesReceived;
   if (!link::sumMatches(frame)) {
     ++stats_.badRequests;
@@ -123,19 +131,99 @@ void SimDrive::receive(const Frame& frame) {
     return;  // mute: hears nothing
   }
   if (silentTicks_ > 0) return;  // restarting: hears nothing
+  // This frame, or the one heard before it, may have crossed a report of the
+  // drive's own on the line; a host that took that report for an answer is
+  // one answer out of step until it has heard every answer again.
+  const bool crossedNow = std::exchange(ownReportSinceHeard_, false);
+  const bool crossed = std::exchange(lastHeardCrossed_, crossedNow) || crossedNow;
+  if (const link::RequestHeader h = link::readRequestHeader(frame); h.isNop()) {
+    const bool overlapping = unanswered() > 0;
+    const bool answerOut = std::any_of(keys_.begin(), keys_.end(), [](const KeyJob& k) {
+      return k.phase == Phase::AwaitAck && k.answerSent;
+    });
+    const bool late = !h.dataAck && answerOut && !overlapping;
+    if ((overlapping || late) && (crossed || hostOutOfStep_)) {
+      hostOutOfStep_ = true;
+      ++stats_.crossedPolls;
+    } else if (overlapping) {
+      ++stats_.overlappingPolls;
+    } else if (late) {
+      ++stats_.lateAcks;
+    } else if (now - lastSentAt_ > kCrossingWindow) {
+      // In step, and nothing of the drive's still on its way to the host.
+      hostOutOfStep_ = false;
+    }
+  }
   state_.motion.lastHeardMs = state_.clockMs;
-  inbox_.push_back(frame);
+  Heard heard{frame, std::nullopt};
+  if (faults_.fastAnswer.count() > 0) {
+    auto after = faults_.fastAnswer;
+    if (faults_.fastAnswerSpread.count() > 0) {
+      spreadSeed_ = spreadSeed_ * 1103515245u + 12345u;
+      after += std::chrono::microseconds((spreadSeed_ >> 8) % static_cast<std::uint32_t>(faults_.fastAnswerSpread.count() + 1));
+    }
+    heard.due = now + after;
+  }
+  inbox_.push_back(heard);
+}
+
+int SimDrive::unanswered() const {
+  const auto onLine = std::count_if(delayed_.begin(), delayed_.end(), [](const auto& d) { return d.second.answersHost; });
+  return static_cast<int>(inbox_.size()) + static_cast<int>(onLine);
 }
 
 std::optional<Outgoing> SimDrive::tick() {
   ++tickCount_;
-  std::optional<Outgoing> out = work();
-  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) return out;
-  if (out) delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
-  if (delayed_.empty() || delayed_.front().first > tickCount_) return std::nullopt;
-  Outgoing due = std::move(delayed_.front().second);
-  delayed_.pop_front();
-  return due;
+  return ontoLine(work());
+}
+
+std::optional<Outgoing> SimDrive::ontoLine(std::optional<Outgoing> out) {
+  if (faults_.answerDelayTicks > 0 || !delayed_.empty()) {
+    if (out) delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
+    out.reset();
+    if (!delayed_.empty() && delayed_.front().first <= tickCount_) {
+      out = std::move(delayed_.front().second);
+      delayed_.pop_front();
+    }
+  }
+  if (out) lastSentAt_ = std::chrono::steady_clock::now();
+  return out;
+}
+
+std::optional<std::chrono::steady_clock::time_point> SimDrive::answerDue() const {
+  if (inbox_.empty() || silentTicks_ > 0) return std::nullopt;
+  return inbox_.front().due;
+}
+
+std::optional<Outgoing> SimDrive::answerBetweenTicks(std::chrono::steady_clock::time_point now) {
+  if (silentTicks_ > 0) return std::nullopt;
+  syncStatus();
+  betweenTicks_ = true;
+  std::optional<Outgoing> out = answerInbox([now](const Heard& h) { return h.due && *h.due <= now; });
+  betweenTicks_ = false;
+  if (!out) return std::nullopt;
+  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) {
+    lastSentAt_ = now;
+    return out;
+  }
+  // On a slow line it goes out behind the frames already on their way.
+  delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
+  return std::nullopt;
+}
+
+template <class Take>
+std::optional<Outgoing> SimDrive::answerInbox(Take&& take) {
+  while (!inbox_.empty() && take(inbox_.front())) {
+    const Frame request = inbox_.front().frame;
+    inbox_.pop_front();
+    if (auto answer = answerTo(request)) {
+      Outgoing out = finish(*answer);
+      out.answersHost = true;
+      return out;
+    }
+    if (silentTicks_ > 0) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::optional<Outgoing> SimDrive::work() {
@@ -160,11 +248,18 @@ std::optional<Outgoing> SimDrive::work() {
   for (KeyJob& job : keys_) {
     if (job.phase == Phase::Working && --job.ticksLeft <= 0) job.phase = Phase::Ready;
   }
-  while (!inbox_.empty()) {
-    const Frame request = inbox_.front();
-    inbox_.pop_front();
-    if (auto answer = answerTo(request)) return finish(*answer);
-    if (silentTicks_ > 0) return std::nullopt;
+  // Frames a fast drive answers between its ticks wait for their time.
+  if (auto answer = answerInbox([](const Heard& h) { return !h.due; })) return answer;
+  if (silentTicks_ > 0) return std::nullopt;
+  if (ownReportDue_ && !stream_.active) ownReportDue_ = false;
+  if (ownReportDue_) {
+    // The report of its own comes before the stream's next record, once the
+    // drive owes no answer (a fast drive's answer still to go holds it).
+    if (!inbox_.empty()) return std::nullopt;
+    ownReportDue_ = false;
+    ownReportSinceHeard_ = true;
+    ++stats_.ownStatusReports;
+    return finish(statusReport());
   }
   if (auto record = heldFinal()) return finish(*record);
   if (auto record = nextRecord()) return finish(*record);
@@ -247,9 +342,10 @@ std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
   ++stats_.nops;
   if (h.dataAck) {
     ++stats_.dataAcks;
-    if (!faults_.kstNeverCleared) {
-      for (KeyJob& job : keys_)
-        if (job.phase == Phase::AwaitAck) job = {};
+    for (KeyJob& job : keys_) {
+      if (job.phase != Phase::AwaitAck) continue;
+      job.answerSent = false;
+      if (!faults_.kstNeverCleared) job = {};
     }
   }
   stream_.waitForPoll = false;
@@ -270,6 +366,7 @@ std::optional<Frame> SimDrive::answerNop(const link::RequestHeader& h) {
       faults_.garbageBytes += faults_.strayAnswerBytes;
     }
     const Frame answer = answerFrame(k, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
+    job.answerSent = true;
     if ((job.mainCode << 8 | job.subCode) == faults_.hangUpAtCode && faults_.hangUpAfter-- <= 0) {
       // The answer is the last thing the line carries.
       faults_.hangUpAtCode = -1;
@@ -307,7 +404,8 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
   switch (r.kind) {
     case Reaction::Kind::Transient: {
       KeyJob& job = keys_[h.key];
-      const int ticks = r.workTicks + std::max(0, faults_.slowTicks);
+      // Taken between ticks, it is carried out at the next tick at the earliest.
+      const int ticks = std::max(betweenTicks_ ? 1 : 0, r.workTicks + std::max(0, faults_.slowTicks));
       job.phase = ticks > 0 ? Phase::Working : Phase::Ready;
       job.ticksLeft = ticks;
       job.mainCode = h.mainCode;
@@ -322,6 +420,12 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
         faults_.muteAfterTaking = false;
         muted_ = true;
         inbox_.clear();
+      }
+      if (faults_.busyOnlyAtWork && job.phase == Phase::Ready) {
+        // Carried out at once: its answer is the data.
+        job.phase = Phase::AwaitAck;
+        job.answerSent = true;
+        return answerFrame(h.key, job.mainCode, job.subCode, job.answer, keyStatus(), stream_.active);
       }
       return statusReport();
     }
@@ -392,6 +496,7 @@ std::optional<Frame> SimDrive::nextRecord() {
     stream_.active = false;  // KST bit of the stream key clear, Mode 0
     return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), false);
   }
+  if (stream_.fault.statusEvery > 0 && stream_.sent % stream_.fault.statusEvery == 0) ownReportDue_ = true;
   return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), true);
 }
 

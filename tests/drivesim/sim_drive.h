@@ -46,6 +46,11 @@ struct StreamFault {
   // wake it: the stop is taken, but its answer waits for the stream's last
   // record, which never comes (until resumeStream()).
   int stallAfter = -1;
+  // After every that many records (0: never) the drive sends a status report
+  // of its own (FIN 15, its keys, Mode 1) before its next record, as a drive
+  // may between the records of a running stream: a gap in the realtime
+  // numbering, and a frame that answers no frame of the host.
+  int statusEvery = 0;
 };
 
 // Ways the drive can misbehave. Counts are used up one answer at a time.
@@ -94,6 +99,20 @@ struct Faults {
   // as the drive sends it (the capture and the sweep apart, the lists with
   // their last item).
   std::optional<StreamEnding> streamEnding;
+  // A fast drive: it answers each frame it hears `fastAnswer` after the frame
+  // arrived, plus a part of `fastAnswerSpread` that varies from frame to
+  // frame (2 to 3 ms: 2 ms and 1 ms), between its ticks, instead of at its
+  // next tick (a zero `fastAnswer`). A request it takes so is carried out at
+  // its next tick at the earliest. Its records and its own status reports
+  // still go out at its ticks. Frames heard before it is switched on are
+  // answered at the ticks.
+  std::chrono::microseconds fastAnswer{0};
+  std::chrono::microseconds fastAnswerSpread{0};
+  // The drive reports a key busy (KST) only while it works on the request:
+  // once the answer is ready the key is reported idle and the answer waits
+  // for a NOP; a request carried out in the tick that takes it is answered at
+  // once with its data.
+  bool busyOnlyAtWork = false;
   std::map<std::uint16_t, StreamFault> streams;  // by the stream's command code
 };
 
@@ -102,6 +121,7 @@ struct Outgoing {
   link::Frame frame{};
   bool split = false;
   std::vector<std::uint8_t> garbageBefore;
+  bool answersHost = false;  // the answer to a frame of the host (not a record or a report of the drive's own)
 };
 
 struct DriveStats {
@@ -114,6 +134,20 @@ struct DriveStats {
   int answersSent = 0;
   int recordsSent = 0;
   int idleTicks = 0;        // ticks with nothing to send
+  int ownStatusReports = 0;  // status reports sent between a stream's records (StreamFault::statusEvery)
+  // NOPs heard while an earlier frame of the host was still unanswered (its
+  // answer not yet sent, or still on a slow line): two polls at once.
+  int overlappingPolls = 0;
+  // NOPs heard without the data acknowledge, every earlier frame answered,
+  // after an answer went out that no NOP has acknowledged yet: the
+  // acknowledge came late (or the NOP crossed the answer on the line).
+  int lateAcks = 0;
+  // NOPs that would count above but came after a status report the drive
+  // sent of its own accord crossed the host's frame before (or this NOP) on
+  // the line: the host may have taken that report for the answer (no host
+  // can tell the two apart), and is one answer out of step until a NOP comes
+  // in step again. Counted here instead.
+  int crossedPolls = 0;
 };
 
 class SimDrive {
@@ -167,10 +201,19 @@ class SimDrive {
   // A stopped stream's last record is held back (StreamFault::finalAfterNext).
   bool finalHeld() const { return held_.active; }
 
-  // A request frame addressed to this drive arrived.
-  void receive(const link::Frame& frame);
+  // A request frame addressed to this drive arrived (at `now`, which times a
+  // fast drive's answer).
+  void receive(const link::Frame& frame,
+               std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
   // One communication tick: the frame to send, if any.
   std::optional<Outgoing> tick();
+  // A fast drive (Faults::fastAnswer): when its next answer between ticks is
+  // due, and that answer once it is due (at most one a call).
+  std::optional<std::chrono::steady_clock::time_point> answerDue() const;
+  std::optional<Outgoing> answerBetweenTicks(std::chrono::steady_clock::time_point now);
+  // Frames of the host heard and not yet answered: waiting to be answered, or
+  // answered and still on a slow line.
+  int unanswered() const;
   // Whether a tick would change nothing but the clock: nothing heard or due
   // to send, no key at work, no stream, capture, motion or timer under way.
   // The line then sleeps until a byte arrives and catches up with idle().
@@ -200,6 +243,7 @@ class SimDrive {
     std::uint8_t mainCode = 0;
     std::uint8_t subCode = 0;
     AnswerBody answer;
+    bool answerSent = false;  // AwaitAck: the answer went out (not lost on the line)
   };
   struct StreamJob {
     bool active = false;
@@ -215,8 +259,20 @@ class SimDrive {
     int stopKey = -1;  // a stalled stream's stop, whose answer waits for its last record
   };
 
+  // A frame heard; a fast drive answers it at `due`.
+  struct Heard {
+    link::Frame frame{};
+    std::optional<std::chrono::steady_clock::time_point> due;
+  };
+
   // The tick's own work: what the drive says now, before any line delay.
   std::optional<Outgoing> work();
+  // Answers the frames at the front of the inbox that `take` accepts until one
+  // gets an answer.
+  template <class Take>
+  std::optional<Outgoing> answerInbox(Take&& take);
+  // What goes out now on the line, after its delay (answerDelayTicks).
+  std::optional<Outgoing> ontoLine(std::optional<Outgoing> out);
   std::optional<link::Frame> answerTo(const link::Frame& frame);
   std::optional<link::Frame> answerNop(const link::RequestHeader& h);
   std::optional<link::Frame> startRequest(const Request& request);
@@ -250,7 +306,20 @@ class SimDrive {
   HeldFinal held_;
   // A stop just asked of a stalled stream: its request's answer is held.
   bool holdStopAnswer_ = false;
-  std::deque<link::Frame> inbox_;
+  // A status report of the drive's own is due before the stream's next record.
+  bool ownReportDue_ = false;
+  // Such a report went out since the drive last heard a frame of the host,
+  // and had gone out before the last frame heard.
+  bool ownReportSinceHeard_ = false;
+  bool lastHeardCrossed_ = false;
+  // A NOP came in out of step after such a crossing: until one comes in step
+  // with nothing of the drive's still on its way, the polls out of step are
+  // the crossing's.
+  bool hostOutOfStep_ = false;
+  std::chrono::steady_clock::time_point lastSentAt_{};  // when the drive's last frame went out
+  std::deque<Heard> inbox_;
+  std::uint32_t spreadSeed_ = 1;  // varies a fast drive's answer times
+  bool betweenTicks_ = false;     // answering a frame between ticks (a fast drive)
   int silentTicks_ = 0;
   bool muted_ = false;
   std::vector<std::uint16_t> unheard_;

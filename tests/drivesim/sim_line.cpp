@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -126,6 +127,52 @@ long SimLine::wakes() const {
   return wakes_;
 }
 
+std::vector<TracedFrame> SimLine::frameTrace() const {
+  std::lock_guard lock(mutex_);
+  return {trace_.begin(), trace_.end()};
+}
+
+std::string SimLine::lastFrames(std::size_t count) const {
+  const std::vector<TracedFrame> trace = frameTrace();
+  const std::size_t from = trace.size() > count ? trace.size() - count : 0;
+  return formatTrace({trace.begin() + static_cast<std::ptrdiff_t>(from), trace.end()});
+}
+
+void SimLine::traceLocked(bool fromHost, const link::Frame& frame, bool answersHost) {
+  if (!options_.traceFrames) return;
+  constexpr std::size_t kTraceSize = 4096;
+  const auto at = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+  trace_.push_back({at, fromHost, frame, answersHost});
+  if (trace_.size() > kTraceSize) trace_.pop_front();
+}
+
+std::string formatTrace(const std::vector<TracedFrame>& trace) {
+  std::string out;
+  char line[160];
+  for (const TracedFrame& t : trace) {
+    const link::Frame& f = t.frame;
+    const double ms = static_cast<double>(t.at.count()) / 1000.0;
+    if (t.fromHost) {
+      const link::RequestHeader h = link::readRequestHeader(f);
+      const int to = f[link::fb::kAddress] & 0x0F;
+      if (h.isNop()) {
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  NOP%s\n", ms, to, h.dataAck ? " ack" : "");
+      } else if (h.isIni()) {
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  INI\n", ms, to);
+      } else {
+        std::snprintf(line, sizeof line, "%10.3f  host>%X  request key %d code %04X\n", ms, to, h.key, h.code());
+      }
+    } else {
+      const link::AnswerHeader h = link::readAnswerHeader(f);
+      std::snprintf(line, sizeof line, "%10.3f  drive%X KST %X FIN %X Mode %d code %02X%02X%s%s%s\n", ms,
+                    f[link::fb::kAddress] >> 4, h.kst, h.fin, h.mode ? 1 : 0, h.mainCode, h.subCode,
+                    h.error ? " error" : "", link::sumMatches(f) ? "" : " bad sum", t.answersHost ? "" : " own");
+    }
+    out += line;
+  }
+  return out;
+}
+
 void SimLine::inject(const std::vector<std::uint8_t>& bytes) { writeAll(bytes.data(), bytes.size()); }
 
 void SimLine::writeAll(const std::uint8_t* bytes, std::size_t n) {
@@ -162,7 +209,8 @@ void SimLine::route(const link::Frame& frame) {
   if (address == link::kSingleDriveAddress && !options_.singleDriveAddress) return;
   const int target = address == link::kSingleDriveAddress ? singleAddress_ : address;
   auto it = drives_.find(static_cast<std::uint8_t>(target));
-  if (it != drives_.end()) it->second->receive(frame);
+  traceLocked(true, frame);
+  if (it != drives_.end()) it->second->receive(frame, std::chrono::steady_clock::now());
 }
 
 void SimLine::cutFrames(const std::uint8_t* bytes, std::size_t n) {
@@ -180,12 +228,37 @@ void SimLine::cutFrames(const std::uint8_t* bytes, std::size_t n) {
   partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+std::optional<std::chrono::steady_clock::time_point> SimLine::nextAnswerLocked() const {
+  std::optional<std::chrono::steady_clock::time_point> next;
+  for (const auto& [address, drive] : drives_) {
+    if (const auto due = drive->answerDue(); due && (!next || *due < *next)) next = due;
+  }
+  return next;
+}
+
+void SimLine::answerBetweenTicks(std::chrono::steady_clock::time_point now) {
+  std::vector<Outgoing> outgoing;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [address, drive] : drives_) {
+      const auto due = drive->answerDue();
+      if (!due || *due > now) continue;
+      if (auto out = drive->answerBetweenTicks(now)) outgoing.push_back(std::move(*out));
+    }
+    framesSent_ += static_cast<long>(outgoing.size());
+    for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
+  }
+  if (!outgoing.empty()) changed_.notify_all();
+  for (const Outgoing& out : outgoing) send(out);
+}
+
 void SimLine::run(std::stop_token stop) {
   using clock = std::chrono::steady_clock;
   serveBeforeOrdinaryThreads();
   {
     std::lock_guard lock(mutex_);
-    nextTick_ = clock::now() + options_.tick;
+    started_ = clock::now();
+    nextTick_ = started_ + options_.tick;
     asleep_ = false;
   }
   bool quiet = false;
@@ -193,11 +266,18 @@ void SimLine::run(std::stop_token stop) {
   while (!stop.stop_requested()) {
     const auto now = clock::now();
     clock::time_point nextTick;
+    std::optional<clock::time_point> nextAnswer;
     {
       std::lock_guard lock(mutex_);
       ++wakes_;
       if (quiet) asleep_ = true;
       nextTick = nextTick_;
+      nextAnswer = nextAnswerLocked();
+    }
+    // A fast drive's answer between two ticks.
+    if (!quiet && nextAnswer && now >= *nextAnswer) {
+      answerBetweenTicks(now);
+      continue;
     }
     if (!quiet && now >= nextTick) {
       std::vector<Outgoing> outgoing;
@@ -206,6 +286,7 @@ void SimLine::run(std::stop_token stop) {
         for (auto& [address, drive] : drives_)
           if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
         framesSent_ += static_cast<long>(outgoing.size());
+        for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
         ++ticks_;
         quiet = outgoing.empty() && partial_.empty() &&
                 std::all_of(drives_.begin(), drives_.end(), [](const auto& d) { return d.second->quiet(); });
@@ -226,7 +307,8 @@ void SimLine::run(std::stop_token stop) {
     // Quiet drives: sleep until a byte arrives or withDrive wakes the line.
     timespec ts{};
     if (!quiet) {
-      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(nextTick - now);
+      const auto until = nextAnswer ? std::min(nextTick, *nextAnswer) : nextTick;
+      const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
       ts = {static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
     }
     pollfd fds[2] = {{master_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};

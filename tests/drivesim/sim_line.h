@@ -13,12 +13,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tev::drivesim {
 
@@ -28,7 +31,23 @@ struct LineOptions {
   // The first drive added also answers the single-drive address 0x0E; false
   // for a line whose drives are all set for multi-drop, where none answers it.
   bool singleDriveAddress = true;
+  // Keeps the last frames that crossed the line, both ways, with their times
+  // (frameTrace()): what a test shows when an exchange went wrong.
+  bool traceFrames = false;
 };
+
+// A frame that crossed the line: from the host (a request, NOP or INI, as
+// the drives cut it from the bytes) or from a drive.
+struct TracedFrame {
+  std::chrono::microseconds at{0};  // since the line started
+  bool fromHost = false;
+  link::Frame frame{};
+  bool answersHost = false;  // a drive's frame: the answer to a frame of the host (not a record or report of its own)
+};
+// The trace as text, a line a frame: time in ms, direction with the drive's
+// address, and what the frame is (request key and code; answer KST, FIN,
+// Mode and code, "own" for a frame the drive sent of its own accord).
+std::string formatTrace(const std::vector<TracedFrame>& trace);
 
 class SimLine {
  public:
@@ -77,6 +96,10 @@ class SimLine {
 
   // Frames that went out since start, over all drives.
   long framesSent() const;
+  // The last frames that crossed the line (LineOptions::traceFrames), oldest first.
+  std::vector<TracedFrame> frameTrace() const;
+  // The last `count` of them as text (formatTrace): what a failed test prints.
+  std::string lastFrames(std::size_t count) const;
   // Ticks served, and ticks lost because the line's thread was late.
   long ticks() const;
   long missedTicks() const;
@@ -92,6 +115,10 @@ class SimLine {
   // ticks. The line's lock is held.
   void catchUpLocked(std::chrono::steady_clock::time_point now);
   void cutFrames(const std::uint8_t* bytes, std::size_t n);
+  // When a fast drive's next answer between ticks is due (the line's lock held).
+  std::optional<std::chrono::steady_clock::time_point> nextAnswerLocked() const;
+  // Sends the answers of fast drives that are due by `now`.
+  void answerBetweenTicks(std::chrono::steady_clock::time_point now);
   void route(const link::Frame& frame);
   void send(const Outgoing& out);
   void writeAll(const std::uint8_t* bytes, std::size_t n);
@@ -109,6 +136,9 @@ class SimLine {
   std::vector<std::uint8_t> partial_;
   std::chrono::steady_clock::time_point lastByte_{};
   long framesSent_ = 0;
+  std::chrono::steady_clock::time_point started_{};
+  std::deque<TracedFrame> trace_;
+  void traceLocked(bool fromHost, const link::Frame& frame, bool answersHost = false);
   long ticks_ = 0;
   long missedTicks_ = 0;
   long wakes_ = 0;

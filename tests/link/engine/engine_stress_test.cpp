@@ -5,7 +5,12 @@
 // of requests. No request may be left waiting: each one ends with its answer
 // (the delays stay far below every time-out, so none may time out), its
 // events come once and in order, and none waits longer than its bound.
+// The same traffic runs under each answer timing of the drives (their next
+// tick or 2 to 3 ms after each frame, status reports of their own between a
+// stream's records), where no NOP may go out before the drive answered the
+// frame before it and every answer is acknowledged by the first NOP after it.
 
+#include "tests/drivesim/answer_timing.h"
 #include "tests/link/engine/link_fixture.h"
 
 #include <atomic>
@@ -26,6 +31,8 @@ constexpr int kMaxDelayTicks = 12;
 // Far beyond any exchange with the delays above; within the engine's own
 // time-outs a request left unpolled would end with a time-out first.
 constexpr auto kBound = 5s;
+// Each answer timing's run (at the drives' 10 ms tick).
+constexpr auto kTimingsRunFor = 2s;
 
 enum class Kind { Ev, Sync, List, Realtime, Stop };
 const char* nameOf(Kind k) {
@@ -135,6 +142,136 @@ class EngineStress : public LinkTest {
     ++ended_;
   }
 
+  // Three drives on a multi-drop line whose ticks are `tick` long, with the
+  // streams and the stop the traffic uses.
+  void startDrives(std::chrono::microseconds tick) {
+    line_ = std::make_unique<drivesim::SimLine>(
+        drivesim::LineOptions{.tick = tick, .singleDriveAddress = false, .traceFrames = true});
+    for (std::uint8_t a : kAddresses) {
+      line_->addDrive(a);
+      drive(a, [](SimDrive& d) {
+        d.setHandler(0x1202, drivesim::stream({.records = kListRecords}));
+        d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
+        d.setHandler(0x0101, drivesim::reacting([](SimDrive& drive, const drivesim::Request& r) {
+          drive.endStream(0x1000);
+          return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
+        }));
+        d.setHandler(0x3001, drivesim::transient(3));
+      });
+    }
+    line_->start();
+    openLink();
+    for (std::uint8_t a : kAddresses) ASSERT_EQ(engine_.OpenChannel(channelOf(a)), 0);
+    onEvent_ = [this](const LinkEvent& e) { onEvent(e); };
+  }
+
+  // Random requests on every channel for `runFor` (or `enough` requests),
+  // then the realtime streams stopped and everything under way ended.
+  void runTraffic(std::chrono::milliseconds runFor, int enough, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::int32_t tag = 0;
+    const auto until = Clock::now() + runFor;
+    const auto startOne = [&](int ch) {
+      const int roll = static_cast<int>(random() % 100);
+      FrameFields fields;
+      fields.h[0] = ++tag & 0x7FFF;
+      if (const auto rt = realtime_.find(ch); rt != realtime_.end() && Clock::now() > rt->second) {
+        // Stop the realtime stream now (synchronously); its last record ends it.
+        const auto at = Clock::now();
+        const int r = syncRequest(ch, 0x01, 0x01);
+        if (r == -100) return;  // no key free: stopped later
+        realtime_.erase(rt);
+        if (r != 0) failures_.push_back("stop failed on channel " + std::to_string(ch) + ": " + std::to_string(r));
+        longest_ = std::max(longest_, Clock::now() - at);
+        ++started_;
+        ++ended_;
+        return;
+      }
+      if (roll < 12) {
+        DataAnswer out;
+        const auto at = Clock::now();
+        int key = -1;
+        const int r = syncRequest(ch, 0x30, 0x01, fields, &out, &key);
+        if (r == -100) return;  // no key free
+        note(ch, key, "sync");
+        ++started_;
+        ++ended_;
+        longest_ = std::max(longest_, Clock::now() - at);
+        if (r != 0) failures_.push_back("sync request failed on channel " + std::to_string(ch) + ": " +
+                                        std::to_string(r) + traceOf(ch, key) + ";" + slotsOf(ch));
+        else if (out.h[0] != fields.h[0]) failures_.push_back("a wrong sync answer");
+        return;
+      }
+      Kind kind = Kind::Ev;
+      RequestVariant variant = RequestVariant::Transient0;
+      std::uint8_t main = 0x30, sub = 0x00;
+      if (roll < 22) {
+        kind = Kind::List;
+        variant = RequestVariant::Cyclic0;
+        main = 0x12;
+        sub = 0x02;
+      } else if (roll < 26 && realtime_.count(ch) == 0) {
+        kind = Kind::Realtime;
+        variant = RequestVariant::Cyclic0;
+        main = 0x10;
+        sub = 0x00;
+      }
+      // One stream of ours at a time on a channel (a second one the drive refuses).
+      if (kind != Kind::Ev && (streamPending(ch) || engine_.ClaimKey(ch, CYCLIC, false) < 0)) return;
+      const auto at = Clock::now();
+      const int key = engine_.BuildRequest(ch, true, variant, main, sub, fields);
+      if (key < 0) return;
+      ++started_;
+      pending_[{ch, key}] = Pending{kind, at, fields.h[0]};
+      note(ch, key, std::string("start ") + nameOf(kind));
+      const int r = engine_.WaitAnswer(ch, key);
+      if (r != 0) failures_.push_back(std::string(nameOf(kind)) + " start failed on channel " + std::to_string(ch) +
+                                      ": " + std::to_string(r) + slotsOf(ch));
+      if (kind == Kind::Realtime) realtime_[ch] = Clock::now() + std::chrono::milliseconds(20 + random() % 200);
+    };
+
+    while (Clock::now() < until && started_ < enough && failures_.empty()) {
+      for (std::uint8_t a : kAddresses) startOne(channelOf(a));
+      automation::pumpUntil(*apartment_, [] { return false; }, 1ms);
+      for (const auto& [at, p] : pending_) {
+        if (Clock::now() - p.start > kBound) {
+          failures_.push_back(std::string(nameOf(p.kind)) + " request on channel " + std::to_string(at.first) +
+                              " key " + std::to_string(at.second) + " left waiting" + slotsOf(at.first));
+          break;
+        }
+      }
+    }
+    // The realtime streams are stopped, then everything under way ends.
+    const auto stopsUntil = Clock::now() + kBound;
+    while (!realtime_.empty() && Clock::now() < stopsUntil) {
+      const int ch = realtime_.begin()->first;
+      const int r = syncRequest(ch, 0x01, 0x01);
+      if (r != -100) {
+        realtime_.erase(ch);
+        EXPECT_EQ(r, 0) << ch;
+      }
+      automation::pumpUntil(*apartment_, [] { return false; }, 1ms);
+    }
+    const bool drained = pumpUntil([&] { return pending_.empty(); }, kBound);
+    for (const auto& [at, p] : pending_)
+      failures_.push_back(std::string(nameOf(p.kind)) + " request on channel " + std::to_string(at.first) + " key " +
+                          std::to_string(at.second) + " never ended" + slotsOf(at.first));
+    EXPECT_TRUE(drained);
+  }
+
+  void expectAllEnded() {
+    for (const std::string& f : failures_) ADD_FAILURE() << f;
+    EXPECT_EQ(ended_, started_);
+    EXPECT_LT(longest_, kBound);
+  }
+  // The last frames of a failed case, to read what went wrong.
+  void TearDown() override {
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(300).c_str());
+    LinkTest::TearDown();
+  }
+
+  int started_ = 0;
+
   static constexpr int kListRecords = 40;
   std::map<std::pair<int, int>, Pending> pending_;  // by channel and key
   std::map<int, Clock::time_point> realtime_;       // channels with a realtime stream, until its stop
@@ -146,24 +283,7 @@ class EngineStress : public LinkTest {
 };
 
 TEST_F(EngineStress, NoRequestIsLeftWaitingWhileAnswerDelaysComeAndGo) {
-  line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms, .singleDriveAddress = false});
-  for (std::uint8_t a : kAddresses) {
-    line_->addDrive(a);
-    drive(a, [](SimDrive& d) {
-      d.setHandler(0x1202, drivesim::stream({.records = kListRecords}));
-      d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
-      d.setHandler(0x0101, drivesim::reacting([](SimDrive& drive, const drivesim::Request& r) {
-        drive.endStream(0x1000);
-        return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
-      }));
-      d.setHandler(0x3001, drivesim::transient(3));
-    });
-  }
-  line_->start();
-  openLink();
-  for (std::uint8_t a : kAddresses) ASSERT_EQ(engine_.OpenChannel(channelOf(a)), 0);
-  onEvent_ = [this](const LinkEvent& e) { onEvent(e); };
-
+  startDrives(1ms);
   // Delays switched on, changed and off at random moments.
   std::atomic<long> switches{0};
   std::jthread delays([this, &switches](std::stop_token stop) {
@@ -176,107 +296,44 @@ TEST_F(EngineStress, NoRequestIsLeftWaitingWhileAnswerDelaysComeAndGo) {
       ++switches;
     }
   });
-
-  std::mt19937 random(11);
-  int started = 0;
-  std::int32_t tag = 0;
-  const auto until = Clock::now() + kRunFor;
-  const auto startOne = [&](int ch) {
-    const int roll = static_cast<int>(random() % 100);
-    FrameFields fields;
-    fields.h[0] = ++tag & 0x7FFF;
-    if (const auto rt = realtime_.find(ch); rt != realtime_.end() && Clock::now() > rt->second) {
-      // Stop the realtime stream now (synchronously); its last record ends it.
-      const auto at = Clock::now();
-      const int r = syncRequest(ch, 0x01, 0x01);
-      if (r == -100) return;  // no key free: stopped later
-      realtime_.erase(rt);
-      if (r != 0) failures_.push_back("stop failed on channel " + std::to_string(ch) + ": " + std::to_string(r));
-      longest_ = std::max(longest_, Clock::now() - at);
-      ++started;
-      ++ended_;
-      return;
-    }
-    if (roll < 12) {
-      DataAnswer out;
-      const auto at = Clock::now();
-      int key = -1;
-      const int r = syncRequest(ch, 0x30, 0x01, fields, &out, &key);
-      if (r == -100) return;  // no key free
-      note(ch, key, "sync");
-      ++started;
-      ++ended_;
-      longest_ = std::max(longest_, Clock::now() - at);
-      if (r != 0) failures_.push_back("sync request failed on channel " + std::to_string(ch) + ": " +
-                                      std::to_string(r) + traceOf(ch, key) + ";" + slotsOf(ch));
-      else if (out.h[0] != fields.h[0]) failures_.push_back("a wrong sync answer");
-      return;
-    }
-    Kind kind = Kind::Ev;
-    RequestVariant variant = RequestVariant::Transient0;
-    std::uint8_t main = 0x30, sub = 0x00;
-    if (roll < 22) {
-      kind = Kind::List;
-      variant = RequestVariant::Cyclic0;
-      main = 0x12;
-      sub = 0x02;
-    } else if (roll < 26 && realtime_.count(ch) == 0) {
-      kind = Kind::Realtime;
-      variant = RequestVariant::Cyclic0;
-      main = 0x10;
-      sub = 0x00;
-    }
-    // One stream of ours at a time on a channel (a second one the drive refuses).
-    if (kind != Kind::Ev && (streamPending(ch) || engine_.ClaimKey(ch, CYCLIC, false) < 0)) return;
-    const auto at = Clock::now();
-    const int key = engine_.BuildRequest(ch, true, variant, main, sub, fields);
-    if (key < 0) return;
-    ++started;
-    pending_[{ch, key}] = Pending{kind, at, fields.h[0]};
-    note(ch, key, std::string("start ") + nameOf(kind));
-    const int r = engine_.WaitAnswer(ch, key);
-    if (r != 0) failures_.push_back(std::string(nameOf(kind)) + " start failed on channel " + std::to_string(ch) +
-                                    ": " + std::to_string(r) + slotsOf(ch));
-    if (kind == Kind::Realtime) realtime_[ch] = Clock::now() + std::chrono::milliseconds(20 + random() % 200);
-  };
-
-  while (Clock::now() < until && started < kEnough && failures_.empty()) {
-    for (std::uint8_t a : kAddresses) startOne(channelOf(a));
-    automation::pumpUntil(*apartment_, [] { return false; }, 1ms);
-    for (const auto& [at, p] : pending_) {
-      if (Clock::now() - p.start > kBound) {
-        failures_.push_back(std::string(nameOf(p.kind)) + " request on channel " + std::to_string(at.first) +
-                            " key " + std::to_string(at.second) + " left waiting" + slotsOf(at.first));
-        break;
-      }
-    }
-  }
-  // The realtime streams are stopped, then everything under way ends.
-  const auto stopsUntil = Clock::now() + kBound;
-  while (!realtime_.empty() && Clock::now() < stopsUntil) {
-    const int ch = realtime_.begin()->first;
-    const int r = syncRequest(ch, 0x01, 0x01);
-    if (r != -100) {
-      realtime_.erase(ch);
-      EXPECT_EQ(r, 0) << ch;
-    }
-    automation::pumpUntil(*apartment_, [] { return false; }, 1ms);
-  }
-  const bool drained = pumpUntil([&] { return pending_.empty(); }, kBound);
+  runTraffic(kRunFor, kEnough, 11);
   delays.request_stop();
   delays.join();
-  for (const auto& [at, p] : pending_)
-    failures_.push_back(std::string(nameOf(p.kind)) + " request on channel " + std::to_string(at.first) + " key " +
-                        std::to_string(at.second) + " never ended" + slotsOf(at.first));
-  EXPECT_TRUE(drained);
-  for (const std::string& f : failures_) ADD_FAILURE() << f;
+  expectAllEnded();
   EXPECT_GT(switches.load(), 100);
-  EXPECT_GE(started, 800);
-  EXPECT_EQ(ended_, started);
-  EXPECT_LT(longest_, kBound);
-  std::printf("%d requests, %d records, %ld delay switches, longest %lld ms\n", started, records_, switches.load(),
+  EXPECT_GE(started_, 800);
+  std::printf("%d requests, %d records, %ld delay switches, longest %lld ms\n", started_, records_, switches.load(),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest_).count()));
 }
+
+// The same traffic against drives of each answer timing, at the drives' real
+// 10 ms tick: one poll at a time, every answer acknowledged at once.
+class EngineStressTimings : public EngineStress, public ::testing::WithParamInterface<drivesim::AnswerTiming> {};
+
+TEST_P(EngineStressTimings, OnePollAtATimeAndNoRequestLeftWaiting) {
+  startDrives(drivesim::kRealCycleTick);
+  for (std::uint8_t a : kAddresses) {
+    drive(a, [](SimDrive& d) { drivesim::applyAnswerTiming(d, GetParam(), {0x1000, 0x1202}); });
+  }
+  runTraffic(kTimingsRunFor, kEnough, 23);
+  expectAllEnded();
+  EXPECT_GE(started_, 40);
+  for (std::uint8_t a : kAddresses) {
+    const drivesim::DriveStats d = stats(a);
+    EXPECT_EQ(d.overlappingPolls, 0) << "drive " << int{a} << ": a NOP before the drive answered the frame before it";
+    EXPECT_EQ(d.lateAcks, 0) << "drive " << int{a} << ": an answer acknowledged by a later NOP than the first after it";
+  }
+  int crossed = 0;
+  for (std::uint8_t a : kAddresses) crossed += stats(a).crossedPolls;
+  std::printf("%d requests, %d records, longest %lld ms, %d polls crossed by a report of the drive's own\n",
+              started_, records_,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest_).count()), crossed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EngineStressTimings, ::testing::ValuesIn(drivesim::kAnswerTimings),
+                         [](const ::testing::TestParamInfo<drivesim::AnswerTiming>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tev::link

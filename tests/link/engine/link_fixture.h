@@ -35,7 +35,7 @@ class LinkTest : public ::testing::Test {
     line_->start();
   }
 
-  void openLink(LinkOptions options = {}) {
+  void openLink(LinkOptions options = {}, int cycleMs = kCycleMs) {
     auto port = serial::TtyPort::open(line_->slavePath(), 38400);
     ASSERT_TRUE(port) << port.error;
     options.onSlotState = [this](int ch, int key, SlotState, SlotState to) {
@@ -47,7 +47,7 @@ class LinkTest : public ::testing::Test {
                                  events_.push_back(e);
                                  if (onEvent_) onEvent_(e);
                                },
-                               kCycleMs, std::move(options)),
+                               cycleMs, std::move(options)),
               0);
   }
 

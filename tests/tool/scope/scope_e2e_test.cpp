@@ -25,6 +25,7 @@
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_scope_stops.h"
 #include "tests/support/screenshot.h"
+#include "tests/tool/shell/e2e/answer_timing_stops.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tool/scope/plot_window_model.h"
@@ -761,6 +762,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RealtimeCut{"AStalledStreamHoldingItsStop", [](drivesim::StreamFault& f) { f.stallAfter = 40; },
                                   true, true}),
     [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
+
+// START and STOP of a realtime run under each answer timing of the drive
+// (its next tick or 2 to 3 ms, status reports of its own between the
+// records): each STOP ends the stream, the link stays up, one poll at a time.
+TEST_F(ScopeE2E, EachRealtimeStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
+  prepareAutoSpeed(100);
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connect();
+  QPointer<ScopePanelWindow> panel = &openScope();
+  stopsOverAnswerTimings(*line, kRealtimeStart,
+                         {.start = [&] { if (panel) panel->pressAction(); },
+                          .stop = [&] { if (panel) panel->pressAction(); },
+                          .running = [&] { return panel && panel->session().acquisition().running(); },
+                          .linkLost = [&] { return context.connection.boReinitNeeded || !panel; },
+                          .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+}
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);

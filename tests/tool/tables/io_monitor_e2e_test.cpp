@@ -22,6 +22,7 @@
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
 #include "tests/support/screenshot.h"
+#include "tests/tool/shell/e2e/answer_timing_stops.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/services/model/io_model.h"
@@ -419,6 +420,23 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
 
 // The monitor's stream over a faulty line (kMonitorStreamFaults): the run
 // ends within its bound and is told, and the lamps show only the drive's bits.
+// START and STOP at the link's real cycle under each answer timing of the
+// drive (its next tick or 2 to 3 ms, status reports of its own between the
+// records): each STOP ends the stream, the link stays up, one poll at a time.
+TEST_F(IoMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
+  context.settings.wCommT0 = 10;
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connectJ6();
+  open();
+  stopsOverAnswerTimings(*line, 0x1000,
+                         {.start = [&] { if (monitor) monitor->pressAction(); },
+                          .stop = [&] { if (monitor) monitor->pressAction(); },
+                          .running = [&] { return monitor && monitor->actionRunning(); },
+                          .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
+                          .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+}
+
 class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
 
 TEST_P(IoMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesBits) {

@@ -24,6 +24,7 @@
 #include "platform/atomicfile/atomic_file.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tool/shell/e2e/answer_timing_stops.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/model/definition_files.h"
@@ -208,6 +209,23 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
   const QString before = box(m, 0);
   m.RecvCycle(0, 1, 0, 0, record(555, 0, 0, 0));
   EXPECT_EQ(box(m, 0), before);
+}
+
+// START and STOP at the link's real cycle under each answer timing of the
+// drive (its next tick or 2 to 3 ms, status reports of its own between the
+// records): each STOP ends the stream, the link stays up, one poll at a time.
+TEST_F(ParamMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
+  context.settings.wCommT0 = 10;
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connect();
+  open();
+  stopsOverAnswerTimings(*line, kParamRealtimeStart,
+                         {.start = [&] { if (monitor) monitor->pressAction(); },
+                          .stop = [&] { if (monitor) monitor->pressAction(); },
+                          .running = [&] { return monitor && monitor->actionRunning(); },
+                          .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
+                          .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
 }
 
 // The row of `number` in `list`'s entries.

@@ -123,7 +123,7 @@ class SimulatorTest : public ::testing::Test {
   // A line with the drives that `addDrives(line)` adds; COM3 is the line.
   template <class AddDrives>
   void startLine(AddDrives addDrives) {
-    line = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
+    line = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = lineTick, .traceFrames = traceFrames});
     addDrives(*line);
     line->start();
     settings::Store user(settings::userFile());
@@ -241,6 +241,10 @@ class SimulatorTest : public ::testing::Test {
   tev::testing::ScopedEnv configDir{"TEV_CONFIG_DIR", config.path().string()};
   std::shared_ptr<SilentMessages> messages = std::make_shared<SilentMessages>();
   std::unique_ptr<drivesim::SimLine> line;
+  // The drives' tick on the line startLine makes, and whether it keeps a
+  // trace of its frames (set before startLine).
+  std::chrono::microseconds lineTick{1ms};
+  bool traceFrames = false;
   // A control made in the test's own image (its engine reached by the test,
   // e.g. a shorter busy limit) instead of the one created by ProgID.
   std::shared_ptr<automation::IDispatch> control;
