@@ -170,15 +170,30 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   if (hFinal != 1) return job_.setBar(job_.bar() + 1);
   if (!sequence.end()) return cut(params);
   if (params) {
-    if (hiddenByUpload_) {
-      (void)link().secretParam(0);
-      hiddenByUpload_ = false;
-    }
+    if (!closeProtected()) return;
     if (scope_ == TransferScope::Params) return complete();
     job_.setBar(counts_.sum() + kBarAfterParams);
     return startTables();
   }
   complete();
+}
+
+bool BackupUpload::closeProtected() {
+  if (!hiddenByUpload_) return true;
+  const std::int32_t rc = link().secretParam(0);
+  hiddenByUpload_ = false;
+  if (rc == 0) return true;
+  // Not acknowledged: the drive may still hold them open, and a lost link
+  // takes nothing more.
+  const std::int32_t why = rc == shell::amp::RET_SEND_ERROR || rc == shell::amp::RET_OPEN_ERR ? kTextStepNotSent
+                           : shell::isLinkFailureCode(rc)                                      ? kTextStepSilent
+                                                                                               : kTextStepRefused;
+  (void)end();
+  std::string note = shell::protectedParamsNote(false);
+  if (link().linkDown()) note = services::csGetMsgText(kMsgUploadLinkLost) + "\n" + note;
+  port_.setButtons(true);
+  port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
+  return false;
 }
 
 void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {

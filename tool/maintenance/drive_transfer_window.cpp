@@ -210,7 +210,14 @@ void DriveTransferWindow::uploaded() {
 }
 
 void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
-  std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
+  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStopped, {what}), note);
+}
+
+void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) {
+  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStoppedAt, {step, why}), note);
+}
+
+void DriveTransferWindow::tellUploadFailure(std::string text, const std::string& note) {
   if (!note.empty()) text += "\n" + note;
   text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   // The action that waited for the upload (Stop, Init) may have closed the

@@ -116,6 +116,12 @@ const ReadFaultRow kReadFaultRows[] = {
     {"parameter window: the protected parameters' opening kept busy for ever", Job::Params,
      [](drivesim::Faults& f) { f.busyAtCode = kSecretParam; }, "the drive did not answer their opening", false, true,
      false, true},
+    {"backup: the protected parameters' closing kept busy for ever", Job::Backup,
+     [](drivesim::Faults& f) {
+       f.busyAtCode = kSecretParam;
+       f.busyAfter = 1;
+     },
+     "The upload stopped at closing the protected parameters: the drive did not answer.", false, true, false, true},
     {"I/O window: an I/O request kept busy for ever", Job::Io,
      [](drivesim::Faults& f) {
        f.busyAtCode = kGetIoAssign;
