@@ -638,6 +638,70 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
   }
 }
 
+// A run with two restarts names each as it lists what was written: asked to
+// end after the first restart, its report lists that one as written and
+// says that the drive was not restarted after the later writes; asked to end
+// before it, the first restart is not written and the drive not restarted.
+// One report, one truth, in English and in Japanese.
+TEST(RestoreRunTest, EachRestartOfARunIsNamedAndTheNoteSaysWhichWasNotMade) {
+  struct Case {
+    const char* name;
+    const char* lastWrite;
+    std::int32_t language;
+    std::vector<std::string> written;
+    std::vector<std::string> notWritten;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"after the first restart", "#2=0", services::kLanguageEnglish,
+       {"first restart of the drive", "parameter #2"}, {"parameter #7"},
+       "The drive was not restarted after the later writes: restart it before relying on what it stored."},
+      {"before the first restart", "#110=0", services::kLanguageEnglish, {"machine parameter #110"},
+       {"first restart of the drive"}, "The drive was not restarted: restart it before relying on what it stored."},
+      {"after the first restart, in Japanese", "#2=0", services::kLanguageJapanese,
+       {"ドライバの1回目の再起動"}, {"パラメータの#7"},
+       "後の書き込みの後にドライバを再起動していません。保存した内容を使う前にドライバを再起動してください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tev::testing::SampleTexts sampleTexts(c.language);
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({2, 7, 110, 111}));
+    ASSERT_TRUE(run.start());
+    bool asked = false;
+    while (!drive.posted.empty()) {
+      auto s = std::move(drive.posted.front());
+      drive.posted.pop_front();
+      s();
+      if (!asked && !drive.writes.empty() && drive.writes.back() == c.lastWrite) {
+        asked = true;
+        drive.work.whenEnded([] {});
+      }
+    }
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& report = reports[0];
+    const std::size_t notWrittenAt = report.find(c.language == services::kLanguageJapanese ? "未書き込み" : "Not written:");
+    ASSERT_NE(notWrittenAt, std::string::npos) << report;
+    for (const std::string& part : c.written) {
+      const std::size_t found = report.find(part);
+      EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
+    }
+    for (const std::string& part : c.notWritten) {
+      EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
+    }
+    EXPECT_NE(report.find(c.note), std::string::npos) << report;
+    // Neither restart goes by the bare name.
+    std::string unnamed = report;
+    for (std::int32_t id : {kTextFirstRestart, kTextLastRestart}) {
+      const std::string name = services::csGetLangText(id);
+      for (std::size_t at = unnamed.find(name); at != std::string::npos; at = unnamed.find(name)) unnamed.erase(at, name.size());
+    }
+    EXPECT_EQ(unnamed.find(services::csGetLangText(kTextStageRestart)), std::string::npos) << report;
+  }
+}
+
 // The link goes while the question of the last restart is up: the restart
 // was never sent. The report says so once (not "not known", not listed as
 // well as noted), and the window counts no NG for it.
