@@ -219,13 +219,14 @@ void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::st
 
 void DriveTransferWindow::tellUploadFailure(std::string text, const std::string& note) {
   if (!note.empty()) text += "\n" + note;
-  text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   // The action that waited for the upload (Stop, Init) may have closed the
-  // window as the upload ended: the main window tells the report then.
+  // window as the upload ended: the main window tells the report then, with
+  // the channel as it names it in every report of the drive work.
   if (closing()) {
     context().driveWork.addReport(text);
     return;
   }
+  text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
 }
 
