@@ -310,26 +310,48 @@ void ParamEditor::vReadPageParams() {
   shell::DriveWork::Hold hold;
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
-    const std::int32_t statusRc = link.GetStatusReg1(ch);
-    if (statusRc != shell::amp::RET_OK && view_.linkDown()) {
-      // Nothing more goes out on a lost link: the read ends with its report.
+    // A read before the page's numbers that met the lost link ends the read
+    // there, and its report names that read: nothing more goes out, and no
+    // number of the page is said to have failed that was never asked for.
+    // The reads of the base parameter and the condition word go to the
+    // control itself: the channel tells whether the link was lost.
+    const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
+      (void)link.channelStatus(ch);
+      if (!view_.linkDown()) return false;
       state_.boReading = 0;
-      reportReadNotStarted(hold, statusRc, shell::amp::RET_OK);
-      return;
-    }
+      reportReadNotStarted(hold, services::csGetLangText(missedTextId), protectedClosed);
+      return true;
+    };
+    const std::optional<bool> mayBeOpen = std::optional<bool>(false);
+    if (link.GetStatusReg1(ch) != shell::amp::RET_OK && stoppedBefore(shell::kTextStatusWord1, std::nullopt)) return;
     if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
       if (const std::int32_t openRc = link.wAmpSecretParam(ch, 1); openRc != shell::amp::RET_OK) {
         state_.boReading = 0;
-        if (view_.linkDown()) reportReadNotStarted(hold, statusRc, openRc);
+        // Sent, and no answer came: the drive may have opened them.
+        const bool silent = shell::isLinkFailureCode(openRc) && openRc != shell::amp::RET_SEND_ERROR &&
+                            openRc != shell::amp::RET_OPEN_ERR;
+        if (silent) {
+          (void)stoppedBefore(shell::kTextProtectedSilent, mayBeOpen);
+        } else {
+          // A drive's refusal of the mode drops the read without a word.
+          (void)stoppedBefore(shell::kTextProtectedNotSent, std::nullopt);
+        }
         return;
       }
       state_.boSecretOpened = model::kFlagOn;
     }
-    if (!boGetBaseParam(22, state_.wBaseParam22)) state_.wBaseParam22 = 0;
+    const std::optional<bool> opened = state_.boSecretOpened != 0 ? mayBeOpen : std::nullopt;
+    if (!boGetBaseParam(22, state_.wBaseParam22)) {
+      state_.wBaseParam22 = 0;
+      if (stoppedBefore(kTextBaseParam22, opened)) return;
+    }
     std::int32_t word0 = 0;
     std::int32_t word2 = 0;
     std::int32_t word3 = 0;
-    if (!boGetDrvCondition(0, word0, state_.wDrvCondition1, word2, word3)) state_.wDrvCondition1 = 0;
+    if (!boGetDrvCondition(0, word0, state_.wDrvCondition1, word2, word3)) {
+      state_.wDrvCondition1 = 0;
+      if (stoppedBefore(kTextDriveCondition, opened)) return;
+    }
   }
   const std::int32_t page = state_.wPageNo;
   const std::int32_t n = state_.wPageParamTable.count(page);
@@ -404,21 +426,10 @@ std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedR
   return text;
 }
 
-void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, std::int32_t statusRc, std::int32_t openRc) {
+void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+                                       std::optional<bool> protectedClosed) {
   const std::int32_t page = state_.wPageNo;
-  const std::int32_t rows = state_.wPageParamTable.count(page);
-  std::string missed;
-  std::optional<bool> protectedClosed;
-  if (statusRc != shell::amp::RET_OK && openRc == shell::amp::RET_OK) {
-    missed = services::csGetLangText(shell::kTextStatusWord1);
-  } else if (shell::isLinkFailureCode(openRc)) {
-    // Sent, and no answer came: the drive may have opened them.
-    missed = services::csGetLangText(shell::kTextProtectedSilent);
-    protectedClosed = false;
-  } else {
-    missed = services::csGetLangText(shell::kTextProtectedNotSent);
-  }
-  hold.report(readStoppedText(page, 0, rows, protectedClosed, missed));
+  hold.report(readStoppedText(page, 0, state_.wPageParamTable.count(page), protectedClosed, missed));
   hold.end();
 }
 
