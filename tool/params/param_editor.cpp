@@ -313,10 +313,9 @@ void ParamEditor::vReadPageParams() {
     // A read before the page's numbers that met the lost link ends the read
     // there, and its report names that read: nothing more goes out, and no
     // number of the page is said to have failed that was never asked for.
-    // The reads of the base parameter and the condition word go to the
-    // control itself: the channel tells whether the link was lost.
+    // (The reads of the base parameter and the condition word go to the
+    // control itself: the view asks the link whether it was lost.)
     const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
-      (void)link.channelStatus(ch);
       if (!view_.linkDown()) return false;
       state_.boReading = 0;
       reportReadNotStarted(hold, services::csGetLangText(missedTextId), protectedClosed);

@@ -195,9 +195,8 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     // A failed link's own end comes next and closes the scope's windows
     // first (the main window tells that one).
     QTimer::singleShot(0, window_.data(), [this] {
-      if (!window_ || window_->closing() || context_.connection.boReinitNeeded ||
-          context_.registers.wLastLinkFailure != 0)
-        return;
+      // The link control knows of its failure before the main window does.
+      if (!window_ || window_->closing() || context_.wrappers.linkLost(context_.settings.wActiveCh)) return;
       const QString title = window_->windowTitle();
       services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {title.toStdString()})),
                              services::kMbOk, title, window_.data());

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <algorithm>
 #include <QTest>
 #include <chrono>
 #include <cmath>
@@ -550,14 +551,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
                          [](const ::testing::TestParamInfo<CaptureCut>& info) { return info.param.name; });
 
 // A realtime run whose stream is cut after its first records: stray bytes
-// on the line (the link fails and the scope's windows close with the drive's
-// other windows), or a stream that falls silent while the drive still answers
-// and takes the stop (the run ends, and the panel says that its stream
-// stopped by itself, with the link up). The main window's Stop is carried out.
+// on the line or a restart of the drive (the link fails and the scope's
+// windows close with the drive's other windows; no window offers START,
+// which the lost link does not allow), or a stream that falls silent while
+// the drive still answers and takes the stop (the run ends, and the panel
+// says that its stream stopped by itself, with the link up). The main
+// window's Stop is carried out.
 struct RealtimeCut {
   const char* name;
   void (*fault)(drivesim::StreamFault&);
   bool linkFails;
+  bool restarts = false;  // the drive restarts by itself after its first records
 };
 
 void PrintTo(const RealtimeCut& c, std::ostream* os) { *os << c.name; }
@@ -572,13 +576,25 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
   const std::string title = panel.windowTitle().toStdString();
   const std::size_t told = messages->messages.size();
   sim([&c](drivesim::SimDrive& d) { return (c.fault(d.faults().streams[kRealtimeStart]), 0); });
+  const int recordsBefore = sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; });
   panel.pressAction();
+  if (c.restarts) {
+    ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 40; },
+                        kWaitMs));
+    // Silent for 3 s at the line's 1 ms tick, as a drive starting up.
+    sim([](drivesim::SimDrive& d) { return (d.restartNow(3000), 0); });
+  }
   if (c.linkFails) {
     ASSERT_TRUE(waitFor([] {
       const ui::WindowList& windows = ui::WindowList::instance();
       return !windows.isShown("frmOscilloB") && !windows.isShown("frmOscilloC");
     }, kWaitMs)) << "the scope's windows stay open on a failed link";
     EXPECT_TRUE(context.connection.boReinitNeeded);
+    QCoreApplication::sendPostedEvents();
+    const std::string offersStart = services::csGetMsgTextFilled(185, {title});
+    EXPECT_TRUE(std::none_of(messages->messages.begin() + static_cast<std::ptrdiff_t>(told), messages->messages.end(),
+                             [&](const std::string& m) { return m == offersStart; }))
+        << "no START offered on a lost link";
   } else {
     ASSERT_TRUE(waitFor([&] { return messages->messages.size() > told; }, kWaitMs))
         << "the window says that its stream stopped by itself";
@@ -596,7 +612,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeRealtimeCut,
                          ::testing::Values(RealtimeCut{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; },
                                                        true},
                                            RealtimeCut{"AStalledStream",
-                                                       [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false}),
+                                                       [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false},
+                                           RealtimeCut{"TheDriveRestarts", [](drivesim::StreamFault&) {}, true, true}),
                          [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
 
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {

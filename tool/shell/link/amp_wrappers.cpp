@@ -201,6 +201,18 @@ std::int32_t LinkWrappers::channelStatus(std::int32_t hCh, std::int32_t mode) {
   return status;
 }
 
+bool linkDown(const ConnectionState& connection, const LinkRegisters& registers) {
+  return !connection.boPortOpen || !connection.boChActive || connection.boReinitNeeded ||
+         registers.wLastLinkFailure != 0;
+}
+
+bool LinkWrappers::linkLost(std::int32_t hCh) {
+  const ConnectionState& connection = context_.connection;
+  // A closed port or channel has no link to ask about.
+  if (connection.boPortOpen && connection.boChActive && !connection.boReinitNeeded) (void)channelStatus(hCh);
+  return linkDown(connection, context_.registers);
+}
+
 std::string LinkWrappers::csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode) {
   hpRetCode = amp::RET_NG;
   return promptCall(hCh, hpRetCode, After::Pass, -1, [&](ErrorTail& t) { return context_.cAmp().RealtimeStop(hCh, t); });

@@ -193,6 +193,13 @@ class LinkWrappers {
   // busy (-1) or, for a failed channel, its failure code, which is then also
   // kept as the link's failure (wLastLinkFailure): nothing may be sent.
   std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+  // The link to the drive on `hCh` is known lost: the main window knows it
+  // (the channel or port closed, Init awaited), a call of the wrappers met
+  // it, or the channel has failed since, which the link control knows before
+  // its failure reaches the main window through the event queue (a stream
+  // it ended as the drive fell silent or restarted). A report that must say
+  // whether the link was lost asks here, never the main window's flags alone.
+  bool linkLost(std::int32_t hCh);
 
   // The status registers back to 0, as when no drive has been read (and
   // register 1 marked unread): the connection has ended or a new one starts,

@@ -499,7 +499,8 @@ std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
 }
 
 bool MainWindow::linkFailed() const {
-  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
+  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
+  return context_.wrappers.linkLost(context_.settings.wActiveCh);
 }
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
