@@ -13,8 +13,6 @@
 #include "tool/scope/plot_pipeline.h"
 #include "tool/scope/scope_session.h"
 #include "tool/services/config/window_rect.h"
-#include "tool/services/lang/language.h"
-#include "tool/services/qt/localize.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/ui/lamp_pictures.h"
 
@@ -36,10 +34,6 @@ constexpr std::int32_t kFull = px(196);
 constexpr std::int32_t kRow = px(22);
 constexpr std::int32_t kChTop = px(48);
 constexpr std::int32_t kChStep = px(26);
-// START and STOP of the action button: the monitors' texts, which the
-// messages name.
-constexpr std::int32_t kTextActionStart = 5511;
-constexpr std::int32_t kTextActionStop = 5512;
 
 constexpr ControlRow label(std::int32_t index, std::int32_t left, std::int32_t top, std::int32_t width,
                             std::string_view caption) {
@@ -113,7 +107,7 @@ constexpr ControlRow kControls[] = {
     {.name = "cmbTriggerPosi", .kind = ControlKind::ComboBox, .left = kRight, .top = px(478), .width = kList,
      .height = kRow},
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = kLeft, .top = px(510), .width = kFull,
-     .height = px(32), .textId = kTextActionStart},
+     .height = px(32), .caption = "START"},
 };
 
 constexpr ui::WindowLayout kLayout{.name = "frmOscilloC", .titleTextId = 5002, .width = px(204), .height = px(548),
@@ -347,7 +341,7 @@ void ScopePanelWindow::showControls() {
     posi->setEnabled(k.posiEnabled);
   }
   auto* action = c.get<QPushButton>("cmdAction");
-  action->setText(services::uiText(services::csGetLangText(k.actionStop ? kTextActionStop : kTextActionStart)));
+  action->setText(k.actionStop ? QStringLiteral("STOP") : QStringLiteral("START"));
   action->setEnabled(k.actionEnabled);
   // WAVE SETTING is enabled only while the session has the wave dialog to open.
   c.get<QPushButton>("cmdWave")->setEnabled(k.waveEnabled && session_.available(ScopeDialog::Wave));
