@@ -40,6 +40,9 @@ inline constexpr int kBusyWaitStepMs = 50;
 inline constexpr int kBusyWaitLimitMs = 3000;
 // The waiting wrappers' look at their member's answer while events run.
 inline constexpr int kAnswerWaitStepMs = 2;
+// A call of a job answered within this time runs as a call made without
+// drive work does; a slower one lets window events run while it waits.
+inline constexpr int kQuickAnswerMs = 20;
 
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
@@ -222,6 +225,10 @@ class LinkWrappers {
   // `hCh`: the channel the call went to.
   void keepCodes(const ErrorTail& tail, std::int32_t hCh);
   void finish(After after, std::int32_t refreshCh);
+  // Makes the control's call `fn` on `hCh`: while drive work runs, a call the
+  // drive is slow to answer lets window events run until it returns.
+  template <class Fn>
+  void carryOut(std::int32_t hCh, After after, Fn&& fn);
   template <class Call>
   std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call);
   template <class Call>
