@@ -269,21 +269,16 @@ void ParamEditor::RefreshServoData() {
   if (view_.editorVisible() && state_.wPageNo == kPageServo) vReadPageParams();
 }
 
+// Through the wrappers, as the page's numbers: a drive slow to answer keeps
+// the main window's Stop at hand during a job.
 bool ParamEditor::boGetDrvCondition(std::int32_t option, std::int32_t& word0, std::int32_t& word1,
                                     std::int32_t& word2, std::int32_t& word3) {
-  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
-  shell::ErrorTail tail;
-  (void)sources_.amp.GetDrvCondition(channel(), option, word0, word1, word2, word3, tail);
-  return tail.ret == shell::amp::RET_OK;
+  return sources_.wrappers.wAmpGetDrvCondition(channel(), option, word0, word1, word2, word3) == shell::amp::RET_OK;
 }
 
 bool ParamEditor::boGetBaseParam(std::int32_t number, std::int32_t& value) {
-  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
-  shell::ErrorTail tail;
-  std::int32_t numberOut = 0;
   std::int32_t form = 0;
-  (void)sources_.amp.BPR(channel(), number, numberOut, value, form, tail);
-  return tail.ret == shell::amp::RET_OK;
+  return sources_.wrappers.wAmpBPR(channel(), number, value, form) == shell::amp::RET_OK;
 }
 
 void ParamEditor::changeGroup(std::int32_t group) {
@@ -313,8 +308,6 @@ void ParamEditor::vReadPageParams() {
     // A read before the page's numbers that met the lost link ends the read
     // there, and its report names that read: nothing more goes out, and no
     // number of the page is said to have failed that was never asked for.
-    // (The reads of the base parameter and the condition word go to the
-    // control itself: the view asks the link whether it was lost.)
     const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
       if (!view_.linkDown()) return false;
       state_.boReading = 0;

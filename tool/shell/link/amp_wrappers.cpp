@@ -104,6 +104,13 @@ std::int32_t LinkWrappers::wAmpCMR(std::int32_t hCh, std::int32_t wNo, std::int3
                   [&](ErrorTail& t) { context_.cAmp().CMR(channelInUse(), wNo, no, wpData, hpExp, t); });
 }
 
+std::int32_t LinkWrappers::wAmpGetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0,
+                                                std::int32_t& wpSts1, std::int32_t& wpSts2, std::int32_t& wpSts3) {
+  return codeCall(hCh, After::Pass, -1, [&](ErrorTail& t) {
+    context_.cAmp().GetDrvCondition(channelInUse(), wOpt, wpSts0, wpSts1, wpSts2, wpSts3, t);
+  });
+}
+
 std::int32_t LinkWrappers::wAmpInit(std::int32_t hCh) {
   return codeCall(hCh, After::Pass, -1, [&](ErrorTail& t) { context_.cAmp().Init(channelInUse(), t); });
 }

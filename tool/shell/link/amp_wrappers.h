@@ -89,6 +89,9 @@ class LinkWrappers {
   std::int32_t wAmpAdjustLimit(std::int32_t hCh);                       // in use, refresh
   std::int32_t wAmpBPR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
   std::int32_t wAmpCMR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
+  // The drive's condition words (option `wOpt`).
+  std::int32_t wAmpGetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0, std::int32_t& wpSts1,
+                                   std::int32_t& wpSts2, std::int32_t& wpSts3);
   std::int32_t wAmpInit(std::int32_t hCh);                              // in use
   // ReferMotorless: sets boMotorless, boMotorlessNoPower and wMotorlessLoad,
   // and marks them read from the drive (motorlessRead).
