@@ -571,6 +571,19 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
 
 
 
+// The report names each of `written` before its "Not written" (at
+// `notWrittenAt`) and each of `notWritten` after it.
+void expectWrittenAndNot(const std::string& report, std::size_t notWrittenAt, const std::vector<std::string>& written,
+                         const std::vector<std::string>& notWritten) {
+  for (const std::string& part : written) {
+    const std::size_t found = report.find(part);
+    EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
+  }
+  for (const std::string& part : notWritten) {
+    EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
+  }
+}
+
 // Asked to end (Stop in the main window waits for it), a run ends before its
 // next write: the protected mode it opened is closed, nothing after that
 // step is written, the run counts as failed, and its report names what was
@@ -625,13 +638,7 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
     const std::string& report = reports[0];
     const std::size_t notWrittenAt = report.find("Not written:");
     ASSERT_NE(notWrittenAt, std::string::npos) << report;
-    for (const std::string& part : c.written) {
-      const std::size_t found = report.find(part);
-      EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
-    }
-    for (const std::string& part : c.notWritten) {
-      EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
-    }
+    expectWrittenAndNot(report, notWrittenAt, c.written, c.notWritten);
     EXPECT_EQ(report.find("protected parameters were closed") != std::string::npos, c.modeClosed) << report;
     // The last restart, never sent, is said once: by the note.
     EXPECT_NE(report.find("The drive was not restarted"), std::string::npos) << report;
@@ -684,13 +691,7 @@ TEST(RestoreRunTest, EachRestartOfARunIsNamedAndTheNoteSaysWhichWasNotMade) {
     const std::string& report = reports[0];
     const std::size_t notWrittenAt = report.find(c.language == services::kLanguageJapanese ? "未書き込み" : "Not written:");
     ASSERT_NE(notWrittenAt, std::string::npos) << report;
-    for (const std::string& part : c.written) {
-      const std::size_t found = report.find(part);
-      EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
-    }
-    for (const std::string& part : c.notWritten) {
-      EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
-    }
+    expectWrittenAndNot(report, notWrittenAt, c.written, c.notWritten);
     EXPECT_NE(report.find(c.note), std::string::npos) << report;
     // Neither restart goes by the bare name.
     std::string unnamed = report;
