@@ -387,6 +387,11 @@ void ParamEditor::vReadPageParams() {
       hold.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
     } else if (failedRow >= 0) {
       hold.report(readStoppedText(page, failedRow, n, opened ? std::optional<bool>(closed) : std::nullopt));
+    } else if (!closed) {
+      // Read whole, but the closing of the protected parameters was not
+      // acknowledged: the drive may still hold them open.
+      hold.report(services::csGetMsgTextFilled(kMsgClosingNotAcknowledged, {services::csGetLangText(kTextWorkPageRead)}) +
+                  "\n" + shell::protectedParamsNote(false));
     }
     hold.end();
     view_.enableControls(true);

@@ -84,6 +84,8 @@ inline constexpr std::int32_t kTextWorkPageRead = 7214;      // "Reading of the 
 inline constexpr std::int32_t kTextBaseParam22 = 7907;
 inline constexpr std::int32_t kTextDriveCondition = 7908;
 // A page read that stopped at a read the drive did not answer or refused: what was read, what not.
+// "%1 ended, but the drive did not acknowledge the closing of the protected parameters."
+inline constexpr std::int32_t kMsgClosingNotAcknowledged = 192;
 inline constexpr std::int32_t kMsgReadStopped = 174;  // "%1 stopped: %2 could not be read from the drive."
 inline constexpr std::int32_t kMsgRead = 175;         // "Read: %1."
 inline constexpr std::int32_t kMsgNotRead = 176;      // "Not read (the page shows what was read before): %1."

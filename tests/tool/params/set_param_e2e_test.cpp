@@ -289,6 +289,54 @@ INSTANTIATE_TEST_SUITE_P(
                                   services::kLanguageJapanese}),
     tev::testing::RowName{});
 
+// The page read has read every number, and the drive keeps the closing of
+// the protected parameters busy until the link gives up on it: the read keeps
+// what it read and says that the protected parameters may still be open, in
+// the language in use.
+class EditorClosingKeptBusyE2E : public EditorE2E, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(EditorClosingKeptBusyE2E, AReadWhoseClosingWasNotAcknowledgedSaysTheProtectedParametersMayBeOpen) {
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(1500)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  showOnPage({0, 1});
+  setDrive(0, 11);
+  setDrive(1, 12);
+  context.settings.wLanguage = GetParam();
+  sim([&](drivesim::SimDrive& d) {
+    d.faults().busyAtCode = kSecretParam;
+    d.faults().busyAfter = 1;  // the opening is carried out, the closing kept busy
+  });
+  answers->asked.clear();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  const std::string said = GetParam() == services::kLanguageJapanese
+                               ? "パラメータの読み込みを終了しましたが、ドライバは保護パラメータを閉じる要求を確認しませんでした。\n"
+                                 "ドライバの保護パラメータが開いたままの可能性があります。続ける前にドライバを確認してください。"
+                               : "Reading of the parameters ended, but the drive did not acknowledge the closing of the "
+                                 "protected parameters.\nThe drive may still have its protected parameters open. Check "
+                                 "the drive before going on.";
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const auto& a : answers->asked)
+          if (a.message.find(said) != std::string::npos) return true;
+        return false;
+      },
+      30000))
+      << "the read's report: " << (answers->asked.empty() ? std::string() : answers->asked.back().message);
+  EXPECT_EQ(value(0).wValue, 11) << "what was read is kept";
+  EXPECT_EQ(value(1).wValue, 12);
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorClosingKeptBusyE2E,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
+                                                                            : std::string("English");
+                         });
+
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());
   ASSERT_NO_FATAL_FAILURE(openEditor());
