@@ -110,6 +110,12 @@ std::uint8_t SimDrive::keyStatus() const {
   return static_cast<std::uint8_t>(kst);
 }
 
+void SimDrive::restartNow(int silenceTicks) {
+  silentTicks_ = std::max({silentTicks_, silenceTicks, 1});
+  restartPending_ = true;
+  inbox_.clear();
+}
+
 void SimDrive::powerUp() {
   keys_ = {};
   stream_ = {};

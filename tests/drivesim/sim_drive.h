@@ -228,6 +228,10 @@ class SimDrive {
   bool silent() const { return silentTicks_ > 0 || muted_; }
   // Falls silent at once (hears and says nothing) until unmute().
   void mute() { muted_ = true; }
+  // Restarts as by a reset of its own (its reset button, a dip of its
+  // supply): silent for `silenceTicks` (a real drive's restart takes
+  // seconds), then as after power-up, with no request or stream of before.
+  void restartNow(int silenceTicks);
   void unmute() { muted_ = false; }
   // The codes of the requests (not NOP or INI) that reached the drive while
   // it was mute: what the tool sent after the drive fell silent.

@@ -30,6 +30,7 @@ bool BackupUpload::start() {
   if (scope_ != TransferScope::Io) port_.stopAction();
   if (!port_.clearDriveWindows()) return false;
   phase_ = Phase::Reading;
+  ++run_;
   hiddenByUpload_ = false;
   port_.setUploading(true);
   port_.setButtons(false);
@@ -140,6 +141,16 @@ void BackupUpload::cut(bool params) {
   fail(services::csGetLangText(params ? kTextParamListCut : kTextTableListCut));
 }
 
+void BackupUpload::aborted(bool params) {
+  // The report says whether the link was lost: the failure that cut the
+  // list off is told after the list's end. When it comes, it ends the
+  // upload itself (linkLost) and this run's report is made there.
+  const std::uint64_t run = run_;
+  port_.afterLinkEvents([this, params, run] {
+    if (run == run_) cut(params);
+  });
+}
+
 void BackupUpload::complete() {
   // Every list came whole: now, and only now, the live tables take them.
   for (const UploadRecord& r : paramRecords_) link().storeParamRecord(r);
@@ -160,7 +171,7 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   if (phase_ != Phase::Params && phase_ != Phase::Tables) return;
   const bool params = phase_ == Phase::Params;
   if (r.wComNo != (params ? kComParamList : kComTableList)) return;
-  if (hFinal == -1) return cut(params);
+  if (hFinal == -1) return aborted(params);
   shell::StreamSequence& sequence = params ? paramSequence_ : tableSequence_;
   std::vector<UploadRecord>& kept = params ? paramRecords_ : tableRecords_;
   // A parameter record whose attribute marks no parameter is no part of the list.
@@ -185,15 +196,30 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   if (!whole) return cut(params);
   if (item) kept.push_back(r);
   if (params) {
-    if (hiddenByUpload_) {
-      (void)link().secretParam(0);
-      hiddenByUpload_ = false;
-    }
+    if (!closeProtected()) return;
     if (scope_ == TransferScope::Params) return complete();
     job_.setBar(counts_.sum() + kBarAfterParams);
     return startTables();
   }
   complete();
+}
+
+bool BackupUpload::closeProtected() {
+  if (!hiddenByUpload_) return true;
+  const std::int32_t rc = link().secretParam(0);
+  hiddenByUpload_ = false;
+  if (rc == 0) return true;
+  // Not acknowledged: the drive may still hold them open, and a lost link
+  // takes nothing more.
+  const std::int32_t why = rc == shell::amp::RET_SEND_ERROR || rc == shell::amp::RET_OPEN_ERR ? kTextStepNotSent
+                           : shell::isLinkFailureCode(rc)                                      ? kTextStepSilent
+                                                                                               : kTextStepRefused;
+  (void)end();
+  std::string note = shell::protectedParamsNote(false);
+  if (link().linkDown()) note = services::csGetMsgText(kMsgUploadLinkLost) + "\n" + note;
+  port_.setButtons(true);
+  port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
+  return false;
 }
 
 void BackupUpload::error(std::int32_t wComNo, const std::string& prompt) {

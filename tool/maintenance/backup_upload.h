@@ -26,6 +26,11 @@
 // StopAction first). The parameter and table windows show the progress
 // window (and the hourglass) only after the drive accepted the list's start.
 //
+// The mode's closing at the parameter list's last record that the drive did
+// not acknowledge ends the upload there, as failed at that step, and the
+// report says that the protected parameters may still be open; nothing more
+// is sent (the operation table is not asked for).
+//
 // Any failed read, a refused mode opening, an error answer, an aborted list,
 // a list start that failed or a list that did not come whole ends the upload
 // as failed: the progress window closes, the mode is closed again when this
@@ -82,6 +87,14 @@ inline constexpr std::int32_t kTextTableListNotSent = 7843;
 inline constexpr std::int32_t kTextProtectedSilent = shell::kTextProtectedSilent;
 inline constexpr std::int32_t kTextProtectedNotSent = shell::kTextProtectedNotSent;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
+// An upload that stopped at a step that reads nothing ("closing the
+// protected parameters") and why: the drive did not answer, refused it, or
+// its request could not go out on the line.
+inline constexpr std::int32_t kMsgUploadStoppedAt = 193;         // "The upload stopped at %1: %2. ..."
+inline constexpr std::int32_t kTextClosingProtected = 7781;
+inline constexpr std::int32_t kTextStepSilent = 7901;
+inline constexpr std::int32_t kTextStepRefused = 7902;
+inline constexpr std::int32_t kTextStepNotSent = 7903;
 // The note of an upload that stopped on a lost link: Init first, then upload again.
 inline constexpr std::int32_t kMsgUploadLinkLost = 160;
 inline constexpr std::int32_t kComParamList = 0x1200;
@@ -170,8 +183,14 @@ class UploadPort {
   virtual void setButtons(bool enable) = 0;
   virtual void uploaded() = 0;
   virtual void uploadFailed(const std::string& what, const std::string& note) = 0;
+  // A failed upload that stopped at a step other than a read: the step, why
+  // it failed and the note.
+  virtual void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) = 0;
   // Runs `step` once the events pending now have run.
   virtual void post(std::function<void()> step) = 0;
+  // Runs `step` once the link's events pending now have run too: a stream
+  // that a failed link cut off ends before the failure's own event.
+  virtual void afterLinkEvents(std::function<void()> step) { post(std::move(step)); }
 };
 
 class BackupUpload {
@@ -210,12 +229,17 @@ class BackupUpload {
   void openProtected();
   void startParams();
   void fail(const std::string& what);
+  // The protected mode's closing at the parameter list's end; false when the
+  // drive did not acknowledge it (the upload has ended then).
+  bool closeProtected();
   // Ends the run; the note on the protected mode when this upload opened it.
   std::string end();
   // What a list whose start failed (result `rc`) could not give.
   static std::string startFailure(bool params, std::int32_t rc);
   // The list did not come whole.
   void cut(bool params);
+  // The list was aborted (a final -1): cut off once the link's events ran.
+  void aborted(bool params);
   void showProgress();
   // After an accepted list start: the parameter and table windows' progress
   // window, unless the run or its phase ended while the start ran.
@@ -227,6 +251,8 @@ class BackupUpload {
   TransferScope scope_;
   shell::DriveJob job_;
   Phase phase_ = Phase::Idle;
+  // The upload under way, counted from 1: a step posted for one ends no other.
+  std::uint64_t run_ = 0;
   UploadCounts counts_;
   bool hiddenByUpload_ = false;
   // The lists as read so far, and whether they came whole.

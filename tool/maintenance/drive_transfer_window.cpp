@@ -210,20 +210,34 @@ void DriveTransferWindow::uploaded() {
 }
 
 void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
-  std::string text = services::csGetMsgTextFilled(kMsgUploadStopped, {what});
+  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStopped, {what}), note);
+}
+
+void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) {
+  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStoppedAt, {step, why}), note);
+}
+
+void DriveTransferWindow::tellUploadFailure(std::string text, const std::string& note) {
   if (!note.empty()) text += "\n" + note;
-  text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   // The action that waited for the upload (Stop, Init) may have closed the
-  // window as the upload ended: the main window tells the report then.
+  // window as the upload ended: the main window tells the report then, with
+  // the channel as it names it in every report of the drive work.
   if (closing()) {
     context().driveWork.addReport(text);
     return;
   }
+  text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);
   services::wShowMessage(services::uiText(text), services::kMbOk, windowTitle(), this);
 }
 
 void DriveTransferWindow::post(std::function<void()> step) {
   QTimer::singleShot(0, this, [this, step = std::move(step)] {
+    if (!closing()) step();
+  });
+}
+
+void DriveTransferWindow::afterLinkEvents(std::function<void()> step) {
+  ui::whenLinkFailureKnown(this, [this, step = std::move(step)](bool) {
     if (!closing()) step();
   });
 }

@@ -94,7 +94,7 @@ WriteResult ProgramTransferLink::setTable(std::int32_t no, std::int16_t reg, std
 
 namespace tev::maintenance {
 
-bool ProgramTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
+bool ProgramTransferLink::linkDown() { return context_.wrappers.linkLost(channel()); }
 bool ProgramTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::maintenance

@@ -293,6 +293,7 @@ void RestoreRun::plan() {
   record_.clear();
   bitItems_.clear();
   storeItem_.reset();
+  firstRestartItem_.reset();
   lastRestartItem_.reset();
   switch (scope_) {
     case TransferScope::Whole:
@@ -358,7 +359,8 @@ void RestoreRun::modeSteps() {
   paramSteps(true);  // 6
   stage(kTextStageRestart);
   record_.group({});
-  const std::size_t restart = record_.plan(services::csGetLangText(kTextStageRestart));
+  const std::size_t restart = record_.plan(services::csGetLangText(kTextFirstRestart));
+  firstRestartItem_ = restart;
   steps_.push_back([this, restart] {  // 7, 8, 9
     port_.step();
     if (machineWrites_ == 0) {
@@ -546,7 +548,8 @@ void RestoreRun::tableSteps() {
 void RestoreRun::lastRestartStep() {
   stage(kTextStageRestart);
   record_.group({});
-  const std::size_t item = record_.plan(services::csGetLangText(kTextStageRestart));
+  const std::size_t item =
+      record_.plan(services::csGetLangText(firstRestartItem_ ? kTextLastRestart : kTextStageRestart));
   lastRestartItem_ = item;
   steps_.push_back([this, item] {
     if (!restartStep(false, item)) return false;
@@ -603,7 +606,12 @@ shell::WorkReport RestoreRun::report() const {
   if (bitsSent && storeItem_ && !acknowledged(*storeItem_)) {
     r.notes.push_back(services::csGetMsgText(shell::kMsgAssignNotStored));
   }
-  if (notRestarted) r.notes.push_back(services::csGetMsgText(shell::kMsgNotRestarted));
+  if (notRestarted) {
+    const bool restartedBefore =
+        firstRestartItem_ && record_.state(*firstRestartItem_) == shell::WriteRecord::State::Acknowledged;
+    r.notes.push_back(
+        services::csGetMsgText(restartedBefore ? kMsgNotRestartedAfterLaterWrites : shell::kMsgNotRestarted));
+  }
   return r;
 }
 

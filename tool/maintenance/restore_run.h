@@ -79,6 +79,13 @@ inline constexpr std::int32_t kTextTablesNotInData = 7774;
 inline constexpr std::int32_t kTextSummaryCounts = 7775;   // "OK %1, NG %2, SKIP %3"
 inline constexpr std::int32_t kTextSummaryMissing = 7776;  // "; not in the data, not written: %1"
 inline constexpr std::int32_t kTextSummaryEnded = 7777;    // "; the run ended early at %1"
+// A run that restarts the drive twice names each restart as it lists what it
+// wrote, and a last restart not made after a first one that was made is told
+// as such (one "restart of the drive" written and the drive "not restarted"
+// would read as one restart both made and not).
+inline constexpr std::int32_t kTextFirstRestart = 7904;
+inline constexpr std::int32_t kTextLastRestart = 7905;
+inline constexpr std::int32_t kMsgNotRestartedAfterLaterWrites = 194;
 inline constexpr std::int32_t kTextAtFirstRestart = 7779;
 inline constexpr std::int32_t kTextAtSecondRestart = 7780;
 inline constexpr std::int32_t kTextAtClosingProtected = 7781;
@@ -267,7 +274,8 @@ class RestoreRun {
   shell::WriteRecord record_;
   std::vector<std::size_t> bitItems_;
   std::optional<std::size_t> storeItem_;        // the store of the assignment
-  std::optional<std::size_t> lastRestartItem_;  // the restart at the end
+  std::optional<std::size_t> firstRestartItem_;  // the restart after the machine parameters
+  std::optional<std::size_t> lastRestartItem_;   // the restart at the end
   std::size_t turn_ = 0;  // the step that runs or ran last
   shell::DriveWork::Hold hold_;
   bool interrupted_ = false;

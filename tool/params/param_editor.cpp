@@ -269,21 +269,16 @@ void ParamEditor::RefreshServoData() {
   if (view_.editorVisible() && state_.wPageNo == kPageServo) vReadPageParams();
 }
 
+// Through the wrappers, as the page's numbers: a drive slow to answer keeps
+// the main window's Stop at hand during a job.
 bool ParamEditor::boGetDrvCondition(std::int32_t option, std::int32_t& word0, std::int32_t& word1,
                                     std::int32_t& word2, std::int32_t& word3) {
-  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
-  shell::ErrorTail tail;
-  (void)sources_.amp.GetDrvCondition(channel(), option, word0, word1, word2, word3, tail);
-  return tail.ret == shell::amp::RET_OK;
+  return sources_.wrappers.wAmpGetDrvCondition(channel(), option, word0, word1, word2, word3) == shell::amp::RET_OK;
 }
 
 bool ParamEditor::boGetBaseParam(std::int32_t number, std::int32_t& value) {
-  if (sources_.amp.GetCommandStatus(channel(), shell::amp::TRANSIENT) != shell::amp::RET_OK) return false;
-  shell::ErrorTail tail;
-  std::int32_t numberOut = 0;
   std::int32_t form = 0;
-  (void)sources_.amp.BPR(channel(), number, numberOut, value, form, tail);
-  return tail.ret == shell::amp::RET_OK;
+  return sources_.wrappers.wAmpBPR(channel(), number, value, form) == shell::amp::RET_OK;
 }
 
 void ParamEditor::changeGroup(std::int32_t group) {
@@ -310,26 +305,45 @@ void ParamEditor::vReadPageParams() {
   shell::DriveWork::Hold hold;
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
-    const std::int32_t statusRc = link.GetStatusReg1(ch);
-    if (statusRc != shell::amp::RET_OK && view_.linkDown()) {
-      // Nothing more goes out on a lost link: the read ends with its report.
+    // A read before the page's numbers that met the lost link ends the read
+    // there, and its report names that read: nothing more goes out, and no
+    // number of the page is said to have failed that was never asked for.
+    const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
+      if (!view_.linkDown()) return false;
       state_.boReading = 0;
-      reportReadNotStarted(hold, statusRc, shell::amp::RET_OK);
-      return;
-    }
+      reportReadNotStarted(hold, services::csGetLangText(missedTextId), protectedClosed);
+      return true;
+    };
+    const std::optional<bool> mayBeOpen = std::optional<bool>(false);
+    if (link.GetStatusReg1(ch) != shell::amp::RET_OK && stoppedBefore(shell::kTextStatusWord1, std::nullopt)) return;
     if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
       if (const std::int32_t openRc = link.wAmpSecretParam(ch, 1); openRc != shell::amp::RET_OK) {
         state_.boReading = 0;
-        if (view_.linkDown()) reportReadNotStarted(hold, statusRc, openRc);
+        // Sent, and no answer came: the drive may have opened them.
+        const bool silent = shell::isLinkFailureCode(openRc) && openRc != shell::amp::RET_SEND_ERROR &&
+                            openRc != shell::amp::RET_OPEN_ERR;
+        if (silent) {
+          (void)stoppedBefore(shell::kTextProtectedSilent, mayBeOpen);
+        } else {
+          // A drive's refusal of the mode drops the read without a word.
+          (void)stoppedBefore(shell::kTextProtectedNotSent, std::nullopt);
+        }
         return;
       }
       state_.boSecretOpened = model::kFlagOn;
     }
-    if (!boGetBaseParam(22, state_.wBaseParam22)) state_.wBaseParam22 = 0;
+    const std::optional<bool> opened = state_.boSecretOpened != 0 ? mayBeOpen : std::nullopt;
+    if (!boGetBaseParam(22, state_.wBaseParam22)) {
+      state_.wBaseParam22 = 0;
+      if (stoppedBefore(kTextBaseParam22, opened)) return;
+    }
     std::int32_t word0 = 0;
     std::int32_t word2 = 0;
     std::int32_t word3 = 0;
-    if (!boGetDrvCondition(0, word0, state_.wDrvCondition1, word2, word3)) state_.wDrvCondition1 = 0;
+    if (!boGetDrvCondition(0, word0, state_.wDrvCondition1, word2, word3)) {
+      state_.wDrvCondition1 = 0;
+      if (stoppedBefore(kTextDriveCondition, opened)) return;
+    }
   }
   const std::int32_t page = state_.wPageNo;
   const std::int32_t n = state_.wPageParamTable.count(page);
@@ -373,6 +387,11 @@ void ParamEditor::vReadPageParams() {
       hold.report(shell::workReportText(shell::WorkEnd::Interrupted, r));
     } else if (failedRow >= 0) {
       hold.report(readStoppedText(page, failedRow, n, opened ? std::optional<bool>(closed) : std::nullopt));
+    } else if (!closed) {
+      // Read whole, but the closing of the protected parameters was not
+      // acknowledged: the drive may still hold them open.
+      hold.report(services::csGetMsgTextFilled(kMsgClosingNotAcknowledged, {services::csGetLangText(kTextWorkPageRead)}) +
+                  "\n" + shell::protectedParamsNote(false));
     }
     hold.end();
     view_.enableControls(true);
@@ -404,21 +423,10 @@ std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedR
   return text;
 }
 
-void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, std::int32_t statusRc, std::int32_t openRc) {
+void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+                                       std::optional<bool> protectedClosed) {
   const std::int32_t page = state_.wPageNo;
-  const std::int32_t rows = state_.wPageParamTable.count(page);
-  std::string missed;
-  std::optional<bool> protectedClosed;
-  if (statusRc != shell::amp::RET_OK && openRc == shell::amp::RET_OK) {
-    missed = services::csGetLangText(shell::kTextStatusWord1);
-  } else if (shell::isLinkFailureCode(openRc)) {
-    // Sent, and no answer came: the drive may have opened them.
-    missed = services::csGetLangText(shell::kTextProtectedSilent);
-    protectedClosed = false;
-  } else {
-    missed = services::csGetLangText(shell::kTextProtectedNotSent);
-  }
-  hold.report(readStoppedText(page, 0, rows, protectedClosed, missed));
+  hold.report(readStoppedText(page, 0, state_.wPageParamTable.count(page), protectedClosed, missed));
   hold.end();
 }
 

@@ -80,7 +80,12 @@ inline constexpr std::string_view kLabelNg = "NG";
 inline constexpr std::int32_t kTextWorkMachineWrite = 7212;  // "Write of the register page's parameters"
 inline constexpr std::int32_t kTextWorkPageWrite = 7213;     // "Write of the page's parameters"
 inline constexpr std::int32_t kTextWorkPageRead = 7214;      // "Reading of the page's parameters"
+// What a page read reads before its numbers, named when the lost link met it.
+inline constexpr std::int32_t kTextBaseParam22 = 7907;
+inline constexpr std::int32_t kTextDriveCondition = 7908;
 // A page read that stopped at a read the drive did not answer or refused: what was read, what not.
+// "%1 ended, but the drive did not acknowledge the closing of the protected parameters."
+inline constexpr std::int32_t kMsgClosingNotAcknowledged = 195;
 inline constexpr std::int32_t kMsgReadStopped = 174;  // "%1 stopped: %2 could not be read from the drive."
 inline constexpr std::int32_t kMsgRead = 175;         // "Read: %1."
 inline constexpr std::int32_t kMsgNotRead = 176;      // "Not read (the page shows what was read before): %1."
@@ -172,11 +177,12 @@ class ParamEditor {
   // opened them (or may have).
   std::string readStoppedText(std::int32_t page, std::int32_t failedRow, std::int32_t rows,
                               std::optional<bool> protectedClosed, const std::string& missed = {}) const;
-  // A page read that the lost link stopped before its first number: status
-  // word 1 could not be read (`statusRc`), or the protected parameters not
-  // opened (`openRc`, 0 when not tried). The report names what could not be
-  // had; a drive's refusal of the mode drops the read without a word.
-  void reportReadNotStarted(shell::DriveWork::Hold& hold, std::int32_t statusRc, std::int32_t openRc);
+  // A page read that the lost link stopped before its first number: the
+  // report names what could not be had (`missed`: status word 1, the
+  // protected parameters, the base parameter or the condition word), and
+  // the protected parameters' note where the read opened them (or may have).
+  void reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+                            std::optional<bool> protectedClosed);
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
   void readOnce(std::int32_t page);
   void redrawPage();

@@ -279,7 +279,7 @@ shell::DriveWork::Hold SetParamWindow::holdDrive(const std::string& what) {
   return context_.driveWork.begin(what, static_cast<QWidget*>(this));
 }
 
-bool SetParamWindow::linkDown() const { return shell::linkDown(context_.connection, context_.registers); }
+bool SetParamWindow::linkDown() const { return context_.wrappers.linkLost(context_.settings.wActiveCh); }
 bool SetParamWindow::driveAnswered() const { return shell::driveAnswered(context_.registers); }
 
 void SetParamWindow::unload() { close(); }

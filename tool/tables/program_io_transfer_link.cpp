@@ -23,7 +23,7 @@ bool ProgramIoTransferLink::restart(const std::function<void()>& sending) {
 
 namespace tev::tables {
 
-bool ProgramIoTransferLink::linkDown() { return shell::linkDown(context_.connection, context_.registers); }
+bool ProgramIoTransferLink::linkDown() { return context_.wrappers.linkLost(context_.settings.wActiveCh); }
 bool ProgramIoTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::tables

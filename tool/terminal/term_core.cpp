@@ -1,9 +1,37 @@
 #include "tool/terminal/term_core.h"
 
+#include <algorithm>
+
 #include "tool/services/eval/script_eval.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/terminal/term_commands.h"
 
 namespace tev::terminal {
+
+namespace {
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::optional<OneLine> oneLineEntry(std::string_view text, std::size_t cursor) {
+  cursor = std::min(cursor, text.size());
+  std::size_t ending = cursor;
+  while (ending > 0 && isLineBreak(text[ending - 1])) --ending;
+  OneLine kept{std::string(text.substr(0, ending)) + std::string(text.substr(cursor)), ending};
+  if (kept.text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  return kept;
+}
+
+std::int32_t lineCount(std::string_view text) {
+  std::int32_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!isLineBreak(text[i])) continue;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (i + 1 < text.size()) ++lines;
+  }
+  return lines;
+}
 
 void TermCore::load(const std::vector<std::string>& lines) {
   unloadRequested_ = false;
@@ -23,6 +51,7 @@ void TermCore::send() {
   const std::string typed = host_.entryText();
   if (typed.empty()) return;
   if (pending_ > 1) return;
+  if (typed.find_first_of("\r\n") != std::string::npos) return refuseLines(typed);
   // Set from here on, not only around the hand-over: the echo lets window
   // events run too, and a close then must also wait for the send's end.
   sending_ = true;
@@ -80,6 +109,10 @@ void TermCore::sendLink(const std::string& cmd, const TermCommand& row) {
       host_.redrawMotorStatus();
       break;
   }
+}
+
+void TermCore::refuseLines(std::string_view text) {
+  append(services::csGetLangTextFilled(kTextLinesRefused, {std::to_string(lineCount(text))}), false);
 }
 
 void TermCore::resend() {

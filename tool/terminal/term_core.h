@@ -7,6 +7,7 @@
 // the main window; ProgramTermLink (program_term_link.h) is its TermLink.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,24 @@ class TermLink {
   virtual std::string answerText(std::int32_t ch, std::int32_t key) = 0;
 };
 
+// The entry field holds one command line, so that what is echoed, sent and
+// kept in the history is one line. An edit (typing, a paste, a drop) leaves
+// `text` with the cursor at byte `cursor`: the line breaks that end the
+// inserted text (right before the cursor) are dropped, so a line copied with
+// its line end is taken as the line; a line break anywhere else refuses the
+// edit whole (nullopt) and the field keeps what it held.
+struct OneLine {
+  std::string text;
+  std::size_t cursor = 0;
+};
+std::optional<OneLine> oneLineEntry(std::string_view text, std::size_t cursor);
+// The lines of a text refused for its line breaks (a last line break ends
+// the last line).
+std::int32_t lineCount(std::string_view text);
+// The note of a text of several lines that was refused: nothing of it went
+// to the entry, the history or the drive.
+inline constexpr std::int32_t kTextLinesRefused = 7900;
+
 // The text the link gives for an answer it cannot read.
 inline constexpr std::string_view kReceiveErrorText = "Recieve Error!!";
 
@@ -73,6 +92,9 @@ class TermCore {
   // Send (algorithm of cmdSend, Enter and Re-send).
   void send();
   void resend();
+  // A text of several lines refused by the entry field: one note, nothing
+  // echoed, stored or sent.
+  void refuseLines(std::string_view text);
   // Clear: history and position; the window empties its pane.
   void clearHistory();
   // One answer of the link for (ch, key), whatever its kind.

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QValidator>
+#include <utility>
 
 #include "tool/services/config/window_rect.h"
 #include "tool/services/eval/script_eval.h"
@@ -58,6 +60,34 @@ void termWindowSetRect(QWidget* w, const services::TwipsGeometry& r) {
 
 std::string fromQt(const QString& text) { return text.toStdString(); }
 
+// The entry field's one line (oneLineEntry): an edit that would leave a line
+// break in it is refused whole, whichever way the text came (a key, a paste
+// by key or menu, the selection's middle click, a drop); the last text it
+// refused is kept for the window's note.
+class OneLineValidator final : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const std::string text = input.toStdString();
+    const std::size_t cursor = input.left(pos).toStdString().size();
+    const std::optional<OneLine> kept = oneLineEntry(text, cursor);
+    if (!kept) {
+      refused_ = text;
+      return Invalid;
+    }
+    if (kept->text != text) {
+      input = QString::fromStdString(kept->text);
+      pos = static_cast<int>(QString::fromStdString(kept->text.substr(0, kept->cursor)).size());
+    }
+    return Acceptable;
+  }
+  // The text last refused, once.
+  std::string takeRefused() { return std::exchange(refused_, {}); }
+
+ private:
+  mutable std::string refused_;
+};
+
 bool modifierHeld(Qt::KeyboardModifiers m) {
   return (m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
 }
@@ -81,7 +111,14 @@ TermWindow::TermWindow(shell::ProgramContext& context, QWidget* owner)
   // through the drop-down list and the Up and Down keys.
   entry_->setCompleter(nullptr);
   entry_->installEventFilter(this);
-  if (entry_->lineEdit()) entry_->lineEdit()->installEventFilter(this);
+  if (QLineEdit* edit = entry_->lineEdit()) {
+    edit->installEventFilter(this);
+    auto* oneLine = new OneLineValidator(edit);
+    edit->setValidator(oneLine);
+    connect(edit, &QLineEdit::inputRejected, this, [this, oneLine] {
+      if (const std::string refused = oneLine->takeRefused(); !refused.empty()) core_.refuseLines(refused);
+    });
+  }
   const auto& pane = d().pane;
   result_ = ui::RichTextBox::create(this, "txtResult", pane.left, pane.top, pane.width, pane.height);
   if (result_) {

@@ -81,6 +81,7 @@ void FraMeasurement::start() {
   // and a closed window starts nothing.
   link_->pumpEvents();
   if (boClosing_) return;
+  withTestPosFreq_ = false;
   if (form_ == FraForm::Plain) {
     requestSweep(false);
     return;
@@ -103,6 +104,7 @@ void FraMeasurement::start() {
     requestSweep(false);
     return;
   }
+  withTestPosFreq_ = true;
   link_->getParam(kPosFreqParam, wSavedPosFreq);
   std::vector<std::int32_t> values = posFreqStepValues(wSavedPosFreq, testValue(), kPosFreqSteps);
   const bool moves = !values.empty();
@@ -247,7 +249,8 @@ void FraMeasurement::tellIncomplete(const std::vector<std::string>& notes) {
 
 void FraMeasurement::tellStall(const std::vector<std::string>& notes) {
   stalled_ = false;
-  std::string text = services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
+  std::string text = services::csGetMsgTextFilled(
+      kMsgStreamStalled, {services::csGetLangText(withTestPosFreq_ ? kTextWorkSweep : kTextWorkPlainSweep)});
   for (const std::string& note : notes) text += "\n" + note;
   view_.showMessage(text, kButtonsOk, caption);
 }

@@ -239,6 +239,9 @@ class FraMeasurement : public ui::DriveReceiver {
   // The #8 move and its sweep as a job of the program's drive work.
   shell::DriveWork::Hold hold_;
   bool jobActive_ = false;
+  // The running sweep was started with the test position-loop frequency
+  // ticked: its reports name it so, and a sweep without it by its own name.
+  bool withTestPosFreq_ = false;
   bool cut_ = false;             // the main window's request stopped the sweep or the forward steps
   bool stalled_ = false;         // the drive's stream stalled; not yet told
   bool incomplete_ = false;      // the sweep's points did not come whole; not yet told

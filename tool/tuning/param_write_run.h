@@ -30,7 +30,8 @@ namespace tev::tuning {
 
 // Names of the tuning jobs and of their steps in the reports.
 inline constexpr std::int32_t kTextWorkFilterRegist = 7100;
-inline constexpr std::int32_t kTextWorkSweep = 7101;
+inline constexpr std::int32_t kTextWorkSweep = 7101;        // ... with the test position-loop frequency
+inline constexpr std::int32_t kTextWorkPlainSweep = 7906;   // ... without it
 inline constexpr std::int32_t kTextWorkFilterStart = 7102;
 inline constexpr std::int32_t kTextWorkTuningParams = 7103;
 inline constexpr std::int32_t kTextWorkFraParams = 7104;

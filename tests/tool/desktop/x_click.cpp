@@ -39,34 +39,45 @@ struct DisplayClose {
 
 }  // namespace
 
-bool clickThroughX(QWidget* widget, int ms) {
-  if (!widget || !widget->isVisible()) return false;
+bool sendClickThroughX(const QPoint& screen) {
   const std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
   if (!display) return false;
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display.get(), &event, &error, &major, &minor)) return false;
+  XTestFakeMotionEvent(display.get(), -1, screen.x(), screen.y(), CurrentTime);
+  XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
+  XSync(display.get(), False);
+  return true;
+}
+
+QPoint clickPointOf(QWidget* widget, int ms) {
   // The widget's centre, in the screen's pixels for the X server; no other
   // window may cover it there. A window just shown or raised may still be
   // on its way to its place (the window manager frames and moves it): wait
   // for the widget to be what lies under its centre.
   const QPointer<QWidget> target(widget);
-  QPoint global;
   QElapsedTimer placed;
   placed.start();
   for (;;) {
-    if (!target || !target->isVisible()) return false;
-    global = target->mapToGlobal(target->rect().center());
-    if (QApplication::widgetAt(global) == target) break;
-    if (placed.elapsed() >= ms) return false;
+    if (!target || !target->isVisible()) return {};
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    if (QApplication::widgetAt(global) == target) return global * target->devicePixelRatioF();
+    if (placed.elapsed() >= ms) return {};
     QTest::qWait(5);
   }
-  const QPoint centre = global * widget->devicePixelRatioF();
+}
+
+bool clickThroughX(QWidget* widget, int ms) {
+  if (!widget || !widget->isVisible()) return false;
+  const QPoint centre = clickPointOf(widget, ms);
+  if (centre.isNull()) return false;
   ReleaseSeen release;
   qApp->installEventFilter(&release);
-  XTestFakeMotionEvent(display.get(), -1, centre.x(), centre.y(), CurrentTime);
-  XTestFakeButtonEvent(display.get(), 1, True, CurrentTime);
-  XTestFakeButtonEvent(display.get(), 1, False, CurrentTime);
-  XSync(display.get(), False);
+  if (!sendClickThroughX(centre)) {
+    qApp->removeEventFilter(&release);
+    return false;
+  }
   QElapsedTimer timer;
   timer.start();
   while (!release.seen && timer.elapsed() < ms) QTest::qWait(5);

@@ -5,9 +5,21 @@
 // click and activates the window under the pointer, which a click sent
 // inside the program (QTest::mouseClick) never makes it do.
 
+class QPoint;
 class QWidget;
 
 namespace tev::shell::testing {
+
+// The press and release of button 1 at `screen` (pixels of the X screen),
+// sent through the X server on a display connection of its own; touches no
+// widget, so that a thread of the test may click while the program's own
+// thread is busy. False when the click could not be sent.
+bool sendClickThroughX(const QPoint& screen);
+
+// Where clickThroughX would click `widget`, in pixels of the X screen, once
+// the widget is what lies under its centre (within `ms`); null when it is
+// not.
+QPoint clickPointOf(QWidget* widget, int ms = 5000);
 
 // Clicks the centre of `widget` (shown, on the X display, not covered by
 // another window) and waits until the program has received the release, or

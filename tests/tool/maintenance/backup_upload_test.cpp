@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/sample_texts.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/maintenance/backup_upload.h"
 #include "tool/shell/amp/amp_contract.h"
 #include "tool/shell/common/common_windows.h"
@@ -165,6 +166,10 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   void uploadFailed(const std::string& what, const std::string& why) override {
     failure = what;
     note = why;
+  }
+  void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& told) override {
+    failure = step + ": " + why;
+    note = told;
   }
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
 
@@ -481,6 +486,8 @@ TEST(TransferUploadScopeTest, OperationTableAloneAndItsFailures) {
                                                     "pointer 11"}))
         << "the progress window once the list has started";
     c.act(port, upload);
+    // A cut list is reported once the link's events have run (the window's loop).
+    port.runEvents();
     EXPECT_EQ(port.uploadedCount, c.uploaded ? 1 : 0);
     EXPECT_EQ(port.failure.empty(), c.uploaded);
     EXPECT_FALSE(upload.boUploading());
@@ -732,6 +739,70 @@ TEST(UploadWholeListTest, EveryReadStartsAfreshAndRisingNumbersAreCheckedWithout
 // What a failed upload says: a start the drive never answered is no refusal;
 // only an error answer is. The note tells whether the protected parameters
 // this upload opened were closed again.
+// The protected parameters' closing at the parameter list's last record is
+// not acknowledged (the drive keeps it busy until the link gives up, refuses
+// it, or it cannot go out): the upload ends at that step and names it, says
+// that the protected parameters may still be open (and, on a lost link,
+// that Init comes first), asks for nothing more and keeps nothing.
+TEST(UploadWholeListTest, AClosingOfTheProtectedParametersNotAcknowledgedEndsTheUploadAtThatStep) {
+  tev::testing::SampleTexts texts;
+  struct Row {
+    const char* name;
+    TransferScope scope;
+    std::int32_t closeResult;
+    bool down;
+    const char* failure;
+    const char* note;
+  };
+  const std::string mayBeOpen =
+      "The drive may still have its protected parameters open. Check the drive before going on.";
+  const std::string lost =
+      "The link to the drive was lost: press Init in the main window to connect again, then upload again.\n";
+  const Row rows[] = {
+      {"kept busy until the link gave up", TransferScope::Whole, shell::amp::RET_TIMEOUT, true,
+       "closing the protected parameters: the drive did not answer", ""},
+      {"no answer on the parameter window's upload", TransferScope::Params, shell::amp::RET_ACK_TIMEOUT, true,
+       "closing the protected parameters: the drive did not answer", ""},
+      {"refused", TransferScope::Whole, shell::amp::RET_NG, false,
+       "closing the protected parameters: the drive refused it", ""},
+      {"not sent", TransferScope::Whole, shell::amp::RET_SEND_ERROR, true,
+       "closing the protected parameters: its request could not be sent to the drive", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedPort p;
+    p.closeResult = row.closeResult;
+    BackupUpload u(p, row.scope);
+    ASSERT_TRUE(u.start());
+    p.runEvents();
+    p.down = row.down;
+    for (int i = 0; i < 3; ++i) u.record(i == 2 ? 1 : 0, rec(kComParamList, i));
+    p.runEvents();
+    EXPECT_FALSE(u.boUploading());
+    EXPECT_EQ(p.uploadedCount, 0);
+    EXPECT_EQ(p.paramsStored, 0) << "nothing is kept";
+    EXPECT_EQ(p.failure, row.failure);
+    EXPECT_EQ(p.note, (row.down ? lost : "") + mayBeOpen);
+    EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 1) << "closed once, not again";
+    EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "TableStart"), 0) << "nothing more is asked for";
+    EXPECT_FALSE(p.shown) << "the progress window is closed";
+  }
+  // In Japanese.
+  texts.language = services::kLanguageJapanese;
+  ScriptedPort p;
+  p.closeResult = shell::amp::RET_TIMEOUT;
+  BackupUpload u(p);
+  ASSERT_TRUE(u.start());
+  p.runEvents();
+  u.record(1, rec(kComParamList, 0));
+  const std::string said = services::csGetMsgTextFilled(kMsgUploadStoppedAt, {"保護パラメータを閉じるところ",
+                                                                              "ドライバが応答しませんでした"});
+  EXPECT_EQ(said.substr(0, said.find("\r\n")),
+            "保護パラメータを閉じるところでアップロードを中止しました: ドライバが応答しませんでした。");
+  EXPECT_EQ(p.failure, "保護パラメータを閉じるところ: ドライバが応答しませんでした");
+  EXPECT_EQ(p.note, "ドライバの保護パラメータが開いたままの可能性があります。続ける前にドライバを確認してください。");
+}
+
 TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
   tev::testing::SampleTexts texts;
   struct Case {

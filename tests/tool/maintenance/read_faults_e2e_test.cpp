@@ -53,6 +53,9 @@ struct ReadFaultRow {
   // The drive itself is sound: after the report the main window's Init
   // connects again.
   bool initAfter = false;
+  // The drive restarts by itself once its list has stalled (a reset of the
+  // drive in the middle of the upload).
+  bool restartInTheStall = false;
 };
 
 // The busy limit the busy rows hold, and how long past it an upload may take
@@ -60,6 +63,9 @@ struct ReadFaultRow {
 // within this bound was ended by the limit it holds, not by the product's).
 constexpr auto kShortBusyLimit = std::chrono::milliseconds(1500);
 constexpr int kBusyBoundMs = 1500 + 6000;
+// A drive's own restart: silent for 3 s (at the line's 1 ms tick), as a
+// drive is while it starts up, longer than the link waits for an answer.
+constexpr int kRestartTicks = 3000;
 
 std::ostream& operator<<(std::ostream& out, const ReadFaultRow& row) { return out << row.name; }
 
@@ -116,6 +122,12 @@ const ReadFaultRow kReadFaultRows[] = {
     {"parameter window: the protected parameters' opening kept busy for ever", Job::Params,
      [](drivesim::Faults& f) { f.busyAtCode = kSecretParam; }, "the drive did not answer their opening", false, true,
      false, true},
+    {"backup: the protected parameters' closing kept busy for ever", Job::Backup,
+     [](drivesim::Faults& f) {
+       f.busyAtCode = kSecretParam;
+       f.busyAfter = 1;
+     },
+     "The upload stopped at closing the protected parameters: the drive did not answer.", false, true, false, true},
     {"I/O window: an I/O request kept busy for ever", Job::Io,
      [](drivesim::Faults& f) {
        f.busyAtCode = kGetIoAssign;
@@ -130,6 +142,9 @@ const ReadFaultRow kReadFaultRows[] = {
      [](drivesim::Faults& f) { f.streams[kParamList].stallAfter = 30; }, "parameter list", true, true, true},
     {"table window: the drive falls silent in the operation-table list", Job::Tables,
      [](drivesim::Faults& f) { f.streams[kTableList].stallAfter = 10; }, "operation table", true, true, true},
+    {"table window: the drive restarts in the operation-table list", Job::Tables,
+     [](drivesim::Faults& f) { f.streams[kTableList].stallAfter = 10; }, "operation table", true, true, false, false,
+     false, true},
     {"I/O window: the drive falls silent", Job::Io,
      [](drivesim::Faults& f) {
        f.muteAtCode = kGetIoAssign;
@@ -196,11 +211,12 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   QElapsedTimer took;
   took.start();
   w->button(TransferButton::Upload)->click();
-  if (row.muteInTheStall) {
-    // The list stalls at its record 10 or 30; then the drive falls silent.
+  if (row.muteInTheStall || row.restartInTheStall) {
+    // The list stalls at its record 10 or 30; then the drive falls silent,
+    // or restarts.
     ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 10; },
                         30000));
-    sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
+    sim([&row](drivesim::SimDrive& d) { return (row.restartInTheStall ? d.restartNow(kRestartTicks) : d.mute(), 0); });
   }
   ASSERT_TRUE(uploaded(*w)) << "the upload ends";
   if (row.busy) {
@@ -234,6 +250,12 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
   const std::string lostLink = services::csGetMsgText(kMsgUploadLinkLost);
+  // A lost link is told with the upload's report, and that Init comes first,
+  // also where it cut a list off (the link control knows it before the main
+  // window does).
+  if (row.linkFails) {
+    EXPECT_NE(report.find(lostLink), std::string::npos) << report;
+  }
   if (row.linkFails && !row.cutOff) {
     // A read that the lost link failed: the report says so at once, before
     // the main window may have been told, and so does the next upload,

@@ -571,6 +571,19 @@ TEST(TransferRunScopeTest, IoAloneWithEightBlanksAndTheRestart) {
 
 
 
+// The report names each of `written` before its "Not written" (at
+// `notWrittenAt`) and each of `notWritten` after it.
+void expectWrittenAndNot(const std::string& report, std::size_t notWrittenAt, const std::vector<std::string>& written,
+                         const std::vector<std::string>& notWritten) {
+  for (const std::string& part : written) {
+    const std::size_t found = report.find(part);
+    EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
+  }
+  for (const std::string& part : notWritten) {
+    EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
+  }
+}
+
 // Asked to end (Stop in the main window waits for it), a run ends before its
 // next write: the protected mode it opened is closed, nothing after that
 // step is written, the run counts as failed, and its report names what was
@@ -625,16 +638,68 @@ TEST(RestoreRunTest, ARunAskedToEndStopsAtItsNextStepAndSaysWhatItWrote) {
     const std::string& report = reports[0];
     const std::size_t notWrittenAt = report.find("Not written:");
     ASSERT_NE(notWrittenAt, std::string::npos) << report;
-    for (const std::string& part : c.written) {
-      const std::size_t found = report.find(part);
-      EXPECT_TRUE(found != std::string::npos && found < notWrittenAt) << part << " written in: " << report;
-    }
-    for (const std::string& part : c.notWritten) {
-      EXPECT_NE(report.find(part, notWrittenAt), std::string::npos) << part << " not written in: " << report;
-    }
+    expectWrittenAndNot(report, notWrittenAt, c.written, c.notWritten);
     EXPECT_EQ(report.find("protected parameters were closed") != std::string::npos, c.modeClosed) << report;
     // The last restart, never sent, is said once: by the note.
     EXPECT_NE(report.find("The drive was not restarted"), std::string::npos) << report;
+  }
+}
+
+// A run with two restarts names each as it lists what was written: asked to
+// end after the first restart, its report lists that one as written and
+// says that the drive was not restarted after the later writes; asked to end
+// before it, the first restart is not written and the drive not restarted.
+// One report, one truth, in English and in Japanese.
+TEST(RestoreRunTest, EachRestartOfARunIsNamedAndTheNoteSaysWhichWasNotMade) {
+  struct Case {
+    const char* name;
+    const char* lastWrite;
+    std::int32_t language;
+    std::vector<std::string> written;
+    std::vector<std::string> notWritten;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"after the first restart", "#2=0", services::kLanguageEnglish,
+       {"first restart of the drive", "parameter #2"}, {"parameter #7"},
+       "The drive was not restarted after the later writes: restart it before relying on what it stored."},
+      {"before the first restart", "#110=0", services::kLanguageEnglish, {"machine parameter #110"},
+       {"first restart of the drive"}, "The drive was not restarted: restart it before relying on what it stored."},
+      {"after the first restart, in Japanese", "#2=0", services::kLanguageJapanese,
+       {"ドライバの1回目の再起動"}, {"パラメータの#7"},
+       "後の書き込みの後にドライバを再起動していません。保存した内容を使う前にドライバを再起動してください。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tev::testing::SampleTexts sampleTexts(c.language);
+    ScriptedDrive drive;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({2, 7, 110, 111}));
+    ASSERT_TRUE(run.start());
+    bool asked = false;
+    while (!drive.posted.empty()) {
+      auto s = std::move(drive.posted.front());
+      drive.posted.pop_front();
+      s();
+      if (!asked && !drive.writes.empty() && drive.writes.back() == c.lastWrite) {
+        asked = true;
+        drive.work.whenEnded([] {});
+      }
+    }
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string& report = reports[0];
+    const std::size_t notWrittenAt = report.find(c.language == services::kLanguageJapanese ? "未書き込み" : "Not written:");
+    ASSERT_NE(notWrittenAt, std::string::npos) << report;
+    expectWrittenAndNot(report, notWrittenAt, c.written, c.notWritten);
+    EXPECT_NE(report.find(c.note), std::string::npos) << report;
+    // Neither restart goes by the bare name.
+    std::string unnamed = report;
+    for (std::int32_t id : {kTextFirstRestart, kTextLastRestart}) {
+      const std::string name = services::csGetLangText(id);
+      for (std::size_t at = unnamed.find(name); at != std::string::npos; at = unnamed.find(name)) unnamed.erase(at, name.size());
+    }
+    EXPECT_EQ(unnamed.find(services::csGetLangText(kTextStageRestart)), std::string::npos) << report;
   }
 }
 

@@ -85,10 +85,14 @@ class EditorE2E : public SimulatorTest {
       value(no).wEditValue = 900 + no;
     }
   }
-  // The first message that says what a read could not get; "" until one came.
+  // The first message that says what a read could not get, in the language
+  // in use; "" until one came.
   std::string readStoppedReport() const {
+    const std::string stopped = services::csGetMsgText(params::kMsgReadStopped);
+    const std::size_t what = stopped.find("%2") + 2;
+    const std::string couldNot = stopped.substr(what, stopped.find('%', what) - what);
     for (const auto& a : answers->asked)
-      if (a.message.find("could not be read") != std::string::npos) return a.message;
+      if (a.message.find(couldNot) != std::string::npos) return a.message;
     return {};
   }
   params::EditorState& state() { return model().state(); }

@@ -216,6 +216,9 @@ TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet)
 INSTANTIATE_TEST_SUITE_P(Rows, EditorReadCut, ::testing::ValuesIn(kReadCuts),
                          [](const ::testing::TestParamInfo<ReadCut>& info) { return info.param.name; });
 
+constexpr std::uint16_t kBaseParam = 0xA201;
+constexpr std::uint16_t kDriveCondition = 0x4040;
+
 // The drive keeps a request of the page read before its first number busy
 // for ever: the link ends it within its busy limit and fails, and nothing
 // more goes out. The read ends with a report of its own (what could not be
@@ -227,6 +230,7 @@ struct KeptBusyRow {
   const char* says;                 // what the report names as not had
   std::vector<int> secretModes;     // the protected-mode requests that went out
   bool mayBeOpen;                   // the report says the protected parameters may still be open
+  std::int32_t language = services::kLanguageEnglish;
 };
 std::ostream& operator<<(std::ostream& out, const KeptBusyRow& row) { return out << row.name; }
 
@@ -244,6 +248,7 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   setDrive(1, 12);
   sim([&](drivesim::SimDrive& d) { d.faults().busyAtCode = row.code; });
   answers->asked.clear();
+  context.settings.wLanguage = row.language;
   const int since = mark();
   const auto from = std::chrono::steady_clock::now();
   editor->controls().get<QPushButton>("cmdParam")->click();
@@ -251,9 +256,17 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(kLimitMs + 6000));
   EXPECT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 10000)) << "the link is marked lost";
   const std::string said = readStoppedReport();
-  EXPECT_NE(said.find(std::string(row.says) + " could not be read"), std::string::npos) << said;
-  EXPECT_NE(said.find("Not read (the page shows what was read before): #000"), std::string::npos) << said;
-  EXPECT_NE(said.find("Read: " + services::csGetLangText(shell::kTextNothing)), std::string::npos) << said;
+  // Its first line names what could not be had, never a number of the page.
+  EXPECT_EQ(said.rfind(services::csGetMsgTextFilled(params::kMsgReadStopped,
+                                                    {services::csGetLangText(params::kTextWorkPageRead), row.says}),
+                       0),
+            0u)
+      << said;
+  const std::string notRead = services::csGetMsgTextFilled(params::kMsgNotRead, {"#000"});
+  EXPECT_NE(said.find(notRead.substr(0, notRead.find("#000") + 4)), std::string::npos) << said;
+  EXPECT_NE(said.find(services::csGetMsgTextFilled(params::kMsgRead, {services::csGetLangText(shell::kTextNothing)})),
+            std::string::npos)
+      << said;
   EXPECT_EQ(said.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)) != std::string::npos, row.mayBeOpen)
       << said;
   EXPECT_TRUE(readSince(since).empty()) << "no number of the page went out";
@@ -269,8 +282,60 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, EditorKeptBusyE2E,
     ::testing::Values(KeptBusyRow{"the status word", kGetParam, "status word 1", {}, false},
                       KeptBusyRow{"the protected parameters' opening", kSecretParam,
-                                  "the protected parameters (the drive did not answer their opening)", {1}, true}),
+                                  "the protected parameters (the drive did not answer their opening)", {1}, true},
+                      KeptBusyRow{"the base parameter", kBaseParam, "the drive's base parameter 22", {1}, true},
+                      KeptBusyRow{"the condition word", kDriveCondition, "the drive's condition word", {1}, true},
+                      KeptBusyRow{"the condition word, in Japanese", kDriveCondition, "ドライバの状態ワード", {1}, true,
+                                  services::kLanguageJapanese}),
     tev::testing::RowName{});
+
+// The page read has read every number, and the drive keeps the closing of
+// the protected parameters busy until the link gives up on it: the read keeps
+// what it read and says that the protected parameters may still be open, in
+// the language in use.
+class EditorClosingKeptBusyE2E : public EditorE2E, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(EditorClosingKeptBusyE2E, AReadWhoseClosingWasNotAcknowledgedSaysTheProtectedParametersMayBeOpen) {
+  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(1500)};
+  control = std::make_shared<::tev::link::control::Amp>();
+  ASSERT_NO_FATAL_FAILURE(connect());
+  ASSERT_NO_FATAL_FAILURE(openEditor());
+  showOnPage({0, 1});
+  setDrive(0, 11);
+  setDrive(1, 12);
+  context.settings.wLanguage = GetParam();
+  sim([&](drivesim::SimDrive& d) {
+    d.faults().busyAtCode = kSecretParam;
+    d.faults().busyAfter = 1;  // the opening is carried out, the closing kept busy
+  });
+  answers->asked.clear();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  const std::string said = GetParam() == services::kLanguageJapanese
+                               ? "パラメータの読み込みを終了しましたが、ドライバは保護パラメータを閉じる要求を確認しませんでした。\n"
+                                 "ドライバの保護パラメータが開いたままの可能性があります。続ける前にドライバを確認してください。"
+                               : "Reading of the parameters ended, but the drive did not acknowledge the closing of the "
+                                 "protected parameters.\nThe drive may still have its protected parameters open. Check "
+                                 "the drive before going on.";
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const auto& a : answers->asked)
+          if (a.message.find(said) != std::string::npos) return true;
+        return false;
+      },
+      30000))
+      << "the read's report: " << (answers->asked.empty() ? std::string() : answers->asked.back().message);
+  EXPECT_EQ(value(0).wValue, 11) << "what was read is kept";
+  EXPECT_EQ(value(1).wValue, 12);
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EditorClosingKeptBusyE2E,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
+                                                                            : std::string("English");
+                         });
 
 TEST_F(EditorE2E, AGroupReadsExactlyItsNumbers) {
   ASSERT_NO_FATAL_FAILURE(connect());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <QTest>
 #include <chrono>
 #include <cmath>
@@ -676,21 +677,23 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
                          [](const ::testing::TestParamInfo<CaptureCut>& info) { return info.param.name; });
 
 // A realtime run whose stream is cut after its first records: stray bytes
-// on the line (the link fails and the scope's windows close with the drive's
-// other windows), or a stream that falls silent while the drive still
-// answers: the program finds it silent and sends the stop. Within a second
-// of that stop reaching the drive the panel shows the run ended (START, the
-// trigger lamp dark) and says that its stream stopped by itself, also while
-// the drive holds the stop. A drive that answers the stop ends its stream
-// with the link up; one that holds it for ever fails the link at its busy
-// limit (the row holds a short one, in a control of the test's own image).
-// A failed link is told once by the main window, naming the oscilloscope and
-// Init. The main window's Stop is carried out.
+// on the line or a restart of the drive (the link fails and the scope's
+// windows close with the drive's other windows; no window offers START,
+// which the lost link does not allow), or a stream that falls silent while
+// the drive still answers: the program finds it silent and sends the stop.
+// Within a second of that stop reaching the drive the panel shows the run
+// ended (START, the trigger lamp dark) and says that its stream stopped by
+// itself, also while the drive holds the stop. A drive that answers the stop
+// ends its stream with the link up; one that holds it for ever fails the
+// link at its busy limit (the row holds a short one, in a control of the
+// test's own image). A failed link is told once by the main window, naming
+// the oscilloscope and Init. The main window's Stop is carried out.
 struct RealtimeCut {
   const char* name;
   void (*fault)(drivesim::StreamFault&);
   bool linkFails;
   bool silentStream;
+  bool restarts = false;  // the drive restarts by itself after its first records
 };
 
 void PrintTo(const RealtimeCut& c, std::ostream* os) { *os << c.name; }
@@ -711,6 +714,7 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
   const std::size_t told = messages->messages.size();
   const int since = mark();
   sim([&c](drivesim::SimDrive& d) { return (c.fault(d.faults().streams[kRealtimeStart]), 0); });
+  const int recordsBefore = sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; });
   panel.pressAction();
   if (c.silentStream) {
     ASSERT_TRUE(waitFor([&] { return countSince(since, kLinkStop) > 0; }, kWaitMs))
@@ -735,6 +739,12 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
     }
     tev::testing::saveScreenshot(panel, std::string("scope_panel_silent_") + c.name + ".png");
   }
+  if (c.restarts) {
+    ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 40; },
+                        kWaitMs));
+    // Silent for 3 s at the line's 1 ms tick, as a drive starting up.
+    sim([](drivesim::SimDrive& d) { return (d.restartNow(3000), 0); });
+  }
   if (c.linkFails) {
     ASSERT_TRUE(waitFor([] {
       const ui::WindowList& windows = ui::WindowList::instance();
@@ -745,6 +755,13 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
     EXPECT_TRUE(waitFor([&] { return messages->messages.size() >= told + own + 1; }, kWaitMs));
     ASSERT_EQ(messages->messages.size(), told + own + 1) << "one message of the failed link";
     EXPECT_EQ(messages->messages.back(), shell::streamsCutText({services::csGetLangText(scope::kPlotCaptionId)}));
+    // A window that told its silent stream before the link failed offered
+    // START with the link up; none offers it once the link is lost.
+    QCoreApplication::sendPostedEvents();
+    const std::string offersStart = services::csGetMsgTextFilled(185, {title});
+    EXPECT_TRUE(std::none_of(messages->messages.begin() + static_cast<std::ptrdiff_t>(told + own), messages->messages.end(),
+                             [&](const std::string& m) { return m == offersStart; }))
+        << "no START offered on a lost link";
   } else {
     EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
     EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs)) << "the drive took the stop";
@@ -760,7 +777,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RealtimeCut{"StrayBytes", [](drivesim::StreamFault& f) { f.strayAfter = 40; }, true, false},
                       RealtimeCut{"AStalledStream", [](drivesim::StreamFault& f) { f.silentAfter = 40; }, false, true},
                       RealtimeCut{"AStalledStreamHoldingItsStop", [](drivesim::StreamFault& f) { f.stallAfter = 40; },
-                                  true, true}),
+                                  true, true},
+                      RealtimeCut{"TheDriveRestarts", [](drivesim::StreamFault&) {}, true, false, true}),
     [](const ::testing::TestParamInfo<RealtimeCut>& info) { return info.param.name; });
 
 // START and STOP of a realtime run under each answer timing of the drive

@@ -199,6 +199,27 @@ TEST(SplitAccel, Table) {
   }
 }
 
+// A text names a control as "{id}": the lookups of both tables put in the
+// control's caption in the language asked, without its "&" marks; what does
+// not read as a name stays as it stands, and a caption is not read again.
+TEST_F(TextTablesTest, ATextNamesAControlByItsCaptionInTheLanguageAsked) {
+  texts.lang.loadRecords(
+      "1134,初期化(&I),&Init,初始化(&I),初始化(&I)\r\n"
+      "20,{1134}?,{1134}?,{1134}?,{1134}?\r\n"
+      "21,{21},{21},{21},{21}\r\n");
+  texts.msg.loadRecords("160,{1134}を押す,press {1134}; {12345} {} {1134 {x} {0021},,\r\n");
+  EXPECT_EQ(csGetMsgTextIn(kLanguageEnglish, 160), "press Init; {12345} {} {1134 {x} {21}");
+  EXPECT_EQ(csGetMsgTextIn(kLanguageJapanese, 160), "初期化(I)を押す");
+  EXPECT_EQ(csGetMsgTextIn(kLanguageSimplifiedChinese, 160), "");
+  EXPECT_EQ(csGetLangTextIn(kLanguageTraditionalChinese, 20), "初始化(I)?");
+  EXPECT_EQ(csGetLangTextIn(kLanguageEnglish, 21), "{21}") << "a caption is taken as it stands";
+  EXPECT_EQ(csGetLangTextIn(kLanguageEnglish, 1134), "&Init") << "a caption keeps its marks";
+  settings.wLanguage = kLanguageJapanese;
+  EXPECT_EQ(csGetMsgText(160), "初期化(I)を押す");
+  EXPECT_EQ(csGetLangText(20), "初期化(I)?");
+  EXPECT_EQ(namedControls("press {1134}; {12345} {} {1134 {0021}"), (std::vector<std::int32_t>{1134, 21}));
+}
+
 struct LocaleCase {
   const char* locale;
   const char* country;

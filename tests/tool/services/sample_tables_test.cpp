@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,22 @@ bool holdsLatinWord(const std::string& text) {
   return false;
 }
 
+// Whether `word` stands in `text` as a word of its own (no letter right
+// before or after it), other than at the start of a sentence unless
+// `anywhere`.
+bool holdsWord(std::string_view text, std::string_view word, bool anywhere) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && letter(text[at - 1])) || (end < text.size() && letter(text[end]))) continue;
+    std::size_t before = at;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    const bool sentenceStart = before == 0 || std::string_view(".?!\n").find(text[before - 1]) != std::string_view::npos;
+    if (anywhere || !sentenceStart) return true;
+  }
+  return false;
+}
+
 // True when the UTF-8 `text` holds a CJK ideograph, a CJK punctuation mark or
 // a full-width form, and no kana (a Japanese text pasted into a Chinese column).
 bool holdsChineseOnly(const std::string& text) {
@@ -284,6 +301,75 @@ TEST_F(SampleTables, ChineseTextsAreChineseAndKeepTheirMarks) {
     }
   }
   EXPECT_GT(translated, 1000);
+}
+
+// A text names a control by the text the user sees on it, in the user's
+// language: as "{id}", which the lookups fill with the control's caption.
+// Over every text of both tables in every language: each control named
+// so has a caption there; no text names a control the messages tell the
+// user to use by its English caption where the language's caption differs
+// (a Japanese message saying "Init" where the button reads 初期化(I)), and
+// no English text writes such a caption out inside a sentence instead of
+// naming the control.
+TEST_F(SampleTables, ATextNamesAControlByTheCaptionTheUserSeesInTheUsersLanguage) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
+  // The controls the messages tell the user to use: Init of the main window,
+  // START of the frequency-response window and of the monitors and the
+  // oscilloscope, Stop and Abort of the operation panel, Register of the I/O
+  // assignment window and of the servo tuning wizard; and every control
+  // that a text names.
+  std::set<std::int32_t> controls = {1134, 5506, 5511, 3107, 3110, 4083, 1523};
+  std::vector<std::pair<std::string, std::int32_t>> records;  // table and id
+  for (const char* name : {"LANG.CSV", "MSG.CSV"}) {
+    TextFileResult read = csReadTextFile(std::string(TEV_SAMPLE_DATA_DIR) + "/RES/" + name);
+    ASSERT_TRUE(read.ok) << read.error;
+    for (const std::string& line : textLines(read.utf8())) {
+      if (isSkippedLine<char>(line)) continue;
+      records.emplace_back(name, static_cast<std::int32_t>(leadingNumber(line)));
+    }
+  }
+  const auto raw = [&](const std::string& table, std::int32_t language, std::int32_t id) {
+    return (table == "LANG.CSV" ? texts.lang : texts.msg).text(language, id);
+  };
+  for (const auto& [table, id] : records) {
+    for (std::int32_t language = 0; language < kLanguageCount; ++language) {
+      for (std::int32_t named : namedControls(raw(table, language, id))) controls.insert(named);
+    }
+  }
+  const auto caption = [](std::int32_t language, std::int32_t id) {
+    std::string accelerator;
+    return csSplitAccel(csGetLangTextIn(language, id), accelerator);
+  };
+  for (const auto& [table, id] : records) {
+    for (std::int32_t language = 0; language < kLanguageCount; ++language) {
+      const std::string text = raw(table, language, id);
+      for (std::int32_t named : namedControls(text)) {
+        EXPECT_FALSE(caption(language, named).empty())
+            << table << " " << id << " in language " << language << " names control text " << named << ", which has none";
+      }
+      for (std::int32_t control : controls) {
+        if (table == "LANG.CSV" && id == control) continue;
+        const std::string english = caption(kLanguageEnglish, control);
+        if (language == kLanguageEnglish) {
+          EXPECT_FALSE(holdsWord(text, english, false))
+              << table << " " << id << " writes the caption \"" << english << "\" out: name the control as {"
+              << control << "}: " << text;
+        } else if (caption(language, control) != english) {
+          EXPECT_FALSE(holdsWord(text, english, true))
+              << table << " " << id << " in language " << language << " names a control by its English caption \""
+              << english << "\", which reads \"" << caption(language, control) << "\" there: " << text;
+        }
+      }
+    }
+  }
+  // As the user reads them.
+  EXPECT_EQ(csGetMsgTextIn(kLanguageJapanese, 160),
+            "ドライバとの通信が切断されました。メインウィンドウの初期化(I)を押して再接続してから、もう一度アップロードしてください。");
+  EXPECT_EQ(csGetMsgTextIn(kLanguageEnglish, 160),
+            "The link to the drive was lost: press Init in the main window to connect again, then upload again.");
+  EXPECT_NE(csGetMsgTextIn(kLanguageJapanese, 185).find("もう一度見るにはSTARTを押してください。"), std::string::npos);
+  EXPECT_NE(csGetMsgTextIn(kLanguageJapanese, 185).find("メインウィンドウの初期化(I)を押してください。"), std::string::npos);
 }
 
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "tests/tool/shell/link_fixture.h"
 #include "tool/shell/common/write_outcome.h"
@@ -218,6 +220,38 @@ TEST_F(Wrappers, EveryCallEndsWithOneMessagePassButTheNoDoEventsRead) {
   pumps = 0;
   context.wrappers.wAmpGetParamNoDoEvents(0, 1, 0, count, exp, data);
   EXPECT_EQ(pumps, 0);
+}
+
+// While drive work runs (a window's job), a call that the drive is slow to
+// answer lets window events run until it returns (the main window's Stop is
+// taken meanwhile), and its answer stands; a call of no job waits for the
+// drive as it always did. The drive here answers a call of a job only once
+// an event pass has run while it was waited for.
+TEST_F(Wrappers, ACallOfAJobThatTheDriveIsSlowToAnswerLetsWindowEventsRunUntilItReturns) {
+  for (const bool job : {true, false}) {
+    SCOPED_TRACE(job ? "a call of a job" : "a call of no job");
+    auto pass = std::make_shared<std::promise<void>>();
+    std::shared_future<void> passed = pass->get_future().share();
+    bool told = false;
+    onWait = [&] {
+      if (!std::exchange(told, true)) pass->set_value();
+    };
+    amp->on(amp::kGetParam, [passed](std::span<Variant> args, Variant*) {
+      // A job's call: answered after the event pass; else within a bound.
+      const bool eventsRan = passed.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+      FakeAmp::out(args, 5, Variant(std::int32_t{eventsRan ? 77 : 1}));
+      args[args.size() - 1].setThrough(Variant(std::int32_t{amp::RET_OK}));
+      return automation::S_OK;
+    });
+    std::optional<DriveWork::Hold> work;
+    if (job) work.emplace(context.driveWork.begin("Reading of the page's parameters"));
+    std::int16_t count = 0;
+    std::int32_t exp = 0, data = 0;
+    EXPECT_EQ(context.wrappers.wAmpGetParam(0, 1, 0, count, exp, data), amp::RET_OK);
+    EXPECT_EQ(data, job ? 77 : 1) << "window events ran while the drive was answering the call of a job, and only then";
+    EXPECT_EQ(told, job);
+    onWait = nullptr;
+  }
 }
 
 TEST_F(Wrappers, AChannelThatStaysBusyIsAsked61TimesThenGivesMinusFour) {

@@ -160,7 +160,8 @@ TEST_F(FailedStart, TheMainWindowShowsTheChannelInUseAndNothingOfTheFormerDriveA
     EXPECT_EQ(v.title, "TevH6 Support Tool - [No Connect]");
     if (row.state == State::Restricted) {
       ASSERT_EQ(host.errorWindows.size(), 1u);
-      EXPECT_EQ(host.errorWindows[0], row.errorText);
+      EXPECT_EQ(host.errorWindows[0], std::string("CH5:") + kBaseCh5 + "\r\n" + row.errorText)
+          << "the report names the channel as the channel list does";
       EXPECT_EQ(context.settings.wActiveCh, 6);
       EXPECT_TRUE(v.controls[C::lblDriver2].visible);
       EXPECT_EQ(v.lblDriver2, std::string("CH5:") + kBaseCh5) << "the channel in use, as the scan named it";

@@ -177,6 +177,27 @@ TEST_F(Sequence, TheFullSequenceFillsTheIdentityUploadsTheListsAndConnects) {
   EXPECT_TRUE(m.view().controls[C::cmdServoWiz].enabled);
 }
 
+// The reports of drive work the main window tells name the drive's channel
+// on a multi-drop line as the channel list does ("CHn:" and the drive), as
+// the windows' own reports do (on a line of one drive they stand alone: the
+// drive-work waits below).
+TEST_F(Sequence, AReportOfDriveWorkNamesTheChannelOnAMultiDropLine) {
+  context.settings.wConnectMode = 0;
+  line.drives = {{2, "TEV-J6-0100-STD1-C"}, {5, "TEV-L6-0200-STD3-P"}};
+  MainModel& m = start();
+  openPort();
+  m.cmbChClick(1);
+  m.cmdChOpeClick();
+  deliverUploads();
+  ASSERT_EQ(m.sequence().state(), State::Connected);
+  {
+    DriveWork::Hold read = context.driveWork.begin("Page read");
+    read.report("Page read stopped: #001 could not be read from the drive.");
+  }
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"CH4:TEV-L6-0200-STD3-P\nPage read stopped: #001 could not be read from the drive."});
+}
+
 TEST_F(Sequence, WhileItRunsAnActivationFocusesTheProgressWindowAndAfterAFailureTheNextOneEndsBusy) {
   MainModel& m = connectToChannel0();
   ASSERT_EQ(m.sequence().state(), State::Waiting);

@@ -7,9 +7,11 @@
 #include <functional>
 #include <utility>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_texts.h"
 #include "tool/terminal/term_commands.h"
 #include "tool/terminal/term_core.h"
 
@@ -300,6 +302,60 @@ TEST_F(TermCoreTest, ACloseAskedWhileTheEchoRepaintsAlsoWaitsForTheSendsEnd) {
     EXPECT_EQ(h.calls.back(), "unload") << line;
     EXPECT_EQ(h.lines.size(), std::string(line) == "@44" ? 1u : 2u) << "the line ran to its end";
   }
+}
+
+// ---- one line an entry ----
+
+// An edit of the entry field as it would leave the text, the cursor after
+// the inserted part ("|"): the line breaks that end the insertion go, any
+// other line break refuses the edit.
+TEST(TermEntry, AnEditKeepsOneLineOrIsRefusedWhole) {
+  struct Row {
+    const char* name;
+    const char* text;  // "|" marks the cursor
+    std::optional<const char*> kept;
+  };
+  const Row rows[] = {
+      {"a typed line", "@44|", "@44|"},
+      {"a line pasted with its CR LF", "@44\r\n|", "@44|"},
+      {"a line pasted with its LF into the middle", "#01\n|X", "#01|X"},
+      {"two lines", "@44\r\n#0300|", std::nullopt},
+      {"two lines and a last line end", "@44\n#0300\n|", std::nullopt},
+      {"a line break after the cursor", "@44|\r\n", std::nullopt},
+      {"a bare CR", "@4\r4|", std::nullopt},
+      {"only line breaks", "\r\n\r\n|", "|"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = row.text;
+    const std::size_t cursor = text.find('|');
+    text.erase(cursor, 1);
+    const std::optional<OneLine> kept = oneLineEntry(text, cursor);
+    ASSERT_EQ(kept.has_value(), row.kept.has_value());
+    if (!kept) continue;
+    EXPECT_EQ(kept->text.substr(0, kept->cursor) + "|" + kept->text.substr(kept->cursor), *row.kept);
+  }
+  EXPECT_EQ(lineCount("a\r\nb\r\nc\r\n"), 3);
+  EXPECT_EQ(lineCount("a\nb\rc"), 3);
+}
+
+// A text of several lines in the entry (one that did not come through the
+// entry field's edits) is refused whole: one note, nothing echoed, stored or
+// sent, the entry left as it was; so the history keeps one line an entry.
+TEST_F(TermCoreTest, AnEntryOfSeveralLinesIsRefusedWithOneNoteAndNothingEchoedStoredOrSent) {
+  const tev::testing::SampleTexts sampleTexts;
+  type("@44");
+  host.lines.clear();
+  std::string pasted;
+  for (int i = 0; i < 1000; ++i) pasted += "#" + std::to_string(i) + "\r\n";
+  type(pasted);
+  EXPECT_EQ(host.lines,
+            std::vector<std::string>{"Paste of 1000 lines not taken: paste one command line at a time."});
+  EXPECT_EQ(host.sent, std::vector<std::string>{"@44"});
+  EXPECT_EQ(core.history().entries(), std::vector<std::string>{"@44"});
+  EXPECT_EQ(core.wPendingReplies(), 1);
+  EXPECT_EQ(host.entry, pasted) << "the entry is left as it was";
+  EXPECT_EQ(host.refreshes, 1) << "the note is no normal line";
 }
 
 TEST(TermCommands, TheTableMatchesOnTheUpperCasedLineFirstRowFirst) {

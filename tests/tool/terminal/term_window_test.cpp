@@ -5,17 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/shell/offline_program.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/context/program_context.h"
 #include "tool/terminal/status_register_window.h"
@@ -126,6 +130,59 @@ TEST_F(TermWindowTest, TheButtonColumnFollowsTheRightEdgeAndTheResultPaneGrows) 
             px(termDesignLayout().column[0]).right() - termDesignLayout().window.width / 15);
   tev::testing::saveScreenshot(*term, "frmTerm_grown.png");
 }
+
+// A text of many lines pasted into the entry field (Ctrl+V) is refused
+// whole: the field keeps what it held, the pane shows one note in the
+// language in use and no line of the text, nothing enters the history; a
+// line pasted with its line end is taken as the line. The history file the
+// close writes keeps its ten lines, each ending CR LF.
+class TermPasteTest : public TermWindowTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(TermPasteTest, APasteOfManyLinesIsRefusedWholeAndALineWithItsLineEndIsTaken) {
+  term->close();
+  context.settings.wLanguage = GetParam();
+  term = new TermWindow(context);
+  term->show();
+  term->runFirstActivation();
+  type("!1+1");
+  const QString before = term->resultText();
+  QLineEdit* edit = term->entry()->lineEdit();
+  edit->setText(QStringLiteral("!2"));
+  QString pasted;
+  for (int i = 0; i < 1000; ++i) pasted += QStringLiteral("#%1\r\n").arg(i, 4, 10, QLatin1Char('0'));
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(term->entry()->currentText(), QStringLiteral("!2")) << "the field keeps what it held";
+  const std::string note = services::csGetLangTextFilled(kTextLinesRefused, {"1000"});
+  EXPECT_EQ(note, GetParam() == services::kLanguageJapanese
+                      ? "1000行の貼り付けは入力しませんでした。コマンドは1行ずつ貼り付けてください。"
+                      : "Paste of 1000 lines not taken: paste one command line at a time.");
+  EXPECT_EQ(term->resultText(), before + QString::fromStdString(note) + QStringLiteral("\r\n"))
+      << "one note, no line of the text";
+  EXPECT_EQ(term->core().history().entries(), std::vector<std::string>{"!1+1"});
+  tev::testing::saveScreenshot(*term, GetParam() == services::kLanguageJapanese ? "frmTerm_paste_refused_ja.png"
+                                                                                  : "frmTerm_paste_refused_en.png");
+
+  edit->clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("!2*3\r\n"));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(term->entry()->currentText(), QStringLiteral("!2*3")) << "the line without its line end";
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(term->core().history().entries(), (std::vector<std::string>{"!2*3", "!1+1"}));
+
+  term->close();
+  QApplication::processEvents();
+  std::ifstream file(data.path() / "J6" / "DAT" / "TERM.HIS", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, "!2*3\r\n!1+1\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") << "ten lines, each ending CR LF";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TermPasteTest,
+                         ::testing::Values(services::kLanguageEnglish, services::kLanguageJapanese),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                           return info.param == services::kLanguageJapanese ? std::string("Japanese")
+                                                                            : std::string("English");
+                         });
 
 TEST(TermLayout, TheDesignSizeGivesTheDesignPlacesAndNothingShrinksBelowIt) {
   EXPECT_EQ(termLayoutFor(7740, 4800), termDesignLayout());

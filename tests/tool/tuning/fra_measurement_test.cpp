@@ -493,7 +493,9 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
     }
     EXPECT_EQ(link->lostLinkTolds, 0);
     EXPECT_TRUE(reports.empty()) << "the main window asked nothing";
-    std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)});
+    // The sweep is named as it ran: with the test position-loop frequency or without it.
+    const std::string sweep = services::csGetLangText(row.movesPosFreq ? kTextWorkSweep : kTextWorkPlainSweep);
+    std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {sweep});
     if (!row.refusedBack.empty()) {
       told += "\n" + mayHold;
     } else if (row.movesPosFreq) {
@@ -502,10 +504,28 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
     if (row.stopResult != 0) told += "\n" + services::csGetMsgText(kMsgStreamMayRun);
     ASSERT_EQ(view.messages.size(), 2u) << "the question, then the stall";
     EXPECT_EQ(view.messages[1].text, told);
-    EXPECT_EQ(told.find(services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(kTextWorkSweep)})),
-              std::string::npos)
+    EXPECT_EQ(told.find(services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {sweep})), std::string::npos)
         << "never told as a lost link";
+    if (!row.movesPosFreq) {
+      EXPECT_EQ(view.messages[1].text,
+                "Frequency response measurement stopped before its end: the drive stopped sending its records, though "
+                "it still answers.");
+    }
   }
+}
+
+// A stalled sweep without the test position-loop frequency names no test
+// frequency, in Japanese either.
+TEST_F(FraMeasurementTest, AStalledSweepWithoutTheTestFrequencyNamesNone) {
+  const tev::testing::SampleTexts japanese(services::kLanguageJapanese);
+  makeWithTestFrequency();
+  m->cbPosFreq1 = false;
+  startSweep();
+  feed(pointAnswer(10 << 16));
+  feed(pointAnswer(0), -1);
+  ASSERT_EQ(view.messages.size(), 2u) << "the question, then the stall";
+  EXPECT_EQ(view.messages[1].text,
+            "ドライバが記録の送信を止めたため（ドライバは応答しています）、周波数応答測定を途中で終了しました。");
 }
 
 TEST_F(FraMeasurementTest, EqualEndsWriteFiveTimesAndNoPositiveEndWritesNothing) {

@@ -46,6 +46,39 @@ const TextTables& boundTables() {
 
 const TextTable& langTexts() { return boundTables().lang; }
 const TextTable& msgTexts() { return boundTables().msg; }
+
+// A control's name at `at` in `text`: "{", one to four digits, "}"; its id
+// and length, or a length of 0.
+std::pair<std::int32_t, std::size_t> controlNameAt(std::string_view text, std::size_t at) {
+  if (text[at] != '{') return {0, 0};
+  std::size_t end = at + 1;
+  std::int32_t id = 0;
+  while (end < text.size() && end - at <= 4 && text[end] >= '0' && text[end] <= '9') {
+    id = id * 10 + (text[end] - '0');
+    ++end;
+  }
+  if (end == at + 1 || end >= text.size() || text[end] != '}') return {0, 0};
+  return {id, end + 1 - at};
+}
+
+// `text` with each control's name replaced by the control's caption in
+// `language`.
+std::string withControlNames(std::string text, std::int32_t language) {
+  if (text.find('{') == std::string::npos) return text;
+  std::string named;
+  named.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [id, length] = controlNameAt(text, i);
+    if (length == 0) {
+      named.push_back(text[i++]);
+      continue;
+    }
+    std::string accelerator;
+    named += csSplitAccel(langTexts().text(language, id), accelerator);
+    i += length;
+  }
+  return named;
+}
 }  // namespace
 
 TextTables* bindTextTables(TextTables* tables) { return std::exchange(gBound, tables); }
@@ -70,10 +103,22 @@ std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& fi
 std::int32_t wLoadLangCsv(TextTable& table) { return loadFromRes(table, "LANG.CSV"); }
 std::int32_t wLoadMsgCsv(TextTable& table) { return loadFromRes(table, "MSG.CSV"); }
 
-std::string csGetLangText(std::int32_t id) { return langTexts().text(currentLanguage(), id); }
-std::string csGetLangTextIn(std::int32_t language, std::int32_t id) { return langTexts().text(language, id); }
-std::string csGetMsgText(std::int32_t id) { return msgTexts().text(currentLanguage(), id); }
-std::string csGetMsgTextIn(std::int32_t language, std::int32_t id) { return msgTexts().text(language, id); }
+std::string csGetLangText(std::int32_t id) { return csGetLangTextIn(currentLanguage(), id); }
+std::string csGetLangTextIn(std::int32_t language, std::int32_t id) {
+  return withControlNames(langTexts().text(language, id), language);
+}
+std::string csGetMsgText(std::int32_t id) { return csGetMsgTextIn(currentLanguage(), id); }
+std::string csGetMsgTextIn(std::int32_t language, std::int32_t id) {
+  return withControlNames(msgTexts().text(language, id), language);
+}
+
+std::vector<std::int32_t> namedControls(std::string_view text) {
+  std::vector<std::int32_t> ids;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const auto [id, length] = controlNameAt(text, i); length != 0) ids.push_back(id);
+  }
+  return ids;
+}
 
 std::string windowTitleText(std::int32_t id) {
   std::int32_t language = currentLanguage();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/services/lang/text_table.h"
 
@@ -55,10 +56,18 @@ std::int32_t wLoadMsgCsv(TextTable& table);
 // The loader behind both, for an explicit file.
 std::int32_t loadTextTableFile(TextTable& table, const std::filesystem::path& file);
 
+// A text names a control by the text the user sees on it, in the user's
+// language: "{id}" in a table's text stands for the user-interface text `id`
+// of the same language without its "&" marks ("{1134}" reads "Init" in
+// English and the Japanese caption in Japanese). The lookups below give
+// their texts with these names put in; a name's own text is taken as it
+// stands.
 std::string csGetLangText(std::int32_t id);
 std::string csGetLangTextIn(std::int32_t language, std::int32_t id);
 std::string csGetMsgText(std::int32_t id);
 std::string csGetMsgTextIn(std::int32_t language, std::int32_t id);
+// The ids of the controls that `text` names as "{id}", in order.
+std::vector<std::int32_t> namedControls(std::string_view text);
 
 // The title text of a window whose text id is `id`: the English text while the
 // language is simplified or traditional Chinese, the current language's text

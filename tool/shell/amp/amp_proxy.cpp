@@ -6,6 +6,9 @@
 
 namespace tev::shell {
 
+// The proxy of the detached call that runs on this thread (runDetached).
+static thread_local AmpProxy* tDetachedProxy = nullptr;
+
 using automation::HResult;
 
 namespace {
@@ -22,12 +25,16 @@ AmpProxy::~AmpProxy() {
   disconnectEvents();
 }
 
+AmpProxy* AmpProxy::detachedOnThisThread() { return tDetachedProxy; }
+
 std::shared_ptr<const std::atomic<bool>> AmpProxy::runDetached(std::int32_t hCh, std::function<void(AmpProxy&)> call) {
   reapDetached();
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::thread thread([done, control = client_.object(), call = std::move(call)] {
     AmpProxy own(control);
+    tDetachedProxy = &own;
     call(own);
+    tDetachedProxy = nullptr;
     done->store(true);
   });
   detached_.push_back(Detached{hCh, done, std::move(thread)});

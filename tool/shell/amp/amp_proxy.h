@@ -167,6 +167,9 @@ class AmpProxy {
   std::shared_ptr<const std::atomic<bool>> runDetached(std::int32_t hCh, std::function<void(AmpProxy&)> call);
   // Calls of runDetached() that have not returned yet.
   std::size_t detachedRunning() const;
+  // On the thread of a call that runDetached() runs, the proxy it was given;
+  // null on every other thread.
+  static AmpProxy* detachedOnThisThread();
 
   // Event-style and stream starts: the RET_CODE is the result, the key the
   // output (0 on failure).

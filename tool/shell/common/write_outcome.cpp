@@ -20,10 +20,6 @@ WriteOutcome writeOutcome(std::int32_t rc, bool linkDown, bool driveAnswered) {
 
 bool driveAnswered(const LinkRegisters& registers) { return registers.boLastDriveAnswer; }
 
-bool linkDown(const ConnectionState& connection, const LinkRegisters& registers) {
-  return !connection.boPortOpen || !connection.boChActive || connection.boReinitNeeded ||
-         registers.wLastLinkFailure != 0;
-}
 
 std::int32_t writeFailureMessage(WriteOutcome outcome) {
   return outcome == WriteOutcome::LinkLost ? kMsgWriteLinkLost : kMsgWriteRefused;

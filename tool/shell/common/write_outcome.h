@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/link_globals.h"
 
 namespace tev::shell {
 
@@ -32,11 +33,7 @@ WriteOutcome writeOutcome(std::int32_t rc, bool linkDown);
 // right after the answer.
 WriteOutcome writeOutcome(std::int32_t rc, bool linkDown, bool driveAnswered);
 
-// The link is down: the main window has no connection any more (port or
-// channel closed), the link control reported a failure that awaits Init, or
-// the last call of the wrappers met a failure of the link itself (reported
-// to the main window only later, through the event queue).
-bool linkDown(const ConnectionState& connection, const LinkRegisters& registers);
+// linkDown(connection, registers): link_globals.h.
 // The last call of the wrappers got the drive's answer (data or an error answer).
 bool driveAnswered(const LinkRegisters& registers);
 

@@ -73,8 +73,13 @@ class ProgramContext {
   // The tables the viewer windows show.
   datafile::ViewerTables& viewerTables() { return *viewerTables_; }
 
-  // The main window's link control (cAmp). Without one every call reports RET_NG.
-  AmpProxy& cAmp() { return *amp_; }
+  // The main window's link control (cAmp). Without one every call reports
+  // RET_NG. On the thread of a call made apart (AmpProxy::runDetached) it is
+  // that call's own proxy, so that the interface thread's is never shared.
+  AmpProxy& cAmp() {
+    AmpProxy* own = AmpProxy::detachedOnThisThread();
+    return own ? *own : *amp_;
+  }
   // Makes `control` the program's link control (null: none).
   void attachAmp(std::shared_ptr<automation::IDispatch> control);
 

@@ -104,6 +104,13 @@ std::int32_t LinkWrappers::wAmpCMR(std::int32_t hCh, std::int32_t wNo, std::int3
                   [&](ErrorTail& t) { context_.cAmp().CMR(channelInUse(), wNo, no, wpData, hpExp, t); });
 }
 
+std::int32_t LinkWrappers::wAmpGetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0,
+                                                std::int32_t& wpSts1, std::int32_t& wpSts2, std::int32_t& wpSts3) {
+  return codeCall(hCh, After::Pass, -1, [&](ErrorTail& t) {
+    context_.cAmp().GetDrvCondition(channelInUse(), wOpt, wpSts0, wpSts1, wpSts2, wpSts3, t);
+  });
+}
+
 std::int32_t LinkWrappers::wAmpInit(std::int32_t hCh) {
   return codeCall(hCh, After::Pass, -1, [&](ErrorTail& t) { context_.cAmp().Init(channelInUse(), t); });
 }
@@ -204,9 +211,19 @@ void LinkWrappers::linkFailed(std::int32_t hCh, std::int32_t code) {
   if (hCh == channelInUse()) context_.registers.wLastLinkFailure = code != 0 ? code : amp::RET_NG;
 }
 
-bool LinkWrappers::linkFailedOnceEventsRan() {
-  takePendingEvents();
-  return context_.connection.boReinitNeeded || context_.registers.wLastLinkFailure != 0;
+bool linkDown(const ConnectionState& connection, const LinkRegisters& registers) {
+  return !connection.boPortOpen || !connection.boChActive || connection.boReinitNeeded ||
+         registers.wLastLinkFailure != 0;
+}
+
+bool LinkWrappers::linkLost(std::int32_t hCh) {
+  const ConnectionState& connection = context_.connection;
+  // A closed port or channel has no link to ask about; the failure the
+  // wrappers keep is the channel in use's.
+  if (connection.boPortOpen && connection.boChActive && !connection.boReinitNeeded && hCh == channelInUse()) {
+    takePendingEvents();
+  }
+  return linkDown(connection, context_.registers);
 }
 
 std::string LinkWrappers::csAmpRealtimeStop(std::int32_t hCh, std::int32_t& hpRetCode) {

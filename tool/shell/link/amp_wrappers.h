@@ -57,6 +57,9 @@ struct DetachedStop {
   std::atomic<std::int32_t> ret{amp::RET_NG};
   std::atomic<bool> done{false};
 };
+// A call of a job answered within this time runs as a call made without
+// drive work does; a slower one lets window events run while it waits.
+inline constexpr int kQuickAnswerMs = 20;
 
 // The derivations on a text or value, for the readers and their tests.
 std::int32_t driveFamilyOfBaseString(std::string_view base);
@@ -103,6 +106,9 @@ class LinkWrappers {
   std::int32_t wAmpAdjustLimit(std::int32_t hCh);                       // in use, refresh
   std::int32_t wAmpBPR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
   std::int32_t wAmpCMR(std::int32_t hCh, std::int32_t wNo, std::int32_t& wpData, std::int32_t& hpExp);  // in use
+  // The drive's condition words (option `wOpt`).
+  std::int32_t wAmpGetDrvCondition(std::int32_t hCh, std::int32_t wOpt, std::int32_t& wpSts0, std::int32_t& wpSts1,
+                                   std::int32_t& wpSts2, std::int32_t& wpSts3);
   std::int32_t wAmpInit(std::int32_t hCh);                              // in use
   // ReferMotorless: sets boMotorless, boMotorlessNoPower and wMotorlessLoad,
   // and marks them read from the drive (motorlessRead).
@@ -215,6 +221,16 @@ class LinkWrappers {
   // busy (-1). A channel that has failed may answer either: a request there
   // fails at once, unsent, with the channel's failure code.
   std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+  // The link to the drive on `hCh` is known lost: the main window knows it
+  // (the channel or port closed, Init awaited), a call of the wrappers met
+  // it, or the channel has failed since: the control's events pending now
+  // are let run first (a stream it ended as the drive fell silent or
+  // restarted gets its last record before the failure's error event), which
+  // lets window events run. A report that must say whether the link was lost
+  // asks here, never the main window's flags alone. Inside a handler of the
+  // link's events the events behind it cannot run yet: such a handler posts
+  // its decision (ui::whenLinkFailureKnown).
+  bool linkLost(std::int32_t hCh);
 
   // The control's OnError: the channel `hCh` failed with `code`. On the
   // channel in use it is kept as the link's failure (wLastLinkFailure) until
@@ -223,13 +239,6 @@ class LinkWrappers {
   // event before the call that meets it returns), so a caller knows of a
   // link that failed right after the drive's answer before it sends more.
   void linkFailed(std::int32_t hCh, std::int32_t code);
-
-  // Whether the link has failed, told once the control's events pending now
-  // have run: a stream that a failure ends gets its last record before the
-  // failure's error event. Lets window events run (the main window's handler
-  // of that event closes the drive's windows): the caller checks that its
-  // window is still open afterwards.
-  bool linkFailedOnceEventsRan();
 
   // The stop of a stream started on a thread of its own; the call returns
   // at once, before the drive has answered (a drive may hold the answer of
@@ -264,6 +273,10 @@ class LinkWrappers {
   void takePendingEvents();
   void messagePass();
   void finish(After after, std::int32_t refreshCh);
+  // Makes the control's call `fn` on `hCh`: while drive work runs, a call the
+  // drive is slow to answer lets window events run until it returns.
+  template <class Fn>
+  void carryOut(std::int32_t hCh, After after, Fn&& fn);
   template <class Call>
   std::int32_t codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call);
   template <class Call>

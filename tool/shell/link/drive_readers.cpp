@@ -46,7 +46,7 @@ std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std
   std::int16_t count = 0;
   std::int32_t exp = 0;
   std::int32_t value = reg;
-  context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail);
+  carryOut(hCh, After::Pass, [&] { context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail); });
   keepCodes(tail, heard);
   if (tail.ret == amp::RET_OK) reg = value;
   redrawStatusWindows();

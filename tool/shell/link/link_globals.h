@@ -35,6 +35,14 @@ struct LinkRegisters {
 
 // A RET_CODE of the link itself: the request went out (or should have) and
 // no good answer came back (a time-out, a send, sum or sequence fault).
+struct ConnectionState;
+
+// The link is down: the main window has no connection any more (port or
+// channel closed), the link control reported a failure that awaits Init, or
+// the last call of the wrappers met a failure of the link itself (reported
+// to the main window only later, through the event queue).
+bool linkDown(const ConnectionState& connection, const LinkRegisters& registers);
+
 inline bool isLinkFailureCode(std::int32_t rc) {
   switch (rc) {
     case link::RET_TIMEOUT:

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <string>
 
 #include "tool/services/eval/wait_ms.h"
@@ -104,13 +106,42 @@ inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
   context_.registers.boLastDriveAnswer = answered;
 }
 
+// While drive work runs (a window's job), a call the drive takes a while to
+// answer (a slow drive, a request it keeps busy until the link gives up)
+// lets the window events run until it returns: the main window's Stop, Init
+// and close are taken at once, their note shown, and the job ends at its
+// next step; no click waits behind the drive to land on a window that the
+// job's report then blocks. The call itself runs to its end on a thread of
+// its own (the link bounds it) and nothing is given up. A call of no drive
+// work, or one that must not let events run, is made as it stands.
+template <class Fn>
+void LinkWrappers::carryOut(std::int32_t hCh, After after, Fn&& fn) {
+  if (after == After::Nothing || !context_.driveWork.running()) {
+    fn();
+    return;
+  }
+  auto returned = std::make_shared<std::promise<void>>();
+  std::future<void> done = returned->get_future();
+  // `fn` lives on this frame until the call has returned: it is waited for.
+  // It reaches the control through context_.cAmp(), which on the call's
+  // thread is that thread's own proxy.
+  (void)context_.cAmp().runDetached(hCh, [&fn, returned](AmpProxy&) {
+    fn();
+    returned->set_value();
+  });
+  if (done.wait_for(std::chrono::milliseconds(kQuickAnswerMs)) == std::future_status::ready) return;
+  while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+    waitPumping(std::chrono::milliseconds(kAnswerWaitStepMs));
+  }
+}
+
 // A wrapper whose result is the RET_CODE: -1 when busy.
 template <class Call>
 std::int32_t LinkWrappers::codeCall(std::int32_t busyCh, After after, std::int32_t refreshCh, Call call) {
   if (isBusy(busyCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
   const std::uint64_t heard = linkFailuresHeard_;
-  call(tail);
+  carryOut(busyCh, after, [&] { call(tail); });
   keepCodes(tail, heard);
   finish(after, refreshCh);
   return tail.ret;
@@ -127,7 +158,8 @@ std::string LinkWrappers::promptCall(std::int32_t busyCh, std::int32_t& hpRetCod
   }
   ErrorTail tail = lastCodes();
   const std::uint64_t heard = linkFailuresHeard_;
-  std::string prompt = call(tail);
+  std::string prompt;
+  carryOut(busyCh, after, [&] { prompt = call(tail); });
   keepCodes(tail, heard);
   hpRetCode = tail.ret;
   finish(after, refreshCh);

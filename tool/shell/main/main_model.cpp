@@ -410,7 +410,18 @@ void MainModel::showDriveWorkReports(const std::vector<std::string>& cutStreams)
   for (const std::string& report : context_.driveWork.takeReports()) told += (told.empty() ? "" : "\n\n") + report;
   const std::string cut = streamsCutText(cutStreams);
   if (!cut.empty()) told += (told.empty() ? "" : "\n\n") + cut;
-  if (!told.empty()) host_.showMessage(told);
+  if (!told.empty()) host_.showMessage(onChannelInUse(told, "\n"));
+}
+
+std::string MainModel::onChannelInUse(const std::string& report, const char* lineEnd) const {
+  const std::int32_t ch = context_.settings.wActiveCh;
+  if (ch <= 0) return report;
+  // The entry the user chose, also for a drive that did not answer (whose
+  // name the program never read).
+  for (const ChannelEntry& entry : view_.channels) {
+    if (entry.ch == ch) return entry.text + lineEnd + report;
+  }
+  return channelEntryText(ch, context_.drive.csDriveName) + lineEnd + report;
 }
 
 void MainModel::RecvCycle(std::int32_t hCh, std::int32_t hKeyCode, std::int32_t wCount, std::int16_t hFinal,
@@ -501,7 +512,7 @@ void MainModel::connectionDone() { busy_ = false; }
 
 void MainModel::showStartupFailure(const std::string& text) {
   vEnableFormCtrls(false);
-  host_.showConnectionError(text);
+  host_.showConnectionError(onChannelInUse(text, "\r\n"));
   giveWindowBack();
 }
 

@@ -182,6 +182,10 @@ class MainModel : private SequenceHost {
   // Shows what drive work that ended early reported, and after it the
   // streams a failed link cut off (`cutStreams`, their jobs), in one message.
   void showDriveWorkReports(const std::vector<std::string>& cutStreams = {});
+  // A report about the drive in use: on a multi-drop line its first line
+  // names the channel as the channel list does ("CHn:" and the drive's
+  // name), lines ending with `lineEnd`; on a line of one drive as it stands.
+  std::string onChannelInUse(const std::string& report, const char* lineEnd) const;
   void reinitialise();
   // The port list's entry whose text is `number`, or -1.
   std::int32_t portEntry(const std::string& number) const;

@@ -497,7 +497,10 @@ std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
   return context_.driveWork.runningWorkBesides(owner);
 }
 
-bool MainWindow::linkFailed() { return context_.wrappers.linkFailedOnceEventsRan(); }
+bool MainWindow::linkFailed() {
+  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
+  return context_.wrappers.linkLost(context_.settings.wActiveCh);
+}
 bool MainWindow::linkEventsHeld() const { return context_.cAmp().eventsRunning() > 0; }
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }

@@ -6,7 +6,8 @@
 // the channel in use and nothing of the drive on CH3 (its name, its yellow
 // lamp, its wizard button), restricted operation offers the terminal button
 // alone, and the connection-error window says that a drive that did not
-// answer does not answer, not that it is not ready. Pictures of the main
+// answer does not answer, not that it is not ready, naming its channel as the
+// channel list does. Pictures of the main
 // window and of the error window after the silent drive, in English and in
 // Japanese.
 #include <QComboBox>
@@ -173,12 +174,15 @@ TEST_F(ChannelInUseE2E, AfterAFailedStartTheMainWindowShowsTheChannelInUseAndNot
       const std::string& report = errors->errorReports[0];
       const std::string notReady = services::csGetMsgText(windows::kMsgDriveNotReady);
       const std::string noAnswer = services::csGetMsgText(ConnectionSequence::kMsgNoAnswer);
+      // The report names the channel as the channel list does, also for a
+      // drive that never answered.
       if (row.fault == Fault::NotReady) {
-        EXPECT_EQ(report.rfind("GetStatusReg1\r\n" + notReady + "\r\n", 0), 0u) << report;
+        EXPECT_EQ(report.rfind(ch5 + "\r\nGetStatusReg1\r\n" + notReady + "\r\n", 0), 0u) << report;
         EXPECT_NE(report.find("ERR16.1 Overcurrent\r\n"), std::string::npos) << report;
         EXPECT_EQ(report.find(noAnswer), std::string::npos) << report;
       } else {
-        EXPECT_EQ(report, "GetStatusReg1\r\n" + noAnswer + "\r\n") << "not \"not ready\": the drive never answered";
+        EXPECT_EQ(report, ch5 + "\r\nGetStatusReg1\r\n" + noAnswer + "\r\n")
+            << "not \"not ready\": the drive never answered";
       }
     } else {
       EXPECT_TRUE(errors->errorReports.empty());

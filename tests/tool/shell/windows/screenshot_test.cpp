@@ -155,10 +155,41 @@ TEST_F(ScreenshotTest, StreamsCutByAFailedLinkMessage) {
       EXPECT_FALSE(services::csGetMsgText(id).empty()) << name << ": message " << id;
     }
     EXPECT_NE(text.find(services::csGetLangText(5100)), std::string::npos) << name;
-    EXPECT_NE(text.find("Init"), std::string::npos) << name;
+    std::string accelerator;
+    EXPECT_NE(text.find(services::csSplitAccel(services::csGetLangText(1134), accelerator)), std::string::npos)
+        << name << ": names Init as its button reads";
     MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
     expectDrawnOrGrown(shoot(box, name), box, name);
     EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
+// Reports that name the step that failed, what the user must do and the
+// control to press by its caption, as the user reads them on a multi-drop
+// line, in English and in Japanese.
+TEST_F(ScreenshotTest, ReportsNameTheStepAndTheControl) {
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    const std::string suffix = language == services::kLanguageJapanese ? "_ja" : "";
+    const std::string channel = "CH3:TEV-J6-0100-STD1-C\n";
+    const std::pair<const char*, std::string> rows[] = {
+        {"upload_stopped_at_closing",
+         channel +
+             services::csGetMsgTextFilled(193, {services::csGetLangText(7781), services::csGetLangText(7901)}) + "\n" +
+             services::csGetMsgText(160) + "\n" + services::csGetMsgText(56)},
+        {"stream_stopped", services::csGetMsgTextFilled(185, {"Parameter monitor"})},
+        {"read_closing_not_acknowledged",
+         channel + services::csGetMsgTextFilled(195, {services::csGetLangText(7214)}) + "\n" +
+             services::csGetMsgText(56)},
+    };
+    for (const auto& [row, text] : rows) {
+      const std::string name = std::string("frmMsgBox_") + row + suffix;
+      MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
+      expectDrawnOrGrown(shoot(box, name), box, name);
+      EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
+      EXPECT_EQ(box.messageText().laidOutLength(), services::uiText(text).size()) << name;
+    }
   }
   settings.wLanguage = services::kLanguageEnglish;
 }
