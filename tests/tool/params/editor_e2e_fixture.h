@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "link/control/amp.h"
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
@@ -76,6 +78,18 @@ class EditorE2E : public SimulatorTest {
   }
 
   ParamEditor& model() { return editor->editor(); }
+
+  // Connects through a control of the test's own image (which takes the
+  // busy limit the test holds) and opens the editor; the page shows 900 and
+  // 901 for #0 and #1, the drive holds 11 and 12.
+  void openEditorOverTwoSeededNumbers() {
+    control = std::make_shared<::tev::link::control::Amp>();
+    ASSERT_NO_FATAL_FAILURE(connect());
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    showOnPage({0, 1});
+    setDrive(0, 11);
+    setDrive(1, 12);
+  }
 
   // The page shows 900 + n for each number n: what a read either replaces by
   // the drive's value or keeps.

@@ -240,12 +240,7 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   const KeptBusyRow& row = GetParam();
   constexpr int kLimitMs = 1500;
   const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(kLimitMs)};
-  control = std::make_shared<::tev::link::control::Amp>();
-  ASSERT_NO_FATAL_FAILURE(connect());
-  ASSERT_NO_FATAL_FAILURE(openEditor());
-  showOnPage({0, 1});
-  setDrive(0, 11);
-  setDrive(1, 12);
+  ASSERT_NO_FATAL_FAILURE(openEditorOverTwoSeededNumbers());
   sim([&](drivesim::SimDrive& d) { d.faults().busyAtCode = row.code; });
   answers->asked.clear();
   context.settings.wLanguage = row.language;
@@ -297,12 +292,7 @@ class EditorClosingKeptBusyE2E : public EditorE2E, public ::testing::WithParamIn
 
 TEST_P(EditorClosingKeptBusyE2E, AReadWhoseClosingWasNotAcknowledgedSaysTheProtectedParametersMayBeOpen) {
   const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(1500)};
-  control = std::make_shared<::tev::link::control::Amp>();
-  ASSERT_NO_FATAL_FAILURE(connect());
-  ASSERT_NO_FATAL_FAILURE(openEditor());
-  showOnPage({0, 1});
-  setDrive(0, 11);
-  setDrive(1, 12);
+  ASSERT_NO_FATAL_FAILURE(openEditorOverTwoSeededNumbers());
   context.settings.wLanguage = GetParam();
   sim([&](drivesim::SimDrive& d) {
     d.faults().busyAtCode = kSecretParam;
