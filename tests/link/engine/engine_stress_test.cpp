@@ -33,6 +33,10 @@ constexpr int kMaxDelayTicks = 12;
 constexpr auto kBound = 5s;
 // Each answer timing's run (at the drives' 10 ms tick).
 constexpr auto kTimingsRunFor = 2s;
+// How long a run may go on past its time to reach its least traffic.
+constexpr auto kLongestRun = 90s;
+constexpr int kLeastTraffic = 800;
+constexpr int kLeastTimingsTraffic = 40;
 
 enum class Kind { Ev, Sync, List, Realtime, Stop };
 const char* nameOf(Kind k) {
@@ -166,11 +170,19 @@ class EngineStress : public LinkTest {
   }
 
   // Random requests on every channel for `runFor` (or `enough` requests),
-  // then the realtime streams stopped and everything under way ended.
-  void runTraffic(std::chrono::milliseconds runFor, int enough, std::uint32_t seed) {
+  // then the realtime streams stopped and everything under way ended. On a
+  // loaded machine the run goes on past `runFor` until `atLeast` requests
+  // have started (within kLongestRun), so that the traffic checked is the
+  // same however busy the machine is.
+  void runTraffic(std::chrono::milliseconds runFor, int enough, int atLeast, std::uint32_t seed) {
     std::mt19937 random(seed);
     std::int32_t tag = 0;
     const auto until = Clock::now() + runFor;
+    const auto longest = Clock::now() + kLongestRun;
+    const auto goOn = [&] {
+      const auto now = Clock::now();
+      return now < until || (started_ < atLeast && now < longest);
+    };
     const auto startOne = [&](int ch) {
       const int roll = static_cast<int>(random() % 100);
       FrameFields fields;
@@ -230,7 +242,7 @@ class EngineStress : public LinkTest {
       if (kind == Kind::Realtime) realtime_[ch] = Clock::now() + std::chrono::milliseconds(20 + random() % 200);
     };
 
-    while (Clock::now() < until && started_ < enough && failures_.empty()) {
+    while (goOn() && started_ < enough && failures_.empty()) {
       for (std::uint8_t a : kAddresses) startOne(channelOf(a));
       automation::pumpUntil(*apartment_, [] { return false; }, 1ms);
       for (const auto& [at, p] : pending_) {
@@ -296,12 +308,12 @@ TEST_F(EngineStress, NoRequestIsLeftWaitingWhileAnswerDelaysComeAndGo) {
       ++switches;
     }
   });
-  runTraffic(kRunFor, kEnough, 11);
+  runTraffic(kRunFor, kEnough, kLeastTraffic, 11);
   delays.request_stop();
   delays.join();
   expectAllEnded();
   EXPECT_GT(switches.load(), 100);
-  EXPECT_GE(started_, 800);
+  EXPECT_GE(started_, kLeastTraffic);
   std::printf("%d requests, %d records, %ld delay switches, longest %lld ms\n", started_, records_, switches.load(),
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest_).count()));
 }
@@ -315,9 +327,9 @@ TEST_P(EngineStressTimings, OnePollAtATimeAndNoRequestLeftWaiting) {
   for (std::uint8_t a : kAddresses) {
     drive(a, [](SimDrive& d) { drivesim::applyAnswerTiming(d, GetParam(), {0x1000, 0x1202}); });
   }
-  runTraffic(kTimingsRunFor, kEnough, 23);
+  runTraffic(kTimingsRunFor, kEnough, kLeastTimingsTraffic, 23);
   expectAllEnded();
-  EXPECT_GE(started_, 40);
+  EXPECT_GE(started_, kLeastTimingsTraffic);
   for (std::uint8_t a : kAddresses) {
     const drivesim::DriveStats d = stats(a);
     EXPECT_EQ(d.overlappingPolls, 0) << "drive " << int{a} << ": a NOP before the drive answered the frame before it";

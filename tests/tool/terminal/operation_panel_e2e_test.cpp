@@ -633,15 +633,17 @@ class OperationPanelLinkCut : public OperationPanelE2E, public ::testing::WithPa
 
 TEST_P(OperationPanelLinkCut, TheLineCutDuringAJogClosesThePanelWithTheMotionWarning) {
   connect();
-  sim([](SimDrive& d) {
-    d.state().motion.haltWithoutHostMs = GetParam();
-    return 0;
-  });
   open();
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
   click("cmdJogP");
   ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
+  // Set once the jog runs: on a loaded machine the host's polls may come
+  // further apart than the drive's switch before the cut.
+  sim([](SimDrive& d) {
+    d.state().motion.haltWithoutHostMs = GetParam();
+    return 0;
+  });
   line->hangUp();
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOpe"); }, kOpeWaitMs));
   EXPECT_TRUE(context.connection.boReinitNeeded);
@@ -654,13 +656,11 @@ TEST_P(OperationPanelLinkCut, AMutedDriveDuringAJogClosesThePanelAndStopsOrKeeps
   open();
   tab(1);
   ASSERT_TRUE(waitFor([&] { return enabled("cmdJogP"); }));
-  sim([](SimDrive& d) {
-    d.state().motion.haltWithoutHostMs = GetParam();
-    return 0;
-  });
   click("cmdJogP");
   ASSERT_TRUE(waitFor([&] { return activity() == Activity::Jogging; }, kOpeWaitMs));
+  // The drive's switch is set once the jog runs (see above).
   sim([](SimDrive& d) {
+    d.state().motion.haltWithoutHostMs = GetParam();
     d.mute();
     return 0;
   });

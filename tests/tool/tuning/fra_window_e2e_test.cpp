@@ -525,14 +525,12 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestVal
 // (its answer waits for the stream's last record, which never comes). The
 // window shows START and the stall in its log at once; the stop gives up
 // after 3000 ms, #8 goes back and the window says that the stream stalled;
-// then the link gives the held stop up at its busy limit (the test holds
-// one of 6 s, in a control of the test's own image; the product's is 10 s,
-// longer too than the give-up and the steps back) and fails: the window
-// closes with the drive's other windows, and the main window tells it in
-// one message that names the window and Init.
+// then the link gives the held stop up at its busy limit (the product's own
+// 10 s, which leaves the give-up and the steps back time to end also on a
+// loaded machine) and fails: the window closes with the drive's other
+// windows, and the main window tells it in one message that names the
+// window and Init.
 TEST_F(FraWindowE2E, AStalledSweepWhoseStopIsNeverAnsweredIsToldAgainWhenTheLinkIsGivenUp) {
-  const ::tev::link::ScopedBusyLimit limit{std::chrono::milliseconds(6000)};
-  control = std::make_shared<::tev::link::control::Amp>();
   ASSERT_NO_FATAL_FAILURE(connect(true, 400));
   sim([](drivesim::SimDrive& d) {
     d.state().params.find(8)->value = 30;
