@@ -69,6 +69,10 @@ class MenuHost {
   // events that follow, a failure's among them, cannot be taken before it
   // returns.
   virtual bool linkEventsHeld() const { return false; }
+  // The main window has taken the link's failure (it waits for Init) and
+  // closes the drive's windows: a stream that runs or starts then is cut
+  // off. Asked without letting events run.
+  virtual bool linkGivenUp() const { return false; }
 };
 
 MenuHost* menuHost();

@@ -45,6 +45,14 @@ void MonitorWindow::clickAction() {
     const std::int32_t started = startStream();
     boStarting_ = false;
     if (started != 0 || boEndedInStart_) return;
+    if (boClosing_) {
+      // The window closed while the start waited: a stream it began has
+      // no receiver and is stopped by the program's keeper, unless the
+      // failed link that closed the window has already ended it.
+      const MenuHost* host = menuHost();
+      if (!host || !host->linkGivenUp()) keepRefusedStop();
+      return;
+    }
     boAction_ = true;
   } else {
     if (stopStream() != 0) return;
@@ -90,7 +98,13 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
 
 void MonitorWindow::unloading() {
   boClosing_ = true;
-  if (boAction_) {
+  const MenuHost* host = menuHost();
+  if ((boAction_ || boStarting_) && host && host->linkGivenUp()) {
+    // A failed link closes the window while its stream runs or starts: the
+    // stream is cut off, and the main window's one message names its job.
+    boAction_ = false;
+    stopEndedStream(windowTitle().toStdString());
+  } else if (boAction_) {
     clickAction();
     if (boAction_) keepRefusedStop();
   }

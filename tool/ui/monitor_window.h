@@ -27,7 +27,9 @@
 //     dropped (records that arrive after a stop are stale);
 //   - the unload order: boClosing, the stop when running (a refused stop is
 //     handed to keepRefusedStop(), which gives the stream to the program's stop
-//     keeper), the window's own file (saveOwnFile), then the base tool window
+//     keeper; when a failed link closes the window, a running or starting
+//     stream goes to stopEndedStream(title) instead, so that the main window
+//     names it), the window's own file (saveOwnFile), then the base tool window
 //     stores the rectangle, frees the menu slot and calls SetFocusForms;
 //   - the first activation runs the window's firstActivate() (its one-time
 //     setup, e.g. a drive read) and only then UnlockMenu.

@@ -502,6 +502,7 @@ bool MainWindow::linkFailed() {
   return context_.wrappers.linkLost(context_.settings.wActiveCh);
 }
 bool MainWindow::linkEventsHeld() const { return context_.cAmp().eventsRunning() > 0; }
+bool MainWindow::linkGivenUp() const { return context_.connection.boReinitNeeded; }
 
 void MainWindow::ChangeMenu() { model_.ChangeMenu(); }
 void MainWindow::RedrawMotorStatus() { model_.RedrawMotorStatus(); }

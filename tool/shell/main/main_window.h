@@ -87,6 +87,7 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   std::vector<std::string> driveWorkBesides(const void* owner) override;
   bool linkFailed() override;
   bool linkEventsHeld() const override;
+  bool linkGivenUp() const override;
   void ChangeMenu() override;
   void RedrawMotorStatus() override;
   void releaseSlot(ui::MenuGroup group) override;
