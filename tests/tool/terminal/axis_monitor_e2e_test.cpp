@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/sim_scope_stops.h"
@@ -104,6 +105,37 @@ TEST_F(AxisMonitorE2E, ABadRecordFailsTheChannelAndTheMainWindowClosesTheMonitor
   EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kAxisWaitMs));
   ASSERT_EQ(messages->messages.size(), 1U);
   EXPECT_EQ(messages->messages[0], streamsCutText({title}));
+}
+
+// The line is cut while the drive holds START's answer: the failed link
+// closes the monitor inside START's own wait, and the main window's one
+// message still names it.
+TEST_F(AxisMonitorE2E, ALinkCutWhileStartWaitsClosesTheMonitorWithOneMessageNamingIt) {
+  connect();
+  AxisMonitorWindow& m = open();
+  const std::string title = m.windowTitle().toStdString();
+  sim([](drivesim::SimDrive& d) { return (d.faults().busyAtCode = kAxisRealtimeStart, 0); });
+  const int since = mark();
+  bool cut = false;
+  QTimer cutter;
+  cutter.setInterval(5);
+  QObject::connect(&cutter, &QTimer::timeout, [&] {
+    // Once the start has gone out, while the drive holds it.
+    if (cut || sentSince(since, kAxisRealtimeStart).empty()) return;
+    cut = true;
+    line->hangUp();
+  });
+  cutter.start();
+  m.pressAction();
+  cutter.stop();
+  EXPECT_TRUE(cut) << "the line was cut inside START's wait";
+  EXPECT_TRUE(waitFor([&] { return monitor.isNull() || !ui::WindowList::instance().isShown("frmMonAxis"); },
+                      kAxisWaitMs));
+  EXPECT_TRUE(context.connection.boReinitNeeded);
+  EXPECT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kAxisWaitMs));
+  ASSERT_EQ(messages->messages.size(), 1U);
+  EXPECT_EQ(messages->messages[0], streamsCutText({title}));
+  EXPECT_FALSE(context.stopKeeper.pending());
 }
 
 TEST_F(AxisMonitorE2E, ARefusedStopAtCloseIsTakenOverByTheKeeperAndTheMonitorStartsAgain) {
