@@ -101,6 +101,9 @@ struct Reaction {
   int silenceTicks = 0;
 };
 
+// The drive's refusal of a request: an error answer at once.
+inline Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
+
 class RequestHandler {
  public:
   virtual ~RequestHandler() = default;

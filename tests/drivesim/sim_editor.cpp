@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint8_t kTop = 1;
 constexpr std::uint8_t kMain = 0x2A;
 
-constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kGetParam = 0x3000;
 constexpr std::uint16_t kResetError = 0x4004;
 constexpr std::uint16_t kRegistParam = 0x4010;
@@ -46,7 +45,7 @@ void installEditorHandlers(SimDrive& drive) {
     if (it == f.get.end()) return std::nullopt;
     return refusal(0x01, it->second);
   });
-  guard(drive, kSetParam, [](const ParamRefusals& f, const Request& r) -> std::optional<Reaction> {
+  guard(drive, kSetParamCode, [](const ParamRefusals& f, const Request& r) -> std::optional<Reaction> {
     const auto it = f.set.find(r.h(0));
     if (it == f.set.end()) return std::nullopt;
     return refusal(0x02, it->second);

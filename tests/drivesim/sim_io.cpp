@@ -48,8 +48,6 @@ std::optional<IoAssignment> IoState::read(const Key& key) const {
 
 namespace {
 
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
-
 // hData1 direction, hData2 mode (0 or 1 each), wData1 block, wData2 bit.
 IoState::Key keyOf(const Request& r) { return {r.h(0) != 0 ? 1 : 0, r.h(1) != 0 ? 1 : 0, r.w(0), r.w(1)}; }
 

@@ -26,7 +26,6 @@ void MaintenanceState::write(std::uint32_t address, int bytes, std::uint32_t val
 namespace {
 
 Reaction ok(const Request& r) { return Reaction::reply(AnswerBody::echo(r)); }
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
 
 void installMemory(SimDrive& drive, std::uint16_t readCode, std::uint16_t writeCode, int bytes) {
   drive.setHandler(readCode, reacting([bytes](SimDrive& d, const Request& r) {

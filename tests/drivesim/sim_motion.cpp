@@ -173,8 +173,6 @@ auto signature(const DriveState& s) {
                          m.table, m.tableType, m.servoOn);
 }
 
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
-
 // What a jog or a table start needs: the servo on and, when required, the
 // operation authority on this link.
 const DriveError* readyToMove(const MotionState& m) {

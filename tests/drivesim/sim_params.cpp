@@ -100,8 +100,6 @@ namespace {
 constexpr std::uint16_t kDataMode1 = 0x01;  // SetParam: boDataMode; CalcParam: boDataMode1
 constexpr std::uint16_t kDataMode2 = 0x02;  // CalcParam: boDataMode2
 
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
-
 // A value argument: the value itself, or with its reference mark the value
 // of the parameter or monitor it names.
 std::optional<std::int32_t> argument(const DriveState& s, std::int32_t v, bool reference) {
@@ -152,7 +150,7 @@ Reaction writeNumbered(std::map<int, NumberedValue>& table, const Request& r) {
 
 void installParamHandlers(SimDrive& drive) {
   // SetParam: hData1 number, hData2 options, wData1 value.
-  drive.setHandler(0x2000, reacting([](SimDrive& d, const Request& r) {
+  drive.setHandler(kSetParamCode, reacting([](SimDrive& d, const Request& r) {
     DriveState& s = d.state();
     const auto value = argument(s, r.w(0), (r.h(1) & kDataMode1) != 0);
     if (!value) return refuse(err::kNoSuchNumber);

@@ -18,6 +18,9 @@
 
 namespace tev::drivesim {
 
+// The command code of a parameter write (SetParam), which other handlers wrap.
+inline constexpr std::uint16_t kSetParamCode = 0x2000;
+
 class SimDrive;
 struct DriveError;
 

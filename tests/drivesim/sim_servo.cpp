@@ -9,7 +9,6 @@
 namespace tev::drivesim {
 namespace {
 
-constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kAdjustLimit = 0x400E;
 constexpr int kServoResponse = 1;
 
@@ -46,8 +45,8 @@ void adjustLimits(ParamStore& params) {
 }  // namespace
 
 void installServoHandlers(SimDrive& drive) {
-  std::shared_ptr<RequestHandler> setParam = drive.handler(kSetParam);
-  drive.setHandler(kSetParam, reacting([setParam](SimDrive& d, const Request& r) -> Reaction {
+  std::shared_ptr<RequestHandler> setParam = drive.handler(kSetParamCode);
+  drive.setHandler(kSetParamCode, reacting([setParam](SimDrive& d, const Request& r) -> Reaction {
     ParamStore& params = d.state().params;
     const ParamEntry* response = params.find(kServoResponse);
     const std::int32_t before = response ? response->value : 0;

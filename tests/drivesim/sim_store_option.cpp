@@ -8,14 +8,13 @@
 namespace tev::drivesim {
 namespace {
 
-constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kStoreOption = 0x20;  // boNoOpt in the option byte (hData2)
 
 }  // namespace
 
 void installStoreOptionHandler(SimDrive& drive) {
-  std::shared_ptr<RequestHandler> next = drive.handler(kSetParam);
-  drive.setHandler(kSetParam, reacting([next](SimDrive& d, const Request& r) -> Reaction {
+  std::shared_ptr<RequestHandler> next = drive.handler(kSetParamCode);
+  drive.setHandler(kSetParamCode, reacting([next](SimDrive& d, const Request& r) -> Reaction {
     Reaction reaction = next ? next->start(d, r) : Reaction::reply(AnswerBody::echo(r));
     // Only a write the drive took is stored.
     const bool taken = reaction.kind == Reaction::Kind::Transient && !reaction.answer.error;

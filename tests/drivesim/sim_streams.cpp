@@ -64,8 +64,6 @@ bool CaptureState::advance(DriveState& state) {
 
 namespace {
 
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
-
 // Parameter-list record (0x1200, layout 1): hData1 number, hData2 attribute
 // (bit 0 valid, bit 1 public), wData1 display form, wData2 value, the name.
 AnswerBody paramRecord(const ParamEntry& e) {

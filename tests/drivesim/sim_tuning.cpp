@@ -12,8 +12,6 @@ constexpr std::uint16_t kMoveStart = 0x4003;
 constexpr std::uint16_t kServoControl = 0x4008;
 constexpr std::uint16_t kServoOn = 0x8100;
 
-Reaction refuse(const DriveError& e) { return Reaction::reply(e.answer()); }
-
 }  // namespace
 
 void installTuningHandlers(SimDrive& drive) {

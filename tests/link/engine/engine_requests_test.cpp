@@ -143,10 +143,11 @@ TEST_F(LinkTest, LongPolledRequestTimesOutFifteenCyclesAfterItsDriveFallsSilent)
   ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
   const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Transient0, 0x30, 0x01);
   ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
-  pumpUntil([] { return false; }, std::chrono::milliseconds(20 * kCycleMs));
+  // Polled on past the poll time-out: more than 20 polls, however slowly a
+  // loaded machine lets them go out.
+  ASSERT_TRUE(pumpUntil([&] { return stats(0).nops > 20; }));
   EXPECT_TRUE(events_.empty());
   EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
-  EXPECT_GT(stats(0).nops, 20);
 
   drive(0, [](SimDrive& d) { d.mute(); });
   const auto silentFrom = std::chrono::steady_clock::now();
