@@ -92,14 +92,18 @@ TEST_F(TablesE2E, FirstActivationReadsAllTablesFromTheDrive) {
   EXPECT_FALSE(window->controlEnabled(MainControl::cmdSetTable)) << "no table window registered";
   const std::shared_ptr<tables::TableSet> set = tables::installTablesWindows(context);
   ASSERT_TRUE(set);
-  // A close tried while the tenth record is shown, and the state then.
+  // A close tried once the progress window shows ten records or more (on a
+  // loaded machine the records that came during the start's wait are shown
+  // at once), and the state then.
   struct During {
+    bool tried = false;
     bool closed = true;
     bool reading = false;
     bool closeEnabled = true;
   } during;
   common->record.onValue = [&](double value) {
-    if (value != 10 || !table) return;
+    if (during.tried || value < 10 || !table || !table->progressShown()) return;
+    during.tried = true;
     during.reading = table->model().boReading();
     during.closeEnabled = table->button("cmdClose")->isEnabled();
     during.closed = closeTable();
@@ -110,6 +114,7 @@ TEST_F(TablesE2E, FirstActivationReadsAllTablesFromTheDrive) {
   ASSERT_TRUE(waitFor([&] { return !table->model().boReading(); }, 20000));
   EXPECT_EQ(sentSince(since, kTableUpload).size(), 1u);
   EXPECT_EQ(common->record.highest, 64.0) << "the progress bar reached 64";
+  EXPECT_TRUE(during.tried) << "a close was tried while the read ran";
   EXPECT_TRUE(during.reading);
   EXPECT_FALSE(during.closeEnabled) << "the controls are disabled while reading";
   EXPECT_FALSE(during.closed) << "no close while the read runs";
