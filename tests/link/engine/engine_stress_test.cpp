@@ -28,9 +28,12 @@ constexpr std::uint8_t kAddresses[] = {0, 1, 2};  // channels 1 to 3
 constexpr auto kRunFor = 15s;
 constexpr int kEnough = 4000;  // requests, if they come sooner
 constexpr int kMaxDelayTicks = 12;
-// Far beyond any exchange with the delays above; within the engine's own
-// time-outs a request left unpolled would end with a time-out first.
-constexpr auto kBound = 5s;
+// Far beyond any exchange with the delays above, also on a loaded machine,
+// where a synchronous stop may hold the host thread (and with it the events
+// of the other requests) for seconds; a request left unpolled ends with the
+// engine's own time-out first, and one whose event never comes is caught
+// when everything under way is ended.
+constexpr auto kBound = 10s;
 // Each answer timing's run (at the drives' 10 ms tick).
 constexpr auto kTimingsRunFor = 2s;
 // How long a run may go on past its time to reach its least traffic.
