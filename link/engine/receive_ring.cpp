@@ -59,7 +59,16 @@ std::size_t ReceiveRing::write(std::span<const std::uint8_t> bytes) {
   return units;
 }
 
-void ReceiveRing::setUnitSize(std::size_t unit) { unit_ = unit; }
+void ReceiveRing::setUnitSize(std::size_t unit) {
+  if (unit == unit_) return;
+  unit_ = unit;
+  if (unit_ == 0) return;
+  // What arrived is cut again into whole units of the new size from the read
+  // position: bytes published one by one (while draining) that make only part
+  // of a frame wait for the rest of it, and the frame after it is not held
+  // back behind a cut that falls inside it.
+  publish_ = advance(read_, distance(read_, write_) / unit_ * unit_);
+}
 
 bool ReceiveRing::take(std::span<std::uint8_t> into) {
   if (published() < into.size()) return false;

@@ -25,7 +25,8 @@ class ReceiveRing {
   // droppedBytes()) so that the positions never pass each other.
   std::size_t write(std::span<const std::uint8_t> bytes);
 
-  // Reader: the unit size for the next publishing (set with every read).
+  // Reader: the unit size (set with every read). A new size re-cuts what
+  // has arrived into whole units of it from the read position.
   void setUnitSize(std::size_t unit);
   std::size_t unitSize() const { return unit_; }
 

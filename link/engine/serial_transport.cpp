@@ -66,15 +66,19 @@ void SerialTransport::receive(std::stop_token stop) {
 int SerialTransport::read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) {
   std::unique_lock lock(ringMutex_);
   if (cancelled_) return -1;
-  ring_.setUnitSize(into.size());
+  // While a drain runs the ring is its own: a read neither takes a frame nor
+  // cuts what arrives into frames, so that the drain sees every byte.
+  if (!draining_) ring_.setUnitSize(into.size());
   if (errorFlag_.exchange(false)) return -1;
-  auto ready = [&] { return cancelled_.load() || ring_.published() >= into.size(); };
+  auto ready = [&] { return cancelled_.load() || (!draining_ && ring_.published() >= into.size()); };
   if (timeout.count() < 0) {
     dataArrived_.wait(lock, ready);
   } else if (timeout.count() > 0) {
     dataArrived_.wait_for(lock, timeout, ready);
   }
-  if (cancelled_ || ring_.published() < into.size()) return -1;
+  if (cancelled_ || draining_) return -1;
+  ring_.setUnitSize(into.size());
+  if (ring_.published() < into.size()) return -1;
   return ring_.take(into) ? 0 : -1;
 }
 
@@ -93,6 +97,7 @@ void SerialTransport::beginReceiving(std::size_t unit) {
 void SerialTransport::drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   std::unique_lock lock(ringMutex_);
+  draining_ = true;
   ring_.setUnitSize(1);
   ring_.discardAll();
   while (!cancelled_ && std::chrono::steady_clock::now() < end) {
@@ -101,6 +106,10 @@ void SerialTransport::drain(std::chrono::milliseconds quiet, std::chrono::millis
     ring_.discardAll();
   }
   ring_.discardAll();
+  draining_ = false;
+  // A reader that waited meanwhile looks again.
+  lock.unlock();
+  dataArrived_.notify_all();
 }
 
 std::size_t SerialTransport::publishedFrames() const {

@@ -41,8 +41,8 @@ class SerialTransport {
   void beginReceiving(std::size_t unit);
   // Drops every byte received so far, then what keeps arriving until the line
   // has been quiet for `quiet`, but for no longer than `limit` in all (a
-  // streaming drive never goes quiet). Leaves the unit size at 1 until the
-  // next frame read.
+  // streaming drive never goes quiet). Reads meanwhile fail and leave the
+  // ring as it is. Leaves the unit size at 1 until the next frame read.
   void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   // Complete frames waiting in the ring.
   std::size_t publishedFrames() const;
@@ -65,6 +65,7 @@ class SerialTransport {
   ReceiveRing ring_;
   std::atomic<bool> errorFlag_{false};   // W: receive thread (line error), reader (clears); R: reader
   std::atomic<bool> cancelled_{false};   // W: closing engine; R: reader
+  bool draining_ = false;                // a drain runs; guarded by ringMutex_
   std::atomic<bool> gone_{false};        // W: receive thread, writers; R: anyone
   std::atomic<std::uint64_t> lineErrors_{0};
   std::jthread receiver_;

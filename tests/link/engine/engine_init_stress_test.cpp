@@ -168,5 +168,82 @@ TEST_F(InitStress, AfterEveryFailureInitLeavesNoAnswerUnacknowledgedAndNoRequest
   EXPECT_EQ(rounds.size(), static_cast<std::size_t>(kInitFaults)) << "every fault came";
 }
 
+// The tool's Init on a slow line: the channel is closed (what was received is
+// drained), opened again and initialised, while answers of before are still
+// on their way; on a real line a frame may arrive in pieces. Each answer of
+// the writes after it is read as it arrives, acknowledged by the first NOP
+// after it, and nothing is left to the link's time-outs.
+class InitAfterClose : public LinkTest {
+ protected:
+  static constexpr int kCloseCycleMs = 10;
+  // Answers 40 ms late, one a tick: each one comes after the drain of the
+  // close (10 ms of quiet) that the one before it started has ended.
+  static constexpr int kCloseDelayTicks = 2;
+  void SetUp() override {
+    line_ = std::make_unique<drivesim::SimLine>(
+        drivesim::LineOptions{.tick = 20ms, .splitPause = 5ms, .traceFrames = true});
+    line_->addDrive(0);
+    line_->start();
+    drive(0, [](SimDrive& d) {
+      d.setHandler(kWriteCode, drivesim::transient(1));
+      d.faults().answerDelayTicks = kCloseDelayTicks;
+    });
+    openLink({.busyLimit = kInitBusyLimit}, kCloseCycleMs);
+    ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  }
+  void TearDown() override {
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(60).c_str());
+    LinkTest::TearDown();
+  }
+  std::string write(std::int16_t value) {
+    FrameFields fields;
+    fields.h[0] = value;
+    DataAnswer out;
+    int key = -1;
+    const int r = syncRequest(SINGLE_CH, kWriteCode >> 8, kWriteCode & 0xFF, fields, &out, &key);
+    if (r != 0) return "the write of " + std::to_string(value) + " on key " + std::to_string(key) + " ended with " +
+                       std::to_string(r);
+    if (out.h[0] != value) return "the write of " + std::to_string(value) + " was answered with " + std::to_string(out.h[0]);
+    return {};
+  }
+};
+
+TEST_F(InitAfterClose, AnswersOfBeforeThatArriveInPiecesLeaveEveryLaterAnswerReadAndAcknowledged) {
+  std::int16_t value = 0;
+  ASSERT_EQ(write(++value), "");
+  // Three requests taken by the drive; the first answer comes with a bad sum
+  // and fails the channel, which is closed at once: the other two answers
+  // are still on their way, and come in pieces.
+  const int sentBefore = stats(0).answersSent;
+  drive(0, [](SimDrive& d) {
+    d.faults().splitFrames = true;
+    d.faults().wrongSum = 1;
+  });
+  std::array<int, 3> keys{};
+  for (int& key : keys) {
+    FrameFields fields;
+    fields.h[0] = ++value;
+    key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Transient0, kWriteCode >> 8, kWriteCode & 0xFF, fields);
+    ASSERT_GE(key, KEY1);
+  }
+  EXPECT_NE(engine_.WaitAnswer(SINGLE_CH, keys[0]), 0);
+  EXPECT_TRUE(engine_.IsChannelFailed(SINGLE_CH));
+  ASSERT_EQ(engine_.CloseChannel(SINGLE_CH), 0);
+  drive(0, [](SimDrive& d) { d.faults().splitFrames = false; });
+  // The second answer has come whole: the third went out after it.
+  ASSERT_TRUE(line_->waitUntil(
+      [sentBefore](drivesim::SimLine& l) {
+        return l.driveLocked(0).stats().answersSent >= sentBefore + 3 && l.driveLocked(0).unanswered() == 0;
+      },
+      2s));
+  // The tool's Init.
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  std::int32_t rc = RET_NG;
+  ASSERT_EQ(engine_.InitLink(SINGLE_CH, rc, false), 0);
+  const int lateBefore = stats(0).lateAcks;
+  for (int i = 0; i < kRestoreWrites; ++i) ASSERT_EQ(write(++value), "") << "after Init";
+  EXPECT_EQ(stats(0).lateAcks, lateBefore) << "an answer acknowledged by a later NOP than the first after it";
+  EXPECT_TRUE(line_->waitUntil([](drivesim::SimLine& l) { return l.driveLocked(0).keyStatus() == 0; }, 2s));
+}
 }  // namespace
 }  // namespace tev::link

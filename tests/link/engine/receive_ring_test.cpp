@@ -55,9 +55,17 @@ const RingCase kRingCases[] = {
     {"unit_size_one_publishes_every_byte",
      {{Step::Unit, 32, true, 0, 0},
       {Step::Write, 20, true, 0, 20},
-      {Step::Unit, 1, true, 0, 20},  // publishing follows the unit size at the next write
+      {Step::Unit, 1, true, 20, 0},  // a new unit size re-cuts what arrived
       {Step::Write, 1, true, 21, 0},
       {Step::Take, 21, true, 0, 0}}},
+    {"part_of_a_frame_published_while_draining_waits_for_the_rest_of_it",
+     {{Step::Unit, 1, true, 0, 0},
+      {Step::Write, 20, true, 20, 0},
+      {Step::Take, 32, false, 0, 20},  // the frame read cuts from the read position
+      {Step::Write, 12, true, 32, 0},
+      {Step::Take, 32, true, 0, 0},
+      {Step::Write, 32, true, 32, 0},  // the next frame is not held back
+      {Step::Take, 32, true, 0, 0}}},
 };
 
 void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }

@@ -132,5 +132,26 @@ TEST_F(TransportTest, DrainEndsEvenWhileBytesKeepComing) {
   EXPECT_LT(took, 5s);
 }
 
+// After a drain every byte that arrives is published until the next frame
+// read. A frame that arrives in two pieces across that read is still read
+// whole once its last byte is in, and so is each frame after it.
+TEST_F(TransportTest, AFrameSplitAcrossTheFirstReadAfterADrainIsReadWhole) {
+  startReading();
+  transport_->drain(0ms, 0ms);
+  fake_->pushData(frameBytes(4, 20));
+  ASSERT_TRUE(fake_->waitIdle());
+  std::array<std::uint8_t, 32> f{};
+  EXPECT_EQ(readFrame(f, 0ms), -1);  // 20 bytes only
+  fake_->pushData(frameBytes(5, 12));
+  ASSERT_TRUE(fake_->waitIdle());
+  ASSERT_EQ(readFrame(f, 0ms), 0) << "the frame is complete";
+  EXPECT_EQ(f[0], 4);
+  EXPECT_EQ(f[31], 5);
+  fake_->pushData(frameBytes(6));
+  ASSERT_TRUE(fake_->waitIdle());
+  ASSERT_EQ(readFrame(f, 0ms), 0) << "the next frame is complete";
+  EXPECT_EQ(f[0], 6);
+}
+
 }  // namespace
 }  // namespace tev::link
