@@ -76,12 +76,13 @@ void TableListModel::vReadDriveTables() {
     return;
   }
   if (started != 0 || !boReading_) return;
-  // The controls are off before the progress shows anything.
-  vEnableTableWindow(false);
-  view_.changeMousePointer(ui::kPointerHourglass);
+  // The progress shows before the controls go off: turning them off lets
+  // window events run, and an activation then finds the read under way.
   view_.progressStart(kTextReading, true);
   // Records that arrived while the start let messages run.
   if (received_ > 0) view_.progressSet(received_);
+  view_.changeMousePointer(ui::kPointerHourglass);
+  vEnableTableWindow(false);
 }
 
 void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer) {

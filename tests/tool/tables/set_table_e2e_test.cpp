@@ -92,17 +92,21 @@ TEST_F(TablesE2E, FirstActivationReadsAllTablesFromTheDrive) {
   EXPECT_FALSE(window->controlEnabled(MainControl::cmdSetTable)) << "no table window registered";
   const std::shared_ptr<tables::TableSet> set = tables::installTablesWindows(context);
   ASSERT_TRUE(set);
-  // A close tried once the progress window shows ten records or more (on a
-  // loaded machine the records that came during the start's wait are shown
-  // at once), and the state then.
+  // A close tried at the progress of a record from the tenth on, and the
+  // state then. (On a loaded machine the records that came during the
+  // start's wait are shown at once, in one step, as the progress opens.)
   struct During {
     bool tried = false;
     bool closed = true;
     bool reading = false;
     bool closeEnabled = true;
   } during;
+  double lastShown = -1;
   common->record.onValue = [&](double value) {
-    if (during.tried || value < 10 || !table || !table->progressShown()) return;
+    if (!table || !table->progressShown()) return;
+    const bool aRecord = lastShown >= 0 && value == lastShown + 1;
+    lastShown = value;
+    if (during.tried || value < 10 || !aRecord) return;
     during.tried = true;
     during.reading = table->model().boReading();
     during.closeEnabled = table->button("cmdClose")->isEnabled();
