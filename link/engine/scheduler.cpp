@@ -27,9 +27,14 @@ bool isRealtimeStream(const KeySlot& slot) {
 bool streamUnderWay(const KeySlot& slot) { return slot.cyclic && isStreamState(slot.state); }
 
 // The drive reports a running stream whose frames carry the answers of the
-// channel's other requests; not a stream that stalled, which sends nothing
-// unless polled.
-bool streamAnswers(const ChannelArea& c) { return c.mode && c.stalledKeys.load() == 0; }
+// channel's other requests; not a stream that stalled, nor one whose records
+// have stopped for its silence limit (its drive is being asked): they send
+// nothing unless polled.
+bool streamAnswers(const ChannelArea& c) {
+  if (!c.mode || c.stalledKeys.load() != 0) return false;
+  return std::none_of(c.slots.begin(), c.slots.end(),
+                      [](const KeySlot& slot) { return streamUnderWay(slot) && slot.silenceProbeMs != 0; });
+}
 
 // The channels the line's mode serves: channel 0 in single-drive mode, 1 to 10
 // on a multi-drop line. Only they are polled, and answers reach only them.
@@ -578,7 +583,18 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
   Counts counts;
   if (c.inUse && !c.resetDone) {
-    for (int k = 0; k < kKeyCount; ++k) {
+    // The channel's streams first: a stream found silent or stalled in this
+    // pass tells the other keys at once that its frames no longer carry
+    // their answers (a late pass may find both a stream's silence and a
+    // request's limit run out, and must not time the request first).
+    std::array<bool, kKeyCount> stream{};
+    for (int k = 0; k < kKeyCount; ++k) stream[k] = streamUnderWay(c.slots[k]);
+    std::array<int, kKeyCount> order{};
+    auto next = order.begin();
+    for (const bool streams : {true, false})
+      for (int k = 0; k < kKeyCount; ++k)
+        if (stream[k] == streams) *next++ = k;
+    for (const int k : order) {
       KeySlot& slot = c.slots[k];
       const SlotState st = slot.state;
       if (st == SlotState::Done) {
@@ -645,6 +661,9 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
         const auto rule = findSlotRule(st, SlotTrigger::StreamLeft, {});
         if (rule && moveSlotState(s, ch, k, st, ruleTarget(*rule, st))) {
           slot.leftToStream = false;
+          // Polled from now on: the drive has the request's whole answer
+          // limit from here, not what the stream left of it.
+          slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), pass.now);
           if (rule->effects & kCountPollDue) ++counts.pollDue;
           continue;
         }

@@ -232,6 +232,45 @@ INSTANTIATE_TEST_SUITE_P(
                       SilenceCase{"multi_drop_drive_lost", {1, 4}, {2, 5}, 30, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A request sent while a stream's drive is silent, before the link asked the
+// drive whether it still answers or after it answered: the stream's frames
+// will not carry its answer, so it is polled and answered before the stream
+// is ended as stalled, and the channel stays up (never timed out at the
+// request's own limit or left until the drive's busy limit).
+class StreamSilentRequest : public StreamTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StreamSilentRequest, IsPolledAndAnsweredBeforeTheStreamEndsAsStalled) {
+  const bool afterTheProbe = GetParam();
+  line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
+  line_->addDrive(0);
+  line_->start();
+  drive(0, [](SimDrive& d) {
+    d.setHandler(0x1300, drivesim::stream({.records = 100000}));
+    d.faults().streamSilentAfter = 3;
+  });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  readRecordsOnEvents();
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic1, 0x13, 0x00);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
+  ASSERT_TRUE(pumpUntil([&] { return seen_.size() == 3; }));
+  if (afterTheProbe) {
+    const int nops = drive(0, [](SimDrive& d) { return d.stats().nops; });
+    ASSERT_TRUE(pumpUntil([&] { return drive(0, [](SimDrive& d) { return d.stats().nops; }) > nops; }, 10s))
+        << "the link asks the silent stream's drive";
+  }
+  ASSERT_FALSE(lastSeen(-1));
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
+  EXPECT_FALSE(lastSeen(-1)) << "answered before the stream ended as stalled";
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(-1); }, 10s));
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StreamSilentRequest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AfterTheDriveAnsweredTheProbe" : "BeforeTheProbe");
+});
+
 TEST_F(StreamTest, AStreamWithoutARecordYetWaitsForItsStartLimit) {
   startLine({0});
   // Taken with a status report; then the drive prepares and sends nothing.
