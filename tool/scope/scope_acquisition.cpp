@@ -226,8 +226,9 @@ void ScopeAcquisition::start() {
     if (result != 0) return failed();
     if (closing() || startError_) {
       // The stream started while the panel closed or its start was answered
-      // with an error: it must not run on without a receiver.
-      if (!startError_) sendStop(StopKind::Realtime);
+      // with an error: it must not run on without a receiver. A failed link
+      // that closed the panel has ended it (and the panel handed it over).
+      if (!startError_ && !linkGivenUp()) sendStop(StopKind::Realtime);
       return failed();
     }
     newStreamTaken();
@@ -348,7 +349,11 @@ void ScopeAcquisition::realtimeRecord() {
   if (state_ != AcqState::RtStreaming) return;
   if (softTrigger && isOn(scope.boScopeFrameDone)) {
     setRun(AcqState::RtStopping);
-    if (sendStop(StopKind::Realtime)) triggeredStopDone();
+    if (sendStop(StopKind::Realtime)) {
+      triggeredStopDone();
+    } else if (!pending(StopKind::Realtime).active && state_ == AcqState::RtStopping) {
+      vEndAction();  // the stop met the lost link
+    }
     return;
   }
   if (recFinal_ == 1 && scope.udScopeTrigger.wTrigMode != 1 && running()) cmdActionClick();
@@ -480,7 +485,15 @@ void ScopeAcquisition::panelLoaded() {
   timers_.disarm(AcqTimer::CapStart);
 }
 
+bool ScopeAcquisition::linkGivenUp() const { return env_.linkGivenUp && env_.linkGivenUp(); }
+
 void ScopeAcquisition::panelUnloaded() {
+  if (state_ == AcqState::Starting && !isOn(panel_.scope().udScopeTrigger.boCapture) && linkGivenUp()) {
+    // A failed link closes the panel while its realtime START waits: the
+    // stream it may begin is cut off, and the main window's one message
+    // names it.
+    link_.realtimeStopEnded();
+  }
   // A run still on is stopped, so that no stream runs on without a receiver.
   if (running() && state_ != AcqState::Starting && state_ != AcqState::Stopping) cmdActionClick();
   timers_.disarm(AcqTimer::LogStart);
@@ -513,6 +526,11 @@ bool ScopeAcquisition::sendStop(StopKind kind) {
   if (result == 0) {
     after = Pending{};
     return true;
+  }
+  if (result == kLinkLost) {
+    after = Pending{};
+    if (kind == StopKind::Realtime) link_.realtimeStopEnded();
+    return false;
   }
   if (result != kLinkBusy && result != kLinkTimeout) ++after.refusals;
   if (after.refusals >= kStopRefusalLimit) {

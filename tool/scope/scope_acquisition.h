@@ -49,6 +49,11 @@ inline constexpr std::int32_t kLinkTimeout = -4;
 // What a link gives for a stop the drive refused where its own code would
 // read like busy (the control's RET_NG once the channel was free).
 inline constexpr std::int32_t kLinkRefused = -1000;
+// What a link gives for a realtime stop that met the lost link: no refusal
+// of the drive and nothing to try again. The link ended the stream, which
+// goes to realtimeStopEnded(), so that the main window names it when it
+// tells the lost link.
+inline constexpr std::int32_t kLinkLost = -1001;
 
 // The drive commands of the oscilloscope, on the channel in use. Results are
 // the wrappers' (0 success, -1 busy, -4 time-out, else the drive's code). The
@@ -122,6 +127,10 @@ class ScopeAcquisition {
     // A running stream ended before its end without the user's STOP: the
     // window says so and what to do.
     std::function<void()> streamCut;
+    // The main window has taken the link's failure and closes the drive's
+    // windows: a stream that starts then is cut off. Asked without letting
+    // events run.
+    std::function<bool()> linkGivenUp;
   };
 
   ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
@@ -190,6 +199,7 @@ class ScopeAcquisition {
   void errorEndsRun();
 
   bool closing() const { return panel_.boClosing != 0; }
+  bool linkGivenUp() const;
   bool plotReady() const;
   void plotRow(std::int32_t no);
   std::array<std::int32_t, 4> sourcesOf(std::int32_t offSource) const;

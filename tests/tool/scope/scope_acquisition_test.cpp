@@ -44,6 +44,7 @@ class AcquisitionTest : public ScopeFiles {
     };
     env.driveKindValue = [] { return 0; };
     env.stopAbandoned = [this](StopKind kind) { abandoned.push_back(kind); };
+    env.linkGivenUp = [this] { return linkGivenUp; };
     env.captureCut = [this](std::int32_t read, std::int32_t announced) { cuts.push_back({read, announced}); };
     acq = std::make_unique<ScopeAcquisition>(*panel, link, timers, std::move(env));
   }
@@ -101,6 +102,7 @@ class AcquisitionTest : public ScopeFiles {
   std::vector<std::string> evaluated;
   services::EvalParamResult multiplier{2.0, false};
   std::vector<StopKind> abandoned;
+  bool linkGivenUp = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> cuts;  // capture uploads cut: read, announced
 };
 
@@ -616,6 +618,43 @@ TEST_F(AcquisitionTest, StopRefusedByTheDriveIsGivenUpAfterTenTries) {
   EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
 }
 
+// A realtime stop that meets the lost link (at once or on a retry after a
+// refusal) is no refusal: it is neither tried again nor given up with a
+// message of its own; the run has ended and its stream goes to the program
+// as one the link ended (the main window names it with the lost link).
+TEST_F(AcquisitionTest, AStopThatMeetsTheLostLinkIsNotTriedAgainNorGivenUp) {
+  struct Row {
+    const char* name;
+    std::int32_t trigger;  // 0 AUTO (STOP pressed), 1 NORMAL (the triggered screen's own stop)
+    std::vector<std::int32_t> answers;
+  };
+  for (const Row& r : {Row{"STOP, lost at once", 0, {kLinkLost}}, Row{"STOP, lost on the retry", 0, {5, kLinkLost}},
+                       Row{"triggered, lost at once", 1, {kLinkLost}},
+                       Row{"triggered, lost on the retry", 1, {5, kLinkLost}}}) {
+    SCOPED_TRACE(r.name);
+    link.calls.clear();
+    abandoned.clear();
+    setUp({0}, r.trigger, 200);
+    scope->boScopeFrameDone = kFlagOff;  // START's reset of the graph, which the recording plot leaves out
+    acq->cmdActionClick();
+    link.answer("RealtimeStop", r.answers);
+    if (r.trigger == 0) {
+      acq->cmdActionClick();
+    } else {
+      frameDoneAt(2);
+      row(1);
+      row(2);
+    }
+    for (int i = 0; i < 20 && timers.armed(AcqTimer::CapStop); ++i) fire(AcqTimer::CapStop);
+    EXPECT_EQ(link.count("RealtimeStop"), static_cast<int>(r.answers.size()));
+    EXPECT_FALSE(acq->stopPending(StopKind::Realtime));
+    EXPECT_TRUE(abandoned.empty());
+    EXPECT_EQ(link.count("RealtimeStopEnded"), 1);
+    EXPECT_FALSE(acq->running());
+    EXPECT_FALSE(timers.armed(AcqTimer::CapStart)) << "no restart on a lost link";
+  }
+}
+
 TEST_F(AcquisitionTest, ThePendingStopOutlivesThePanel) {
   setUp({0}, 0, 100);
   acq->cmdActionClick();
@@ -665,6 +704,28 @@ TEST_F(AcquisitionTest, RowsAndTicksWhileAWrapperWaitsStartNothingTwiceAndPlotNo
   EXPECT_EQ(link.count("CaptureStart"), 0);
   EXPECT_FALSE(acq->running());
   EXPECT_FALSE(timers.armed(AcqTimer::Status));
+}
+
+// The panel closes while its realtime START waits, and the stream starts:
+// closed by the user, the stream is stopped; closed by a failed link, the
+// stream was cut off with the link and goes to the program as one the link
+// ended (the main window names it), and no stop is sent.
+TEST_F(AcquisitionTest, APanelClosedWhileItsStartWaitsStopsOrHandsOverTheStream) {
+  for (const bool byTheLink : {false, true}) {
+    SCOPED_TRACE(byTheLink ? "a failed link closes it" : "the user closes it");
+    link.calls.clear();
+    linkGivenUp = false;
+    setUp({0}, 0, 100);
+    link.during["RealtimeStart"] = [this, byTheLink] {
+      linkGivenUp = byTheLink;
+      acq->panelUnloaded();
+    };
+    acq->cmdActionClick();
+    link.during.erase("RealtimeStart");
+    EXPECT_EQ(link.count("RealtimeStop"), byTheLink ? 0 : 1);
+    EXPECT_EQ(link.count("RealtimeStopEnded"), byTheLink ? 1 : 0);
+    EXPECT_FALSE(acq->running());
+  }
 }
 
 TEST_F(AcquisitionTest, AnErrorWhileTheStartWaitsEndsTheStart) {
