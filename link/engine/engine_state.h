@@ -216,6 +216,10 @@ struct EngineState {
   std::atomic<std::uint32_t> sendCalls{0};   // calls into the send dispatcher. W: host, scheduler
   std::atomic<std::uint32_t> sendCount{0};   // send paths started (under the send lock); the send stamp
   std::atomic<std::uint32_t> frameCounter{0};  // answer frames read. W: scheduler; R: scheduler
+  // Frames waiting in the ring just before the last frame went out: none of
+  // them answers it. Counted before the write, since a drive quick to answer
+  // may put its answer in the ring before the write returns. Under the send lock.
+  std::uint32_t framesBeforeWrite = 0;
   std::atomic<std::uint32_t> eventsPosted{0};     // W: scheduler, host (posting); R: host
   std::atomic<std::uint32_t> eventsDelivered{0};  // W: event thread; R: host
   std::atomic<bool> eventThreadRunning{false};    // W: host (open, close); R: posters

@@ -86,6 +86,7 @@ void raiseChannelFailure(EngineState& s, int ch) {
 // stale; what comes after it is kept even before the scheduler's first read.
 int writeFrame(EngineState& s, const Frame& f) {
   s.transport->beginReceiving(kFrameSize);
+  s.framesBeforeWrite = static_cast<std::uint32_t>(s.framesWaiting());
   return s.transport->write(f);
 }
 
@@ -110,7 +111,7 @@ void oweAnswer(EngineState& s, ChannelArea& c, std::int64_t now) {
   std::uint8_t owed = c.unanswered.load();
   while (owed < 255 && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed + 1))) {
   }
-  c.framesBeforeSend = static_cast<std::uint32_t>(s.framesWaiting());
+  c.framesBeforeSend = s.framesBeforeWrite;
   c.lastExchangeMs = now;
 }
 
@@ -120,7 +121,7 @@ void markSent(EngineState& s, int ch, int key) {
   KeySlot& slot = c.slots[key];
   const std::int64_t now = s.nowMs();
   oweAnswer(s, c, now);
-  slot.sendClock.restart(static_cast<std::uint32_t>(s.framesWaiting()), now);
+  slot.sendClock.restart(s.framesBeforeWrite, now);
   slot.sentMs = now;
   slot.serial.fetch_add(1);
   slot.pollClock.clear();
@@ -193,7 +194,7 @@ void sendNop(EngineState& s, int ch) {
   }
   const std::int64_t now = s.nowMs();
   oweAnswer(s, *c, now);
-  const auto ahead = static_cast<std::uint32_t>(s.framesWaiting());
+  const std::uint32_t ahead = s.framesBeforeWrite;
   for (int k = 0; k < kKeyCount; ++k) {
     KeySlot& slot = c->slots[k];
     const SlotState st = slot.state;

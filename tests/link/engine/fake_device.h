@@ -1,7 +1,8 @@
 #pragma once
-// A serial device whose reads follow a script: data, line errors, hang-ups.
-// A pseudo-terminal cannot produce line errors, so the transport's error path
-// is shown through this fake.
+// A serial device whose reads follow a script: data, line errors, hang-ups;
+// or that answers each frame written before the write returns. A
+// pseudo-terminal can produce neither, so those paths are shown through this
+// fake.
 
 #include "platform/serial/serial_device.h"
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <span>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +31,12 @@ class FakeDevice : public serial::SerialDevice {
   void failWrites(bool fail) {
     std::lock_guard lock(mutex_);
     failWrites_ = fail;
+  }
+  // A drive as quick as can be: what `answer` makes of each frame written is
+  // received, and handed on by the reader, before the write returns.
+  void answerWrites(std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answer) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
   }
   // Waits until every scripted read was taken and the reader is back waiting
   // for more, so that everything before has been handled.
@@ -64,10 +73,18 @@ class FakeDevice : public serial::SerialDevice {
   }
 
   serial::WriteResult write(std::span<const std::uint8_t> bytes) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (closed_) return {serial::WriteStatus::Closed};
     if (failWrites_) return {serial::WriteStatus::Failed, 0, 5};
     written_.insert(written_.end(), bytes.begin(), bytes.end());
+    if (answer_) {
+      std::vector<std::uint8_t> answer = answer_(bytes);
+      if (!answer.empty()) {
+        script_.push_back({serial::ReadStatus::Data, std::move(answer)});
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return closed_ || (script_.empty() && readerWaiting_); });
+      }
+    }
     return {serial::WriteStatus::Ok, bytes.size()};
   }
 
@@ -105,6 +122,7 @@ class FakeDevice : public serial::SerialDevice {
   bool readerWaiting_ = false;
   bool closed_ = false;
   bool failWrites_ = false;
+  std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t>)> answer_;
 };
 
 }  // namespace tev::link
