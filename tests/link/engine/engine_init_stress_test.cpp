@@ -41,7 +41,24 @@ const char* faultName(InitFault f) {
   return "?";
 }
 
-class InitStress : public LinkTest {
+// Writes that must go through, as the tool's restore sends them.
+class EchoedWrites : public LinkTest {
+ protected:
+  // A write that must go through: its echo, or the reason it did not.
+  std::string write(std::int16_t value) {
+    FrameFields fields;
+    fields.h[0] = value;
+    DataAnswer out;
+    int key = -1;
+    const int r = syncRequest(SINGLE_CH, kWriteCode >> 8, kWriteCode & 0xFF, fields, &out, &key);
+    if (r != 0) return "the write of " + std::to_string(value) + " on key " + std::to_string(key) + " ended with " +
+                       std::to_string(r);
+    if (out.h[0] != value) return "the write of " + std::to_string(value) + " was answered with " + std::to_string(out.h[0]);
+    return {};
+  }
+};
+
+class InitStress : public EchoedWrites {
  protected:
   void SetUp() override {
     line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms, .traceFrames = true});
@@ -62,21 +79,9 @@ class InitStress : public LinkTest {
         std::printf("\n");
       }
     }
-    LinkTest::TearDown();
+    EchoedWrites::TearDown();
   }
 
-  // A write that must go through: its echo, or the reason it did not.
-  std::string write(std::int16_t value) {
-    FrameFields fields;
-    fields.h[0] = value;
-    DataAnswer out;
-    int key = -1;
-    const int r = syncRequest(SINGLE_CH, kWriteCode >> 8, kWriteCode & 0xFF, fields, &out, &key);
-    if (r != 0) return "the write of " + std::to_string(value) + " on key " + std::to_string(key) + " ended with " +
-                       std::to_string(r);
-    if (out.h[0] != value) return "the write of " + std::to_string(value) + " was answered with " + std::to_string(out.h[0]);
-    return {};
-  }
   // Init as the tool's Init after a failure or a restart: up to five tries.
   bool init() {
     for (int i = 0; i < 5; ++i) {
@@ -173,7 +178,7 @@ TEST_F(InitStress, AfterEveryFailureInitLeavesNoAnswerUnacknowledgedAndNoRequest
 // on their way; on a real line a frame may arrive in pieces. Each answer of
 // the writes after it is read as it arrives, acknowledged by the first NOP
 // after it, and nothing is left to the link's time-outs.
-class InitAfterClose : public LinkTest {
+class InitAfterClose : public EchoedWrites {
  protected:
   static constexpr int kCloseCycleMs = 10;
   // Answers 40 ms late, one a tick: each one comes after the drain of the
@@ -193,18 +198,7 @@ class InitAfterClose : public LinkTest {
   }
   void TearDown() override {
     if (HasFailure() && line_) std::printf("%s", line_->lastFrames(60).c_str());
-    LinkTest::TearDown();
-  }
-  std::string write(std::int16_t value) {
-    FrameFields fields;
-    fields.h[0] = value;
-    DataAnswer out;
-    int key = -1;
-    const int r = syncRequest(SINGLE_CH, kWriteCode >> 8, kWriteCode & 0xFF, fields, &out, &key);
-    if (r != 0) return "the write of " + std::to_string(value) + " on key " + std::to_string(key) + " ended with " +
-                       std::to_string(r);
-    if (out.h[0] != value) return "the write of " + std::to_string(value) + " was answered with " + std::to_string(out.h[0]);
-    return {};
+    EchoedWrites::TearDown();
   }
 };
 
