@@ -46,20 +46,16 @@ std::int32_t refusalOf(std::int32_t result) { return result == shell::amp::RET_N
 
 }  // namespace
 
-// A realtime stop that failed on a lost link is no refusal: the link control
-// knows of the failure before the main window does, which then tells it once.
-std::int32_t ProgramScopeLink::realtimeStopResult(std::int32_t result) {
-  if (result != 0 && context_.wrappers.linkLost(channel())) return kLinkLost;
-  return refusalOf(result);
-}
-
 std::int32_t ProgramScopeLink::realtimeStop() {
   // The wrapper answers a busy channel with the same code as a refusal: ask
   // first. On a failed channel the stop fails at once with the failure code.
   if (context_.wrappers.channelStatus(channel()) != shell::amp::RET_OK) return kLinkBusy;
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpRealtimeStop(channel(), result);
-  return realtimeStopResult(result);
+  // A stop that failed on a lost link is no refusal: the link control knows
+  // of the failure before the main window does, which then tells it once.
+  if (result != 0 && context_.wrappers.linkLost(channel())) return kLinkLost;
+  return refusalOf(result);
 }
 
 void ProgramScopeLink::realtimeStopEnded() {
@@ -191,10 +187,7 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     return services::dEvalParam(formula, evalData);
   };
   env.driveKindValue = [this] { return context_.drive.wDriveKindValue; };
-  env.linkGivenUp = [] {
-    const ui::MenuHost* host = ui::menuHost();
-    return host != nullptr && host->linkGivenUp();
-  };
+  env.linkGivenUp = [] { return ui::linkGivenUp(); };
   env.stopAbandoned = [](StopKind) {
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
                            nullptr);

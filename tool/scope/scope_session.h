@@ -48,7 +48,6 @@ class ProgramScopeLink final : public ScopeLink {
 
  private:
   std::int32_t channel() const;
-  std::int32_t realtimeStopResult(std::int32_t result);
   shell::ProgramContext& context_;
   ui::DriveReceiver* receiver_ = nullptr;
 };

@@ -78,6 +78,8 @@ class MenuHost {
 MenuHost* menuHost();
 // Installs the host (null removes it).
 void setMenuHost(MenuHost* host);
+// The installed host's linkGivenUp(); false without a host.
+bool linkGivenUp();
 
 // Calls `then` with whether the link has failed, from the event loop once
 // the link's events pending now have run (a stream that a failure ends gets

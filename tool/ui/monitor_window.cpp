@@ -49,8 +49,7 @@ void MonitorWindow::clickAction() {
       // The window closed while the start waited: a stream it began has
       // no receiver and is stopped by the program's keeper, unless the
       // failed link that closed the window has already ended it.
-      const MenuHost* host = menuHost();
-      if (!host || !host->linkGivenUp()) keepRefusedStop();
+      if (!linkGivenUp()) keepRefusedStop();
       return;
     }
     boAction_ = true;
@@ -98,8 +97,7 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
 
 void MonitorWindow::unloading() {
   boClosing_ = true;
-  const MenuHost* host = menuHost();
-  if ((boAction_ || boStarting_) && host && host->linkGivenUp()) {
+  if ((boAction_ || boStarting_) && linkGivenUp()) {
     // A failed link closes the window while its stream runs or starts: the
     // stream is cut off, and the main window's one message names its job.
     boAction_ = false;

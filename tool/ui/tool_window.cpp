@@ -25,6 +25,7 @@ void forceCloseWindow(QWidget* window) {
 
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
+bool linkGivenUp() { return gMenuHost != nullptr && gMenuHost->linkGivenUp(); }
 
 void whenLinkFailureKnown(QObject* receiver, std::function<void(bool failed)> then) {
   // Asked again while a handler of the link's events runs: its event ends
