@@ -76,13 +76,14 @@ void TableListModel::vReadDriveTables() {
     return;
   }
   if (started != 0 || !boReading_) return;
-  // The progress shows before the controls go off: turning them off lets
-  // window events run, and an activation then finds the read under way.
+  // The progress shows, and the controls go off, before any window event
+  // runs: turning them off and changing the pointer both let events run, and
+  // an activation or a record then finds the read under way.
   view_.progressStart(kTextReading, true);
   // Records that arrived while the start let messages run.
   if (received_ > 0) view_.progressSet(received_);
-  view_.changeMousePointer(ui::kPointerHourglass);
   vEnableTableWindow(false);
+  view_.changeMousePointer(ui::kPointerHourglass);
 }
 
 void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer) {
