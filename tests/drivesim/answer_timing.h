@@ -3,7 +3,8 @@
 // rules, as rows that tests run over: it answers each frame at its next tick
 // or 2 to 3 ms after the frame, and it sends a status report of its own
 // after none, every or every second record of a stream (a gap in the
-// realtime numbering each).
+// realtime numbering each), in a tick of its own or just before the next
+// record.
 
 #include "tests/drivesim/sim_drive.h"
 
@@ -18,6 +19,8 @@ struct AnswerTiming {
   const char* name;
   bool fastAnswers;  // 2 to 3 ms after each frame; else at the drive's next tick
   int statusEvery;   // a status report of the drive's own after that many records (0: none)
+  // The report goes out that long before the next record's tick (0: in a tick of its own).
+  std::chrono::microseconds statusLead{0};
 };
 
 inline void PrintTo(const AnswerTiming& row, std::ostream* os) { *os << row.name; }
@@ -29,6 +32,10 @@ inline constexpr AnswerTiming kAnswerTimings[] = {
     {"FastNoReports", true, 0},
     {"FastReportAfterEveryRecord", true, 1},
     {"FastReportAfterEverySecond", true, 2},
+    // As a drive recorded on the line: the report 2.5 ms before the next
+    // record, so that after a stop's accept come a report and then, within
+    // the same cycle, the stream's last record, the stop's answer still held.
+    {"FastReportJustBeforeEveryRecord", true, 1, std::chrono::microseconds(2500)},
 };
 
 // The drive's tick at which the rows are meant: the link's real 10 ms cycle,
@@ -40,7 +47,10 @@ inline void applyAnswerTiming(SimDrive& d, const AnswerTiming& row, std::initial
   using namespace std::chrono_literals;
   d.faults().fastAnswer = row.fastAnswers ? 2ms : 0ms;
   d.faults().fastAnswerSpread = row.fastAnswers ? 1ms : 0ms;
-  for (std::uint16_t code : codes) d.faults().streams[code].statusEvery = row.statusEvery;
+  for (std::uint16_t code : codes) {
+    d.faults().streams[code].statusEvery = row.statusEvery;
+    d.faults().streams[code].statusLead = row.statusLead;
+  }
 }
 
 }  // namespace tev::drivesim

@@ -10,10 +10,12 @@
 #include "tests/drivesim/device_link.h"
 #include "tests/drivesim/drivesim_options.h"
 #include "tests/drivesim/sim_line.h"
+#include "tests/drivesim/trace_file.h"
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
   if (!tev::drivesim::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     std::fprintf(stderr,
                  "%s\nusage: %s [--tick-ms N] [--drives 0,3:L6,5:L6/PDP1] [--family J6|L6|N6] [--variant V] [--bare]\n"
-                 "       [--alarm M.S[!]] [--motorless] [--main-power-off] [--link PATH] [--fault NAME[=VALUE]]\n",
+                 "       [--alarm M.S[!]] [--motorless] [--main-power-off] [--link PATH] [--replay PATH]\n"
+                 "       [--fault NAME[=VALUE]]\n",
                  error.c_str(), argv[0]);
     return 2;
   }
@@ -34,6 +37,15 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);  // the line thread inherits the mask
 
+  std::optional<tev::drivesim::RecordedTrace> trace;
+  if (!options.replayPath.empty()) {
+    trace = tev::drivesim::readRecordedTrace(options.replayPath, error);
+    if (!trace) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+  }
+
   tev::drivesim::SimLine line({.tick = std::chrono::milliseconds(options.tickMs)});
   for (const tev::drivesim::DriveEntry& drive : options.drives) {
     if (options.bare) {
@@ -43,6 +55,7 @@ int main(int argc, char** argv) {
     }
     line.withDrive(drive.address, [&](tev::drivesim::SimDrive& d) { tev::drivesim::applyOptions(options, d); });
   }
+  if (trace) line.withDrive(options.drives.front().address, [&](tev::drivesim::SimDrive& d) { d.replay(*trace); });
   line.start();
   std::unique_ptr<tev::drivesim::DeviceLink> link;
   if (!options.linkPath.empty()) {

@@ -1,6 +1,7 @@
 #include "tests/drivesim/drivesim_options.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <sstream>
 
 namespace tev::drivesim {
@@ -60,7 +61,22 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
   if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
-  if (name == "stream-status" && codeAndCount(value, code, n) && n > 0) return f.streams[code].statusEvery = n, true;
+  if (name == "stream-status") {
+    // CODE:N or CODE:N:MS (the report MS milliseconds before the next record's tick)
+    const auto second = value.find(':', value.find(':') + 1);
+    if (!codeAndCount(value.substr(0, second), code, n) || n < 1) return false;
+    std::chrono::microseconds lead{0};
+    if (second != std::string_view::npos) {
+      const std::string text(value.substr(second + 1));
+      char* end = nullptr;
+      const double ms = std::strtod(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size() || !(ms > 0) || ms >= 1000) return false;
+      lead = std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
+    }
+    f.streams[code].statusEvery = n;
+    f.streams[code].statusLead = lead;
+    return true;
+  }
   if (name == "busy-only-at-work") return f.busyOnlyAtWork = true;
   if (name == "answer-within") {
     // FROM or FROM-TO, in ms after each frame.
@@ -133,6 +149,9 @@ bool parseOptions(const std::vector<std::string>& args, ProgramOptions& out, std
           !toInt(std::string_view(text).substr(dot + 1), a.subCode))
         return error = "bad --alarm " + text, false;
       out.alarms.push_back(a);
+    } else if (arg == "--replay" && hasValue) {
+      out.replayPath = value();
+      if (out.replayPath.empty()) return error = "bad --replay", false;
     } else if (arg == "--fault" && hasValue) {
       if (!parseFault(value(), out)) return error = "bad --fault " + args[i], false;
     } else {

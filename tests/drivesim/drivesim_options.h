@@ -51,10 +51,17 @@
 //                            sweep end apart, the lists with the last item),
 //                            answer-within=FROM[-TO] (each frame answered
 //                            FROM to TO ms after it, between the ticks),
-//                            stream-status=CODE:N (a status report of the
-//                            drive's own after every N records of the
-//                            stream), busy-only-at-work (keys reported busy
-//                            only while the drive works on them)
+//                            stream-status=CODE:N[:MS] (a status report of
+//                            the drive's own after every N records of the
+//                            stream; with MS it goes out MS milliseconds
+//                            before the next record's tick instead of in a
+//                            tick of its own), busy-only-at-work (keys
+//                            reported busy only while the drive works on
+//                            them)
+//   --replay PATH            the first drive plays the drive's side of a
+//                            recorded exchange (trace_file.h) from the
+//                            recording's first host frame on, then goes on
+//                            as itself
 
 #include "tests/drivesim/sim_drive.h"
 
@@ -73,6 +80,7 @@ struct ProgramOptions {
   int tickMs = 10;
   bool bare = false;
   std::string linkPath;  // empty: no link
+  std::string replayPath;  // a recorded exchange the first drive plays; empty: none
   std::vector<DriveEntry> drives;
   std::vector<CurrentAlarm> alarms;
   bool motorless = false;

@@ -17,7 +17,8 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault",
                             "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
                             "--fault", "delay=4", "--fault", "hang-up-after=2000:108", "--fault", "answer-within=2-3",
-                            "--fault", "stream-status=1000:2", "--fault", "busy-only-at-work", "--link", "/tmp/ttySIM"},
+                            "--fault", "stream-status=1000:2", "--fault", "stream-status=1100:1:2.5", "--fault",
+                            "busy-only-at-work", "--link", "/tmp/ttySIM", "--replay", "recorded.txt"},
                            o, error))
       << error;
   EXPECT_EQ(o.tickMs, 2);
@@ -58,6 +59,10 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.fastAnswer, std::chrono::milliseconds(2));
   EXPECT_EQ(o.faults.fastAnswerSpread, std::chrono::milliseconds(1));
   EXPECT_EQ(o.faults.streams.at(0x1000).statusEvery, 2);
+  EXPECT_EQ(o.faults.streams.at(0x1000).statusLead, std::chrono::microseconds(0));
+  EXPECT_EQ(o.faults.streams.at(0x1100).statusEvery, 1);
+  EXPECT_EQ(o.faults.streams.at(0x1100).statusLead, std::chrono::microseconds(2500));
+  EXPECT_EQ(o.replayPath, "recorded.txt");
   EXPECT_TRUE(o.faults.busyOnlyAtWork);
 
   SimDrive drive(0, o.drives[0].preset);
@@ -121,7 +126,8 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"}, {"--fault", "delay=-1"},
       {"--fault", "answer-within=0"}, {"--fault", "answer-within=3-2"}, {"--fault", "answer-within=x"},
       {"--fault", "stream-status=1000:0"}, {"--fault", "stream-status=1000"},
-      {"--link", ""},
+      {"--fault", "stream-status=1000:1:"}, {"--fault", "stream-status=1000:1:0"}, {"--fault", "stream-status=1000:1:x"},
+      {"--link", ""}, {"--replay", ""}, {"--replay"},
   };
   for (const auto& args : bad) {
     ProgramOptions o;

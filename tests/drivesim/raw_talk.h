@@ -21,6 +21,9 @@ inline Frame sealed(Frame f) {
   return f;
 }
 
+// A NOP of the single-drive address, with or without the data acknowledge.
+inline Frame nop(bool ack = false) { return sealed(link::buildNop(link::kSingleDriveAddress, ack)); }
+
 inline Frame requestFrame(int key, std::uint16_t code, COMMAND_TYPE layout, const FrameFields& fields = {}) {
   return sealed(link::buildRequest(link::kSingleDriveAddress, key, static_cast<std::uint8_t>(code >> 8),
                                    static_cast<std::uint8_t>(code & 0xFF), layout, fields));

@@ -142,7 +142,25 @@ void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point
   // one answer out of step until it has heard every answer again.
   const bool crossedNow = std::exchange(ownReportSinceHeard_, false);
   const bool crossed = std::exchange(lastHeardCrossed_, crossedNow) || crossedNow;
-  if (const link::RequestHeader h = link::readRequestHeader(frame); h.isNop()) {
+  const link::RequestHeader heardHeader = link::readRequestHeader(frame);
+  const auto ownJob = [this](int k) {
+    return keys_[static_cast<std::size_t>(k)].phase != Phase::Idle && !player_->hostKeyOfRecording(k);
+  };
+  if (replaying() && heardHeader.isNop() && !(ownJob(0) || ownJob(1) || ownJob(2) || ownJob(3))) {
+    // The recording plays: the NOP is answered from the state last played
+    // (unless a request the recording does not have is under way here: the
+    // drive answers that NOP itself).
+    ++stats_.nops;
+    if (player_->owesAnswer()) ++stats_.overlappingPolls;
+    if (heardHeader.dataAck) {
+      ++stats_.dataAcks;
+      for (KeyJob& job : keys_)
+        if (job.phase == Phase::AwaitAck) job = {};
+    }
+    player_->hearNop(now);
+    return;
+  }
+  if (const link::RequestHeader& h = heardHeader; h.isNop()) {
     const bool overlapping = unanswered() > 0;
     const bool answerOut = std::any_of(keys_.begin(), keys_.end(), [](const KeyJob& k) {
       return k.phase == Phase::AwaitAck && k.answerSent;
@@ -162,6 +180,7 @@ void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point
   }
   state_.motion.lastHeardMs = state_.clockMs;
   Heard heard{frame, std::nullopt};
+  heard.replaced = player_ && !heardHeader.isNop() && !heardHeader.isIni() && player_->hearRequest(frame, now);
   if (faults_.fastAnswer.count() > 0) {
     auto after = faults_.fastAnswer;
     if (faults_.fastAnswerSpread.count() > 0) {
@@ -178,9 +197,10 @@ int SimDrive::unanswered() const {
   return static_cast<int>(inbox_.size()) + static_cast<int>(onLine);
 }
 
-std::optional<Outgoing> SimDrive::tick() {
+std::optional<Outgoing> SimDrive::tick(std::chrono::steady_clock::time_point now) {
   ++tickCount_;
-  return ontoLine(work());
+  lastTickAt_ = now;
+  return ontoLine(besideReplay(work()));
 }
 
 std::optional<Outgoing> SimDrive::ontoLine(std::optional<Outgoing> out) {
@@ -197,15 +217,41 @@ std::optional<Outgoing> SimDrive::ontoLine(std::optional<Outgoing> out) {
 }
 
 std::optional<std::chrono::steady_clock::time_point> SimDrive::answerDue() const {
-  if (inbox_.empty() || silentTicks_ > 0) return std::nullopt;
-  return inbox_.front().due;
+  if (silentTicks_ > 0) return std::nullopt;
+  std::optional<std::chrono::steady_clock::time_point> due;
+  if (!inbox_.empty()) due = inbox_.front().due;
+  if (const auto played = player_ ? player_->due() : std::nullopt; played && (!due || *played < *due)) due = played;
+  if (const auto report = leadingReportDue(); report && (!due || *report < *due)) due = report;
+  return due;
+}
+
+std::optional<std::chrono::steady_clock::time_point> SimDrive::leadingReportDue() const {
+  const auto lead = stream_.fault.statusLead;
+  if (!ownReportDue_ || !stream_.active || lead.count() <= 0 || !inbox_.empty() || replaying() ||
+      lastTickAt_ == std::chrono::steady_clock::time_point{})
+    return std::nullopt;
+  const auto tick = std::chrono::microseconds(static_cast<long long>(tickMs_ * 1000.0));
+  return lastTickAt_ + tick - std::min(lead, tick);
+}
+
+Outgoing SimDrive::ownReport() {
+  ownReportDue_ = false;
+  ownReportSinceHeard_ = true;
+  ++stats_.ownStatusReports;
+  return finish(statusReport());
 }
 
 std::optional<Outgoing> SimDrive::answerBetweenTicks(std::chrono::steady_clock::time_point now) {
   if (silentTicks_ > 0) return std::nullopt;
+  if (auto played = playedFrame(now)) return played;
   syncStatus();
+  if (const auto report = leadingReportDue(); report && *report <= now) {
+    Outgoing out = ownReport();
+    lastSentAt_ = now;
+    return out;
+  }
   betweenTicks_ = true;
-  std::optional<Outgoing> out = answerInbox([now](const Heard& h) { return h.due && *h.due <= now; });
+  std::optional<Outgoing> out = besideReplay(answerInbox([now](const Heard& h) { return h.due && *h.due <= now; }));
   betweenTicks_ = false;
   if (!out) return std::nullopt;
   if (faults_.answerDelayTicks <= 0 && delayed_.empty()) {
@@ -221,10 +267,12 @@ template <class Take>
 std::optional<Outgoing> SimDrive::answerInbox(Take&& take) {
   while (!inbox_.empty() && take(inbox_.front())) {
     const Frame request = inbox_.front().frame;
+    const bool replaced = inbox_.front().replaced;
     inbox_.pop_front();
     if (auto answer = answerTo(request)) {
       Outgoing out = finish(*answer);
       out.answersHost = true;
+      out.replaced = replaced;
       return out;
     }
     if (silentTicks_ > 0) return std::nullopt;
@@ -262,10 +310,7 @@ std::optional<Outgoing> SimDrive::work() {
     // The report of its own comes before the stream's next record, once the
     // drive owes no answer (a fast drive's answer still to go holds it).
     if (!inbox_.empty()) return std::nullopt;
-    ownReportDue_ = false;
-    ownReportSinceHeard_ = true;
-    ++stats_.ownStatusReports;
-    return finish(statusReport());
+    return ownReport();
   }
   if (auto record = heldFinal()) return finish(*record);
   if (auto record = nextRecord()) return finish(*record);
@@ -279,7 +324,7 @@ bool SimDrive::quiet() const {
   return silentTicks_ == 0 && inbox_.empty() && delayed_.empty() && keysAtRest && !stream_.active && !held_.active && !state_.changed &&
          m.activity == Activity::Idle && m.startAnswerKey < 0 && m.servoOnAtMs < 0 && m.speed == 0 &&
          m.targetSpeed == 0 && m.position == m.command && state_.tuning.leftMs < 0 &&
-         state_.streams.capture.status != CaptureState::Status::Recording;
+         state_.streams.capture.status != CaptureState::Status::Recording && !(player_ && (player_->playing() || player_->due()));
 }
 
 void SimDrive::idle(long ticks) {
@@ -294,6 +339,54 @@ void SimDrive::finishStartAtEnd() {
   KeyJob& job = keys_[static_cast<std::size_t>(m.startAnswerKey)];
   if (job.phase == Phase::Working) job.ticksLeft = 1;
   m.startAnswerKey = -1;
+}
+
+void SimDrive::replay(const RecordedTrace& trace) {
+  const auto tick = std::chrono::microseconds(static_cast<long long>(tickMs_ * 1000.0));
+  player_ = std::make_unique<TracePlayer>(trace, address_, faults_.fastAnswer.count() > 0 ? faults_.fastAnswer : tick);
+}
+
+std::optional<Outgoing> SimDrive::besideReplay(std::optional<Outgoing> out) {
+  if (!out || !replaying() || (out->answersHost && !out->replaced)) return out;
+  // Not sent: counted out again.
+  --stats_.answersSent;
+  const std::uint8_t fin = out->frame[link::fb::kKey] >> 4;
+  if (!out->answersHost && fin < 4) --stats_.recordsSent;
+  if (!out->answersHost && fin == link::kFinStatusReport) --stats_.ownStatusReports;
+  return std::nullopt;
+}
+
+std::optional<Outgoing> SimDrive::playedFrame(std::chrono::steady_clock::time_point now) {
+  if (!player_) return std::nullopt;
+  auto played = player_->next(now);
+  if (!played) return std::nullopt;
+  Outgoing out;
+  out.frame = played->frame;
+  out.answersHost = played->answersHost;
+  ++stats_.answersSent;
+  const std::uint8_t fin = out.frame[link::fb::kKey] >> 4;
+  if (!out.answersHost && fin < 4) ++stats_.recordsSent;
+  if (!out.answersHost && fin == link::kFinStatusReport) {
+    ++stats_.ownStatusReports;
+    ownReportSinceHeard_ = true;
+  }
+  lastSentAt_ = now;
+  if (player_->finished()) settleAfterReplay();
+  return out;
+}
+
+void SimDrive::settleAfterReplay() {
+  const link::AnswerHeader last = player_->lastState();
+  if (!last.mode) {
+    // The recording ended the stream: nothing more of it goes out.
+    stream_ = {};
+    ownReportDue_ = false;
+  }
+  // A key the recording left reported busy holds its answer for a NOP.
+  for (int k = 0; k < 4; ++k) {
+    KeyJob& job = keys_[static_cast<std::size_t>(k)];
+    if ((last.kst >> k & 1u) && job.phase == Phase::Working) job.phase = Phase::Ready;
+  }
 }
 
 Outgoing SimDrive::finish(Frame frame) {

@@ -10,6 +10,7 @@
 #include "link/frame/frame.h"
 #include "tests/drivesim/drive_state.h"
 #include "tests/drivesim/handlers.h"
+#include "tests/drivesim/trace_player.h"
 
 #include <array>
 #include <chrono>
@@ -51,6 +52,10 @@ struct StreamFault {
   // may between the records of a running stream: a gap in the realtime
   // numbering, and a frame that answers no frame of the host.
   int statusEvery = 0;
+  // Such a report goes out that long before the tick of the stream's next
+  // record, between the ticks, instead of in a tick of its own (0): the
+  // report and the record then follow each other within a cycle.
+  std::chrono::microseconds statusLead{0};
 };
 
 // Ways the drive can misbehave. Counts are used up one answer at a time.
@@ -122,6 +127,7 @@ struct Outgoing {
   bool split = false;
   std::vector<std::uint8_t> garbageBefore;
   bool answersHost = false;  // the answer to a frame of the host (not a record or a report of the drive's own)
+  bool replaced = false;     // the answer to a host frame that a recording being played answers
 };
 
 struct DriveStats {
@@ -205,8 +211,9 @@ class SimDrive {
   // fast drive's answer).
   void receive(const link::Frame& frame,
                std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
-  // One communication tick: the frame to send, if any.
-  std::optional<Outgoing> tick();
+  // One communication tick (at `now`, which times a report that leads the
+  // next record): the frame to send, if any.
+  std::optional<Outgoing> tick(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
   // A fast drive (Faults::fastAnswer): when its next answer between ticks is
   // due, and that answer once it is due (at most one a call).
   std::optional<std::chrono::steady_clock::time_point> answerDue() const;
@@ -239,6 +246,18 @@ class SimDrive {
   // Keys the drive reports busy (KST).
   std::uint8_t keyStatus() const;
 
+  // Plays the drive's side of a recorded exchange (trace_player.h) from the
+  // recording's first host frame heard: while it plays, the line carries
+  // what the recording shows instead of what the drive would send, and the
+  // host's NOPs are answered from the state last played. The drive carries
+  // out the recorded requests meanwhile as usual; once the recording ends,
+  // it goes on from the state the recording left (a stream it ended, an
+  // answer it holds for a NOP). Requests the recording does not have are
+  // answered by the drive as usual, also while it plays.
+  void replay(const RecordedTrace& trace);
+  bool replaying() const { return player_ && player_->playing(); }
+  bool replayFinished() const { return player_ && player_->finished(); }
+
  private:
   enum class Phase { Idle, Working, Ready, AwaitAck };
   struct KeyJob {
@@ -267,6 +286,7 @@ class SimDrive {
   struct Heard {
     link::Frame frame{};
     std::optional<std::chrono::steady_clock::time_point> due;
+    bool replaced = false;  // a recording being played answers it
   };
 
   // The tick's own work: what the drive says now, before any line delay.
@@ -291,6 +311,13 @@ class SimDrive {
   // A start answered at the run's end: its answer is ready once the axis is idle.
   void finishStartAtEnd();
   Outgoing finish(link::Frame frame);
+  // While a recording plays, what the drive would send itself does not go
+  // out (the answers to requests the recording does not have excepted).
+  std::optional<Outgoing> besideReplay(std::optional<Outgoing> out);
+  // The frame of the recording due by `now`, if one is.
+  std::optional<Outgoing> playedFrame(std::chrono::steady_clock::time_point now);
+  // The recording ended: the drive takes on the state it left.
+  void settleAfterReplay();
 
   std::uint8_t address_;
   std::map<std::uint16_t, std::shared_ptr<RequestHandler>> handlers_;
@@ -321,6 +348,10 @@ class SimDrive {
   // the crossing's.
   bool hostOutOfStep_ = false;
   std::chrono::steady_clock::time_point lastSentAt_{};  // when the drive's last frame went out
+  std::chrono::steady_clock::time_point lastTickAt_{};  // when the drive's last tick came
+  // When a report of its own that leads the next record is due (StreamFault::statusLead).
+  std::optional<std::chrono::steady_clock::time_point> leadingReportDue() const;
+  Outgoing ownReport();
   std::deque<Heard> inbox_;
   std::uint32_t spreadSeed_ = 1;  // varies a fast drive's answer times
   bool betweenTicks_ = false;     // answering a frame between ticks (a fast drive)
@@ -337,6 +368,7 @@ class SimDrive {
   std::deque<std::pair<long, Outgoing>> delayed_;
   long tickCount_ = 0;
   std::deque<link::Frame> requestLog_;
+  std::unique_ptr<TracePlayer> player_;
 };
 
 }  // namespace tev::drivesim

@@ -14,8 +14,6 @@ using link::COMMAND_TYPE0;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-Frame nop(bool ack = false) { return sealed(link::buildNop(link::kSingleDriveAddress, ack)); }
-
 class SimTiming : public ::testing::Test {
  protected:
   SimTiming() {
