@@ -798,6 +798,24 @@ TEST_F(ScopeE2E, EachRealtimeStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) 
                           .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
 }
 
+// START and STOP of a realtime run against a drive recorded on the line: it
+// answers 2 ms after each frame, sends a status report after every record,
+// and after the stop's accept sends one more report and the stream's last
+// record while it still holds the stop's answer.
+TEST_F(ScopeE2E, TheRealtimeStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
+  prepareAutoSpeed(100);
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connect();
+  QPointer<ScopePanelWindow> panel = &openScope();
+  stopAgainstRecording(*line, "stop-fast-status-oscilloscope.txt",
+                       {.start = [&] { if (panel) panel->pressAction(); },
+                        .stop = [&] { if (panel) panel->pressAction(); },
+                        .running = [&] { return panel && panel->session().acquisition().running(); },
+                        .linkLost = [&] { return context.connection.boReinitNeeded || !panel; },
+                        .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+}
+
 TEST_F(ScopeE2E, StopActionStopsARunningScopeFirst) {
   prepareAutoSpeed(100);
   connect();

@@ -437,6 +437,24 @@ TEST_F(IoMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
                           .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
 }
 
+// START and STOP against a drive recorded on the line (the parameter
+// monitor's recording: the same realtime stream and stop): after the stop's
+// accept it sends one more report and the stream's last record while it
+// still holds the stop's answer.
+TEST_F(IoMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
+  context.settings.wCommT0 = 10;
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connectJ6();
+  open();
+  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
+                       {.start = [&] { if (monitor) monitor->pressAction(); },
+                        .stop = [&] { if (monitor) monitor->pressAction(); },
+                        .running = [&] { return monitor && monitor->actionRunning(); },
+                        .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
+                        .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+}
+
 class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};
 
 TEST_P(IoMonitorStreamFaults, TheRunEndsToldAndShowsOnlyTheDrivesBits) {

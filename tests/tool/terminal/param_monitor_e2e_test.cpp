@@ -228,6 +228,24 @@ TEST_F(ParamMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
                           .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
 }
 
+// START and STOP against a drive recorded on the line: it answers 2 ms after
+// each frame, sends a status report after every record, and after the stop's
+// accept sends one more report and the stream's last record while it still
+// holds the stop's answer.
+TEST_F(ParamMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
+  context.settings.wCommT0 = 10;
+  lineTick = drivesim::kRealCycleTick;
+  traceFrames = true;
+  connect();
+  open();
+  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
+                       {.start = [&] { if (monitor) monitor->pressAction(); },
+                        .stop = [&] { if (monitor) monitor->pressAction(); },
+                        .running = [&] { return monitor && monitor->actionRunning(); },
+                        .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
+                        .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+}
+
 // The row of `number` in `list`'s entries.
 int rowOf(QComboBox* list, std::int32_t number) { return list->findData(number, services::kItemNumberRole); }
 
