@@ -10,7 +10,10 @@
  * there). Every value the functions read must be a finite number: a NaN or an
  * infinity in a curve (frequency, magnitude or phase), a filter set or the
  * settings fails the call with -1 before anything is written (the deflection
- * estimate writes -1.0).
+ * estimate writes -1.0). So does every value they compute from finite input:
+ * a result that would not be a finite float (a frequency so high that its
+ * square overflows, a torque so large that the deflection does) fails the
+ * call the same way, with nothing written.
  *
  * The records are part of the interface between the library and its callers:
  * fixed-width fields, no gaps, in the order below (checked at compile time).
@@ -122,8 +125,8 @@ TEVH6_AUTOFILTER_API int32_t wAdjustPrameter(const FilterSet* now, const FilterS
 
 /* Sets rec->fVelFreq so that `io` keeps the target gain margin and shifts the
  * magnitudes of `io` by the same amount. -1 when no solution is found (then
- * rec->fVelFreq = now->fVelFreq and io is unchanged), or for bad input (then
- * nothing is written). */
+ * rec->fVelFreq = now->fVelFreq and io is unchanged), or for bad input or a
+ * result that is not a finite number (then nothing is written). */
 TEVH6_AUTOFILTER_API int32_t wOptimizeVelFreq(const FilterSet* now, FilterSet* rec,
                                               const AutoFilterSettings* settings, BodePoint* io, int32_t count);
 
@@ -136,8 +139,8 @@ TEVH6_AUTOFILTER_API int32_t wExecAutoFilter(const FilterSet* now, FilterSet* re
                                              BodePoint* out, int32_t count);
 
 /* Writes the largest deflection expected during a sweep into *out; -1.0 when
- * the total inertia or a loop frequency is not above 0, or an input is not a
- * finite number. */
+ * the total inertia or a loop frequency is not above 0, or an input or a value
+ * of the estimate is not a finite number. */
 TEVH6_AUTOFILTER_API void vCalcFRADeflection(const DeflectionInput* in, float* out);
 
 /* Pointer types for binding the exports by name. */

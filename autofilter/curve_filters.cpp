@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "autofilter/finite_results.h"
 #include "autofilter/response_model.h"
 
 namespace tev::autofilter {
@@ -11,14 +12,14 @@ namespace {
 float shifted(float value, float term, float reference, Direction direction) {
   const double v = value;
   if (direction == Direction::Remove) {
-    return static_cast<float>(v - term + reference);
+    return toSingle(v - term + reference);
   }
-  return static_cast<float>(v + term - reference);
+  return toSingle(v + term - reference);
 }
 
 float added(float value, float term, Direction direction) {
   const double v = value;
-  return static_cast<float>(direction == Direction::Remove ? v - term : v + term);
+  return toSingle(direction == Direction::Remove ? v - term : v + term);
 }
 
 void copyCurve(std::span<const BodePoint> in, std::span<BodePoint> out) {

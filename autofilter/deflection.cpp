@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "autofilter/finite_results.h"
 #include "autofilter/response_model.h"
 
 namespace tev::autofilter {
@@ -21,26 +22,26 @@ float calcDeflection(const DeflectionInput& in) {
     return -1.0f;
   }
   const double pos = static_cast<double>(kPi) * in.fPosFreq;
-  const auto c3 = static_cast<float>(kLoopShape / (pos * pos));
+  const float c3 = toSingle(kLoopShape / (pos * pos));
   const double invPos = 1.0 / pos;
-  const auto c1 = static_cast<float>(1.0 / (static_cast<double>(kTwoPi) * in.fVelFreq));
-  const auto slope = static_cast<float>((static_cast<double>(in.fFRAAmp_at1kHz) - in.fFRAAmp_at1Hz) /
-                                        std::log10(kAmplitudeSpanHz));
+  const float c1 = toSingle(1.0 / (static_cast<double>(kTwoPi) * in.fVelFreq));
+  const float slope =
+      toSingle((static_cast<double>(in.fFRAAmp_at1kHz) - in.fFRAAmp_at1Hz) / std::log10(kAmplitudeSpanHz));
   const double invInertia = 1.0 / inertia;
 
   double largest = 0.0;
   for (float f : deflectionGrid()) {
     const double w = static_cast<double>(kTwoPi) * f;
-    const auto x = static_cast<float>(w * invPos - w * w * w * c1 * c3);
+    const float x = toSingle(w * invPos - w * w * w * c1 * c3);
     const double y = 1.0 - c3 * w * w;
     const double amplitude = in.fFRAAmp_at1Hz + slope * std::log10(static_cast<double>(f));
-    const double v = invInertia * w * c1 * c3 / std::sqrt(static_cast<double>(x) * x + y * y) * amplitude *
-                     in.fTorq * kTorqueScale;
+    const double v = finiteResult(invInertia * w * c1 * c3 / std::sqrt(static_cast<double>(x) * x + y * y) *
+                                  amplitude * in.fTorq * kTorqueScale);
     if (v > largest) {
       largest = v;
     }
   }
-  return static_cast<float>(largest);
+  return toSingle(largest);
 }
 
 }  // namespace tev::autofilter

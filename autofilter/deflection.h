@@ -23,7 +23,8 @@ inline constexpr double kAmplitudeSpanHz = 2000.0;
 std::vector<float> deflectionGrid();
 
 // The largest displacement amplitude over the grid (never negative), or -1.0
-// when the total inertia or a loop frequency is not above 0.
+// when the total inertia or a loop frequency is not above 0. Throws
+// NonFiniteResult when a value of the estimate is not a finite number.
 float calcDeflection(const DeflectionInput& in);
 
 }  // namespace tev::autofilter

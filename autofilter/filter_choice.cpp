@@ -5,6 +5,7 @@
 
 #include "autofilter/bode_measures.h"
 #include "autofilter/curve_filters.h"
+#include "autofilter/input_checks.h"
 #include "autofilter/lag_pair.h"
 #include "autofilter/notch_search.h"
 #include "autofilter/smoothing.h"
@@ -102,6 +103,9 @@ int32_t execAutoFilter(const FilterSet& now, const AutoFilterSettings& settings,
   if (settings.boIsEnableOptimizeVelFreq == 0) {
     proposal.fVelFreq = now.fVelFreq;
   } else if (wOptimizeVelFreq(now, proposal, settings, predicted) != 0) {
+    return -1;
+  }
+  if (!finite(proposal) || !finite(predicted)) {
     return -1;
   }
   rec = proposal;

@@ -18,7 +18,8 @@ int32_t wRecommendFilters(FilterSet& rec, const AutoFilterSettings& settings, st
                           std::span<BodePoint> out, float vel);
 
 // The whole proposal for `in` measured with `now`. On success (0) writes rec
-// and out (same length as in); on failure (-1) writes neither. Checks the
+// and out (same length as in); on failure (-1) writes neither, nor when a
+// result is not a finite number (-1, or NonFiniteResult thrown). Checks the
 // settings it cannot work with (negative half-widths, an upper lag corner
 // below 1 Hz when the pair is searched); the caller checks the curve itself.
 int32_t execAutoFilter(const FilterSet& now, const AutoFilterSettings& settings, std::span<const BodePoint> in,

@@ -15,6 +15,7 @@ bool frequenciesPositive(std::span<const BodePoint> curve);
 // Every value is a finite number: no not-a-number, no infinity. A computation
 // over one that is not would give a result that is no result (a not-a-number
 // curve, or a choice that differs from the clean input's) and report success.
+// The exports also check their results with these before writing them.
 bool finite(std::span<const BodePoint> curve);
 bool finite(const FilterSet& set);
 bool finite(const AutoFilterSettings& settings);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "autofilter/finite_results.h"
 #include "autofilter/response_model.h"
 #include "autofilter/root_finder.h"
 #include "autofilter/smoothing.h"
@@ -19,7 +20,7 @@ struct QObjective {
   float centreFreq;
   float offset;
   float operator()(float q) const {
-    return static_cast<float>(static_cast<double>(fNotchGainDB(sideFreq, centreFreq, q)) + offset);
+    return toSingle(static_cast<double>(fNotchGainDB(sideFreq, centreFreq, q)) + offset);
   }
 };
 
@@ -28,8 +29,8 @@ bool belowScanLimit(const BodePoint& point, const BodePoint& smoothed, float lev
 }
 
 QObjective sideObjective(std::span<const BodePoint> p, std::size_t side, std::size_t k, float level) {
-  const auto height = static_cast<float>(static_cast<double>(p[side].fMag) - level);
-  return {p[side].fFreq, p[k].fFreq, static_cast<float>(static_cast<double>(height) + kNotchQMarginDb)};
+  const float height = toSingle(static_cast<double>(p[side].fMag) - level);
+  return {p[side].fFreq, p[k].fFreq, toSingle(static_cast<double>(height) + kNotchQMarginDb)};
 }
 
 float rootOrNone(const QObjective& objective) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "autofilter/finite_results.h"
+
 namespace tev::autofilter {
 
 namespace {
@@ -16,21 +18,21 @@ struct NotchTerm {
 NotchTerm notchTerm(float f, float fc, float q) {
   const double w = omega(f);
   const double wn = omega(fc);
-  const float r = static_cast<float>(wn * wn - w * w);
-  const float i = static_cast<float>((1.0 / (2.0 * static_cast<double>(q))) * wn * w * 2.0);
+  const float r = toSingle(wn * wn - w * w);
+  const float i = toSingle((1.0 / (2.0 * static_cast<double>(q))) * wn * w * 2.0);
   return {r, i};
 }
 }  // namespace
 
 float fCalcMagRatio(double a, double b, double c, double d) {
-  return static_cast<float>(std::sqrt((a * a + b * b) / (c * c + d * d)));
+  return toSingle(std::sqrt((a * a + b * b) / (c * c + d * d)));
 }
 
 float fCalcPhaseRatio(double a, double b, double c, double d) {
-  return static_cast<float>(std::atan2(b * c - a * d, a * c + b * d) * kDegPerRad);
+  return toSingle(std::atan2(b * c - a * d, a * c + b * d) * kDegPerRad);
 }
 
-float fToDecibel(double m) { return static_cast<float>(20.0 * std::log10(m)); }
+float fToDecibel(double m) { return toSingle(20.0 * std::log10(m)); }
 
 float fNotchGainDB(float f, float fc, float q) {
   const NotchTerm t = notchTerm(f, fc, q);

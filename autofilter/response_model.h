@@ -1,7 +1,9 @@
 #pragma once
 // Responses of the drive's filters at one frequency. Frequencies are in Hz; the
 // arithmetic runs in double and each result is rounded to a float, with the
-// intermediate roundings the drive-side model has (noted per routine).
+// intermediate roundings the drive-side model has (noted per routine). A
+// result that is no finite float (a frequency so high that its square
+// overflows) throws NonFiniteResult (finite_results.h).
 
 namespace tev::autofilter {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "autofilter/finite_results.h"
+
 namespace tev::autofilter {
 
 int32_t wMovingAverage(std::span<const BodePoint> p, std::span<BodePoint> s, int32_t a) {
@@ -19,7 +21,7 @@ int32_t wMovingAverage(std::span<const BodePoint> p, std::span<BodePoint> s, int
     BodePoint& out = s[static_cast<std::size_t>(i)];
     out.fFreq = p[static_cast<std::size_t>(i)].fFreq;
     out.fPhase = p[static_cast<std::size_t>(i)].fPhase;
-    out.fMag = static_cast<float>(sum / static_cast<double>(last - first + 1));
+    out.fMag = toSingle(sum / static_cast<double>(last - first + 1));
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "autofilter/bode_measures.h"
+#include "autofilter/finite_results.h"
 #include "autofilter/response_model.h"
 #include "autofilter/root_finder.h"
 
@@ -16,7 +17,7 @@ float VelGainError::operator()(float x) const {
   if (fbFreq > 0.0f) {
     divisor *= fLowPassMag(x, fbFreq);
   }
-  return static_cast<float>(target - static_cast<double>(x) / divisor);
+  return toSingle(target - static_cast<double>(x) / divisor);
 }
 
 int32_t wOptimizeVelFreq(const FilterSet& now, FilterSet& rec, const AutoFilterSettings& settings,
@@ -35,12 +36,12 @@ int32_t wOptimizeVelFreq(const FilterSet& now, FilterSet& rec, const AutoFilterS
   }
 
   const GainMargin margin = wCalcGainMargin(io);
-  const auto diff = static_cast<float>(static_cast<double>(margin.gainMargin) - settings.fTargetGainMargin);
+  const float diff = toSingle(static_cast<double>(margin.gainMargin) - settings.fTargetGainMargin);
   if (wFindPhaseLimit(io, settings.fPhaseMargin) < 0) {
     return -1;
   }
 
-  const VelGainError objective{std::pow(10.0, kMagToGain * diff) * oldGain, rec.fLowFreq,
+  const VelGainError objective{finiteResult(std::pow(10.0, kMagToGain * diff) * finiteResult(oldGain)), rec.fLowFreq,
                                settings.fLagCompFreqHigh, rec.fFbFreq};
   float root = 0.0f;
   if (wFindRoot(objective, settings.fVelFreqMin, settings.fVelFreqMax, kSearchTolerance, root) != 0) {
@@ -48,7 +49,7 @@ int32_t wOptimizeVelFreq(const FilterSet& now, FilterSet& rec, const AutoFilterS
   }
   rec.fVelFreq = root;
   for (BodePoint& p : io) {
-    p.fMag = static_cast<float>(static_cast<double>(p.fMag) + diff);
+    p.fMag = toSingle(static_cast<double>(p.fMag) + diff);
   }
   return 0;
 }

@@ -27,6 +27,8 @@ struct VelGainError {
 // margin of io minus the target. On success rec.fVelFreq is that frequency
 // and every magnitude of io is raised by diff; 0. -1 when the phase of io
 // never comes close to -180, or no root is found; io is then unchanged.
+// Throws NonFiniteResult when a value of the search is not a finite number
+// (rec and io may then be partly written: callers work on copies).
 int32_t wOptimizeVelFreq(const FilterSet& now, FilterSet& rec, const AutoFilterSettings& settings,
                          std::span<BodePoint> io);
 

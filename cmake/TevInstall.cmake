@@ -35,7 +35,8 @@ install(TARGETS ${_tev_exported} EXPORT TevH6Targets
 
 # The headers a host of the link control includes: the client proxy, the
 # events and the type library of the control, and the automation layer they
-# stand on (apartment, site, class registry, variants, dispatch).
+# stand on (apartment, site, class registry, variants, dispatch), with the
+# types of the control's exports for a host that binds them itself.
 set(_tev_host_headers
   link/control/amp_client.h
   link/control/amp_enums.h
@@ -54,6 +55,7 @@ set(_tev_host_headers
   platform/automation/guid.h
   platform/automation/hresult.h
   platform/automation/persistence.h
+  platform/automation/server_exports.h
   platform/automation/site.h
   platform/automation/type_desc.h
   platform/automation/variant.h

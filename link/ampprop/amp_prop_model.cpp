@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 
 #include "link/control/amp_client.h"
 #include "link/frame/link_types.h"
@@ -29,15 +30,19 @@ std::string AmpPropModel::initialText() {
 }
 
 AmpPropModel::ApplyResult AmpPropModel::apply(std::string_view text) {
-  const std::int32_t value = parseSigned(text);
-  if (!validCycleTime(value)) {
+  const std::optional<std::int64_t> value = parseWholeNumber(text);
+  if (!value) {
+    return {automation::E_FAIL,
+            "CycleTime must be a whole number of milliseconds, not \"" + std::string(text) + "\"."};
+  }
+  if (!validCycleTime(*value)) {
     return {automation::E_FAIL, "CycleTime must be from " + std::to_string(kMinCycleTimeMs) + " to " +
                                     std::to_string(kMaxCycleTimeMs) + " ms."};
   }
   for (const auto& object : objects_) {
     control::AmpClient amp = ampOf(object);
     if (!amp) return {automation::E_FAIL, "The object is not a link control."};
-    if (automation::failed(amp.put_CycleTime(value))) {
+    if (automation::failed(amp.put_CycleTime(static_cast<std::int32_t>(*value)))) {
       const automation::InvokeError& error = amp.dispatch().lastError();
       return {automation::E_FAIL, error.message};
     }
@@ -46,21 +51,24 @@ AmpPropModel::ApplyResult AmpPropModel::apply(std::string_view text) {
   return {};
 }
 
-std::int32_t AmpPropModel::parseSigned(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  if (text.empty()) return 0;
-  std::size_t start = 0;
-  if (text.front() == '+' || text.front() == '-') start = 1;
-  if (start == text.size()) return 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
+std::optional<std::int64_t> AmpPropModel::parseWholeNumber(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || negative)) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
   }
+  // The digits with their sign, so that the least 64-bit value reads too.
+  const std::string digits = (negative ? "-" : "") + std::string(text);
   std::int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return 0;
-  if (text.front() == '-') value = -value;
-  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return 0;
-  return static_cast<std::int32_t>(value);
+  const std::from_chars_result read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (read.ec == std::errc::result_out_of_range) {
+    return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  }
+  return value;
 }
 
 }  // namespace tev::link::ampprop

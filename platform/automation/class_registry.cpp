@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/automation/module_path.h"
-#include "platform/automation/server.h"
+#include "platform/automation/server_exports.h"
 #include "platform/automation/type_desc.h"
 #include "platform/settings/store.h"
 

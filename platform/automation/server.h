@@ -1,15 +1,10 @@
 #pragma once
-// The server side of object creation: what a library that offers automation
-// classes exports, and the helpers that implement those exports from one
-// description of the library (ServerModule).
+// The server side of object creation: the helpers that implement the exports
+// of a library that offers automation classes (server_exports.h: their names,
+// types and the class factory) from one description of the library
+// (ServerModule). A host that creates objects needs none of it.
 //
-// Exports, with C linkage and these names:
-//   HResult DllGetClassObject(const char* clsid, std::shared_ptr<ClassFactory>* factory)
-//   HResult DllGetClassIdOfProgId(const char* progId, char clsid[kGuidTextSize])
-//   HResult DllRegisterServer()      // into the class store, settings::classesFile()
-//   HResult DllUnregisterServer()
-//   HResult DllCanUnloadNow()        // S_OK: no object and no lock; else S_FALSE
-// A library defines them all with TEV_AUTOMATION_SERVER_EXPORTS(fn), where
+// A library defines its exports with TEV_AUTOMATION_SERVER_EXPORTS(fn), where
 // fn() returns its `const ServerModule&`. Link such a library with
 // -Wl,--exclude-libs,ALL so that its copy of this layer stays its own.
 //
@@ -29,20 +24,10 @@
 #include "platform/automation/guid.h"
 #include "platform/automation/module_path.h"
 #include "platform/automation/registry_script.h"
+#include "platform/automation/server_exports.h"
 #include "platform/automation/type_desc.h"
 
 namespace tev::automation {
-
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" and its NUL.
-inline constexpr std::size_t kGuidTextSize = 39;
-
-class ClassFactory {
- public:
-  virtual ~ClassFactory() = default;
-  virtual HResult createInstance(std::shared_ptr<IDispatch>* object) = 0;
-  // Keeps the library in use while locked (DllCanUnloadNow).
-  virtual void lockServer(bool lock);
-};
 
 // Counts the live objects of this module for DllCanUnloadNow: every object a
 // server hands out derives from it.
@@ -85,12 +70,6 @@ struct ServerModule {
   std::shared_ptr<const TypeLibDesc> typeLib;
   std::vector<ServerCompanion> companions;
 };
-
-using DllGetClassObjectFn = HResult (*)(const char* clsid, std::shared_ptr<ClassFactory>* factory);
-using DllGetClassIdOfProgIdFn = HResult (*)(const char* progId, char* clsid);
-using DllRegisterServerFn = HResult (*)();
-using DllUnregisterServerFn = HResult (*)();
-using DllCanUnloadNowFn = HResult (*)();
 
 // The export implementations. `modulePath` is the library's own file.
 HResult serverGetClassObject(const ServerModule& module, const char* clsid, std::shared_ptr<ClassFactory>* factory);

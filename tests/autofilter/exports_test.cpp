@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -320,6 +321,124 @@ TEST(NonFiniteInputCall, TheDeflectionOfANonFiniteInputIsMinusOne) {
     }
   }
 }
+
+// ---- results that are not finite numbers -------------------------------------------------
+
+// Finite inputs whose results leave the finite numbers (an overflow of a huge
+// frequency, a target gain beyond every float, ...): every export that
+// computes from the value returns -1 and writes nothing, as for a NaN input.
+// The calls have every filter on in now, next and rec (rec with its own
+// velocity-loop frequency, so that a write of it shows).
+FilterSet everyFilterOn(float velFreq = 50.0f) {
+  return {600.0f, 2.0f, 900.0f, 1.5f, 100.0f, 1000.0f, 2000.0f, velFreq};
+}
+
+Call filteredCall() {
+  Call call;
+  call.now = everyFilterOn();
+  call.next = everyFilterOn(60.0f);
+  call.rec = everyFilterOn(70.0f);
+  return call;
+}
+
+struct HugeInput {
+  std::string name;
+  std::function<void(Call&)> edit;
+  std::vector<Export> exports;  // each fails and writes nothing
+  friend void PrintTo(const HugeInput& c, std::ostream* os) { *os << c.name; }
+};
+
+const float kLargest = std::numeric_limits<float>::max();
+const float kSmallest = std::numeric_limits<float>::denorm_min();
+
+std::vector<HugeInput> hugeInputs() {
+  // The searches read no frequency of `io` in their arithmetic, so a huge
+  // frequency leaves wOptimizeVelFreq a finite result.
+  const std::vector<Export> curveReaders = {Export::Raw, Export::Applied, Export::Adjust, Export::Exec};
+  const auto lastFrequency = [](float f) {
+    return [f](Call& c) {
+      c.in[199].fFreq = f;
+      c.io[199].fFreq = f;
+    };
+  };
+  const auto bothSets = [](float FilterSet::*member, float value) {
+    return [member, value](Call& c) {
+      c.now.*member = value;
+      c.next.*member = value;
+    };
+  };
+  return {
+      {"last_frequency_1e19", lastFrequency(1e19f), curveReaders},
+      {"last_frequency_1e30", lastFrequency(1e30f), curveReaders},
+      {"last_frequency_largest_float", lastFrequency(kLargest), curveReaders},
+      {"notch_centre_largest_float", bothSets(&FilterSet::fNotch1Freq, kLargest), curveReaders},
+      // I = w wn / Q overflows: the notch would cut every frequency by 100 dB.
+      {"notch_Q_smallest_float", bothSets(&FilterSet::fNotch2Q, kSmallest), curveReaders},
+      // 10^(gain margin - target) times the gain overflows.
+      {"target_gain_margin_minus_3e38", [](Call& c) { c.settings.fTargetGainMargin = -3e38f; },
+       {Export::Optimize, Export::Exec}},
+  };
+}
+
+class HugeInputCall : public ::testing::TestWithParam<HugeInput> {};
+
+TEST_P(HugeInputCall, FailsAndWritesNothing) {
+  const HugeInput& row = GetParam();
+  for (const Export which : row.exports) {
+    SCOPED_TRACE(exportName(which));
+    Call call = filteredCall();
+    row.edit(call);
+    const FilterSet recBefore = call.rec;
+    const ExactCurve ioBefore(call.io.copy());
+    EXPECT_EQ(run(which, call), -1);
+    EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200)));
+    EXPECT_EQ(std::memcmp(&call.rec, &recBefore, sizeof recBefore), 0);
+    EXPECT_TRUE(call.io.sameBytes(ioBefore));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HugeInputCall, ::testing::ValuesIn(hugeInputs()),
+                         [](const auto& info) { return info.param.name; });
+
+// The rows' call without the huge value: every export succeeds and writes
+// finite results, so that each row fails for its value alone.
+TEST(HugeInputCall, TheFilteredCallSucceeds) {
+  for (const Export which : {Export::Raw, Export::Applied, Export::Adjust, Export::Optimize, Export::Exec}) {
+    SCOPED_TRACE(exportName(which));
+    Call call = filteredCall();
+    ASSERT_EQ(run(which, call), 0);
+    const ExactCurve& written = which == Export::Optimize ? call.io : call.out;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      EXPECT_TRUE(std::isfinite(written[i].fMag) && std::isfinite(written[i].fPhase)) << i;
+    }
+  }
+}
+
+// Deflection inputs that are finite but whose estimate is not: the estimate
+// is the failure value -1.0, as for a NaN input.
+struct HugeDeflection {
+  const char* name;
+  DeflectionInput in;
+  friend void PrintTo(const HugeDeflection& c, std::ostream* os) { *os << c.name; }
+};
+
+const HugeDeflection kHugeDeflections[] = {
+    {"torque_and_amplitudes_3e38", {0.5f, 0.2f, 3e38f, 3e38f, 20.0f, 50.0f, 3e38f}},
+    {"inertia_smallest_float", {kSmallest, 0.0f, 120.0f, 60.0f, 20.0f, 50.0f, 3.0f}},
+    {"position_loop_smallest_float", {0.5f, 0.2f, 120.0f, 60.0f, kSmallest, 50.0f, 3.0f}},
+    {"velocity_loop_smallest_float", {0.5f, 0.2f, 120.0f, 60.0f, 20.0f, kSmallest, 3.0f}},
+};
+
+class HugeDeflectionInput : public ::testing::TestWithParam<HugeDeflection> {};
+
+TEST_P(HugeDeflectionInput, WritesMinusOne) {
+  float estimate = 12345.0f;
+  vCalcFRADeflection(&GetParam().in, &estimate);
+  EXPECT_EQ(estimate, -1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HugeDeflectionInput, ::testing::ValuesIn(kHugeDeflections),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BadInputCall, ACountOfZeroReadsNoArrayAtAll) {
   const FilterSet set = allOff();

@@ -1,10 +1,14 @@
 // The property page AmpProp on the offscreen platform: it shows the control's
-// CycleTime, turns dirty when edited, and applies the text as a signed number
+// CycleTime, turns dirty when edited, and applies the text as a whole number
 // to every control it was given; failures are shown over the page.
 
 #include "link/ampprop/amp_prop.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include <QApplication>
 #include <QLabel>
@@ -56,8 +60,10 @@ class AmpPropTest : public ::testing::Test {
   QLineEdit* edit() const { return editOf(page->widget()); }
   static QLineEdit* editOf(QWidget* widget) { return widget->findChild<QLineEdit*>(AmpPropWidget::kEditName); }
 
+  // Selects the edit's text and types over it, as a user would.
   void type(const QString& text) {
-    edit()->clear();
+    edit()->selectAll();
+    QTest::keyClick(edit(), Qt::Key_Backspace);
     QTest::keyClicks(edit(), text);
   }
 
@@ -73,26 +79,34 @@ class AmpPropTest : public ::testing::Test {
   std::vector<Box> boxes;
 };
 
+const char* const kRangeMessage = "CycleTime must be from 1 to 1000 ms.";
+
 struct PageCase {
   const char* name;
-  std::int32_t cycleTime;  // the control's value when the page opens
-  const char* typed;       // nullptr: nothing typed
-  std::int32_t applied;    // CycleTime after apply
-  bool refused = false;    // the apply fails with the range message, nothing written
+  std::int32_t cycleTime;         // the control's value when the page opens
+  const char* typed;              // nullptr: nothing typed
+  std::int32_t applied;           // CycleTime after apply
+  const char* refusal = nullptr;  // the apply fails with this message, nothing written
 };
 
-// The cycle is refused outside 1 to 1000 ms; text that is no number reads 0.
+// The cycle is refused outside 1 to 1000 ms; text that is no whole number is
+// refused for what it is.
 const PageCase kPageCases[] = {
     {"shows_20", 20, nullptr, 20},
     {"applies_50", 20, "50", 50},
     {"applies_the_least_1", 20, "1", 1},
     {"applies_the_largest_1000", 20, "1000", 1000},
-    {"refuses_0", 20, "0", 20, true},
-    {"refuses_1001", 20, "1001", 20, true},
-    {"refuses_minus_5", 20, "-5", 20, true},
-    {"refuses_beyond_32_bits", 20, "2147483648", 20, true},
-    {"refuses_letters_read_as_0", 20, "abc", 20, true},
-    {"refuses_digits_then_letters_read_as_0", 20, "12ab", 20, true},
+    {"applies_7_with_blanks_around", 20, " 7 ", 7},
+    {"refuses_0", 20, "0", 20, kRangeMessage},
+    {"refuses_1001", 20, "1001", 20, kRangeMessage},
+    {"refuses_minus_5", 20, "-5", 20, kRangeMessage},
+    {"refuses_beyond_32_bits", 20, "2147483648", 20, kRangeMessage},
+    {"refuses_letters_as_no_number", 20, "abc", 20,
+     "CycleTime must be a whole number of milliseconds, not \"abc\"."},
+    {"refuses_digits_then_letters_as_no_number", 20, "12ab", 20,
+     "CycleTime must be a whole number of milliseconds, not \"12ab\"."},
+    {"refuses_an_emptied_edit_as_no_number", 20, "", 20,
+     "CycleTime must be a whole number of milliseconds, not \"\"."},
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
@@ -115,12 +129,12 @@ TEST_P(AmpPropPage, ShowsCycleTimeAndAppliesTheTypedNumberLeavingBaudRate) {
     EXPECT_TRUE(page->isPageDirty());
     EXPECT_GT(site->dirtyCalls, 0);
   }
-  if (c.refused) {
+  if (c.refusal) {
     EXPECT_EQ(page->apply(), automation::E_FAIL);
     EXPECT_TRUE(page->isPageDirty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, "CycleTime must be from 1 to 1000 ms.");
+    EXPECT_EQ(boxes[0].text, c.refusal);
   } else {
     ASSERT_EQ(page->apply(), S_OK);
     EXPECT_FALSE(page->isPageDirty());
@@ -234,24 +248,87 @@ TEST_F(AmpPropTest, DescribesItselfAndLaysOutItsDialogInDialogUnits) {
   EXPECT_TRUE(frame.findChildren<AmpPropWidget*>().isEmpty());
 }
 
+// What apply does with the edit's text: the value it puts into CycleTime, or
+// the message it refuses the text with (and CycleTime keeps its 20).
+struct TextCase {
+  const char* name;
+  const char* text;
+  std::int32_t applied;
+  const char* refusal = nullptr;
+};
+
+const TextCase kTextCases[] = {
+    {"blanks_around", " 7 ", 7},
+    {"plain", "7", 7},
+    {"tab_before", "\t7", 7},
+    {"tab_after", "7\t", 7},
+    {"plus_sign", "+7", 7},
+    {"largest_with_blanks_around", " 1000 ", 1000},
+    {"zero", "0", 20, kRangeMessage},
+    {"one_over_the_largest", "1001", 20, kRangeMessage},
+    {"beyond_64_bits", "99999999999999999999", 20, kRangeMessage},
+    {"below_64_bits", "-99999999999999999999", 20, kRangeMessage},
+    {"letters", "abc", 20, "CycleTime must be a whole number of milliseconds, not \"abc\"."},
+    {"digit_then_letter", "7x", 20, "CycleTime must be a whole number of milliseconds, not \"7x\"."},
+    {"fraction", "7.5", 20, "CycleTime must be a whole number of milliseconds, not \"7.5\"."},
+    {"blank_inside", "7 0", 20, "CycleTime must be a whole number of milliseconds, not \"7 0\"."},
+    {"sign_alone", " - ", 20, "CycleTime must be a whole number of milliseconds, not \" - \"."},
+    {"empty", "", 20, "CycleTime must be a whole number of milliseconds, not \"\"."},
+    {"blank", " ", 20, "CycleTime must be a whole number of milliseconds, not \" \"."},
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class AmpPropText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(AmpPropText, IsAppliedAsAWholeNumberOrRefusedForWhatIsWrong) {
+  const TextCase& c = GetParam();
+  auto amp = std::make_shared<control::Amp>();
+  AmpClient client(amp);
+  ASSERT_EQ(client.put_CycleTime(20), S_OK);
+  AmpPropModel model;
+  model.setObjects({amp});
+  model.markDirty();
+  const AmpPropModel::ApplyResult result = model.apply(c.text);
+  if (c.refusal) {
+    EXPECT_EQ(result.hr, automation::E_FAIL);
+    EXPECT_EQ(result.error, c.refusal);
+    EXPECT_TRUE(model.dirty());
+  } else {
+    EXPECT_EQ(result.hr, S_OK) << result.error;
+    EXPECT_FALSE(model.dirty());
+  }
+  std::int32_t cycle = 0;
+  client.get_CycleTime(&cycle);
+  EXPECT_EQ(cycle, c.applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edit, AmpPropText, ::testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ParseCase {
   const char* text;
-  std::int32_t value;
+  std::optional<std::int64_t> value;
 };
 
 class AmpPropNumbers : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(AmpPropNumbers, ReadTheTextAsASignedIntegerOrZero) {
-  EXPECT_EQ(AmpPropModel::parseSigned(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+TEST_P(AmpPropNumbers, ReadTheTextAsAWholeNumberOrNothing) {
+  EXPECT_EQ(AmpPropModel::parseWholeNumber(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Edit, AmpPropNumbers,
-                         ::testing::Values(ParseCase{"20", 20}, ParseCase{"  12", 12}, ParseCase{"+7", 7},
-                                           ParseCase{"-5", -5}, ParseCase{"2147483647", 2147483647},
-                                           ParseCase{"-2147483648", -2147483647 - 1}, ParseCase{"2147483648", 0},
-                                           ParseCase{"99999999999999999999", 0}, ParseCase{"12 ", 0},
-                                           ParseCase{"1.5", 0}, ParseCase{"abc", 0}, ParseCase{"-", 0},
-                                           ParseCase{"", 0}));
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Edit, AmpPropNumbers,
+    ::testing::Values(ParseCase{"20", 20}, ParseCase{"  12", 12}, ParseCase{"12 ", 12}, ParseCase{"\t12\t", 12},
+                      ParseCase{"+7", 7}, ParseCase{"-5", -5}, ParseCase{"2147483648", 2147483648},
+                      ParseCase{"9223372036854775807", kInt64Max}, ParseCase{"-9223372036854775808", kInt64Min},
+                      ParseCase{"99999999999999999999", kInt64Max}, ParseCase{"-99999999999999999999", kInt64Min},
+                      ParseCase{"1.5", std::nullopt}, ParseCase{"abc", std::nullopt}, ParseCase{"-", std::nullopt},
+                      ParseCase{"+-1", std::nullopt}, ParseCase{"1 2", std::nullopt}, ParseCase{"", std::nullopt},
+                      ParseCase{" ", std::nullopt}));
 
 }  // namespace
 }  // namespace tev::link::ampprop

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the libraries into a clean folder, checks that exactly the expected
 # files are there, builds the example host (and, with Qt, the property page's
-# design host) from that folder alone, neither asking for C++20 itself, and a
-# C program against the filter library through pkg-config, then runs the page
-# host and the host against the drive simulator on a pseudo-terminal. Arguments: see
-# CMakeLists.txt beside it.
+# design host) from that folder alone, neither asking for C++20 itself, a C
+# program against the filter library and a host that binds the control's
+# exports itself through pkg-config, then runs the page host, the binding host
+# and the host against the drive simulator on a pseudo-terminal. Arguments:
+# see CMakeLists.txt beside it.
 set -euo pipefail
 
 while [ $# -gt 0 ]; do
@@ -13,6 +14,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2 ;;
     --host-source) host_source=$2 ;;
     --page-host-source) page_host_source=$2 ;;
+    --bind-host-source) bind_host_source=$2 ;;
     --work) work=$2 ;;
     --drivesim) drivesim=$2 ;;
     --expected) expected=$2 ;;
@@ -94,6 +96,12 @@ PY
 
 export TEV_CONFIG_DIR=$work/config
 mkdir -p "$TEV_CONFIG_DIR"
+
+echo "== a host that binds the control's exports itself, built from the installed headers alone"
+c++ -Wall -Wextra -Werror $(pkg-config --cflags tevh6-link) "$bind_host_source" -o "$work/export_binding_host" \
+  $(pkg-config --libs tevh6-link) >"$work/bind-host-build.log" 2>&1 \
+  || { cat "$work/bind-host-build.log" >&2; exit 1; }
+"$work/export_binding_host" "$control"
 if [ "$with_qt" = 1 ]; then
   echo "== the design host creates, shows and applies the property page"
   QT_QPA_PLATFORM=offscreen "$work/page_host/tev_page_host"
