@@ -430,11 +430,7 @@ TEST_F(IoMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
   connectJ6();
   open();
   stopsOverAnswerTimings(*line, 0x1000,
-                         {.start = [&] { if (monitor) monitor->pressAction(); },
-                          .stop = [&] { if (monitor) monitor->pressAction(); },
-                          .running = [&] { return monitor && monitor->actionRunning(); },
-                          .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
-                          .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+                         actionSteps());
 }
 
 // START and STOP against a drive recorded on the line (the parameter
@@ -448,11 +444,7 @@ TEST_F(IoMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
   connectJ6();
   open();
   stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
-                       {.start = [&] { if (monitor) monitor->pressAction(); },
-                        .stop = [&] { if (monitor) monitor->pressAction(); },
-                        .running = [&] { return monitor && monitor->actionRunning(); },
-                        .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
-                        .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+                       actionSteps());
 }
 
 class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};

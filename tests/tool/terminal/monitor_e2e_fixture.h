@@ -22,6 +22,7 @@
 #include "link/engine/link_engine.h"
 #include "tests/drivesim/sim_drive.h"
 #include "tests/support/screenshot.h"
+#include "tests/tool/shell/e2e/answer_timing_stops.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/ui/lamp_pictures.h"
@@ -150,6 +151,15 @@ class MonitorE2E : public SimulatorTest {
   }
   bool streaming() {
     return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
+  }
+  // START and STOP of the open monitor through its own button, for the runs
+  // against the drive's answer timings and its recordings.
+  StreamStopSteps actionSteps() {
+    return {.start = [this] { if (monitor) monitor->pressAction(); },
+            .stop = [this] { if (monitor) monitor->pressAction(); },
+            .running = [this] { return monitor && monitor->actionRunning(); },
+            .linkLost = [this] { return context.connection.boReinitNeeded || !monitor; },
+            .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }};
   }
 
   // Before connecting: a row that ends by the link's busy limit holds a

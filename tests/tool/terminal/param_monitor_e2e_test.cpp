@@ -221,11 +221,7 @@ TEST_F(ParamMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
   connect();
   open();
   stopsOverAnswerTimings(*line, kParamRealtimeStart,
-                         {.start = [&] { if (monitor) monitor->pressAction(); },
-                          .stop = [&] { if (monitor) monitor->pressAction(); },
-                          .running = [&] { return monitor && monitor->actionRunning(); },
-                          .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
-                          .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+                         actionSteps());
 }
 
 // START and STOP against a drive recorded on the line: it answers 2 ms after
@@ -239,11 +235,7 @@ TEST_F(ParamMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
   connect();
   open();
   stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
-                       {.start = [&] { if (monitor) monitor->pressAction(); },
-                        .stop = [&] { if (monitor) monitor->pressAction(); },
-                        .running = [&] { return monitor && monitor->actionRunning(); },
-                        .linkLost = [&] { return context.connection.boReinitNeeded || !monitor; },
-                        .waitFor = [](const std::function<bool()>& done, int ms) { return waitFor(done, ms); }});
+                       actionSteps());
 }
 
 // The row of `number` in `list`'s entries.
