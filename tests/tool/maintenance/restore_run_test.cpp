@@ -754,12 +754,13 @@ TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
   const std::string expected =
       "Restore of a backup did not reach its end: the link to the drive was lost.\n"
       "Written: parameters #38 to #40, #42 to #44.\n"
-      "The drive did not accept parameter #41.\n"
-      "Whether the drive took parameter #45 is not known.\n"
+      "Not accepted by the drive: parameter #41.\n"
+      "Not known whether the drive took it (sent, but no answer came): parameter #45.\n"
       "Not written: parameters #46, #47, input assignment, output assignment, storing of the assignment, "
       "input logic, output logic, initial values, operation tables.\n"
       "The drive was not restarted: restart it before relying on what it stored.\n"
-      "The drive may still have its protected parameters open. Check the drive before going on.";
+      "The drive may still have its protected parameters open. Check the drive before going on.\n"
+      "Press Init in the main window to connect again before you start it again.";
   EXPECT_EQ(reports[0], expected);
   EXPECT_TRUE(drive.logged("the link to the drive was lost")) << "the write's log line and the report";
 }
@@ -784,12 +785,13 @@ TEST(RestoreRunTest, ALinkLostRightAfterAnAnswerEndsTheRunBeforeItsNextStep) {
     ASSERT_EQ(reports.size(), 1u);
     const std::string expected = std::string(
         "Restore of a backup did not reach its end: the link to the drive was lost.\n") +
-        (refused ? "Written: parameters #38, #39.\nThe drive did not accept parameter #40.\n"
+        (refused ? "Written: parameters #38, #39.\nNot accepted by the drive: parameter #40.\n"
                  : "Written: parameters #38 to #40.\n") +
         "Not written: parameters #41, #42, input assignment, output assignment, storing of the assignment, "
         "input logic, output logic, initial values, operation tables.\n"
         "The drive was not restarted: restart it before relying on what it stored.\n"
-        "The drive may still have its protected parameters open. Check the drive before going on.";
+        "The drive may still have its protected parameters open. Check the drive before going on.\n"
+        "Press Init in the main window to connect again before you start it again.";
     EXPECT_EQ(reports[0], expected);
   }
 }
