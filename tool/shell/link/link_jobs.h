@@ -14,7 +14,8 @@
 // of a drive's window for the failure is such a job, so that no window
 // vanishes without a word. A job whose window told the user itself what the
 // failed link left (toldBy()) is not named; nor is one that ends once the
-// failure was named, or that began after it.
+// failure was named (the link holds again with the drive's next answer,
+// linkHolds()).
 //
 // Qt-free, UI thread only. The program installs whether the link has failed
 // (setFailing); without it no job is kept once it has ended.
