@@ -211,12 +211,12 @@ bool BackupUpload::closeProtected() {
   if (rc == 0) return true;
   // Not acknowledged: the drive may still hold them open, and a lost link
   // takes nothing more.
-  const std::int32_t why = rc == shell::amp::RET_SEND_ERROR || rc == shell::amp::RET_OPEN_ERR ? kTextStepNotSent
-                           : shell::isLinkFailureCode(rc)                                      ? kTextStepSilent
-                                                                                               : kTextStepRefused;
+  const std::int32_t why = shell::unsentCode(rc)          ? kTextStepNotSent
+                           : shell::isLinkFailureCode(rc) ? kTextStepSilent
+                                                          : kTextStepRefused;
   (void)end();
   std::string note = shell::protectedParamsNote(false);
-  if (link().linkDown()) note = services::csGetMsgText(kMsgUploadLinkLost) + "\n" + note;
+  if (const std::string link = linkNote(); !link.empty()) note = link + "\n" + note;
   port_.setButtons(true);
   port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
   return false;
@@ -250,9 +250,15 @@ void BackupUpload::fail(const std::string& what) {
   std::string note = end();
   // No read gets through a lost link until Init: the report says so, also
   // when the main window has not yet been told of the failure.
-  if (link().linkDown()) note = services::csGetMsgText(kMsgUploadLinkLost) + (note.empty() ? "" : "\n" + note);
+  if (const std::string link = linkNote(); !link.empty()) note = link + (note.empty() ? "" : "\n" + note);
   port_.setButtons(true);
   port_.uploadFailed(what, note);
+}
+
+std::string BackupUpload::linkNote() {
+  if (!link().connected()) return services::csGetMsgText(kMsgUploadNoConnection);
+  if (link().linkDown()) return services::csGetMsgText(kMsgUploadLinkLost);
+  return {};
 }
 
 void BackupUpload::linkLost() {

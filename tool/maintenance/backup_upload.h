@@ -95,8 +95,10 @@ inline constexpr std::int32_t kTextClosingProtected = 7781;
 inline constexpr std::int32_t kTextStepSilent = 7901;
 inline constexpr std::int32_t kTextStepRefused = 7902;
 inline constexpr std::int32_t kTextStepNotSent = 7903;
-// The note of an upload that stopped on a lost link: Init first, then upload again.
+// The note of an upload that stopped on a lost link: Init first, then upload
+// again; of one that found no connection: start the connection first.
 inline constexpr std::int32_t kMsgUploadLinkLost = 160;
+inline constexpr std::int32_t kMsgUploadNoConnection = 161;
 inline constexpr std::int32_t kComParamList = 0x1200;
 inline constexpr std::int32_t kComTableList = 0x1202;
 // The operation table's records: tables 0 to 63, and table 64 when the drive sends it.
@@ -161,6 +163,9 @@ class UploadLink {
   // reaches the main window only through the event queue, after the call
   // that met it has returned).
   virtual bool linkDown() = 0;
+  // A drive connection is active (the main window's start connected it):
+  // without one nothing goes out, no link was lost, and Init does not help.
+  virtual bool connected() { return true; }
 };
 
 // Everything else the upload does outside itself: the main window, the
@@ -232,6 +237,9 @@ class BackupUpload {
   // The protected mode's closing at the parameter list's end; false when the
   // drive did not acknowledge it (the upload has ended then).
   bool closeProtected();
+  // What a failed upload's report says of the link: no connection, a lost
+  // link (Init first), or nothing.
+  std::string linkNote();
   // Ends the run; the note on the protected mode when this upload opened it.
   std::string end();
   // What a list whose start failed (result `rc`) could not give.

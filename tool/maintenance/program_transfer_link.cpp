@@ -79,6 +79,7 @@ RestartResult ProgramTransferLink::restart(bool first, const std::function<void(
     case shell::RestartOutcome::Restarted: result.outcome = RestartResult::Outcome::Restarted; break;
     case shell::RestartOutcome::ErrorReset: result.outcome = RestartResult::Outcome::ErrorReset; break;
     case shell::RestartOutcome::Failed: result.outcome = RestartResult::Outcome::Failed; break;
+    case shell::RestartOutcome::NotSent: result.outcome = RestartResult::Outcome::NotSent; break;
   }
   return result;
 }
@@ -95,6 +96,9 @@ WriteResult ProgramTransferLink::setTable(std::int32_t no, std::int16_t reg, std
 namespace tev::maintenance {
 
 bool ProgramTransferLink::linkDown() { return context_.wrappers.linkLost(channel()); }
+bool ProgramTransferLink::connected() {
+  return context_.connection.boPortOpen && context_.connection.boChActive;
+}
 bool ProgramTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::maintenance

@@ -47,6 +47,7 @@ class ProgramTransferLink : public UploadLink, public RestoreLink {
   model::IoDrive& ioDrive() override { return drive_; }
   WriteResult setTable(std::int32_t no, std::int16_t reg, std::int16_t param0, std::int32_t param1) override;
   bool linkDown() override;
+  bool connected() override;
   bool driveAnswered() override;
 
  private:

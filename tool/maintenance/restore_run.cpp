@@ -222,6 +222,13 @@ bool RestoreRun::restartStep(bool first, std::size_t item) {
       port_.log(services::csGetLangTextFilled(kTextRestartRefused, {r.prompt}) + "\r\n");
       failed_ = true;
       return true;
+    case RestartResult::Outcome::NotSent:
+      // The link was lost before the reset went out: the run ends, and its
+      // report lists the restart as not written.
+      record_.unsent(item);
+      linkLost_ = true;
+      failed_ = true;
+      return false;
     case RestartResult::Outcome::Failed:
       if (!answered(item, kFailedCall)) return false;
       word(label, kNg);
@@ -645,8 +652,10 @@ void RestoreRun::finish() {
     failed_ = true;
     shell::WorkReport r = report();
     if (wasHidden) r.notes.push_back(shell::protectedParamsNote(closed));
-    const std::string text =
-        shell::workReportText(linkLost_ ? shell::WorkEnd::LinkLost : shell::WorkEnd::Interrupted, r);
+    const shell::WorkEnd end = !link().connected() ? shell::WorkEnd::NoConnection
+                               : linkLost_          ? shell::WorkEnd::LinkLost
+                                                    : shell::WorkEnd::Interrupted;
+    const std::string text = shell::workReportText(end, r);
     // The window's log keeps it beside the lines of the run; the main
     // window shows it.
     port_.log(text + "\r\n");

@@ -107,9 +107,9 @@ inline constexpr std::int32_t kTextMissingIo = 7796;
 inline constexpr std::int32_t kTextAtStart = 7797;  // a run asked to end before its first stage
 
 // How a restart went: a reset that took (the cycle time set again), an
-// alarm reset after a reset refused with `prompt`, or a failure.
+// alarm reset after a reset refused with `prompt`, // a failure, or a reset that never went out (the link was lost first).
 struct RestartResult {
-  enum class Outcome { Restarted, ErrorReset, Failed } outcome = Outcome::Failed;
+  enum class Outcome { Restarted, ErrorReset, Failed, NotSent } outcome = Outcome::Failed;
   std::string prompt;
 };
 
@@ -147,6 +147,9 @@ class RestoreLink {
   // The last call got the drive's answer (a failed one: its refusal), even
   // if the link went right after it.
   virtual bool driveAnswered() { return false; }
+  // A drive connection is active: without one nothing goes out, and a run
+  // that met it says so (not that a link was lost).
+  virtual bool connected() { return true; }
 };
 
 class RestorePort {

@@ -320,8 +320,7 @@ void ParamEditor::vReadPageParams() {
       if (const std::int32_t openRc = link.wAmpSecretParam(ch, 1); openRc != shell::amp::RET_OK) {
         state_.boReading = 0;
         // Sent, and no answer came: the drive may have opened them.
-        const bool silent = shell::isLinkFailureCode(openRc) && openRc != shell::amp::RET_SEND_ERROR &&
-                            openRc != shell::amp::RET_OPEN_ERR;
+        const bool silent = shell::isLinkFailureCode(openRc) && !shell::unsentCode(openRc);
         if (silent) {
           (void)stoppedBefore(shell::kTextProtectedSilent, mayBeOpen);
         } else {
@@ -622,9 +621,12 @@ bool ParamEditor::vWriteMachineParams() {
         });
     if (!shell::restartSucceeded(outcome)) {
       label_ = rebooting;
-      const shell::WriteOutcome failed =
-          view_.linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
+      const shell::WriteOutcome failed = outcome == shell::RestartOutcome::NotSent || view_.linkDown()
+                                             ? shell::WriteOutcome::LinkLost
+                                             : shell::WriteOutcome::Refused;
       if (restartItem_) record_.answered(*restartItem_, failed);
+      // A reset that never went out is not written, not unknown.
+      if (restartItem_ && outcome == shell::RestartOutcome::NotSent) record_.unsent(*restartItem_);
       // The protected mode goes off on this path too, as on every other.
       return endEarly(shell::workEndOf(failed), switchedOn);
     }

@@ -1,5 +1,6 @@
 #include "tool/scope/scope_acquisition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,7 +74,22 @@ void ScopeAcquisition::dispatch(AcqInput input) {
   }
 }
 
-void ScopeAcquisition::setRun(AcqState state) { state_ = state; }
+void ScopeAcquisition::setRun(AcqState state) {
+  state_ = state;
+  followJob();
+}
+
+bool ScopeAcquisition::underWay() const {
+  return state_ != AcqState::Idle ||
+         std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.active; });
+}
+
+void ScopeAcquisition::followJob() {
+  const bool now = underWay();
+  if (now == jobUnderWay_) return;
+  jobUnderWay_ = now;
+  if (env_.jobUnderWay) env_.jobUnderWay(now);
+}
 
 bool ScopeAcquisition::plotReady() const {
   const PanelPlotView* plot = panel_.plot();
@@ -479,7 +495,7 @@ void ScopeAcquisition::LoggerStop(bool boMode) {
 }
 
 void ScopeAcquisition::panelLoaded() {
-  state_ = AcqState::Idle;
+  setRun(AcqState::Idle);
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);
   timers_.disarm(AcqTimer::CapStart);
@@ -511,6 +527,12 @@ const ScopeAcquisition::Pending& ScopeAcquisition::pending(StopKind kind) const 
 }
 
 bool ScopeAcquisition::sendStop(StopKind kind) {
+  const bool taken = sendStopOnce(kind);
+  followJob();
+  return taken;
+}
+
+bool ScopeAcquisition::sendStopOnce(StopKind kind) {
   Pending& p = pending(kind);
   if (!p.active) p = Pending{.active = true, .refusals = 0};
   std::int32_t result = 0;
@@ -566,6 +588,7 @@ void ScopeAcquisition::newStreamTaken() {
   // ended; that stop would end the new one.
   pending(StopKind::Realtime) = Pending{};
   timers_.disarm(AcqTimer::CapStop);
+  followJob();
 }
 
 void ScopeAcquisition::streamEnded(StopKind kind) {
@@ -578,6 +601,7 @@ void ScopeAcquisition::streamEnded(StopKind kind) {
   } else if (!pending(StopKind::CaptureLog).active) {
     timers_.disarm(AcqTimer::LogStop);
   }
+  followJob();
 }
 
 }  // namespace tev::scope

@@ -49,10 +49,10 @@ inline constexpr std::int32_t kLinkTimeout = -4;
 // What a link gives for a stop the drive refused where its own code would
 // read like busy (the control's RET_NG once the channel was free).
 inline constexpr std::int32_t kLinkRefused = -1000;
-// What a link gives for a realtime stop that met the lost link: no refusal
-// of the drive and nothing to try again. The link ended the stream, which
-// goes to realtimeStopEnded(), so that the main window names it when it
-// tells the lost link.
+// What a link gives for a stop that met the lost link: no refusal of the
+// drive and nothing to try again. The link ended the stream (a realtime one
+// goes to realtimeStopEnded()), and the main window names the run's job when
+// it tells the lost link.
 inline constexpr std::int32_t kLinkLost = -1001;
 
 // The drive commands of the oscilloscope, on the channel in use. Results are
@@ -131,6 +131,10 @@ class ScopeAcquisition {
     // windows: a stream that starts then is cut off. Asked without letting
     // events run.
     std::function<bool()> linkGivenUp;
+    // The run is a job on the drive (true) from START until it has ended
+    // and no stop of it is pending any more (false): a lost link meanwhile
+    // names it in the main window's one message. Called at each change.
+    std::function<void(bool underWay)> jobUnderWay;
   };
 
   ScopeAcquisition(ScopePanelModel& panel, ScopeLink& link, AcqTimers& timers, Env env);
@@ -160,6 +164,8 @@ class ScopeAcquisition {
   }
   bool boLogStop() const { return state_ == AcqState::CapLogging; }
   bool boCapStop() const { return pending(StopKind::Capture).active; }
+  // A run is on, or a stop of one is still pending: the job on the drive.
+  bool underWay() const;
   bool running() const { return panel_.scope().boScopeRun != 0; }
   bool stopPending(StopKind kind) const { return pending(kind).active; }
   int stopRefusals(StopKind kind) const { return pending(kind).refusals; }
@@ -176,6 +182,8 @@ class ScopeAcquisition {
 
   void dispatch(AcqInput input);
   void setRun(AcqState state);
+  // Tells the program when underWay() changed.
+  void followJob();
 
   // Steps, one per table row.
   void start();
@@ -217,6 +225,7 @@ class ScopeAcquisition {
   const Pending& pending(StopKind kind) const;
   // Sends the stop; a refusal arms its retry. True when the drive took it.
   bool sendStop(StopKind kind);
+  bool sendStopOnce(StopKind kind);
   void retryRealtimeStop();
   void retryCaptureStops();
   void streamEnded(StopKind kind);
@@ -239,6 +248,7 @@ class ScopeAcquisition {
   bool startError_ = false;  // an error answer came while START's wrapper waited
   std::array<std::int32_t, 4> sources_{};
   std::array<Pending, 3> pending_{};
+  bool jobUnderWay_ = false;  // as last told
 };
 
 }  // namespace tev::scope

@@ -94,16 +94,19 @@ std::int32_t ProgramScopeLink::captureStart() {
 }
 
 // These two wait for a free channel (-4 when it stays busy), so that their
-// RET_NG is the drive's refusal.
+// RET_NG is the drive's refusal. A stop that failed on a lost link is none:
+// the main window tells the lost link, and names the oscilloscope's job.
 std::int32_t ProgramScopeLink::captureLogStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureLogStop(channel(), result);
+  if (result != 0 && context_.wrappers.linkLost(channel())) return kLinkLost;
   return refusalOf(result);
 }
 
 std::int32_t ProgramScopeLink::captureStop() {
   std::int32_t result = kLinkBusy;
   context_.wrappers.csAmpCaptureStop(channel(), result);
+  if (result != 0 && context_.wrappers.linkLost(channel())) return kLinkLost;
   return refusalOf(result);
 }
 
@@ -188,6 +191,13 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
   };
   env.driveKindValue = [this] { return context_.drive.wDriveKindValue; };
   env.linkGivenUp = [] { return ui::linkGivenUp(); };
+  env.jobUnderWay = [this](bool underWay) {
+    if (underWay) {
+      job_ = context_.linkJobs.begin(services::csGetLangText(kPlotCaptionId), this);
+    } else {
+      job_.end();
+    }
+  };
   env.stopAbandoned = [](StopKind) {
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
                            nullptr);
@@ -204,9 +214,10 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     // first (the main window tells that one).
     ui::whenLinkFailureKnown(window_.data(), [this](bool linkFailed) {
       if (!window_ || window_->closing() || linkFailed) return;
-      const QString title = window_->windowTitle();
-      services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {title.toStdString()})),
-                             services::kMbOk, title, window_.data());
+      // The job by the name the main window gives it (the plot's caption).
+      const std::string job = services::csGetLangText(kPlotCaptionId);
+      services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {job})), services::kMbOk,
+                             services::uiText(job), window_.data());
     });
   };
   return env;

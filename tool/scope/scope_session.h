@@ -18,6 +18,7 @@
 #include "tool/scope/scope_dialog_host.h"
 #include "tool/scope/scope_acquisition.h"
 #include "tool/scope/scope_panel_model.h"
+#include "tool/shell/link/link_jobs.h"
 
 namespace tev::shell {
 class ProgramContext;
@@ -135,6 +136,8 @@ class ScopeSession final : public ScopeDialogs {
   ScopePanelModel panel_;
   ProgramScopeLink link_;
   QtAcqTimers timers_;
+  // The run's job on the drive (ScopeAcquisition::Env::jobUnderWay).
+  shell::LinkJobs::Job job_;
   ScopeAcquisition acq_;
   QPointer<ScopePanelWindow> window_;
   // The dialogs' hosts, indexed by ScopeDialog.

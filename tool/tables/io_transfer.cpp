@@ -47,6 +47,7 @@ void IoTransfer::begin(std::int32_t captionId, std::int32_t maximum) {
 }
 
 void IoTransfer::stop() {
+  readJob_.end();
   if (!job_.running()) return;
   job_.cancel();
   job_.closeProgress();
@@ -75,6 +76,7 @@ void IoTransfer::vRefreshIoWindow(bool fileOpened) {
   const std::int32_t in = editor_.bitCount(kDirIn);
   const std::int32_t out = editor_.bitCount(kDirOut);
   begin(kTextIoReading, in + out + 2);
+  readJob_ = port_.beginJob();
   std::vector<shell::DriveJob::Step> steps;
   for (const model::IoRead& read : model::ioReads(in, out, true)) steps.push_back([this, read] { refreshStep(read); });
   job_.walk(std::move(steps));
@@ -89,6 +91,9 @@ void IoTransfer::refreshStep(const model::IoRead& read) {
 }
 
 void IoTransfer::refreshEnd() {
+  // A lost link cut the reads off: the main window names them, and no read
+  // gets through until Init.
+  const bool cutOff = readJob_.end();
   editor_.takeCopies();
   job_.end();
   job_.closeProgress();
@@ -96,7 +101,7 @@ void IoTransfer::refreshEnd() {
   readComplete_ = failedReads_.empty();
   port_.enableControls(true);
   port_.refreshed();
-  if (readComplete_) return;
+  if (readComplete_ || cutOff) return;
   if (port_.askReadAgain(readList(failedReads_))) vRefreshIoWindow(true);
 }
 
@@ -229,10 +234,14 @@ void IoTransfer::vApplyIoInitial() {
 shell::DriveJob::Step IoTransfer::restartStep(std::size_t item) {
   return writeStep([this, item] {
     // Sent once its message is acknowledged, while the link is there.
-    const bool restarted = link().restart([this, item] {
+    const shell::RestartOutcome outcome = link().restart([this, item] {
       if (!link().linkDown()) record_.sent(item);
     });
-    if (!answered(item, restarted ? 0 : kStepFailed)) return;
+    if (outcome == shell::RestartOutcome::NotSent) {
+      record_.unsent(item);
+      return stopAt(shell::WriteOutcome::LinkLost, {}, {});
+    }
+    if (!answered(item, shell::restartSucceeded(outcome) ? 0 : kStepFailed)) return;
     writeEnd(true);
   });
 }

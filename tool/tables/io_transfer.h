@@ -40,6 +40,8 @@
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/common/write_record.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/link/restart_hold.h"
 #include "tool/tables/io_assign_editor.h"
 
 namespace tev::tables {
@@ -77,11 +79,11 @@ class IoTransferLink {
   virtual bool online() = 0;
   virtual std::int32_t language() = 0;
   virtual model::IoDrive& ioDrive() = 0;
-  // Message 22, then the reset with hold: true when the drive restarted.
-  // `sending` runs once the message is acknowledged, right before the reset
-  // goes out: a restart the message held back when the link went was never
-  // sent.
-  virtual bool restart(const std::function<void()>& sending) = 0;
+  // Message 22, then the reset with hold (shell::restartWithHold). `sending`
+  // runs once the message is acknowledged, right before the reset goes out:
+  // a restart the message held back when the link went was never sent, nor
+  // one whose write never reached the line (NotSent).
+  virtual shell::RestartOutcome restart(const std::function<void()>& sending) = 0;
   // The link to the drive is known to be down (a failed step is then the
   // lost link's, never the drive's refusal).
   virtual bool linkDown() = 0;
@@ -113,6 +115,10 @@ class IoTransferPort {
   virtual void post(std::function<void()> step) = 0;
   // The program's drive work, held while a write runs, named `what`.
   virtual shell::DriveWork::Hold holdDrive(const std::string& what) = 0;
+  // The window's job on the drive (shell::LinkJobs), under way while a read
+  // waits on the drive: a lost link names it in the main window's one
+  // message, which then asks nothing of reading again.
+  virtual shell::LinkJobs::Job beginJob() { return {}; }
 };
 
 class IoTransfer {
@@ -173,6 +179,7 @@ class IoTransfer {
   shell::DriveJob job_;
   std::int32_t dir_ = kDirIn;
   bool readComplete_ = false;
+  shell::LinkJobs::Job readJob_;  // the refresh's reads as a job on the drive
   std::vector<std::string> failedReads_;
   // The write under way: its work, its record of the drive's answers and
   // the items the report looks at.

@@ -10,13 +10,11 @@ bool ProgramIoTransferLink::online() { return online_ && context_.connection.boP
 
 std::int32_t ProgramIoTransferLink::language() { return context_.settings.wLanguage; }
 
-bool ProgramIoTransferLink::restart(const std::function<void()>& sending) {
-  const shell::RestartOutcome outcome =
-      shell::restartWithHold(context_.wrappers, context_.settings.wActiveCh, context_.settings.wCommT0, [&] {
-        tellRestart_();
-        if (sending) sending();
-      });
-  return shell::restartSucceeded(outcome);
+shell::RestartOutcome ProgramIoTransferLink::restart(const std::function<void()>& sending) {
+  return shell::restartWithHold(context_.wrappers, context_.settings.wActiveCh, context_.settings.wCommT0, [&] {
+    tellRestart_();
+    if (sending) sending();
+  });
 }
 
 }  // namespace tev::tables

@@ -25,7 +25,7 @@ class ProgramIoTransferLink : public IoTransferLink {
   bool online() override;
   std::int32_t language() override;
   model::IoDrive& ioDrive() override { return drive_; }
-  bool restart(const std::function<void()>& sending) override;
+  shell::RestartOutcome restart(const std::function<void()>& sending) override;
   bool linkDown() override;
   bool driveAnswered() override;
 

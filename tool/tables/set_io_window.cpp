@@ -298,6 +298,10 @@ void SetIoWindow::writeFailed(const std::string& report) {
   services::wShowMessage(services::uiText(report), services::kMbOk | services::kMbIconError, QString(), this);
 }
 
+shell::LinkJobs::Job SetIoWindow::beginJob() {
+  return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
+}
+
 shell::DriveWork::Hold SetIoWindow::holdDrive(const std::string& what) {
   return context_.driveWork.begin(what, static_cast<QWidget*>(this));
 }

@@ -77,6 +77,7 @@ class SetIoWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, priv
   bool askReadAgain(const std::string& failedReads) override;
   void post(std::function<void()> step) override;
   shell::DriveWork::Hold holdDrive(const std::string& what) override;
+  shell::LinkJobs::Job beginJob() override;
 
   // The lists and pages.
   void pageChanged();

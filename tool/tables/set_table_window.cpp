@@ -360,6 +360,10 @@ void SetTableWindow::openEntryEditor() {
   editor_ = nullptr;
 }
 
+shell::LinkJobs::Job SetTableWindow::beginJob() {
+  return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
+}
+
 void SetTableWindow::showWriteFailed(std::int32_t id) {
   services::wShowMessage(services::uiText(services::csGetMsgText(id)), services::kMbOk, QString(), this);
 }

@@ -55,6 +55,7 @@ bool TableListModel::queryUnload() {
 }
 
 void TableListModel::abandonRead() {
+  readJob_.end();
   if (!boReading_) return;
   boReading_ = false;
   view_.progressEnd();
@@ -64,6 +65,7 @@ void TableListModel::abandonRead() {
 void TableListModel::vReadDriveTables() {
   view_.stopAction();
   boReading_ = true;
+  readJob_ = view_.beginJob();
   src_.drive.vSetTableFormat(src_.portOpen, src_.motorType);
   received_ = 0;
   tableOrder_.restart();
@@ -75,6 +77,7 @@ void TableListModel::vReadDriveTables() {
     abandonRead();
     return;
   }
+  if (started != 0) readJob_.end();
   if (started != 0 || !boReading_) return;
   // The progress shows, and the controls go off, before any window event
   // runs: turning them off and changing the pointer both let events run, and
@@ -124,6 +127,7 @@ void TableListModel::abortRead() {
 
 void TableListModel::endRead() {
   boReading_ = false;
+  readJob_.end();
   view_.progressEnd();
   view_.changeMousePointer(ui::kPointerDefault);
   view_.focusWindow();

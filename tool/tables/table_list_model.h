@@ -17,6 +17,7 @@
 
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/drive_work.h"
+#include "tool/shell/link/link_jobs.h"
 #include "tool/shell/link/stream_sequence.h"
 #include "tool/services/model/model_types.h"
 #include "tool/tables/table_rows.h"
@@ -95,6 +96,10 @@ class TableListView {
   // The window's close was accepted while a handler waited on the drive: the
   // handler does no further work.
   virtual bool windowClosing() const = 0;
+  // The window's job on the drive (shell::LinkJobs), under way while the
+  // read of all tables waits for them: a lost link names it in the main
+  // window's one message.
+  virtual shell::LinkJobs::Job beginJob() { return {}; }
 };
 
 // The model's drive, on the channel in use. Both calls let window events run
@@ -209,6 +214,7 @@ class TableListModel {
   TableListLink& link_;
   bool boFirstActivate_ = true;
   bool boReading_ = false;
+  shell::LinkJobs::Job readJob_;  // the read of all tables as a job on the drive
   // The upload start runs: records and activations may arrive while it
   // lets messages run.
   bool starting_ = false;

@@ -127,23 +127,28 @@ void AlarmMonitorModel::chooseMode(AlarmMode mode) {
 shell::WriteOutcome AlarmMonitorModel::clearAlarms() {
   if (closing_) return shell::WriteOutcome::Refused;
   shell::DriveWork::Hold hold = view_.holdDrive();
+  shell::LinkJobs::Job job = view_.beginJob();
+  job.sent(services::csGetLangText(kTextResetItem));
   const shell::WriteOutcome outcome = link_.resetAlarm();
+  if (outcome != shell::WriteOutcome::LinkLost) job.answered(outcome == shell::WriteOutcome::Written);
   const std::int32_t failed = outcome == shell::WriteOutcome::Refused    ? kMsgResetRefused
                               : outcome == shell::WriteOutcome::LinkLost ? shell::kMsgWriteLinkLost
                                                                          : 0;
   if (hold.interrupted()) {
     // The main window ends the work now and closes the drive's windows: it
-    // tells what did not take, and nothing is read.
-    if (failed != 0) hold.report(services::csGetMsgText(failed));
+    // tells what did not take (a lost link with the job), and nothing is read.
+    if (outcome == shell::WriteOutcome::Refused) hold.report(services::csGetMsgText(failed));
     return outcome;
   }
   hold.end();
   if (closing_) return outcome;
-  if (failed != 0) {
-    view_.showClearFailed(failed);
-  } else {
+  if (failed == 0) {
     readCycle();
+    return outcome;
   }
+  // The main window names a job the lost link cut off, with its reset.
+  if (outcome == shell::WriteOutcome::LinkLost && job.end()) return outcome;
+  view_.showClearFailed(failed);
   return outcome;
 }
 

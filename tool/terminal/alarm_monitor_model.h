@@ -36,6 +36,7 @@
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/drive_work.h"
 #include "tool/terminal/alarm_rows.h"
+#include "tool/shell/link/link_jobs.h"
 
 namespace tev::terminal {
 
@@ -72,6 +73,9 @@ class AlarmMonitorView {
   // The program's drive work, held while the alarm reset runs: Stop and the
   // close of the main window wait for its answer.
   virtual shell::DriveWork::Hold holdDrive() = 0;
+  // The window's job on the drive (shell::LinkJobs), under way while Clear
+  // waits on the drive: a lost link names it in the main window's message.
+  virtual shell::LinkJobs::Job beginJob() = 0;
 };
 
 class AlarmMonitorModel {
@@ -83,6 +87,8 @@ class AlarmMonitorModel {
   static constexpr std::int32_t kMsgResetRefused = 75;
   // The alarm reset as drive work ("Reset of the alarms").
   static constexpr std::int32_t kTextWork = 7220;
+  // The alarm reset as its job's request ("alarm reset").
+  static constexpr std::int32_t kTextResetItem = 7221;
 
   AlarmMonitorModel(AlarmMonitorLink& link, AlarmMonitorView& view) : link_(link), view_(view) {}
 
@@ -115,8 +121,11 @@ class AlarmMonitorModel {
   // reset that did not take is told (the drive's refusal, or the lost
   // link), never passed over. The reset holds the drive work; asked to end
   // meanwhile (Stop, the close of the main window) it reads nothing after
-  // it, and a reset that did not take is told through the drive work's
-  // report. The reset's outcome.
+  // it, and a refusal is told through the drive work's report. The reset
+  // and its read are the window's job on the drive: a lost link leaves it to
+  // the main window's one message, which names the window and says whether
+  // the drive took the reset (not known while its answer had not come). The
+  // reset's outcome.
   shell::WriteOutcome clearAlarms();
 
   const std::vector<AlarmRow>& rows() const { return rows_; }

@@ -193,6 +193,8 @@ shell::DriveWork::Hold AlarmMonitorWindow::holdDrive() {
   return context_.driveWork.begin(services::csGetLangText(AlarmMonitorModel::kTextWork), static_cast<QWidget*>(this));
 }
 
+shell::LinkJobs::Job AlarmMonitorWindow::beginJob() { return context_.linkJobs.begin(ui::jobName(this), this); }
+
 void AlarmMonitorWindow::clearDetails() {
   for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->clear();
   for (const char* name : {"txtCause", "txtMea"}) controls().get<QPlainTextEdit>(name)->clear();

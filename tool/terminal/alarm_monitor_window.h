@@ -67,6 +67,7 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorView {
   void setTimer(bool on) override;
   void showClearFailed(std::int32_t id) override;
   shell::DriveWork::Hold holdDrive() override;
+  shell::LinkJobs::Job beginJob() override;
 
   void save();
   void fitModeList();

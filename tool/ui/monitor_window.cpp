@@ -78,14 +78,14 @@ void MonitorWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, s
     boAction_ = false;
     showAction();
     actionChanged();
-    stopEndedStream(windowTitle().toStdString());
+    stopEndedStream(jobName(this));
     // The user did not stop it: the window says so, and what to do. A
     // failed link's own end comes next and closes the window (the main
     // window tells that one).
     whenLinkFailureKnown(this, [this](bool linkFailed) {
       if (boClosing_ || linkFailed) return;
       services::wShowMessage(
-          services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {windowTitle().toStdString()})),
+          services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {jobName(this)})),
           services::kMbOk, windowTitle(), this);
     });
     return;
@@ -101,7 +101,7 @@ void MonitorWindow::unloading() {
     // A failed link closes the window while its stream runs or starts: the
     // stream is cut off, and the main window's one message names its job.
     boAction_ = false;
-    stopEndedStream(windowTitle().toStdString());
+    stopEndedStream(jobName(this));
   } else if (boAction_) {
     clickAction();
     if (boAction_) keepRefusedStop();

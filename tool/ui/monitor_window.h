@@ -21,14 +21,14 @@
 //     to the program (stopEndedStream, which sends it without waiting: the
 //     drive may hold its answer for the link's whole busy bound), and the
 //     window says that its stream stopped by itself and what to do, unless
-//     the link failed (the main window tells that, naming the window's
-//     title); otherwise a record is drawn (drawRecord) only while running and
+//     the link failed (the main window tells that, naming the window by its
+//     caption, jobName()); otherwise a record is drawn (drawRecord) only while running and
 //     when recordDrawn(count): count 0 or 10 and above, counts 1 to 9 are
 //     dropped (records that arrive after a stop are stale);
 //   - the unload order: boClosing, the stop when running (a refused stop is
 //     handed to keepRefusedStop(), which gives the stream to the program's stop
 //     keeper; when a failed link closes the window, a running or starting
-//     stream goes to stopEndedStream(title) instead, so that the main window
+//     stream goes to stopEndedStream(jobName()) instead, so that the main window
 //     names it), the window's own file (saveOwnFile), then the base tool window
 //     stores the rectangle, frees the menu slot and calls SetFocusForms;
 //   - the first activation runs the window's firstActivate() (its one-time

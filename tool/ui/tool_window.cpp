@@ -6,6 +6,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "tool/services/lang/language.h"
+#include "tool/services/qt/controls.h"
 #include "tool/services/qt/window_place.h"
 #include "tool/ui/window_list.h"
 
@@ -26,6 +28,12 @@ void forceCloseWindow(QWidget* window) {
 MenuHost* menuHost() { return gMenuHost; }
 void setMenuHost(MenuHost* host) { gMenuHost = host; }
 bool linkGivenUp() { return gMenuHost != nullptr && gMenuHost->linkGivenUp(); }
+
+std::string jobName(const QWidget* window) {
+  if (!window) return {};
+  if (const std::optional<int> id = services::tagNumber(window); id && *id > 0) return services::csGetLangText(*id);
+  return window->windowTitle().toStdString();
+}
 
 void whenLinkFailureKnown(QObject* receiver, std::function<void(bool failed)> then) {
   // Asked again while a handler of the link's events runs: its event ends

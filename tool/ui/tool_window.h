@@ -31,6 +31,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 #include "tool/services/config/app_settings.h"
 #include "tool/ui/control_table.h"
@@ -57,6 +58,11 @@ struct ToolWindowOptions {
   // Delete the window when it closes (unload). Off for windows the caller owns.
   bool deleteOnClose = true;
 };
+
+// The name of a window's jobs as the user knows it: the window's caption in
+// the language in use (its title bar shows the English caption while the
+// language is Chinese).
+std::string jobName(const QWidget* window);
 
 class ToolWindow : public QWidget, public DriveReceiver {
   Q_OBJECT

@@ -455,6 +455,79 @@ TEST_F(BackupTest, ActivationAfterALostDownloadStartsAnUpload) {
   EXPECT_TRUE(window->findChild<QWidget*>("cmdMntBackup")->isEnabled());
 }
 
+// A multi-drop line whose drive on CH3 has an alarm: Start meets it (the
+// connection's error window, answered OK, then restricted operation, which
+// Stop ends), and the port stays open without a connection, Init off. The
+// backup window's Upload sends nothing, and its report says that there is
+// no connection to the drive and what to do, not that a link was lost (nor
+// to press Init), in English and in Japanese.
+struct NoConnectionRow {
+  const char* name;
+  std::int32_t language;
+  const char* said;     // the report's note
+  const char* lost;     // what it must not say: the lost link's note
+};
+
+const NoConnectionRow kNoConnectionRows[] = {
+    {"English", services::kLanguageEnglish,
+     "There is no connection to the drive: press Start in the main window to connect, then upload again.",
+     "The link to the drive was lost"},
+    {"Japanese", services::kLanguageJapanese,
+     "ドライバと接続していません。メインウィンドウの開始(S)を押して接続してから、もう一度アップロードしてください。",
+     "ドライバとの通信が切断されました"},
+};
+
+std::ostream& operator<<(std::ostream& out, const NoConnectionRow& row) { return out << row.name; }
+
+class BackupWithoutConnection : public BackupTest, public ::testing::WithParamInterface<NoConnectionRow> {};
+
+TEST_P(BackupWithoutConnection, AnUploadSaysThereIsNoConnection) {
+  const NoConnectionRow& row = GetParam();
+  context.settings.wLanguage = row.language;
+  context.settings.wConnectMode = 0;
+  startLine([](drivesim::SimLine& l) {
+    l.addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
+    l.addDrive(3, drivesim::DrivePreset::of(drivesim::Family::J6));
+    l.withDrive(3, [](drivesim::SimDrive& d) { d.raiseAlarm(16, 1); });
+  });
+  startWindow();
+  openPort();
+  ASSERT_TRUE(context.connection.boPortOpen);
+  const std::vector<shell::ChannelEntry>& channels = window->model().view().channels;
+  const auto ch3 = std::find_if(channels.begin(), channels.end(),
+                                [](const shell::ChannelEntry& e) { return e.text.rfind("CH3:", 0) == 0; });
+  ASSERT_NE(ch3, channels.end());
+  window->model().cmbChClick(static_cast<std::int32_t>(ch3 - channels.begin()));
+  const ConnectOutcome start = pressConnect(30000);
+  ASSERT_TRUE(start.ended);
+  ASSERT_EQ(start.state, shell::ConnectionSequence::State::Restricted) << "the drive's alarm fails the start";
+  window->model().cmdChOpeClick();
+  ASSERT_TRUE(waitFor([&] { return !window->model().sequence().active() && !context.connection.boChActive; }));
+  ASSERT_TRUE(context.connection.boPortOpen);
+  ASSERT_FALSE(context.connection.boReinitNeeded) << "Init is off";
+
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  asked.asked.clear();
+  const auto requests = [this] {
+    return line->withDrive(0, [](drivesim::SimDrive& d) { return d.stats().requests; }) +
+           line->withDrive(3, [](drivesim::SimDrive& d) { return d.stats().requests; });
+  };
+  const int before = requests();
+  ASSERT_TRUE(upload(*w));
+  EXPECT_EQ(requests(), before) << "nothing went out";
+  ASSERT_EQ(asked.asked.size(), 1u) << "one report";
+  const std::string& report = asked.asked[0].message;
+  EXPECT_NE(report.find(row.said), std::string::npos) << report;
+  EXPECT_EQ(report.find(row.lost), std::string::npos) << report;
+  std::string accelerator;
+  EXPECT_EQ(report.find(services::csSplitAccel(services::csGetLangText(1134), accelerator)), std::string::npos)
+      << "Init does not help: " << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackupWithoutConnection, ::testing::ValuesIn(kNoConnectionRows),
+                         [](const ::testing::TestParamInfo<NoConnectionRow>& info) { return std::string(info.param.name); });
+
 // The window made directly with the port closed (the main window's button
 // then opens the offline viewer): message 1 as its text, and files opened.
 TEST_F(BackupTest, OpenWithThePortClosed) {

@@ -7,14 +7,18 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <ostream>
+#include <utility>
 
 #include "tests/drivesim/handlers.h"
 #include "tests/drivesim/sim_errors.h"
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tests/support/case_name.h"
 #include "tool/services/datafile/data_file_writer.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/shell/windows/qt/progress_windows.h"
 
 namespace tev::maintenance::testing {
@@ -272,12 +276,94 @@ TEST_P(RestoreHangUp, RightAfterTheLastWritesAnswerTheReportKeepsThatAnswer) {
             std::string::npos)
       << report;
   if (refused) {
-    EXPECT_NE(report.find("The drive did not accept parameter #9."), std::string::npos) << report;
+    EXPECT_NE(report.find("Not accepted by the drive: parameter #9."), std::string::npos) << report;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestoreHangUp, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Refused" : "Taken"; });
+
+// The line hangs up while the question of the first restart ("The drive
+// restarts now ...") is up: the restart never reaches the line. The report,
+// one message of the main window, lists it as not written (never as not
+// known, nor as not known and not restarted at once), says once that the
+// drive was not restarted, and ends with Init, in English and in Japanese.
+struct RestartNeverSentRow {
+  const char* name;
+  std::int32_t language;
+  const char* notWritten;   // the head of the list of what was not written
+  const char* firstRestart; // the first restart as the list names it
+  const char* notKnown;     // the head of the list of what is not known
+  const char* notRestarted; // the note
+  const char* init;         // the last line
+};
+
+const RestartNeverSentRow kRestartNeverSent[] = {
+    {"English", services::kLanguageEnglish, "Not written: ", "first restart of the drive",
+     "Not known whether the drive took it", "The drive was not restarted: restart it before relying on what it stored.",
+     "Press Init in the main window to connect again before you start it again."},
+    {"Japanese", services::kLanguageJapanese, "未書き込み: ", "ドライバの1回目の再起動",
+     "ドライバが受け付けたかどうか不明", "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。",
+     "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"},
+};
+
+std::ostream& operator<<(std::ostream& out, const RestartNeverSentRow& row) { return out << row.name; }
+
+// Answers as Messages does; the line hangs up at the first restart's question.
+class HangUpAtTheRestart : public Messages {
+ public:
+  std::function<void()> atRestart;
+  std::int32_t present(const services::MessageBoxRequest& request) override {
+    if (atRestart && request.message.toStdString() == services::csGetMsgText(kMsgRestart)) {
+      std::exchange(atRestart, nullptr)();
+    }
+    return Messages::present(request);
+  }
+};
+
+class RestoreRestartNeverSent : public BackupTest, public ::testing::WithParamInterface<RestartNeverSentRow> {};
+
+TEST_P(RestoreRestartNeverSent, IsListedAsNotWrittenOnceAndTheReportSaysInit) {
+  const RestartNeverSentRow& row = GetParam();
+  context.settings.wLanguage = row.language;
+  connectDrive();
+  BackupWindow* w = openBackup();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(upload(*w));
+  auto hanging = std::make_shared<HangUpAtTheRestart>();
+  hanging->atRestart = [this] { line->hangUp(); };
+  services::setMessageBoxPresenter(hanging);
+  ASSERT_TRUE(download(*w));
+  EXPECT_EQ(hanging->atRestart, nullptr) << "the first restart's question was asked";
+  EXPECT_TRUE(w->restore()->linkLost());
+  const std::string head = services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {services::csGetLangText(kTextWorkRestore)});
+  ASSERT_TRUE(waitFor([&] {
+    return std::any_of(hanging->asked.begin(), hanging->asked.end(),
+                       [&](const Messages::Asked& a) { return a.message.rfind(head, 0) == 0; });
+  })) << "the report";
+  std::string report;
+  int reports = 0;
+  for (const Messages::Asked& a : hanging->asked) {
+    if (a.message.rfind(head, 0) != 0) continue;
+    report = a.message;
+    ++reports;
+  }
+  EXPECT_EQ(reports, 1) << "one report";
+  const std::size_t notWritten = report.find(std::string("\n") + row.notWritten);
+  ASSERT_NE(notWritten, std::string::npos) << report;
+  const std::size_t listEnd = report.find('\n', notWritten + 1);
+  EXPECT_NE(report.substr(notWritten, listEnd - notWritten).find(row.firstRestart), std::string::npos)
+      << "the restart never sent is not written: " << report;
+  EXPECT_EQ(report.find(row.notKnown), std::string::npos) << "nothing is not known: " << report;
+  const std::size_t note = report.find(row.notRestarted);
+  ASSERT_NE(note, std::string::npos) << report;
+  EXPECT_EQ(report.find(row.notRestarted, note + 1), std::string::npos) << "said once: " << report;
+  EXPECT_EQ(report.substr(report.size() - std::string(row.init).size()), row.init) << report;
+  services::setMessageBoxPresenter(presenter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RestoreRestartNeverSent, ::testing::ValuesIn(kRestartNeverSent),
+                         tev::testing::RowName{});
 
 TEST_F(RestoreTest, AParameterFileWritesItsParametersAlone) {
   connectDrive();

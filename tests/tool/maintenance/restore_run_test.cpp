@@ -20,6 +20,7 @@
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/util/log_text.h"
+#include "tool/shell/link/link_jobs.h"
 
 namespace tev::maintenance {
 namespace {
@@ -225,6 +226,8 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   }
   bool linkDown() override { return lost; }
   bool driveAnswered() override { return answeredThenLost; }
+  bool connected() override { return !noConnection; }
+  bool noConnection = false;  // no drive connected: every call fails at once, nothing goes out
   bool lost = false;  // the link is known lost
   bool answeredThenLost = false;  // the last write was answered, then the link went
   void setDownloading(bool on) override { downloading = on; }
@@ -754,12 +757,13 @@ TEST(RestoreRunTest, ALostLinkEndsTheRunAndItsReportReadsTheDrivesAnswers) {
   const std::string expected =
       "Restore of a backup did not reach its end: the link to the drive was lost.\n"
       "Written: parameters #38 to #40, #42 to #44.\n"
-      "The drive did not accept parameter #41.\n"
-      "Whether the drive took parameter #45 is not known.\n"
+      "Not accepted by the drive: parameter #41.\n"
+      "Not known whether the drive took it (sent, but no answer came): parameter #45.\n"
       "Not written: parameters #46, #47, input assignment, output assignment, storing of the assignment, "
       "input logic, output logic, initial values, operation tables.\n"
       "The drive was not restarted: restart it before relying on what it stored.\n"
-      "The drive may still have its protected parameters open. Check the drive before going on.";
+      "The drive may still have its protected parameters open. Check the drive before going on.\n"
+      "Press Init in the main window to connect again before you start it again.";
   EXPECT_EQ(reports[0], expected);
   EXPECT_TRUE(drive.logged("the link to the drive was lost")) << "the write's log line and the report";
 }
@@ -784,13 +788,52 @@ TEST(RestoreRunTest, ALinkLostRightAfterAnAnswerEndsTheRunBeforeItsNextStep) {
     ASSERT_EQ(reports.size(), 1u);
     const std::string expected = std::string(
         "Restore of a backup did not reach its end: the link to the drive was lost.\n") +
-        (refused ? "Written: parameters #38, #39.\nThe drive did not accept parameter #40.\n"
+        (refused ? "Written: parameters #38, #39.\nNot accepted by the drive: parameter #40.\n"
                  : "Written: parameters #38 to #40.\n") +
         "Not written: parameters #41, #42, input assignment, output assignment, storing of the assignment, "
         "input logic, output logic, initial values, operation tables.\n"
         "The drive was not restarted: restart it before relying on what it stored.\n"
-        "The drive may still have its protected parameters open. Check the drive before going on.";
+        "The drive may still have its protected parameters open. Check the drive before going on.\n"
+        "Press Init in the main window to connect again before you start it again.";
     EXPECT_EQ(reports[0], expected);
+  }
+}
+
+// A Download while the port is open but no drive is connected: the first
+// call fails at once and nothing goes out. The report says that there is no
+// connection and to press Start, not that a link was lost (nor Init), in
+// English and in Japanese.
+TEST(RestoreRunTest, ARunWithoutAConnectionSaysThereIsNone) {
+  const struct {
+    std::int32_t language;
+    const char* head;
+    const char* lost;
+  } rows[] = {
+      {services::kLanguageEnglish,
+       "Restore of a backup did not run: there is no connection to the drive. Press Start in the main window to "
+       "connect, then try again.",
+       "link"},
+      {services::kLanguageJapanese,
+       "ドライバと接続していないため、バックアップの復元は実行されませんでした。メインウィンドウの開始(S)を押して接続して"
+       "から、もう一度実行してください。",
+       "通信"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    const tev::testing::SampleTexts sampleTexts(row.language);
+    ScriptedDrive drive;
+    drive.noConnection = true;
+    drive.lost = true;
+    datafile::ViewerTables v = uploadedViewer();
+    RestoreRun run(drive, v, list({2, 7}));
+    ASSERT_TRUE(run.start());
+    drive.run();
+    EXPECT_EQ(drive.count("#"), 0) << "nothing goes out";
+    const std::vector<std::string> reports = drive.work.takeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind(row.head, 0), 0u) << reports[0];
+    EXPECT_EQ(reports[0].find(row.lost), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find(services::csGetMsgText(shell::kMsgLinkInitFirst)), std::string::npos) << reports[0];
   }
 }
 

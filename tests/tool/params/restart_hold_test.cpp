@@ -1,7 +1,10 @@
 // The restart step after a machine-parameter write, as a table of its
 // outcomes with the link control's calls each makes: the acknowledgement
 // first, ResetHold, then SetT0 with the program's T0 or ResetError. The
-// restore's first restart tries ResetServo before ResetHold.
+// restore's first restart tries ResetServo before ResetHold. Nothing goes out
+// over a lost link: a link lost while the question was up sends no reset, a
+// reset whose write never reached the line is not sent, and a reset that met
+// the lost link is followed by no other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +26,7 @@ struct RestartCase {
   std::vector<DispId> calls;   // the drive commands, in order (status reads left out)
   bool servo = false;          // restartWithServo: ResetServo first
   std::int32_t servoRet = amp::RET_OK;
+  bool lostWhileAsked = false;  // the link is given up while the question is up
 };
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 
@@ -38,17 +42,20 @@ TEST_P(RestartHoldTest, OutcomeAndCalls) {
   amp->answers(amp::kGetParam, amp::RET_OK);
   context.settings.wActiveCh = 2;
   context.settings.wCommT0 = 30;
+  context.connection.boPortOpen = true;
+  context.connection.boChActive = true;
   int acknowledged = 0;
   std::size_t callsAtAcknowledge = 99;
   const auto acknowledge = [&] {
     ++acknowledged;
     callsAtAcknowledge = amp->calls().size();
+    if (c.lostWhileAsked) context.connection.boReinitNeeded = true;
   };
   std::string prompt;
   const RestartOutcome outcome = c.servo ? restartWithServo(context.wrappers, 2, 30, acknowledge, &prompt)
                                          : restartWithHold(context.wrappers, 2, 30, acknowledge, &prompt);
   EXPECT_EQ(outcome, c.outcome);
-  EXPECT_EQ(restartSucceeded(outcome), c.outcome != RestartOutcome::Failed);
+  EXPECT_EQ(restartSucceeded(outcome), c.outcome != RestartOutcome::Failed && c.outcome != RestartOutcome::NotSent);
   EXPECT_EQ(acknowledged, 1) << "message 22 comes first, once";
   EXPECT_EQ(callsAtAcknowledge, 0u) << "nothing is sent before the user acknowledged";
   std::vector<DispId> commands;
@@ -87,7 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         RestartCase{"ServoAndHoldRefusedWithEmptyPrompt", 1, "", amp::RET_OK, false, RestartOutcome::Failed,
                     {amp::kResetServo, amp::kResetHold}, true, 1},
         RestartCase{"ServoChannelBusy", amp::RET_OK, "", amp::RET_OK, true, RestartOutcome::Failed, {}, true,
-                    amp::RET_OK}),
+                    amp::RET_OK},
+        RestartCase{"LinkLostWhileAsked", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::NotSent, {}, false,
+                    amp::RET_OK, true},
+        RestartCase{"ServoLinkLostWhileAsked", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::NotSent, {}, true,
+                    amp::RET_OK, true},
+        RestartCase{"HoldNeverReachedTheLine", amp::RET_SEND_ERROR, "", amp::RET_OK, false, RestartOutcome::NotSent,
+                    {amp::kResetHold}},
+        RestartCase{"ServoNeverReachedTheLine", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::NotSent,
+                    {amp::kResetServo}, true, amp::RET_SEND_ERROR},
+        RestartCase{"ServoSentAndTheLinkWent", amp::RET_OK, "", amp::RET_OK, false, RestartOutcome::Failed,
+                    {amp::kResetServo}, true, amp::RET_ACK_TIMEOUT}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

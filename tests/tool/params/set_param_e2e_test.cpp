@@ -222,8 +222,8 @@ constexpr std::uint16_t kDriveCondition = 0x4040;
 // The drive keeps a request of the page read before its first number busy
 // for ever: the link ends it within its busy limit and fails, and nothing
 // more goes out. The read ends with a report of its own (what could not be
-// had, nothing of the page read, the protected parameters maybe open),
-// beside the main window's lost link.
+// had, nothing of the page read, the protected parameters maybe open), which
+// ends, as every report of a lost link does, with Init in the language in use.
 struct KeptBusyRow {
   const char* name;
   std::uint16_t code;               // the request the drive keeps busy
@@ -233,6 +233,13 @@ struct KeptBusyRow {
   std::int32_t language = services::kLanguageEnglish;
 };
 std::ostream& operator<<(std::ostream& out, const KeptBusyRow& row) { return out << row.name; }
+
+// The last line of a report of a lost link, as the user reads it.
+std::string initLineIn(std::int32_t language) {
+  return language == services::kLanguageJapanese
+             ? "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"
+             : "Press Init in the main window to connect again before you start it again.";
+}
 
 class EditorKeptBusyE2E : public EditorE2E, public ::testing::WithParamInterface<KeptBusyRow> {};
 
@@ -264,6 +271,9 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
       << said;
   EXPECT_EQ(said.find(services::csGetMsgText(shell::kMsgProtectedMayBeOpen)) != std::string::npos, row.mayBeOpen)
       << said;
+  const std::string init = initLineIn(row.language);
+  ASSERT_GE(said.size(), init.size()) << said;
+  EXPECT_EQ(said.substr(said.size() - init.size()), init) << said;
   EXPECT_TRUE(readSince(since).empty()) << "no number of the page went out";
   EXPECT_EQ(secretModesSince(since), row.secretModes) << "nothing goes out after the lost link";
   EXPECT_EQ(value(0).wValue, 900) << "nothing of the read is kept";
@@ -276,6 +286,8 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, EditorKeptBusyE2E,
     ::testing::Values(KeptBusyRow{"the status word", kGetParam, "status word 1", {}, false},
+                      KeptBusyRow{"the status word, in Japanese", kGetParam, "状態ワード1", {}, false,
+                                  services::kLanguageJapanese},
                       KeptBusyRow{"the protected parameters' opening", kSecretParam,
                                   "the protected parameters (the drive did not answer their opening)", {1}, true},
                       KeptBusyRow{"the base parameter", kBaseParam, "the drive's base parameter 22", {1}, true},

@@ -251,10 +251,25 @@ TEST_F(ScopeE2E, ALateLastRecordOfTheStoppedStreamNeverEndsTheNextRun) {
   EXPECT_TRUE(waitFor([&] { return !streaming(); }, kWaitMs));
 }
 
-TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
+// The oscilloscope's own message names its job as the main window does
+// (the plot's caption, "Oscilloscope"), never by the settings panel's title,
+// in the language in use.
+struct AbortLanguage {
+  const char* name;
+  std::int32_t language;
+  const char* job;  // how the message begins
+};
+const AbortLanguage kAbortLanguages[] = {{"English", services::kLanguageEnglish, "Oscilloscope stopped by itself: "},
+                                         {"Japanese", services::kLanguageJapanese, "オシロスコープ が自動的に停止しました"}};
+std::ostream& operator<<(std::ostream& out, const AbortLanguage& row) { return out << row.name; }
+
+class ScopeAbortE2E : public ScopeE2E, public ::testing::WithParamInterface<AbortLanguage> {};
+
+TEST_P(ScopeAbortE2E, AnAbortRecordHandedToThePanelPressesStop) {
   // An abort reaches the panel in the real link only with a channel failure,
   // which closes the drive-bound windows first: the record is handed to the
   // panel window directly.
+  context.settings.wLanguage = GetParam().language;
   prepare([](scope::Oscillo& s) {
     show(s, 0, kSpeedMonitor);
     s.udScopeTrigger.wTrigMode = 1;
@@ -275,9 +290,14 @@ TEST_F(ScopeE2E, AnAbortRecordHandedToThePanelPressesStop) {
   EXPECT_TRUE(waitFor([&] { return countSince(since, kLinkStop) == 1U; }, kWaitMs)) << "the program sends the stop";
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() == told + 1; }, 5000))
       << "the window says that its stream stopped by itself";
+  // The job by the one name the main window gives it too: the plot's caption.
   EXPECT_EQ(messages->messages.back(),
-            services::csGetMsgTextFilled(185, {panel.windowTitle().toStdString()}));
+            services::csGetMsgTextFilled(185, {services::csGetLangText(scope::kPlotCaptionId)}));
+  EXPECT_EQ(messages->messages.back().rfind(GetParam().job, 0), 0u) << messages->messages.back();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScopeAbortE2E, ::testing::ValuesIn(kAbortLanguages),
+                         [](const ::testing::TestParamInfo<AbortLanguage>& info) { return std::string(info.param.name); });
 
 TEST_F(ScopeE2E, AnErrorAnswerToTheStreamEndsTheRunWithoutAStop) {
   prepareAutoSpeed(100);
@@ -596,7 +616,8 @@ TEST_P(ScopeCaptureDropped, LeavesNothingShown) {
   const CaptureDrop& c = GetParam();
   ScopePanelWindow& panel = openWithCursors(c.ending, 100);
   scope::ScopeSession& session = panel.session();
-  const std::string title = panel.windowTitle().toStdString();
+  // The job by the one name the main window gives it too: the plot's caption.
+  const std::string title = services::csGetLangText(scope::kPlotCaptionId);
   panel.pressAction();
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs));
   EXPECT_EQ(messages->messages.front(), c.endedByTheLink ? services::csGetMsgTextFilled(185, {title})
@@ -710,7 +731,8 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
   prepareAutoSpeed(100);
   connect();
   ScopePanelWindow& panel = openScope();
-  const std::string title = panel.windowTitle().toStdString();
+  // The job by the one name the main window gives it too: the plot's caption.
+  const std::string title = services::csGetLangText(scope::kPlotCaptionId);
   const std::size_t told = messages->messages.size();
   const int since = mark();
   sim([&c](drivesim::SimDrive& d) { return (c.fault(d.faults().streams[kRealtimeStart]), 0); });

@@ -224,6 +224,40 @@ TEST_F(DriveWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
   EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload stopped"});
 }
 
+// What waits for no work to run (the lost link's one message) asks no work
+// to end: it runs at once without work, else posted once the last work has
+// ended, after the owners whose work reported were named as having told it.
+TEST_F(DriveWorkTest, WhatWaitsForIdleAsksNoWorkToEndAndRunsOnceTheLastHasEnded) {
+  work.whenIdle([this] { ++actions; });
+  EXPECT_EQ(actions, 1) << "at once without work";
+  std::vector<const void*> told;
+  work.setReported([&told](const void* owner) { told.push_back(owner); });
+  int reporter = 0;
+  int quiet = 0;
+  DriveWork::Hold first = work.begin("write", &reporter);
+  DriveWork::Hold second = work.begin("read", &quiet);
+  work.whenIdle([this] { ++actions; });
+  EXPECT_FALSE(first.interrupted());
+  EXPECT_FALSE(second.interrupted());
+  first.report("Write did not reach its end.");
+  first.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 1) << "a work still runs";
+  EXPECT_EQ(told, std::vector<const void*>{&reporter});
+  second.end();
+  EXPECT_EQ(actions, 1) << "posted";
+  posted.runAll();
+  EXPECT_EQ(actions, 2);
+  EXPECT_EQ(told, std::vector<const void*>{&reporter}) << "a work without a report told nothing";
+  // Dropped, it does not run.
+  DriveWork::Hold third = work.begin("read", &quiet);
+  work.whenIdle([this] { ++actions; });
+  work.whenIdle({});
+  third.end();
+  posted.runAll();
+  EXPECT_EQ(actions, 2);
+}
+
 TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {
   DriveWork::Hold hold = work.begin("restore");
   work.whenEnded([this] { ++actions; });

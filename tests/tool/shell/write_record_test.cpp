@@ -122,15 +122,17 @@ TEST(WriteRecordTest, TheReportJoinsItsListsAsTheLanguageDoes) {
       {services::kLanguageEnglish,
        "W did not reach its end: the link to the drive was lost.\n"
        "Written: parameters #0, #2.\n"
-       "The drive did not accept parameter #0.\n"
-       "Whether the drive took #0 is not known.\n"
-       "Not written: #0, #0."},
+       "Not accepted by the drive: parameter #0.\n"
+       "Not known whether the drive took it (sent, but no answer came): #0.\n"
+       "Not written: #0, #0.\n"
+       "Press Init in the main window to connect again before you start it again."},
       {services::kLanguageJapanese,
        "ドライバとの通信が切断されたため、Wは最後まで実行されませんでした。\n"
        "書き込み済み: パラメータの#0、#2。\n"
-       "ドライバがパラメータの#0を受け付けませんでした。\n"
-       "ドライバが#0を受け付けたかどうかは不明です。\n"
-       "未書き込み: #0、#0。"},
+       "ドライバが受け付けなかったもの: パラメータの#0。\n"
+       "ドライバが受け付けたかどうか不明 (送信後、応答なし): #0。\n"
+       "未書き込み: #0、#0。\n"
+       "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"},
   };
   for (const Case& c : cases) {
     texts.language = c.language;

@@ -100,14 +100,14 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   bool online() override { return true; }
   std::int32_t language() override { return 1; }
   model::IoDrive& ioDrive() override { return drive; }
-  bool restart(const std::function<void()>& sending) override {
-    return shell::restartSucceeded(shell::restartWithHold(context_.wrappers, 0, 30, [&] {
+  shell::RestartOutcome restart(const std::function<void()>& sending) override {
+    return shell::restartWithHold(context_.wrappers, 0, 30, [&] {
       told.push_back("22");
       if (whileAsked) whileAsked();
       sending();
       // The reset goes out and meets the lost link.
       if (lostOnceSent) down = true;
-    }));
+    });
   }
   bool linkDown() override { return down; }
   bool clearDriveWindows() override { return true; }
@@ -150,6 +150,7 @@ class IoTransferTest : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     context.connection.boPortOpen = true;
+    context.connection.boChActive = true;
     io.hInBitCount = 4;
     io.hOutBitCount = 2;
     for (const auto dispid : {amp::kResetHold, amp::kSetT0, amp::kResetError}) amp->answers(dispid, amp::RET_OK);
@@ -238,7 +239,7 @@ TEST_F(IoTransferTest, TheRestartDecidesWhetherTheWriteFailed) {
   EXPECT_EQ(port.told[1],
             "stopped: ドライバが書き込みを受け付けなかったため、初期値の書き込みを中止しました。\n"
             "書き込み済み: 初期値、初期値の保存。\n"
-            "ドライバがドライバの再起動を受け付けませんでした。\n"
+            "ドライバが受け付けなかったもの: ドライバの再起動。\n"
             "ドライバは再起動されていません。保存した内容を使う前にドライバを再起動してください。");
 }
 

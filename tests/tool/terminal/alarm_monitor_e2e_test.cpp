@@ -223,7 +223,9 @@ TEST_F(AlarmMonitorE2E, ABadRecordClosesTheMonitorThroughTheLinkFailure) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // A stop handed to the keeper before the failure was known is dropped at its next tick.
   EXPECT_TRUE(waitFor([&] { return !context.stopKeeper.pending(); }, kWaitMs)) << "nothing is left running";
-  EXPECT_TRUE(messages->messages.empty()) << "no message from the keeper";
+  // The main window's one message names the monitor it closed; the keeper says nothing.
+  EXPECT_EQ(messages->messages,
+            std::vector<std::string>{shell::streamsCutText({services::csGetLangText(AlarmMonitorWindow::kCaptionText)})});
 }
 
 TEST_F(AlarmMonitorE2E, ClearWhileStoppedResetsOnceWithoutPolling) {

@@ -167,8 +167,10 @@ class CountingView : public AlarmMonitorView {
   void setTimer(bool on) override { timer = on; }
   void showClearFailed(std::int32_t id) override { told.push_back(id); }
   shell::DriveWork::Hold holdDrive() override { return work.begin("reset", this); }
+  shell::LinkJobs::Job beginJob() override { return jobs.begin("Alarm Monitor", this); }
   std::vector<std::int32_t> told;  // the messages of a reset that did not take
   shell::DriveWork work;
+  shell::LinkJobs jobs;
 };
 
 class AlarmMonitorModelTest : public ::testing::Test {
@@ -324,31 +326,48 @@ TEST_F(AlarmMonitorModelTest, NothingPollsWhileStopped) {
 // and the lost link are told apart, and nothing is read after it. The reset
 // holds the drive work while it waits for the drive; asked to end meanwhile
 // (Stop or the close of the main window) it reads nothing after it and tells
-// a reset that did not take through the work's report, which the main window
-// shows; the main window's action runs once the reset has ended.
+// a refusal through the work's report, which the main window shows; the main
+// window's action runs once the reset has ended. The reset and its read are
+// the window's job on the drive: a failed link leaves it to the main window,
+// which names the window and the reset whose answer never came (or the one
+// the drive took before the link went); a lost link the main window does not
+// name (no connection) the monitor tells itself.
 TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTake) {
   const tev::testing::SampleTexts sampleTexts;
   struct Case {
     const char* name;
     shell::WriteOutcome outcome;
     bool askedToEnd;
+    bool linkFailed;  // the link fails under the reset (before the main window names the jobs)
     std::vector<std::string> calls;
     std::vector<std::int32_t> told;     // by the monitor
     std::vector<std::int32_t> reports;  // through the drive work
+    std::vector<shell::CutJob> named;   // by the main window
   };
+  const std::string reset = services::csGetLangText(AlarmMonitorModel::kTextResetItem);
   const Case cases[] = {
-      {"taken", shell::WriteOutcome::Written, false, {"reset", "status"}, {}, {}},
-      {"refused by the drive", shell::WriteOutcome::Refused, false, {"reset"}, {AlarmMonitorModel::kMsgResetRefused}, {}},
-      {"the link lost", shell::WriteOutcome::LinkLost, false, {"reset"}, {shell::kMsgWriteLinkLost}, {}},
-      {"taken, asked to end", shell::WriteOutcome::Written, true, {"reset"}, {}, {}},
-      {"refused, asked to end", shell::WriteOutcome::Refused, true, {"reset"}, {}, {AlarmMonitorModel::kMsgResetRefused}},
-      {"the link lost, asked to end", shell::WriteOutcome::LinkLost, true, {"reset"}, {}, {shell::kMsgWriteLinkLost}},
+      {"taken", shell::WriteOutcome::Written, false, false, {"reset", "status"}, {}, {}, {}},
+      {"refused by the drive", shell::WriteOutcome::Refused, false, false, {"reset"},
+       {AlarmMonitorModel::kMsgResetRefused}, {}, {}},
+      {"the link lost without a connection", shell::WriteOutcome::LinkLost, false, false, {"reset"},
+       {shell::kMsgWriteLinkLost}, {}, {}},
+      {"the link failed", shell::WriteOutcome::LinkLost, false, true, {"reset"}, {}, {},
+       {{.name = "Alarm Monitor", .notKnown = reset}}},
+      {"taken, then the link failed", shell::WriteOutcome::Written, false, true, {"reset", "status"}, {}, {},
+       {{.name = "Alarm Monitor", .acknowledged = reset}}},
+      {"taken, asked to end", shell::WriteOutcome::Written, true, false, {"reset"}, {}, {}, {}},
+      {"refused, asked to end", shell::WriteOutcome::Refused, true, false, {"reset"}, {},
+       {AlarmMonitorModel::kMsgResetRefused}, {}},
+      {"the link failed, asked to end", shell::WriteOutcome::LinkLost, true, true, {"reset"}, {}, {},
+       {{.name = "Alarm Monitor", .notKnown = reset}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedLink link;
     CountingView view;
     AlarmMonitorModel model{link, view};
+    bool failed = false;
+    view.jobs.setFailing([&failed] { return failed; });
     model.readCycle();
     link.calls.clear();
     link.resetResult = c.outcome;
@@ -356,6 +375,7 @@ TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTak
     bool actionRan = false;
     link.whileResetting = [&] {
       heldWhileResetting = view.work.running();
+      failed = c.linkFailed;
       if (c.askedToEnd) {
         EXPECT_FALSE(view.work.whenEnded([&] { actionRan = true; }));
       }
@@ -369,6 +389,7 @@ TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTak
     std::vector<std::string> reports;
     for (std::int32_t id : c.reports) reports.push_back(services::csGetMsgText(id));
     EXPECT_EQ(view.work.takeReports(), reports);
+    EXPECT_EQ(view.jobs.linkLost(), c.named);
   }
 }
 

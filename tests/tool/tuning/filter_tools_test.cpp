@@ -518,7 +518,7 @@ TEST_F(FilterToolsTest, TheRefusalNamesTheWritesInTheUsersWords) {
   measure(velocityLoopBode(loopWith({{600, 30, 0.02}}), 100));
   EXPECT_FALSE(tools.vRegistFilter());
   EXPECT_EQ(view.messages, std::vector<std::string>{"Registration of the filters stopped: the drive did not accept a "
-                                                    "write.\nWritten: #24.\nThe drive did not accept #25.\n"
+                                                    "write.\nWritten: #24.\nNot accepted by the drive: #25.\n"
                                                     "Not written: #98, #2."});
 }
 

@@ -2,6 +2,7 @@
 
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
+#include "tool/shell/link/link_jobs.h"
 
 namespace tev::shell {
 
@@ -14,6 +15,7 @@ std::int32_t endMessage(WorkEnd end) {
     case WorkEnd::Interrupted: return kMsgWorkInterrupted;
     case WorkEnd::LinkLost: return kMsgWorkLinkLost;
     case WorkEnd::Refused: return kMsgWorkRefused;
+    case WorkEnd::NoConnection: return kMsgWorkNoConnection;
   }
   return kMsgWorkInterrupted;
 }
@@ -35,6 +37,8 @@ std::string workReportText(WorkEnd end, const WorkReport& report) {
     text += "\n" + services::csGetMsgTextFilled(kMsgWorkNotWritten, {listedNames(report.notWritten)});
   }
   for (const std::string& note : report.notes) text += "\n" + note;
+  // Nothing gets through a lost link until Init.
+  if (end == WorkEnd::LinkLost) text += "\n" + initFirstText();
   return text;
 }
 

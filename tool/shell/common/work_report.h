@@ -16,6 +16,7 @@ enum class WorkEnd {
   Interrupted,  // asked to end at its next step (Stop, the close, a port change)
   LinkLost,     // the link to the drive was lost
   Refused,      // the drive did not accept a write
+  NoConnection, // there was no connection to the drive: nothing went out
 };
 
 // What the drive acknowledged, what it refused, what was sent without an
@@ -33,7 +34,9 @@ struct WorkReport {
 // The message: why the work ended, then "Written: ..." ("nothing" for an
 // empty list, when any other list holds anything), what the drive did not
 // accept, what is not known, "Not written: ..." (each only when its list
-// holds anything), then the notes, one a line.
+// holds anything), then the notes, one a line; after a lost link, last, that
+// Init comes first (initFirstText()). Each list follows its own head and a
+// colon, so that any item's name reads in it as it stands.
 std::string workReportText(WorkEnd end, const WorkReport& report);
 
 // The note of a job that opened the protected parameters and ended early:
@@ -45,6 +48,7 @@ inline constexpr std::int32_t kMsgWorkStillRunning = 49;  // %1 still works with
 inline constexpr std::int32_t kMsgWorkInterrupted = 50;
 inline constexpr std::int32_t kMsgWorkLinkLost = 51;
 inline constexpr std::int32_t kMsgWorkRefused = 52;
+inline constexpr std::int32_t kMsgWorkNoConnection = 162;
 inline constexpr std::int32_t kMsgWorkWritten = 53;
 inline constexpr std::int32_t kMsgWorkNotWritten = 54;
 inline constexpr std::int32_t kMsgProtectedClosed = 55;
@@ -53,8 +57,8 @@ inline constexpr std::int32_t kMsgRightGivenBack = 63;  // the operation right b
 inline constexpr std::int32_t kMsgRightMayBeHeld = 64;  // the operation right may still be with the PC
 inline constexpr std::int32_t kMsgNotRestarted = 72;  // written, not restarted: takes effect at the next restart
 inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
-inline constexpr std::int32_t kMsgNotAccepted = 57;   // "The drive did not accept %1."
-inline constexpr std::int32_t kMsgNotKnown = 65;      // "Whether the drive took %1 is not known."
+inline constexpr std::int32_t kMsgNotAccepted = 57;   // "Not accepted by the drive: %1."
+inline constexpr std::int32_t kMsgNotKnown = 65;      // "Not known whether the drive took it ...: %1."
 inline constexpr std::int32_t kTextNothing = 7016;
 inline constexpr std::int32_t kTextStageRestart = 7014;  // "restart of the drive"
 // The I/O writes' parts, as the reports name them (the I/O assignment

@@ -41,6 +41,10 @@ void WriteRecord::skipped(std::size_t item) {
   if (item < items_.size()) items_[item].state = State::Skipped;
 }
 
+void WriteRecord::unsent(std::size_t item) {
+  if (item < items_.size() && items_[item].state == State::Sent) items_[item].state = State::NotSent;
+}
+
 WriteRecord::State WriteRecord::state(std::size_t item) const {
   return item < items_.size() ? items_[item].state : State::NotSent;
 }

@@ -55,6 +55,9 @@ class WriteRecord {
   void refused(std::size_t item) { answered(item, WriteOutcome::Refused); }
   // The job had nothing to send for the item.
   void skipped(std::size_t item);
+  // The item's request did not go out after all (the link was lost before
+  // its write reached the line): not sent, not unknown.
+  void unsent(std::size_t item);
 
   State state(std::size_t item) const;
   std::size_t size() const { return items_.size(); }

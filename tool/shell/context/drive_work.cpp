@@ -25,9 +25,11 @@ struct DriveWork::Hold::State {
   bool anyWaiting() const { return waiting || closing; }
 
   // The last work has ended: the waiting action and then the close run,
-  // posted when they can be.
+  // posted when they can be; then what waited for no work to run.
   void runWaiting() {
-    if (!entries.empty() || !anyWaiting()) return;
+    if (!entries.empty()) return;
+    if (std::function<void()> then = std::exchange(idle, nullptr)) dispatch(std::move(then));
+    if (!anyWaiting()) return;
     std::function<void()> action = std::exchange(waiting, nullptr);
     std::function<void()> close = std::exchange(closing, nullptr);
     if (action) dispatch(std::move(action));
@@ -91,6 +93,8 @@ struct DriveWork::Hold::State {
   Post post;
   std::vector<std::string> reports;
   std::function<void()> reportsReady;
+  std::function<void()> idle;
+  std::function<void(const void*)> reported;
 };
 
 DriveWork::Hold::Hold(Hold&& other) noexcept
@@ -142,8 +146,10 @@ void DriveWork::Hold::end() {
                                [id](const State::Entry& e) { return e.id == id; });
   if (it == state->entries.end()) return;
   const bool reported = !it->report.empty();
+  const void* owner = it->owner;
   if (reported) state->reports.push_back(std::move(it->report));
   state->entries.erase(it);
+  if (reported && state->reported) state->reported(owner);
   if (reported) state->announceReports();
   state->runWaiting();
 }
@@ -223,5 +229,18 @@ void DriveWork::addReport(std::string text) {
 std::vector<std::string> DriveWork::takeReports() { return std::exchange(state_->reports, {}); }
 
 void DriveWork::setReportsReady(std::function<void()> ready) { state_->reportsReady = std::move(ready); }
+
+void DriveWork::whenIdle(std::function<void()> then) {
+  if (!then || !state_->entries.empty()) {
+    state_->idle = std::move(then);
+    return;
+  }
+  state_->idle = nullptr;
+  then();
+}
+
+void DriveWork::setReported(std::function<void(const void* owner)> reported) {
+  state_->reported = std::move(reported);
+}
 
 }  // namespace tev::shell

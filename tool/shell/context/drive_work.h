@@ -109,6 +109,13 @@ class DriveWork {
 
   // The reports of ended work since the last take, oldest first.
   std::vector<std::string> takeReports();
+  // Runs `then` once no work runs, without asking any to end: at once when
+  // none runs, else posted (where a post is set) when the last has ended. A
+  // later call replaces one still waiting; an empty one drops it.
+  void whenIdle(std::function<void()> then);
+  // Called with a work's owner when the work ends with a report: the owner
+  // has told the user itself what its work did.
+  void setReported(std::function<void(const void* owner)> reported);
   // Called (posted, where a post is set) when a work that ended on its own,
   // with no action waiting, left a report: the program shows it then, so
   // that a job cut off by a lost link or a refusal tells the user at once.

@@ -26,6 +26,7 @@
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
+#include "tool/shell/link/link_jobs.h"
 #include "tool/shell/link/stop_keeper.h"
 #include "tool/shell/state/shell_globals.h"
 
@@ -62,6 +63,9 @@ class ProgramContext {
   AnswerRouter router{*this};
   // The link wrappers: how every window reaches the drive.
   LinkWrappers wrappers{*this};
+  // The drive jobs under way, which the main window names when the link
+  // fails (link_jobs.h).
+  LinkJobs linkJobs;
   // Keeps retrying the realtime-stream stops that closing windows could not
   // make; its last try runs from beforeLinkClose.
   StopKeeper stopKeeper{*this};

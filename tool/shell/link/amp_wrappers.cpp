@@ -216,6 +216,11 @@ bool linkDown(const ConnectionState& connection, const LinkRegisters& registers)
          registers.wLastLinkFailure != 0;
 }
 
+bool linkFailed(const ConnectionState& connection, const LinkRegisters& registers) {
+  return connection.boPortOpen && connection.boChActive &&
+         (connection.boReinitNeeded || registers.wLastLinkFailure != 0);
+}
+
 bool LinkWrappers::linkLost(std::int32_t hCh) {
   const ConnectionState& connection = context_.connection;
   // A closed port or channel has no link to ask about; the failure the

@@ -42,6 +42,15 @@ struct ConnectionState;
 // the last call of the wrappers met a failure of the link itself (reported
 // to the main window only later, through the event queue).
 bool linkDown(const ConnectionState& connection, const LinkRegisters& registers);
+// Of those, the link of a connection that has failed (the control reported
+// the failure, or a call met it) and waits for Init, as opposed to no
+// connection at all (the port or the channel closed, or a start that did
+// not connect): nothing was lost then, and Init does not help.
+bool linkFailed(const ConnectionState& connection, const LinkRegisters& registers);
+
+// The failures of a call whose request never went out: the write to the
+// port failed (the line was gone), or the channel was not open.
+inline bool unsentCode(std::int32_t rc) { return rc == link::RET_SEND_ERROR || rc == link::RET_OPEN_ERR; }
 
 inline bool isLinkFailureCode(std::int32_t rc) {
   switch (rc) {

@@ -10,6 +10,10 @@
 //   4. it was refused with a prompt text: ResetError (wAmpResetError); OK
 //      when that takes, NG otherwise;
 //   5. it was refused with an empty prompt text (or the channel was busy): NG.
+// Nothing goes out over a lost link: a link lost while the question was up
+// leaves the reset not sent, and a reset that meets the lost link ends the
+// restart there (no second reset): not sent when its request never went out
+// (link_globals.h, unsentCode), else NG.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +27,7 @@ enum class RestartOutcome {
   Restarted,    // ResetHold took; T0 set again
   ErrorReset,   // ResetHold refused with a prompt; ResetError took
   Failed,       // "NG"
+  NotSent,      // the link was lost before the reset went out
 };
 
 // `prompt`, when given, gets the refused reset's prompt text.
@@ -36,6 +41,8 @@ RestartOutcome restartWithHold(LinkWrappers& wrappers, std::int32_t hCh, std::in
 RestartOutcome restartWithServo(LinkWrappers& wrappers, std::int32_t hCh, std::int32_t wCommT0,
                                 const std::function<void()>& acknowledge, std::string* prompt = nullptr);
 
-inline bool restartSucceeded(RestartOutcome outcome) { return outcome != RestartOutcome::Failed; }
+inline bool restartSucceeded(RestartOutcome outcome) {
+  return outcome == RestartOutcome::Restarted || outcome == RestartOutcome::ErrorReset;
+}
 
 }  // namespace tev::shell

@@ -10,9 +10,9 @@ namespace tev::shell {
 
 std::string streamsCutText(const std::vector<std::string>& jobs) {
   if (jobs.empty()) return {};
-  std::string text;
-  for (const std::string& job : jobs) text += services::csGetMsgTextFilled(StopKeeper::kMsgStreamCut, {job}) + "\n";
-  return text + services::csGetMsgText(StopKeeper::kMsgInitFirst);
+  std::vector<CutJob> cut;
+  for (const std::string& job : jobs) cut.push_back(CutJob{job});
+  return jobsCutText(cut) + "\n" + initFirstText();
 }
 
 void StopKeeper::setHost(StopKeeperHost* host) {
@@ -58,6 +58,7 @@ std::shared_ptr<const DetachedStop> StopKeeper::stopSilent(std::int32_t hCh, Str
   stop.job = std::move(job);
   stop.owner = owner;
   stop.since = context_.router.requestMark();
+  stop.underWay = context_.linkJobs.begin(stop.job, owner);
   if (attemptSilent(stop) == Outcome::Done) return nullptr;
   std::shared_ptr<const DetachedStop> call = stop.call;
   silent_.push_back(std::move(stop));
@@ -67,11 +68,9 @@ std::shared_ptr<const DetachedStop> StopKeeper::stopSilent(std::int32_t hCh, Str
 
 StopKeeper::Outcome StopKeeper::attemptSilent(Silent& stop) {
   const ConnectionState& link = context_.connection;
-  if (link.boReinitNeeded) {
-    // The stop was not answered before the link failed: the job was cut off.
-    cut_.push_back(Cut{stop.job, stop.owner});
-    return Outcome::Done;
-  }
+  // The stop was not answered before the link failed: its job, ended with
+  // the entry, was cut off.
+  if (link.boReinitNeeded) return Outcome::Done;
   if (!link.boPortOpen || !link.boChActive) return Outcome::Done;
   if (stop.call) {
     if (!stop.call->done) return Outcome::Again;  // one stop at a time
@@ -105,22 +104,8 @@ bool StopKeeper::tickSilent() {
   return gaveUp;
 }
 
-std::vector<std::string> StopKeeper::linkLost() {
-  std::vector<std::string> jobs;
-  const auto name = [&jobs](const std::string& job) {
-    if (!job.empty() && std::find(jobs.begin(), jobs.end(), job) == jobs.end()) jobs.push_back(job);
-  };
-  for (const Cut& cut : cut_) name(cut.job);
-  for (const Silent& stop : silent_) name(stop.job);
-  cut_.clear();
+void StopKeeper::linkLost() {
   silent_.clear();
-  updateTimer();
-  return jobs;
-}
-
-void StopKeeper::toldBy(const void* owner) {
-  std::erase_if(cut_, [owner](const Cut& cut) { return cut.owner == owner; });
-  std::erase_if(silent_, [owner](const Silent& stop) { return stop.owner == owner; });
   updateTimer();
 }
 

@@ -28,8 +28,8 @@
 // returned. A busy channel is tried again at the next tick and a refused
 // realtime stop as above; nothing more is sent once another stream runs on
 // the channel, the connection has ended or the link has failed. Until its
-// stop has been answered, a failed link cuts the stream's job off: the main
-// window names it to the user (linkLost()).
+// stop has been answered the stream's job is under way (the context's
+// linkJobs): a failed link cuts it off, and the main window names it.
 //
 // A stop still pending at shut-down is tried once more from the context's
 // beforeLinkClose, while the link is open (a silent stream's is not).
@@ -46,6 +46,7 @@
 
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
+#include "tool/shell/link/link_jobs.h"
 #include "tool/ui/drive_receiver.h"
 
 namespace tev::shell {
@@ -63,8 +64,8 @@ class StopKeeperHost {
   virtual void showStopAbandoned(const std::string& text) = 0;
 };
 
-// The lines that tell the user which streams' jobs a failed link cut off
-// (StopKeeper::linkLost()) and that Init comes first; empty for none.
+// The jobs `jobs` named as a failed link cut them off (jobsCutText), then
+// Init; empty for none.
 std::string streamsCutText(const std::vector<std::string>& jobs);
 
 class StopKeeper {
@@ -74,9 +75,9 @@ class StopKeeper {
   // The message when the keeper gives a stop up.
   static constexpr std::int32_t kMsgStopAbandoned = 46;
   // "%1 stopped: the link to the drive was lost." and, once after such lines,
-  // "Press Init in the main window ...".
-  static constexpr std::int32_t kMsgStreamCut = 190;
-  static constexpr std::int32_t kMsgInitFirst = 191;
+  // "Press Init in the main window ..." (link_jobs.h).
+  static constexpr std::int32_t kMsgStreamCut = kMsgJobCut;
+  static constexpr std::int32_t kMsgInitFirst = kMsgLinkInitFirst;
 
   explicit StopKeeper(ProgramContext& context) : context_(context) {}
   StopKeeper(const StopKeeper&) = delete;
@@ -98,13 +99,9 @@ class StopKeeper {
   // link, no connection).
   std::shared_ptr<const DetachedStop> stopSilent(std::int32_t hCh, StreamStop kind, std::string job,
                                                  const void* owner);
-  // The link has failed: the jobs of the silent streams whose stop the drive
-  // had not answered, in the order they were handed over, each once. Their
-  // stops are dropped (the link is started afresh).
-  std::vector<std::string> linkLost();
-  // `owner` has told the user itself what the failed link left (its drive
-  // work's report): its jobs are not named again.
-  void toldBy(const void* owner);
+  // The link has failed: the silent streams' stops are dropped (the link is
+  // started afresh). Their jobs not answered yet have been named before.
+  void linkLost();
 
   bool pending() const { return !pending_.empty() || !silent_.empty(); }
   std::size_t pendingCount() const { return pending_.size() + silent_.size(); }
@@ -128,10 +125,8 @@ class StopKeeper {
     std::uint64_t since = 0;  // the router's request mark when it was handed over
     int refusals = 0;
     std::shared_ptr<const DetachedStop> call;  // the stop under way, or returned and not yet looked at
-  };
-  struct Cut {
-    std::string job;
-    const void* owner = nullptr;
+    // The stream's job, under way until its stop has been answered.
+    LinkJobs::Job underWay;
   };
   enum class Outcome { Done, Again, Refused };
 
@@ -146,8 +141,6 @@ class StopKeeper {
   StopKeeperHost* host_ = nullptr;
   std::vector<Pending> pending_;
   std::vector<Silent> silent_;
-  // Jobs of silent streams that a failed link cut off, not yet named.
-  std::vector<Cut> cut_;
   bool ticking_ = false;
   bool timerRunning_ = false;
 };

@@ -66,6 +66,8 @@ inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::uint64_t failure
     // The drive answered: the link held up to the answer. Whether it went
     // right after it, the message pass tells (the control's OnError).
     r.wLastLinkFailure = 0;
+    // A failure the main window gave up on is over once it has lifted it.
+    if (!context_.connection.boReinitNeeded) context_.linkJobs.linkHolds();
   }
 }
 

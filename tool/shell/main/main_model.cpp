@@ -68,6 +68,7 @@ MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
 
 MainModel::~MainModel() {
   context_.driveWork.setReportsReady({});
+  context_.driveWork.whenIdle({});
   context_.driveWork.setLinkDown({});
 }
 
@@ -399,18 +400,39 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   RedrawSignal();
   ChangeMenu();
   ChangeEnable();
+  context_.stopKeeper.linkLost();
   // The drive work the closes cut off says what it wrote and what the drive
-  // may still hold; an action that waited for it runs on its own. The
-  // streams whose stop the drive had not answered are named with it.
-  showDriveWorkReports(context_.stopKeeper.linkLost());
+  // may still hold, once it has ended (at once, or at its next step); an
+  // action that waited for it runs on its own. Then one message holds those
+  // reports and names every other job that was under way on the drive, and
+  // every window that closed for the failure.
+  linkLostPending_ = true;
+  context_.driveWork.whenIdle([this] {
+    linkLostPending_ = false;
+    showDriveWorkReports(context_.linkJobs.linkLost());
+  });
 }
 
-void MainModel::showDriveWorkReports(const std::vector<std::string>& cutStreams) {
+void MainModel::showDriveWorkReports(const std::vector<CutJob>& cutJobs) {
+  // The lost link's one message takes the reports once its work has ended.
+  if (linkLostPending_) return;
+  // A report of the lost link ends with Init; the message says it once, last.
+  const std::string init = initFirstText();
+  bool initAsked = !cutJobs.empty();
   std::string told;
-  for (const std::string& report : context_.driveWork.takeReports()) told += (told.empty() ? "" : "\n\n") + report;
-  const std::string cut = streamsCutText(cutStreams);
+  for (std::string report : context_.driveWork.takeReports()) {
+    for (std::size_t at = report.find("\n" + init); !init.empty() && at != std::string::npos;
+         at = report.find("\n" + init)) {
+      report.erase(at, init.size() + 1);
+      initAsked = true;
+    }
+    told += (told.empty() ? "" : "\n\n") + report;
+  }
+  const std::string cut = jobsCutText(cutJobs);
   if (!cut.empty()) told += (told.empty() ? "" : "\n\n") + cut;
-  if (!told.empty()) host_.showMessage(onChannelInUse(told, "\n"));
+  if (told.empty()) return;
+  if (!init.empty() && (initAsked || linkFailed(context_.connection, context_.registers))) told += "\n" + init;
+  host_.showMessage(onChannelInUse(told, "\n"));
 }
 
 std::string MainModel::onChannelInUse(const std::string& report, const char* lineEnd) const {

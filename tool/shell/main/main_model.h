@@ -17,6 +17,7 @@
 #include "tool/shell/rules/main_controls.h"
 #include "tool/shell/sequence/connection_sequence.h"
 #include "tool/shell/state/channel_text.h"
+#include "tool/shell/link/link_jobs.h"
 
 namespace tev::shell {
 
@@ -179,9 +180,11 @@ class MainModel : private SequenceHost {
   // afterDriveWork(), for an action or for the close.
   void waitForDriveWork(std::function<void()> action, bool close);
   void optPortOffNow();
-  // Shows what drive work that ended early reported, and after it the
-  // streams a failed link cut off (`cutStreams`, their jobs), in one message.
-  void showDriveWorkReports(const std::vector<std::string>& cutStreams = {});
+  // Shows what drive work that ended early reported, and after it the jobs
+  // a failed link cut off (`cutJobs`), in one message; Init last, once,
+  // while the link waits for it. Nothing while the lost link's message waits
+  // for its work to end: that message shows the reports.
+  void showDriveWorkReports(const std::vector<CutJob>& cutJobs = {});
   // A report about the drive in use: on a multi-drop line its first line
   // names the channel as the channel list does ("CHn:" and the drive's
   // name), lines ending with `lineEnd`; on a line of one drive as it stands.
@@ -218,6 +221,8 @@ class MainModel : private SequenceHost {
   bool scanning_ = false;
   bool scanDone_ = false;
   bool closing_ = false;
+  // The link failed: its one message waits for the drive work it cut off.
+  bool linkLostPending_ = false;
   bool exitRequested_ = false;
   bool optChanged_ = false;
   bool activating_ = false;

@@ -392,11 +392,20 @@ bool MainWindow::closeEditedWindows() {
   return true;
 }
 
+void MainWindow::closeDriveWindow(QWidget* window) {
+  // A window that closes for a failed link does not vanish without a word:
+  // it is named, with the jobs the failure cut off, in the main window's one
+  // message. A close while the link holds names nothing.
+  LinkJobs::Job closed = context_.linkJobs.begin(ui::jobName(window), window);
+  ui::forceCloseWindow(window);
+  closed.end();
+  services::pumpEvents();
+}
+
 void MainWindow::unloadLinkLostWindows() {
   for (std::string_view name : kLinkLostWindows) {
     if (!ui::WindowList::instance().isShown(name)) continue;
-    ui::forceCloseWindow(ui::WindowList::instance().find(name));
-    services::pumpEvents();
+    closeDriveWindow(ui::WindowList::instance().find(name));
   }
 }
 
@@ -480,8 +489,7 @@ void MainWindow::RebootForm() {
   StopAction();
   for (std::string_view name : kDriveBoundWindows) {
     if (!ui::WindowList::instance().isShown(name)) continue;
-    ui::forceCloseWindow(ui::WindowList::instance().find(name));
-    services::pumpEvents();
+    closeDriveWindow(ui::WindowList::instance().find(name));
   }
 }
 

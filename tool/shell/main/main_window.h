@@ -133,6 +133,8 @@ class MainWindow : public ui::ToolWindow, public MainHost, public ui::MenuHost {
   bool queryUnload() override;
 
  private:
+  // Closes a drive's window by force; a failed link names it as cut off.
+  void closeDriveWindow(QWidget* window);
   void buildToolBar();
   // The tool bar's captions and tool tips in the current language.
   void localizeToolBar();
