@@ -60,6 +60,7 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
   if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
+  if (name == "stream-swap" && codeAndCount(value, code, n)) return f.streams[code].swapAt = n, true;
   if (name == "stream-status" && codeAndCount(value, code, n) && n > 0) return f.streams[code].statusEvery = n, true;
   if (name == "busy-only-at-work") return f.busyOnlyAtWork = true;
   if (name == "answer-within") {
