@@ -206,6 +206,7 @@ void sendNop(EngineState& s, int ch) {
     if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
     slot.pollClock.restart(ahead, now);
   }
+  if (c->statePollDue.exchange(false)) c->statePolled = true;
   c->pollPending = false;
   c->sendStamp = s.sendCount.load();
   wakeScheduler(s);
@@ -392,9 +393,28 @@ void takeAnswer(EngineState& s, ChannelArea& c, bool receivedBeforeLastSend) {
   c.lastExchangeMs = s.nowMs();
 }
 
+// A frame that names a key holding no request here (its slot free, or done
+// with its last answer taken), the key not one of a stream ended here as
+// stalled: a record the drive sent after its stream's end, or the answer to
+// a request the channel no longer holds.
+bool namesNoRequest(const ChannelArea& c, const AnswerHeader& h) {
+  if (h.fin >= kKeyCount || (c.stalledKeys.load() >> h.fin & 1u)) return false;
+  const SlotState st = c.slots[h.fin].state;
+  return st == SlotState::Free || st == SlotState::Done;
+}
+
+// After such a frame that reports a stream running or its key busy, the
+// drive is asked once (a NOP) what it does now: no request of the channel
+// may otherwise go out to bring a newer frame.
+void askStateAfter(ChannelArea& c, const AnswerHeader& h, bool noRequest) {
+  if (!h.mode) c.statePolled = false;
+  if (noRequest && (h.mode || (h.kst >> h.fin & 1u)) && !c.statePolled) c.statePollDue = true;
+}
+
 void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, bool receivedBeforeLastSend) {
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return;
+  const bool noRequest = namesNoRequest(c, h);
   if (!streamOwnFrame(c, h)) takeAnswer(s, c, receivedBeforeLastSend);
   c.kst = h.kst;
   c.fin = h.fin;
@@ -416,6 +436,7 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
     if (done >> k & 1u) postSlotEvent(s, ch, k);
   if (storedKey >= 0 && !(done >> storedKey & 1u)) postSlotEvent(s, ch, storedKey);
   freeStalledKeys(c, h);
+  askStateAfter(c, h, noRequest);
 }
 
 // An answer that cannot be trusted (address or sum): every channel of the
@@ -675,6 +696,8 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       }
       if (st == SlotState::PollDue || st == SlotState::DataIn) ++counts.pollDue;
     }
+    // The drive is to tell its state (askStateAfter).
+    if (!c.failed && c.statePollDue) ++counts.pollDue;
   }
   c.pollDue = static_cast<std::uint8_t>(counts.pollDue);
   c.polled = static_cast<std::uint8_t>(counts.polled);

@@ -1,6 +1,6 @@
 // Streams against a simulated drive: records with their counts, the wrap of
-// the record store, the last record, a stream on a failed channel, and a
-// stream whose drive falls silent.
+// the record store, the last record, a record after the frame that ended its
+// stream, a stream on a failed channel, and a stream whose drive falls silent.
 
 #include "tests/link/engine/link_fixture.h"
 
@@ -82,6 +82,54 @@ TEST_F(StreamTest, AStreamOfOneRecordEndsWithItsFirstFrame) {
   EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
   EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
   EXPECT_EQ(engine_.RecordCount(SINGLE_CH, key), 0);
+}
+
+// A drive that sends the frame that ends its stream (key idle, Mode 0)
+// before the record it should follow, which then comes with its key busy and
+// Mode 1, the host slow to take the last record: the stream ends once, with
+// the record the ending frame carries; the record after it is announced
+// nowhere (no second last record). The channel's state that record left (a
+// stream running, its key busy) is the drive's no longer, and no request
+// would bring a newer frame: the drive is asked once, by a NOP, and the
+// channel's next stream starts.
+TEST_F(StreamTest, ARecordAfterTheFrameThatEndedItsStreamIsNoRecordAndTheDriveIsAskedOnce) {
+  startLine({0});
+  drive(0, [](SimDrive& d) {
+    d.setHandler(0x1202, drivesim::stream({.records = 10}));
+    d.faults().streams[0x1202].swapAt = 8;
+  });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  readRecordsOnEvents();
+  const int nopsBefore = stats(0).nops;
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x12, 0x02);
+  ASSERT_GE(key, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
+  // The host takes no event until the link has read the record after the
+  // end (the drive hears the NOP that follows it).
+  ASSERT_TRUE(line_->waitUntil(
+      [nopsBefore](drivesim::SimLine& l) { return l.driveLocked(0).stats().nops > nopsBefore; }, 5s))
+      << "the drive is asked after the record that came after the end";
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(1) && engine_.PendingEventCount() == 0; }));
+  EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(), [](const Seen& r) { return r.final != 0; }), 1)
+      << "one end";
+  EXPECT_EQ(seen_.back().h1, 9) << "the record that the ending frame carries";
+  EXPECT_EQ(seen_.size(), 9u) << "records 0 to 7, then the end";
+
+  // The drive is asked once; its answer lets the next stream start.
+  ASSERT_TRUE(pumpUntil([&] { return engine_.ClaimKey(SINGLE_CH, CYCLIC, false) >= KEY1; }))
+      << "a stream start is taken";
+  EXPECT_EQ(stats(0).nops, nopsBefore + 1) << "one NOP asked the drive";
+  drive(0, [](SimDrive& d) { d.faults().streams.clear(); });
+  seen_.clear();
+  const int next = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x12, 0x02);
+  ASSERT_GE(next, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, next), 0);
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(1); }));
+  EXPECT_EQ(seen_.size(), 10u);
+  EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+  pumpUntil([&] { return stats(0).nops > nopsBefore + 1; }, std::chrono::milliseconds(5 * kCycleMs));
+  EXPECT_EQ(stats(0).nops, nopsBefore + 1) << "no further NOP";
 }
 
 // A stream whose channel fails can no longer end by the drive's own last
