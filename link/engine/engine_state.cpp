@@ -68,7 +68,7 @@ void ChannelArea::forgetDriveState() {
   framesBeforeSend = 0;
   stalledKeys = 0;
   statePollDue = false;
-  statePolled = false;
+  stateAskedKeys = 0;
   for (KeySlot& s : slots) s.clear();
 }
 

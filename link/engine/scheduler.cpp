@@ -206,7 +206,7 @@ void sendNop(EngineState& s, int ch) {
     if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
     slot.pollClock.restart(ahead, now);
   }
-  if (c->statePollDue.exchange(false)) c->statePolled = true;
+  c->statePollDue = false;
   c->pollPending = false;
   c->sendStamp = s.sendCount.load();
   wakeScheduler(s);
@@ -403,12 +403,28 @@ bool namesNoRequest(const ChannelArea& c, const AnswerHeader& h) {
   return st == SlotState::Free || st == SlotState::Done;
 }
 
-// After such a frame that reports a stream running or its key busy, the
-// drive is asked once (a NOP) what it does now: no request of the channel
-// may otherwise go out to bring a newer frame.
+// The keys of the channel whose requests are under way here, or whose
+// streams ended here as stalled: the drive reports them busy for a reason
+// known here.
+std::uint8_t keysKnownBusy(const ChannelArea& c) {
+  unsigned keys = c.stalledKeys.load();
+  for (int k = 0; k < kKeyCount; ++k) {
+    const SlotState st = c.slots[k].state;
+    if (st != SlotState::Free && st != SlotState::Done) keys |= 1u << k;
+  }
+  return static_cast<std::uint8_t>(keys);
+}
+
+// After a frame that names no request here and reports work nothing here
+// waits for (a stream running, keys busy), the drive is asked once, by a
+// NOP, what it does now: no request of the channel may otherwise go out to
+// bring a newer frame. A key is asked about once until a frame reports it idle.
 void askStateAfter(ChannelArea& c, const AnswerHeader& h, bool noRequest) {
-  if (!h.mode) c.statePolled = false;
-  if (noRequest && (h.mode || (h.kst >> h.fin & 1u)) && !c.statePolled) c.statePollDue = true;
+  c.stateAskedKeys.fetch_and(h.kst);
+  if (!noRequest) return;
+  const bool work = h.mode || (h.kst & ~keysKnownBusy(c)) != 0;
+  const auto key = static_cast<std::uint8_t>(1u << h.fin);
+  if (work && (c.stateAskedKeys.fetch_or(key) & key) == 0) c.statePollDue = true;
 }
 
 void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, bool receivedBeforeLastSend) {
@@ -418,7 +434,9 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
   if (!streamOwnFrame(c, h)) takeAnswer(s, c, receivedBeforeLastSend);
   c.kst = h.kst;
   c.fin = h.fin;
-  c.mode = h.mode;
+  // Such a frame's Mode tells of no stream of the channel: a record sent
+  // after its stream's end carries the Mode of the stream that has ended.
+  if (!noRequest) c.mode = h.mode;
   c.lgr = h.lgr;
   int storedKey = -1;
   if (h.fin < kKeyCount) {

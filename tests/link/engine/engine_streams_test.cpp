@@ -88,14 +88,23 @@ TEST_F(StreamTest, AStreamOfOneRecordEndsWithItsFirstFrame) {
 // before the record it should follow, which then comes with its key busy and
 // Mode 1, the host slow to take the last record: the stream ends once, with
 // the record the ending frame carries; the record after it is announced
-// nowhere (no second last record). The channel's state that record left (a
-// stream running, its key busy) is the drive's no longer, and no request
-// would bring a newer frame: the drive is asked once, by a NOP, and the
-// channel's next stream starts.
+// nowhere (no second last record), and its Mode is no stream of the channel:
+// a stream start is taken at once. The key busy it reported is the drive's
+// no longer either, and no request would bring a newer frame: the drive is
+// asked once, by a NOP (whose answer the drive sends late here).
 TEST_F(StreamTest, ARecordAfterTheFrameThatEndedItsStreamIsNoRecordAndTheDriveIsAskedOnce) {
+  constexpr int kLateTicks = 300;
   startLine({0});
   drive(0, [](SimDrive& d) {
-    d.setHandler(0x1202, drivesim::stream({.records = 10}));
+    drivesim::StreamPlan plan{.records = 10};
+    plan.record = [&d](int i) {
+      // The record that goes out last: every frame after it comes late.
+      if (i == 8) d.faults().answerDelayTicks = kLateTicks;
+      FrameFields f;
+      f.h[0] = i;
+      return drivesim::AnswerBody::fields(COMMAND_TYPE0, f);
+    };
+    d.setHandler(0x1202, drivesim::stream(plan));
     d.faults().streams[0x1202].swapAt = 8;
   });
   openLink();
@@ -106,21 +115,22 @@ TEST_F(StreamTest, ARecordAfterTheFrameThatEndedItsStreamIsNoRecordAndTheDriveIs
   ASSERT_GE(key, KEY1);
   ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
   // The host takes no event until the link has read the record after the
-  // end (the drive hears the NOP that follows it).
+  // end: the drive hears the NOP that follows it.
   ASSERT_TRUE(line_->waitUntil(
       [nopsBefore](drivesim::SimLine& l) { return l.driveLocked(0).stats().nops > nopsBefore; }, 5s))
       << "the drive is asked after the record that came after the end";
+  EXPECT_GE(engine_.ClaimKey(SINGLE_CH, CYCLIC, false), KEY1) << "a stream start is taken before the drive answers";
   ASSERT_TRUE(pumpUntil([&] { return lastSeen(1) && engine_.PendingEventCount() == 0; }));
   EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(), [](const Seen& r) { return r.final != 0; }), 1)
       << "one end";
   EXPECT_EQ(seen_.back().h1, 9) << "the record that the ending frame carries";
   EXPECT_EQ(seen_.size(), 9u) << "records 0 to 7, then the end";
 
-  // The drive is asked once; its answer lets the next stream start.
-  ASSERT_TRUE(pumpUntil([&] { return engine_.ClaimKey(SINGLE_CH, CYCLIC, false) >= KEY1; }))
-      << "a stream start is taken";
-  EXPECT_EQ(stats(0).nops, nopsBefore + 1) << "one NOP asked the drive";
-  drive(0, [](SimDrive& d) { d.faults().streams.clear(); });
+  // The next stream runs whole, after the drive's answer to the NOP.
+  drive(0, [](SimDrive& d) {
+    d.faults().streams.clear();
+    d.faults().answerDelayTicks = 0;
+  });
   seen_.clear();
   const int next = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x12, 0x02);
   ASSERT_GE(next, KEY1);
