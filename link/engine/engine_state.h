@@ -133,7 +133,7 @@ struct ChannelArea {
   // newer frame, so the drive is polled once to tell its state
   // (`statePollDue`). `stateAskedKeys`: the keys such frames named since,
   // each asked about once until a frame reports it idle.
-  // W: scheduler, NOP path; R: scheduler
+  // W: scheduler, NOP path (statePollDue taken), host (clear); R: scheduler
   std::atomic<bool> statePollDue{false};
   std::atomic<std::uint8_t> stateAskedKeys{0};
   std::atomic<int> nextKey{1};        // W: host (claim lock); R: host
