@@ -67,6 +67,8 @@ void ChannelArea::forgetDriveState() {
   lastExchangeMs = 0;
   framesBeforeSend = 0;
   stalledKeys = 0;
+  statePollDue = false;
+  stateAskedKeys = 0;
   for (KeySlot& s : slots) s.clear();
 }
 

@@ -127,6 +127,15 @@ struct ChannelArea {
   // frames that name them are dropped and they are not claimed until the
   // drive reports them idle. W: scheduler, host (clear); R: scheduler, host (claim)
   std::atomic<std::uint8_t> stalledKeys{0};
+  // A frame named a key that holds no request here (a record the drive sent
+  // after its stream's end) and reported work that nothing here waits for
+  // (a stream, keys busy): no request of the channel may go out to bring a
+  // newer frame, so the drive is polled once to tell its state
+  // (`statePollDue`). `stateAskedKeys`: the keys such frames named since,
+  // each asked about once until a frame reports it idle.
+  // W: scheduler, NOP path (statePollDue taken), host (clear); R: scheduler
+  std::atomic<bool> statePollDue{false};
+  std::atomic<std::uint8_t> stateAskedKeys{0};
   std::atomic<int> nextKey{1};        // W: host (claim lock); R: host
   std::array<KeySlot, kKeyCount> slots;
 

@@ -206,6 +206,7 @@ void sendNop(EngineState& s, int ch) {
     if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
     slot.pollClock.restart(ahead, now);
   }
+  c->statePollDue = false;
   c->pollPending = false;
   c->sendStamp = s.sendCount.load();
   wakeScheduler(s);
@@ -392,13 +393,50 @@ void takeAnswer(EngineState& s, ChannelArea& c, bool receivedBeforeLastSend) {
   c.lastExchangeMs = s.nowMs();
 }
 
+// A frame that names a key holding no request here (its slot free, or done
+// with its last answer taken), the key not one of a stream ended here as
+// stalled: a record the drive sent after its stream's end, or the answer to
+// a request the channel no longer holds.
+bool namesNoRequest(const ChannelArea& c, const AnswerHeader& h) {
+  if (h.fin >= kKeyCount || (c.stalledKeys.load() >> h.fin & 1u)) return false;
+  const SlotState st = c.slots[h.fin].state;
+  return st == SlotState::Free || st == SlotState::Done;
+}
+
+// The keys of the channel whose requests are under way here, or whose
+// streams ended here as stalled: the drive reports them busy for a reason
+// known here.
+std::uint8_t keysKnownBusy(const ChannelArea& c) {
+  unsigned keys = c.stalledKeys.load();
+  for (int k = 0; k < kKeyCount; ++k) {
+    const SlotState st = c.slots[k].state;
+    if (st != SlotState::Free && st != SlotState::Done) keys |= 1u << k;
+  }
+  return static_cast<std::uint8_t>(keys);
+}
+
+// After a frame that names no request here and reports work nothing here
+// waits for (a stream running, keys busy), the drive is asked once, by a
+// NOP, what it does now: no request of the channel may otherwise go out to
+// bring a newer frame. A key is asked about once until a frame reports it idle.
+void askStateAfter(ChannelArea& c, const AnswerHeader& h, bool noRequest) {
+  c.stateAskedKeys.fetch_and(h.kst);
+  if (!noRequest) return;
+  const bool work = h.mode || (h.kst & ~keysKnownBusy(c)) != 0;
+  const auto key = static_cast<std::uint8_t>(1u << h.fin);
+  if (work && (c.stateAskedKeys.fetch_or(key) & key) == 0) c.statePollDue = true;
+}
+
 void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, bool receivedBeforeLastSend) {
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return;
+  const bool noRequest = namesNoRequest(c, h);
   if (!streamOwnFrame(c, h)) takeAnswer(s, c, receivedBeforeLastSend);
   c.kst = h.kst;
   c.fin = h.fin;
-  c.mode = h.mode;
+  // Such a frame's Mode tells of no stream of the channel: a record sent
+  // after its stream's end carries the Mode of the stream that has ended.
+  if (!noRequest) c.mode = h.mode;
   c.lgr = h.lgr;
   int storedKey = -1;
   if (h.fin < kKeyCount) {
@@ -416,6 +454,7 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
     if (done >> k & 1u) postSlotEvent(s, ch, k);
   if (storedKey >= 0 && !(done >> storedKey & 1u)) postSlotEvent(s, ch, storedKey);
   freeStalledKeys(c, h);
+  askStateAfter(c, h, noRequest);
 }
 
 // An answer that cannot be trusted (address or sum): every channel of the
@@ -675,6 +714,8 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       }
       if (st == SlotState::PollDue || st == SlotState::DataIn) ++counts.pollDue;
     }
+    // The drive is to tell its state (askStateAfter).
+    if (!c.failed && c.statePollDue) ++counts.pollDue;
   }
   c.pollDue = static_cast<std::uint8_t>(counts.pollDue);
   c.polled = static_cast<std::uint8_t>(counts.polled);

@@ -66,6 +66,10 @@ constexpr std::array kRules{
     stay(S::DataAcked, false, T::AnswerForKey, G::Transient, kDrop),
     fromAny(T::AnswerForKey, G::Transient, S::DataIn, kStoreRecord | kSetDataAck | kResetPollWait),
     rule(S::Sent, T::AnswerForKey, G::CyclicModeOn, S::StreamRunning, kStoreRecord | kNoteStreamEvent),
+    // A record of a stream whose last record was taken (the drive sent it
+    // after the frame that ended the stream) belongs to no record of it:
+    // announced, it would end the stream a second time.
+    stay(S::Done, false, T::AnswerForKey, G::Cyclic, kDrop),
     stay(S::Free, true, T::AnswerForKey, G::Cyclic, kStoreRecord | kNoteStreamEvent),
 
     // A pass finds an accepted request's key still reported by the drive.

@@ -61,6 +61,7 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
   if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
+  if (name == "stream-swap" && codeAndCount(value, code, n)) return f.streams[code].swapAt = n, true;
   if (name == "stream-status") {
     // CODE:N or CODE:N:MS (the report MS milliseconds before the next record's tick)
     const auto second = value.find(':', value.find(':') + 1);

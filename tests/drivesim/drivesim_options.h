@@ -34,6 +34,9 @@
 //                            default, after N records of the stream),
 //                            stream-lose=CODE:N (the stream's record N,
 //                            counted from 0, is lost on the line),
+//                            stream-swap=CODE:N (the frames of the stream's
+//                            records N and N + 1 go out in each other's
+//                            place, the frame that ends it too),
 //                            stream-stall=CODE:N (no record after N while
 //                            polls are answered; a stop is taken but its
 //                            answer waits for a last record that never

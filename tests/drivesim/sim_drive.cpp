@@ -579,7 +579,16 @@ std::optional<Frame> SimDrive::nextRecord() {
   if (index == stream_.fault.badSumAt) ++faults_.wrongSum;
   if (index == stream_.fault.strayAfter) faults_.garbageBytes += stream_.fault.strayBytes;
   const bool last = index + 1 >= stream_.plan.records;
-  const AnswerBody body = stream_.plan.record(index);
+  // Two frames swapped: each goes out whole (its record, its Mode and its
+  // key's busy bit) in the other's place, so the frame that ends the stream
+  // may come before the record it should follow.
+  int carried = index;
+  if (const int swap = stream_.fault.swapAt; swap >= 0 && swap + 1 < stream_.plan.records) {
+    if (index == swap) carried = swap + 1;
+    if (index == swap + 1) carried = swap;
+  }
+  const bool ending = carried + 1 >= stream_.plan.records;
+  const AnswerBody body = stream_.plan.record(carried);
   ++stats_.recordsSent;
   if (last && stream_.stopKey >= 0) {
     // The held stop's answer is ready with the last record.
@@ -591,9 +600,18 @@ std::optional<Frame> SimDrive::nextRecord() {
     if (last) stream_.active = false;
     return std::nullopt;
   }
+  if (ending) {
+    // The frame that ends the stream: KST bit of the stream key clear, Mode 0.
+    const auto kst = static_cast<std::uint8_t>(keyStatus() & ~(1u << stream_.key));
+    if (last) stream_.active = false;
+    return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, kst, false);
+  }
   if (last) {
-    stream_.active = false;  // KST bit of the stream key clear, Mode 0
-    return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), false);
+    // A record that went out of its place ends the drive's stream, as a
+    // record of a running stream (its key busy, Mode 1).
+    const std::uint8_t kst = keyStatus();
+    stream_.active = false;
+    return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, kst, true);
   }
   if (stream_.fault.statusEvery > 0 && stream_.sent % stream_.fault.statusEvery == 0) ownReportDue_ = true;
   return answerFrame(stream_.key, stream_.mainCode, stream_.subCode, body, keyStatus(), true);

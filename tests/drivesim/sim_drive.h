@@ -42,6 +42,14 @@ struct StreamFault {
   // The record with that index (the first is 0) is lost on the line: the
   // drive counts it sent and goes on with the next one.
   int lostAt = -1;
+  // Two records swapped: the frame of record `swapAt + 1` goes out in the
+  // place of record `swapAt`'s, and that one after it, each whole (its
+  // record, its Mode and its key's busy bit). At the stream's last two the
+  // frame that ends it (Mode 0, the key idle) comes before the record it
+  // should follow, which then comes as a record of a running stream; with an
+  // end record of the drive's own that is the end record before the last
+  // item. No swap when the stream has no record after `swapAt`.
+  int swapAt = -1;
   // A stall: after that many records the stream sends nothing more while the
   // drive still answers polls (Mode stays 1, its key busy). A stop does not
   // wake it: the stop is taken, but its answer waits for the stream's last

@@ -1,7 +1,7 @@
 // The streams of the drive with state through raw frames: realtime records
 // and the link stop, the capture with its trigger and upload, the three list
 // uploads of the connection, the alarm queue and history, the table upload,
-// and the fault switches of a stream.
+// and the fault switches of a stream (two of its records swapped among them).
 #include "tests/drivesim/raw_talk.h"
 #include "tests/drivesim/sim_errors.h"
 
@@ -268,6 +268,94 @@ TEST_F(SimStreams, EveryListStreamEndsApartOrWithItsLastItem) {
       EXPECT_EQ(records.back().data.w[0], 0);
     }
   }
+}
+
+// Two records of a list stream swapped: the frame of each goes out whole (its
+// record, its Mode, its key's busy bit) in the other's place, every other
+// frame as the drive sends it: the first two records, two in the middle, the
+// last two of a stream that ends with its last item (the frame that ends it
+// before the last but one), the last item and the end record of one that ends
+// apart (the end record before the last item). The drive's stream is over
+// after the last frame.
+struct SwapRow {
+  const char* name;
+  std::uint16_t code;
+  link::COMMAND_TYPE layout;
+  std::optional<StreamEnding> chosen;
+  int swapAt;  // -1: the last two records
+};
+
+TEST_F(SimStreams, TwoSwappedRecordsGoOutInEachOthersPlace) {
+  const SwapRow rows[] = {
+      {"capture, the first two samples", 0x1100, COMMAND_TYPE0, std::nullopt, 0},
+      {"capture, two samples in the middle", 0x1100, COMMAND_TYPE0, std::nullopt, 2},
+      {"capture, the last sample and the end record", 0x1100, COMMAND_TYPE0, std::nullopt, -1},
+      {"capture ended by its last sample, the last two", 0x1100, COMMAND_TYPE0, StreamEnding::WithLastItem, -1},
+      {"sweep, the first two points", 0x1400, link::COMMAND_TYPE3, std::nullopt, 0},
+      {"sweep, the last point and the end record", 0x1400, link::COMMAND_TYPE3, std::nullopt, -1},
+      {"sweep ended by its last point, the last two", 0x1400, link::COMMAND_TYPE3, StreamEnding::WithLastItem, -1},
+      {"parameter list, the first two", 0x1200, COMMAND_TYPE1, std::nullopt, 0},
+      {"parameter list, two in the middle", 0x1200, COMMAND_TYPE1, std::nullopt, 40},
+      {"parameter list, the last two", 0x1200, COMMAND_TYPE1, std::nullopt, -1},
+      {"parameter list apart, the last item and the end record", 0x1200, COMMAND_TYPE1, StreamEnding::Apart, -1},
+      {"parameter information, two in the middle", 0x1203, COMMAND_TYPE0, std::nullopt, 7},
+      {"monitor list, the last two", 0x1201, COMMAND_TYPE1, std::nullopt, -1},
+      {"table upload, the first two", 0x1202, COMMAND_TYPE0, std::nullopt, 0},
+      {"table upload, the last two", 0x1202, COMMAND_TYPE0, std::nullopt, -1},
+      {"table upload apart, the last table and the end record", 0x1202, COMMAND_TYPE0, StreamEnding::Apart, -1},
+  };
+  drive.state().streams.plant.points = 8;
+  ASSERT_TRUE(talk.call(1, 0x4008, COMMAND_TYPE0, hw({1})));  // servo on, for the sweep
+  ASSERT_TRUE(talk.call(1, 0x1105, COMMAND_TYPE0, hw({300, 300, 300, 300})));
+  ASSERT_TRUE(talk.call(1, 0x1106, COMMAND_TYPE0, hw({0})));
+  ASSERT_TRUE(talk.call(1, 0x1101, COMMAND_TYPE0, hw({5, 0, 1})));
+  talk.run(10);
+  // Every frame of the stream under key 1, until the drive's stream is over.
+  const auto streamFrames = [&](const SwapRow& row) {
+    const FrameFields fields = row.code == 0x1400 ? hw({}, {3000, 1000}) : FrameFields{};
+    drive.receive(requestFrame(1, row.code, row.layout, fields));
+    std::vector<Frame> frames;
+    for (int tick = 0; tick < 5000; ++tick) {
+      if (auto out = drive.tick(); out && link::readAnswerHeader(out->frame).fin == 1) frames.push_back(out->frame);
+      if (!frames.empty() && !drive.streamRunning()) break;
+    }
+    return frames;
+  };
+  for (const SwapRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    drive.faults().streamEnding = row.chosen;
+    drive.faults().streams.erase(row.code);
+    const auto plain = streamFrames(row);
+    ASSERT_GE(plain.size(), 3u);
+    const int at = row.swapAt >= 0 ? row.swapAt : static_cast<int>(plain.size()) - 2;
+    drive.faults().streams[row.code].swapAt = at;
+    const auto swapped = streamFrames(row);
+    ASSERT_EQ(swapped.size(), plain.size()) << "no record more or less";
+    for (std::size_t i = 0; i < swapped.size(); ++i) {
+      const int n = static_cast<int>(i);
+      const std::size_t carried = static_cast<std::size_t>(n == at ? at + 1 : n == at + 1 ? at : n);
+      EXPECT_EQ(swapped[i], plain[carried]) << "frame " << i;
+    }
+    if (row.swapAt < 0) {
+      const link::AnswerHeader before = link::readAnswerHeader(swapped[swapped.size() - 2]);
+      const link::AnswerHeader last = link::readAnswerHeader(swapped.back());
+      EXPECT_FALSE(before.mode) << "the frame that ends the stream comes first";
+      EXPECT_EQ(before.kst & 0x2, 0);
+      EXPECT_TRUE(last.mode) << "then the record it should follow";
+      EXPECT_EQ(last.kst & 0x2, 0x2);
+    }
+    const auto idle = talk.run(2, true);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_FALSE(link::readAnswerHeader(idle.back()).mode) << "the drive's stream is over";
+    EXPECT_EQ(link::readAnswerHeader(idle.back()).kst & 0x2, 0);
+  }
+  drive.faults().streams.clear();
+  drive.faults().streamEnding.reset();
+  // A swap beyond the stream's last record changes nothing.
+  drive.faults().streams[0x1202].swapAt = 63;
+  const auto tables = talk.stream(1, 0x1202, COMMAND_TYPE0, COMMAND_TYPE0);
+  ASSERT_EQ(tables.size(), 64u);
+  for (std::size_t i = 0; i < tables.size(); ++i) EXPECT_EQ(tables[i].data.h[0], static_cast<std::int16_t>(i));
 }
 
 TEST_F(SimStreams, FaultSwitchesOfOneStream) {

@@ -229,7 +229,9 @@ void FraMeasurement::sweepIncomplete(bool streamEnded) {
   } else {
     stop();
   }
-  if (boAction_ && link_->portOpen() && !link_->linkLost()) {
+  // Found while its start was being made, the sweep has not begun here:
+  // it ends all the same.
+  if (sweepUnderWay() && link_->portOpen() && !link_->linkLost()) {
     // The drive did not take the stop: #8 goes back all the same.
     streamLeft_ = true;
     vEndFraAction(0);
@@ -427,7 +429,9 @@ void FraMeasurement::RecvData(std::int32_t, std::int32_t, const ui::DriveAnswer&
 
 void FraMeasurement::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::int16_t hFinal,
                                const ui::DriveAnswer& answer) {
-  if (boClosing_ || (!boAction_ && !starting_) || incomplete_) return;
+  // A sweep that ended while its start was being made takes none of the
+  // records still on their way.
+  if (boClosing_ || !sweepUnderWay() || incomplete_) return;
   // The stream's end without its last record (a stream with none yet has
   // no command number to show).
   if (hFinal == kAbortedStream) {

@@ -230,6 +230,9 @@ class FraMeasurement : public ui::DriveReceiver {
   // returns, and the first records may arrive then.
   bool starting_ = false;
   bool endedWhileStarting_ = false;
+  // The sweep runs, or is being started and has not ended meanwhile: its
+  // records are taken.
+  bool sweepUnderWay() const { return boAction_ != 0 || (starting_ && !endedWhileStarting_); }
   bool actionEnabled_ = true;
   bool filterSimEnabled_ = true;
   bool visible_ = true;

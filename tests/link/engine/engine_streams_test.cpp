@@ -1,6 +1,6 @@
 // Streams against a simulated drive: records with their counts, the wrap of
-// the record store, the last record, a stream on a failed channel, and a
-// stream whose drive falls silent.
+// the record store, the last record, a record after the frame that ended its
+// stream, a stream on a failed channel, and a stream whose drive falls silent.
 
 #include "tests/link/engine/link_fixture.h"
 
@@ -82,6 +82,64 @@ TEST_F(StreamTest, AStreamOfOneRecordEndsWithItsFirstFrame) {
   EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0);
   EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
   EXPECT_EQ(engine_.RecordCount(SINGLE_CH, key), 0);
+}
+
+// A drive that sends the frame that ends its stream (key idle, Mode 0)
+// before the record it should follow, which then comes with its key busy and
+// Mode 1, the host slow to take the last record: the stream ends once, with
+// the record the ending frame carries; the record after it is announced
+// nowhere (no second last record), and its Mode is no stream of the channel:
+// a stream start is taken at once. The key busy it reported is the drive's
+// no longer either, and no request would bring a newer frame: the drive is
+// asked once, by a NOP (whose answer the drive sends late here).
+TEST_F(StreamTest, ARecordAfterTheFrameThatEndedItsStreamIsNoRecordAndTheDriveIsAskedOnce) {
+  constexpr int kLateTicks = 300;
+  startLine({0});
+  drive(0, [](SimDrive& d) {
+    drivesim::StreamPlan plan{.records = 10};
+    plan.record = [&d](int i) {
+      // The record that goes out last: every frame after it comes late.
+      if (i == 8) d.faults().answerDelayTicks = kLateTicks;
+      FrameFields f;
+      f.h[0] = i;
+      return drivesim::AnswerBody::fields(COMMAND_TYPE0, f);
+    };
+    d.setHandler(0x1202, drivesim::stream(plan));
+    d.faults().streams[0x1202].swapAt = 8;
+  });
+  openLink();
+  ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  readRecordsOnEvents();
+  const int nopsBefore = stats(0).nops;
+  const int key = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x12, 0x02);
+  ASSERT_GE(key, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0);
+  // The host takes no event until the link has read the record after the
+  // end: the drive hears the NOP that follows it.
+  ASSERT_TRUE(line_->waitUntil(
+      [nopsBefore](drivesim::SimLine& l) { return l.driveLocked(0).stats().nops > nopsBefore; }, 5s))
+      << "the drive is asked after the record that came after the end";
+  EXPECT_GE(engine_.ClaimKey(SINGLE_CH, CYCLIC, false), KEY1) << "a stream start is taken before the drive answers";
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(1) && engine_.PendingEventCount() == 0; }));
+  EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(), [](const Seen& r) { return r.final != 0; }), 1)
+      << "one end";
+  EXPECT_EQ(seen_.back().h1, 9) << "the record that the ending frame carries";
+  EXPECT_EQ(seen_.size(), 9u) << "records 0 to 7, then the end";
+
+  // The next stream runs whole, after the drive's answer to the NOP.
+  drive(0, [](SimDrive& d) {
+    d.faults().streams.clear();
+    d.faults().answerDelayTicks = 0;
+  });
+  seen_.clear();
+  const int next = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x12, 0x02);
+  ASSERT_GE(next, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, next), 0);
+  ASSERT_TRUE(pumpUntil([&] { return lastSeen(1); }));
+  EXPECT_EQ(seen_.size(), 10u);
+  EXPECT_TRUE(eventsOf(EventKind::LinkError).empty());
+  pumpUntil([&] { return stats(0).nops > nopsBefore + 1; }, std::chrono::milliseconds(5 * kCycleMs));
+  EXPECT_EQ(stats(0).nops, nopsBefore + 1) << "no further NOP";
 }
 
 // A stream whose channel fails can no longer end by the drive's own last

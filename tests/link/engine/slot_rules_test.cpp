@@ -99,6 +99,7 @@ const TransitionCase kCases[] = {
      kStoreRecord | kNoteStreamEvent},
     {"cyclic_record_while_busy_keeps_state", S::StreamBusy, T::AnswerForKey, kCyclicModeOn, true,
      S::StreamBusy, kStoreRecord | kNoteStreamEvent},
+    {"stream_record_after_its_end_is_dropped", S::Done, T::AnswerForKey, kCyclicModeOn, true, S::Done, kDrop},
     // No rule: the state stays and nothing happens.
     {"data_in_reported_has_no_rule", S::DataIn, T::KeyReported, kTransient, false, S::DataIn, kNoEffect},
     {"accepted_idle_has_no_rule", S::Accepted, T::KeyIdle, kTransient, false, S::Accepted, kNoEffect},

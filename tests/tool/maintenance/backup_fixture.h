@@ -18,6 +18,7 @@
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/shell/offline_program.h"
 #include "tool/maintenance/backup_window.h"
+#include "tool/maintenance/io_window.h"
 #include "tool/maintenance/maintenance_install.h"
 #include "tool/maintenance/param_window.h"
 #include "tool/maintenance/table_window.h"
@@ -44,6 +45,11 @@ inline constexpr std::uint16_t kGetIoAssign = 0x404A;
 inline constexpr std::uint16_t kStartIoAssign = 0x404B;
 inline constexpr std::uint16_t kSetIoAssign = 0x404C;
 inline constexpr std::uint16_t kSetIoLogic = 0x404F;
+inline constexpr std::uint16_t kParamList = 0x1200;
+inline constexpr std::uint16_t kTableList = 0x1202;
+
+// The transfer windows whose uploads the tests run.
+enum class Job { Backup, Params, Tables, Io };
 
 // Records every message box and answers from a queue, else Yes to a
 // question and OK to the rest.
@@ -131,6 +137,19 @@ class BackupTest : public shell::testing::SimulatorTest {
     return openTransfer<BackupWindow>(shell::MainControl::cmdMntBackup, "frmViewBackup", "cmdMntBackup");
   }
 
+  // The window of `job`, opened by its button of the maintenance group.
+  DriveTransferWindow* open(Job job) {
+    switch (job) {
+      case Job::Backup: return openBackup();
+      case Job::Params:
+        return openTransfer<ParamWindow>(shell::MainControl::cmdMntParam, "frmViewParam", "cmdMntParam");
+      case Job::Tables:
+        return openTransfer<TableWindow>(shell::MainControl::cmdMntTable, "frmViewTable", "cmdMntTable");
+      case Job::Io: return openTransfer<IoWindow>(shell::MainControl::cmdMntIO, "frmViewIO", "cmdMntIO");
+    }
+    return nullptr;
+  }
+
   // Presses Upload and waits for the upload to end.
   bool upload(DriveTransferWindow& w) {
     w.button(TransferButton::Upload)->click();
@@ -156,6 +175,10 @@ class BackupTest : public shell::testing::SimulatorTest {
   }
 
   std::string text(DriveTransferWindow& w) const { return w.viewText().toStdString(); }
+  // Whether the drive holds its protected parameters open.
+  bool protectedOpen() {
+    return sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; });
+  }
 
   void shoot(QWidget& w, const std::string& name) { tev::testing::saveScreenshot(w, name); }
 

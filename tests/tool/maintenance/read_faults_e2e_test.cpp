@@ -27,16 +27,9 @@
 
 #include "tests/tool/maintenance/backup_fixture.h"
 #include "tests/support/case_name.h"
-#include "tool/maintenance/io_window.h"
 
 namespace tev::maintenance::testing {
 namespace {
-
-constexpr std::uint16_t kParamList = 0x1200;
-constexpr std::uint16_t kTableList = 0x1202;
-constexpr std::uint16_t kGetIoAssign = 0x404A;
-
-enum class Job { Backup, Params, Tables, Io };
 
 struct ReadFaultRow {
   const char* name;
@@ -153,23 +146,7 @@ const ReadFaultRow kReadFaultRows[] = {
      "output bit 2", false, true},
 };
 
-class ReadFaults : public BackupTest, public ::testing::WithParamInterface<ReadFaultRow> {
- protected:
-  DriveTransferWindow* open(Job job) {
-    switch (job) {
-      case Job::Backup: return openBackup();
-      case Job::Params:
-        return openTransfer<ParamWindow>(shell::MainControl::cmdMntParam, "frmViewParam", "cmdMntParam");
-      case Job::Tables:
-        return openTransfer<TableWindow>(shell::MainControl::cmdMntTable, "frmViewTable", "cmdMntTable");
-      case Job::Io: return openTransfer<IoWindow>(shell::MainControl::cmdMntIO, "frmViewIO", "cmdMntIO");
-    }
-    return nullptr;
-  }
-  bool protectedOpen() {
-    return sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; });
-  }
-};
+class ReadFaults : public BackupTest, public ::testing::WithParamInterface<ReadFaultRow> {};
 
 TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   const ReadFaultRow& row = GetParam();

@@ -559,10 +559,11 @@ class ScopeCaptureView : public ScopeE2E {
   }
   // A single capture of the square wave from a drive that ends its upload
   // as `ending` says, the time cursors on.
-  ScopePanelWindow& openWithCursors(drivesim::StreamEnding ending, int lostAt = -1) {
+  ScopePanelWindow& openWithCursors(drivesim::StreamEnding ending, int lostAt = -1, int swapAt = -1) {
     connectSingleCaptureOfASquareWave();
-    sim([ending, lostAt](drivesim::SimDrive& d) {
+    sim([ending, lostAt, swapAt](drivesim::SimDrive& d) {
       d.faults().streamEnding = ending;
+      d.faults().streams[kCaptureStart].swapAt = swapAt;
       return d.faults().streams[kCaptureStart].lostAt = lostAt;
     });
     ScopePanelWindow& panel = openScope();
@@ -649,6 +650,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CaptureDrop{"TheLastSampleLostBeforeAnEndRecordOfItsOwn", drivesim::StreamEnding::Apart, false},
                       CaptureDrop{"TheRecordThatEndsTheUploadLost", drivesim::StreamEnding::WithLastItem, true}),
     [](const ::testing::TestParamInfo<CaptureDrop>& info) { return info.param.name; });
+
+// A capture upload whose drive sends two of its records in each other's
+// place (each frame whole, so at the upload's end the frame that ends it
+// comes before the record it should follow): the first two samples, two in
+// the middle, the end record of the drive's own before the 101st sample, the
+// 101st sample's record (which ends the upload) before the 100th. The run
+// ends with nothing of the upload shown, the window says how far it came in
+// order; the next capture is shown whole; Init connects after a later lost
+// link; the main window's status reads are answered.
+struct CaptureSwap {
+  const char* name;
+  drivesim::StreamEnding ending;
+  int swapAt;        // the first record of the two, from 0
+  const char* read;  // the samples the window says came in order
+};
+
+void PrintTo(const CaptureSwap& c, std::ostream* os) { *os << c.name; }
+
+class ScopeCaptureSwapped : public ScopeCaptureView, public ::testing::WithParamInterface<CaptureSwap> {};
+
+TEST_P(ScopeCaptureSwapped, ShowsNothingOfItAndTheNextCaptureIsWhole) {
+  const CaptureSwap& c = GetParam();
+  traceFrames = true;
+  ScopePanelWindow& panel = openWithCursors(c.ending, -1, c.swapAt);
+  scope::ScopeSession& session = panel.session();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs)) << line->lastFrames(200);
+  EXPECT_EQ(messages->messages.front(), services::csGetMsgTextFilled(172, {c.read, "101"}));
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+  EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
+  EXPECT_EQ(drawnPoints(), 0) << "nothing of it is plotted";
+  for (int ch = 0; ch < 4; ++ch) {
+    const QString value = cursorValue(1, ch);
+    EXPECT_TRUE(value == "-" || value == "---") << "CH" << ch + 1 << ": " << value.toStdString();
+  }
+
+  // The next capture, the drive sound again, is shown whole.
+  sim([](drivesim::SimDrive& d) { return (d.faults().streams.clear(), 0); });
+  messages->messages.clear();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(samplesOf(session.scope(), 0), 100);
+  EXPECT_NE(cursorValue(1, 0), "-") << "the cursor reads the capture";
+
+  // The drive falls silent at the next START: the link is lost (the scope's
+  // windows close); Init connects again. The oscilloscope opens again, and
+  // its close lets the main window read status.
+  sim([](drivesim::SimDrive& d) { return d.faults().muteAtCode = kCaptureSetCh; });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs)) << "the link is lost";
+  EXPECT_TRUE(initReconnects());
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  openScope();
+  EXPECT_TRUE(statusReadAnswered([&] {
+    QTest::mouseClick(plot().controls().get<QPushButton>("cbClose"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmOscilloB"); }, kWaitMs));
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, ScopeCaptureSwapped,
+    ::testing::Values(CaptureSwap{"TheFirstTwoSamples", drivesim::StreamEnding::Apart, 0, "0"},
+                      CaptureSwap{"TwoSamplesInTheMiddle", drivesim::StreamEnding::Apart, 50, "50"},
+                      CaptureSwap{"TheEndRecordBeforeTheLastSample", drivesim::StreamEnding::Apart, 100, "100"},
+                      CaptureSwap{"TheRecordThatEndsTheUploadBeforeTheOneBeforeIt",
+                                  drivesim::StreamEnding::WithLastItem, 99, "99"}),
+    [](const ::testing::TestParamInfo<CaptureSwap>& info) { return info.param.name; });
 
 // The capture upload's stream stalls after half its records while the drive
 // still answers, the drive falls silent there, or stray bytes come there

@@ -135,6 +135,42 @@ TEST_F(FraMeasurementTest, ASweepThatEndsBeforeTheStartRequestReturnsLeavesTheWi
   EXPECT_EQ(m->actionCaptionId(), kTextStart);
 }
 
+// Points out of their order arrive while the start request waits: the sweep
+// ends there, once, told once, whether the drive takes its stop or not (then
+// the report says that its stream may still run), and it does not begin when
+// the request returns; the records still on their way are taken by nothing.
+TEST_F(FraMeasurementTest, PointsOutOfOrderBeforeTheStartRequestReturnsEndTheSweepOnce) {
+  const tev::testing::SampleTexts english;
+  for (const bool stopTaken : {true, false}) {
+    SCOPED_TRACE(stopTaken ? "the stop taken" : "the stop not taken");
+    link = std::make_shared<FakeFraLink>();
+    view.messages.clear();
+    make(FraForm::Full);
+    link->stopResult = stopTaken ? 0 : -4;
+    link->duringStart = [](ui::DriveReceiver& r) {
+      for (const std::int16_t no : {2, 1, 3}) {
+        ui::DriveAnswer a = pointAnswer((10 + no) << 16);
+        a.hD1 = no;
+        r.RecvCycle(0, 1, 0, 0, a);
+      }
+    };
+    m->cmdAction_Click();
+    link->advance(5s);
+    EXPECT_FALSE(m->boAction()) << "the sweep does not begin";
+    EXPECT_EQ(m->actionCaptionId(), kTextStart);
+    EXPECT_EQ(link->stops, 1);
+    EXPECT_EQ(m->data().wFraCount, 0) << "nothing of it is kept";
+    std::string told = services::csGetMsgTextFilled(kMsgSweepIncomplete, {"0"});
+    if (!stopTaken) told += "\n" + services::csGetMsgText(kMsgStreamMayRun);
+    ASSERT_EQ(view.messages.size(), 2u) << "the deflection question, then one report";
+    EXPECT_EQ(view.messages.back().text, told);
+    feed(pointAnswer(20 << 16));
+    feed(pointAnswer(0), 1);
+    EXPECT_EQ(m->data().wFraCount, 0) << "the records that follow are ignored";
+    EXPECT_EQ(view.messages.size(), 2u);
+  }
+}
+
 TEST_F(FraMeasurementTest, APointArrivingWhileDrawingIsDrawnByTheNextPoint) {
   make(FraForm::Full);
   startSweep();

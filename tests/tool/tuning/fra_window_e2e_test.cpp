@@ -383,6 +383,92 @@ TEST_P(FraLateLastRecord, NeverEndsTheNextSweep) {
 INSTANTIATE_TEST_SUITE_P(BothWindows, FraLateLastRecord, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "frmFRA" : "frmFFT"; });
 
+// A sweep whose drive sends two of its records in each other's place (each
+// frame whole, so at the sweep's end the frame that ends it comes before the
+// record it should follow): the first two points, two in the middle, the last
+// point before the point before it (the last point's record ends the sweep).
+// Points out of their order are no sweep: nothing of it is shown or kept and
+// the window says how far the points came in order. The end record of the
+// drive's own before the last point ends the sweep there, with each point
+// shown as the drive measured it. Then the next sweep is whole, Init
+// connects after a later lost link, and the main window's status reads are
+// answered.
+struct SweepSwap {
+  const char* name;
+  drivesim::StreamEnding ending;
+  int swapAt;       // the first record of the two, from 0
+  int read;         // the points the window says came in order; -1: the sweep ends without a word
+  int keptPoints;   // of the 60 the drive sends
+};
+
+void PrintTo(const SweepSwap& c, std::ostream* os) { *os << c.name; }
+
+class FraSweepSwapped : public FraWindowE2E, public ::testing::WithParamInterface<SweepSwap> {};
+
+TEST_P(FraSweepSwapped, KeepsNoPointOutOfOrderAndTheNextSweepIsWhole) {
+  const SweepSwap& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(connect(true, 60));
+  auto* w = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(w, nullptr);
+  sim([&row](drivesim::SimDrive& d) {
+    d.faults().streamEnding = row.ending;
+    return d.faults().streams[kSweepStart].swapAt = row.swapAt;
+  });
+  const std::size_t before = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(idle(*w));
+  const FraData& data = w->measurement().data();
+  EXPECT_EQ(data.wFraCount, row.keptPoints);
+  for (int i = 1; i < data.wFraCount; ++i) EXPECT_GT(data[i].dF, data[i - 1].dF) << "point " << i;
+  if (row.read < 0) {
+    EXPECT_EQ(messages->messages.size(), before + 1) << "the deflection question only";
+  } else {
+    ASSERT_EQ(messages->messages.size(), before + 2) << "the deflection question, then one report";
+    EXPECT_EQ(messages->messages.back().rfind(
+                  services::csGetMsgTextFilled(kMsgSweepIncomplete, {std::to_string(row.read)}), 0),
+              0u)
+        << messages->messages.back();
+  }
+  EXPECT_TRUE(waitFor([&] { return !sim([](drivesim::SimDrive& d) { return d.streamRunning(); }); }, 10000))
+      << "the drive's sweep is over";
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+
+  // The next sweep, the drive sound again (and its end record its own), is whole.
+  sim([](drivesim::SimDrive& d) {
+    d.faults().streams.clear();
+    d.faults().streamEnding.reset();
+    return 0;
+  });
+  const std::size_t next = messages->messages.size();
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(idle(*w));
+  EXPECT_EQ(w->measurement().data().wFraCount, 60);
+  EXPECT_EQ(messages->messages.size(), next + 1) << messages->messages.back();
+
+  // The drive falls silent at the next START: the link is lost (the window
+  // closes); Init connects again. The window opens again, and its close lets
+  // the main window read status.
+  sim([](drivesim::SimDrive& d) { return d.faults().muteAtCode = kSweepStart; });
+  button(*w, "cmdAction")->click();
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link is lost";
+  EXPECT_TRUE(initReconnects());
+  ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
+  auto* again = open<FraWindow>(MainControl::cmdDspFRA, "frmFRA");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(statusReadAnswered([&] {
+    QTest::mouseClick(button(*again, "cmdClose"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, FraSweepSwapped,
+    ::testing::Values(SweepSwap{"TheFirstTwoPoints", drivesim::StreamEnding::Apart, 0, 0, 0},
+                      SweepSwap{"TwoPointsInTheMiddle", drivesim::StreamEnding::Apart, 30, 30, 0},
+                      SweepSwap{"TheEndRecordBeforeTheLastPoint", drivesim::StreamEnding::Apart, 59, -1, 59},
+                      SweepSwap{"TheLastPointBeforeThePointBeforeIt", drivesim::StreamEnding::WithLastItem, 58, 58, 0}),
+    [](const ::testing::TestParamInfo<SweepSwap>& info) { return info.param.name; });
+
 TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClosed) {
   ASSERT_NO_FATAL_FAILURE(connect(true, 120));
   FraData file;

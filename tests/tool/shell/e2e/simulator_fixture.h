@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,11 @@ class SimulatorTest : public ::testing::Test {
   ProgramContext context;
 
   static constexpr std::int32_t kPort = 3;
+  // The status read of the main window: GetParam of status word 1, and the
+  // word's bit of the protected parameters open.
+  static constexpr std::uint16_t kGetParamCode = 0x3000;
+  static constexpr std::int32_t kStatusWord1 = 320;
+  static constexpr std::int32_t kProtectedOpenBit = 0x10;
 
   static void SetUpTestSuite() {
     if (!QApplication::instance()) {
@@ -219,6 +226,63 @@ class SimulatorTest : public ::testing::Test {
       }
       return out;
     });
+  }
+
+  // The status reads of word 1 (a GetParam of 320) the drive took since
+  // `since` (a mark).
+  std::size_t statusReadsSince(int since) {
+    std::size_t n = 0;
+    for (const drivesim::Request& r : sentSince(since, kGetParamCode)) n += r.h(0) == kStatusWord1 ? 1 : 0;
+    return n;
+  }
+  // The main window reads status word 1 after `action` (a window's close,
+  // Init): the read goes out and the drive's answer reaches the program's
+  // registers (the drive's protected-parameter bit is turned to what the
+  // registers do not hold, and back after).
+  ::testing::AssertionResult statusReadAnswered(const std::function<void()>& action) {
+    const bool open = (context.registers.wStatusReg1 & kProtectedOpenBit) == 0;
+    sim([open](drivesim::SimDrive& d) {
+      d.state().params.protectedOpen = open;
+      d.markChanged();
+      return 0;
+    });
+    const int since = mark();
+    action();
+    const bool sent = waitFor([&] { return statusReadsSince(since) > 0; }, 10000);
+    const bool answered =
+        sent && waitFor([&] { return ((context.registers.wStatusReg1 & kProtectedOpenBit) != 0) == open; }, 10000);
+    sim([](drivesim::SimDrive& d) {
+      d.state().params.protectedOpen = false;
+      d.markChanged();
+      return 0;
+    });
+    if (!sent) return ::testing::AssertionFailure() << "no status read went out";
+    if (!answered) return ::testing::AssertionFailure() << "the status read was not answered";
+    return ::testing::AssertionSuccess();
+  }
+  // The main window's Init on a lost link, the drive back on the line (it
+  // hears again): Init's INI reaches the drive, the link is up again, and
+  // the status read that follows is answered.
+  ::testing::AssertionResult initReconnects() {
+    sim([](drivesim::SimDrive& d) {
+      d.faults().muteAtCode = -1;
+      d.unmute();
+      return 0;
+    });
+    if (!waitFor([&] { return window->controlEnabled(MainControl::cmdInit); }, 10000)) {
+      return ::testing::AssertionFailure() << "Init is not offered";
+    }
+    const int inis = sim([](drivesim::SimDrive& d) { return d.stats().inis; });
+    auto read = statusReadAnswered([&] {
+      QTest::mouseClick(window->findChild<QPushButton*>("cmdInit"), Qt::LeftButton);
+    });
+    if (sim([](drivesim::SimDrive& d) { return d.stats().inis; }) == inis) {
+      return ::testing::AssertionFailure() << "Init's INI did not reach the drive";
+    }
+    if (!waitFor([&] { return !context.connection.boReinitNeeded; }, 30000)) {
+      return ::testing::AssertionFailure() << "Init did not connect";
+    }
+    return read;
   }
 
   // Points the program folder at a copy of the sample data set made in
