@@ -469,6 +469,10 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link fails";
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
   EXPECT_FALSE(context.driveWork.running());
+  // The program shows the work's report from its event loop once the work
+  // has ended, which may be after the window has closed.
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() >= before + 2; }, 10000))
+      << "the deflection question, then the report";
   ASSERT_EQ(messages->messages.size(), before + 2) << "the deflection question, then the report";
   EXPECT_EQ(messages->messages.back(),
             work(static_cast<std::int32_t>(shell::WorkEnd::LinkLost),
