@@ -263,9 +263,11 @@ shell::WorkReport IoTransfer::report() const {
   // What the drive was left with: a part sent (or maybe taken) without the
   // store that keeps it, or stored without the restart that applies it.
   using State = shell::WriteRecord::State;
-  const auto taken = [this](std::optional<std::size_t> item) {
-    return item && record_.state(*item) == State::Acknowledged;
+  // Whether `item` was planned and its record is in `state`.
+  const auto in = [this](std::optional<std::size_t> item, State state) {
+    return item && record_.state(*item) == state;
   };
+  const auto taken = [&in](std::optional<std::size_t> item) { return in(item, State::Acknowledged); };
   // A bit the drive took, or may have taken.
   const bool bitsSent = std::any_of(bitItems_.begin(), bitItems_.end(), [this](std::size_t i) {
     return record_.state(i) == State::Acknowledged || record_.state(i) == State::Sent;
@@ -273,9 +275,9 @@ shell::WorkReport IoTransfer::report() const {
   // A restart not sent (or refused) after a store the drive took: the note
   // says so, and one never sent is not listed besides it; one sent without
   // an answer is not known, and no note says otherwise.
-  const std::optional<State> restart = restartItem_ ? std::optional(record_.state(*restartItem_)) : std::nullopt;
-  const bool notSent = restart == State::NotSent;
-  const bool notRestarted = (taken(storeAssign_) || taken(storeInitial_)) && (notSent || restart == State::Refused);
+  const bool notSent = in(restartItem_, State::NotSent);
+  const bool notRestarted =
+      (taken(storeAssign_) || taken(storeInitial_)) && (notSent || in(restartItem_, State::Refused));
   record_.fill(r, notRestarted && notSent ? restartItem_ : std::nullopt);
   if (storeAssign_ && assignOpen_ && (bitsSent || bitItems_.empty()) && !taken(storeAssign_)) {
     r.notes.push_back(services::csGetMsgText(kMsgAssignNotStored));

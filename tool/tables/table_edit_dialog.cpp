@@ -457,13 +457,14 @@ void SetTableEditDialog::ok() {
     // wait for it.
     shell::DriveWork::Hold hold = drive_->holdDrive(set_.hTableNo);
     const shell::WriteOutcome outcome = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
-    // Closed while the write waited (the link was lost and the opener
-    // closed): nothing more to tell here.
-    if (!isVisible()) return;
     if (outcome != shell::WriteOutcome::Written) {
-      tell(shell::writeFailureMessage(outcome));
+      // Closed while the write waited (the link was lost and the opener
+      // closed): nothing more to tell here.
+      if (isVisible()) tell(shell::writeFailureMessage(outcome));
       return;
     }
+    // The drive holds the entry, also when the editor was closed while the
+    // write waited: the opener reads the tables again.
     if (hold.interrupted()) {
       // Asked to end the work: the entry is written, and the opener reads
       // nothing more.

@@ -151,8 +151,12 @@ void FraMeasurement::requestSweep(bool moved) {
   link_->stopAction();
   starting_ = true;
   endedWhileStarting_ = false;
+  const bool linkUp = !link_->linkLost();
   const std::int32_t result = link_->fftLogStart(*this, wFraAmp1Hz, wFraAmp1kHz);
   starting_ = false;
+  // A START that met the lost link went out: the drive may have taken it,
+  // and the job's report says that its stream may run.
+  if (result != 0 && jobActive_ && linkUp && link_->linkLost()) streamLeft_ = true;
   if (result == 0 && !endedWhileStarting_) {
     vBeginFraAction();
   } else if (moved && link_->portOpen()) {

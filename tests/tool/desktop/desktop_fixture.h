@@ -24,11 +24,14 @@ class DesktopTest : public ProgramWindowsTest {
         << "the desktop suite runs on an X display (tests/tool/desktop/under_window_manager.sh)";
     ASSERT_NO_FATAL_FAILURE(setUpWindows(cycleMs, fullFrequency));
     // A modal window that the program's message boxes do not route through
-    // the test's presenter is answered as a user would, after a while; what
-    // it said is kept for the report.
+    // the test's presenter is answered as a user would, once it has waited
+    // for the user a while; what it said is kept for the report. While drive
+    // work runs, the modal window waits for the drive, not for the user (an
+    // entry editor whose write waits for the drive's answer): it is left
+    // alone, and its while is counted from the end of the work.
     modalWatch.setInterval(1000);
     QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
+      QWidget* modal = context.driveWork.running() ? nullptr : QApplication::activeModalWidget();
       if (!modal || modal != lastModal) {
         lastModal = modal;
         return;

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <tuple>
 
 #include "platform/atomicfile/atomic_file.h"
@@ -252,7 +251,12 @@ TEST_F(BackupTest, FailuresKeepTheTextAndViewerTables) {
   const std::string& japanese = asked.asked[0].message;
   EXPECT_EQ(japanese.rfind("アップロードを中止しました: ドライバから入力ビット9 (ブロック1、ビット1)の割付を", 0), 0u)
       << japanese;
-  EXPECT_FALSE(std::regex_search(japanese, std::regex("[A-Za-z]{2,}"))) << japanese;
+  // No English word in it: no two Latin letters in a row.
+  const auto latin = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  EXPECT_EQ(std::adjacent_find(japanese.begin(), japanese.end(),
+                               [&latin](char a, char b) { return latin(a) && latin(b); }),
+            japanese.end())
+      << japanese;
   EXPECT_EQ(text(*w), good);
 
   // A bad record part-way through the parameter list fails the channel.

@@ -317,6 +317,63 @@ TEST_F(TablesEditE2E, EditWritesTheEntryAndReadsAllTablesAgain) {
   EXPECT_TRUE(messages->messages.empty());
 }
 
+// The user closes the editor while its write waits for the drive (which
+// works a second on it), by its Close button or by the title bar's close: the
+// drive takes the entry all the same, and the list reads the tables again
+// and shows what the drive holds.
+TEST_F(TablesEditE2E, AnEditorClosedWhileItsWriteWaitsHasTheTablesReadAgain) {
+  struct Closing {
+    const char* name;
+    std::function<void(tables::SetTableEditDialog&)> close;
+  };
+  const Closing closings[] = {
+      {"CloseButton",
+       [](tables::SetTableEditDialog& e) {
+         QTest::mouseClick(e.controls().get<QPushButton>("cmdClose"), Qt::LeftButton);
+       }},
+      {"TitleBar", [](tables::SetTableEditDialog& e) { e.close(); }},
+  };
+  ASSERT_NO_FATAL_FAILURE(openRead());
+  sim([](drivesim::SimDrive& d) {
+    std::shared_ptr<drivesim::RequestHandler> write = d.handler(kSetTable);
+    d.setHandler(kSetTable, drivesim::reacting([write](drivesim::SimDrive& drive, const drivesim::Request& r) {
+      drivesim::Reaction taken = write->start(drive, r);
+      taken.workTicks += 1000;
+      return taken;
+    }));
+  });
+  int entry = 5;
+  for (const Closing& closing : closings) {
+    SCOPED_TRACE(closing.name);
+    table->grid()->setRow(entry + 1);
+    const int since = mark();
+    bool closedWhileWriting = false;
+    QTimer closer;
+    closer.setInterval(5);
+    tables::testing::whenEditorOpens([&](tables::SetTableEditDialog& e) {
+      choose(e, "cmbCode", -1, 5);
+      QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (sentSince(since, kSetTable).empty() || !e.isVisible()) return;
+        closedWhileWriting = e.busy();
+        closing.close(e);
+      });
+      closer.start();
+      pressOk(e);
+      closer.stop();
+    });
+    table->button("cmdEdit")->click();
+    EXPECT_TRUE(closedWhileWriting) << "closed while the write waited";
+    ASSERT_TRUE(waitFor([&] { return !table->model().boReading() && !set->boRedraw; }, 20000));
+    EXPECT_EQ(sentSince(since, kSetTable).size(), 1u);
+    EXPECT_EQ(driveEntry(entry).type(), 5);
+    EXPECT_EQ(sentSince(since, kTableUpload).size(), 1u) << "all tables read again";
+    EXPECT_EQ(context.driveModel().tables.udDecodedTable[static_cast<std::size_t>(entry)].wType, 5)
+        << "the list shows what the drive holds";
+    EXPECT_TRUE(messages->messages.empty());
+    ++entry;
+  }
+}
+
 TEST_F(TablesEditE2E, RefusedEntryWriteKeepsTheEditorOpenUntilTheDriveTakesIt) {
   ASSERT_NO_FATAL_FAILURE(openRead());
   auto refuse = [&] {

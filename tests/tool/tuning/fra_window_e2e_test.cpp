@@ -500,11 +500,14 @@ TEST_F(FraWindowE2E, TheFullWindowIgnoresACsvDroppedDuringASweepAndStopsWhenClos
 // stray bytes in the middle of the stream cut the line's frames: the link
 // fails, the window closes with the drive's other windows, and the user
 // reads what the drive may still hold: #8 at its test value with the value
-// before the measurement, and its stream.
+// before the measurement, and its stream. Stray bytes before the first
+// record cut the answer that the START waits for: the drive has taken the
+// START, and the report says the same.
 struct SweepCut {
   const char* name;
   bool driveAnswers;
   bool strayBytes;
+  int records;  // the records the drive sends before it falls silent or the stray bytes come
 };
 
 void PrintTo(const SweepCut& c, std::ostream* os) { *os << c.name; }
@@ -515,9 +518,9 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   const bool driveAnswers = GetParam().driveAnswers;
   const bool strayBytes = GetParam().strayBytes;
   ASSERT_NO_FATAL_FAILURE(connect(true, 400));
-  sim([strayBytes](drivesim::SimDrive& d) {
+  sim([strayBytes, records = GetParam().records](drivesim::SimDrive& d) {
     d.state().params.find(8)->value = 30;
-    (strayBytes ? d.faults().streams[kSweepStart].strayAfter : d.faults().streams[kSweepStart].silentAfter) = 20;
+    (strayBytes ? d.faults().streams[kSweepStart].strayAfter : d.faults().streams[kSweepStart].silentAfter) = records;
     return 0;
   });
   FraWindow* w = nullptr;
@@ -555,6 +558,10 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link fails";
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
   EXPECT_FALSE(context.driveWork.running());
+  // The program shows the work's report from its event loop once the work
+  // has ended, which may be after the window has closed.
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() >= before + 2; }, 10000))
+      << "the deflection question, then the report";
   ASSERT_EQ(messages->messages.size(), before + 2) << "the deflection question, then the report";
   EXPECT_EQ(messages->messages.back(),
             work(static_cast<std::int32_t>(shell::WorkEnd::LinkLost),
@@ -569,9 +576,10 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, FraStalledSweep,
-                         ::testing::Values(SweepCut{"TheDriveAnswers", true, false},
-                                           SweepCut{"TheDriveIsLost", false, false},
-                                           SweepCut{"StrayBytesCutTheLine", false, true}),
+                         ::testing::Values(SweepCut{"TheDriveAnswers", true, false, 20},
+                                           SweepCut{"TheDriveIsLost", false, false, 20},
+                                           SweepCut{"StrayBytesCutTheLine", false, true, 20},
+                                           SweepCut{"StrayBytesCutTheStart", false, true, 0}),
                          [](const ::testing::TestParamInfo<SweepCut>& info) { return info.param.name; });
 
 // The drive's stream stalls and the drive keeps the sweep's stop busy: it

@@ -79,13 +79,16 @@ class WizardLatePagesE2E : public WizardE2E {
   // Runs `steps` on the entry editor once it is open and settled over the
   // wizard; fails the test when it does not open within the wait.
   void whenEditorOpens(std::function<void(tables::SetTableEditDialog&)> steps) {
-    auto poll = std::make_shared<QTimer>();
-    auto waited = std::make_shared<int>(0);
+    // The fixture owns the timer; its slot holds only the timer's address
+    // (the slot lives no longer than its sender), so nothing keeps the timer
+    // alive once the fixture lets it go.
+    editorPoll = std::make_unique<QTimer>();
+    QTimer* poll = editorPoll.get();
     poll->setInterval(20);
-    QObject::connect(poll.get(), &QTimer::timeout, [poll, waited, steps] {
+    QObject::connect(poll, &QTimer::timeout, [poll, waited = 0, steps]() mutable {
       auto* editor = qobject_cast<tables::SetTableEditDialog*>(QApplication::activeModalWidget());
       if (!editor || editor->busy()) {
-        if ((*waited += 20) > 20000) {
+        if ((waited += 20) > 20000) {
           poll->stop();
           ADD_FAILURE() << "no entry editor";
         }
@@ -95,14 +98,13 @@ class WizardLatePagesE2E : public WizardE2E {
       steps(*editor);
     });
     poll->start();
-    editorPoll = poll;
   }
   static void chooseValue(QComboBox* list, int value) { list->setCurrentIndex(list->findData(value)); }
   std::string typeName(int type) {
     return context.driveModel().tables.csGetTableTypeName(type, context.settings.wLanguage);
   }
 
-  std::shared_ptr<QTimer> editorPoll;
+  std::unique_ptr<QTimer> editorPoll;
 };
 
 // --- page 2 -----------------------------------------------------------------------
