@@ -52,6 +52,9 @@ class SerialDevice {
   virtual void close() = 0;
   // False once close() was called.
   virtual bool isOpen() const = 0;
+  // Bytes the device has received that no read has taken yet (0 when it
+  // cannot tell): a reader held up by the machine leaves them there.
+  virtual std::size_t pendingInput() const { return 0; }
 };
 
 }  // namespace tev::serial

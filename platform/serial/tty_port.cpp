@@ -240,6 +240,14 @@ int TtyPort::baud() const { return state_ ? state_->baud : 0; }
 bool TtyPort::hasLineErrorCounters() const { return state_ && state_->hasCounters; }
 bool TtyPort::isOpen() const { return state_ && !state_->closing.load(); }
 
+std::size_t TtyPort::pendingInput() const {
+  if (!state_ || state_->closing.load()) return 0;
+  std::shared_lock lock(state_->fdMutex);
+  int queued = 0;
+  if (state_->fd < 0 || ::ioctl(state_->fd, FIONREAD, &queued) != 0 || queued < 0) return 0;
+  return static_cast<std::size_t>(queued);
+}
+
 void TtyPort::close() {
   if (!state_) return;
   if (!state_->closing.exchange(true)) {

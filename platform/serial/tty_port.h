@@ -41,6 +41,8 @@ class TtyPort final : public SerialDevice {
   WriteResult write(std::span<const std::uint8_t> bytes) override;
   void close() override;
   bool isOpen() const override;
+  // What the driver holds in its input queue.
+  std::size_t pendingInput() const override;
 
   const std::string& path() const;
   int baud() const;

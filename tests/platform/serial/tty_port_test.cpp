@@ -187,6 +187,23 @@ TEST_F(TtyPortTest, ReadWithZeroTimeoutTakesWhatIsThere) {
   EXPECT_EQ(total, 5u);
 }
 
+// What has arrived and no read has taken yet is told, so that a reader held
+// up can be known to be behind; a closed port tells nothing.
+TEST_F(TtyPortTest, BytesNoReadHasTakenAreTold) {
+  auto port = openOrFail(pty.slavePath());
+  ASSERT_TRUE(port);
+  EXPECT_EQ(port->pendingInput(), 0u);
+  pty.send(pattern(40));
+  // The bytes travel through the pty asynchronously.
+  const auto deadline = Clock::now() + 2s;
+  while (port->pendingInput() < 40 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(port->pendingInput(), 40u);
+  EXPECT_EQ(readExactly(*port, 32, 1000ms).size(), 32u);
+  EXPECT_EQ(port->pendingInput(), 8u);
+  port->close();
+  EXPECT_EQ(port->pendingInput(), 0u);
+}
+
 TEST_F(TtyPortTest, CloseFromAnotherThreadWakesABlockedReader) {
   auto port = openOrFail(pty.slavePath());
   ASSERT_TRUE(port);
