@@ -173,4 +173,6 @@ std::int64_t EngineState::nowMs() const {
 
 std::size_t EngineState::framesWaiting() const { return transport ? transport->publishedFrames() : 0; }
 
+bool EngineState::inputPending() const { return transport && transport->inputPending(); }
+
 }  // namespace tev::link::detail

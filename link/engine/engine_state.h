@@ -257,6 +257,8 @@ struct EngineState {
   const KeySlot& slot(int ch, int key) const { return channel(ch).slots[static_cast<std::size_t>(key)]; }
   std::int64_t nowMs() const;
   std::size_t framesWaiting() const;
+  // The port holds bytes the receive thread has not yet moved into the ring.
+  bool inputPending() const;
 };
 
 // Adds one to an engine counter that wraps at 200,000,000.

@@ -801,9 +801,12 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
 bool pollPhase(EngineState& s) {
   const bool multi = s.multiDrop;
   // After a late wake the receive thread may not yet have moved what arrived
-  // meanwhile into the ring: the clocks wait as for a backlog, once.
+  // meanwhile into the ring: the clocks wait as for a backlog, once. So they
+  // do while the port still holds bytes that the receive thread, held up by
+  // the machine, has not taken: the drive's answers and records may be among
+  // them, and no time-out may count them as missing.
   const bool late = std::exchange(s.wokeLate, false);
-  PassClock pass{.now = s.nowMs(), .backlog = late || s.framesWaiting() > 0};
+  PassClock pass{.now = s.nowMs(), .backlog = late || s.framesWaiting() > 0 || s.inputPending()};
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;

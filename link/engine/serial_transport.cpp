@@ -117,6 +117,11 @@ std::size_t SerialTransport::publishedFrames() const {
   return ring_.published() / kFrameSize;
 }
 
+bool SerialTransport::inputPending() const {
+  // A receive thread that has ended takes nothing more: what the device holds then is no backlog.
+  return device_ && !gone_ && !cancelled_ && device_->isOpen() && device_->pendingInput() > 0;
+}
+
 std::size_t SerialTransport::droppedBytes() const {
   std::lock_guard lock(ringMutex_);
   return ring_.droppedBytes();

@@ -46,6 +46,9 @@ class SerialTransport {
   void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   // Complete frames waiting in the ring.
   std::size_t publishedFrames() const;
+  // Bytes the device holds that the receive thread has not taken yet (it is
+  // held up): frames may be among them.
+  bool inputPending() const;
   // Makes every read, waiting or later, fail at once (the engine is closing).
   void cancelReads();
   // Ends the receive thread and closes the device.

@@ -1,0 +1,154 @@
+// A receive thread held up by a loaded machine: the drive's frames wait in
+// the port's input queue while the scheduler runs on time. No time-out may
+// take them for missing: neither a running stream's silence nor a request's
+// answer clock fails the channel while the port holds unread bytes, and once
+// the receive thread runs again everything goes on as before.
+
+#include "tests/link/engine/link_fixture.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tev::link {
+namespace {
+
+using drivesim::SimDrive;
+
+// The real port, whose reads can be held back as a starved receive thread's
+// are; what arrives meanwhile stays in the port's input queue.
+class HeldReads final : public serial::SerialDevice {
+ public:
+  explicit HeldReads(std::unique_ptr<serial::SerialDevice> inner) : inner_(std::move(inner)) {}
+
+  void hold(bool held) {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = held;
+    }
+    changed_.notify_all();
+  }
+
+  serial::ReadResult read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) override {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !held_ || closed_; });
+    }
+    return inner_->read(into, timeout);
+  }
+  serial::WriteResult write(std::span<const std::uint8_t> bytes) override { return inner_->write(bytes); }
+  void close() override {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+    inner_->close();
+  }
+  bool isOpen() const override { return inner_->isOpen(); }
+  std::size_t pendingInput() const override { return inner_->pendingInput(); }
+
+ private:
+  std::unique_ptr<serial::SerialDevice> inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;    // guarded by mutex_
+  bool closed_ = false;  // guarded by mutex_
+};
+
+enum class HeldWhile { AStreamRuns, ARequestWaitsForItsAnswer };
+struct HeldRow {
+  const char* name;
+  HeldWhile what;
+};
+void PrintTo(const HeldRow& row, std::ostream* os) { *os << row.name; }
+
+class HeldReceiver : public LinkTest, public ::testing::WithParamInterface<HeldRow> {
+ protected:
+  static constexpr int kCycle = 10;  // limits of 100 and 150 ms
+
+  void SetUp() override {
+    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 10ms, .traceFrames = true});
+    line_->addDrive(0);
+    line_->start();
+    drive(0, [](SimDrive& d) {
+      d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
+      d.setHandler(0x0101, drivesim::reacting([](SimDrive& drive, const drivesim::Request& r) {
+        drive.endStream(0x1000);
+        return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
+      }));
+      // Its answer waits a little in the drive, so that it comes while the reads are held.
+      d.setHandler(0x3000, drivesim::transient(3));
+    });
+    auto port = serial::TtyPort::open(line_->slavePath(), 38400);
+    ASSERT_TRUE(port) << port.error;
+    auto held = std::make_unique<HeldReads>(std::move(port.port));
+    held_ = held.get();
+    ASSERT_EQ(engine_.OpenLink(std::move(held), apartment_, [this](const LinkEvent& e) { events_.push_back(e); },
+                               kCycle),
+              0);
+    ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  }
+  void TearDown() override {
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(60).c_str());
+    LinkTest::TearDown();
+  }
+  int recordsOf(int key) const {
+    int n = 0;
+    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
+    return n;
+  }
+  // Holds the reads until the drive has sent `records` more records of the
+  // stream (one a cycle), then lets them go.
+  void holdFor(int records) {
+    const int before = stats(0).recordsSent;
+    held_->hold(true);
+    EXPECT_TRUE(line_->waitUntil(
+        [&](drivesim::SimLine& l) { return l.driveLocked(0).stats().recordsSent >= before + records; }, 10s));
+    held_->hold(false);
+  }
+
+  HeldReads* held_ = nullptr;
+};
+
+TEST_P(HeldReceiver, NoTimeOutTakesFramesStillInThePortForMissing) {
+  const int stream = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x10, 0x00);
+  ASSERT_GE(stream, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, stream), 0);
+  ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= 5; }, 5s));
+
+  if (GetParam().what == HeldWhile::AStreamRuns) {
+    // Four times the stream's silence limit and the line's answer time-out.
+    holdFor(60);
+  } else {
+    const int key = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x30, 0x00);
+    ASSERT_GE(key, KEY1);
+    holdFor(60);
+    EXPECT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0) << "the request is answered";
+    EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
+  }
+  const int seen = recordsOf(stream);
+  ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= seen + 5; }, 5s)) << "the stream goes on";
+  ASSERT_EQ(syncRequest(SINGLE_CH, 0x01, 0x01), 0) << "the stop is answered";
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        for (const LinkEvent& e : events_)
+          if (e.kind == EventKind::RecordReceived && e.key == stream && e.final != 0) return true;
+        return false;
+      },
+      5s));
+  for (const LinkEvent& e : events_) {
+    EXPECT_NE(e.kind, EventKind::LinkError) << "code " << e.code;
+    if (e.kind == EventKind::RecordReceived) {
+      EXPECT_NE(e.final, -1) << "the stream was not ended as stalled";
+    }
+  }
+  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldReceiver,
+                         ::testing::Values(HeldRow{"WhileAStreamRuns", HeldWhile::AStreamRuns},
+                                           HeldRow{"WhileARequestWaitsForItsAnswer", HeldWhile::ARequestWaitsForItsAnswer}),
+                         [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tev::link
