@@ -135,6 +135,17 @@ int32_t run(Export e, Call& c) {
   return 99;
 }
 
+// Runs `which` on `call`, which must fail (-1) and write nothing: the output
+// curve, the record and the curve searched in place stay as they were.
+void expectFailsAndWritesNothing(Export which, Call& call) {
+  const FilterSet recBefore = call.rec;
+  const ExactCurve ioBefore(call.io.copy());
+  EXPECT_EQ(run(which, call), -1);
+  EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200)));
+  EXPECT_EQ(std::memcmp(&call.rec, &recBefore, sizeof recBefore), 0);
+  EXPECT_TRUE(call.io.sameBytes(ioBefore));
+}
+
 struct BadInput {
   const char* name;
   std::function<void(Call&)> edit;
@@ -276,12 +287,7 @@ TEST_P(NonFiniteInputCall, FailsAndWritesNothing) {
       Call call;
       call.rec = allOff(50.0f);  // a set the velocity search may read
       row.edit(call, value);
-      const FilterSet recBefore = call.rec;
-      const ExactCurve ioBefore(call.io.copy());
-      EXPECT_EQ(run(which, call), -1);
-      EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200)));
-      EXPECT_EQ(std::memcmp(&call.rec, &recBefore, sizeof recBefore), 0);
-      EXPECT_TRUE(call.io.sameBytes(ioBefore));
+      expectFailsAndWritesNothing(which, call);
     }
   }
 }
@@ -388,12 +394,7 @@ TEST_P(HugeInputCall, FailsAndWritesNothing) {
     SCOPED_TRACE(exportName(which));
     Call call = filteredCall();
     row.edit(call);
-    const FilterSet recBefore = call.rec;
-    const ExactCurve ioBefore(call.io.copy());
-    EXPECT_EQ(run(which, call), -1);
-    EXPECT_TRUE(call.out.sameBytes(ExactCurve::filled(200)));
-    EXPECT_EQ(std::memcmp(&call.rec, &recBefore, sizeof recBefore), 0);
-    EXPECT_TRUE(call.io.sameBytes(ioBefore));
+    expectFailsAndWritesNothing(which, call);
   }
 }
 

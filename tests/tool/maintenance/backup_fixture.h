@@ -158,6 +158,9 @@ class BackupTest : public shell::testing::SimulatorTest {
   bool uploaded(DriveTransferWindow& w) {
     return waitFor([&w] { return !w.upload().boUploading(); }, 60000);
   }
+  // The first upload of `job`'s window ended: the backup's by its Upload, the
+  // others' by their first activation.
+  bool firstUploadDone(Job job, DriveTransferWindow& w) { return job == Job::Backup ? upload(w) : uploaded(w); }
   // Presses Download and waits for the run to end.
   bool download(DriveTransferWindow& w) {
     w.button(TransferButton::Download)->click();

@@ -163,11 +163,7 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
   });
   DriveTransferWindow* w = open(row.job);
   ASSERT_TRUE(w);
-  if (row.job == Job::Backup) {
-    ASSERT_TRUE(upload(*w));
-  } else {
-    ASSERT_TRUE(uploaded(*w)) << "the first activation uploads";
-  }
+  ASSERT_TRUE(firstUploadDone(row.job, *w));
   ASSERT_TRUE(asked.asked.empty()) << asked.asked.front().message;
   const std::string good = text(*w);
   const ViewerImage image = ViewerImage::of(context.viewerTables());

@@ -424,13 +424,10 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
 // drive (its next tick or 2 to 3 ms, status reports of its own between the
 // records): each STOP ends the stream, the link stays up, one poll at a time.
 TEST_F(IoMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
-  context.settings.wCommT0 = 10;
-  lineTick = drivesim::kRealCycleTick;
-  traceFrames = true;
+  atTheRealCycle();
   connectJ6();
   open();
-  stopsOverAnswerTimings(*line, 0x1000,
-                         actionSteps());
+  stopsOverAnswerTimings(*line, 0x1000, actionSteps());
 }
 
 // START and STOP against a drive recorded on the line (the parameter
@@ -438,13 +435,10 @@ TEST_F(IoMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
 // accept it sends one more report and the stream's last record while it
 // still holds the stop's answer.
 TEST_F(IoMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
-  context.settings.wCommT0 = 10;
-  lineTick = drivesim::kRealCycleTick;
-  traceFrames = true;
+  atTheRealCycle();
   connectJ6();
   open();
-  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
-                       actionSteps());
+  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt", actionSteps());
 }
 
 class IoMonitorStreamFaults : public IoMonitorE2E, public ::testing::WithParamInterface<MonitorStreamFault> {};

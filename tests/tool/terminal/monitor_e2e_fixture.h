@@ -152,6 +152,13 @@ class MonitorE2E : public SimulatorTest {
   bool streaming() {
     return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); });
   }
+  // Before connecting: the link at its real 10 ms cycle, against a line that
+  // ticks as a drive does, with its frames kept for the case's failure.
+  void atTheRealCycle() {
+    context.settings.wCommT0 = 10;
+    lineTick = drivesim::kRealCycleTick;
+    traceFrames = true;
+  }
   // START and STOP of the open monitor through its own button, for the runs
   // against the drive's answer timings and its recordings.
   StreamStopSteps actionSteps() {

@@ -215,13 +215,10 @@ TEST_F(ParamMonitorE2E, StartStreamsTheFourNumbersEvenOneNotListedAndShowsTheDri
 // drive (its next tick or 2 to 3 ms, status reports of its own between the
 // records): each STOP ends the stream, the link stays up, one poll at a time.
 TEST_F(ParamMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
-  context.settings.wCommT0 = 10;
-  lineTick = drivesim::kRealCycleTick;
-  traceFrames = true;
+  atTheRealCycle();
   connect();
   open();
-  stopsOverAnswerTimings(*line, kParamRealtimeStart,
-                         actionSteps());
+  stopsOverAnswerTimings(*line, kParamRealtimeStart, actionSteps());
 }
 
 // START and STOP against a drive recorded on the line: it answers 2 ms after
@@ -229,13 +226,10 @@ TEST_F(ParamMonitorE2E, EachStopEndsTheStreamUnderEveryAnswerTimingOfTheDrive) {
 // accept sends one more report and the stream's last record while it still
 // holds the stop's answer.
 TEST_F(ParamMonitorE2E, TheStopOfARecordedFastDriveEndsOnStartWithTheLinkUp) {
-  context.settings.wCommT0 = 10;
-  lineTick = drivesim::kRealCycleTick;
-  traceFrames = true;
+  atTheRealCycle();
   connect();
   open();
-  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt",
-                       actionSteps());
+  stopAgainstRecording(*line, "stop-fast-status-parameter-monitor.txt", actionSteps());
 }
 
 // The row of `number` in `list`'s entries.
