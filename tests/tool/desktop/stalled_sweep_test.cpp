@@ -61,7 +61,10 @@ TEST_F(StalledSweepSuite, StopClickedAgainThenCloseClosesTheWindowAndTheProgramL
         return !opened || (w->measurement().boAction() &&
                            sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 5);
       },
-      kWaitMs));
+      kWaitMs))
+      << "the sweep's start " << (sentSince(sinceStart, kStallSweepStart).empty() ? "was not sent" : "was sent")
+      << ", the sweep " << (w->measurement().boAction() ? "runs" : "does not run") << ", records sent since: "
+      << sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) - recordsBefore;
   ASSERT_TRUE(opened);
   // The program finds the stream stalled and sends the sweep's stop, which
   // the drive holds. The user clicks STOP again while the program waits on it.
