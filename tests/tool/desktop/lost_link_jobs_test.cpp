@@ -138,7 +138,11 @@ void captureCutWhileRecording(LostLinkJobsTest& t) {
         });
       },
       LostLinkJobsTest::kWaitMs))
-      << "the drive records the capture";
+      << "the drive records the capture: the run "
+      << (panel->session().acquisition().boLogStop() ? "waits" : "does not wait") << " for it, the drive's capture "
+      << "status is " << t.sim([](drivesim::SimDrive& d) { return static_cast<int>(d.state().streams.capture.status); })
+      << " (0 idle, 1 recording, 2 done), the link "
+      << (t.context.connection.boReinitNeeded ? "was given up" : "is up");
   t.line->hangUp();
 }
 
