@@ -62,23 +62,14 @@ endif()
 set(_TEV_GTEST_RUNNER "${CMAKE_CURRENT_LIST_DIR}/run_gtest_program.py")
 
 # A test program of windows compiles with the shared header precompiled, the
-# one of a target made for that alone with the same options.
+# one of a target made for that alone with the test programs' options.
 function(_tev_use_test_pch target)
-  if(NOT TEV_PCH OR NOT TARGET Qt6::Widgets)
-    return()
-  endif()
-  _tev_links_qt_widgets(${target} widgets)
-  if(NOT widgets)
-    return()
-  endif()
-  if(NOT TARGET tev_qt_test_pch)
-    add_library(tev_qt_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qt_test_pch.cpp)
+  tev_reuse_qt_pch(${target} tev_qt_test_pch ${PROJECT_SOURCE_DIR}/tests/support/qt_test_pch created)
+  if(created)
     target_include_directories(tev_qt_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(tev_qt_test_pch PRIVATE GTest::gtest Qt6::Widgets)
+    target_link_libraries(tev_qt_test_pch PRIVATE GTest::gtest)
     _tev_test_compile_options(tev_qt_test_pch)
-    target_precompile_headers(tev_qt_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/qt_test_pch.h)
   endif()
-  target_precompile_headers(${target} REUSE_FROM tev_qt_test_pch)
 endfunction()
 
 function(tev_add_gtest name)
