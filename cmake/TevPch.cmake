@@ -6,6 +6,8 @@
 # program's own definitions would change what the header means, GCC says so
 # (-Winvalid-pch) and reads the headers itself.
 
+include_guard(GLOBAL)
+
 option(TEV_PCH "Compile the Qt Widgets headers once for the targets that use them" ON)
 
 # True in <out> when <target> links Qt Widgets, itself or through the

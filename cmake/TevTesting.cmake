@@ -30,6 +30,9 @@
 #   A program of several test files compiles them as one (TEV_UNITY_TESTS):
 #   names at file scope must then differ between the files of one program.
 
+# The window tests' precompiled header (tev_reuse_qt_pch).
+include(${CMAKE_CURRENT_LIST_DIR}/TevPch.cmake)
+
 option(TEV_UNITY_TESTS "Compile each test program's files as one" ON)
 
 # The compile options every test program gets.
