@@ -36,8 +36,7 @@ AmpPropModel::ApplyResult AmpPropModel::apply(std::string_view text) {
             "CycleTime must be a whole number of milliseconds, not \"" + std::string(text) + "\"."};
   }
   if (!validCycleTime(*value)) {
-    return {automation::E_FAIL, "CycleTime must be from " + std::to_string(kMinCycleTimeMs) + " to " +
-                                    std::to_string(kMaxCycleTimeMs) + " ms."};
+    return {automation::E_FAIL, cycleTimeRangeText()};
   }
   for (const auto& object : objects_) {
     control::AmpClient amp = ampOf(object);

@@ -91,7 +91,10 @@ HResult Amp::get_CycleTime(std::int32_t* value) {
 HResult Amp::put_CycleTime(std::int32_t value) {
   // Every time-out of the link is a multiple of the cycle: a value outside
   // kMinCycleTimeMs..kMaxCycleTimeMs is refused and the property keeps its value.
-  if (!validCycleTime(value)) return automation::E_INVALIDARG;
+  if (!validCycleTime(value)) {
+    automation::setErrorDescription(cycleTimeRangeText());
+    return automation::E_INVALIDARG;
+  }
   cycleTime_ = value;
   return S_OK;
 }

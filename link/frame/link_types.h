@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tev::link {
 
@@ -74,6 +75,11 @@ inline constexpr int kRecordCount = 1000;   // answer records per key slot
 inline constexpr std::int32_t kMinCycleTimeMs = 1;
 inline constexpr std::int32_t kMaxCycleTimeMs = 1000;
 inline constexpr bool validCycleTime(std::int64_t ms) { return ms >= kMinCycleTimeMs && ms <= kMaxCycleTimeMs; }
+// What a refused cycle time is told: the range, as the property page says it.
+inline std::string cycleTimeRangeText() {
+  return "CycleTime must be from " + std::to_string(kMinCycleTimeMs) + " to " + std::to_string(kMaxCycleTimeMs) +
+         " ms.";
+}
 
 inline constexpr bool validChannel(int ch) { return ch >= 0 && ch < kChannelCount; }
 inline constexpr bool validKey(int key) { return key >= 0 && key < kKeyCount; }

@@ -32,6 +32,12 @@ struct InvokeError {
   std::string message;
 };
 
+// A member that fails may say why, for the caller's InvokeError (as a COM
+// object sets its error info): the dispatch that called it takes the text
+// when the member returns a failure and drops it otherwise. Called on the
+// thread that runs the member, inside the member.
+void setErrorDescription(std::string description);
+
 class IDispatch {
  public:
   virtual ~IDispatch() = default;

@@ -1,6 +1,20 @@
 #include "platform/automation/dispatch_table.h"
 
-namespace tev::automation::detail {
+#include <utility>
+
+namespace tev::automation {
+
+namespace {
+// One member runs at a time on a thread: its description waits here until
+// the dispatch that called it takes it.
+thread_local std::string pendingDescription;
+}  // namespace
+
+void setErrorDescription(std::string description) { pendingDescription = std::move(description); }
+
+namespace detail {
+
+std::string takeErrorDescription() { return std::exchange(pendingDescription, {}); }
 
 void setError(InvokeError* error, int argIndex, std::string message) {
   if (!error) return;
@@ -76,4 +90,5 @@ void finishFrame(const MemberDesc& member, std::span<Variant> args, std::vector<
   }
 }
 
-}  // namespace tev::automation::detail
+}  // namespace detail
+}  // namespace tev::automation

@@ -52,6 +52,9 @@ namespace tev::automation {
 
 namespace detail {
 
+// The description the member being called set for its failure, cleared.
+std::string takeErrorDescription();
+
 // The default value of a declared type (what an out-parameter starts from
 // when the caller's value does not convert).
 Variant defaultOf(VarType type);
@@ -189,8 +192,11 @@ class DispatchTable {
       std::vector<Variant> frame;
       const HResult prepared = detail::prepareFrame(member, args, frame, error);
       if (failed(prepared)) return prepared;
+      detail::takeErrorDescription();
       const HResult hr = handler(object, frame);
       detail::finishFrame(member, args, frame, result);
+      std::string description = detail::takeErrorDescription();
+      if (failed(hr) && !description.empty()) detail::setError(error, -1, std::move(description));
       return hr;
     } catch (const std::bad_alloc&) {
       detail::setError(error, -1, desc_.name + "." + member.name + ": out of memory");

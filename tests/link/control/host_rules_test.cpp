@@ -106,6 +106,8 @@ TEST_P(CycleTimeBounds, ThePropertyAndItsPersistedValueTakeOnlyTheRange) {
   const CycleCase& c = GetParam();
   ASSERT_EQ(amp.put_CycleTime(25), S_OK);
   EXPECT_EQ(amp.put_CycleTime(c.value), c.accepted ? S_OK : automation::E_INVALIDARG);
+  // A host reads why in the call's error description: the range.
+  EXPECT_EQ(amp.dispatch().lastError().message, c.accepted ? "" : "CycleTime must be from 1 to 1000 ms.");
   std::int32_t cycle = 0;
   ASSERT_EQ(amp.get_CycleTime(&cycle), S_OK);
   EXPECT_EQ(cycle, c.accepted ? c.value : 25);

@@ -56,6 +56,10 @@ class Gauge : public DispatchObject<Gauge> {
     return S_OK;
   }
   HResult setValue(std::int32_t v) {
+    if (v < 0) {
+      setErrorDescription("Value must not be negative.");
+      return E_INVALIDARG;
+    }
     value_ = v;
     return S_OK;
   }
@@ -82,7 +86,11 @@ class Gauge : public DispatchObject<Gauge> {
     *text = prefix + u"#" + std::u16string(1, static_cast<char16_t>(u'0' + *counter));
     return S_OK;
   }
-  void reset() { value_ = 0; }
+  void reset() {
+    // A description left by a member that succeeds is no failure's.
+    setErrorDescription("left behind");
+    value_ = 0;
+  }
   HResult setMode(Mode mode, Mode* previous) {
     *previous = mode_;
     mode_ = mode;
@@ -227,6 +235,24 @@ TEST_F(DispatchTest, HandlerExceptionsBecomeResults) {
   EXPECT_EQ(client.method("Throw", nullptr, 1), E_OUTOFMEMORY);
   EXPECT_EQ(client.method("Throw", nullptr, 2), E_FAIL);
   EXPECT_NE(client.lastMessage().find("broken"), std::string::npos) << client.lastMessage();
+}
+
+TEST_F(DispatchTest, AFailedMemberTellsItsCallerWhy) {
+  DispatchClient client(object);
+  EXPECT_EQ(client.put("Value", Variant(std::int32_t{-1})), E_INVALIDARG);
+  EXPECT_EQ(client.lastError().message, "Value must not be negative.");
+  EXPECT_EQ(gauge->value_, 3);
+  // The description goes with its call: a call that succeeds, and a failure
+  // without one after a success that set one, read none.
+  EXPECT_EQ(client.put("Value", Variant(std::int32_t{4})), S_OK);
+  EXPECT_EQ(client.lastError().message, "");
+  EXPECT_EQ(client.method("Reset", nullptr), S_OK);
+  EXPECT_EQ(client.lastError().message, "");
+  Variant code(0);
+  std::vector<Variant> args{Variant::ref(code)};
+  InvokeError error;
+  EXPECT_EQ(object->invoke(16, InvokeKind::Method, args, nullptr, &error), E_OUTOFMEMORY);
+  EXPECT_EQ(error.message, "");
 }
 
 TEST_F(DispatchTest, TypeInfoListsMembersInInterfaceOrder) {
