@@ -4,7 +4,8 @@
 # libTEVH6_AutoFilter.so with its C header, and for a host of the link control
 # the headers it includes and the static layers those headers' code lives in
 # (the automation layer and the control's member table), and for a design host
-# the property page's interface header. A CMake package
+# the property page's interface header; the host's guide HOST.md under
+# share/doc/tevh6. A CMake package
 # (find_package(TevH6), targets TevH6::...) and two pkg-config files
 # (tevh6-link, tevh6-autofilter) describe them. Nothing else is installed:
 # the tool program, the simulator and the tests stay in the build folder.
@@ -69,11 +70,16 @@ foreach(header ${_tev_host_headers})
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${TEV_INSTALL_INCLUDEDIR}/${dir})
 endforeach()
 
+# The host's guide: what is installed and the rules a host keeps.
+set(TEV_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tevh6)
+install(FILES ${PROJECT_SOURCE_DIR}/link/control/HOST.md DESTINATION ${TEV_INSTALL_DOCDIR})
+
 set(_tev_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/TevH6)
 install(EXPORT TevH6Targets NAMESPACE TevH6:: DESTINATION ${_tev_cmake_dir})
 include(CMakePackageConfigHelpers)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/install/TevH6Config.cmake.in
-  ${CMAKE_BINARY_DIR}/install/TevH6Config.cmake INSTALL_DESTINATION ${_tev_cmake_dir})
+  ${CMAKE_BINARY_DIR}/install/TevH6Config.cmake INSTALL_DESTINATION ${_tev_cmake_dir}
+  PATH_VARS TEV_INSTALL_DOCDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/install/TevH6ConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/install/TevH6Config.cmake ${CMAKE_BINARY_DIR}/install/TevH6ConfigVersion.cmake
@@ -83,6 +89,7 @@ install(FILES ${CMAKE_BINARY_DIR}/install/TevH6Config.cmake ${CMAKE_BINARY_DIR}/
 # installed tree may be moved (or installed with --prefix elsewhere).
 file(RELATIVE_PATH TEV_PC_INCLUDEDIR /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p/${TEV_INSTALL_INCLUDEDIR})
 file(RELATIVE_PATH TEV_PC_LIBDIR /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH TEV_PC_DOCDIR /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p/${TEV_INSTALL_DOCDIR})
 foreach(pc tevh6-link tevh6-autofilter)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/install/${pc}.pc.in ${CMAKE_BINARY_DIR}/install/${pc}.pc @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/install/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

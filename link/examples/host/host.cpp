@@ -14,7 +14,7 @@
 // The port number is mapped to a device by the settings (Ports/COMn in
 // user.reg of the settings folder; TEV_CONFIG_DIR moves that folder).
 //
-// The rules a host keeps (link/control/README.md):
+// The rules a host keeps (link/control/HOST.md, installed as share/doc/tevh6/HOST.md):
 //  - the control belongs to the thread that created it: call it there;
 //  - OpenPort needs a site whose apartment belongs to that thread;
 //  - the events come only while that thread pumps the apartment, one at a

@@ -68,6 +68,13 @@ for lib in $(pkg-config --libs-only-l tevh6-link); do
 done
 control=$(pkg-config --variable=control tevh6-link)
 [ -f "$control" ] || { echo "tevh6-link names the control $control, which is not there" >&2; exit 1; }
+# The host's guide is installed where pkg-config says, with the rules a host keeps.
+guide=$(pkg-config --variable=guide tevh6-link)
+[ -f "$guide" ] || { echo "tevh6-link names the host's guide $guide, which is not there" >&2; exit 1; }
+for rule in "One thread" "A site with that thread's apartment before OpenPort" "Events come only while the host pumps" \
+  "Registering the control registers its property page" "CycleTime is 1 to 1000 ms"; do
+  grep -q "$rule" "$guide" || { echo "the installed guide $guide does not say \"$rule\"" >&2; exit 1; }
+done
 # A C program against the filter library's header and its six exports.
 cc -std=c11 -Wall -Werror -x c - -o "$work/autofilter_check" $(pkg-config --cflags --libs tevh6-autofilter) \
   -Wl,-rpath,"$prefix/$libdir" <<'C'
