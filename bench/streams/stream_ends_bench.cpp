@@ -8,12 +8,16 @@
 // (an "unseen end"); after either the window is started again and the run
 // goes on. Prints the records the drive streamed, the ends, and the CPU the
 // program and the simulator took (the busy threads' own time left out).
+// Every TEV_BENCH_CHURN_S seconds (default 25; 0: never) the terminal and the
+// parameter editor (which reads its page from the drive beside the stream)
+// are opened through the main window's buttons, resized and closed again.
 //
 //   TEV_BENCH_MINUTES=30 TEV_BENCH_LOAD=4 tev_stream_ends_bench --gtest_filter=ParamMonitorBench.*
 //   TEV_BENCH_MINUTES=30 TEV_BENCH_LOAD=4 tev_stream_ends_bench --gtest_filter=ScopeRealtimeBench.*
 
 #include <sys/resource.h>
 
+#include <QPointer>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -25,10 +29,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
+#include "tool/params/install_windows.h"
 #include "tool/terminal/param_monitor_window.h"
 
 namespace tev::shell::testing {
@@ -102,6 +108,7 @@ struct View {
   std::function<bool()> streaming;  // the drive runs a stream
   std::function<long()> records;    // records the drive streamed so far
   std::function<std::string()> why;  // what the program said (its messages, the link's state)
+  std::function<void()> churn;       // opens, resizes and closes other windows; may be empty
 };
 
 // Starts the view, keeps it running for the bench's time, counts the ends
@@ -127,8 +134,14 @@ void watch(const View& view) {
   long unseen = 0;
   Clock::time_point quietSince{};
   auto nextReport = start + std::chrono::minutes(1);
+  const auto churnEvery = std::chrono::seconds(envInt("TEV_BENCH_CHURN_S", 25));
+  auto nextChurn = start + churnEvery;
   while (Clock::now() - start < duration) {
     QTest::qWait(100);
+    if (view.churn && churnEvery.count() > 0 && Clock::now() >= nextChurn) {
+      view.churn();
+      nextChurn = Clock::now() + churnEvery;
+    }
     const auto now = Clock::now();
     if (!view.running()) {
       ++unasked;
@@ -195,6 +208,38 @@ class TenMsLine : public Fixture {
     this->context.settings.wCommT0 = 10;
     this->connectWindow();
   }
+  // Opens the terminal and the parameter editor through the main window's
+  // buttons, resizes each and closes it again, as a user working beside a
+  // running stream does; says what did not open or close.
+  void churnWindows() {
+    // The parameter editor joins the windows the fixture offers (one case a process).
+    if (!ui::windowAvailable("frmSetParam")) params::installParamsWindows(this->context);
+    const std::pair<MainControl, const char*> windows[] = {{MainControl::cmdOpeTerm, "frmTerm"},
+                                                            {MainControl::cmdSetParam, "frmSetParam"}};
+    for (const auto& [button, name] : windows) {
+      if (!this->window->model().view().controls[button].enabled) {
+        std::printf("churn: %s's button is off\n", name);
+        continue;
+      }
+      this->window->pressButton(button);
+      if (!this->waitFor([name] { return ui::WindowList::instance().isShown(name); }, 20000)) {
+        std::printf("churn: %s did not open; %s\n", name, why().c_str());
+        continue;
+      }
+      QPointer<QWidget> opened = dynamic_cast<QWidget*>(ui::WindowList::instance().find(name));
+      if (!opened) continue;
+      const QSize size = opened->size();
+      opened->resize(size + QSize(60, 40));
+      QTest::qWait(500);
+      if (opened) opened->resize(size);
+      QTest::qWait(500);
+      if (opened) opened->close();
+      if (!this->waitFor([name] { return !ui::WindowList::instance().isShown(name); }, 20000)) {
+        std::printf("churn: %s did not close\n", name);
+      }
+    }
+    std::fflush(stdout);
+  }
   // The program's messages so far and whether its link reported an error.
   std::string why() {
     std::string out = "link error " + std::string(this->context.connection.boReinitNeeded ? "reported" : "none") +
@@ -217,7 +262,7 @@ TEST_F(ParamMonitorBench, Runs) {
   watch({"parameter monitor", [&] { return m.actionRunning(); }, [&] { m.pressAction(); },
          [&] { return streaming(); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
-         [&] { return why(); }});
+         [&] { return why(); }, [&] { churnWindows(); }});
 }
 
 class ScopeRealtimeBench : public TenMsLine<ScopeSimulatorTest> {};
@@ -238,7 +283,7 @@ TEST_F(ScopeRealtimeBench, Runs) {
          [&] { panel.pressAction(); },
          [&] { return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
-         [&] { return why(); }});
+         [&] { return why(); }, [&] { churnWindows(); }});
 }
 
 }  // namespace
