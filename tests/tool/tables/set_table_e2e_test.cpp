@@ -265,6 +265,59 @@ TEST_P(TablesCutRead, OneMessageNamesTheReadAndInit) {
 INSTANTIATE_TEST_SUITE_P(HangUps, TablesCutRead, ::testing::ValuesIn(kCutReads),
                          [](const ::testing::TestParamInfo<CutRead>& info) { return std::string(info.param.name); });
 
+// The read of all tables ended early while the link holds: the drive's
+// stream stalls after 20 records (it still answers), or the drive answers
+// the upload with an error. The window says once what it could not read,
+// in English and in Japanese; the link is not given up and nothing of the
+// read is shown.
+struct EndedRead {
+  const char* name;
+  std::int32_t language;
+  std::function<void(drivesim::StreamFault&)> fault;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndedRead& row) { return out << row.name; }
+
+const EndedRead kEndedReads[] = {
+    {"Stalled", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
+     "Operation Table stopped: the whole operation table (the list was cut off) could not be read from the drive."},
+    {"Stalled_ja", services::kLanguageJapanese, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
+     "ドライバから 運転テーブルの全体 (一覧が途中で切れました) を読み込めなかったため、運転テーブルを中止しました。"},
+    {"Refused", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.refuse = true; },
+     "Operation Table stopped: the operation table (the drive answered with an error: Refused) could not be read "
+     "from the drive."},
+};
+
+class TablesEndedRead : public TablesE2E, public ::testing::WithParamInterface<EndedRead> {};
+
+TEST_P(TablesEndedRead, TheWindowSaysWhatItCouldNotRead) {
+  const EndedRead& row = GetParam();
+  context.settings.wLanguage = row.language;
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([&row](drivesim::SimDrive& d) {
+    d.state().tables.loadSample();
+    row.fault(d.faults().streams[kTableUpload]);
+  });
+  ASSERT_TRUE(tables::installTablesWindows(context));
+  const std::size_t before = messages->messages.size();
+  ASSERT_NO_FATAL_FAILURE(openByButton());
+  ASSERT_TRUE(waitFor([&] { return table && !table->model().boReading(); }, 20000)) << "the read ends";
+  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty(); }, 20000)) << "the read's job has ended";
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() > before; }, 20000)) << "the window tells it";
+  QCoreApplication::sendPostedEvents();
+  const std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(before),
+                                      messages->messages.end());
+  ASSERT_EQ(told.size(), 1u) << "exactly one message";
+  EXPECT_EQ(told[0], row.message);
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the link holds";
+  EXPECT_EQ(table->records().recordCount(), 0) << "nothing of the read is shown";
+  EXPECT_TRUE(closeTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkHolds, TablesEndedRead, ::testing::ValuesIn(kEndedReads),
+                         [](const ::testing::TestParamInfo<EndedRead>& info) { return std::string(info.param.name); });
+
 TEST_F(TablesE2E, RefusedReadStartShowsNothingAndTheFirstCloseIsRefused) {
   ASSERT_NO_FATAL_FAILURE(connect());
   (void)tables::installTablesWindows(context);
