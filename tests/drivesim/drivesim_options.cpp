@@ -60,6 +60,7 @@ bool parseFault(std::string_view text, ProgramOptions& out) {
   if (name == "stream-end" && codeAndCount(value, code, n)) return f.streams[code].endAfter = n, true;
   if (name == "stream-late-final" && codeAndCount(value, code, n)) return f.streams[code].finalAfterNext = n, true;
   if (name == "stream-stall" && codeAndCount(value, code, n)) return f.streams[code].stallAfter = n, true;
+  if (name == "stream-hang-up" && codeAndCount(value, code, n)) return f.streams[code].hangUpAfter = n, true;
   if (name == "stream-lose" && codeAndCount(value, code, n)) return f.streams[code].lostAt = n, true;
   if (name == "stream-swap" && codeAndCount(value, code, n)) return f.streams[code].swapAt = n, true;
   if (name == "stream-status") {

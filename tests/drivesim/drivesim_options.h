@@ -40,7 +40,9 @@
 //                            stream-stall=CODE:N (no record after N while
 //                            polls are answered; a stop is taken but its
 //                            answer waits for a last record that never
-//                            comes), busy-at=CODE:N (the request of CODE that
+//                            comes), stream-hang-up=CODE:N (the line goes
+//                            quiet after N records of the stream: nothing
+//                            more is sent or heard), busy-at=CODE:N (the request of CODE that
 //                            follows N carried-out ones is taken and its key
 //                            reported busy for ever), lose-answer=CODE:N (the
 //                            answer of the request of CODE that follows N

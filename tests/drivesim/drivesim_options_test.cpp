@@ -15,7 +15,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
                             "--fault", "slow=3", "--fault", "stream-late-final=1400:2", "--fault", "refuse=2000:40",
                             "--fault", "mute-after=0x4051:3", "--fault", "stream-stray=1200:40", "--fault",
                             "stream-stray=1202:3:7", "--fault", "stream-lose=1201:0", "--fault", "stream-swap=1100:4", "--fault",
-                            "stream-stall=1400:5", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
+                            "stream-stall=1400:5", "--fault", "stream-hang-up=1202:20", "--fault", "busy-at=3000:2", "--fault", "lose-answer=4051:1",
                             "--fault", "delay=4", "--fault", "hang-up-after=2000:108", "--fault", "answer-within=2-3",
                             "--fault", "stream-status=1000:2", "--fault", "stream-status=1100:1:2.5", "--fault",
                             "busy-only-at-work", "--link", "/tmp/ttySIM", "--replay", "recorded.txt"},
@@ -50,6 +50,7 @@ TEST(DrivesimOptions, DrivesModelsStatesAndFaults) {
   EXPECT_EQ(o.faults.streams.at(0x1201).lostAt, 0);
   EXPECT_EQ(o.faults.streams.at(0x1100).swapAt, 4);
   EXPECT_EQ(o.faults.streams.at(0x1400).stallAfter, 5);
+  EXPECT_EQ(o.faults.streams.at(0x1202).hangUpAfter, 20);
   EXPECT_EQ(o.faults.busyAtCode, 0x3000);
   EXPECT_EQ(o.faults.busyAfter, 2);
   EXPECT_EQ(o.faults.loseAnswerCode, 0x4051);
@@ -125,7 +126,7 @@ TEST(DrivesimOptions, BadArgumentsAreRefused) {
       {"--fault", "refuse=2000"},     {"--fault", "refuse=2000:-1"}, {"--fault", "mute-after=x:1"},
       {"--fault", "stream-stray=1200"}, {"--fault", "stream-stray=1200:3:0"}, {"--fault", "stream-lose=1200"},
       {"--fault", "stream-swap=1400"}, {"--fault", "stream-swap=1400:-1"},
-      {"--fault", "stream-stall=x:1"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"}, {"--fault", "delay=-1"},
+      {"--fault", "stream-stall=x:1"}, {"--fault", "stream-hang-up=1202"}, {"--fault", "busy-at=3000"}, {"--fault", "lose-answer=3000:-2"}, {"--fault", "delay=-1"},
       {"--fault", "answer-within=0"}, {"--fault", "answer-within=3-2"}, {"--fault", "answer-within=x"},
       {"--fault", "stream-status=1000:0"}, {"--fault", "stream-status=1000"},
       {"--fault", "stream-status=1000:1:"}, {"--fault", "stream-status=1000:1:0"}, {"--fault", "stream-status=1000:1:x"},

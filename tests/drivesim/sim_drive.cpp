@@ -569,6 +569,14 @@ std::optional<Frame> SimDrive::startRequest(const Request& request) {
 std::optional<Frame> SimDrive::nextRecord() {
   if (!stream_.active || stream_.waitForPoll || stream_.paused) return std::nullopt;
   if (stream_.fault.stallAfter >= 0 && stream_.sent >= stream_.fault.stallAfter) return std::nullopt;
+  if (stream_.fault.hangUpAfter >= 0 && stream_.sent >= stream_.fault.hangUpAfter) {
+    // The line hangs up: the stream's last frame went out before it.
+    stream_.fault.hangUpAfter = -1;
+    stream_.paused = true;
+    muted_ = true;
+    inbox_.clear();
+    return std::nullopt;
+  }
   if (!stream_.stopped && ((faults_.streamSilentAfter >= 0 && stream_.sent >= faults_.streamSilentAfter) ||
                            (stream_.fault.silentAfter >= 0 && stream_.sent >= stream_.fault.silentAfter))) {
     stream_.paused = true;

@@ -55,6 +55,10 @@ struct StreamFault {
   // wake it: the stop is taken, but its answer waits for the stream's last
   // record, which never comes (until resumeStream()).
   int stallAfter = -1;
+  // A hang-up: after that many records the line goes quiet, as when the
+  // cable is pulled in the middle of the stream: the drive sends nothing
+  // more and hears nothing, polls included, until unmute().
+  int hangUpAfter = -1;
   // After every that many records (0: never) the drive sends a status report
   // of its own (FIN 15, its keys, Mode 1) before its next record, as a drive
   // may between the records of a running stream: a gap in the realtime

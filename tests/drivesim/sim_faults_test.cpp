@@ -1,7 +1,8 @@
 // The line faults of a read through raw frames: stray bytes in the middle of
 // a stream, a record lost on the line, an ordinary answer lost on the line,
 // stray bytes before an ordinary answer, a request kept busy for ever, and a
-// stream fallen silent that holds its stop's answer or answers it.
+// stream fallen silent that holds its stop's answer or answers it, and a
+// stream cut by a hang-up.
 #include "tests/drivesim/raw_talk.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(SimFaults, AStreamFallenSilentHoldsOrAnswersItsStop) {
       EXPECT_EQ(drive.keyStatus(), 0);
       drive.faults().streams.erase(row.code);
     }
+  }
+}
+
+// A hang-up in the middle of a list stream: N records go out, then nothing
+// at all, polls and requests unanswered, until the line is back; the drive
+// then answers the INI that starts it again, its stream gone.
+TEST_F(SimFaults, AStreamCutByAHangUpLeavesTheLineQuiet) {
+  for (const int after : {0, 5, 20, 60}) {
+    SCOPED_TRACE(after);
+    drive.faults().streams[0x1202].hangUpAfter = after;
+    const auto records = talk.stream(1, 0x1202, COMMAND_TYPE0, COMMAND_TYPE1, {}, 200);
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(after));
+    EXPECT_TRUE(talk.run(50, true).empty()) << "no record, no answer to a poll";
+    EXPECT_FALSE(talk.call(2, 0x3000, COMMAND_TYPE0, hw({320}), 50)) << "no answer to a request";
+    EXPECT_TRUE(drive.silent());
+    drive.unmute();
+    drive.receive(sealed(link::buildIni(link::kSingleDriveAddress)));
+    ASSERT_EQ(talk.run(1).size(), 1u) << "the INI's answer";
+    EXPECT_FALSE(drive.streamRunning());
+    EXPECT_TRUE(talk.call(2, 0x3000, COMMAND_TYPE0, hw({320})));
+    drive.faults().streams.erase(0x1202);
   }
 }
 

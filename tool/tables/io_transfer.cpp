@@ -94,11 +94,17 @@ void IoTransfer::refreshEnd() {
   // A lost link cut the reads off: the main window names them, and no read
   // gets through until Init.
   const bool cutOff = readJob_.end();
-  editor_.takeCopies();
   job_.end();
   job_.closeProgress();
   port_.setPointer(ui::kPointerDefault);
   readComplete_ = failedReads_.empty();
+  if (cutOff && !readComplete_) {
+    // The bits never read would show as the tables' former content (not
+    // assigned, in a window that read nothing before): nothing is taken.
+    port_.refreshCutOff();
+    return;
+  }
+  editor_.takeCopies();
   port_.enableControls(true);
   port_.refreshed();
   if (readComplete_ || cutOff) return;

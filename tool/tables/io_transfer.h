@@ -10,8 +10,10 @@
 // and the initial words, then the working copies are taken and the lists
 // rebuilt. Failed reads are counted: the tables concerned keep their former
 // content, the user is told which reads failed and offered to read again, and
-// Apply stays refused until a refresh has read everything. Without a port the
-// refresh reads nothing and takes the copies (of an opened file).
+// Apply stays refused until a refresh has read everything. A refresh the lost
+// link cut off takes nothing and shows nothing: the main window names it, and
+// the window closes. Without a port the refresh reads nothing and takes the
+// copies (of an opened file).
 //
 // Apply, physical page (one direction, n bits): StartIOAssign; bits 0 to
 // n - 2 written; the last bit read back first and written only when the drive
@@ -119,6 +121,10 @@ class IoTransferPort {
   // waits on the drive: a lost link names it in the main window's one
   // message, which then asks nothing of reading again.
   virtual shell::LinkJobs::Job beginJob() { return {}; }
+  // The refresh was cut off by the lost link (the main window's message
+  // names it): what it left is no page to show or edit, and nothing can be
+  // read again before Init. The window closes.
+  virtual void refreshCutOff() = 0;
 };
 
 class IoTransfer {

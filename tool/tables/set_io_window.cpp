@@ -302,6 +302,11 @@ shell::LinkJobs::Job SetIoWindow::beginJob() {
   return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
 }
 
+void SetIoWindow::refreshCutOff() {
+  // Closed as a window the program closes: nothing of it is to be kept.
+  post([this] { ui::forceCloseWindow(this); });
+}
+
 shell::DriveWork::Hold SetIoWindow::holdDrive(const std::string& what) {
   return context_.driveWork.begin(what, static_cast<QWidget*>(this));
 }

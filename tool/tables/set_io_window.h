@@ -78,6 +78,7 @@ class SetIoWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, priv
   void post(std::function<void()> step) override;
   shell::DriveWork::Hold holdDrive(const std::string& what) override;
   shell::LinkJobs::Job beginJob() override;
+  void refreshCutOff() override;
 
   // The lists and pages.
   void pageChanged();

@@ -187,8 +187,8 @@ void SetTableWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t, std::in
 }
 
 void SetTableWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
-                               std::int16_t, const std::string&) {
-  model_.RecvError(wComNo);
+                               std::int16_t, const std::string& strPrompt) {
+  model_.RecvError(wComNo, strPrompt);
 }
 
 void SetTableWindow::firstActivate() { model_.firstActivate(); }
@@ -362,6 +362,14 @@ void SetTableWindow::openEntryEditor() {
 
 shell::LinkJobs::Job SetTableWindow::beginJob() {
   return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
+}
+
+void SetTableWindow::whenLinkFailureKnown(std::function<void(bool failed)> then) {
+  ui::whenLinkFailureKnown(this, std::move(then));
+}
+
+void SetTableWindow::showReadStopped(const std::string& text) {
+  services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
 }
 
 void SetTableWindow::showWriteFailed(std::int32_t id) {

@@ -39,7 +39,7 @@ class TableFiles;
 class TableSet;
 
 // Texts of the window.
-inline constexpr std::int32_t kTextCaption = 4100;
+inline constexpr std::int32_t kTextCaption = kTextTableWindow;
 inline constexpr std::array<std::int32_t, 6> kHeaderTextIds = {4102, 4103, 4171, 4104, 4105, 4106};
 
 class SetTableWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, private TableListView {
@@ -104,6 +104,8 @@ class SetTableWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, p
   void openEntryEditor() override;
   bool windowClosing() const override { return closing(); }
   shell::LinkJobs::Job beginJob() override;
+  void whenLinkFailureKnown(std::function<void(bool failed)> then) override;
+  void showReadStopped(const std::string& text) override;
 
   void buildGrid();
   void writeHeaders();

@@ -65,6 +65,7 @@ void TableListModel::abandonRead() {
 void TableListModel::vReadDriveTables() {
   view_.stopAction();
   boReading_ = true;
+  ++readRun_;
   readJob_ = view_.beginJob();
   src_.drive.vSetTableFormat(src_.portOpen, src_.motorType);
   received_ = 0;
@@ -92,7 +93,7 @@ void TableListModel::vReadDriveTables() {
 void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer) {
   if (answer.wComNo != kTableUploadCode || !boReading_) return;
   if (hFinal == -1) {
-    abortRead();
+    abortRead(services::csGetLangText(kTextTableReadCut));
     return;
   }
   // The last record carries the last entry, or none (an end record of the
@@ -113,21 +114,38 @@ void TableListModel::RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answe
   selectChangedRow();
 }
 
-void TableListModel::RecvError(std::int32_t wComNo) {
-  if (wComNo == kTableUploadCode && boReading_) abortRead();
+void TableListModel::RecvError(std::int32_t wComNo, const std::string& prompt) {
+  if (wComNo != kTableUploadCode || !boReading_) return;
+  abortRead(prompt.empty() ? services::csGetLangText(kTextTableReadError)
+                           : services::csGetLangTextFilled(kTextTableReadErrorSaid, {prompt}));
 }
 
-void TableListModel::abortRead() {
+void TableListModel::abortRead(std::string why) {
   // The read ends; what arrived of it stays in the drive copy but is not
   // taken into the window copy, and the grid keeps what it showed.
-  endRead();
+  closeRead();
   vEnableTableWindow(true);
   src_.set.boRedraw = false;
+  // A stream the link's failure ends gets its abort record before the
+  // failure's error event: the read stays a job under way until the failure
+  // is known, so that the main window's one message names it. A read the
+  // link did not cut is told here.
+  view_.whenLinkFailureKnown([this, run = readRun_, why = std::move(why)](bool failed) {
+    if (run != readRun_) return;
+    const bool named = readJob_.end();
+    if (failed || named || view_.windowClosing()) return;
+    view_.showReadStopped(services::csGetMsgTextFilled(
+        kMsgTableReadStopped, {services::csGetLangText(kTextTableWindow), why}));
+  });
 }
 
 void TableListModel::endRead() {
-  boReading_ = false;
   readJob_.end();
+  closeRead();
+}
+
+void TableListModel::closeRead() {
+  boReading_ = false;
   view_.progressEnd();
   view_.changeMousePointer(ui::kPointerDefault);
   view_.focusWindow();

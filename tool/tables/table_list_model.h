@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ namespace tev::tables {
 
 class TableSet;
 
+// The window's name as the user knows it (its caption): it names the read.
+inline constexpr std::int32_t kTextTableWindow = 4100;
 // The command code of the table upload's records.
 inline constexpr std::int32_t kTableUploadCode = 0x1202;
 // The progress bar's maximum: the drive sends entries 0..63.
@@ -52,6 +55,13 @@ inline constexpr std::int32_t kTextTableItem = 7201;
 std::string tableWriteEndedText(std::int32_t no);
 // The close's question while offline changes are not yet saved.
 inline constexpr std::int32_t kMsgSaveChangedTables = 80;
+// A read of all tables that ended before its last record while the link
+// held: "%1 stopped: %2 could not be read from the drive.", %2 saying why:
+// the list was cut off, or the drive answered with an error (and its text).
+inline constexpr std::int32_t kMsgTableReadStopped = 174;
+inline constexpr std::int32_t kTextTableReadCut = 7765;
+inline constexpr std::int32_t kTextTableReadError = 7768;
+inline constexpr std::int32_t kTextTableReadErrorSaid = 7769;
 
 // What the model asks of its window.
 class TableListView {
@@ -100,6 +110,13 @@ class TableListView {
   // read of all tables waits for them: a lost link names it in the main
   // window's one message.
   virtual shell::LinkJobs::Job beginJob() { return {}; }
+  // Calls `then` with whether the link has failed, once the link's events
+  // pending now have run (ui::whenLinkFailureKnown); never once the window
+  // has gone.
+  virtual void whenLinkFailureKnown(std::function<void(bool failed)> then) = 0;
+  // Message `text` (OK, default title) over the window: the read of all
+  // tables stopped while the link held.
+  virtual void showReadStopped(const std::string& text) = 0;
 };
 
 // The model's drive, on the channel in use. Both calls let window events run
@@ -158,8 +175,8 @@ class TableListModel {
   // aborted stream (hFinal -1) ends the read without taking what arrived.
   void RecvCycle(std::int16_t hFinal, const ui::DriveAnswer& answer);
   // An error answer: the drive refused the upload, which ends the read as
-  // an abort does.
-  void RecvError(std::int32_t wComNo);
+  // an abort does. `prompt` is the drive's text of it.
+  void RecvError(std::int32_t wComNo, const std::string& prompt = {});
 
   // vFillTableGrid: the grid from the window copy, row 1 selected.
   void vFillTableGrid();
@@ -203,8 +220,14 @@ class TableListModel {
   void applyStep();
 
  private:
+  // The read ends: its job, and then as closeRead().
   void endRead();
-  void abortRead();
+  // The read is over: the progress window closed, the pointer back, the
+  // window focused. Its job is left as it is.
+  void closeRead();
+  // The read ends before its last record; `why` says what the drive did
+  // (for the message when the link holds).
+  void abortRead(std::string why);
   // Paste and Delete up to their refusal tests: the table to change, or -1.
   std::int32_t changeTarget();
   void writeStep();
@@ -215,6 +238,9 @@ class TableListModel {
   bool boFirstActivate_ = true;
   bool boReading_ = false;
   shell::LinkJobs::Job readJob_;  // the read of all tables as a job on the drive
+  // Counts the reads started: an aborted read's job ends, once the link's
+  // failure is known, only if no later read has begun meanwhile.
+  std::uint64_t readRun_ = 0;
   // The upload start runs: records and activations may arrive while it
   // lets messages run.
   bool starting_ = false;

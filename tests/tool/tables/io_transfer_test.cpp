@@ -114,7 +114,6 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   void setPointer(std::int16_t) override {}
   shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool) override {}
-  void refreshed() override {}
   void writeFailed(const std::string& report) override { told.push_back("stopped: " + report); }
   shell::DriveWork::Hold holdDrive(const std::string& what) override {
     return work ? work->begin(what, this) : shell::DriveWork::Hold{};
@@ -126,6 +125,11 @@ class TestPort : public IoTransferPort, public IoTransferLink {
     return std::exchange(readAgain, false);
   }
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
+  void refreshCutOff() override { told.push_back("cut off"); }
+  // The refresh's reads register as a job in the program's jobs on the drive.
+  shell::LinkJobs::Job beginJob() override { return context_.linkJobs.begin("I/O", this); }
+  int refreshes = 0;
+  void refreshed() override { ++refreshes; }
   // Runs the posted steps until none is left; the count run.
   int drain() {
     int steps = 0;
@@ -276,6 +280,45 @@ TEST_F(IoTransferTest, ApplyWaitsForARefreshThatReadEverything) {
   port.drain();
   EXPECT_EQ(port.told.size(), 1u) << "asked once; the second read got everything";
   EXPECT_TRUE(transfer.readComplete());
+}
+
+// A refresh whose reads the lost link cut off takes nothing into the copies
+// and shows nothing: the window closes, without asking to read again. One
+// whose reads all came shows them, the link lost after it or not.
+TEST_F(IoTransferTest, ARefreshTheLostLinkCutOffShowsNothing) {
+  const struct Case {
+    const char* name;
+    bool failed;       // a read failed
+    bool down;         // the link is lost
+    const char* told;  // the one thing told (its start), or nothing
+    int refreshes;
+  } cases[] = {
+      {"a read cut by the lost link", true, true, "cut off", 0},
+      {"every read came, the link lost after", false, true, nullptr, 1},
+      {"a read refused while the link holds", true, false, "48: ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.told.clear();
+    port.refreshes = 0;
+    port.drive.failBit = c.failed;
+    editor.udEditAssignIn = {};
+    transfer.vRefreshIoWindow(true);
+    // The link goes before the refresh ends (its last read).
+    context.registers.wLastLinkFailure = c.down ? amp::RET_TIMEOUT : 0;
+    port.drain();
+    EXPECT_FALSE(transfer.boBusy());
+    ASSERT_EQ(port.told.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(port.told[0].rfind(c.told, 0), 0u) << port.told[0];
+    }
+    EXPECT_EQ(port.refreshes, c.refreshes);
+    EXPECT_EQ(editor.copyOf(kDirIn).at(0, 0).boAssign != 0, c.refreshes > 0) << "the copies were taken";
+    EXPECT_TRUE(context.linkJobs.underWay().empty());
+    context.registers.wLastLinkFailure = 0;
+    (void)context.linkJobs.linkLost();
+    context.linkJobs.linkHolds();
+  }
 }
 
 // A write that stops at a step the drive refused, or whose answer the lost

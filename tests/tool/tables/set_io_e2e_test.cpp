@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <filesystem>
+#include <ostream>
 
 #include "tests/drivesim/sim_editor.h"
 #include "tests/support/screenshot.h"
@@ -523,6 +524,87 @@ TEST_F(IoE2E, AFailedReadKeepsApplyOffUntilEverythingIsRead) {
   EXPECT_EQ(answers->asked.size(), 1u);
   EXPECT_TRUE(applyEnabled());
 }
+
+// The refresh cut by a hang-up after some of its reads (an input's, an
+// output's): the link gives the drive up, and exactly one message, the main
+// window's, names the window's read and asks for Init, in English and in
+// Japanese. The window shows nothing of the cut refresh (a bit never read
+// would show as not assigned): it closes, and its close says nothing more.
+struct CutRefresh {
+  const char* name;
+  int answered;  // assignment reads answered before the line goes quiet
+  std::int32_t language;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutRefresh& row) { return out << row.name; }
+
+constexpr const char* kIoReadCut =
+    "I/O Assignment stopped: the link to the drive was lost.\n"
+    "Press Init in the main window to connect again before you start it again.";
+constexpr const char* kIoReadCutJa =
+    "ドライバとの通信が切断されたため、I/O割付 を停止しました。\n"
+    "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。";
+
+const CutRefresh kCutRefreshes[] = {
+    {"AtAnInput", 4, services::kLanguageEnglish, kIoReadCut},
+    {"AtAnOutput", 15, services::kLanguageEnglish, kIoReadCut},
+    {"AtAnInput_ja", 4, services::kLanguageJapanese, kIoReadCutJa},
+    {"AtAnOutput_ja", 15, services::kLanguageJapanese, kIoReadCutJa},
+};
+
+class IoCutRefresh : public IoE2E, public ::testing::WithParamInterface<CutRefresh> {};
+
+TEST_P(IoCutRefresh, OneMessageNamesTheReadAndInitAndTheWindowCloses) {
+  const CutRefresh& row = GetParam();
+  context.settings.wLanguage = row.language;
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([&row](drivesim::SimDrive& d) {
+    d.faults().hangUpAtCode = kGetIoAssign;
+    d.faults().hangUpAfter = row.answered - 1;
+  });
+  // What the window shows when the refresh has ended, and whether it asks
+  // to read again.
+  struct Shown {
+    bool refreshed = false;
+    QString firstTarget;
+  } shown;
+  const int since = mark();
+  context.commonWindows = common;
+  (void)tables::installTablesWindows(context);
+  window->render();
+  window->pressButton(MainControl::cmdSetIO);
+  io = qobject_cast<SetIoWindow*>(ui::WindowList::instance().find("frmSetIO"));
+  ASSERT_TRUE(io);
+  activate();
+  ASSERT_TRUE(waitFor([&] { return io.isNull() || !io->boBusy(); }, 30000)) << "the refresh ends";
+  if (io && io->combo("cmbType")->count() > 0) {
+    shown.refreshed = true;
+    shown.firstTarget = io->combo("cmbPName", 0)->currentText();
+  }
+  const std::size_t reads = sentSince(since, kGetIoAssign).size();
+  EXPECT_GE(reads, static_cast<std::size_t>(row.answered));
+  EXPECT_LT(reads, 18u) << "the refresh did not read to its end";
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link gives the drive up";
+  ASSERT_TRUE(waitFor([&] { return io.isNull() || !io->isVisible(); }, 20000))
+      << "the window closes; it showed the page with its first input as " << shown.firstTarget.toStdString();
+  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty() && !context.driveWork.running(); }, 20000))
+      << "the read's job has ended";
+  ASSERT_TRUE(waitFor([&] { return !answers->asked.empty(); }, 20000)) << "the lost link is told";
+  QCoreApplication::sendPostedEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const std::vector<std::string> told = askedTexts();
+  ASSERT_EQ(told.size(), 1u) << "exactly one message, no question to read again";
+  EXPECT_EQ(told[0], row.message);
+  EXPECT_FALSE(shown.refreshed) << "no page of the cut refresh was shown";
+  windows::MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), services::kMbOk, services::uiText(told[0]), nullptr);
+  box.show();
+  tev::testing::saveScreenshot(box, std::string("io_refresh_cut_") + row.name + ".png");
+  box.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUps, IoCutRefresh, ::testing::ValuesIn(kCutRefreshes),
+                         [](const ::testing::TestParamInfo<CutRefresh>& info) { return std::string(info.param.name); });
 
 TEST_F(IoE2E, DriveBoundWindowsAreClosedOnlyWhenTheUserAgrees) {
   ASSERT_NO_FATAL_FAILURE(connect());

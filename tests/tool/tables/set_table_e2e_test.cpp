@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "tests/drivesim/sim_errors.h"
 #include "tests/drivesim/sim_tables.h"
@@ -21,6 +22,9 @@
 #include "tests/support/window_events.h"
 #include "tests/tool/shell/e2e/simulator_fixture.h"
 #include "tests/tool/tables/editor_steps.h"
+#include "tool/services/qt/localize.h"
+#include "tool/services/qt/message_box.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tests/tool/shell/fake_common_windows.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/tables/entry_fields.h"
@@ -182,6 +186,137 @@ INSTANTIATE_TEST_SUITE_P(Endings, TablesEnding,
                            return info.param == drivesim::StreamEnding::Apart ? "AnEndRecordOfItsOwn"
                                                                                 : "TheLastTableEndsIt";
                          });
+
+// The read of all tables cut by a hang-up after some of its records: the
+// link gives the drive up, and exactly one message, the main window's, names
+// the window's read and asks for Init, in English and in Japanese. Nothing of
+// the cut read is shown as the drive's tables, and closing the window says
+// nothing more. The message is drawn into the screenshot folder as the
+// program shows it.
+struct CutRead {
+  const char* name;
+  int records;  // records that go out before the line goes quiet
+  std::int32_t language;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutRead& row) { return out << row.name; }
+
+constexpr const char* kTableReadCut =
+    "Operation Table stopped: the link to the drive was lost.\n"
+    "Press Init in the main window to connect again before you start it again.";
+constexpr const char* kTableReadCutJa =
+    "ドライバとの通信が切断されたため、運転テーブル を停止しました。\n"
+    "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。";
+
+const CutRead kCutReads[] = {
+    {"After5", 5, services::kLanguageEnglish, kTableReadCut},
+    {"After20", 20, services::kLanguageEnglish, kTableReadCut},
+    {"After60", 60, services::kLanguageEnglish, kTableReadCut},
+    {"After5_ja", 5, services::kLanguageJapanese, kTableReadCutJa},
+    {"After20_ja", 20, services::kLanguageJapanese, kTableReadCutJa},
+    {"After60_ja", 60, services::kLanguageJapanese, kTableReadCutJa},
+};
+
+class TablesCutRead : public TablesE2E, public ::testing::WithParamInterface<CutRead> {};
+
+TEST_P(TablesCutRead, OneMessageNamesTheReadAndInit) {
+  const CutRead& row = GetParam();
+  context.settings.wLanguage = row.language;
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([&row](drivesim::SimDrive& d) {
+    d.state().tables.loadSample();
+    d.faults().streams[kTableUpload].hangUpAfter = row.records;
+  });
+  const std::shared_ptr<tables::TableSet> set = tables::installTablesWindows(context);
+  ASSERT_TRUE(set);
+  const std::size_t before = messages->messages.size();
+  const auto recordsSent = [this] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }); };
+  const int sentBefore = recordsSent();
+  ASSERT_NO_FATAL_FAILURE(openByButton());
+  ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link gives the drive up";
+  ASSERT_TRUE(waitFor([&] { return table && !table->model().boReading(); }, 20000)) << "the read ends";
+  EXPECT_EQ(recordsSent() - sentBefore, row.records) << "the line went quiet after the records of the row";
+  // Nothing of the read is left to tell anything later: no job under way,
+  // no work; what is still posted runs before the count.
+  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty() && !context.driveWork.running(); }, 20000))
+      << "the read's job has ended";
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() > before; }, 20000))
+      << "the lost link is told; the jobs under way: " << context.linkJobs.underWay().size();
+  QCoreApplication::sendPostedEvents();
+  const std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(before),
+                                      messages->messages.end());
+  ASSERT_EQ(told.size(), 1u) << "exactly one message";
+  EXPECT_EQ(told[0], row.message);
+  EXPECT_FALSE(table->progressShown()) << "the progress window has closed";
+  EXPECT_EQ(table->records().recordCount(), 0) << "nothing of the cut read is shown";
+  EXPECT_FALSE(table->button("cmdEdit")->isEnabled());
+  EXPECT_TRUE(table->button("cmdClose")->isEnabled());
+  windows::MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), services::kMbOk, services::uiText(told[0]), nullptr);
+  box.show();
+  tev::testing::saveScreenshot(box, std::string("tables_read_cut_") + row.name + ".png");
+  box.close();
+  ASSERT_NO_FATAL_FAILURE(shoot(std::string("tables_read_cut_") + row.name + "_window.png"));
+  EXPECT_TRUE(closeTable());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(messages->messages.size(), before + 1) << "the close says nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUps, TablesCutRead, ::testing::ValuesIn(kCutReads),
+                         [](const ::testing::TestParamInfo<CutRead>& info) { return std::string(info.param.name); });
+
+// The read of all tables ended early while the link holds: the drive's
+// stream stalls after 20 records (it still answers), or the drive answers
+// the upload with an error. The window says once what it could not read,
+// in English and in Japanese; the link is not given up and nothing of the
+// read is shown.
+struct EndedRead {
+  const char* name;
+  std::int32_t language;
+  std::function<void(drivesim::StreamFault&)> fault;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndedRead& row) { return out << row.name; }
+
+const EndedRead kEndedReads[] = {
+    {"Stalled", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
+     "Operation Table stopped: the whole operation table (the list was cut off) could not be read from the drive."},
+    {"Stalled_ja", services::kLanguageJapanese, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
+     "ドライバから 運転テーブルの全体 (一覧が途中で切れました) を読み込めなかったため、運転テーブルを中止しました。"},
+    {"Refused", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.refuse = true; },
+     "Operation Table stopped: the operation table (the drive answered with an error: Refused) could not be read "
+     "from the drive."},
+};
+
+class TablesEndedRead : public TablesE2E, public ::testing::WithParamInterface<EndedRead> {};
+
+TEST_P(TablesEndedRead, TheWindowSaysWhatItCouldNotRead) {
+  const EndedRead& row = GetParam();
+  context.settings.wLanguage = row.language;
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sim([&row](drivesim::SimDrive& d) {
+    d.state().tables.loadSample();
+    row.fault(d.faults().streams[kTableUpload]);
+  });
+  ASSERT_TRUE(tables::installTablesWindows(context));
+  const std::size_t before = messages->messages.size();
+  ASSERT_NO_FATAL_FAILURE(openByButton());
+  ASSERT_TRUE(waitFor([&] { return table && !table->model().boReading(); }, 20000)) << "the read ends";
+  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty(); }, 20000)) << "the read's job has ended";
+  ASSERT_TRUE(waitFor([&] { return messages->messages.size() > before; }, 20000)) << "the window tells it";
+  QCoreApplication::sendPostedEvents();
+  const std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(before),
+                                      messages->messages.end());
+  ASSERT_EQ(told.size(), 1u) << "exactly one message";
+  EXPECT_EQ(told[0], row.message);
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the link holds";
+  EXPECT_EQ(table->records().recordCount(), 0) << "nothing of the read is shown";
+  EXPECT_TRUE(closeTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkHolds, TablesEndedRead, ::testing::ValuesIn(kEndedReads),
+                         [](const ::testing::TestParamInfo<EndedRead>& info) { return std::string(info.param.name); });
 
 TEST_F(TablesE2E, RefusedReadStartShowsNothingAndTheFirstCloseIsRefused) {
   ASSERT_NO_FATAL_FAILURE(connect());

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_texts.h"
 #include "tool/services/datafile/viewer_tables.h"
+#include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/model/table_model.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/tables/table_list_model.h"
@@ -192,6 +195,21 @@ class FakeView : public TableListView, public TableListLink {
     if (editor) editor();
   }
   bool windowClosing() const override { return closing; }
+  shell::LinkJobs::Job beginJob() override { return jobs ? jobs->begin("the table list", this) : shell::LinkJobs::Job{}; }
+  // The program's jobs on the drive the reads register in (none when null).
+  shell::LinkJobs* jobs = nullptr;
+  // Whether the link has failed is known once the steps in `linkEvents` run.
+  void whenLinkFailureKnown(std::function<void(bool failed)> then) override { linkEvents.push_back(std::move(then)); }
+  void showReadStopped(const std::string& text) override { stopped.push_back(text); }
+  // Runs what waits for the link's events, with whether the link failed.
+  void linkEventsRun(bool failed) {
+    auto waiting = std::move(linkEvents);
+    linkEvents.clear();
+    for (auto& then : waiting) then(failed);
+  }
+  std::vector<std::function<void(bool)>> linkEvents;
+  // The messages of reads that stopped while the link held.
+  std::vector<std::string> stopped;
   bool closing = false;
   int editorOpenings = 0;
   // What the editor does while it is open.
@@ -320,6 +338,86 @@ TEST_F(DriveRead, AbortedUploadEndsTheReadAndCopiesNothing) {
   EXPECT_EQ(view.rows, shownBefore);
   EXPECT_EQ(set.udListTableEntries[0].hReg, 0x10) << "the partial upload is not copied";
   EXPECT_TRUE(model_.queryUnload());
+}
+
+// A read that ends before its last record (an aborted stream, an error
+// answer) stays a job under way until the link's events pending then have
+// run: a stream's abort record comes before the failure that ended it. When
+// the link failed, the main window names the job in its one message and the
+// window says nothing; while the link holds, the window says what could not
+// be read.
+TEST_F(DriveRead, AReadEndedEarlyIsToldByTheLostLinkOrByTheWindow) {
+  const tev::testing::SampleTexts texts;
+  enum class End { Aborted, Error, ErrorSaid };
+  const struct Case {
+    const char* name;
+    End end;
+    bool linkFailed;
+    std::int32_t reason;  // the text of what the message says was not read (0: no message)
+  } cases[] = {
+      {"aborted by the lost link", End::Aborted, true, 0},
+      {"an error answer, then the lost link", End::Error, true, 0},
+      {"aborted while the link holds", End::Aborted, false, kTextTableReadCut},
+      {"an error answer", End::Error, false, kTextTableReadError},
+      {"an error answer with its text", End::ErrorSaid, false, kTextTableReadErrorSaid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::LinkJobs jobs;
+    bool failing = false;
+    jobs.setFailing([&failing] { return failing; });
+    view.jobs = &jobs;
+    view.stopped.clear();
+    model_.load();
+    model_.firstActivate();
+    model_.RecvCycle(0, record(0, 0x0011));
+    if (c.end == End::Aborted) {
+      model_.RecvCycle(-1, record(0, 0));
+    } else {
+      model_.RecvError(kTableUploadCode, c.end == End::ErrorSaid ? "busy" : "");
+    }
+    EXPECT_FALSE(model_.boReading());
+    EXPECT_FALSE(view.shown) << "the progress window closes at once";
+    EXPECT_EQ(jobs.underWay(), std::vector<std::string>{"the table list"}) << "until the link's events have run";
+    std::vector<shell::CutJob> named;
+    if (c.linkFailed) {
+      // The failure's event: the main window takes it.
+      failing = true;
+      named = jobs.linkLost();
+    }
+    view.linkEventsRun(c.linkFailed);
+    EXPECT_TRUE(jobs.underWay().empty());
+    EXPECT_EQ(named, c.linkFailed ? std::vector<shell::CutJob>{{"the table list"}} : std::vector<shell::CutJob>{});
+    if (c.reason == 0) {
+      EXPECT_TRUE(view.stopped.empty());
+    } else {
+      const std::string why = c.end == End::ErrorSaid ? services::csGetLangTextFilled(c.reason, {"busy"})
+                                                      : services::csGetLangText(c.reason);
+      EXPECT_EQ(view.stopped, std::vector<std::string>{services::csGetMsgTextFilled(
+                                  kMsgTableReadStopped, {services::csGetLangText(kTextTableWindow), why})});
+      EXPECT_NE(view.stopped.front().find("Operation Table stopped"), std::string::npos) << view.stopped.front();
+    }
+    view.jobs = nullptr;
+  }
+}
+
+// A read started again before the link's events of an earlier aborted one
+// have run keeps its own job: the earlier read's ending says nothing.
+TEST_F(DriveRead, AnAbortedReadsEndingLeavesALaterReadAlone) {
+  shell::LinkJobs jobs;
+  jobs.setFailing([] { return false; });
+  view.jobs = &jobs;
+  model_.load();
+  model_.firstActivate();
+  model_.RecvCycle(-1, record(0, 0));
+  model_.vReadDriveTables();
+  view.linkEventsRun(false);
+  EXPECT_TRUE(view.stopped.empty());
+  EXPECT_TRUE(model_.boReading());
+  EXPECT_EQ(jobs.underWay().size(), 1u);
+  upload();
+  EXPECT_TRUE(jobs.underWay().empty());
+  view.jobs = nullptr;
 }
 
 TEST_F(DriveRead, RefusedUploadErrorEndsTheRead) {
