@@ -99,6 +99,7 @@ bool ProgramTransferLink::linkDown() { return context_.wrappers.linkLost(channel
 bool ProgramTransferLink::connected() {
   return context_.connection.boPortOpen && context_.connection.boChActive;
 }
+bool ProgramTransferLink::streamHeld() { return context_.wrappers.streamHolds(channel()); }
 bool ProgramTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::maintenance
