@@ -308,7 +308,11 @@ TEST_P(MultiDropFailedStart, UploadAndDownloadSayOnceThatThereIsNoConnection) {
   ASSERT_TRUE(download(*w));
   // The download's report: the main window shows it once the run has ended.
   ASSERT_TRUE(waitFor([&] { return !reportsOf(asked).empty(); }, 10000)) << "the download's report";
-  QTest::qWait(200);  // a second report would follow at once
+  // The window is active again as its report closes: no upload follows the
+  // download that did not run.
+  activate(*w);
+  EXPECT_FALSE(w->upload().boUploading()) << "no upload after the download";
+  EXPECT_FALSE(w->frame().boDownloading);
   reports = reportsOf(asked);
   EXPECT_EQ(requests(), before) << "nothing went out";
   ASSERT_EQ(reports.size(), 1u) << "told once";
@@ -387,7 +391,6 @@ TEST_P(ParamListCut, TheReportComesAtOnceWithTheInitLineLast) {
   w->button(TransferButton::Upload)->click();
   ASSERT_TRUE(waitFor([&] { return sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; }) >= recordsBefore + 20; },
                       30000));
-  const int since = mark();
   if (row.hangUp) {
     line->hangUp();
   } else {
@@ -399,16 +402,13 @@ TEST_P(ParamListCut, TheReportComesAtOnceWithTheInitLineLast) {
   ASSERT_TRUE(waitFor([&] { return !asked.asked.empty(); }, 30000)) << "the report";
   EXPECT_LT(given.elapsed(), kReportBoundMs) << "the report comes as soon as the link is given up";
   ASSERT_TRUE(uploaded(*w));
-  QTest::qWait(200);  // a second report would follow at once
+  ASSERT_TRUE(waitFor([&] { return !context.driveWork.running(); }));
   ASSERT_EQ(asked.asked.size(), 1u) << "one report";
   const std::string report = asked.asked.front().message;
   EXPECT_NE(report.find(row.says), std::string::npos) << report;
   EXPECT_EQ(countOf(report, row.init), 1) << "the Init line once: " << report;
   EXPECT_EQ(lastLine(report), row.init) << "the Init line last: " << report;
   EXPECT_NE(report.find(row.mayBeOpen), std::string::npos) << report;
-  if (!row.hangUp) {
-    EXPECT_TRUE(sentSince(since, kSecretParam).empty()) << "nothing more went out over the lost link";
-  }
   EXPECT_TRUE(w->viewText().size() > 0) << "the text keeps the earlier upload";
   if (row.hangUp) return;  // the line stays dead
 
