@@ -32,6 +32,7 @@ bool BackupUpload::start() {
   phase_ = Phase::Reading;
   ++run_;
   hiddenByUpload_ = false;
+  streamHeld_ = false;
   port_.setUploading(true);
   port_.setButtons(false);
   counts_ = scopeHasIo(scope_) ? heldCounts(link().ioCounts()) : UploadCounts{};
@@ -110,6 +111,10 @@ std::string BackupUpload::startFailure(bool params, std::int32_t rc) {
   // The start's result is the link's: the drive's own refusal of a list comes
   // as an error answer (error()), never as the result.
   if (rc == shell::amp::RET_TIMEOUT || rc == shell::amp::RET_ACK_TIMEOUT) return services::csGetLangText(params ? kTextParamListSilent : kTextTableListSilent);
+  // Refused unsent because a stream of the drive still holds the channel (an
+  // earlier list that never ended): the report says how to end it.
+  streamHeld_ = rc == shell::amp::RET_NG && link().streamHeld();
+  if (streamHeld_) return services::csGetLangText(params ? kTextParamListStreamHeld : kTextTableListStreamHeld);
   return services::csGetLangText(params ? kTextParamListNotSent : kTextTableListNotSent);
 }
 
@@ -139,6 +144,10 @@ void BackupUpload::startTables() {
 
 void BackupUpload::cut(bool params) {
   fail(services::csGetLangText(params ? kTextParamListCut : kTextTableListCut));
+}
+
+void BackupUpload::outOfOrder(bool params) {
+  fail(services::csGetLangText(params ? kTextParamListOutOfOrder : kTextTableListOutOfOrder));
 }
 
 void BackupUpload::aborted(bool params) {
@@ -177,7 +186,9 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   // A parameter record whose attribute marks no parameter is no part of the list.
   const bool numbered = !params || (r.hD2 & kParamRecordValid) != 0;
   if (hFinal != 1) {
-    if (sequence.ok() && (!numbered || sequence.take(r.hD1))) kept.push_back(r);
+    // Every numbered record goes to the sequence, also after a fault: the one
+    // a gap skipped, come later, tells records out of order from one lost.
+    if (numbered ? sequence.take(r.hD1) : sequence.ok()) kept.push_back(r);
     // A list that broke runs on to its last record, so that the drive's
     // stream is over when the upload ends; nothing of it is kept.
     return job_.setBar(job_.bar() + 1);
@@ -188,12 +199,14 @@ void BackupUpload::record(std::int16_t hFinal, const UploadRecord& r) {
   bool item = numbered;
   bool whole = false;
   if (params) {
-    whole = (!numbered || sequence.take(r.hD1)) && sequence.end();
+    // The end is told also after a fault: it says whether the records all came.
+    const bool taken = !numbered || sequence.take(r.hD1);
+    whole = sequence.end() && taken;
   } else {
     whole = sequence.end(r.hD1);
     item = sequence.carried();
   }
-  if (!whole) return cut(params);
+  if (!whole) return sequence.fault() == shell::StreamSequence::Fault::OutOfOrder ? outOfOrder(params) : cut(params);
   if (item) kept.push_back(r);
   if (params) {
     if (!closeProtected()) return;
@@ -216,7 +229,7 @@ bool BackupUpload::closeProtected() {
                                                           : kTextStepRefused;
   (void)end();
   std::string note = shell::protectedParamsNote(false);
-  if (const std::string link = linkNote(); !link.empty()) note = link + "\n" + note;
+  if (const std::string link = linkNote(); !link.empty()) note += "\n" + link;
   port_.setButtons(true);
   port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
   return false;
@@ -238,7 +251,9 @@ std::string BackupUpload::end() {
   tableRecords_.clear();
   std::string note;
   if (hiddenByUpload_) {
-    note = shell::protectedParamsNote(link().secretParam(0) == 0);
+    // Nothing more goes over a link known lost: a request to a drive that no
+    // longer answers would hold the report back for the link's whole wait.
+    note = shell::protectedParamsNote(!link().linkDown() && link().secretParam(0) == 0);
     hiddenByUpload_ = false;
   }
   port_.setPointer(ui::kPointerDefault);
@@ -249,8 +264,9 @@ void BackupUpload::fail(const std::string& what) {
   if (phase_ == Phase::Idle) return;
   std::string note = end();
   // No read gets through a lost link until Init: the report says so, also
-  // when the main window has not yet been told of the failure.
-  if (const std::string link = linkNote(); !link.empty()) note = link + (note.empty() ? "" : "\n" + note);
+  // when the main window has not yet been told of the failure, on its last
+  // line (what to do next comes after what the drive may hold).
+  if (const std::string link = linkNote(); !link.empty()) note += (note.empty() ? "" : "\n") + link;
   port_.setButtons(true);
   port_.uploadFailed(what, note);
 }
@@ -258,6 +274,7 @@ void BackupUpload::fail(const std::string& what) {
 std::string BackupUpload::linkNote() {
   if (!link().connected()) return services::csGetMsgText(kMsgUploadNoConnection);
   if (link().linkDown()) return services::csGetMsgText(kMsgUploadLinkLost);
+  if (streamHeld_) return services::csGetMsgText(kMsgUploadStreamHeld);
   return {};
 }
 

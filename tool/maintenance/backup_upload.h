@@ -37,7 +37,10 @@
 // upload opened it (the report says whether it was), and the port is told
 // what could not be read; when the link to the drive is known lost the
 // report says so, and that Init comes before the next upload (which,
-// pressed before, ends the same way at its first read). The text and the
+// pressed before, ends the same way at its first read), and nothing more is
+// sent (the mode is not closed: the report says it may still be open). A
+// list whose start was refused because an earlier stream of the drive still
+// holds the channel says to end it: Stop, then Start. The text and the
 // viewer tables are then left as they were. The bar never passes its maximum.
 //
 // A list comes whole when each record carries the number due (the parameter
@@ -45,7 +48,8 @@
 // rising numbers; the operation table: 0, 1, ... and 64 or 65 records) up to
 // its last record; a list with a record lost on the line runs on to its last
 // record (so that the drive's stream is over) and ends the upload as a list
-// cut off. The records are held by the upload and go to the live tables only
+// cut off, or, when the record missing came later in the list, as a list
+// whose records came out of order. The records are held by the upload and go to the live tables only
 // when every list has come whole, so nothing of an earlier read or of a read
 // that failed is kept as read.
 
@@ -72,6 +76,9 @@ inline constexpr std::int32_t kTextParamListRefused = 7762;
 inline constexpr std::int32_t kTextTableListRefused = 7763;
 inline constexpr std::int32_t kTextParamListCut = 7764;
 inline constexpr std::int32_t kTextTableListCut = 7765;
+// The list's records all came, one after a record it should come before.
+inline constexpr std::int32_t kTextParamListOutOfOrder = 7971;
+inline constexpr std::int32_t kTextTableListOutOfOrder = 7972;
 inline constexpr std::int32_t kTextParamListError = 7766;        // "... (the drive answered with an error)"
 inline constexpr std::int32_t kTextParamListErrorSaid = 7767;    // "... (... with an error: %1)"
 inline constexpr std::int32_t kTextTableListError = 7768;
@@ -82,6 +89,12 @@ inline constexpr std::int32_t kTextParamListSilent = 7840;
 inline constexpr std::int32_t kTextTableListSilent = 7841;
 inline constexpr std::int32_t kTextParamListNotSent = 7842;
 inline constexpr std::int32_t kTextTableListNotSent = 7843;
+// A list start refused unsent while a stream of the drive still holds the
+// channel (an earlier list that never ended), and the note that says how to
+// end it: Stop, then Start in the main window.
+inline constexpr std::int32_t kTextParamListStreamHeld = 7973;
+inline constexpr std::int32_t kTextTableListStreamHeld = 7974;
+inline constexpr std::int32_t kMsgUploadStreamHeld = 198;
 // The protected parameters' opening got no answer (the drive may have opened
 // them), or its request could not go out on the line.
 inline constexpr std::int32_t kTextProtectedSilent = shell::kTextProtectedSilent;
@@ -96,7 +109,8 @@ inline constexpr std::int32_t kTextStepSilent = 7901;
 inline constexpr std::int32_t kTextStepRefused = 7902;
 inline constexpr std::int32_t kTextStepNotSent = 7903;
 // The note of an upload that stopped on a lost link: Init first, then upload
-// again; of one that found no connection: start the connection first.
+// again; of one that found no connection: start the connection first. The
+// note is the report's last line.
 inline constexpr std::int32_t kMsgUploadLinkLost = 160;
 inline constexpr std::int32_t kMsgUploadNoConnection = 161;
 inline constexpr std::int32_t kComParamList = 0x1200;
@@ -166,6 +180,9 @@ class UploadLink {
   // A drive connection is active (the main window's start connected it):
   // without one nothing goes out, no link was lost, and Init does not help.
   virtual bool connected() { return true; }
+  // A stream of the drive holds the channel: requests go out, but no list
+  // can start until it ends.
+  virtual bool streamHeld() { return false; }
 };
 
 // Everything else the upload does outside itself: the main window, the
@@ -243,9 +260,11 @@ class BackupUpload {
   // Ends the run; the note on the protected mode when this upload opened it.
   std::string end();
   // What a list whose start failed (result `rc`) could not give.
-  static std::string startFailure(bool params, std::int32_t rc);
+  std::string startFailure(bool params, std::int32_t rc);
   // The list did not come whole.
   void cut(bool params);
+  // The list's records all came, but out of order.
+  void outOfOrder(bool params);
   // The list was aborted (a final -1): cut off once the link's events ran.
   void aborted(bool params);
   void showProgress();
@@ -263,6 +282,8 @@ class BackupUpload {
   std::uint64_t run_ = 0;
   UploadCounts counts_;
   bool hiddenByUpload_ = false;
+  // A list's start was refused because a stream of the drive holds the channel.
+  bool streamHeld_ = false;
   // The lists as read so far, and whether they came whole.
   std::vector<UploadRecord> paramRecords_;
   std::vector<UploadRecord> tableRecords_;

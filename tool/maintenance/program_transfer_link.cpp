@@ -97,8 +97,13 @@ namespace tev::maintenance {
 
 bool ProgramTransferLink::linkDown() { return context_.wrappers.linkLost(channel()); }
 bool ProgramTransferLink::connected() {
-  return context_.connection.boPortOpen && context_.connection.boChActive;
+  // Restricted operation is what a start whose start-up check failed leaves:
+  // the channel open, but no connection to work with (only the terminal is);
+  // a link that failed there was never the transfer windows' to lose.
+  const shell::ConnectionState& c = context_.connection;
+  return c.boPortOpen && c.boChActive && !c.boTermOnly;
 }
+bool ProgramTransferLink::streamHeld() { return context_.wrappers.streamHolds(channel()); }
 bool ProgramTransferLink::driveAnswered() { return shell::driveAnswered(context_.registers); }
 
 }  // namespace tev::maintenance

@@ -39,6 +39,7 @@ class ProgramTransferLink : public UploadLink, public RestoreLink {
   void storeParamRecord(const UploadRecord& record) override;
   void storeTableRecord(const UploadRecord& record) override;
   void setTableFormat() override;
+  bool streamHeld() override;
 
   // RestoreLink.
   std::int32_t driveFamily() override;

@@ -15,6 +15,10 @@ void TransferFrame::vSetButtons(bool enable, bool portOpen) {
   if (buttons_.textEmpty()) {
     buttons_.enableButton(TransferButton::Download, false);
     buttons_.enableButton(TransferButton::Save, false);
+    // An upload that failed before any text was shown can be tried again:
+    // the first activation left Upload on with the port open, and so does
+    // every end of a run.
+    if (portOpen) buttons_.enableButton(TransferButton::Upload, true);
   } else if (portOpen) {
     buttons_.enableButton(TransferButton::Download, true);
     buttons_.enableButton(TransferButton::Upload, true);

@@ -43,9 +43,9 @@ class TransferFrame {
   std::string csLastFile;
 
   // False disables all five buttons. True: with no text, Download and Save
-  // are disabled; with text and the port open, Download, Upload and Save are
-  // enabled (with the port closed they stay as they are); then Open and
-  // Close are enabled.
+  // are disabled and, with the port open, Upload is enabled; with text and
+  // the port open, Download, Upload and Save are enabled (with the port
+  // closed they stay as they are); then Open and Close are enabled.
   void vSetButtons(bool enable, bool portOpen);
   // The window may unload: no upload or download runs.
   bool queryUnload() const { return !boUploading && !boDownloading; }

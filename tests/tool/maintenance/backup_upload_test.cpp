@@ -84,6 +84,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   std::int32_t secretResult = 0;
   std::int32_t closeResult = 0;  // SecretParam 0
   bool down = false;             // the link to the drive is known lost
+  bool held = false;             // a stream of the drive holds the channel
   std::vector<std::int32_t> paramList;  // the drive's list as the connection read it; empty: not known
   std::int32_t paramStartResult = 0;
   std::int32_t tableStartResult = 0;
@@ -160,6 +161,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   void storeTableRecord(const UploadRecord&) override { ++tablesStored; }
   void setTableFormat() override { calls.push_back("table format"); }
   bool linkDown() override { return down; }
+  bool streamHeld() override { return held; }
   void setUploading(bool on) override { uploading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   void uploaded() override { ++uploadedCount; }
@@ -607,6 +609,9 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
     bool whole;
     const char* failureHas;
     bool apart = false;  // each list ends with an end record of its own after these
+    // Why the list is not whole: a record missing, or every record come but
+    // one after a record it should come before.
+    const char* why = "cut off";
   };
   const std::vector<int> paramsWhole{0, 1, 2, 3, 5, 8, 76, 110};
   const Case cases[] = {
@@ -618,7 +623,11 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
       {"a parameter record twice", TransferScope::Whole, numbered({0, 1, 2, 2, 3, 5, 8, 76, 110}), tablesWhole,
        false, "parameter list"},
       {"parameter records out of order", TransferScope::Whole, numbered({0, 2, 1, 3, 5, 8, 76, 110}),
-       tablesWhole, false, "parameter list"},
+       tablesWhole, false, "parameter list", false, "came out of order"},
+      {"the first two parameter records swapped", TransferScope::Whole, numbered({1, 0, 2, 3, 5, 8, 76, 110}),
+       tablesWhole, false, "parameter list", false, "came out of order"},
+      {"a parameter record lost, a later one before its place", TransferScope::Whole,
+       numbered({0, 1, 3, 5, 2, 76, 110}), tablesWhole, false, "parameter list", false, "cut off"},
       {"the parameter list short", TransferScope::Whole, numbered({0, 1, 2, 3, 5, 8, 76}), tablesWhole, false,
        "parameter list"},
       {"the parameter list long", TransferScope::Whole, numbered({0, 1, 2, 3, 5, 8, 76, 110, 111}), tablesWhole,
@@ -627,6 +636,11 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
        "operation table"},
       {"a table record lost in the middle", TransferScope::Whole, paramsWhole, tablesWithout(30), false,
        "operation table"},
+      {"two table records swapped", TransferScope::Whole, paramsWhole, [&] {
+         std::vector<int> t = tablesWhole;
+         std::swap(t[30], t[31]);
+         return t;
+       }(), false, "operation table", false, "came out of order"},
       {"the parameter window: whole", TransferScope::Params, paramsWhole, {}, true, ""},
       {"the parameter window: a record lost", TransferScope::Params, numbered({0, 1, 2, 3, 5, 8, 110}), {}, false,
        "parameter list"},
@@ -673,7 +687,9 @@ TEST(UploadWholeListTest, AListThatDidNotComeWholeIsCutOffAndNothingIsKept) {
       continue;
     }
     EXPECT_NE(p.failure.find(c.failureHas), std::string::npos) << p.failure;
-    EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+    EXPECT_NE(p.failure.find(c.why), std::string::npos) << p.failure;
+    EXPECT_EQ(p.failure.find(std::string(c.why) == "cut off" ? "out of order" : "cut off"), std::string::npos)
+        << p.failure;
     EXPECT_EQ(p.paramsStored, 0) << "nothing of the read kept";
     EXPECT_EQ(p.tablesStored, 0);
     EXPECT_FALSE(p.shown);
@@ -712,12 +728,13 @@ TEST(UploadWholeListTest, EveryReadStartsAfreshAndRisingNumbersAreCheckedWithout
   EXPECT_TRUE(p.failure.empty());
   u.record(1, rec(kComParamList, 4));
   EXPECT_FALSE(u.boUploading());
-  EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+  // Rising numbers: a lower one after a higher one came out of order.
+  EXPECT_NE(p.failure.find("came out of order"), std::string::npos) << p.failure;
   EXPECT_TRUE(p.storedParams.empty());
   upload({1, 0, 5, 9});
   EXPECT_EQ(p.uploadedCount, 1);
   EXPECT_TRUE(p.storedParams.empty());
-  EXPECT_NE(p.failure.find("cut off"), std::string::npos) << p.failure;
+  EXPECT_NE(p.failure.find("came out of order"), std::string::npos) << p.failure;
   upload({0, 1});
   EXPECT_EQ(p.uploadedCount, 2) << "the failed read left nothing behind";
   EXPECT_EQ(p.storedParams, (std::vector<std::int32_t>{0, 1}));
@@ -756,8 +773,9 @@ TEST(UploadWholeListTest, AClosingOfTheProtectedParametersNotAcknowledgedEndsThe
   };
   const std::string mayBeOpen =
       "The drive may still have its protected parameters open. Check the drive before going on.";
+  // The lost link's line comes last: what to do next after what the drive may hold.
   const std::string lost =
-      "The link to the drive was lost: press Init in the main window to connect again, then upload again.\n";
+      "\nThe link to the drive was lost: press Init in the main window to connect again, then upload again.";
   const Row rows[] = {
       {"kept busy until the link gave up", TransferScope::Whole, shell::amp::RET_TIMEOUT, true,
        "closing the protected parameters: the drive did not answer", ""},
@@ -782,7 +800,7 @@ TEST(UploadWholeListTest, AClosingOfTheProtectedParametersNotAcknowledgedEndsThe
     EXPECT_EQ(p.uploadedCount, 0);
     EXPECT_EQ(p.paramsStored, 0) << "nothing is kept";
     EXPECT_EQ(p.failure, row.failure);
-    EXPECT_EQ(p.note, (row.down ? lost : "") + mayBeOpen);
+    EXPECT_EQ(p.note, mayBeOpen + (row.down ? lost : ""));
     EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 1) << "closed once, not again";
     EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "TableStart"), 0) << "nothing more is asked for";
     EXPECT_FALSE(p.shown) << "the progress window is closed";
@@ -825,6 +843,21 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
       {"parameter list start: line busy", TransferScope::Params,
        [](ScriptedPort& p) { p.paramStartResult = shell::amp::RET_NG; }, none, "could not be sent", "refused",
        "closed again"},
+      {"parameter list start refused unsent: a stream of the drive holds the channel", TransferScope::Whole,
+       [](ScriptedPort& p) {
+         p.paramStartResult = shell::amp::RET_NG;
+         p.held = true;
+       },
+       none, "the parameter list (the drive is still sending an earlier list, so its request was not sent)",
+       "could not be sent", "closed again.\nThe drive is still sending a list that never ended: press Stop and then "
+       "Start in the main window to connect again, then upload again."},
+      {"table start refused unsent: a stream of the drive holds the channel", TransferScope::Tables,
+       [](ScriptedPort& p) {
+         p.tableStartResult = shell::amp::RET_NG;
+         p.held = true;
+       },
+       none, "the operation table (the drive is still sending an earlier list", "could not be sent",
+       "press Stop and then Start in the main window"},
       {"table start timed out", TransferScope::Tables,
        [](ScriptedPort& p) { p.tableStartResult = shell::amp::RET_TIMEOUT; }, none, "did not answer", "refused",
        ""},
@@ -852,8 +885,8 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
          p.down = true;
        },
        [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused",
-       "press Init in the main window to connect again, then upload again.\nThe drive may still have its protected "
-       "parameters open"},
+       "The drive may still have its protected parameters open. Check the drive before going on.\nThe link to the "
+       "drive was lost: press Init in the main window to connect again, then upload again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -872,6 +905,10 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
       EXPECT_EQ(p.note, "");
     } else {
       EXPECT_NE(p.note.find(c.noteHas), std::string::npos) << p.note;
+    }
+    // Nothing more goes out over a link known lost, not even the mode's closing.
+    if (p.down) {
+      EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 0);
     }
   }
 }

@@ -4,8 +4,10 @@
 // list comes before the record it should follow, which then comes after the
 // list's end), its end record before its last item, the operation table's
 // first two, its last two, and its end record before its last table. Each
-// such upload ends with its report (the list was cut off), keeps nothing of
-// the list and closes the protected parameters again. Then the line is still
+// such upload ends with its report (the records came out of order; where the
+// list's end came before a record, which then came after the list, the list
+// was cut off), keeps nothing of the list and closes the protected
+// parameters again. Then the line is still
 // the program's: the next upload takes the drive's values, Init connects
 // when the link is lost later, and the main window's status reads go out and
 // are answered.
@@ -30,35 +32,36 @@ struct SwapRow {
   int swapAt;
   std::optional<drivesim::StreamEnding> ending;
   const char* says;  // what the report names
+  const char* why;   // why the list was not whole, as the report says it
 };
 
 std::ostream& operator<<(std::ostream& out, const SwapRow& row) { return out << row.name; }
 
 const SwapRow kSwapRows[] = {
     {"backup: the parameter list's first two records swapped", Job::Backup, kParamList, 0, std::nullopt,
-     "parameter list"},
+     "parameter list", "came out of order"},
     {"backup: two parameter records in the middle swapped", Job::Backup, kParamList, 40, std::nullopt,
-     "parameter list"},
+     "parameter list", "came out of order"},
     {"backup: the parameter list's last two records swapped", Job::Backup, kParamList, -1, std::nullopt,
-     "parameter list"},
+     "parameter list", "cut off"},
     {"backup: the parameter list's end record before its last item", Job::Backup, kParamList, -1,
-     drivesim::StreamEnding::Apart, "parameter list"},
+     drivesim::StreamEnding::Apart, "parameter list", "cut off"},
     {"backup: the operation table's first two records swapped", Job::Backup, kTableList, 0, std::nullopt,
-     "operation table"},
+     "operation table", "came out of order"},
     {"backup: the operation table's last two records swapped", Job::Backup, kTableList, -1, std::nullopt,
-     "operation table"},
+     "operation table", "cut off"},
     {"backup: the operation table's end record before its last table", Job::Backup, kTableList, -1,
-     drivesim::StreamEnding::Apart, "operation table"},
+     drivesim::StreamEnding::Apart, "operation table", "cut off"},
     {"parameter window: two parameter records in the middle swapped", Job::Params, kParamList, 40, std::nullopt,
-     "parameter list"},
+     "parameter list", "came out of order"},
     {"parameter window: the parameter list's last two records swapped", Job::Params, kParamList, -1, std::nullopt,
-     "parameter list"},
+     "parameter list", "cut off"},
     {"table window: two operation-table records swapped", Job::Tables, kTableList, 30, std::nullopt,
-     "operation table"},
+     "operation table", "came out of order"},
     {"table window: the operation table's last two records swapped", Job::Tables, kTableList, -1, std::nullopt,
-     "operation table"},
+     "operation table", "cut off"},
     {"table window: the operation table's end record before its last table", Job::Tables, kTableList, -1,
-     drivesim::StreamEnding::Apart, "operation table"},
+     drivesim::StreamEnding::Apart, "operation table", "cut off"},
 };
 
 class SwappedRecords : public BackupTest, public ::testing::WithParamInterface<SwapRow> {
@@ -111,7 +114,7 @@ TEST_P(SwappedRecords, TheUploadEndsWithItsReportAndTheLinkStaysTheProgramsOwn) 
   ASSERT_EQ(asked.asked.size(), 1u) << "one report";
   const std::string report = asked.asked.front().message;
   EXPECT_NE(report.find(row.says), std::string::npos) << report;
-  EXPECT_NE(report.find("cut off"), std::string::npos) << report;
+  EXPECT_NE(report.find(row.why), std::string::npos) << report;
   EXPECT_EQ(report.find(services::csGetMsgText(kMsgUploadLinkLost)), std::string::npos)
       << "the link was not lost: " << report;
   EXPECT_TRUE(text(*w) == good) << "the text keeps the earlier upload";

@@ -32,7 +32,9 @@ TEST(TransferFrameTest, SetButtonsFollowsTextAndPort) {
   const Case cases[] = {
       {"False disables all five", false, false, true,
        {{B::Download, false}, {B::Upload, false}, {B::Open, false}, {B::Save, false}, {B::Close, false}}},
-      {"no text: no download and no save", true, true, true,
+      {"no text, port open: no download and no save, upload again", true, true, true,
+       {{B::Download, false}, {B::Upload, true}, {B::Save, false}, {B::Open, true}, {B::Close, true}}},
+      {"no text without port: upload stays as it is", true, true, false,
        {{B::Download, false}, {B::Save, false}, {B::Open, true}, {B::Close, true}}},
       {"text and port open: all enabled", true, false, true,
        {{B::Download, true}, {B::Upload, true}, {B::Save, true}, {B::Open, true}, {B::Close, true}}},

@@ -206,6 +206,10 @@ std::int32_t LinkWrappers::channelStatus(std::int32_t hCh, std::int32_t mode) {
   return context_.cAmp().GetCommandStatus(hCh, mode);
 }
 
+bool LinkWrappers::streamHolds(std::int32_t hCh) {
+  return channelStatus(hCh, amp::CYCLIC) != amp::RET_OK && channelStatus(hCh, amp::TRANSIENT) == amp::RET_OK;
+}
+
 void LinkWrappers::linkFailed(std::int32_t hCh, std::int32_t code) {
   ++linkFailuresHeard_;
   if (hCh == channelInUse()) context_.registers.wLastLinkFailure = code != 0 ? code : amp::RET_NG;

@@ -221,6 +221,11 @@ class LinkWrappers {
   // busy (-1). A channel that has failed may answer either: a request there
   // fails at once, unsent, with the channel's failure code.
   std::int32_t channelStatus(std::int32_t hCh, std::int32_t mode = amp::TRANSIENT);
+  // A stream holds `hCh`: a request could go out, a stream start could not
+  // (the link takes one stream per channel). So a start the busy check
+  // refused (-1) is told from one that found every key busy: the drive still
+  // sends a stream, one whose end never came.
+  bool streamHolds(std::int32_t hCh);
   // The link to the drive on `hCh` is known lost: the main window knows it
   // (the channel or port closed, Init awaited), a call of the wrappers met
   // it, or the channel has failed since: the control's events pending now

@@ -26,12 +26,29 @@ void StreamSequence::restart() {
   missing_ = 0;
   fault_ = Fault::None;
   carried_ = false;
+  rest_.clear();
+  lateCame_ = false;
 }
 
 bool StreamSequence::broken(Fault fault, std::int32_t missing) {
   fault_ = fault;
   missing_ = missing;
   return false;
+}
+
+bool StreamSequence::after(std::int32_t number) {
+  if (fault_ != Fault::Gap || rest_.empty()) return false;
+  if (!lateCame_ && number == missing_) {
+    lateCame_ = true;
+    return false;
+  }
+  (void)rest_.front().take(number);
+  return false;
+}
+
+void StreamSequence::settle(bool restWhole) {
+  if (fault_ == Fault::Gap && lateCame_ && restWhole) fault_ = Fault::OutOfOrder;
+  rest_.clear();
 }
 
 bool StreamSequence::due(std::int32_t& number) const {
@@ -45,7 +62,7 @@ bool StreamSequence::due(std::int32_t& number) const {
 }
 
 bool StreamSequence::take(std::int32_t number) {
-  if (!ok()) return false;
+  if (!ok()) return after(number);
   if (any_ && number == last_) return broken(Fault::Repeated, number);
   std::int32_t expected = number;
   if (!due(expected)) return broken(Fault::TooMany, number);
@@ -59,7 +76,12 @@ bool StreamSequence::take(std::int32_t number) {
         if (numbers_[i] == number) return true;
       return false;
     }();
-    return broken(later ? Fault::Gap : Fault::OutOfOrder, expected);
+    if (!later) return broken(Fault::OutOfOrder, expected);
+    // Lost, or come ahead of the one due: the records that follow tell.
+    rest_.assign(1, *this);
+    (void)rest_.front().take(expected);
+    (void)rest_.front().take(number);
+    return broken(Fault::Gap, expected);
   }
   any_ = true;
   last_ = number;
@@ -92,7 +114,16 @@ bool StreamSequence::holdsItem(std::int32_t number, bool last) {
 
 bool StreamSequence::end(std::int32_t number) {
   carried_ = false;
-  if (!ok()) return false;
+  if (!ok()) {
+    if (!rest_.empty() && !lateCame_ && number == missing_) {
+      // The skipped record ends the stream: the rest ends bare.
+      lateCame_ = true;
+      settle(rest_.front().end());
+    } else {
+      settle(!rest_.empty() && rest_.front().end(number));
+    }
+    return false;
+  }
   switch (closing(number)) {
     case Closing::Record:
       if (!take(number)) return false;
@@ -109,7 +140,10 @@ bool StreamSequence::end(std::int32_t number) {
 }
 
 bool StreamSequence::end() {
-  if (!ok()) return false;
+  if (!ok()) {
+    settle(!rest_.empty() && rest_.front().end());
+    return false;
+  }
   if (received_ < least_) {
     std::int32_t next = 0;
     (void)due(next);

@@ -29,7 +29,9 @@ class StreamSequence {
     None,
     Gap,         // a number was skipped (a lost record)
     Repeated,    // the number just taken came again
-    OutOfOrder,  // a number below the one expected, not the last one again
+    OutOfOrder,  // a number below the one expected, not the last one again; or,
+                 // told at the stream's end, a gap whose skipped number came
+                 // later while every other record came in its place
     TooMany,     // a record beyond the announced count
     TooFew,      // the stream ended before the announced count
   };
@@ -44,6 +46,9 @@ class StreamSequence {
   // A new read of the stream: nothing taken, no fault.
   void restart();
   // One record's number; false when the sequence is broken (now or before).
+  // Records after a gap are still given here: when the one the gap skipped
+  // comes later and the others are as due, the end turns the fault into
+  // OutOfOrder (the records came, out of order, none was lost).
   bool take(std::int32_t number);
   // The stream's last record arrived and carries no item; false when records
   // are missing (or broken before).
@@ -76,6 +81,10 @@ class StreamSequence {
   StreamSequence(Kind kind, std::vector<std::int32_t> numbers, std::int32_t first, std::int32_t least,
                  std::int32_t most);
   bool broken(Fault fault, std::int32_t missing);
+  // A record after a gap: the skipped number once, the others to the rest.
+  bool after(std::int32_t number);
+  // The stream ended after a gap, the rest whole or not.
+  void settle(bool restWhole);
   // The number due next, or false when no further record is expected.
   bool due(std::int32_t& number) const;
   enum class Closing { Record, Gap, Bare };
@@ -93,6 +102,10 @@ class StreamSequence {
   std::int32_t missing_ = 0;
   Fault fault_ = Fault::None;
   bool carried_ = false;
+  // After a gap: the stream as if the skipped record had come in its place
+  // (one element, or none), and whether the skipped record came later.
+  std::vector<StreamSequence> rest_;
+  bool lateCame_ = false;
 };
 
 }  // namespace tev::shell

@@ -431,7 +431,10 @@ void MainModel::showDriveWorkReports(const std::vector<CutJob>& cutJobs) {
   const std::string cut = jobsCutText(cutJobs);
   if (!cut.empty()) told += (told.empty() ? "" : "\n\n") + cut;
   if (told.empty()) return;
-  if (!init.empty() && (initAsked || linkFailed(context_.connection, context_.registers))) told += "\n" + init;
+  // Restricted operation is a start that failed, not a connection whose link
+  // was lost: its reports say to start, and Init is not what they ask for.
+  const bool lostConnection = linkFailed(context_.connection, context_.registers) && !context_.connection.boTermOnly;
+  if (!init.empty() && (initAsked || lostConnection)) told += "\n" + init;
   host_.showMessage(onChannelInUse(told, "\n"));
 }
 
