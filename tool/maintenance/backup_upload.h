@@ -75,20 +75,20 @@ inline constexpr std::int32_t kTextProtectedRefused = 7761;
 inline constexpr std::int32_t kTextParamListRefused = 7762;
 inline constexpr std::int32_t kTextTableListRefused = 7763;
 inline constexpr std::int32_t kTextParamListCut = 7764;
-inline constexpr std::int32_t kTextTableListCut = 7765;
+inline constexpr std::int32_t kTextTableListCut = shell::kTextTableListCut;
 // The list's records all came, one after a record it should come before.
 inline constexpr std::int32_t kTextParamListOutOfOrder = 7971;
 inline constexpr std::int32_t kTextTableListOutOfOrder = 7972;
 inline constexpr std::int32_t kTextParamListError = 7766;        // "... (the drive answered with an error)"
 inline constexpr std::int32_t kTextParamListErrorSaid = 7767;    // "... (... with an error: %1)"
-inline constexpr std::int32_t kTextTableListError = 7768;
-inline constexpr std::int32_t kTextTableListErrorSaid = 7769;
+inline constexpr std::int32_t kTextTableListError = shell::kTextTableListError;
+inline constexpr std::int32_t kTextTableListErrorSaid = shell::kTextTableListErrorSaid;
 // A list start that failed without an answer of the drive: it did not
 // answer, or the request could not go out on the line.
 inline constexpr std::int32_t kTextParamListSilent = 7840;
-inline constexpr std::int32_t kTextTableListSilent = 7841;
+inline constexpr std::int32_t kTextTableListSilent = shell::kTextTableListSilent;
 inline constexpr std::int32_t kTextParamListNotSent = 7842;
-inline constexpr std::int32_t kTextTableListNotSent = 7843;
+inline constexpr std::int32_t kTextTableListNotSent = shell::kTextTableListNotSent;
 // A list start refused unsent while a stream of the drive still holds the
 // channel (an earlier list that never ended), and the note that says how to
 // end it: Stop, then Start in the main window.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/context/drive_work.h"
 #include "tool/shell/link/link_jobs.h"
@@ -59,9 +60,9 @@ inline constexpr std::int32_t kMsgSaveChangedTables = 80;
 // held: "%1 stopped: %2 could not be read from the drive.", %2 saying why:
 // the list was cut off, or the drive answered with an error (and its text).
 inline constexpr std::int32_t kMsgTableReadStopped = 174;
-inline constexpr std::int32_t kTextTableReadCut = 7765;
-inline constexpr std::int32_t kTextTableReadError = 7768;
-inline constexpr std::int32_t kTextTableReadErrorSaid = 7769;
+inline constexpr std::int32_t kTextTableReadCut = shell::kTextTableListCut;
+inline constexpr std::int32_t kTextTableReadError = shell::kTextTableListError;
+inline constexpr std::int32_t kTextTableReadErrorSaid = shell::kTextTableListErrorSaid;
 
 // What the model asks of its window.
 class TableListView {

@@ -249,7 +249,7 @@ void FraMeasurement::sweepIncomplete(bool streamEnded) {
 void FraMeasurement::tellIncomplete(const std::vector<std::string>& notes) {
   incomplete_ = false;
   std::string text = services::csGetMsgTextFilled(kMsgSweepIncomplete, {std::to_string(pointsRead_)});
-  for (const std::string& note : notes) text += "\n" + note;
+  if (!notes.empty()) text += "\n" + shell::noteLines(notes);
   view_.showMessage(text, kButtonsOk, caption);
 }
 
@@ -257,7 +257,7 @@ void FraMeasurement::tellStall(const std::vector<std::string>& notes) {
   stalled_ = false;
   std::string text = services::csGetMsgTextFilled(
       kMsgStreamStalled, {services::csGetLangText(withTestPosFreq_ ? kTextWorkSweep : kTextWorkPlainSweep)});
-  for (const std::string& note : notes) text += "\n" + note;
+  if (!notes.empty()) text += "\n" + shell::noteLines(notes);
   view_.showMessage(text, kButtonsOk, caption);
 }
 
@@ -344,9 +344,7 @@ void FraMeasurement::finishJob() {
     tellIncomplete(report.notes);
   } else if (left) {
     // A step back or a stop the drive did not take, in the window's own words.
-    std::string text;
-    for (const std::string& note : report.notes) text += (text.empty() ? "" : "\n") + note;
-    view_.showMessage(text, kButtonsOk, caption);
+    view_.showMessage(shell::noteLines(report.notes), kButtonsOk, caption);
   }
   hold_.end();
 }

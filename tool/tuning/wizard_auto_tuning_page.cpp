@@ -22,7 +22,10 @@ constexpr AdvicePlace kAdviceWrite{"cmdWrite", 1630};
 void WizardModel::operationRightSwitchClick() {
   timers_.start(WizardTimer::Status);
   const bool onLink = (link_.status1() & kStatusAuthRs) != 0;
-  if (link_.changeMode(onLink ? kAuthPlc : kAuthRs) != 0) {
+  // A take whose answer was lost may have given the PC the right (takeRight).
+  const std::int32_t rc = onLink ? link_.changeMode(kAuthPlc) : takeRight();
+  if (unloaded_) return;
+  if (rc != 0) {
     boCmdError = true;
     changed();
     return;

@@ -3,20 +3,12 @@
 #include <utility>
 
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/link/link_globals.h"
 
 namespace tev::tuning {
-namespace {
-
-// Sentences one a line.
-std::string lines(const std::vector<std::string>& sentences) {
-  std::string text;
-  for (const std::string& line : sentences) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-}  // namespace
 
 WizardModel::WizardModel(model::ValueTables& values, model::TableModel& tables, WizardLink& link, WizardView& view,
                          FilterBusyView& busy, WizardTimers& timers)
@@ -52,11 +44,12 @@ void WizardModel::firstActivate() {
     boAuthRS = true;
   } else if (view_.showMessage(kMsgTakeRight, kButtonsYesNoQuestion) == kAnswerYesButton) {
     if (unloaded_) return;
-    if (link_.changeMode(kAuthRs) == 0) {
-      boAuthRS = true;
-      rightTaken_ = true;
-      updateDriveHold();
-    }
+    const std::int32_t rc = takeRight();
+    if (unloaded_) return;
+    boAuthRS = rc == 0;
+    // The link failed under the request: the wizard reads nothing more, and
+    // the failure closes it with what the drive may still hold.
+    if (shell::isLinkFailureCode(rc)) return;
   }
   if (unloaded_) return;
   changed();
@@ -103,7 +96,7 @@ bool WizardModel::queryUnload(bool forced) {
   if (rightTaken_) {
     std::vector<std::string> left;
     releaseDrive(false, left);
-    if (!left.empty()) view_.showText(lines(left));
+    if (!left.empty()) view_.showText(shell::noteLines(left));
   }
   return true;
 }
@@ -114,7 +107,13 @@ void WizardModel::unload(bool forced) {
   timers_.stop(WizardTimer::Advice);
   timers_.stop(WizardTimer::Motion);
   if (uploadRunning_) {
+    // Cut off by the lost link: the main window names what was not read.
+    if (forced && link_.linkLost()) {
+      uploadHold_.report(services::csGetMsgTextFilled(
+          kMsgTablesNotRead, {services::csGetLangText(shell::kTextTableListCut)}));
+    }
     uploadRunning_ = false;
+    tableRecords_.clear();
     busy_.closeProgress();
     busy_.setPointer(kPointerDefault);
   }
@@ -125,7 +124,7 @@ void WizardModel::unload(bool forced) {
   // Cut off (after a lost link): what the drive may still hold.
   std::vector<std::string> notes;
   if (motionMayRun_) notes.push_back(services::csGetMsgText(kMsgMotionMayRun));
-  if (rightTaken_) notes.push_back(services::csGetMsgText(kMsgRightMayBeHeld));
+  if (rightTaken_ || rightRequested_) notes.push_back(services::csGetMsgText(kMsgRightMayBeHeld));
   motionMayRun_ = false;
   rightTaken_ = false;
   driveHold_.report(shell::workReportText(link_.linkLost() ? shell::WorkEnd::LinkLost : shell::WorkEnd::Interrupted,
@@ -147,6 +146,28 @@ void WizardModel::updateDriveHold() {
   } else if (!holds && driveHold_.active()) {
     driveHold_.end();
   }
+}
+
+std::int32_t WizardModel::takeRight() {
+  // The request holds the drive work while it is in flight: a lost link that
+  // closes the wizard meanwhile is told that the PC may hold the right.
+  const bool held = driveHold_.active();
+  if (!held) driveHold_ = view_.holdDrive(kTextWorkWizard, {});
+  rightRequested_ = true;
+  const std::int32_t rc = link_.changeMode(kAuthRs);
+  rightRequested_ = false;
+  if (unloaded_) return rc;
+  if (rightMayBeTaken(rc)) rightTaken_ = true;
+  // The right (or a motion) holds the work from now on, with its end.
+  if (!held) driveHold_.end();
+  updateDriveHold();
+  return rc;
+}
+
+bool WizardModel::rightMayBeTaken(std::int32_t rc) {
+  // A request whose answer the link's failure cut off went out and may have
+  // been carried out: the drive may have handed the right to the PC.
+  return rc == 0 || (shell::isLinkFailureCode(rc) && !shell::unsentCode(rc));
 }
 
 bool WizardModel::startMayHaveRun(std::int32_t rc) {
@@ -217,7 +238,7 @@ void WizardModel::continueEnding() {
   ending_ = false;
   if (endingForClose_) {
     // The user's own close: only what is left is told.
-    if (!left.empty()) view_.showText(lines(left));
+    if (!left.empty()) view_.showText(shell::noteLines(left));
   } else {
     driveHold_.report(shell::workReportText(shell::WorkEnd::Interrupted,
                                             {.work = services::csGetLangText(kTextWorkWizard), .notes = notes}));

@@ -81,6 +81,9 @@ enum class SigImage { Green, Yellow, Red, Black };
 inline constexpr int kPages = 4;
 inline constexpr std::int32_t kTableUploadCommand = 4610;
 inline constexpr std::int32_t kTableUploadMax = 64;
+// The upload's records: tables 0 to 63, and table 64 when the drive sends it.
+inline constexpr std::int32_t kTableUploadLeast = 64;
+inline constexpr std::int32_t kTableUploadMost = 65;
 inline constexpr std::int32_t kFullReadMax = 19;
 inline constexpr std::int32_t kAuthRs = 0;
 inline constexpr std::int32_t kAuthPlc = 1;
@@ -103,6 +106,9 @@ inline constexpr std::int32_t kMsgTakeRight = 14;
 inline constexpr std::int32_t kMsgMainPower = 30;
 inline constexpr std::int32_t kMsgCloseFra = 32;
 inline constexpr std::int32_t kMsgCloseScope = 33;
+// "The wizard could not read %1 from the drive. ...": a table upload that
+// did not come whole, %1 what was not read.
+inline constexpr std::int32_t kMsgTablesNotRead = 67;
 inline constexpr std::int32_t kButtonsYesNoQuestion = 36;
 inline constexpr std::int32_t kAnswerYesButton = 6;
 // Texts of page 1.
@@ -277,10 +283,10 @@ class WizardModel {
   void timStatusTick();
   void timAdviceTick();
   void RecvCycle(std::int32_t wCount, std::int16_t hFinal, const ui::DriveAnswer& answer);
-  // An error answer: the drive refused the upload's start (it ends as an
-  // aborted upload does); the answers of the event-style requests are
-  // ignored.
-  void RecvError(std::int32_t wComNo);
+  // An error answer, with the drive's text: the drive refused the upload
+  // (it ends as one that did not come whole); the answers of the
+  // event-style requests are ignored.
+  void RecvError(std::int32_t wComNo, const std::string& prompt = {});
 
   // A read of the bound rows or an upload is under way.
   bool reading() const { return readDepth_ > 0; }
@@ -318,6 +324,12 @@ class WizardModel {
   void motionStarted();
   // Whether a start with this result may have set the drive moving.
   static bool startMayHaveRun(std::int32_t rc);
+  // Whether a take of the operation right with this result may have given
+  // the PC the right: taken, or its answer lost to the link's failure.
+  static bool rightMayBeTaken(std::int32_t rc);
+  // Asks the drive for the operation right (wAmpChangeMode AUTH_RS): the
+  // result. A right the drive may have given holds the drive work.
+  std::int32_t takeRight();
   // A status word seen by the motion watch.
   void noteMotion(std::uint32_t status);
   // The main window (or the wizard's close) asks the wizard to let the drive
@@ -331,7 +343,13 @@ class WizardModel {
   void readPartial(std::span<const int> rows);
   void beginRead(std::int32_t max);
   void endRead();
-  void vEndTableUpload();
+  // The upload's end: with every table (they are shown), or not whole.
+  void vEndTableUpload(bool whole);
+  // The upload did not come whole: nothing of it is kept, the page stays as
+  // it was, and the user reads what was not read (`what`). After a lost link
+  // (`linkLost`, or known to the link) the main window tells it, with the
+  // lost link.
+  void failTableUpload(const std::string& what, bool linkLost = false);
   void showValue(int row, std::int32_t value);
 
   model::ValueTables& values_;
@@ -344,13 +362,21 @@ class WizardModel {
   bool fullReadPending_ = false;
   bool uploadRunning_ = false;
   std::int32_t uploadValue_ = 0;
-  // The upload's table numbers: whether its last record carries an entry.
-  shell::StreamSequence tableOrder_ = shell::StreamSequence::rising();
+  // The upload under way, counted from 1: a step posted for one ends no other.
+  std::uint64_t uploadRun_ = 0;
+  // The upload's table numbers: whether the list came whole, and whether its
+  // last record carries an entry.
+  shell::StreamSequence tableOrder_ = shell::StreamSequence::counted(0, kTableUploadLeast, kTableUploadMost);
+  // The upload's records, held until the list has come whole: only then do
+  // the tables take them.
+  std::vector<ui::DriveAnswer> tableRecords_;
   bool unloaded_ = false;
   ParamWriteRun pageWrite_;
   shell::DriveWork::Hold uploadHold_;
   shell::DriveWork::Hold driveHold_;
   bool rightTaken_ = false;
+  // The request for the right is in flight.
+  bool rightRequested_ = false;
   bool motionMayRun_ = false;
   int quietReads_ = 0;
   bool ending_ = false;

@@ -77,6 +77,10 @@ class WizardView {
   virtual bool wizardShown() const = 0;
   // The main window's StopAction.
   virtual void stopAction() = 0;
+  // Runs `step` once the link's events pending now have run: a stream that
+  // a failed link cut off ends before the failure's own event, and `step`
+  // then finds the link known lost.
+  virtual void afterLinkEvents(std::function<void()> step) = 0;
   // Closes the wizard through its close rules: true when it closed.
   virtual bool closeWindow() = 0;
   // The start-up switch that offers the full frequency-response window.

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "link/frame/link_types.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/shared_ids.h"
 
 // The wizard's bound rows: their boxes, their reads with the progress window
 // and their writes as jobs of the drive work; and the operation-table upload.
@@ -149,6 +152,17 @@ void WizardModel::readPartial(std::span<const int> rows) {
 
 // --- the table upload -----------------------------------------------------------
 
+namespace {
+
+// What an upload whose start failed (result `rc`) could not read: the start's
+// result is the link's (the drive's own refusal comes as an error answer).
+std::string startFailure(std::int32_t rc) {
+  const bool silent = rc == link::RET_TIMEOUT || rc == link::RET_ACK_TIMEOUT;
+  return services::csGetLangText(silent ? shell::kTextTableListSilent : shell::kTextTableListNotSent);
+}
+
+}  // namespace
+
 void WizardModel::vReadTables() {
   if (unloaded_ || uploadRunning_) return;
   view_.stopAction();
@@ -156,13 +170,21 @@ void WizardModel::vReadTables() {
   boTableReading = true;
   uploadRunning_ = true;
   uploadValue_ = 0;
+  ++uploadRun_;
   tableOrder_.restart();
-  // The upload holds the drive work until its end; it ends by itself.
+  tableRecords_.clear();
+  // The upload holds the drive work until its end; it ends by itself, or at
+  // once when the link fails (the records can no longer come).
   uploadHold_ = view_.holdDrive(kTextWorkTableUpload, {});
-  if (link_.tableStart() != 0) {
-    // A refused start ends as an upload does, so the page stays usable and
-    // the poll goes on; no progress window was shown for it.
-    if (uploadRunning_ && !unloaded_) vEndTableUpload();
+  uploadHold_.whenLinkLost([this, run = uploadRun_] {
+    if (run == uploadRun_ && uploadRunning_ && !unloaded_) {
+      failTableUpload(services::csGetLangText(shell::kTextTableListCut), true);
+    }
+  });
+  if (const std::int32_t rc = link_.tableStart(); rc != 0) {
+    // A failed start is told as an upload that did not come whole; no
+    // progress window was shown for it.
+    if (uploadRunning_ && !unloaded_) failTableUpload(startFailure(rc));
     return;
   }
   // The start lets window events run: its refusal, an abort or even the last
@@ -183,41 +205,64 @@ void WizardModel::vReadTables() {
 }
 
 void WizardModel::RecvCycle(std::int32_t, std::int16_t hFinal, const ui::DriveAnswer& answer) {
-  if (answer.wComNo != kTableUploadCommand || unloaded_) return;
+  if (answer.wComNo != kTableUploadCommand || unloaded_ || !uploadRunning_) return;
   if (hFinal == -1) {
-    // An aborted stream ends the upload with what arrived.
-    if (uploadRunning_) vEndTableUpload();
+    // An aborted stream (it stalled, or the link failed) did not come whole.
+    // Whether the link was lost is known once the link's events have run;
+    // a lost link ends the upload itself then.
+    view_.afterLinkEvents([this, run = uploadRun_] {
+      if (run == uploadRun_ && uploadRunning_ && !unloaded_) failTableUpload(services::csGetLangText(shell::kTextTableListCut));
+    });
+    return;
+  }
+  if (hFinal != 1) {
+    // A list that broke runs on to its last record, so that the drive's
+    // stream is over when the upload ends; nothing of it is kept.
+    if (tableOrder_.ok() && tableOrder_.take(answer.hD1)) tableRecords_.push_back(answer);
+    uploadValue_ += 1;
+    busy_.setProgressValue(uploadValue_);
+    link_.pumpEvents();
     return;
   }
   // The last record carries the last entry, or none (an end record of the
   // drive's own after the last entry).
-  if (tableOrder_.holdsItem(answer.hD1, hFinal == 1))
-    tables_.vStoreTableEntry(answer.hD1, answer.hD2, answer.hD3, answer.wD1);
-  if (!uploadRunning_) return;
-  if (hFinal == 1) {
-    busy_.setProgressValue(kTableUploadMax);
-    link_.pumpEvents();
-    if (unloaded_ || !uploadRunning_) return;
-    vEndTableUpload();
-    return;
-  }
-  uploadValue_ += 1;
-  busy_.setProgressValue(uploadValue_);
+  if (!tableOrder_.end(answer.hD1)) return failTableUpload(services::csGetLangText(shell::kTextTableListCut));
+  if (tableOrder_.carried()) tableRecords_.push_back(answer);
+  // Every table came: now, and only now, the tables take them.
+  for (const ui::DriveAnswer& r : tableRecords_) tables_.vStoreTableEntry(r.hD1, r.hD2, r.hD3, r.wD1);
+  tableRecords_.clear();
+  busy_.setProgressValue(kTableUploadMax);
   link_.pumpEvents();
+  if (unloaded_ || !uploadRunning_) return;
+  vEndTableUpload(true);
 }
 
-void WizardModel::RecvError(std::int32_t wComNo) {
-  if (wComNo == kTableUploadCommand && uploadRunning_ && !unloaded_) vEndTableUpload();
+void WizardModel::RecvError(std::int32_t wComNo, const std::string& prompt) {
+  if (wComNo != kTableUploadCommand || !uploadRunning_ || unloaded_) return;
+  failTableUpload(prompt.empty() ? services::csGetLangText(shell::kTextTableListError)
+                                 : services::csGetLangTextFilled(shell::kTextTableListErrorSaid, {prompt}));
 }
 
-void WizardModel::vEndTableUpload() {
+void WizardModel::failTableUpload(const std::string& what, bool linkLost) {
+  tableRecords_.clear();
+  const std::string report = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
+  // Over a lost link the main window tells it in its one message, with Init.
+  const bool lost = linkLost || link_.linkLost();
+  if (lost) uploadHold_.report(report);
+  vEndTableUpload(false);
+  if (!lost && !unloaded_) view_.showText(report);
+}
+
+void WizardModel::vEndTableUpload(bool whole) {
   uploadRunning_ = false;
   uploadHold_.end();
   busy_.closeProgress();
   busy_.setPointer(kPointerDefault);
   busy_.focusWindow();
   vEnableFilterBoxes();
-  vShowPage();
+  // Only tables that came whole redraw the page: without them it stays as
+  // it was.
+  if (whole) vShowPage();
   fmSvTopEnabled = true;
   boTableReading = false;
   if (!unloaded_) timers_.start(WizardTimer::Status);

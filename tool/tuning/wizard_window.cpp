@@ -23,6 +23,7 @@
 #include "tool/tuning/wizard_layout.h"
 #include "tool/ui/cut_text_tip.h"
 #include "tool/ui/lamp_pictures.h"
+#include "tool/ui/menu_host.h"
 #include "tool/ui/twips.h"
 #include "tool/ui/window_list.h"
 
@@ -325,6 +326,12 @@ void WizardWindow::stopAction() {
   if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
 }
 
+void WizardWindow::afterLinkEvents(std::function<void()> step) {
+  ui::whenLinkFailureKnown(this, [this, step = std::move(step)](bool) {
+    if (!closing()) step();
+  });
+}
+
 void WizardWindow::writeStart(std::int32_t max) { write_.start(max, true); }
 
 void WizardWindow::writeLabel(const std::string& label) { write_.label(label); }
@@ -341,8 +348,8 @@ void WizardWindow::RecvCycle(std::int32_t, std::int32_t, std::int32_t wCount, st
 }
 
 void WizardWindow::RecvError(std::int32_t, std::int32_t, std::int32_t wComNo, std::int16_t, std::int16_t,
-                             std::int16_t, const std::string&) {
-  model_->RecvError(wComNo);
+                             std::int16_t, const std::string& strPrompt) {
+  model_->RecvError(wComNo, strPrompt);
 }
 
 void WizardWindow::firstActivate() { model_->firstActivate(); }

@@ -89,6 +89,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   bool windowShown(std::string_view name) const override;
   bool wizardShown() const override { return isVisible(); }
   void stopAction() override;
+  void afterLinkEvents(std::function<void()> step) override;
   bool closeWindow() override { return close(); }
   bool useFullFrequencyWindow() const override;
   void showWindow(std::string_view name) override;

@@ -152,5 +152,38 @@ TEST(WriteRecordTest, TheReportJoinsItsListsAsTheLanguageDoes) {
   EXPECT_EQ(services::listedNames({"a", "b", "c"}), "a、b、c") << "the last language set: Japanese";
 }
 
+// The notes of what the drive may still hold each close with the same
+// advice: the report says it once, after the last of them, in each language.
+TEST(WriteRecordTest, TheAdviceTheNotesShareIsSaidOnce) {
+  tev::testing::SampleTexts texts;
+  struct Case {
+    std::int32_t language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {services::kLanguageEnglish,
+       "W did not reach its end: the link to the drive was lost.\n"
+       "The motion the wizard started may still run.\n"
+       "The PC may still hold the operation right. Check the drive before going on.\n"
+       "Press Init in the main window to connect again before you start it again."},
+      {services::kLanguageJapanese,
+       "ドライバとの通信が切断されたため、Wは最後まで実行されませんでした。\n"
+       "ウィザードが開始した運転が続いている可能性があります。\n"
+       "PCが運転権を持ったままの可能性があります。続ける前にドライバを確認してください。\n"
+       "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"},
+  };
+  for (const Case& c : cases) {
+    texts.language = c.language;
+    // The motion and the right (messages 62 and 64).
+    const std::string motion = services::csGetMsgText(62);
+    const std::string right = services::csGetMsgText(kMsgRightMayBeHeld);
+    EXPECT_EQ(workReportText(WorkEnd::LinkLost, {.work = "W", .notes = {motion, right}}), c.text) << c.language;
+    // One note keeps its advice; a note without it stays as it is, wherever it stands.
+    EXPECT_EQ(noteLines({right}), right);
+    EXPECT_EQ(noteLines({right, "X."}), right + "\nX.");
+    EXPECT_EQ(noteLines({}), "");
+  }
+}
+
 }  // namespace
 }  // namespace tev::shell

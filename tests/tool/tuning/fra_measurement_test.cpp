@@ -473,6 +473,7 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
       {"the drive answers without a #8 move", false, false, {}, 0, 40},
       {"the drive refuses the last step back", false, true, {40}, 0, 30},
       {"the drive refuses the stop", false, true, {}, -1, 40},
+      {"the drive refuses the last step back and the stop", false, true, {40}, -1, 30},
       {"the drive holds the stop until the wrapper gives up", false, true, {}, -4, 40},
       {"the stall failed the link", true, true, {}, 0, 10},
   };
@@ -531,15 +532,20 @@ TEST_F(FraMeasurementTest, AnAbortedStreamIsToldAsAStallOrAsTheLostLink) {
     EXPECT_TRUE(reports.empty()) << "the main window asked nothing";
     // The sweep is named as it ran: with the test position-loop frequency or without it.
     const std::string sweep = services::csGetLangText(row.movesPosFreq ? kTextWorkSweep : kTextWorkPlainSweep);
-    std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {sweep});
+    std::vector<std::string> notes;
     if (!row.refusedBack.empty()) {
-      told += "\n" + mayHold;
+      notes.push_back(mayHold);
     } else if (row.movesPosFreq) {
-      told += "\n" + services::csGetMsgTextFilled(kMsgSetBack, {"#8", "40"});
+      notes.push_back(services::csGetMsgTextFilled(kMsgSetBack, {"#8", "40"}));
     }
-    if (row.stopResult != 0) told += "\n" + services::csGetMsgText(kMsgStreamMayRun);
+    if (row.stopResult != 0) notes.push_back(services::csGetMsgText(kMsgStreamMayRun));
+    std::string told = services::csGetMsgTextFilled(kMsgStreamStalled, {sweep});
+    if (!notes.empty()) told += "\n" + shell::noteLines(notes);
     ASSERT_EQ(view.messages.size(), 2u) << "the question, then the stall";
     EXPECT_EQ(view.messages[1].text, told);
+    // What the drive may still hold is followed by the advice to check it, once.
+    const std::string advice = "Check the drive before going on.";
+    EXPECT_EQ(view.messages[1].text.find(advice), view.messages[1].text.rfind(advice)) << view.messages[1].text;
     EXPECT_EQ(told.find(services::csGetMsgTextFilled(shell::kMsgWorkLinkLost, {sweep})), std::string::npos)
         << "never told as a lost link";
     if (!row.movesPosFreq) {

@@ -20,18 +20,13 @@
 #include "tool/services/lang/text_fill.h"
 #include "link/frame/link_types.h"
 #include "tool/shell/common/work_report.h"
+#include "tool/shell/link/link_globals.h"
 
 namespace tev::tuning {
 namespace {
 
 using testing::WizardRig;
 
-// The table upload's last record.
-ui::DriveAnswer uploadEnd() {
-  ui::DriveAnswer a;
-  a.wComNo = kTableUploadCommand;
-  return a;
-}
 using Writes = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 // --- a page's writes cut in the middle ------------------------------------------------
@@ -242,7 +237,7 @@ class WizardMotion : public ::testing::Test {
  protected:
   void SetUp() override {
     rig.model.firstActivate();
-    rig.model.RecvCycle(0, 1, uploadEnd());
+    testing::sendTables(rig.model);
     ASSERT_TRUE(rig.model.rightTaken());
     ASSERT_TRUE(rig.view.work.running()) << "the right the wizard took holds the drive work";
     rig.link.word1 = kStatusAuthRs | kStatusServoOn;
@@ -358,7 +353,7 @@ TEST(WizardTestRun, AStartCutByTheLostLinkWarnsThatTheMotionMayStillRun) {
       SCOPED_TRACE(std::string(row.name) + (autoTuning ? " (auto-tuning run)" : " (table run)"));
       WizardRig rig;
       rig.model.firstActivate();
-      rig.model.RecvCycle(0, 1, uploadEnd());
+      testing::sendTables(rig.model);
       ASSERT_TRUE(rig.model.rightTaken());
       rig.link.word1 = kStatusAuthRs | kStatusServoOn;
       rig.link.moveResult = row.result;
@@ -382,12 +377,108 @@ TEST(WizardTestRun, AStartCutByTheLostLinkWarnsThatTheMotionMayStillRun) {
   }
 }
 
+// A take of the operation right whose answer the link's failure cut off went
+// out and may have been carried out: the forced close that follows says that
+// the PC may still hold the right, as the wizard's other lost-link reports
+// do. A take refused by the drive, or whose request never went out, leaves
+// no right to tell of. Both takes: the first activation's (message 14
+// answered Yes) and the page-1 switch.
+TEST(WizardRight, ATakeWhoseAnswerWasLostMayHaveGivenThePcTheRight) {
+  const tev::testing::SampleTexts english;
+  struct Row {
+    const char* name;
+    std::int32_t result;
+    bool mayHold;
+    // The link's failure closes the wizard while the request is in flight.
+    bool closedDuring = false;
+  };
+  const Row rows[] = {{"the answer was lost", link::RET_TIMEOUT, true},
+                      {"the acknowledge timed out", link::RET_ACK_TIMEOUT, true},
+                      {"the request was not sent", link::RET_SEND_ERROR, false},
+                      {"the drive refused it", link::RET_COMMAND_ERR, false},
+                      {"the wizard closed by the lost link while the answer is awaited", link::RET_TIMEOUT, true, true}};
+  for (const bool onPage1 : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (onPage1 ? " (page-1 switch)" : " (first activation)"));
+      WizardRig rig;
+      if (row.closedDuring) {
+        rig.link.duringChangeMode = [&rig] {
+          rig.link.lost = true;
+          rig.view.forceClose();
+        };
+      }
+      if (onPage1) {
+        rig.view.answer = 7;  // No to message 14
+        rig.model.firstActivate();
+        testing::sendTables(rig.model);
+        ASSERT_FALSE(rig.model.rightTaken());
+        rig.link.changeModeResult = row.result;
+        rig.model.operationRightSwitchClick();
+        EXPECT_EQ(rig.model.boCmdError, !row.closedDuring);
+      } else {
+        rig.link.changeModeResult = row.result;
+        rig.model.firstActivate();
+        if (shell::isLinkFailureCode(row.result)) {
+          EXPECT_EQ(rig.link.tableStarts, 0) << "nothing more is asked of a lost link";
+          EXPECT_TRUE(rig.link.reads.empty());
+        } else {
+          // The activation goes on: the parameters and the tables.
+          EXPECT_EQ(rig.link.tableStarts, 1);
+          testing::sendTables(rig.model);
+        }
+      }
+      EXPECT_EQ(rig.link.modes, std::vector<std::int32_t>{kAuthRs});
+      EXPECT_FALSE(rig.model.boAuthRS);
+      if (!row.closedDuring) {
+        EXPECT_EQ(rig.model.rightTaken(), row.mayHold);
+        EXPECT_EQ(rig.view.work.running(), row.mayHold) << "a right that may be held holds the drive work";
+        rig.link.lost = true;
+        rig.view.forceClose();
+      }
+      EXPECT_FALSE(rig.view.work.running());
+      const std::vector<std::string> reports = rig.view.work.takeReports();
+      if (row.mayHold) {
+        EXPECT_EQ(reports, std::vector<std::string>{shell::workReportText(
+                               shell::WorkEnd::LinkLost, {.work = services::csGetLangText(kTextWorkWizard),
+                                                          .notes = {services::csGetMsgText(kMsgRightMayBeHeld)}})});
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("The PC may still hold the operation right."), std::string::npos) << reports[0];
+      } else {
+        EXPECT_TRUE(reports.empty());
+      }
+      EXPECT_EQ(rig.link.modes, std::vector<std::int32_t>{kAuthRs}) << "nothing goes out over a lost link";
+    }
+  }
+}
+
+// A hang-up during a motion of the wizard with the right it took: the report
+// names the motion and the right, and advises checking the drive once.
+TEST(WizardRight, TheReportOfAHangUpDuringAMoveAdvisesCheckingTheDriveOnce) {
+  const tev::testing::SampleTexts english;
+  WizardRig rig;
+  rig.model.firstActivate();
+  testing::sendTables(rig.model);
+  rig.link.word1 = kStatusAuthRs | kStatusServoOn | kStatusRunning;
+  rig.model.cmdTableExecClick(0);
+  ASSERT_TRUE(rig.model.motionMayRun());
+  ASSERT_TRUE(rig.model.rightTaken());
+  rig.link.lost = true;
+  rig.view.forceClose();
+  const std::vector<std::string> reports = rig.view.work.takeReports();
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& report = reports[0];
+  const std::string advice = "Check the drive before going on.";
+  EXPECT_NE(report.find("The motion the wizard started may still run.\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("The PC may still hold the operation right. " + advice), std::string::npos) << report;
+  EXPECT_EQ(report.find(advice), report.rfind(advice)) << "said once: " << report;
+}
+
 TEST(WizardRight, ARightThatWasOnTheLinkAlreadyIsNotTheWizardsToGiveBack) {
   WizardRig rig;
   rig.link.word1 = kStatusAuthRs;
   rig.model.firstActivate();
   EXPECT_FALSE(rig.model.rightTaken());
-  rig.model.RecvCycle(0, 1, uploadEnd());
+  testing::sendTables(rig.model);
   EXPECT_FALSE(rig.view.work.running()) << "nothing held before a motion";
   EXPECT_TRUE(rig.view.closeWindow());
   EXPECT_TRUE(rig.link.modes.empty());

@@ -33,6 +33,8 @@ class ScriptedWizardLink : public WizardLink {
   // What arrives while the table upload's start lets window events run.
   std::function<void()> duringTableStart;
   std::int32_t changeModeResult = 0;
+  // What arrives while a request for the operation right lets window events run.
+  std::function<void()> duringChangeMode;
   std::int32_t servoResult = 0;
   std::int32_t moveResult = 0;
   std::int32_t resetResult = 0;
@@ -83,6 +85,7 @@ class ScriptedWizardLink : public WizardLink {
   }
   std::int32_t changeMode(std::int32_t auth) override {
     modes.push_back(auth);
+    if (duringChangeMode) std::exchange(duringChangeMode, {})();
     if (changeModeResult == 0) word1 = auth == kAuthRs ? (word1 | kStatusAuthRs) : (word1 & ~kStatusAuthRs);
     return changeModeResult;
   }
@@ -189,6 +192,8 @@ class RecordingWizardView : public WizardView {
   bool windowShown(std::string_view name) const override { return shownWindows.count(std::string(name)) > 0; }
   bool wizardShown() const override { return visible && !closed; }
   void stopAction() override { ++stopActions; }
+  // The link's pending events have run by the time a test looks.
+  void afterLinkEvents(std::function<void()> step) override { step(); }
   bool closeWindow() override {
     if (!model->queryUnload()) return false;
     model->unload();
@@ -222,6 +227,26 @@ class RecordingWizardView : public WizardView {
   void writeFailed() override { writeFailedMarked = true; }
   void writeEnd() override { writeEnded = true; }
 };
+
+// A record of the table upload.
+inline ui::DriveAnswer tableRecord(std::int16_t table, std::int16_t reg = 0, std::int16_t param0 = 0,
+                                   std::int32_t param1 = 0) {
+  ui::DriveAnswer a;
+  a.wComNo = kTableUploadCommand;
+  a.hD1 = table;
+  a.hD2 = reg;
+  a.hD3 = param0;
+  a.wD1 = param1;
+  return a;
+}
+
+// The whole table upload as the drive sends it: tables 0 to 64, the last
+// record final; `entry` makes a table's record (by default its number alone).
+inline void sendTables(WizardModel& model, const std::function<ui::DriveAnswer(std::int16_t)>& entry = {}) {
+  for (std::int16_t table = 0; table <= kLastTableNo && !model.unloaded(); ++table) {
+    model.RecvCycle(table, table == kLastTableNo ? 1 : 0, entry ? entry(table) : tableRecord(table));
+  }
+}
 
 // The model over the stand-ins, loaded.
 struct WizardRig {

@@ -169,12 +169,9 @@ TEST_F(TestRows, AChangedEntryUploadsAllTablesAgainAndAnUnchangedOneNothing) {
   rig.model.cmdTableSettingClick(1);
   EXPECT_EQ(rig.link.tableStarts, 1);
   ASSERT_TRUE(rig.model.uploadRunning());
-  // The upload brings a new entry 21; its end shows the page with the new name.
-  ui::DriveAnswer last;
-  last.wComNo = kTableUploadCommand;
-  last.hD1 = 21;
-  last.hD2 = 9;  // type 9 in the register word's low bits
-  rig.model.RecvCycle(1, 1, last);
+  // The upload brings a new entry 21 (type 9 in the register word's low
+  // bits); its end shows the page with the new name.
+  testing::sendTables(rig.model, [](std::int16_t table) { return testing::tableRecord(table, table == 21 ? 9 : 0); });
   EXPECT_FALSE(rig.model.uploadRunning());
   EXPECT_EQ(rig.model.txtMoveCode[1], "No.21 Jump");
 }

@@ -1,17 +1,23 @@
 // The servo tuning wizard's model over a scripted drive: the page flow and
 // close rules as a table, the status poll's decisions on scripted status
 // words, the reads of the bound rows, the table upload with its records fed
-// to RecvCycle (also aborted or refused at its start), the EEPROM write, the
+// to RecvCycle (also aborted, cut or refused at its start, each told and
+// keeping nothing), the EEPROM write, the
 // first and later activations, and the box-text rule of the page writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "link/frame/link_types.h"
+#include "tests/support/sample_texts.h"
 #include "tests/tool/tuning/wizard_fakes.h"
+#include "tool/services/lang/text_fill.h"
+#include "tool/shell/common/shared_ids.h"
 
 namespace tev::tuning {
 namespace {
@@ -249,15 +255,8 @@ TEST(CloseRules, TheProgramsForcedCloseIsNeverRefused) {
 
 // --- the table upload --------------------------------------------------------------
 
-ui::DriveAnswer tableRecord(std::int16_t table, std::int16_t reg, std::int16_t param0, std::int32_t param1) {
-  ui::DriveAnswer a;
-  a.wComNo = kTableUploadCommand;
-  a.hD1 = table;
-  a.hD2 = reg;
-  a.hD3 = param0;
-  a.wD1 = param1;
-  return a;
-}
+using testing::sendTables;
+using testing::tableRecord;
 
 class Upload : public ::testing::Test {
  protected:
@@ -281,6 +280,15 @@ class Upload : public ::testing::Test {
   WizardRig rig;
 };
 
+// The drive's tables in these tests: 0 and 1 with values of their own, 64
+// with 7, 8, 9, the others their number in each field.
+ui::DriveAnswer driveTable(std::int16_t table) {
+  if (table == 0) return tableRecord(0, -2, 5, 70000);
+  if (table == 1) return tableRecord(1, 3, -4, -5);
+  if (table == 64) return tableRecord(64, 7, 8, 9);
+  return tableRecord(table, table, table, table);
+}
+
 TEST_F(Upload, StoresTheRecordsAndEndsWithTheFinalOne) {
   rig.model.vReadTables();
   EXPECT_EQ(rig.view.stopActions, 1);
@@ -289,33 +297,156 @@ TEST_F(Upload, StoresTheRecordsAndEndsWithTheFinalOne) {
   EXPECT_EQ(rig.busy.progressShows, 1);
   EXPECT_EQ(rig.busy.progressMax, kTableUploadMax);
   EXPECT_FALSE(rig.model.fmSvTopEnabled);
-  rig.model.RecvCycle(0, 0, tableRecord(0, -2, 5, 70000));
-  ui::DriveAnswer other = tableRecord(1, 1, 1, 1);
-  other.wComNo = 4096;
-  rig.model.RecvCycle(1, 0, other);
-  rig.model.RecvCycle(2, 0, tableRecord(1, 3, -4, -5));
+  for (std::int16_t table = 0; table < kLastTableNo; ++table) {
+    rig.model.RecvCycle(table, 0, driveTable(table));
+    if (table == 1) {
+      // A record of another command is no table.
+      ui::DriveAnswer other = tableRecord(1, 1, 1, 1);
+      other.wComNo = 4096;
+      rig.model.RecvCycle(2, 0, other);
+    }
+  }
   EXPECT_TRUE(rig.busy.progressShown);
-  rig.model.RecvCycle(3, 1, tableRecord(64, 7, 8, 9));
+  EXPECT_EQ(rig.tables.udTableEntries[0].wParam1, 0) << "nothing is stored before the list is whole";
+  rig.model.RecvCycle(kLastTableNo, 1, driveTable(kLastTableNo));
   EXPECT_EQ(rig.tables.udTableEntries[0].hReg, -2) << "sign-extended";
   EXPECT_EQ(rig.tables.udTableEntries[0].wParam1, 70000);
   EXPECT_EQ(rig.tables.udTableEntries[1].hParam0, -4);
+  EXPECT_EQ(rig.tables.udTableEntries[40].wParam1, 40);
   EXPECT_EQ(rig.tables.udTableEntries[64].wParam1, 9);
-  EXPECT_EQ(rig.busy.progressValues, (std::vector<std::int32_t>{1, 2, kTableUploadMax}));
+  ASSERT_EQ(rig.busy.progressValues.size(), 65u);
+  EXPECT_EQ(rig.busy.progressValues.front(), 1);
+  EXPECT_EQ(*std::max_element(rig.busy.progressValues.begin(), rig.busy.progressValues.end()), kTableUploadMax)
+      << "the bar never passes its maximum";
+  EXPECT_EQ(rig.busy.progressValues.back(), kTableUploadMax);
+  EXPECT_TRUE(rig.view.texts.empty());
   expectRecovered();
 }
 
 // An upload the drive ends with an end record of its own after the last
 // table (all zeros): that record is no table, and table 0 stays the drive's.
+// Tables 0 to 63 alone, or with table 64, are the whole list.
 TEST_F(Upload, AnEndRecordOfItsOwnIsNoTable) {
+  for (const std::int16_t last : {std::int16_t{63}, std::int16_t{64}}) {
+    SCOPED_TRACE(last);
+    rig.tables.udTableEntries[0] = {};
+    rig.model.vReadTables();
+    for (std::int16_t table = 0; table <= last; ++table) rig.model.RecvCycle(table, 0, driveTable(table));
+    rig.model.RecvCycle(last + 1, 1, tableRecord(0, 0, 0, 0));
+    EXPECT_EQ(rig.tables.udTableEntries[0].hReg, -2);
+    EXPECT_EQ(rig.tables.udTableEntries[0].wParam1, 70000);
+    EXPECT_EQ(rig.tables.udTableEntries[1].hParam0, -4);
+    EXPECT_TRUE(rig.view.texts.empty());
+    expectRecovered();
+  }
+}
+
+// An upload that does not come whole ends with a report that names what was
+// not read; nothing of it is stored (the tables keep what they held before),
+// the page is not redrawn as if the tables had come, and the wizard is usable
+// again with its poll running. The next upload that comes whole is taken.
+struct UploadCut {
+  const char* name;
+  std::function<void(testing::WizardRig&)> fault;  // set before the upload's start
+  std::function<void(WizardModel&)> arrive;         // what the drive sends
+  std::int32_t what;                                // the text of what was not read
+  std::string prompt{};                             // the drive's error text in it
+  bool linkLost = false;                            // the main window tells it
+};
+void PrintTo(const UploadCut& c, std::ostream* os) { *os << c.name; }
+
+// Tables 0 to 64 but the one `lost`, the last one final.
+void sendAllBut(WizardModel& m, std::int16_t lost) {
+  for (std::int16_t table = 0; table <= kLastTableNo; ++table) {
+    if (table != lost) m.RecvCycle(table, table == kLastTableNo ? 1 : 0, driveTable(table));
+  }
+}
+// The first `count` tables, then the stream's end without its last record.
+void sendAborted(WizardModel& m, std::int16_t count) {
+  for (std::int16_t table = 0; table < count; ++table) m.RecvCycle(table, 0, driveTable(table));
+  m.RecvCycle(count, -1, tableRecord(0));
+}
+
+const UploadCut kUploadCuts[] = {
+    {"an error answer", {}, [](WizardModel& m) { m.RecvError(kTableUploadCommand); }, shell::kTextTableListError},
+    {"an error answer with the drive's text", {}, [](WizardModel& m) { m.RecvError(kTableUploadCommand, "E.21"); },
+     shell::kTextTableListErrorSaid, "E.21"},
+    {"the first record lost", {}, [](WizardModel& m) { sendAllBut(m, 0); }, shell::kTextTableListCut},
+    {"a record lost in the middle", {}, [](WizardModel& m) { sendAllBut(m, 30); }, shell::kTextTableListCut},
+    {"the last table lost", {}, [](WizardModel& m) { sendAllBut(m, 63); }, shell::kTextTableListCut},
+    {"the stream stalls after 20 of 65 records", {}, [](WizardModel& m) { sendAborted(m, 20); },
+     shell::kTextTableListCut},
+    {"the start got no answer", [](testing::WizardRig& r) { r.link.tableStartResult = link::RET_TIMEOUT; }, {},
+     shell::kTextTableListSilent},
+    {"the start could not be sent", [](testing::WizardRig& r) { r.link.tableStartResult = link::RET_NG; }, {},
+     shell::kTextTableListNotSent},
+    {"the link is lost in the middle",
+     {},
+     [](WizardModel& m) { sendAborted(m, 20); },
+     shell::kTextTableListCut,
+     {},
+     true},
+};
+
+class UploadCuts : public Upload, public ::testing::WithParamInterface<UploadCut> {
+ protected:
+  const tev::testing::SampleTexts english;
+};
+
+TEST_P(UploadCuts, EndWithAReportAndKeepNothing) {
+  const UploadCut& c = GetParam();
+  // What the program held before, and page 3 showing it.
+  for (std::size_t t = 0; t < rig.tables.udTableEntries.size(); ++t) {
+    rig.tables.udTableEntries[t].wParam1 = -7;
+  }
+  rig.model.wPage = 3;
+  rig.model.vShowPage();
+  const auto heldBefore = rig.tables.udTableEntries;
+  const auto rowsBefore = rig.model.txtMoveCode;
+  const int pageShows = rig.view.changes;
+  if (c.fault) c.fault(rig);
+  if (c.linkLost) rig.link.lost = true;
   rig.model.vReadTables();
-  rig.model.RecvCycle(0, 0, tableRecord(0, -2, 5, 70000));
-  rig.model.RecvCycle(1, 0, tableRecord(1, 3, -4, -5));
-  rig.model.RecvCycle(2, 1, tableRecord(0, 0, 0, 0));
-  EXPECT_EQ(rig.tables.udTableEntries[0].hReg, -2);
+  if (c.arrive) c.arrive(rig.model);
+
+  const std::string what = c.prompt.empty() ? services::csGetLangText(c.what)
+                                            : services::csGetLangTextFilled(c.what, {c.prompt});
+  const std::string report = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
+  ASSERT_NE(report.find(what), std::string::npos) << report;
+  ASSERT_FALSE(what.empty());
+  if (c.linkLost) {
+    EXPECT_TRUE(rig.view.texts.empty()) << "the main window tells it with the lost link";
+    EXPECT_EQ(rig.view.work.takeReports(), std::vector<std::string>{report});
+  } else {
+    EXPECT_EQ(rig.view.texts, std::vector<std::string>{report});
+    EXPECT_TRUE(rig.view.work.takeReports().empty());
+  }
+  EXPECT_TRUE(rig.tables.udTableEntries == heldBefore) << "nothing of the upload is kept";
+  EXPECT_EQ(rig.model.txtMoveCode, rowsBefore);
+  EXPECT_GT(rig.view.changes, pageShows);
+  EXPECT_EQ(rig.model.wPage, 3);
+  EXPECT_FALSE(rig.view.work.running()) << "the upload no longer holds the drive work";
+  // Records that still come after the end are no part of any upload.
+  rig.model.RecvCycle(60, 1, driveTable(64));
+  EXPECT_TRUE(rig.tables.udTableEntries == heldBefore);
+  rig.link.lost = false;
+  rig.model.cmdBackClick();
+  rig.model.cmdBackClick();
+  ASSERT_EQ(rig.model.wPage, 1);
+  expectRecovered();
+
+  // The next upload that comes whole is taken.
+  rig.view.texts.clear();
+  rig.link.tableStartResult = 0;
+  rig.model.vReadTables();
+  sendTables(rig.model, driveTable);
+  EXPECT_TRUE(rig.view.texts.empty());
   EXPECT_EQ(rig.tables.udTableEntries[0].wParam1, 70000);
-  EXPECT_EQ(rig.tables.udTableEntries[1].hParam0, -4);
+  EXPECT_EQ(rig.tables.udTableEntries[40].wParam1, 40);
   expectRecovered();
 }
+
+INSTANTIATE_TEST_SUITE_P(Wizard, UploadCuts, ::testing::ValuesIn(kUploadCuts));
 
 TEST_F(Upload, AnAbortedUploadRecovers) {
   rig.model.vReadTables();
@@ -354,8 +485,7 @@ TEST_F(Upload, WhatArrivesDuringTheStart) {
       {"an aborted stream", [](WizardModel& m) { m.RecvCycle(0, -1, tableRecord(0, 0, 0, 0)); }, 0, 0},
       {"the whole upload",
        [](WizardModel& m) {
-         m.RecvCycle(0, 0, tableRecord(0, 1, 2, 3));
-         m.RecvCycle(1, 1, tableRecord(64, 4, 5, 6));
+         sendTables(m, [](std::int16_t table) { return tableRecord(table, 1, 2, table == 0 ? 3 : 0); });
        },
        0, 3},
       {"its first records",
@@ -374,7 +504,8 @@ TEST_F(Upload, WhatArrivesDuringTheStart) {
     r.link.duringTableStart = [&] { c.arrive(r.model); };
     r.model.vReadTables();
     EXPECT_EQ(r.busy.progressShows, c.shows);
-    EXPECT_EQ(r.tables.udTableEntries[0].wParam1, c.firstParam1);
+    // Nothing is stored before the list has come whole.
+    EXPECT_EQ(r.tables.udTableEntries[0].wParam1, c.shows == 0 ? c.firstParam1 : 0);
     if (c.shows == 0) {
       EXPECT_FALSE(r.model.uploadRunning());
       EXPECT_TRUE(r.model.fmSvTopEnabled);
@@ -387,7 +518,10 @@ TEST_F(Upload, WhatArrivesDuringTheStart) {
     EXPECT_EQ(r.busy.progressValues.back(), 2) << "the bar counts the records taken";
     EXPECT_FALSE(r.model.fmSvTopEnabled);
     EXPECT_TRUE(r.model.uploadRunning());
-    r.model.RecvCycle(2, 1, tableRecord(64, 7, 8, 9));
+    for (std::int16_t table = 2; table <= kLastTableNo; ++table) {
+      r.model.RecvCycle(table, table == kLastTableNo ? 1 : 0, tableRecord(table, 7, 8, 9));
+    }
+    EXPECT_EQ(r.tables.udTableEntries[0].wParam1, c.firstParam1);
     EXPECT_FALSE(r.busy.progressShown);
     EXPECT_FALSE(r.model.uploadRunning());
     EXPECT_TRUE(r.model.fmSvTopEnabled);

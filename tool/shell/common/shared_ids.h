@@ -19,6 +19,14 @@ inline constexpr std::int32_t kTextCommunicating = 1116;
 inline constexpr std::int32_t kTextStatusWord1 = 7760;
 inline constexpr std::int32_t kTextProtectedSilent = 7844;
 inline constexpr std::int32_t kTextProtectedNotSent = 7845;
+// What a read of the operation-table list (0x1202) could not get: the list
+// came cut off, the drive answered with an error (with its text in %1), its
+// start got no answer, or its request could not go out on the line.
+inline constexpr std::int32_t kTextTableListCut = 7765;
+inline constexpr std::int32_t kTextTableListError = 7768;
+inline constexpr std::int32_t kTextTableListErrorSaid = 7769;
+inline constexpr std::int32_t kTextTableListSilent = 7841;
+inline constexpr std::int32_t kTextTableListNotSent = 7843;
 
 // The drive did not accept the write.
 inline constexpr std::int32_t kMsgWriteRefused = 11;

@@ -36,9 +36,30 @@ std::string workReportText(WorkEnd end, const WorkReport& report) {
   if (!report.notWritten.empty()) {
     text += "\n" + services::csGetMsgTextFilled(kMsgWorkNotWritten, {listedNames(report.notWritten)});
   }
-  for (const std::string& note : report.notes) text += "\n" + note;
+  if (!report.notes.empty()) text += "\n" + noteLines(report.notes);
   // Nothing gets through a lost link until Init.
   if (end == WorkEnd::LinkLost) text += "\n" + initFirstText();
+  return text;
+}
+
+std::string noteLines(const std::vector<std::string>& notes) {
+  const std::string advice = services::csGetLangText(kTextCheckDrive);
+  const auto closesWithAdvice = [&advice](const std::string& note) {
+    return !advice.empty() && note.size() > advice.size() && note.ends_with(advice);
+  };
+  std::size_t last = notes.size();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (closesWithAdvice(notes[i])) last = i;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    std::string note = notes[i];
+    if (i < last && closesWithAdvice(note)) {
+      note.resize(note.size() - advice.size());
+      while (!note.empty() && note.back() == ' ') note.pop_back();
+    }
+    text += (i == 0 ? "" : "\n") + note;
+  }
   return text;
 }
 

@@ -39,6 +39,11 @@ struct WorkReport {
 // colon, so that any item's name reads in it as it stands.
 std::string workReportText(WorkEnd end, const WorkReport& report);
 
+// Notes one a line. The advice that closes a note of what the drive may still
+// hold ("Check the drive before going on.") is said once, by the last note
+// that closes with it: the notes before it keep only what they tell.
+std::string noteLines(const std::vector<std::string>& notes);
+
 // The note of a job that opened the protected parameters and ended early:
 // closed again, or they may still be open.
 std::string protectedParamsNote(bool closed);
@@ -60,6 +65,7 @@ inline constexpr std::int32_t kMsgDriveSaid = 74;     // "The drive said: %1"
 inline constexpr std::int32_t kMsgNotAccepted = 57;   // "Not accepted by the drive: %1."
 inline constexpr std::int32_t kMsgNotKnown = 65;      // "Not known whether the drive took it ...: %1."
 inline constexpr std::int32_t kTextNothing = 7016;
+inline constexpr std::int32_t kTextCheckDrive = 7017;  // "Check the drive before going on."
 inline constexpr std::int32_t kTextStageRestart = 7014;  // "restart of the drive"
 // The I/O writes' parts, as the reports name them (the I/O assignment
 // window and the restores).
