@@ -50,8 +50,8 @@ std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std
   std::int32_t value = reg;
   carryOut(hCh, After::Pass, [&] { context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail); });
   keepCodes(tail, heard);
-  if (tail.ret == amp::RET_OK) reg = value;
   if (tail.ret == amp::RET_OK) {
+    reg = value;
     context_.registers.wStatusNoUnanswered = 0;
   } else if (isLinkFailureCode(tail.ret) && !unsentCode(tail.ret) && !failedBefore) {
     context_.registers.wStatusNoUnanswered = number;
