@@ -223,6 +223,12 @@ void ScopeAcquisition::start() {
   scope.boScopeFirstSweep = kFlagOn;
   sources_ = sources;
   const auto failed = [this] { setRun(AcqState::Idle); };
+  // A request that was not carried out ends START as a step that cannot be
+  // taken does, and is told.
+  const auto notCarriedOut = [this, &failed] {
+    failed();
+    if (env_.requestFailed && !closing()) env_.requestFailed();
+  };
   if (!multipliers) return failed();
   const ScopeTriggerSetting& t = scope.udScopeTrigger;
   const bool capture = isOn(t.boCapture);
@@ -230,22 +236,22 @@ void ScopeAcquisition::start() {
     // The level is checked before anything is sent.
     const std::optional<std::int32_t> level = captureLevel();
     if (!level) return failed();
-    if (link_.captureSetCh(sources, t.wCapChMode) != 0 || closing() || startError_) return failed();
+    if (link_.captureSetCh(sources, t.wCapChMode) != 0 || closing() || startError_) return notCarriedOut();
     if (link_.captureSetTrigger(static_cast<std::int16_t>(t.wCapTrigMode), static_cast<std::int16_t>(t.wTrigCh),
                                 static_cast<std::int16_t>(t.wTrigEdge), static_cast<std::int16_t>(t.wTrigStyle),
                                 *level) != 0 ||
         closing() || startError_)
-      return failed();
+      return notCarriedOut();
   } else {
     wLastCapNo = 0;
     const std::int32_t result = link_.realtimeStart(sources);
-    if (result != 0) return failed();
+    if (result != 0) return notCarriedOut();
     if (closing() || startError_) {
       // The stream started while the panel closed or its start was answered
       // with an error: it must not run on without a receiver. A failed link
       // that closed the panel has ended it (and the panel handed it over).
       if (!startError_ && !linkGivenUp()) sendStop(StopKind::Realtime);
-      return failed();
+      return notCarriedOut();
     }
     newStreamTaken();
     panel_.boScopeSampling = kFlagOn;
@@ -281,7 +287,7 @@ void ScopeAcquisition::logStart() {
   const ScopeTriggerSetting& t = panel_.scope().udScopeTrigger;
   const std::int32_t result = link_.captureLogStart(t.wCapCount, t.wCapTrigPos, t.wCapInterval);
   if (state_ != AcqState::CapArming || closing()) return;  // stopped while the wrapper waited
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   setRun(AcqState::CapLogging);
   showSampling(true);
   timers_.arm(AcqTimer::Status, kStatusPollMs);
@@ -291,7 +297,7 @@ void ScopeAcquisition::pollStatus() {
   std::int16_t status = 0;
   const std::int32_t result = link_.captureLogStatus(status);
   if (state_ != AcqState::CapLogging || closing()) return;
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   // Hidden or unloading meanwhile: the poll waits, as it does before the call.
   if (!plotReady() || status == 1) {
     timers_.arm(AcqTimer::Status, kStatusPollMs);
@@ -309,7 +315,7 @@ void ScopeAcquisition::pollStatus() {
   if (state_ != AcqState::CapUpload || closing()) return;
   const std::int32_t started = link_.captureStart();
   if (state_ != AcqState::CapUpload) return;  // stopped meanwhile: its records are ignored
-  if (started != 0) return vEndAction();
+  if (started != 0) return requestFailed();
   showSampling(false);
 }
 
@@ -328,7 +334,7 @@ void ScopeAcquisition::restart() {
     if (result == 0) sendStop(StopKind::Realtime);
     return;
   }
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   newStreamTaken();
   showSampling(true);
 }
@@ -439,7 +445,12 @@ void ScopeAcquisition::errorEndsRun() {
     startError_ = true;  // START ends once its wrapper returns
     return;
   }
+  requestFailed();
+}
+
+void ScopeAcquisition::requestFailed() {
   vEndAction();
+  if (env_.requestFailed && !closing()) env_.requestFailed();
 }
 
 void ScopeAcquisition::timerFired(AcqTimer timer) {

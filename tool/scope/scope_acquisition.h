@@ -127,6 +127,11 @@ class ScopeAcquisition {
     // A running stream ended before its end without the user's STOP: the
     // window says so and what to do.
     std::function<void()> streamCut;
+    // A request of the run was not carried out (the channel stayed busy, the
+    // wait for it ran out, the drive refused it or answered its stream with
+    // an error) and the run ended there: the window says so, unless the link
+    // failed (the main window tells that).
+    std::function<void()> requestFailed;
     // The main window has taken the link's failure and closes the drive's
     // windows: a stream that starts then is cut off. Asked without letting
     // events run.
@@ -205,6 +210,8 @@ class ScopeAcquisition {
   // Drops what an upload that cannot come whole had put in the buffer and on the plot.
   void dropCapture();
   void errorEndsRun();
+  // A request of the run was not carried out: the run ends and the window tells it.
+  void requestFailed();
 
   bool closing() const { return panel_.boClosing != 0; }
   bool linkGivenUp() const;
