@@ -59,6 +59,11 @@ constexpr int kStatusPollMs = 100;
 constexpr int kRestartMs = 1000;
 constexpr int kAutoRearmMs = 1;
 constexpr int kNormalRearmMs = 500;
+// The wait of START for the last record of an upload still under way: the
+// link ends a stream whose records stop coming, and fails with a drive that
+// falls silent, well within it.
+constexpr int kUploadEndWaitStepMs = 10;
+constexpr int kUploadEndWaitLimitMs = 20000;
 
 }  // namespace
 
@@ -80,7 +85,7 @@ void ScopeAcquisition::setRun(AcqState state) {
 }
 
 bool ScopeAcquisition::underWay() const {
-  return state_ != AcqState::Idle ||
+  return state_ != AcqState::Idle || uploadStreaming_ ||
          std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.active; });
 }
 
@@ -209,8 +214,18 @@ void ScopeAcquisition::vEndAction() {
   if (env_.waveChangeEnable) env_.waveChangeEnable();
 }
 
+void ScopeAcquisition::awaitUploadEnd() {
+  if (!env_.waitMs) return;
+  for (int waited = 0; uploadStreaming_ && !closing() && waited < kUploadEndWaitLimitMs;
+       waited += kUploadEndWaitStepMs) {
+    env_.waitMs(kUploadEndWaitStepMs);
+  }
+}
+
 void ScopeAcquisition::start() {
   setRun(AcqState::Starting);
+  awaitUploadEnd();
+  if (closing()) return setRun(AcqState::Idle);
   startError_ = false;
   Oscillo& scope = panel_.scope();
   if (env_.stopOthers) env_.stopOthers();
@@ -313,7 +328,12 @@ void ScopeAcquisition::pollStatus() {
   setRun(AcqState::CapUpload);
   if (env_.pumpEvents) env_.pumpEvents();
   if (state_ != AcqState::CapUpload || closing()) return;
+  // Set before the start: its records, its last one too, may come while the
+  // wrapper waits.
+  uploadStreaming_ = true;
   const std::int32_t started = link_.captureStart();
+  if (started != 0) uploadStreaming_ = false;
+  followJob();
   if (state_ != AcqState::CapUpload) return;  // stopped meanwhile: its records are ignored
   if (started != 0) return requestFailed();
   showSampling(false);
@@ -491,10 +511,19 @@ void ScopeAcquisition::RecvCycle(std::int32_t wCount, std::int16_t hFinal, const
   }
   // A stream that has ended needs no stop any more.
   if (ended && answer.wComNo == kRealtimeCommand) streamEnded(StopKind::Realtime);
-  if (ended && answer.wComNo == kCaptureCommand) streamEnded(StopKind::Capture);
+  if (ended && answer.wComNo == kCaptureCommand) {
+    uploadStreaming_ = false;
+    streamEnded(StopKind::Capture);
+    followJob();
+  }
 }
 
 void ScopeAcquisition::RecvError(std::int32_t wComNo) {
+  // An error answer ends the upload's stream.
+  if (wComNo == kCaptureCommand && uploadStreaming_) {
+    uploadStreaming_ = false;
+    followJob();
+  }
   if (closing()) return;
   if (wComNo == kRealtimeCommand || wComNo == kCaptureCommand) dispatch(AcqInput::Error);
 }
@@ -506,6 +535,9 @@ void ScopeAcquisition::LoggerStop(bool boMode) {
 }
 
 void ScopeAcquisition::panelLoaded() {
+  // A closed panel received no more records: an upload it left has ended
+  // in the drive or is no longer the program's to wait for.
+  uploadStreaming_ = false;
   setRun(AcqState::Idle);
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);
@@ -526,6 +558,9 @@ void ScopeAcquisition::panelUnloaded() {
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);
   timers_.disarm(AcqTimer::CapStart);
+  // Its records no longer come here.
+  uploadStreaming_ = false;
+  followJob();
   panel_.unload();
 }
 

@@ -177,6 +177,7 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
   };
   env.pumpEvents = [] { services::pumpEvents(); };
+  env.waitMs = [](int ms) { services::vWaitMs(ms); };
   env.closeDialogs = [this] {
     for (ScopeDialog dialog : {ScopeDialog::Easy, ScopeDialog::File, ScopeDialog::Measure})
       if (visible(dialog)) unload(dialog);

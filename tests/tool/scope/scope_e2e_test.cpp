@@ -722,34 +722,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // The same swapped upload (two samples in the middle) run 20 times in a row,
-// each START once the drive has sent the last record of the one before: each
-// run ends with the one message of how far the upload came in order, and no
-// other, and the link holds.
+// each START pressed as soon as the run before has told its end, while the
+// drive still sends the rest of that run's upload: each run ends with the one
+// message of how far its upload came in order, and no other, nothing of it
+// is kept, and the link holds.
 TEST_F(ScopeCaptureView, ASwappedUploadRunAgainAndAgainEndsEachTimeWithItsOneMessage) {
   ScopePanelWindow& panel = openWithCursors(drivesim::StreamEnding::Apart, -1, 10);
   scope::ScopeSession& session = panel.session();
   const std::string cut = services::csGetMsgTextFilled(172, {"10", "101"});
   for (int run = 1; run <= 20; ++run) {
-    sim([](drivesim::SimDrive& d) { return d.faults().streams[kCaptureStart].swapAt = 10; });
     messages->messages.clear();
     panel.pressAction();
     ASSERT_TRUE(waitFor([&] { return !messages->messages.empty() && !session.acquisition().running(); }, kWaitMs))
         << "run " << run << ": no message, the panel " << (session.acquisition().running() ? "runs" : "is back on START");
-    // The rest of the upload comes and ends; the panel takes its last record.
-    ASSERT_TRUE(waitFor(
-        [&] {
-          return !streaming() && !context.router.requestOf(panel, context.settings.wActiveCh) &&
-                 !session.acquisition().underWay();
-        },
-        kWaitMs))
-        << "run " << run;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     ASSERT_EQ(messages->messages.size(), 1U) << "run " << run << ": " << messages->messages.back();
-    EXPECT_EQ(messages->messages.front(), cut) << "run " << run;
+    ASSERT_EQ(messages->messages.front(), cut) << "run " << run;
     ASSERT_FALSE(context.connection.boReinitNeeded) << "run " << run;
     EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "run " << run << ": nothing of the upload is kept";
   }
+  // The last upload comes to its end; the panel takes its last record and
+  // says nothing more.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return !streaming() && !context.router.requestOf(panel, context.settings.wActiveCh) &&
+               !session.acquisition().underWay();
+      },
+      kWaitMs));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages->messages.size(), 1U) << messages->messages.back();
 }
 
 // A request of a capture run that the drive refuses, or answers with an
