@@ -306,16 +306,22 @@ void ParamEditor::vReadPageParams() {
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
     // A read before the page's numbers that met the lost link ends the read
-    // there, and its report names that read: nothing more goes out, and no
-    // number of the page is said to have failed that was never asked for.
+    // there, and its report names the read that got no answer: nothing more
+    // goes out, and no read is said to have failed that was never asked for.
+    // A call that read the drive's status too (the protected parameters'
+    // opening reads it after the drive's answer) may have met the failure in
+    // that status read: then that is the read named.
+    sources_.registers.wStatusNoUnanswered = 0;
     const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
       if (!view_.linkDown()) return false;
       state_.boReading = 0;
-      reportReadNotStarted(hold, services::csGetLangText(missedTextId), protectedClosed);
+      const std::int32_t statusText = shell::statusWordTextId(sources_.registers.wStatusNoUnanswered);
+      reportReadNotStarted(hold, services::csGetLangText(statusText != 0 ? statusText : missedTextId),
+                           protectedClosed);
       return true;
     };
-    const std::optional<bool> mayBeOpen = std::optional<bool>(false);
     if (link.GetStatusReg1(ch) != shell::amp::RET_OK && stoppedBefore(shell::kTextStatusWord1, std::nullopt)) return;
+    const std::optional<bool> mayBeOpen = std::optional<bool>(false);
     if ((sources_.registers.wStatusReg1 & kSecretOpenBit) == 0) {
       if (const std::int32_t openRc = link.wAmpSecretParam(ch, 1); openRc != shell::amp::RET_OK) {
         state_.boReading = 0;
@@ -330,6 +336,9 @@ void ParamEditor::vReadPageParams() {
         return;
       }
       state_.boSecretOpened = model::kFlagOn;
+      // Opened: the status read after the opening that met the lost link
+      // ends the read here, and is named.
+      if (sources_.registers.wStatusNoUnanswered != 0 && stoppedBefore(shell::kTextStatusWord1, mayBeOpen)) return;
     }
     const std::optional<bool> opened = state_.boSecretOpened != 0 ? mayBeOpen : std::nullopt;
     if (!boGetBaseParam(22, state_.wBaseParam22)) {

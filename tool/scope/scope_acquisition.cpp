@@ -59,6 +59,11 @@ constexpr int kStatusPollMs = 100;
 constexpr int kRestartMs = 1000;
 constexpr int kAutoRearmMs = 1;
 constexpr int kNormalRearmMs = 500;
+// The wait of START for the last record of an upload still under way: the
+// link ends a stream whose records stop coming, and fails with a drive that
+// falls silent, well within it.
+constexpr int kUploadEndWaitStepMs = 10;
+constexpr int kUploadEndWaitLimitMs = 20000;
 
 }  // namespace
 
@@ -80,7 +85,7 @@ void ScopeAcquisition::setRun(AcqState state) {
 }
 
 bool ScopeAcquisition::underWay() const {
-  return state_ != AcqState::Idle ||
+  return state_ != AcqState::Idle || uploadStreaming_ ||
          std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.active; });
 }
 
@@ -209,8 +214,18 @@ void ScopeAcquisition::vEndAction() {
   if (env_.waveChangeEnable) env_.waveChangeEnable();
 }
 
+void ScopeAcquisition::awaitUploadEnd() {
+  if (!env_.waitMs) return;
+  for (int waited = 0; uploadStreaming_ && !closing() && waited < kUploadEndWaitLimitMs;
+       waited += kUploadEndWaitStepMs) {
+    env_.waitMs(kUploadEndWaitStepMs);
+  }
+}
+
 void ScopeAcquisition::start() {
   setRun(AcqState::Starting);
+  awaitUploadEnd();
+  if (closing()) return setRun(AcqState::Idle);
   startError_ = false;
   Oscillo& scope = panel_.scope();
   if (env_.stopOthers) env_.stopOthers();
@@ -223,6 +238,12 @@ void ScopeAcquisition::start() {
   scope.boScopeFirstSweep = kFlagOn;
   sources_ = sources;
   const auto failed = [this] { setRun(AcqState::Idle); };
+  // A request that was not carried out ends START as a step that cannot be
+  // taken does, and is told.
+  const auto notCarriedOut = [this, &failed] {
+    failed();
+    if (env_.requestFailed && !closing()) env_.requestFailed();
+  };
   if (!multipliers) return failed();
   const ScopeTriggerSetting& t = scope.udScopeTrigger;
   const bool capture = isOn(t.boCapture);
@@ -230,22 +251,22 @@ void ScopeAcquisition::start() {
     // The level is checked before anything is sent.
     const std::optional<std::int32_t> level = captureLevel();
     if (!level) return failed();
-    if (link_.captureSetCh(sources, t.wCapChMode) != 0 || closing() || startError_) return failed();
+    if (link_.captureSetCh(sources, t.wCapChMode) != 0 || closing() || startError_) return notCarriedOut();
     if (link_.captureSetTrigger(static_cast<std::int16_t>(t.wCapTrigMode), static_cast<std::int16_t>(t.wTrigCh),
                                 static_cast<std::int16_t>(t.wTrigEdge), static_cast<std::int16_t>(t.wTrigStyle),
                                 *level) != 0 ||
         closing() || startError_)
-      return failed();
+      return notCarriedOut();
   } else {
     wLastCapNo = 0;
     const std::int32_t result = link_.realtimeStart(sources);
-    if (result != 0) return failed();
+    if (result != 0) return notCarriedOut();
     if (closing() || startError_) {
       // The stream started while the panel closed or its start was answered
       // with an error: it must not run on without a receiver. A failed link
       // that closed the panel has ended it (and the panel handed it over).
       if (!startError_ && !linkGivenUp()) sendStop(StopKind::Realtime);
-      return failed();
+      return notCarriedOut();
     }
     newStreamTaken();
     panel_.boScopeSampling = kFlagOn;
@@ -281,7 +302,7 @@ void ScopeAcquisition::logStart() {
   const ScopeTriggerSetting& t = panel_.scope().udScopeTrigger;
   const std::int32_t result = link_.captureLogStart(t.wCapCount, t.wCapTrigPos, t.wCapInterval);
   if (state_ != AcqState::CapArming || closing()) return;  // stopped while the wrapper waited
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   setRun(AcqState::CapLogging);
   showSampling(true);
   timers_.arm(AcqTimer::Status, kStatusPollMs);
@@ -291,7 +312,7 @@ void ScopeAcquisition::pollStatus() {
   std::int16_t status = 0;
   const std::int32_t result = link_.captureLogStatus(status);
   if (state_ != AcqState::CapLogging || closing()) return;
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   // Hidden or unloading meanwhile: the poll waits, as it does before the call.
   if (!plotReady() || status == 1) {
     timers_.arm(AcqTimer::Status, kStatusPollMs);
@@ -307,9 +328,14 @@ void ScopeAcquisition::pollStatus() {
   setRun(AcqState::CapUpload);
   if (env_.pumpEvents) env_.pumpEvents();
   if (state_ != AcqState::CapUpload || closing()) return;
+  // Set before the start: its records, its last one too, may come while the
+  // wrapper waits.
+  uploadStreaming_ = true;
   const std::int32_t started = link_.captureStart();
+  if (started != 0) uploadStreaming_ = false;
+  followJob();
   if (state_ != AcqState::CapUpload) return;  // stopped meanwhile: its records are ignored
-  if (started != 0) return vEndAction();
+  if (started != 0) return requestFailed();
   showSampling(false);
 }
 
@@ -328,7 +354,7 @@ void ScopeAcquisition::restart() {
     if (result == 0) sendStop(StopKind::Realtime);
     return;
   }
-  if (result != 0) return vEndAction();
+  if (result != 0) return requestFailed();
   newStreamTaken();
   showSampling(true);
 }
@@ -439,7 +465,12 @@ void ScopeAcquisition::errorEndsRun() {
     startError_ = true;  // START ends once its wrapper returns
     return;
   }
+  requestFailed();
+}
+
+void ScopeAcquisition::requestFailed() {
   vEndAction();
+  if (env_.requestFailed && !closing()) env_.requestFailed();
 }
 
 void ScopeAcquisition::timerFired(AcqTimer timer) {
@@ -480,10 +511,19 @@ void ScopeAcquisition::RecvCycle(std::int32_t wCount, std::int16_t hFinal, const
   }
   // A stream that has ended needs no stop any more.
   if (ended && answer.wComNo == kRealtimeCommand) streamEnded(StopKind::Realtime);
-  if (ended && answer.wComNo == kCaptureCommand) streamEnded(StopKind::Capture);
+  if (ended && answer.wComNo == kCaptureCommand) {
+    uploadStreaming_ = false;
+    streamEnded(StopKind::Capture);
+    followJob();
+  }
 }
 
 void ScopeAcquisition::RecvError(std::int32_t wComNo) {
+  // An error answer ends the upload's stream.
+  if (wComNo == kCaptureCommand && uploadStreaming_) {
+    uploadStreaming_ = false;
+    followJob();
+  }
   if (closing()) return;
   if (wComNo == kRealtimeCommand || wComNo == kCaptureCommand) dispatch(AcqInput::Error);
 }
@@ -495,6 +535,9 @@ void ScopeAcquisition::LoggerStop(bool boMode) {
 }
 
 void ScopeAcquisition::panelLoaded() {
+  // A closed panel received no more records: an upload it left has ended
+  // in the drive or is no longer the program's to wait for.
+  uploadStreaming_ = false;
   setRun(AcqState::Idle);
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);
@@ -515,6 +558,9 @@ void ScopeAcquisition::panelUnloaded() {
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);
   timers_.disarm(AcqTimer::CapStart);
+  // Its records no longer come here.
+  uploadStreaming_ = false;
+  followJob();
   panel_.unload();
 }
 

@@ -112,6 +112,8 @@ class ScopeAcquisition {
   struct Env {
     std::function<void()> stopOthers;        // the main window's StopAction
     std::function<void()> pumpEvents;        // lets pending window events run
+    // Waits that many milliseconds, then lets pending window events run.
+    std::function<void(int)> waitMs;
     std::function<void()> closeDialogs;      // EASY SETTING, FILE & PRINT and MEASURE unloaded
     std::function<void()> waveChangeEnable;  // the wave setting dialog's enables, when it is shown
     // The extended monitor of that number, or nothing.
@@ -127,6 +129,11 @@ class ScopeAcquisition {
     // A running stream ended before its end without the user's STOP: the
     // window says so and what to do.
     std::function<void()> streamCut;
+    // A request of the run was not carried out (the channel stayed busy, the
+    // wait for it ran out, the drive refused it or answered its stream with
+    // an error) and the run ended there: the window says so, unless the link
+    // failed (the main window tells that).
+    std::function<void()> requestFailed;
     // The main window has taken the link's failure and closes the drive's
     // windows: a stream that starts then is cut off. Asked without letting
     // events run.
@@ -164,7 +171,8 @@ class ScopeAcquisition {
   }
   bool boLogStop() const { return state_ == AcqState::CapLogging; }
   bool boCapStop() const { return pending(StopKind::Capture).active; }
-  // A run is on, or a stop of one is still pending: the job on the drive.
+  // A run is on, a stop of one is still pending, or its upload still comes:
+  // the job on the drive.
   bool underWay() const;
   bool running() const { return panel_.scope().boScopeRun != 0; }
   bool stopPending(StopKind kind) const { return pending(kind).active; }
@@ -205,6 +213,8 @@ class ScopeAcquisition {
   // Drops what an upload that cannot come whole had put in the buffer and on the plot.
   void dropCapture();
   void errorEndsRun();
+  // A request of the run was not carried out: the run ends and the window tells it.
+  void requestFailed();
 
   bool closing() const { return panel_.boClosing != 0; }
   bool linkGivenUp() const;
@@ -231,6 +241,10 @@ class ScopeAcquisition {
   void streamEnded(StopKind kind);
   // A realtime stream was started: a realtime stop still pending is dropped.
   void newStreamTaken();
+  // START waits until the drive has sent the last record of an upload still
+  // under way (one whose run ended before it did), so that the new run's
+  // requests never meet it.
+  void awaitUploadEnd();
 
   ScopePanelModel& panel_;
   ScopeLink& link_;
@@ -249,6 +263,10 @@ class ScopeAcquisition {
   std::array<std::int32_t, 4> sources_{};
   std::array<Pending, 3> pending_{};
   bool jobUnderWay_ = false;  // as last told
+  // The drive streams an upload: from its start until its last record (or
+  // the link's end of it) came, also after its run ended (an upload cut off
+  // by records out of order, or STOP during it, goes on in the drive).
+  bool uploadStreaming_ = false;
 };
 
 }  // namespace tev::scope

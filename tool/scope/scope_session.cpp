@@ -27,6 +27,8 @@ constexpr std::int32_t kMsgStopAbandoned = 37;
 constexpr std::int32_t kMsgCaptureCut = 172;
 // "%1 stopped by itself: the drive's records stopped coming. ..."
 constexpr std::int32_t kMsgStreamEnded = 185;
+// "%1 stopped: the drive did not carry out its request. ..."
+constexpr std::int32_t kMsgRequestFailed = 196;
 
 }  // namespace
 
@@ -175,6 +177,7 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     if (ui::MenuHost* host = ui::menuHost()) host->StopAction();
   };
   env.pumpEvents = [] { services::pumpEvents(); };
+  env.waitMs = [](int ms) { services::vWaitMs(ms); };
   env.closeDialogs = [this] {
     for (ScopeDialog dialog : {ScopeDialog::Easy, ScopeDialog::File, ScopeDialog::Measure})
       if (visible(dialog)) unload(dialog);
@@ -208,19 +211,22 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
         services::uiText(shell::onChannelText(context_.settings.wActiveCh, context_.drive.csDriveName, text)),
         services::kMbOk, QString(), window_.data());
   };
-  env.streamCut = [this] {
-    if (!window_) return;
-    // A failed link's own end comes next and closes the scope's windows
-    // first (the main window tells that one).
-    ui::whenLinkFailureKnown(window_.data(), [this](bool linkFailed) {
-      if (!window_ || window_->closing() || linkFailed) return;
-      // The job by the name the main window gives it (the plot's caption).
-      const std::string job = services::csGetLangText(kPlotCaptionId);
-      services::wShowMessage(services::uiText(services::csGetMsgTextFilled(kMsgStreamEnded, {job})), services::kMbOk,
-                             services::uiText(job), window_.data());
-    });
-  };
+  env.streamCut = [this] { tellRunEnded(kMsgStreamEnded); };
+  env.requestFailed = [this] { tellRunEnded(kMsgRequestFailed); };
   return env;
+}
+
+void ScopeSession::tellRunEnded(std::int32_t messageId) {
+  if (!window_) return;
+  // A failed link's own end comes next and closes the scope's windows
+  // first (the main window tells that one).
+  ui::whenLinkFailureKnown(window_.data(), [this, messageId](bool linkFailed) {
+    if (!window_ || window_->closing() || linkFailed) return;
+    // The job by the name the main window gives it (the plot's caption).
+    const std::string job = services::csGetLangText(kPlotCaptionId);
+    services::wShowMessage(services::uiText(services::csGetMsgTextFilled(messageId, {job})), services::kMbOk,
+                           services::uiText(job), window_.data());
+  });
 }
 
 void ScopeSession::timerFired(AcqTimer timer) {

@@ -129,6 +129,9 @@ class ScopeSession final : public ScopeDialogs {
  private:
   ScopeAcquisition::Env acquisitionEnv();
   void timerFired(AcqTimer timer);
+  // The run ended without the user's STOP: message `messageId` names the
+  // job, unless the link failed.
+  void tellRunEnded(std::int32_t messageId);
 
   shell::ProgramContext& context_;
   std::unique_ptr<Oscillo> scope_ = std::make_unique<Oscillo>();

@@ -296,6 +296,80 @@ INSTANTIATE_TEST_SUITE_P(
                                   services::kLanguageJapanese}),
     tev::testing::RowName{});
 
+// The drive takes one read of the page read and its answer is lost on the
+// line: the link fails there, and the read's report names that read as the
+// user knows it (not a later read that went out no more), in the language in
+// use. The status word is read first, then the protected parameters are
+// opened and the drive's status read again (status words 1 to 3), then the
+// base parameter, the condition word and the page's numbers.
+struct LostAnswerRow {
+  const char* name;
+  std::uint16_t code;  // the request whose answer is lost
+  int after;           // answered requests of that code the read sends before it
+  const char* says;    // what the report names as not read
+  std::int32_t language = services::kLanguageEnglish;
+};
+std::ostream& operator<<(std::ostream& out, const LostAnswerRow& row) { return out << row.name; }
+
+class EditorLostAnswerE2E : public EditorE2E, public ::testing::WithParamInterface<LostAnswerRow> {};
+
+TEST_P(EditorLostAnswerE2E, TheReportNamesTheReadThatGotNoAnswer) {
+  const LostAnswerRow& row = GetParam();
+  ASSERT_NO_FATAL_FAILURE(openEditorOverTwoSeededNumbers());
+  context.settings.wLanguage = row.language;
+  // Set and clicked in one turn of the event loop: the read's own requests
+  // are the first of their code that the drive takes after it.
+  sim([&](drivesim::SimDrive& d) {
+    d.faults().loseAnswerCode = row.code;
+    d.faults().loseAnswerAfter = row.after;
+  });
+  answers->asked.clear();
+  const int since = mark();
+  editor->controls().get<QPushButton>("cmdParam")->click();
+  ASSERT_TRUE(waitFor([&] { return !readStoppedReport().empty(); }, 30000)) << "the read's report";
+  EXPECT_TRUE(context.connection.boReinitNeeded || waitFor([&] { return context.connection.boReinitNeeded; }, 10000))
+      << "the link is marked lost";
+  const std::string said = readStoppedReport();
+  const std::string first = services::csGetMsgTextFilled(
+      params::kMsgReadStopped, {services::csGetLangText(params::kTextWorkPageRead), row.says});
+  EXPECT_EQ(said.substr(0, said.find('\n')), first) << said;
+  EXPECT_EQ(said.find(services::csGetLangText(shell::kTextNothing)) == std::string::npos,
+            std::string(row.says) == "#001")
+      << "what was read before it: " << said;
+  const std::vector<int> read = readSince(since);
+  EXPECT_EQ(value(0).wValue, std::find(read.begin(), read.end(), 0) != read.end() ? 11 : 900) << said;
+  window->findChild<QPushButton*>("cmdChOpe")->click();
+  EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
+}
+
+constexpr int kStatusReads = 4;  // the page's status word, then the three after the opening
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EditorLostAnswerE2E,
+    ::testing::Values(
+        LostAnswerRow{"the status word", kGetParam, 0, "status word 1"},
+        LostAnswerRow{"the status word, in Japanese", kGetParam, 0, "状態ワード1", services::kLanguageJapanese},
+        LostAnswerRow{"the protected parameters' opening", kSecretParam, 0,
+                      "the protected parameters (the drive did not answer their opening)"},
+        LostAnswerRow{"the protected parameters' opening, in Japanese", kSecretParam, 0,
+                      "保護パラメータ (ドライバが開く要求に応答しませんでした)", services::kLanguageJapanese},
+        LostAnswerRow{"the status word after the opening", kGetParam, 1, "status word 1"},
+        LostAnswerRow{"the status word after the opening, in Japanese", kGetParam, 1, "状態ワード1",
+                      services::kLanguageJapanese},
+        LostAnswerRow{"status word 2 after the opening", kGetParam, 2, "status word 2"},
+        LostAnswerRow{"status word 2 after the opening, in Japanese", kGetParam, 2, "状態ワード2",
+                      services::kLanguageJapanese},
+        LostAnswerRow{"the base parameter", kBaseParam, 0, "the drive's base parameter 22"},
+        LostAnswerRow{"the base parameter, in Japanese", kBaseParam, 0, "ドライバの基本パラメータ22",
+                      services::kLanguageJapanese},
+        LostAnswerRow{"the condition word", kDriveCondition, 0, "the drive's condition word"},
+        LostAnswerRow{"the condition word, in Japanese", kDriveCondition, 0, "ドライバの状態ワード",
+                      services::kLanguageJapanese},
+        LostAnswerRow{"a number of the page", kGetParam, kStatusReads + 1, "#001"},
+        LostAnswerRow{"a number of the page, in Japanese", kGetParam, kStatusReads + 1, "#001",
+                      services::kLanguageJapanese}),
+    tev::testing::RowName{});
+
 // The page read has read every number, and the drive keeps the closing of
 // the protected parameters busy until the link gives up on it: the read keeps
 // what it read and says that the protected parameters may still be open, in

@@ -337,6 +337,48 @@ TEST_F(AcquisitionTest, RealtimeNormalStopsWaitsAndRestartsWithAnEmptiedBuffer) 
   EXPECT_EQ(plot.rows.size(), 3U);
 }
 
+// An upload cut off by records out of order goes on in the drive: a START
+// pressed meanwhile sends nothing until the upload's last record has come,
+// and the upload stays the run's job until then.
+TEST_F(AcquisitionTest, StartWaitsForTheLastRecordOfAnUploadCutOff) {
+  setUp({0}, 2, 5);
+  int waits = 0;
+  std::int16_t next = 4;
+  // Each wait lets the drive's next record come; the 101st and the end record close it.
+  acq = nullptr;
+  ScopeAcquisition::Env env;
+  env.pumpEvents = [] {};
+  env.evaluate = [](const std::string&, std::string&) { return services::EvalParamResult{1.0, false}; };
+  env.captureCut = [this](std::int32_t read, std::int32_t announced) { cuts.push_back({read, announced}); };
+  env.waitMs = [&](int) {
+    ++waits;
+    EXPECT_EQ(linkNames().size(), 0U) << "nothing is sent while the upload still comes";
+    if (next <= 101) {
+      record(next++);
+    } else {
+      record(0, 1);
+    }
+  };
+  acq = std::make_unique<ScopeAcquisition>(*panel, link, timers, std::move(env));
+  acq->panelLoaded();
+  acq->cmdActionClick();
+  fire(AcqTimer::LogStart);
+  link.statusAnswers = {2};
+  fire(AcqTimer::Status);
+  ASSERT_EQ(acq->state(), AcqState::CapUpload);
+  record(1);
+  record(3);  // the second sample comes after the third
+  ASSERT_EQ(cuts.size(), 1U);
+  EXPECT_EQ(acq->state(), AcqState::Idle);
+  EXPECT_TRUE(acq->underWay()) << "the upload still comes";
+  link.calls.clear();
+  acq->cmdActionClick();
+  EXPECT_EQ(waits, 99) << "98 samples and the end record came first";
+  ASSERT_FALSE(linkNames().empty());
+  EXPECT_EQ(linkNames().front(), "CaptureSetCh") << "then START sends its first request";
+  EXPECT_EQ(acq->state(), AcqState::CapArming);
+}
+
 TEST_F(AcquisitionTest, CaptureRunWaitsWhileThePlotIsHiddenOrUnloading) {
   for (bool hidden : {true, false}) {
     SCOPED_TRACE(hidden ? "hidden" : "unloading");

@@ -720,6 +720,92 @@ INSTANTIATE_TEST_SUITE_P(
                                   drivesim::StreamEnding::WithLastItem, 99, "99"}),
     [](const ::testing::TestParamInfo<CaptureSwap>& info) { return info.param.name; });
 
+
+// The same swapped upload (two samples in the middle) run 20 times in a row,
+// each START pressed as soon as the run before has told its end, while the
+// drive still sends the rest of that run's upload: each run ends with the one
+// message of how far its upload came in order, and no other, nothing of it
+// is kept, and the link holds.
+TEST_F(ScopeCaptureView, ASwappedUploadRunAgainAndAgainEndsEachTimeWithItsOneMessage) {
+  ScopePanelWindow& panel = openWithCursors(drivesim::StreamEnding::Apart, -1, 10);
+  scope::ScopeSession& session = panel.session();
+  const std::string cut = services::csGetMsgTextFilled(172, {"10", "101"});
+  for (int run = 1; run <= 20; ++run) {
+    messages->messages.clear();
+    panel.pressAction();
+    ASSERT_TRUE(waitFor([&] { return !messages->messages.empty() && !session.acquisition().running(); }, kWaitMs))
+        << "run " << run << ": no message, the panel " << (session.acquisition().running() ? "runs" : "is back on START");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages->messages.size(), 1U) << "run " << run << ": " << messages->messages.back();
+    ASSERT_EQ(messages->messages.front(), cut) << "run " << run;
+    ASSERT_FALSE(context.connection.boReinitNeeded) << "run " << run;
+    EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "run " << run << ": nothing of the upload is kept";
+  }
+  // The last upload comes to its end; the panel takes its last record and
+  // says nothing more.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return !streaming() && !context.router.requestOf(panel, context.settings.wActiveCh) &&
+               !session.acquisition().underWay();
+      },
+      kWaitMs));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(messages->messages.size(), 1U) << messages->messages.back();
+}
+
+// A request of a capture run that the drive refuses, or answers with an
+// error for the upload's stream: the run ends there with one message that
+// says so, and no other; the next capture is shown whole.
+struct RefusedStep {
+  const char* name;
+  std::uint16_t code;
+};
+
+void PrintTo(const RefusedStep& r, std::ostream* os) { *os << r.name; }
+
+class ScopeCaptureRefused : public ScopeCaptureView, public ::testing::WithParamInterface<RefusedStep> {};
+
+TEST_P(ScopeCaptureRefused, EndsTheRunWithOneMessage) {
+  const RefusedStep& row = GetParam();
+  ScopePanelWindow& panel = openWithCursors(drivesim::StreamEnding::Apart);
+  scope::ScopeSession& session = panel.session();
+  sim([&](drivesim::SimDrive& d) {
+    if (row.code == kCaptureStart) {
+      d.faults().streams[kCaptureStart].refuse = true;
+    } else {
+      d.faults().refuseAtCode = row.code;
+      d.faults().refuseAfter = 0;
+    }
+    return 0;
+  });
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !messages->messages.empty() && !session.acquisition().running(); }, kWaitMs))
+      << "no message, the panel " << (session.acquisition().running() ? "runs" : "is back on START");
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().underWay() && !streaming(); }, kWaitMs));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages->messages.size(), 1U) << messages->messages.back();
+  EXPECT_EQ(messages->messages.front(),
+            services::csGetMsgTextFilled(196, {services::csGetLangText(scope::kPlotCaptionId)}));
+  EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
+
+  sim([](drivesim::SimDrive& d) { return (d.faults().streams.clear(), d.faults().refuseAtCode = -1); });
+  messages->messages.clear();
+  panel.pressAction();
+  ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
+  EXPECT_TRUE(messages->messages.empty()) << messages->messages.front();
+  EXPECT_EQ(samplesOf(session.scope(), 0), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScopeCaptureRefused,
+                         ::testing::Values(RefusedStep{"TheChannelSetting", kCaptureSetCh},
+                                           RefusedStep{"TheTriggerSetting", kCaptureSetTrigger},
+                                           RefusedStep{"TheLogStart", kCaptureLogStart},
+                                           RefusedStep{"TheUpload", kCaptureStart}),
+                         [](const ::testing::TestParamInfo<RefusedStep>& info) { return info.param.name; });
+
 // The capture upload's stream stalls after half its records while the drive
 // still answers, the drive falls silent there, or stray bytes come there
 // (the link fails): the run ends with nothing of the upload kept, the window

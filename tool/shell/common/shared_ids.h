@@ -27,6 +27,14 @@ inline constexpr std::int32_t kTextTableListError = 7768;
 inline constexpr std::int32_t kTextTableListErrorSaid = 7769;
 inline constexpr std::int32_t kTextTableListSilent = 7841;
 inline constexpr std::int32_t kTextTableListNotSent = 7843;
+// Status words 2 and 3 (the drive's values 321 and 322), as status word 1.
+inline constexpr std::int32_t kTextStatusWord2 = 7909;
+inline constexpr std::int32_t kTextStatusWord3 = 7910;
+
+// The text of the status word of drive value `number` (320 to 322), or 0.
+constexpr std::int32_t statusWordTextId(std::int32_t number) {
+  return number == 320 ? kTextStatusWord1 : number == 321 ? kTextStatusWord2 : number == 322 ? kTextStatusWord3 : 0;
+}
 
 // The drive did not accept the write.
 inline constexpr std::int32_t kMsgWriteRefused = 11;

@@ -43,12 +43,19 @@ std::int32_t LinkWrappers::readStatus(std::int32_t hCh, std::int32_t number, std
   if (isBusy(hCh)) return amp::RET_NG;
   ErrorTail tail = lastCodes();
   const std::uint64_t heard = linkFailuresHeard_;
+  // A read on a link known to have failed goes out no more: it met nothing.
+  const bool failedBefore = context_.registers.wLastLinkFailure != 0;
   std::int16_t count = 0;
   std::int32_t exp = 0;
   std::int32_t value = reg;
   carryOut(hCh, After::Pass, [&] { context_.cAmp().GetParam(hCh, number, 0, count, exp, value, tail); });
   keepCodes(tail, heard);
-  if (tail.ret == amp::RET_OK) reg = value;
+  if (tail.ret == amp::RET_OK) {
+    reg = value;
+    context_.registers.wStatusNoUnanswered = 0;
+  } else if (isLinkFailureCode(tail.ret) && !unsentCode(tail.ret) && !failedBefore) {
+    context_.registers.wStatusNoUnanswered = number;
+  }
   redrawStatusWindows();
   messagePass();
   return tail.ret;

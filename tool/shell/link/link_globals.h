@@ -31,6 +31,11 @@ struct LinkRegisters {
   // drive refused). What the drive answered stands even when the link went
   // right after it.
   bool boLastDriveAnswer = false;
+  // The status register (320 to 322) whose read went out and got no answer
+  // (the read that met the link's failure; the reads after it go out no
+  // more); 0 once a status read is answered. A job whose read stopped on the
+  // lost link names it when one of its calls read the status meanwhile.
+  std::int32_t wStatusNoUnanswered = 0;
 };
 
 // A RET_CODE of the link itself: the request went out (or should have) and
