@@ -213,6 +213,8 @@ struct EngineState {
   std::chrono::milliseconds recordSilenceLimit{0};  // 0: the line's answer time-out
   std::chrono::milliseconds busyLimit{kBusyLimit};
   std::function<void(int, int, SlotState, SlotState)> onSlotState;
+  std::function<void(int, int)> onSilenceProbe;
+  std::function<void()> schedulerHold;  // LinkOptions::schedulerHold
   std::shared_ptr<automation::Apartment> apartment;
   std::string lastOpenError;  // host only
 

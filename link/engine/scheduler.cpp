@@ -203,7 +203,10 @@ void sendNop(EngineState& s, int ch) {
     }
     slot.leftToStream = false;
     // The NOP that asks a silent stream's drive whether it still answers.
-    if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
+    if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) {
+      slot.probeSentMs = now;
+      if (s.onSilenceProbe) s.onSilenceProbe(ch, k);
+    }
     slot.pollClock.restart(ahead, now);
   }
   c->statePollDue = false;
@@ -806,7 +809,9 @@ bool pollPhase(EngineState& s) {
   // the machine, has not taken: the drive's answers and records may be among
   // them, and no time-out may count them as missing.
   const bool late = std::exchange(s.wokeLate, false);
-  PassClock pass{.now = s.nowMs(), .backlog = late || s.framesWaiting() > 0 || s.inputPending()};
+  const bool backlog = late || s.framesWaiting() > 0 || s.inputPending();
+  if (s.schedulerHold) s.schedulerHold();
+  PassClock pass{.now = s.nowMs(), .backlog = backlog};
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;

@@ -11,8 +11,9 @@ namespace {
 constexpr std::size_t kReadChunk = 16'384;  // what one device read may deliver
 }
 
-SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits)
-    : device_(std::move(device)), onUnits_(std::move(onUnits)) {
+SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits,
+                                 std::function<void()> afterRead)
+    : device_(std::move(device)), onUnits_(std::move(onUnits)), afterRead_(std::move(afterRead)) {
   receiver_ = std::jthread([this](std::stop_token stop) { receive(stop); });
 }
 
@@ -35,6 +36,7 @@ void SerialTransport::receive(std::stop_token stop) {
     switch (r.status) {
       case serial::ReadStatus::Data: {
         if (r.count == 0) break;
+        if (afterRead_) afterRead_();
         std::size_t units = 0;
         {
           std::lock_guard lock(ringMutex_);

@@ -24,7 +24,11 @@ class SerialTransport {
   // before the first read are dropped. `onUnits`, when given, is called on the
   // receive thread each time whole units (frames) have been published, after
   // the readers were woken; it must not call back into the transport.
-  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits = {});
+  // `afterRead`, when given (a test seam), is called on the receive thread
+  // after each read that took bytes from the device, before they go into the
+  // ring; it may block, as a receive thread held up by the machine would.
+  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits = {},
+                           std::function<void()> afterRead = {});
   ~SerialTransport();
   SerialTransport(const SerialTransport&) = delete;
   SerialTransport& operator=(const SerialTransport&) = delete;
@@ -63,6 +67,7 @@ class SerialTransport {
 
   std::unique_ptr<serial::SerialDevice> device_;  // used by the receive thread and the writers; closed by close()
   std::function<void()> onUnits_;                 // set before the receive thread starts
+  std::function<void()> afterRead_;               // set before the receive thread starts
   mutable std::mutex ringMutex_;                  // guards ring_
   std::condition_variable dataArrived_;           // a unit was published, or reads were cancelled
   ReceiveRing ring_;
