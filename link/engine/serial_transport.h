@@ -50,8 +50,12 @@ class SerialTransport {
   void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   // Complete frames waiting in the ring.
   std::size_t publishedFrames() const;
-  // Bytes the device holds that the receive thread has not taken yet (it is
-  // held up): frames may be among them.
+  // Bytes the device holds that the receive thread has not taken yet, or
+  // bytes it has taken and not yet put into the ring (it is held up): frames
+  // may be among them. A caller that also asks for the frames in the ring
+  // asks here first: bytes on their way pass from the device to the receive
+  // thread to the ring, so asked in that order they are seen at one of the
+  // three.
   bool inputPending() const;
   // Makes every read, waiting or later, fail at once (the engine is closing).
   void cancelReads();
@@ -75,6 +79,10 @@ class SerialTransport {
   std::atomic<bool> cancelled_{false};   // W: closing engine; R: reader
   bool draining_ = false;                // a drain runs; guarded by ringMutex_
   std::atomic<bool> gone_{false};        // W: receive thread, writers; R: anyone
+  // The receive thread holds bytes it took from the device that are not yet
+  // in the ring; set before they leave the device when it can wait without
+  // taking them. W: receive thread; R: anyone
+  std::atomic<bool> holding_{false};
   std::atomic<std::uint64_t> lineErrors_{0};
   std::jthread receiver_;
 };
