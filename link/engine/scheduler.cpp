@@ -567,16 +567,20 @@ void holdIdleClocks(KeySlot& slot, std::optional<SlotClock> running, std::int64_
 
 // Runs a timer of the drive for this pass: it adds the time since its last
 // pass, one cycle time at most, and nothing while the receive side holds
-// frames not yet classified. A restart by a send path meanwhile is kept: the
-// wait is added to by compare-exchange, and the time moved on only from the
-// value read.
+// frames not yet classified. Like the answer clocks, a timer behind real time
+// by less than a cycle keeps its pace (its time moves on by what it added);
+// one held up for longer goes on from now. A restart by a send path
+// meanwhile is kept: the wait is added to by compare-exchange, and the time
+// moved on only from the value read.
 void runTimer(const EngineState& s, PassTimer& t, const PassClock& pass) {
   std::int64_t last = t.lastMs;
   if (pass.backlog) return;
-  const std::int64_t step = std::clamp<std::int64_t>(pass.now - last, 0, s.cycleMs);
+  const std::int64_t since = pass.now - last;
+  const std::int64_t step = std::clamp<std::int64_t>(since, 0, s.cycleMs);
+  if (step == 0) return;
   std::int64_t wait = t.waitMs;
-  if (step > 0 && !t.waitMs.compare_exchange_strong(wait, wait + step)) return;
-  t.lastMs.compare_exchange_strong(last, pass.now);
+  if (!t.waitMs.compare_exchange_strong(wait, wait + step)) return;
+  t.lastMs.compare_exchange_strong(last, since < 2 * std::int64_t{s.cycleMs} ? last + step : pass.now);
 }
 
 // Whether the timer has run for longer than `limitMs`. Times are whole
