@@ -34,11 +34,12 @@ void KeySlot::clear() {
   releasePending = false;
   sendClock.clear();
   pollClock.clear();
-  lastStreamFrameMs = 0;
+  silence.clear();
   silenceProbeMs = 0;
   probeAnsweredMs = 0;
   probeSentMs = 0;
-  sentMs = 0;
+  probeWait.clear();
+  busyWait.clear();
   stalled = false;
   leftToStream = false;
   serial.fetch_add(1);
@@ -64,7 +65,7 @@ void ChannelArea::forgetDriveState() {
   awaiting = 0;
   dataAck = false;
   unanswered = 0;
-  lastExchangeMs = 0;
+  exchange.clear();
   framesBeforeSend = 0;
   stalledKeys = 0;
   statePollDue = false;

@@ -26,8 +26,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One answer clock of a slot: frames that were waiting when the frame went
 // out, the time from which the clock counts, and the wait accumulated so far
-// (whole cycle times). The scheduler moves `lastMs` on to each pass while the
-// clock does not run, so that only time in a timed state counts.
+// (whole cycle times, one at most in a pass of the scheduler). The scheduler
+// moves `lastMs` on to each pass while the clock does not run, so that only
+// time in a timed state counts.
 struct AnswerClock {
   std::atomic<std::uint32_t> framesAhead{0};  // W: send paths, scheduler (lowers per frame read); R: scheduler
   std::atomic<std::int64_t> lastMs{0};        // W: send paths, scheduler; R: scheduler
@@ -39,6 +40,24 @@ struct AnswerClock {
     waitMs = 0;
   }
   void clear() { restart(0, 0); }
+};
+
+// Any other wait on the drive (a stream's silence, the answer to the NOP
+// that asks a silent stream's drive, a busy request, an owed answer): the
+// time of the scheduler's last pass over it and the wait accumulated since
+// its start. A pass adds the time since the last one, at most one cycle time,
+// and nothing while the receive side holds frames not yet classified: a host
+// held up by the machine counts slowly, never fast. Restarted by the thread
+// that starts the wait (`lastMs` first); run by the scheduler alone.
+struct PassTimer {
+  std::atomic<std::int64_t> lastMs{0};
+  std::atomic<std::int64_t> waitMs{0};
+
+  void restart(std::int64_t nowMs) {
+    lastMs = nowMs;
+    waitMs = 0;
+  }
+  void clear() { restart(0); }
 };
 
 struct KeySlot {
@@ -60,7 +79,9 @@ struct KeySlot {
   std::atomic<bool> releasePending{false};     // W: host; R: host (event handler)
   AnswerClock sendClock;   // answer clock from the send of the request
   AnswerClock pollClock;   // acknowledge clock from the last NOP
-  std::atomic<std::int64_t> lastStreamFrameMs{0};  // W: send paths, scheduler; R: scheduler
+  // A stream's silence since a frame last named its key or reported it busy.
+  // W: send paths, scheduler; R: scheduler
+  PassTimer silence;
   // A stream silent for its limit: when the NOP that asks its drive whether
   // it still answers was decided (0: none asked). W: scheduler, send paths; R: scheduler
   std::atomic<std::int64_t> silenceProbeMs{0};
@@ -70,8 +91,12 @@ struct KeySlot {
   std::atomic<std::int64_t> probeAnsweredMs{0};
   // When that NOP went out (0: not yet). W: send paths; R: scheduler
   std::atomic<std::int64_t> probeSentMs{0};
-  // When the request went out (for the bound on a busy request). W: send paths; R: scheduler
-  std::atomic<std::int64_t> sentMs{0};
+  // The wait for that NOP's answer, then from its answer the stream's
+  // silence once more. W: send paths (the NOP), scheduler; R: scheduler
+  PassTimer probeWait;
+  // The wait from the request's send (for the bound on a busy request).
+  // W: send paths, scheduler; R: scheduler
+  PassTimer busyWait;
   // Moves on with every request sent in the slot and every clear, so that an
   // event of an earlier request is not counted against the slot's new one.
   // W: send paths, host (clear); R: all
@@ -116,10 +141,10 @@ struct ChannelArea {
   // frames, a running stream's records, answer none of them): no NOP goes
   // out while one is owed. W: send paths (+1), scheduler (-1, write-off); R: scheduler
   std::atomic<std::uint8_t> unanswered{0};
-  // When a frame last went out on the channel or an answer came: an answer
-  // owed for the line's answer time-out since is written off (lost).
+  // The wait since a frame last went out on the channel or an answer came:
+  // an answer owed for the line's answer time-out is written off (lost).
   // W: send paths, scheduler; R: scheduler
-  std::atomic<std::int64_t> lastExchangeMs{0};
+  PassTimer exchange;
   // Frames already received, unread, when the last frame went out on the
   // channel: none of them answers it. W: send paths, scheduler (lowers per frame read); R: scheduler
   std::atomic<std::uint32_t> framesBeforeSend{0};
@@ -213,6 +238,8 @@ struct EngineState {
   std::chrono::milliseconds recordSilenceLimit{0};  // 0: the line's answer time-out
   std::chrono::milliseconds busyLimit{kBusyLimit};
   std::function<void(int, int, SlotState, SlotState)> onSlotState;
+  std::function<void(int, int)> onSilenceProbe;
+  std::function<void()> schedulerHold;  // LinkOptions::schedulerHold
   std::shared_ptr<automation::Apartment> apartment;
   std::string lastOpenError;  // host only
 
@@ -257,7 +284,9 @@ struct EngineState {
   const KeySlot& slot(int ch, int key) const { return channel(ch).slots[static_cast<std::size_t>(key)]; }
   std::int64_t nowMs() const;
   std::size_t framesWaiting() const;
-  // The port holds bytes the receive thread has not yet moved into the ring.
+  // The port holds bytes the receive thread has not yet taken, or the receive
+  // thread holds bytes it has not yet moved into the ring. Asked before
+  // framesWaiting(), so that bytes on their way are seen at one of them.
   bool inputPending() const;
 };
 

@@ -131,12 +131,15 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.lastOpenError.clear();
   // Every frame received wakes the scheduler, which otherwise sleeps until a
   // frame is sent or its nearest time-out.
-  s.transport = std::make_unique<SerialTransport>(std::move(device), [&s] { wakeScheduler(s); });
+  s.transport =
+      std::make_unique<SerialTransport>(std::move(device), [&s] { wakeScheduler(s); }, std::move(options.receiveHold));
   s.cycleMs = std::clamp(cycleMs, kMinCycleTimeMs, kMaxCycleTimeMs);
   s.streamStartLimit = options.streamStartLimit;
   s.recordSilenceLimit = options.recordSilenceLimit;
   s.busyLimit = options.busyLimit;
   s.onSlotState = std::move(options.onSlotState);
+  s.onSilenceProbe = std::move(options.onSilenceProbe);
+  s.schedulerHold = std::move(options.schedulerHold);
   for (ChannelArea& c : s.channels) {
     c.closeWakeEvents();
     c.clear();

@@ -106,6 +106,19 @@ struct LinkOptions {
   // Told of every state a key slot moves to, on the thread that moves it
   // (diagnostics and tests). Must not call into the engine.
   std::function<void(int ch, int key, SlotState from, SlotState to)> onSlotState{};
+  // Told each time a NOP goes out to ask the drive of a silent stream
+  // whether it still answers, on the thread that sends it (diagnostics and
+  // tests). Must not call into the engine.
+  std::function<void(int ch, int key)> onSilenceProbe{};
+  // Test seams, left empty in use: when set, each is called where a loaded
+  // machine may hold a thread of the engine up, and may block to hold it
+  // there; neither may call into the engine. `receiveHold`: on the receive
+  // thread after each read that took bytes from the port, before they go
+  // into the receive ring. `schedulerHold`: on the scheduler thread in each
+  // poll phase, after it has looked whether the receive side holds frames
+  // and before it reads the time.
+  std::function<void()> receiveHold{};
+  std::function<void()> schedulerHold{};
 };
 
 class LinkEngine {

@@ -112,7 +112,7 @@ void oweAnswer(EngineState& s, ChannelArea& c, std::int64_t now) {
   while (owed < 255 && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed + 1))) {
   }
   c.framesBeforeSend = s.framesBeforeWrite;
-  c.lastExchangeMs = now;
+  c.exchange.restart(now);
 }
 
 // A request or INI frame went out in the slot: its answer clock starts now.
@@ -122,17 +122,18 @@ void markSent(EngineState& s, int ch, int key) {
   const std::int64_t now = s.nowMs();
   oweAnswer(s, c, now);
   slot.sendClock.restart(s.framesBeforeWrite, now);
-  slot.sentMs = now;
+  slot.busyWait.restart(now);
   slot.serial.fetch_add(1);
   slot.pollClock.clear();
   slot.recordCount = 0;
   slot.eventsPosted = 0;
   slot.eventsTaken = 0;
   slot.releasePending = false;
-  slot.lastStreamFrameMs = now;
+  slot.silence.restart(now);
   slot.silenceProbeMs = 0;
   slot.probeAnsweredMs = 0;
   slot.probeSentMs = 0;
+  slot.probeWait.clear();
   slot.stalled = false;
   slot.leftToStream = false;
   setSlotState(s, ch, key, SlotState::Sent);
@@ -203,7 +204,12 @@ void sendNop(EngineState& s, int ch) {
     }
     slot.leftToStream = false;
     // The NOP that asks a silent stream's drive whether it still answers.
-    if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) slot.probeSentMs = now;
+    // Its answer is waited for from now, unless the drive has answered already.
+    if (slot.silenceProbeMs != 0 && slot.probeSentMs == 0) {
+      if (slot.probeAnsweredMs == 0) slot.probeWait.restart(now);
+      slot.probeSentMs = now;
+      if (s.onSilenceProbe) s.onSilenceProbe(ch, k);
+    }
     slot.pollClock.restart(ahead, now);
   }
   c->statePollDue = false;
@@ -339,7 +345,9 @@ void settleSilenceProbes(EngineState& s, int ch, int storedKey) {
       slot.probeSentMs = 0;
       slot.probeAnsweredMs = 0;
     } else if (slot.probeAnsweredMs == 0) {
-      slot.probeAnsweredMs = s.nowMs();
+      const std::int64_t now = s.nowMs();
+      slot.probeWait.restart(now);
+      slot.probeAnsweredMs = now;
     }
   }
 }
@@ -367,7 +375,7 @@ void noteStreamLife(EngineState& s, int ch, const AnswerHeader& h) {
   for (int k = 0; k < kKeyCount; ++k) {
     KeySlot& slot = c.slots[k];
     if (!slot.cyclic) continue;
-    if (h.fin == k || (h.kst >> k & 1u)) slot.lastStreamFrameMs = s.nowMs();
+    if (h.fin == k || (h.kst >> k & 1u)) slot.silence.restart(s.nowMs());
   }
 }
 
@@ -390,7 +398,7 @@ void takeAnswer(EngineState& s, ChannelArea& c, bool receivedBeforeLastSend) {
   std::uint8_t owed = c.unanswered.load();
   while (owed > keep && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed - 1))) {
   }
-  c.lastExchangeMs = s.nowMs();
+  c.exchange.restart(s.nowMs());
 }
 
 // A frame that names a key holding no request here (its slot free, or done
@@ -522,8 +530,9 @@ bool takeFrame(EngineState& s, const Frame& f) {
 // to deliver what came meanwhile before a time-out expires.
 std::int64_t lateGraceMs(const EngineState& s) { return std::max(10, s.cycleMs); }
 
-// What a pass's clocks share: the time, and whether answer frames still wait
-// in the ring (a clock waits until they are read: one of them may be its answer).
+// What a pass's clocks share: the time, and whether the receive side still
+// holds frames not yet classified, in the port, the receive thread or the
+// ring (a clock waits until they are read: one of them may be its answer).
 struct PassClock {
   std::int64_t now = 0;
   bool backlog = false;
@@ -556,6 +565,35 @@ void holdIdleClocks(KeySlot& slot, std::optional<SlotClock> running, std::int64_
   if (running != SlotClock::Poll) slot.pollClock.lastMs = now;
 }
 
+// Runs a timer of the drive for this pass: it adds the time since its last
+// pass, one cycle time at most, and nothing while the receive side holds
+// frames not yet classified. Like the answer clocks, a timer behind real time
+// by less than a cycle keeps its pace (its time moves on by what it added);
+// one held up for longer goes on from now. A restart by a send path
+// meanwhile is kept: the wait is added to by compare-exchange, and the time
+// moved on only from the value read.
+void runTimer(const EngineState& s, PassTimer& t, const PassClock& pass) {
+  std::int64_t last = t.lastMs;
+  if (pass.backlog) return;
+  const std::int64_t since = pass.now - last;
+  const std::int64_t step = std::clamp<std::int64_t>(since, 0, s.cycleMs);
+  if (step == 0) return;
+  std::int64_t wait = t.waitMs;
+  if (!t.waitMs.compare_exchange_strong(wait, wait + step)) return;
+  t.lastMs.compare_exchange_strong(last, since < 2 * std::int64_t{s.cycleMs} ? last + step : pass.now);
+}
+
+// Whether the timer has run for longer than `limitMs`. Times are whole
+// milliseconds, cut down: more than the limit is at least it.
+bool timerPassed(const PassTimer& t, std::int64_t limitMs) { return t.waitMs > limitMs; }
+
+// When the timer's next pass is due: the time at which it will have passed
+// its limit, or one cycle time from its last pass if that is sooner.
+std::int64_t timerNextMs(const EngineState& s, const PassTimer& t, std::int64_t limitMs) {
+  const std::int64_t left = std::max<std::int64_t>(1, limitMs - t.waitMs + 1);
+  return t.lastMs + std::min<std::int64_t>(s.cycleMs, left);
+}
+
 // The silence after which a running stream has lost its drive: before its
 // first record the drive may still be preparing; after it a record comes
 // every drive cycle.
@@ -572,16 +610,20 @@ bool busyBounded(const KeySlot& slot, SlotState st) {
 }
 
 // Such a request the drive has kept busy for longer than any command takes.
-bool busyTooLong(const EngineState& s, const KeySlot& slot, SlotState st, std::int64_t now) {
-  // Times are whole milliseconds, cut down: more than the limit is at least it.
-  return busyBounded(slot, st) && now - slot.sentMs > s.busyLimit.count();
+bool busyTooLong(const EngineState& s, KeySlot& slot, SlotState st, const PassClock& pass) {
+  if (!busyBounded(slot, st)) return false;
+  runTimer(s, slot.busyWait, pass);
+  return !pass.backlog && timerPassed(slot.busyWait, s.busyLimit.count());
 }
 
 // Runs the clock of a timed state; fails the channel (or marks a reset-type
-// request done) when it expires. The clock counts whole cycle times of real
-// time from `lastMs`, so that a time-out takes at least its limit; it does
-// not count while frames that were waiting when its frame went out are still
-// unread, nor while answer frames wait in the ring.
+// request done) when it expires. The clock counts one cycle time in a pass
+// once a whole cycle time of real time has passed since `lastMs`, so that a
+// time-out takes at least its limit in real time, and at least as many
+// passes as it has cycles: a scheduler or receive thread held up by the
+// machine counts slowly, never fast. It does not count while frames that
+// were waiting when its frame went out are still unread, nor while the
+// receive side holds frames not yet classified.
 void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& counts, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
   KeySlot& slot = c.slots[k];
@@ -598,10 +640,11 @@ void runClock(EngineState& s, int ch, int k, const SlotTimeout& t, Counts& count
     counts.add(t.whileHeld, c.mode);
     return;
   }
-  const std::int64_t cycles = (since - 1) / s.cycleMs;
   const std::int64_t limitMs = static_cast<std::int64_t>(t.limitCycles) * s.cycleMs;
-  clock.waitMs = static_cast<std::int32_t>(std::min(limitMs, clock.waitMs + cycles * s.cycleMs));
-  clock.lastMs = clock.lastMs + cycles * s.cycleMs;
+  clock.waitMs = static_cast<std::int32_t>(std::min(limitMs, clock.waitMs + std::int64_t{s.cycleMs}));
+  // A clock behind real time by less than a cycle keeps its pace; one held
+  // up for longer counts its next cycle from now.
+  clock.lastMs = since < 2 * std::int64_t{s.cycleMs} ? clock.lastMs + s.cycleMs : pass.now;
   pass.advanced = true;
   if (clock.waitMs < limitMs) {
     counts.add(t.whileAdvancing, c.mode);
@@ -648,7 +691,7 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
       const bool reported = (c.kst.load() >> k & 1u) != 0;
       const auto timeout = findSlotTimeout(st, reported, served);
       holdIdleClocks(slot, timeout ? std::optional(timeout->clock) : std::nullopt, pass.now);
-      if (!pass.backlog && busyTooLong(s, slot, st, pass.now)) {
+      if (busyTooLong(s, slot, st, pass)) {
         raiseFailure(s, ch, RET_TIMEOUT);
         continue;
       }
@@ -661,15 +704,17 @@ void classify(EngineState& s, int ch, bool served, PassClock& pass) {
         const std::int64_t asked = slot.silenceProbeMs;
         const std::int64_t sent = slot.probeSentMs;
         const std::int64_t answered = slot.probeAnsweredMs;
-        if (!pass.backlog && answered != 0 && pass.now - answered > limit) {
+        if (answered != 0 || sent != 0) runTimer(s, slot.probeWait, pass);
+        if (!pass.backlog && answered != 0 && timerPassed(slot.probeWait, limit)) {
           endStalledStream(s, ch, k);
           continue;
         }
-        if (!pass.backlog && answered == 0 && sent != 0 && pass.now - sent > lineAnswerTimeoutMs(s)) {
+        if (!pass.backlog && answered == 0 && sent != 0 && timerPassed(slot.probeWait, lineAnswerTimeoutMs(s))) {
           raiseFailure(s, ch, RET_TIMEOUT);
           continue;
         }
-        if (!pass.backlog && asked == 0 && pass.now - slot.lastStreamFrameMs > limit) {
+        if (asked == 0) runTimer(s, slot.silence, pass);
+        if (!pass.backlog && asked == 0 && timerPassed(slot.silence, limit)) {
           if (!served) {
             raiseFailure(s, ch, RET_TIMEOUT);
             continue;
@@ -737,6 +782,7 @@ enum class PollChoice {
 PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   ChannelArea& c = s.channel(ch);
   classify(s, ch, served, pass);
+  if (c.unanswered > 0) runTimer(s, c.exchange, pass);
   if (c.resetDone) {
     signalBusyKeys(c);
     return PollChoice::Idle;
@@ -747,16 +793,17 @@ PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   // frame sent on the channel. An answer owed for the line's answer time-out
   // is lost; the slot that waited for it has its own time-out.
   std::uint8_t owed = c.unanswered;
-  if (owed > 0 && !pass.backlog && pass.now - c.lastExchangeMs > lineAnswerTimeoutMs(s)) {
+  if (owed > 0 && !pass.backlog && timerPassed(c.exchange, lineAnswerTimeoutMs(s))) {
     // Not what a frame sent meanwhile on another thread owes.
     c.unanswered.compare_exchange_strong(owed, 0);
   }
   return c.awaiting == 0 && c.unanswered == 0 ? PollChoice::Nop : PollChoice::Held;
 }
 
-// The nearest time at which a clock of a slot, or the silence of a stream,
-// can expire; nothing when no slot is timed. Frames still to be read (`frames
-// ahead`) wake the scheduler themselves.
+// When the next pass is due for a clock or timer that runs: a cycle time
+// from its last pass, or sooner when it may expire then; nothing when no
+// slot is timed. Frames still to be read (`frames ahead`) wake the scheduler
+// themselves.
 std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
   const bool multi = s.multiDrop;
   std::optional<std::int64_t> nearest;
@@ -765,19 +812,19 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
     const ChannelArea& c = s.channel(ch);
     if (!c.inUse || c.resetDone || c.failed) continue;
     const bool served = servedByLine(multi, ch);
-    if (c.unanswered > 0 && c.pollDue > 0) consider(c.lastExchangeMs + lineAnswerTimeoutMs(s) + 1);
+    if (c.unanswered > 0 && c.pollDue > 0) consider(timerNextMs(s, c.exchange, lineAnswerTimeoutMs(s)));
     for (int k = 0; k < kKeyCount; ++k) {
       const KeySlot& slot = c.slots[k];
       const SlotState st = slot.state;
-      if (busyBounded(slot, st)) consider(slot.sentMs + s.busyLimit.count() + 1);
+      if (busyBounded(slot, st)) consider(timerNextMs(s, slot.busyWait, s.busyLimit.count()));
       if (streamUnderWay(slot)) {
         const std::int64_t limit = streamSilenceLimitMs(s, slot);
         if (slot.probeAnsweredMs != 0) {
-          consider(slot.probeAnsweredMs + limit + 1);
+          consider(timerNextMs(s, slot.probeWait, limit));
         } else if (slot.probeSentMs != 0) {
-          consider(slot.probeSentMs + lineAnswerTimeoutMs(s) + 1);
+          consider(timerNextMs(s, slot.probeWait, lineAnswerTimeoutMs(s)));
         } else if (slot.silenceProbeMs == 0) {
-          consider(slot.lastStreamFrameMs + limit + 1);
+          consider(timerNextMs(s, slot.silence, limit));
         }
         continue;
       }
@@ -785,9 +832,8 @@ std::optional<std::int64_t> nearestTimeout(const EngineState& s) {
       if (!t) continue;
       const AnswerClock& clock = t->clock == SlotClock::Send ? slot.sendClock : slot.pollClock;
       if (clock.framesAhead > 0) continue;
-      const std::int64_t left = static_cast<std::int64_t>(t->limitCycles) * s.cycleMs - clock.waitMs;
-      const std::int64_t cycles = std::max<std::int64_t>(1, (left + s.cycleMs - 1) / s.cycleMs);
-      consider(clock.lastMs + cycles * s.cycleMs + 1);
+      // One cycle a pass: the next is due once a cycle has passed since the last.
+      consider(clock.lastMs + s.cycleMs + 1);
     }
   }
   return nearest;
@@ -803,10 +849,16 @@ bool pollPhase(EngineState& s) {
   // After a late wake the receive thread may not yet have moved what arrived
   // meanwhile into the ring: the clocks wait as for a backlog, once. So they
   // do while the port still holds bytes that the receive thread, held up by
-  // the machine, has not taken: the drive's answers and records may be among
-  // them, and no time-out may count them as missing.
+  // the machine, has not taken, or the receive thread holds bytes not yet in
+  // the ring: the drive's answers and records may be among them, and no
+  // time-out may count them as missing. (The port and the receive thread are
+  // asked before the ring: bytes pass from one to the next.)
   const bool late = std::exchange(s.wokeLate, false);
-  PassClock pass{.now = s.nowMs(), .backlog = late || s.framesWaiting() > 0 || s.inputPending()};
+  const bool backlog = late || s.inputPending() || s.framesWaiting() > 0;
+  // A scheduler held up here finds the time moved on and nothing new
+  // classified; its clocks count one cycle at most for it.
+  if (s.schedulerHold) s.schedulerHold();
+  PassClock pass{.now = s.nowMs(), .backlog = backlog};
   std::array<int, kChannelCount> due{};
   int dueCount = 0;
   bool held = false;

@@ -11,8 +11,9 @@ namespace {
 constexpr std::size_t kReadChunk = 16'384;  // what one device read may deliver
 }
 
-SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits)
-    : device_(std::move(device)), onUnits_(std::move(onUnits)) {
+SerialTransport::SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits,
+                                 std::function<void()> afterRead)
+    : device_(std::move(device)), onUnits_(std::move(onUnits)), afterRead_(std::move(afterRead)) {
   receiver_ = std::jthread([this](std::stop_token stop) { receive(stop); });
 }
 
@@ -31,15 +32,25 @@ void SerialTransport::receive(std::stop_token stop) {
   pthread_setname_np(pthread_self(), "tev-link-recv");
   std::vector<std::uint8_t> buffer(kReadChunk);
   while (!stop.stop_requested()) {
-    const serial::ReadResult r = device_->read(buffer, std::chrono::milliseconds(-1));
+    // Waited for without taking them, the bytes count as held here from the
+    // moment they leave the device: no time-out takes them for missing while
+    // this thread, held up by the machine, has them and the ring not yet.
+    const serial::InputWait wait = device_->waitForInput(std::chrono::milliseconds(-1));
+    if (wait == serial::InputWait::Timeout) continue;
+    const bool ready = wait == serial::InputWait::Ready;
+    holding_ = ready;
+    const serial::ReadResult r = device_->read(buffer, std::chrono::milliseconds(ready ? 0 : -1));
     switch (r.status) {
       case serial::ReadStatus::Data: {
         if (r.count == 0) break;
+        holding_ = true;
+        if (afterRead_) afterRead_();
         std::size_t units = 0;
         {
           std::lock_guard lock(ringMutex_);
           units = ring_.write(std::span(buffer).first(r.count));
         }
+        holding_ = false;
         // Woken after the lock is let go, the reader does not block on it again.
         if (units > 0) {
           dataArrived_.notify_all();
@@ -55,11 +66,14 @@ void SerialTransport::receive(std::stop_token stop) {
         errorFlag_ = true;
         break;
       case serial::ReadStatus::Gone:
+        holding_ = false;
         gone_ = true;
         return;
       case serial::ReadStatus::Closed:
+        holding_ = false;
         return;
     }
+    holding_ = false;
   }
 }
 
@@ -119,7 +133,10 @@ std::size_t SerialTransport::publishedFrames() const {
 
 bool SerialTransport::inputPending() const {
   // A receive thread that has ended takes nothing more: what the device holds then is no backlog.
-  return device_ && !gone_ && !cancelled_ && device_->isOpen() && device_->pendingInput() > 0;
+  if (!device_ || gone_ || cancelled_ || !device_->isOpen()) return false;
+  // The device first, then this thread's hands: bytes move that way.
+  if (device_->pendingInput() > 0) return true;
+  return holding_.load();
 }
 
 std::size_t SerialTransport::droppedBytes() const {

@@ -24,7 +24,11 @@ class SerialTransport {
   // before the first read are dropped. `onUnits`, when given, is called on the
   // receive thread each time whole units (frames) have been published, after
   // the readers were woken; it must not call back into the transport.
-  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits = {});
+  // `afterRead`, when given (a test seam), is called on the receive thread
+  // after each read that took bytes from the device, before they go into the
+  // ring; it may block, as a receive thread held up by the machine would.
+  explicit SerialTransport(std::unique_ptr<serial::SerialDevice> device, std::function<void()> onUnits = {},
+                           std::function<void()> afterRead = {});
   ~SerialTransport();
   SerialTransport(const SerialTransport&) = delete;
   SerialTransport& operator=(const SerialTransport&) = delete;
@@ -46,8 +50,12 @@ class SerialTransport {
   void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   // Complete frames waiting in the ring.
   std::size_t publishedFrames() const;
-  // Bytes the device holds that the receive thread has not taken yet (it is
-  // held up): frames may be among them.
+  // Bytes the device holds that the receive thread has not taken yet, or
+  // bytes it has taken and not yet put into the ring (it is held up): frames
+  // may be among them. A caller that also asks for the frames in the ring
+  // asks here first: bytes on their way pass from the device to the receive
+  // thread to the ring, so asked in that order they are seen at one of the
+  // three.
   bool inputPending() const;
   // Makes every read, waiting or later, fail at once (the engine is closing).
   void cancelReads();
@@ -63,6 +71,7 @@ class SerialTransport {
 
   std::unique_ptr<serial::SerialDevice> device_;  // used by the receive thread and the writers; closed by close()
   std::function<void()> onUnits_;                 // set before the receive thread starts
+  std::function<void()> afterRead_;               // set before the receive thread starts
   mutable std::mutex ringMutex_;                  // guards ring_
   std::condition_variable dataArrived_;           // a unit was published, or reads were cancelled
   ReceiveRing ring_;
@@ -70,6 +79,10 @@ class SerialTransport {
   std::atomic<bool> cancelled_{false};   // W: closing engine; R: reader
   bool draining_ = false;                // a drain runs; guarded by ringMutex_
   std::atomic<bool> gone_{false};        // W: receive thread, writers; R: anyone
+  // The receive thread holds bytes it took from the device that are not yet
+  // in the ring; set before they leave the device when it can wait without
+  // taking them. W: receive thread; R: anyone
+  std::atomic<bool> holding_{false};
   std::atomic<std::uint64_t> lineErrors_{0};
   std::jthread receiver_;
 };

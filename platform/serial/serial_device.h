@@ -18,6 +18,13 @@ enum class ReadStatus {
   Gone,       // the device vanished or hung up; every later read says so too
 };
 
+// What a wait for input found (SerialDevice::waitForInput).
+enum class InputWait {
+  Ready,    // a read would not wait: bytes came, or the device was closed or vanished (the read tells which)
+  Timeout,  // nothing came within the time-out
+  Unknown,  // the device cannot wait without reading: its read waits itself
+};
+
 struct ReadResult {
   ReadStatus status = ReadStatus::Timeout;
   std::size_t count = 0;  // bytes delivered, only with Data
@@ -46,6 +53,13 @@ class SerialDevice {
   // Waits up to `timeout` for bytes and copies what is there, up to into.size().
   // A negative time-out waits without limit; zero only looks.
   virtual ReadResult read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) = 0;
+  // Waits up to `timeout` (negative: no limit) until a read would not wait,
+  // taking nothing: a reader that must account for every byte from the
+  // moment it leaves the device waits here, then reads without waiting.
+  virtual InputWait waitForInput(std::chrono::milliseconds timeout) {
+    (void)timeout;
+    return InputWait::Unknown;
+  }
   // Writes all bytes and waits until they have left the transmitter.
   virtual WriteResult write(std::span<const std::uint8_t> bytes) = 0;
   // Thread-safe and idempotent: wakes every blocked read and write at once.

@@ -305,6 +305,22 @@ ReadResult TtyPort::read(std::span<std::uint8_t> into, milliseconds timeout) {
   }
 }
 
+InputWait TtyPort::waitForInput(milliseconds timeout) {
+  if (!state_ || state_->closing.load()) return InputWait::Ready;
+  std::shared_lock lock(state_->fdMutex);
+  State& s = *state_;
+  if (s.fd < 0 || s.closing.load()) return InputWait::Ready;
+  const bool forever = timeout.count() < 0;
+  const auto deadline = Clock::now() + (forever ? milliseconds(0) : timeout);
+  for (;;) {
+    pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.wake, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, forever ? -1 : pollMillis(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    // An error, a hang-up or a close: the read says which.
+    return ready == 0 ? InputWait::Timeout : InputWait::Ready;
+  }
+}
+
 WriteResult TtyPort::write(std::span<const std::uint8_t> bytes) {
   if (!state_ || state_->closing.load()) return {WriteStatus::Closed};
   std::shared_lock lock(state_->fdMutex);

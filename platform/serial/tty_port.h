@@ -38,6 +38,7 @@ class TtyPort final : public SerialDevice {
   TtyPort& operator=(const TtyPort&) = delete;
 
   ReadResult read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) override;
+  InputWait waitForInput(std::chrono::milliseconds timeout) override;
   WriteResult write(std::span<const std::uint8_t> bytes) override;
   void close() override;
   bool isOpen() const override;

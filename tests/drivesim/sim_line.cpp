@@ -132,6 +132,11 @@ std::vector<TracedFrame> SimLine::frameTrace() const {
   return {trace_.begin(), trace_.end()};
 }
 
+std::chrono::microseconds SimLine::traceTime() const {
+  std::lock_guard lock(mutex_);
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+}
+
 std::string SimLine::lastFrames(std::size_t count) const {
   const std::vector<TracedFrame> trace = frameTrace();
   const std::size_t from = trace.size() > count ? trace.size() - count : 0;

@@ -98,6 +98,8 @@ class SimLine {
   long framesSent() const;
   // The last frames that crossed the line (LineOptions::traceFrames), oldest first.
   std::vector<TracedFrame> frameTrace() const;
+  // The line's time as the trace counts it (since start).
+  std::chrono::microseconds traceTime() const;
   // The last `count` of them as text (formatTrace): what a failed test prints.
   std::string lastFrames(std::size_t count) const;
   // Ticks served, and ticks lost because the line's thread was late.
