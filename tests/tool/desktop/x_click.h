@@ -16,15 +16,20 @@ namespace tev::shell::testing {
 // thread is busy. False when the click could not be sent.
 bool sendClickThroughX(const QPoint& screen);
 
+// A loaded machine holds up the window manager too: the waits are generous.
+inline constexpr int kClickWaitMs = 20000;
+
 // Where clickThroughX would click `widget`, in pixels of the X screen, once
-// the widget is what lies under its centre (within `ms`); null when it is
-// not.
-QPoint clickPointOf(QWidget* widget, int ms = 5000);
+// the window manager has carried out what the program asked of it so far
+// and the widget is what lies under its centre (within `ms`); null when it
+// is not.
+QPoint clickPointOf(QWidget* widget, int ms = kClickWaitMs);
 
 // Clicks the centre of `widget` (shown, on the X display, not covered by
-// another window) and waits until the program has received the release, or
+// another window) and waits until the widget has received the release, or
 // `ms` have passed; whatever the click starts runs in that wait. False when
-// the click could not be made or did not arrive.
-bool clickThroughX(QWidget* widget, int ms = 5000);
+// the click could not be made or did not reach the widget (a window that
+// came over it took it).
+bool clickThroughX(QWidget* widget, int ms = kClickWaitMs);
 
 }  // namespace tev::shell::testing
