@@ -243,7 +243,7 @@ void ParamEditor::closeClick() {
       view_.enableControls(false);
       // The store holds the drive work: Stop and the close of the main
       // window wait for it.
-      const shell::DriveWork::Hold hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
+      const shell::JobRegistry::Job hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
       std::int32_t rc = shell::amp::RET_NG;
       const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
       const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown(), view_.driveAnswered());
@@ -302,7 +302,7 @@ void ParamEditor::vReadPageParams() {
   const std::int32_t ch = channel();
   // Online the read may open the protected parameters: it holds the drive
   // work, and asked to end it reads no further and closes them.
-  shell::DriveWork::Hold hold;
+  shell::JobRegistry::Job hold;
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
     // A read before the page's numbers that met the lost link ends the read
@@ -422,7 +422,7 @@ std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedR
   return text;
 }
 
-void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+void ParamEditor::reportReadNotStarted(shell::JobRegistry::Job& hold, const std::string& missed,
                                        std::optional<bool> protectedClosed) {
   const std::int32_t page = state_.wPageNo;
   hold.report(readStoppedText(page, 0, state_.wPageParamTable.count(page), protectedClosed, missed));

@@ -348,8 +348,8 @@ class WizardModel {
   shell::StreamSequence tableOrder_ = shell::StreamSequence::rising();
   bool unloaded_ = false;
   ParamWriteRun pageWrite_;
-  shell::DriveWork::Hold uploadHold_;
-  shell::DriveWork::Hold driveHold_;
+  shell::JobRegistry::Job uploadHold_;
+  shell::JobRegistry::Job driveHold_;
   bool rightTaken_ = false;
   bool motionMayRun_ = false;
   int quietReads_ = 0;

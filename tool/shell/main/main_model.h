@@ -17,7 +17,7 @@
 #include "tool/shell/rules/main_controls.h"
 #include "tool/shell/sequence/connection_sequence.h"
 #include "tool/shell/state/channel_text.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 
 namespace tev::shell {
 
