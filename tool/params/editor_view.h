@@ -91,8 +91,6 @@ class EditorView {
     (void)what;
     return {};
   }
-  // The link to the drive is known to be down.
-  virtual bool linkDown() const { return false; }
   // The last call got the drive's answer (a failed one: its refusal), even
   // if the link went right after it.
   virtual bool driveAnswered() const { return false; }

@@ -184,6 +184,8 @@ class ParamEditor {
   void reportReadNotStarted(shell::JobRegistry::Job& hold, const std::string& missed,
                             std::optional<bool> protectedClosed);
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
+  // The link to the drive is known to be down.
+  bool linkDown() const { return sources_.wrappers.linkLost(channel()); }
   void readOnce(std::int32_t page);
   void redrawPage();
   // Writes one changed entry with its log line.

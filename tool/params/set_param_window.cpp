@@ -279,7 +279,6 @@ shell::JobRegistry::Job SetParamWindow::holdDrive(const std::string& what) {
   return context_.jobs.begin(what, static_cast<QWidget*>(this));
 }
 
-bool SetParamWindow::linkDown() const { return context_.wrappers.linkLost(context_.settings.wActiveCh); }
 bool SetParamWindow::driveAnswered() const { return shell::driveAnswered(context_.registers); }
 
 void SetParamWindow::unload() { close(); }

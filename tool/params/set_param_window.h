@@ -113,7 +113,6 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, public
   std::int32_t ask(std::int32_t id, std::int32_t buttons) override;
   void reportRegistFailure(const std::string& prompt, bool linkLost) override;
   shell::JobRegistry::Job holdDrive(const std::string& what) override;
-  bool linkDown() const override;
   bool driveAnswered() const override;
   void unload() override;
 

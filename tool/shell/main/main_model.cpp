@@ -275,6 +275,11 @@ void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
 
 bool MainModel::waitingForDriveWork() const { return context_.jobs.actionWaiting(); }
 
+bool MainModel::channelLinkLost() const {
+  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
+  return context_.wrappers.linkLost(context_.settings.wActiveCh);
+}
+
 bool MainModel::QuitTimerTick() {
   if (context_.cAmp().GetEventQue() != 0) return false;
   host_.stopQuitTimer();

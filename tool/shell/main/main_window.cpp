@@ -505,10 +505,7 @@ std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
   return context_.jobs.runningWorkBesides(owner);
 }
 
-bool MainWindow::linkFailed() {
-  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
-  return context_.wrappers.linkLost(context_.settings.wActiveCh);
-}
+bool MainWindow::linkFailed() { return model_.channelLinkLost(); }
 bool MainWindow::linkEventsHeld() const { return context_.cAmp().eventsRunning() > 0; }
 bool MainWindow::linkGivenUp() const { return context_.connection.boReinitNeeded; }
 
