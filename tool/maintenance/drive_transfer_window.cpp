@@ -189,13 +189,13 @@ void DriveTransferWindow::setUploading(bool uploading) {
   if (!uploading) {
     uploadHold_.end();
   } else if (!uploadHold_.active()) {
-    uploadHold_ = context().driveWork.begin(services::csGetLangText(kTextWorkUpload), static_cast<QWidget*>(this));
+    uploadHold_ = context().jobs.begin(services::csGetLangText(kTextWorkUpload), static_cast<QWidget*>(this));
     uploadHold_.whenLinkLost([this] { upload_.linkLost(); });
   }
 }
 
-shell::DriveWork::Hold DriveTransferWindow::holdDrive() {
-  return context().driveWork.begin(services::csGetLangText(workTextId(kind_.scope)), static_cast<QWidget*>(this));
+shell::JobRegistry::Job DriveTransferWindow::holdDrive() {
+  return context().jobs.begin(services::csGetLangText(workTextId(kind_.scope)), static_cast<QWidget*>(this));
 }
 
 void DriveTransferWindow::setPointer(std::int16_t pointer) {
@@ -223,7 +223,7 @@ void DriveTransferWindow::tellUploadFailure(std::string text, const std::string&
   // window as the upload ended: the main window tells the report then, with
   // the channel as it names it in every report of the drive work.
   if (closing()) {
-    context().driveWork.addReport(text);
+    context().jobs.addReport(text);
     return;
   }
   text = shell::onChannelText(context().settings.wActiveCh, context().drive.csDriveName, text);

@@ -107,7 +107,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void markFailed() override;
   void enableOK() override;
   void setDownloading(bool on) override { frame().boDownloading = on; }
-  shell::DriveWork::Hold holdDrive() override;
+  shell::JobRegistry::Job holdDrive() override;
 
   TransferKind kind_;
   // The upload's progress window, the restore's write-progress window.
@@ -117,7 +117,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   BackupUpload upload_;
   std::string openName_;  // the name the Open dialog last held
   std::unique_ptr<RestoreRun> restore_;
-  shell::DriveWork::Hold uploadHold_;
+  shell::JobRegistry::Job uploadHold_;
 };
 
 }  // namespace tev::maintenance

@@ -36,7 +36,7 @@
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_record.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::maintenance {
 
@@ -173,7 +173,7 @@ class RestorePort {
   virtual void post(std::function<void()> step) = 0;
   // The run holds the program's drive work while it writes, so that Stop,
   // the close and the port changes wait for it to end at its next step.
-  virtual shell::DriveWork::Hold holdDrive() = 0;
+  virtual shell::JobRegistry::Job holdDrive() = 0;
 };
 
 struct RestoreCounts {
@@ -280,7 +280,7 @@ class RestoreRun {
   std::optional<std::size_t> firstRestartItem_;  // the restart after the machine parameters
   std::optional<std::size_t> lastRestartItem_;   // the restart at the end
   std::size_t turn_ = 0;  // the step that runs or ran last
-  shell::DriveWork::Hold hold_;
+  shell::JobRegistry::Job hold_;
   bool interrupted_ = false;
   bool linkLost_ = false;
   // The protected mode may be open now: opened (or sent to open when the

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tool/params/page_table.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::params {
 
@@ -87,12 +87,10 @@ class EditorView {
   // The program's drive work, held while a write, or a read that opens the
   // protected parameters, runs (Stop and the close of the main window wait
   // for it), named `what`. Without the program none is held.
-  virtual shell::DriveWork::Hold holdDrive(const std::string& what) {
+  virtual shell::JobRegistry::Job holdDrive(const std::string& what) {
     (void)what;
     return {};
   }
-  // The link to the drive is known to be down.
-  virtual bool linkDown() const { return false; }
   // The last call got the drive's answer (a failed one: its refusal), even
   // if the link went right after it.
   virtual bool driveAnswered() const { return false; }

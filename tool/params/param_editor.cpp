@@ -243,10 +243,10 @@ void ParamEditor::closeClick() {
       view_.enableControls(false);
       // The store holds the drive work: Stop and the close of the main
       // window wait for it.
-      const shell::DriveWork::Hold hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
+      const shell::JobRegistry::Job hold = view_.holdDrive(services::csGetLangText(kTextWorkStore));
       std::int32_t rc = shell::amp::RET_NG;
       const std::string prompt = sources_.wrappers.csAmpRegistParam(channel(), rc);
-      const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown(), view_.driveAnswered());
+      const shell::WriteOutcome outcome = shell::writeOutcome(rc, linkDown(), view_.driveAnswered());
       const bool stored = outcome == shell::WriteOutcome::Written;
       if (!stored) {
         view_.reportRegistFailure(prompt, outcome == shell::WriteOutcome::LinkLost);
@@ -302,7 +302,7 @@ void ParamEditor::vReadPageParams() {
   const std::int32_t ch = channel();
   // Online the read may open the protected parameters: it holds the drive
   // work, and asked to end it reads no further and closes them.
-  shell::DriveWork::Hold hold;
+  shell::JobRegistry::Job hold;
   if (online_) hold = view_.holdDrive(services::csGetLangText(kTextWorkPageRead));
   if (online_) {
     // A read before the page's numbers that met the lost link ends the read
@@ -313,7 +313,7 @@ void ParamEditor::vReadPageParams() {
     // that status read: then that is the read named.
     sources_.registers.wStatusNoUnanswered = 0;
     const auto stoppedBefore = [&](std::int32_t missedTextId, std::optional<bool> protectedClosed) {
-      if (!view_.linkDown()) return false;
+      if (!linkDown()) return false;
       state_.boReading = 0;
       const std::int32_t statusText = shell::statusWordTextId(sources_.registers.wStatusNoUnanswered);
       reportReadNotStarted(hold, services::csGetLangText(statusText != 0 ? statusText : missedTextId),
@@ -431,7 +431,7 @@ std::string ParamEditor::readStoppedText(std::int32_t page, std::int32_t failedR
   return text;
 }
 
-void ParamEditor::reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+void ParamEditor::reportReadNotStarted(shell::JobRegistry::Job& hold, const std::string& missed,
                                        std::optional<bool> protectedClosed) {
   const std::int32_t page = state_.wPageNo;
   hold.report(readStoppedText(page, 0, state_.wPageParamTable.count(page), protectedClosed, missed));
@@ -491,9 +491,9 @@ bool ParamEditor::openProtected(std::int32_t status, bool& switchedOn) {
 }
 
 bool ParamEditor::finishWrite(bool switchedOn) {
-  if (switchedOn && view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+  if (switchedOn && linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
   if (!shell::closeProtectedParams(sources_.wrappers, channel(), switchedOn)) {
-    if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+    if (linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     setLabel(std::string(kLabelNg));
     view_.writeFailed();
   }
@@ -544,7 +544,7 @@ void ParamEditor::writeEnded() {
 
 bool ParamEditor::writeNotStarted() {
   const shell::WriteOutcome outcome =
-      view_.linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
+      linkDown() ? shell::WriteOutcome::LinkLost : shell::WriteOutcome::Refused;
   const std::string text = shell::workReportText(shell::workEndOf(outcome), writeReport());
   const std::string line = text + "\r\n";
   log_ += line;
@@ -567,7 +567,7 @@ shell::WriteOutcome ParamEditor::writeEntry(const model::ParamDef& def, model::P
   if (item) record_.sent(*item);
   std::int32_t rc = shell::amp::RET_NG;
   const std::string prompt = sources_.wrappers.csAmpSetParam(channel(), def.wNo, value.wEditValue, 1, 0, 0, rc);
-  const shell::WriteOutcome outcome = shell::writeOutcome(rc, view_.linkDown(), view_.driveAnswered());
+  const shell::WriteOutcome outcome = shell::writeOutcome(rc, linkDown(), view_.driveAnswered());
   if (item) record_.answered(*item, outcome);
   std::string result = "OK";
   switch (outcome) {
@@ -606,7 +606,7 @@ bool ParamEditor::vWriteMachineParams() {
     if (value && value->boChanged) {
       if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
       // The link went after the last answer: nothing more is sent.
-      if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+      if (linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
       const shell::WriteOutcome outcome = writeEntry(def, *value);
       if (def.wNo == kMachineParamA || def.wNo == kMachineParamB) restart = true;
       if (outcome == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
@@ -617,7 +617,7 @@ bool ParamEditor::vWriteMachineParams() {
   view_.writeStep();
   if (restart) {
     if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
-    if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+    if (linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     const std::string rebooting(kLabelRebooting);
     setLabel(rebooting);
     services::pumpEvents();
@@ -626,11 +626,11 @@ bool ParamEditor::vWriteMachineParams() {
     const shell::RestartOutcome outcome =
         shell::restartWithHold(sources_.wrappers, channel(), sources_.settings.wCommT0, [this] {
           (void)view_.ask(shell::kMsgRestart, kAskOk);
-          if (restartItem_ && !view_.linkDown()) record_.sent(*restartItem_);
+          if (restartItem_ && !linkDown()) record_.sent(*restartItem_);
         });
     if (!shell::restartSucceeded(outcome)) {
       label_ = rebooting;
-      const shell::WriteOutcome failed = outcome == shell::RestartOutcome::NotSent || view_.linkDown()
+      const shell::WriteOutcome failed = outcome == shell::RestartOutcome::NotSent || linkDown()
                                              ? shell::WriteOutcome::LinkLost
                                              : shell::WriteOutcome::Refused;
       if (restartItem_) record_.answered(*restartItem_, failed);
@@ -660,7 +660,7 @@ bool ParamEditor::vWriteChangedParams() {
     model::ParamValue* value = values().valueFor(def.wNo);
     if (value && value->boSelected && value->boChanged) {
       if (writeHold_.interrupted()) return endEarly(shell::WorkEnd::Interrupted, switchedOn);
-      if (view_.linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
+      if (linkDown()) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
       if (writeEntry(def, *value) == shell::WriteOutcome::LinkLost) return endEarly(shell::WorkEnd::LinkLost, switchedOn);
     }
     view_.writeStep();

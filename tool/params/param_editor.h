@@ -181,9 +181,11 @@ class ParamEditor {
   // report names what could not be had (`missed`: status word 1, the
   // protected parameters, the base parameter or the condition word), and
   // the protected parameters' note where the read opened them (or may have).
-  void reportReadNotStarted(shell::DriveWork::Hold& hold, const std::string& missed,
+  void reportReadNotStarted(shell::JobRegistry::Job& hold, const std::string& missed,
                             std::optional<bool> protectedClosed);
   std::int32_t channel() const { return sources_.settings.wActiveCh; }
+  // The link to the drive is known to be down.
+  bool linkDown() const { return sources_.wrappers.linkLost(channel()); }
   void readOnce(std::int32_t page);
   void redrawPage();
   // Writes one changed entry with its log line.
@@ -234,7 +236,7 @@ class ParamEditor {
   bool readRunning_ = false;
   // The write under way: its work, and its items ("#20", the restart) with
   // the drive's answers.
-  shell::DriveWork::Hold writeHold_;
+  shell::JobRegistry::Job writeHold_;
   std::int32_t workTextId_ = 0;
   shell::WriteRecord record_;
   std::map<std::int32_t, std::size_t> items_;  // by parameter number

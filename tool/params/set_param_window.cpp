@@ -275,11 +275,10 @@ void SetParamWindow::reportRegistFailure(const std::string& prompt, bool linkLos
   services::wShowMessage(services::uiText(text), services::kMbOk | services::kMbIconError, QString(), this);
 }
 
-shell::DriveWork::Hold SetParamWindow::holdDrive(const std::string& what) {
-  return context_.driveWork.begin(what, static_cast<QWidget*>(this));
+shell::JobRegistry::Job SetParamWindow::holdDrive(const std::string& what) {
+  return context_.jobs.begin(what, static_cast<QWidget*>(this));
 }
 
-bool SetParamWindow::linkDown() const { return context_.wrappers.linkLost(context_.settings.wActiveCh); }
 bool SetParamWindow::driveAnswered() const { return shell::driveAnswered(context_.registers); }
 
 void SetParamWindow::unload() { close(); }

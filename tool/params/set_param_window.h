@@ -112,8 +112,7 @@ class SetParamWindow : public ui::ToolWindow, public ui::ServoDataWindow, public
   bool clearDriveWindows() override;
   std::int32_t ask(std::int32_t id, std::int32_t buttons) override;
   void reportRegistFailure(const std::string& prompt, bool linkLost) override;
-  shell::DriveWork::Hold holdDrive(const std::string& what) override;
-  bool linkDown() const override;
+  shell::JobRegistry::Job holdDrive(const std::string& what) override;
   bool driveAnswered() const override;
   void unload() override;
 

@@ -196,7 +196,7 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
   env.linkGivenUp = [] { return ui::linkGivenUp(); };
   env.jobUnderWay = [this](bool underWay) {
     if (underWay) {
-      job_ = context_.linkJobs.begin(services::csGetLangText(kPlotCaptionId), this);
+      job_ = context_.jobs.begin(services::csGetLangText(kPlotCaptionId), this, {}, shell::JobKind::Named);
     } else {
       job_.end();
     }

@@ -18,7 +18,7 @@
 #include "tool/scope/scope_dialog_host.h"
 #include "tool/scope/scope_acquisition.h"
 #include "tool/scope/scope_panel_model.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::shell {
 class ProgramContext;
@@ -140,7 +140,7 @@ class ScopeSession final : public ScopeDialogs {
   ProgramScopeLink link_;
   QtAcqTimers timers_;
   // The run's job on the drive (ScopeAcquisition::Env::jobUnderWay).
-  shell::LinkJobs::Job job_;
+  shell::JobRegistry::Job job_;
   ScopeAcquisition acq_;
   QPointer<ScopePanelWindow> window_;
   // The dialogs' hosts, indexed by ScopeDialog.

@@ -41,8 +41,7 @@
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_outcome.h"
 #include "tool/shell/common/write_record.h"
-#include "tool/shell/context/drive_work.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/link/restart_hold.h"
 #include "tool/tables/io_assign_editor.h"
 
@@ -116,11 +115,11 @@ class IoTransferPort {
   // Runs `step` once the events pending now have run.
   virtual void post(std::function<void()> step) = 0;
   // The program's drive work, held while a write runs, named `what`.
-  virtual shell::DriveWork::Hold holdDrive(const std::string& what) = 0;
-  // The window's job on the drive (shell::LinkJobs), under way while a read
+  virtual shell::JobRegistry::Job holdDrive(const std::string& what) = 0;
+  // The window's job on the drive (shell::JobKind::Named), under way while a read
   // waits on the drive: a lost link names it in the main window's one
   // message, which then asks nothing of reading again.
-  virtual shell::LinkJobs::Job beginJob() { return {}; }
+  virtual shell::JobRegistry::Job beginJob() { return {}; }
   // The refresh was cut off by the lost link (the main window's message
   // names it): what it left is no page to show or edit, and nothing can be
   // read again before Init. The window closes.
@@ -185,11 +184,11 @@ class IoTransfer {
   shell::DriveJob job_;
   std::int32_t dir_ = kDirIn;
   bool readComplete_ = false;
-  shell::LinkJobs::Job readJob_;  // the refresh's reads as a job on the drive
+  shell::JobRegistry::Job readJob_;  // the refresh's reads as a job on the drive
   std::vector<std::string> failedReads_;
   // The write under way: its work, its record of the drive's answers and
   // the items the report looks at.
-  shell::DriveWork::Hold hold_;
+  shell::JobRegistry::Job hold_;
   std::int32_t workTextId_ = 0;
   bool assignOpen_ = false;  // StartIOAssign took: bits go to the open edit
   shell::WriteRecord record_;

@@ -34,8 +34,8 @@ shell::WriteOutcome ProgramEntryLink::writeTable(std::int32_t no, std::int16_t h
                              shell::driveAnswered(context_.registers));
 }
 
-shell::DriveWork::Hold ProgramEntryLink::holdDrive(std::int32_t no) {
-  return context_.driveWork.begin(services::csGetLangTextFilled(kTextWorkTableWrite, {std::to_string(no)}), owner_);
+shell::JobRegistry::Job ProgramEntryLink::holdDrive(std::int32_t no) {
+  return context_.jobs.begin(services::csGetLangTextFilled(kTextWorkTableWrite, {std::to_string(no)}), owner_);
 }
 
 }  // namespace tev::tables

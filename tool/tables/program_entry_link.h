@@ -32,7 +32,7 @@ class ProgramEntryLink final : public EntryDrive, public TableListLink {
   std::int32_t startUpload(ui::DriveReceiver& receiver) override;
   shell::WriteOutcome writeTable(std::int32_t no, std::int16_t hReg, std::int16_t hParam0,
                                  std::int32_t wParam1) override;
-  shell::DriveWork::Hold holdDrive(std::int32_t no) override;
+  shell::JobRegistry::Job holdDrive(std::int32_t no) override;
 
  private:
   std::int32_t channel() const;

@@ -298,8 +298,8 @@ void SetIoWindow::writeFailed(const std::string& report) {
   services::wShowMessage(services::uiText(report), services::kMbOk | services::kMbIconError, QString(), this);
 }
 
-shell::LinkJobs::Job SetIoWindow::beginJob() {
-  return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
+shell::JobRegistry::Job SetIoWindow::beginJob() {
+  return context_.jobs.begin(ui::jobName(this), static_cast<QWidget*>(this), {}, shell::JobKind::Named);
 }
 
 void SetIoWindow::refreshCutOff() {
@@ -307,8 +307,8 @@ void SetIoWindow::refreshCutOff() {
   post([this] { ui::forceCloseWindow(this); });
 }
 
-shell::DriveWork::Hold SetIoWindow::holdDrive(const std::string& what) {
-  return context_.driveWork.begin(what, static_cast<QWidget*>(this));
+shell::JobRegistry::Job SetIoWindow::holdDrive(const std::string& what) {
+  return context_.jobs.begin(what, static_cast<QWidget*>(this));
 }
 
 bool SetIoWindow::askReadAgain(const std::string& failedReads) {

@@ -76,8 +76,8 @@ class SetIoWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, priv
   void writeFailed(const std::string& report) override;
   bool askReadAgain(const std::string& failedReads) override;
   void post(std::function<void()> step) override;
-  shell::DriveWork::Hold holdDrive(const std::string& what) override;
-  shell::LinkJobs::Job beginJob() override;
+  shell::JobRegistry::Job holdDrive(const std::string& what) override;
+  shell::JobRegistry::Job beginJob() override;
   void refreshCutOff() override;
 
   // The lists and pages.

@@ -360,8 +360,8 @@ void SetTableWindow::openEntryEditor() {
   editor_ = nullptr;
 }
 
-shell::LinkJobs::Job SetTableWindow::beginJob() {
-  return context_.linkJobs.begin(ui::jobName(this), static_cast<QWidget*>(this));
+shell::JobRegistry::Job SetTableWindow::beginJob() {
+  return context_.jobs.begin(ui::jobName(this), static_cast<QWidget*>(this), {}, shell::JobKind::Named);
 }
 
 void SetTableWindow::whenLinkFailureKnown(std::function<void(bool failed)> then) {

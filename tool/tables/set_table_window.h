@@ -103,7 +103,7 @@ class SetTableWindow : public ui::ToolWindow, public ui::UnsavedChangesWindow, p
   void showWriteFailed(std::int32_t id) override;
   void openEntryEditor() override;
   bool windowClosing() const override { return closing(); }
-  shell::LinkJobs::Job beginJob() override;
+  shell::JobRegistry::Job beginJob() override;
   void whenLinkFailureKnown(std::function<void(bool failed)> then) override;
   void showReadStopped(const std::string& text) override;
 

@@ -227,7 +227,7 @@ SetTableEditDialog::SetTableEditDialog(shell::ProgramContext& context, TableSet&
   connectSetButtons(c, edit_, context_.driveModel().values, [this](std::int32_t hNo) {
     TableParamDialog param(TableParamSources{context_.wrappers, context_.settings.wActiveCh,
                                              context_.registers.wStatusReg1, context_.driveModel(),
-                                             context_.connection, context_.registers, context_.driveWork},
+                                             context_.connection, context_.registers, context_.jobs},
                            hNo, this);
     param.exec();
   });
@@ -455,7 +455,7 @@ void SetTableEditDialog::ok() {
   if (context_.connection.boPortOpen) {
     // The write holds the drive work: Stop and the close of the main window
     // wait for it.
-    shell::DriveWork::Hold hold = drive_->holdDrive(set_.hTableNo);
+    shell::JobRegistry::Job hold = drive_->holdDrive(set_.hTableNo);
     const shell::WriteOutcome outcome = drive_->writeTable(set_.hTableNo, reg, param0, wParam1);
     if (outcome != shell::WriteOutcome::Written) {
       // Closed while the write waited (the link was lost and the opener

@@ -253,7 +253,7 @@ void TableListModel::writeStep() {
   }
   // The write holds the drive work: Stop and the close of the main window
   // wait for it, and ask it to end at its next step.
-  shell::DriveWork::Hold hold = link_.holdDrive(set.hTableNo);
+  shell::JobRegistry::Job hold = link_.holdDrive(set.hTableNo);
   // The 16-bit words go to the drive as signed values.
   const shell::WriteOutcome outcome = link_.writeTable(set.hTableNo, static_cast<std::int16_t>(set.hReg),
                                                        static_cast<std::int16_t>(set.hParam0), set.wParam1);

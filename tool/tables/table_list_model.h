@@ -18,8 +18,7 @@
 
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/write_outcome.h"
-#include "tool/shell/context/drive_work.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/link/stream_sequence.h"
 #include "tool/services/model/model_types.h"
 #include "tool/tables/table_rows.h"
@@ -107,10 +106,10 @@ class TableListView {
   // The window's close was accepted while a handler waited on the drive: the
   // handler does no further work.
   virtual bool windowClosing() const = 0;
-  // The window's job on the drive (shell::LinkJobs), under way while the
+  // The window's job on the drive (shell::JobKind::Named), under way while the
   // read of all tables waits for them: a lost link names it in the main
   // window's one message.
-  virtual shell::LinkJobs::Job beginJob() { return {}; }
+  virtual shell::JobRegistry::Job beginJob() { return {}; }
   // Calls `then` with whether the link has failed, once the link's events
   // pending now have run (ui::whenLinkFailureKnown); never once the window
   // has gone.
@@ -133,7 +132,7 @@ class TableListLink {
                                          std::int32_t wParam1) = 0;
   // The program's drive work, held while the write of entry `no` runs: Stop
   // and the close of the main window wait for it.
-  virtual shell::DriveWork::Hold holdDrive(std::int32_t no) = 0;
+  virtual shell::JobRegistry::Job holdDrive(std::int32_t no) = 0;
 };
 
 struct TableSources {
@@ -238,7 +237,7 @@ class TableListModel {
   TableListLink& link_;
   bool boFirstActivate_ = true;
   bool boReading_ = false;
-  shell::LinkJobs::Job readJob_;  // the read of all tables as a job on the drive
+  shell::JobRegistry::Job readJob_;  // the read of all tables as a job on the drive
   // Counts the reads started: an aborted read's job ends, once the link's
   // failure is known, only if no later read has begun meanwhile.
   std::uint64_t readRun_ = 0;

@@ -72,7 +72,7 @@ void TableParamModel::ok() {
 }
 
 void TableParamModel::write(std::int32_t value) {
-  shell::DriveWork::Hold hold =
+  shell::JobRegistry::Job hold =
       src_.work.begin(services::csGetLangTextFilled(kTextWorkParamWrite, {std::to_string(hNo_)}));
   (void)src_.wrappers.GetStatusReg1(src_.channel);
   bool opened = false;

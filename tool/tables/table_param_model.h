@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::shell {
 class LinkWrappers;
@@ -62,7 +62,7 @@ struct TableParamSources {
   model::DriveModel& model;
   const shell::ConnectionState& connection;
   const shell::LinkRegisters& registers;
-  shell::DriveWork& work;
+  shell::JobRegistry& work;
 };
 
 class TableParamModel {

@@ -126,28 +126,27 @@ void AlarmMonitorModel::chooseMode(AlarmMode mode) {
 
 shell::WriteOutcome AlarmMonitorModel::clearAlarms() {
   if (closing_) return shell::WriteOutcome::Refused;
-  shell::DriveWork::Hold hold = view_.holdDrive();
-  shell::LinkJobs::Job job = view_.beginJob();
+  shell::JobRegistry::Job job = view_.holdDrive();
   job.sent(services::csGetLangText(kTextResetItem));
   const shell::WriteOutcome outcome = link_.resetAlarm();
   if (outcome != shell::WriteOutcome::LinkLost) job.answered(outcome == shell::WriteOutcome::Written);
   const std::int32_t failed = outcome == shell::WriteOutcome::Refused    ? kMsgResetRefused
                               : outcome == shell::WriteOutcome::LinkLost ? shell::kMsgWriteLinkLost
                                                                          : 0;
-  if (hold.interrupted()) {
+  if (job.interrupted()) {
     // The main window ends the work now and closes the drive's windows: it
     // tells what did not take (a lost link with the job), and nothing is read.
-    if (outcome == shell::WriteOutcome::Refused) hold.report(services::csGetMsgText(failed));
+    if (outcome == shell::WriteOutcome::Refused) job.report(services::csGetMsgText(failed));
     return outcome;
   }
-  hold.end();
+  // The main window names a job the lost link cut off, with its reset.
+  const bool named = job.end();
   if (closing_) return outcome;
   if (failed == 0) {
     readCycle();
     return outcome;
   }
-  // The main window names a job the lost link cut off, with its reset.
-  if (outcome == shell::WriteOutcome::LinkLost && job.end()) return outcome;
+  if (outcome == shell::WriteOutcome::LinkLost && named) return outcome;
   view_.showClearFailed(failed);
   return outcome;
 }

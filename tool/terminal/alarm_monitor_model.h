@@ -34,9 +34,8 @@
 #include <vector>
 
 #include "tool/shell/common/write_outcome.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/terminal/alarm_rows.h"
-#include "tool/shell/link/link_jobs.h"
 
 namespace tev::terminal {
 
@@ -70,12 +69,10 @@ class AlarmMonitorView {
   // The alarm reset did not take: message `id` (the drive's refusal, or the
   // lost link's).
   virtual void showClearFailed(std::int32_t id) = 0;
-  // The program's drive work, held while the alarm reset runs: Stop and the
-  // close of the main window wait for its answer.
-  virtual shell::DriveWork::Hold holdDrive() = 0;
-  // The window's job on the drive (shell::LinkJobs), under way while Clear
-  // waits on the drive: a lost link names it in the main window's message.
-  virtual shell::LinkJobs::Job beginJob() = 0;
+  // The window's job on the drive while the alarm reset runs: Stop and the
+  // close of the main window wait for its answer, and a lost link names it
+  // (by the window) in the main window's message.
+  virtual shell::JobRegistry::Job holdDrive() = 0;
 };
 
 class AlarmMonitorModel {

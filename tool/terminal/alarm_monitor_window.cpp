@@ -189,11 +189,10 @@ void AlarmMonitorWindow::showClearFailed(std::int32_t id) {
                          windowTitle(), this);
 }
 
-shell::DriveWork::Hold AlarmMonitorWindow::holdDrive() {
-  return context_.driveWork.begin(services::csGetLangText(AlarmMonitorModel::kTextWork), static_cast<QWidget*>(this));
+shell::JobRegistry::Job AlarmMonitorWindow::holdDrive() {
+  return context_.jobs.begin({services::csGetLangText(AlarmMonitorModel::kTextWork), ui::jobName(this)},
+                             static_cast<QWidget*>(this), {}, shell::JobKind::NamedWork);
 }
-
-shell::LinkJobs::Job AlarmMonitorWindow::beginJob() { return context_.linkJobs.begin(ui::jobName(this), this); }
 
 void AlarmMonitorWindow::clearDetails() {
   for (const char* name : {"txtName", "txtKind", "txtType"}) controls().get<QLineEdit>(name)->clear();

@@ -66,8 +66,7 @@ class AlarmMonitorWindow : public ui::MonitorWindow, private AlarmMonitorView {
   void rowAdded(const AlarmRow& row) override;
   void setTimer(bool on) override;
   void showClearFailed(std::int32_t id) override;
-  shell::DriveWork::Hold holdDrive() override;
-  shell::LinkJobs::Job beginJob() override;
+  shell::JobRegistry::Job holdDrive() override;
 
   void save();
   void fitModeList();

@@ -51,7 +51,7 @@
 #include <vector>
 
 #include "tool/shell/common/work_report.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/link/stream_sequence.h"
 #include "tool/terminal/home_dog.h"
 #include "tool/terminal/ope_buttons.h"
@@ -105,7 +105,7 @@ class OpeView {
   // The program's drive work, held while the panel holds the operation
   // right or its own motion may run; `interrupt` runs when the work is
   // asked to end.
-  virtual shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) = 0;
+  virtual shell::JobRegistry::Job holdDrive(std::function<void()> interrupt) = 0;
   // Runs `step` once the events pending now have run.
   virtual void postStep(std::function<void()> step) = 0;
   virtual void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) = 0;
@@ -296,7 +296,7 @@ class OpePanelModel {
   // the polls since, the notes of the report. After an end the panel holds
   // no work again until the operator acts (the main window closes it next,
   // or goes on with it open, as after Init).
-  shell::DriveWork::Hold hold_;
+  shell::JobRegistry::Job hold_;
   bool ending_ = false;
   bool workEnded_ = false;
   bool endStopSent_ = false;

@@ -238,8 +238,8 @@ void OperationPanelWindow::showMotionWarning(const std::string& text) {
                          parentWidget());
 }
 
-shell::DriveWork::Hold OperationPanelWindow::holdDrive(std::function<void()> interrupt) {
-  return context_.driveWork.begin(services::csGetLangText(OpePanelModel::kTextWork), static_cast<QWidget*>(this),
+shell::JobRegistry::Job OperationPanelWindow::holdDrive(std::function<void()> interrupt) {
+  return context_.jobs.begin(services::csGetLangText(OpePanelModel::kTextWork), static_cast<QWidget*>(this),
                                   std::move(interrupt));
 }
 

@@ -75,7 +75,7 @@ class OperationPanelWindow : public ui::ToolWindow, private OpeView {
   void showMessage(std::int32_t id) override;
   void showStopFirst() override;
   void showMotionWarning(const std::string& text) override;
-  shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) override;
+  shell::JobRegistry::Job holdDrive(std::function<void()> interrupt) override;
   void postStep(std::function<void()> step) override;
   void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override;
   void loggerStop(bool mode) override;

@@ -85,7 +85,7 @@ class FilterToolsView {
   virtual void stateChanged() {}
   // The program's drive work held by a job named `workTextId` while it
   // writes (none where no program runs).
-  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId) {
+  virtual shell::JobRegistry::Job holdDrive(std::int32_t workTextId) {
     (void)workTextId;
     return {};
   }

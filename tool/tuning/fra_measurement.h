@@ -51,7 +51,7 @@
 #include "tool/tuning/fra_enables.h"
 #include "tool/tuning/fra_link.h"
 #include "tool/tuning/fra_record.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/link/stream_sequence.h"
 #include "tool/tuning/pos_freq_steps.h"
 #include "tool/ui/drive_receiver.h"
@@ -90,7 +90,7 @@ class FraView {
   virtual void setWizardEnabled(bool) {}
   // The program's drive work held by a job named `workTextId`; `interrupt`
   // asks it to end at its next step (none where no program runs).
-  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+  virtual shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
     (void)workTextId;
     (void)interrupt;
     return {};
@@ -240,7 +240,7 @@ class FraMeasurement : public ui::DriveReceiver {
   std::shared_ptr<PosFreqSteps> forward_;
   std::shared_ptr<PosFreqSteps> back_;
   // The #8 move and its sweep as a job of the program's drive work.
-  shell::DriveWork::Hold hold_;
+  shell::JobRegistry::Job hold_;
   bool jobActive_ = false;
   // The running sweep was started with the test position-loop frequency
   // ticked: its reports name it so, and a sweep without it by its own name.

@@ -144,8 +144,8 @@ class FraWindow::ToolsView : public FilterToolsView {
   void appendLog(const std::string& text) override { inner_.appendLog(text); }
   std::int32_t showServoConfig() override { return inner_.showServoConfig(); }
   void stateChanged() override { changed_(); }
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId) override { return hold_(workTextId); }
-  std::function<shell::DriveWork::Hold(std::int32_t)> hold_;
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId) override { return hold_(workTextId); }
+  std::function<shell::JobRegistry::Job(std::int32_t)> hold_;
 
  private:
   WindowFilterToolsView inner_;

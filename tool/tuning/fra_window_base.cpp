@@ -119,8 +119,8 @@ void FraWindowBase::showState() {
 
 void FraWindowBase::stateChanged() { showState(); }
 
-shell::DriveWork::Hold FraWindowBase::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
-  return context_.driveWork.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
+shell::JobRegistry::Job FraWindowBase::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+  return context_.jobs.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
                                   std::move(interrupt));
 }
 

@@ -80,7 +80,7 @@ class FraWindowBase : public ui::ToolWindow, public ui::ActionWindow, protected 
   std::int32_t showMessage(const std::string& text, std::int32_t buttons, const std::string& title) override;
   void appendLog(const std::string&) override {}
   void stateChanged() override;
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override;
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override;
 
   // FraFileUi.
   std::string chooseSave(const std::string& folder, const std::string& filter) override;

@@ -10,7 +10,7 @@ namespace tev::tuning {
 
 std::string paramName(std::int32_t no) { return "#" + std::to_string(no); }
 
-void ParamWriteRun::begin(std::string work, std::vector<std::string> steps, shell::DriveWork::Hold hold) {
+void ParamWriteRun::begin(std::string work, std::vector<std::string> steps, shell::JobRegistry::Job hold) {
   work_ = std::move(work);
   record_.clear();
   // A few steps whose names skip numbers: each is named.

@@ -24,7 +24,7 @@
 
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/common/write_record.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::tuning {
 
@@ -64,7 +64,7 @@ class ParamWriteRun {
 
   // Begins the job `work` (its name as the user knows it) over `steps`, the
   // names of its steps in order, holding the program's drive work by `hold`.
-  void begin(std::string work, std::vector<std::string> steps, shell::DriveWork::Hold hold);
+  void begin(std::string work, std::vector<std::string> steps, shell::JobRegistry::Job hold);
   bool running() const { return end_ == End::Running && began_; }
   End end() const { return end_; }
   // Whether every step was tried (written or refused and gone past).
@@ -103,7 +103,7 @@ class ParamWriteRun {
   std::size_t next_ = 0;  // the step due
   bool began_ = false;
   End end_ = End::Done;
-  shell::DriveWork::Hold hold_;
+  shell::JobRegistry::Job hold_;
 };
 
 }  // namespace tev::tuning

@@ -50,7 +50,7 @@ std::int32_t ProgramFraLink::stopEndedSweep(const std::string& job, const std::f
   return result;
 }
 
-void ProgramFraLink::lostLinkTold() { context_.linkJobs.toldBy(this); }
+void ProgramFraLink::lostLinkTold() { context_.jobs.toldBy(this); }
 
 std::int32_t ProgramFraLink::getParam(std::int32_t no, std::int32_t& value) {
   return readProgramParam(context_, channel(), no, value);

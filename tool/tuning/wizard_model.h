@@ -372,8 +372,8 @@ class WizardModel {
   std::vector<ui::DriveAnswer> tableRecords_;
   bool unloaded_ = false;
   ParamWriteRun pageWrite_;
-  shell::DriveWork::Hold uploadHold_;
-  shell::DriveWork::Hold driveHold_;
+  shell::JobRegistry::Job uploadHold_;
+  shell::JobRegistry::Job driveHold_;
   bool rightTaken_ = false;
   // The request for the right is in flight.
   bool rightRequested_ = false;

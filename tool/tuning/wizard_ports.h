@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::tuning {
 
@@ -68,7 +68,7 @@ class WizardView {
   virtual void showText(const std::string& text) = 0;
   // The program's drive work held by a job of the wizard named `workTextId`;
   // `interrupt` asks it to end at its next step.
-  virtual shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) = 0;
+  virtual shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) = 0;
   // The plain message box, OK only.
   virtual void plainMessage(std::string_view text) = 0;
   // Whether the window of that name is loaded and visible.

@@ -291,8 +291,8 @@ void WizardWindow::showText(const std::string& text) {
   services::wShowMessage(services::uiText(text), services::kMbOk, QString(), this);
 }
 
-shell::DriveWork::Hold WizardWindow::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
-  return context_.driveWork.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
+shell::JobRegistry::Job WizardWindow::holdDrive(std::int32_t workTextId, std::function<void()> interrupt) {
+  return context_.jobs.begin(services::csGetLangText(workTextId), static_cast<QWidget*>(this),
                                   std::move(interrupt));
 }
 

@@ -84,7 +84,7 @@ class WizardWindow : public ui::ToolWindow, public FftParamWizard, private Wizar
   void stateChanged() override;
   std::int32_t showMessage(std::int32_t id, std::int32_t buttons) override;
   void showText(const std::string& text) override;
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override;
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override;
   void plainMessage(std::string_view text) override;
   bool windowShown(std::string_view name) const override;
   bool wizardShown() const override { return isVisible(); }

@@ -21,7 +21,7 @@
 #include "tool/maintenance/backup_upload.h"
 #include "tool/maintenance/drive_transfer_window.h"
 #include "tool/services/lang/language.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -88,7 +88,7 @@ TEST_P(CutUploadSuite, AClickWhileTheUploadWaitsIsCarriedOutOnceItHasEndedWithIt
     ASSERT_TRUE(clickThroughX(window->toolBar()->widgetForAction(window->toolAction("Exit"))));
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, kWaitMs)) << "Exit closes the program";
   }
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_TRUE(!opened || !backup->upload().boUploading()) << "the upload has ended";
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs)) << "the upload's report";
   EXPECT_NE(messages->messages.back().find(services::csGetLangText(maintenance::kTextParamListCut)), std::string::npos)

@@ -31,7 +31,7 @@ class DesktopTest : public ProgramWindowsTest {
     // alone, and its while is counted from the end of the work.
     modalWatch.setInterval(1000);
     QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-      QWidget* modal = context.driveWork.running() ? nullptr : QApplication::activeModalWidget();
+      QWidget* modal = context.jobs.running() ? nullptr : QApplication::activeModalWidget();
       if (!modal || modal != lastModal) {
         lastModal = modal;
         return;

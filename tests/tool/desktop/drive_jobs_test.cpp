@@ -415,7 +415,7 @@ TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (at.cut || !row.running(*this)) return;
     at.cut = true;
-    at.held = context.driveWork.running();
+    at.held = context.jobs.running();
     atCut = mark();
     if (stop) {
       QTest::mouseClick(mainButton("cmdChOpe"), Qt::LeftButton);
@@ -437,7 +437,7 @@ TEST_P(DriveJobsSuite, AJobCutByTheMainWindowEndsCleanlyAndSaysWhatItWrote) {
     ASSERT_TRUE(waitFor([&] { return !window->isVisible() && !context.connection.boPortOpen; }, kWaitMs))
         << "the close goes on after the job";
   }
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_FALSE(sim([](drivesim::SimDrive& d) { return d.state().params.protectedOpen; }))
       << "the protected parameters are closed";
   if (row.check) row.check(*this);
@@ -545,7 +545,7 @@ TEST_P(DriveJobsLostLinkSuite, AJobThatLosesTheDriveEndsAtOnceAndSaysWhatTheDriv
   watch.start();
   ASSERT_TRUE(waitFor([&] { return silenced; }, kWaitMs)) << "the job runs";
   watch.stop();
-  ASSERT_TRUE(waitFor([&] { return !context.driveWork.running(); }, kWaitMs)) << "the job ends";
+  ASSERT_TRUE(waitFor([&] { return !context.jobs.running(); }, kWaitMs)) << "the job ends";
   ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, kWaitMs))
       << "the main window shows the lost link";
   const std::string lost = services::fillText(services::csGetMsgText(kMsgWorkLinkLost), {""});

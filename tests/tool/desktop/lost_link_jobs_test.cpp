@@ -203,7 +203,7 @@ TEST_P(LostLinkJobsTest, OneMessageNamesTheJobAndInit) {
   // under way, no stop to retry; what is still posted runs before the count.
   ASSERT_TRUE(waitFor(
       [&] {
-        return !context.driveWork.running() && context.linkJobs.underWay().empty() && !context.stopKeeper.pending();
+        return !context.jobs.running() && context.jobs.underWay().empty() && !context.stopKeeper.pending();
       },
       kWaitMs))
       << "the job has ended";

@@ -14,7 +14,7 @@
 #include "tests/drivesim/sim_drive.h"
 #include "tests/tool/desktop/desktop_fixture.h"
 #include "tests/tool/desktop/x_click.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/tuning/fra_window.h"
 
 namespace tev::shell::testing {
@@ -80,7 +80,7 @@ TEST_F(StalledSweepSuite, StopClickedAgainThenCloseClosesTheWindowAndTheProgramL
     ASSERT_TRUE(clickThroughX(close));
   }
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, kWaitMs)) << "the window closes";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), kStallPosFreqBefore)
       << "#8 is set back";
   EXPECT_TRUE(window->isVisible()) << "the program lives";

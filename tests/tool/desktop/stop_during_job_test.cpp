@@ -161,7 +161,7 @@ TEST_P(StopDuringJobTest, AStopClickedWhileTheDriveHoldsARequestShowsTheNoteAtOn
   EXPECT_TRUE(seen.note) << "the main window shows what Stop waits for";
   EXPECT_TRUE(seen.linkUpAtNote) << "at once, while the drive still holds the job's request";
   EXPECT_NE(seen.noteText.find("to end..."), std::string::npos) << seen.noteText;
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_TRUE(window->isVisible());
   ASSERT_NO_FATAL_FAILURE(backToOfflineWork());
 }

@@ -326,8 +326,8 @@ TEST_P(BackupCutUpload, EndsWithItsReportAndStopIsCarriedOut) {
   window->findChild<QPushButton*>("cmdChOpe")->click();  // Stop, while the upload waits
   ASSERT_TRUE(uploaded(*w)) << "the upload ends";
   ASSERT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop was carried out";
-  EXPECT_FALSE(context.driveWork.running());
-  EXPECT_FALSE(context.driveWork.actionWaiting());
+  EXPECT_FALSE(context.jobs.running());
+  EXPECT_FALSE(context.jobs.actionWaiting());
   // The report, in the backup window's message or, once Stop has closed
   // the window, the main window's.
   ASSERT_TRUE(waitFor([&] { return !asked.asked.empty(); }, 10000)) << "the upload's report";

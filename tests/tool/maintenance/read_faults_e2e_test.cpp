@@ -269,7 +269,7 @@ TEST_P(ReadFaults, AReadThatDidNotComeWholeIsReportedAndKeepsNothing) {
     EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the window closes";
     window->findChild<QPushButton*>("cmdChOpe")->click();
     EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
-    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_FALSE(context.jobs.running());
     return;
   }
 

@@ -20,7 +20,7 @@
 #include "tool/maintenance/restore_texts.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/util/log_text.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 
 namespace tev::maintenance {
 namespace {
@@ -234,8 +234,8 @@ class ScriptedDrive : public RestorePort, public RestoreLink, public model::IoDr
   void setButtons(bool enable) override { buttons = enable; }
   bool buttons = true;
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
-  shell::DriveWork work;
-  shell::DriveWork::Hold holdDrive() override { return work.begin("restore"); }
+  shell::JobRegistry work;
+  shell::JobRegistry::Job holdDrive() override { return work.begin("restore"); }
 
   void run() {
     while (!posted.empty()) {

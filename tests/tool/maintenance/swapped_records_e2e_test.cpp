@@ -121,7 +121,7 @@ TEST_P(SwappedRecords, TheUploadEndsWithItsReportAndTheLinkStaysTheProgramsOwn) 
   EXPECT_TRUE(ViewerImage::of(context.viewerTables()) == image) << "nothing of the list is kept";
   EXPECT_FALSE(protectedOpen()) << "the protected parameters are closed again";
   EXPECT_FALSE(context.connection.boReinitNeeded) << "the link holds";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
   EXPECT_TRUE(w->button(TransferButton::Close)->isEnabled());
 

@@ -192,7 +192,7 @@ TEST_P(FirstUploadOutOfOrder, ItsReportSaysSoAndUploadIsOnAgain) {
   EXPECT_EQ(report.find(row.notSays), std::string::npos) << report;
   EXPECT_TRUE(w->viewText().isEmpty()) << "nothing of the upload is shown";
   EXPECT_FALSE(context.connection.boReinitNeeded) << "the link holds";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   shoot(*w, std::string("maintenance_backup_first_upload_") + (row.language == kLanguageJapanese ? "ja_" : "en_") +
                 (row.list == kParamList ? "params" : "tables") + (row.swap ? "_swapped.png" : "_lost.png"));
   // Upload can be pressed again; Download and Save wait for a text.
@@ -402,7 +402,7 @@ TEST_P(ParamListCut, TheReportComesAtOnceWithTheInitLineLast) {
   ASSERT_TRUE(waitFor([&] { return !asked.asked.empty(); }, 30000)) << "the report";
   EXPECT_LT(given.elapsed(), kReportBoundMs) << "the report comes as soon as the link is given up";
   ASSERT_TRUE(uploaded(*w));
-  ASSERT_TRUE(waitFor([&] { return !context.driveWork.running(); }));
+  ASSERT_TRUE(waitFor([&] { return !context.jobs.running(); }));
   ASSERT_EQ(asked.asked.size(), 1u) << "one report";
   const std::string report = asked.asked.front().message;
   EXPECT_NE(report.find(row.says), std::string::npos) << report;

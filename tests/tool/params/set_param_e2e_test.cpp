@@ -210,7 +210,7 @@ TEST_P(EditorReadCut, EndsWithinItsBoundWithItsReportAndKeepsNothingItDidNotGet)
   EXPECT_TRUE(waitFor([&] { return !open || !open->isVisible(); }, 10000)) << "the editor closes";
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditorReadCut, ::testing::ValuesIn(kReadCuts),
@@ -280,7 +280,7 @@ TEST_P(EditorKeptBusyE2E, AReadStoppedBeforeItsNumbersReportsItsEnd) {
   EXPECT_EQ(value(1).wValue, 901);
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -534,7 +534,7 @@ TEST_F(ScopeE2E, ARealtimeStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_TRUE(context.connection.boReinitNeeded);
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 // The plot window as the user reads it: its chart, its cursor table.
@@ -845,7 +845,7 @@ TEST_P(ScopeCaptureCut, EndsTheRunKeepingNothing) {
   }
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScopeCaptureCut,
@@ -947,7 +947,7 @@ TEST_P(ScopeRealtimeCut, EndsTheRunAndIsTold) {
   }
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(

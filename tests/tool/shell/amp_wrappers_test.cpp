@@ -243,8 +243,8 @@ TEST_F(Wrappers, ACallOfAJobThatTheDriveIsSlowToAnswerLetsWindowEventsRunUntilIt
       args[args.size() - 1].setThrough(Variant(std::int32_t{amp::RET_OK}));
       return automation::S_OK;
     });
-    std::optional<DriveWork::Hold> work;
-    if (job) work.emplace(context.driveWork.begin("Reading of the page's parameters"));
+    std::optional<JobRegistry::Job> work;
+    if (job) work.emplace(context.jobs.begin("Reading of the page's parameters"));
     std::int16_t count = 0;
     std::int32_t exp = 0, data = 0;
     EXPECT_EQ(context.wrappers.wAmpGetParam(0, 1, 0, count, exp, data), amp::RET_OK);

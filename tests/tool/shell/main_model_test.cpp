@@ -191,7 +191,7 @@ TEST_F(Sequence, AReportOfDriveWorkNamesTheChannelOnAMultiDropLine) {
   deliverUploads();
   ASSERT_EQ(m.sequence().state(), State::Connected);
   {
-    DriveWork::Hold read = context.driveWork.begin("Page read");
+    JobRegistry::Job read = context.jobs.begin("Page read");
     read.report("Page read stopped: #001 could not be read from the drive.");
   }
   EXPECT_EQ(host.messages,
@@ -436,7 +436,7 @@ TEST_P(DriveWorkWait, TheActionWaitsForTheWorkToEndAndShowsWhatItReported) {
   deliverUploads();
   ASSERT_TRUE(context.connection.boChActive);
   bool asked = false;
-  DriveWork::Hold work = context.driveWork.begin("restore", nullptr, [&] { asked = true; });
+  JobRegistry::Job work = context.jobs.begin("restore", nullptr, [&] { asked = true; });
   host.log.clear();
   act(m);
   EXPECT_TRUE(asked) << "the work is asked to end";
@@ -460,8 +460,8 @@ TEST_P(DriveWorkWait, TheWindowSaysWhatItWaitsForUntilTheWorkHasEnded) {
   deliverUploads();
   ASSERT_TRUE(context.connection.boChActive);
   EXPECT_EQ(m.view().waitNote, "");
-  std::optional<DriveWork::Hold> restore(context.driveWork.begin("Restore of a backup", &host));
-  std::optional<DriveWork::Hold> motion(context.driveWork.begin("Operation with the operation panel"));
+  std::optional<JobRegistry::Job> restore(context.jobs.begin("Restore of a backup", &host));
+  std::optional<JobRegistry::Job> motion(context.jobs.begin("Operation with the operation panel"));
   std::vector<std::string> notes;
   host.onRender = [&] {
     if (notes.empty() || notes.back() != m.view().waitNote) notes.push_back(m.view().waitNote);
@@ -487,7 +487,7 @@ TEST_P(DriveWorkWait, AnActivationWhileItWaitsLeavesTheControlsOffAndReadsNothin
   MainModel& m = connectToChannel0();
   deliverUploads();
   ASSERT_TRUE(context.connection.boChActive);
-  DriveWork::Hold work = context.driveWork.begin("restore");
+  JobRegistry::Job work = context.jobs.begin("restore");
   act(m);
   ASSERT_TRUE(m.waitingForDriveWork());
   const std::size_t callsBefore = amp->calls().size();
@@ -509,7 +509,7 @@ TEST_P(DriveWorkWait, TheNoteShowsAtOnceAndTheActivationBeforeItReadsNothing) {
   MainModel& m = connectToChannel0();
   deliverUploads();
   ASSERT_TRUE(context.connection.boChActive);
-  DriveWork::Hold work = context.driveWork.begin("Upload from the drive");
+  JobRegistry::Job work = context.jobs.begin("Upload from the drive");
   const std::size_t callsBefore = amp->calls().size();
   m.Activate();
   EXPECT_EQ(amp->calls().size(), callsBefore) << "the activation reads nothing while work runs";
@@ -539,7 +539,7 @@ TEST_P(DriveWorkWait, WorkWaitingOnALostLinkEndsAndTheActionRuns) {
     if (failureFirst && GetParam() == MainAction::Close) break;
     SCOPED_TRACE(failureFirst ? "the link fails, then the action" : "the action while the link is down");
     host.messages.clear();
-    std::optional<DriveWork::Hold> upload(context.driveWork.begin("Upload from the drive"));
+    std::optional<JobRegistry::Job> upload(context.jobs.begin("Upload from the drive"));
     int ends = 0;
     upload->whenLinkLost([&] {
       ++ends;
@@ -556,7 +556,7 @@ TEST_P(DriveWorkWait, WorkWaitingOnALostLinkEndsAndTheActionRuns) {
     host.log.clear();
     act(m);
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_FALSE(context.jobs.running());
     EXPECT_FALSE(m.waitingForDriveWork()) << "nothing waits";
     EXPECT_TRUE(done()) << "the action ran";
     if (!failureFirst) {
@@ -589,7 +589,7 @@ TEST_P(CloseWhileAnActionWaits, TheCloseRunsOnceTheWorkHasEnded) {
   MainModel& m = connectToChannel0();
   deliverUploads();
   ASSERT_TRUE(context.connection.boChActive);
-  std::optional<DriveWork::Hold> work(context.driveWork.begin("restore"));
+  std::optional<JobRegistry::Job> work(context.jobs.begin("restore"));
   host.log.clear();
   const auto close = [&] {
     if (c.exitButton) m.requestExit();

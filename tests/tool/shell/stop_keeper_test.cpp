@@ -247,7 +247,7 @@ TEST_F(SilentStopTest, TheStopGoesOutAtOnceAndNoSecondWhileTheDriveHoldsIt) {
   ticks(1);
   EXPECT_FALSE(context.stopKeeper.pending());
   EXPECT_EQ(stopsSent(), 1) << "one stop while the drive held it";
-  EXPECT_TRUE(context.linkJobs.linkLost().empty()) << "an answered stop cuts nothing off";
+  EXPECT_TRUE(context.jobs.nameCutJobs().empty()) << "an answered stop cuts nothing off";
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -296,12 +296,12 @@ TEST_F(SilentStopTest, AFailedLinkNamesTheJobsWhoseStopWasNotAnsweredOnce) {
     EXPECT_FALSE(context.stopKeeper.stopSilent(kCh + 1, StreamStop::Realtime, "Oscilloscope", &scope));
     context.connection.boReinitNeeded = true;
     if (row.tickAfterTheFailure) ticks(2);
-    if (row.ownerTold) context.linkJobs.toldBy(&window);
+    if (row.ownerTold) context.jobs.toldBy(&window);
     std::vector<std::string> named;
-    for (const CutJob& job : context.linkJobs.linkLost()) named.push_back(job.name);
+    for (const CutJob& job : context.jobs.nameCutJobs()) named.push_back(job.name);
     context.stopKeeper.linkLost();
     EXPECT_EQ(named, row.named);
-    EXPECT_TRUE(context.linkJobs.linkLost().empty()) << "named once";
+    EXPECT_TRUE(context.jobs.nameCutJobs().empty()) << "named once";
     EXPECT_FALSE(context.stopKeeper.pending()) << "the link starts afresh";
     release();
   }
@@ -365,7 +365,7 @@ TEST_F(SilentStopTest, ABusyChannelWaitsForATickALaterStreamOrAnEndedConnectionN
     ticks(1);
     EXPECT_FALSE(context.stopKeeper.pending());
     EXPECT_EQ(stopsSent(), 0);
-    EXPECT_TRUE(context.linkJobs.linkLost().empty());
+    EXPECT_TRUE(context.jobs.nameCutJobs().empty());
   }
 }
 

@@ -415,7 +415,7 @@ TEST_F(IoMonitorE2E, AStopTheDriveKeepsBusyEndsWithinTheBusyLimit) {
   EXPECT_EQ(messages->messages.back(), streamsCutText({title}));
   window->findChild<QPushButton*>("cmdChOpe")->click();
   EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, kWaitMs)) << "Stop is carried out";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 // The monitor's stream over a faulty line (kMonitorStreamFaults): the run

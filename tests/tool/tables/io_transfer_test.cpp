@@ -91,7 +91,7 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   bool readAgain = false;
   bool down = false;  // the link is known to be down
   // The program's drive work the writes hold (none when null).
-  shell::DriveWork* work = nullptr;
+  shell::JobRegistry* work = nullptr;
   std::deque<std::function<void()>> posted;
   std::function<void()> whileAsked;  // runs while message 22 is up
   bool lostOnceSent = false;         // the link goes once the reset is sent
@@ -115,8 +115,8 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   shell::ProgressSession& progressSession() override { return progress_; }
   void enableControls(bool) override {}
   void writeFailed(const std::string& report) override { told.push_back("stopped: " + report); }
-  shell::DriveWork::Hold holdDrive(const std::string& what) override {
-    return work ? work->begin(what, this) : shell::DriveWork::Hold{};
+  shell::JobRegistry::Job holdDrive(const std::string& what) override {
+    return work ? work->begin(what, this) : shell::JobRegistry::Job{};
   }
   // Yes to read again clears the drive's fault.
   bool askReadAgain(const std::string& reads) override {
@@ -127,7 +127,9 @@ class TestPort : public IoTransferPort, public IoTransferLink {
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
   void refreshCutOff() override { told.push_back("cut off"); }
   // The refresh's reads register as a job in the program's jobs on the drive.
-  shell::LinkJobs::Job beginJob() override { return context_.linkJobs.begin("I/O", this); }
+  shell::JobRegistry::Job beginJob() override {
+    return context_.jobs.begin("I/O", this, {}, shell::JobKind::Named);
+  }
   int refreshes = 0;
   void refreshed() override { ++refreshes; }
   // Runs the posted steps until none is left; the count run.
@@ -177,7 +179,7 @@ class IoTransferTest : public LinkTest {
 // The link goes while message 22 is up: the restart was never sent. The
 // report says so once, by its note, and not as "not known".
 TEST_F(IoTransferTest, ARestartHeldBackByItsMessageWhenTheLinkWentIsSaidOnceAsNotSent) {
-  shell::DriveWork work;
+  shell::JobRegistry work;
   port.work = &work;
   transfer.vRefreshIoWindow(true);
   port.drain();
@@ -314,10 +316,10 @@ TEST_F(IoTransferTest, ARefreshTheLostLinkCutOffShowsNothing) {
     }
     EXPECT_EQ(port.refreshes, c.refreshes);
     EXPECT_EQ(editor.copyOf(kDirIn).at(0, 0).boAssign != 0, c.refreshes > 0) << "the copies were taken";
-    EXPECT_TRUE(context.linkJobs.underWay().empty());
+    EXPECT_TRUE(context.jobs.underWay().empty());
     context.registers.wLastLinkFailure = 0;
-    (void)context.linkJobs.linkLost();
-    context.linkJobs.linkHolds();
+    (void)context.jobs.nameCutJobs();
+    context.jobs.linkHolds();
   }
 }
 
@@ -385,7 +387,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
        {text(kTextStageInitial)}, text(kTextStageStoreInitial), {text(kTextStageRestart)}, {kMsgInitialNotStored},
        true},
   };
-  shell::DriveWork work;
+  shell::JobRegistry work;
   port.work = &work;
   transfer.vRefreshIoWindow(true);
   port.drain();
@@ -438,7 +440,7 @@ TEST_F(IoTransferTest, AWriteThatStopsSaysWhyWhatItWroteAndWhatNot) {
 // the write stops before its next step, which is never sent.
 TEST_F(IoTransferTest, ALinkLostRightAfterAnAnswerStopsBeforeTheNextStep) {
   auto text = [](std::int32_t id) { return services::csGetLangText(id); };
-  shell::DriveWork work;
+  shell::JobRegistry work;
   port.work = &work;
   transfer.vRefreshIoWindow(true);
   port.drain();
@@ -471,7 +473,7 @@ TEST_F(IoTransferTest, ALinkLostRightAfterAnAnswerStopsBeforeTheNextStep) {
 // before its next step, reads nothing afterwards, says what it wrote and what
 // not, and the main window's action runs once it has ended.
 TEST_F(IoTransferTest, AWriteAskedToEndStopsBeforeItsNextStepAndSaysWhatItWrote) {
-  shell::DriveWork work;
+  shell::JobRegistry work;
   port.work = &work;
   transfer.vRefreshIoWindow(true);
   port.drain();

@@ -588,7 +588,7 @@ TEST_P(IoCutRefresh, OneMessageNamesTheReadAndInitAndTheWindowCloses) {
   ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 20000)) << "the link gives the drive up";
   ASSERT_TRUE(waitFor([&] { return io.isNull() || !io->isVisible(); }, 20000))
       << "the window closes; it showed the page with its first input as " << shown.firstTarget.toStdString();
-  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty() && !context.driveWork.running(); }, 20000))
+  ASSERT_TRUE(waitFor([&] { return context.jobs.underWay().empty() && !context.jobs.running(); }, 20000))
       << "the read's job has ended";
   ASSERT_TRUE(waitFor([&] { return !answers->asked.empty(); }, 20000)) << "the lost link is told";
   QCoreApplication::sendPostedEvents();

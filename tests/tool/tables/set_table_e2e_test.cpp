@@ -239,10 +239,10 @@ TEST_P(TablesCutRead, OneMessageNamesTheReadAndInit) {
   EXPECT_EQ(recordsSent() - sentBefore, row.records) << "the line went quiet after the records of the row";
   // Nothing of the read is left to tell anything later: no job under way,
   // no work; what is still posted runs before the count.
-  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty() && !context.driveWork.running(); }, 20000))
+  ASSERT_TRUE(waitFor([&] { return context.jobs.underWay().empty() && !context.jobs.running(); }, 20000))
       << "the read's job has ended";
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() > before; }, 20000))
-      << "the lost link is told; the jobs under way: " << context.linkJobs.underWay().size();
+      << "the lost link is told; the jobs under way: " << context.jobs.underWay().size();
   QCoreApplication::sendPostedEvents();
   const std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(before),
                                       messages->messages.end());
@@ -303,7 +303,7 @@ TEST_P(TablesEndedRead, TheWindowSaysWhatItCouldNotRead) {
   const std::size_t before = messages->messages.size();
   ASSERT_NO_FATAL_FAILURE(openByButton());
   ASSERT_TRUE(waitFor([&] { return table && !table->model().boReading(); }, 20000)) << "the read ends";
-  ASSERT_TRUE(waitFor([&] { return context.linkJobs.underWay().empty(); }, 20000)) << "the read's job has ended";
+  ASSERT_TRUE(waitFor([&] { return context.jobs.underWay().empty(); }, 20000)) << "the read's job has ended";
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() > before; }, 20000)) << "the window tells it";
   QCoreApplication::sendPostedEvents();
   const std::vector<std::string> told(messages->messages.begin() + static_cast<std::ptrdiff_t>(before),

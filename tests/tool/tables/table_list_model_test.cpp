@@ -186,8 +186,8 @@ class FakeView : public TableListView, public TableListLink {
     if (duringWrite) duringWrite();
     return writeResult;
   }
-  shell::DriveWork::Hold holdDrive(std::int32_t no) override {
-    return work ? work->begin("table " + std::to_string(no), this) : shell::DriveWork::Hold{};
+  shell::JobRegistry::Job holdDrive(std::int32_t no) override {
+    return work ? work->begin("table " + std::to_string(no), this) : shell::JobRegistry::Job{};
   }
   void showWriteFailed(std::int32_t id) override { failures.push_back(id); }
   void openEntryEditor() override {
@@ -195,9 +195,11 @@ class FakeView : public TableListView, public TableListLink {
     if (editor) editor();
   }
   bool windowClosing() const override { return closing; }
-  shell::LinkJobs::Job beginJob() override { return jobs ? jobs->begin("the table list", this) : shell::LinkJobs::Job{}; }
+  shell::JobRegistry::Job beginJob() override {
+    return jobs ? jobs->begin("the table list", this, {}, shell::JobKind::Named) : shell::JobRegistry::Job{};
+  }
   // The program's jobs on the drive the reads register in (none when null).
-  shell::LinkJobs* jobs = nullptr;
+  shell::JobRegistry* jobs = nullptr;
   // Whether the link has failed is known once the steps in `linkEvents` run.
   void whenLinkFailureKnown(std::function<void(bool failed)> then) override { linkEvents.push_back(std::move(then)); }
   void showReadStopped(const std::string& text) override { stopped.push_back(text); }
@@ -228,7 +230,7 @@ class FakeView : public TableListView, public TableListLink {
   // The messages of writes that did not take.
   std::vector<std::int32_t> failures;
   // The program's drive work the writes hold (none when null).
-  shell::DriveWork* work = nullptr;
+  shell::JobRegistry* work = nullptr;
 };
 
 class DriveRead : public TableNames {
@@ -363,7 +365,7 @@ TEST_F(DriveRead, AReadEndedEarlyIsToldByTheLostLinkOrByTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    shell::LinkJobs jobs;
+    shell::JobRegistry jobs;
     bool failing = false;
     jobs.setFailing([&failing] { return failing; });
     view.jobs = &jobs;
@@ -383,7 +385,7 @@ TEST_F(DriveRead, AReadEndedEarlyIsToldByTheLostLinkOrByTheWindow) {
     if (c.linkFailed) {
       // The failure's event: the main window takes it.
       failing = true;
-      named = jobs.linkLost();
+      named = jobs.nameCutJobs();
     }
     view.linkEventsRun(c.linkFailed);
     EXPECT_TRUE(jobs.underWay().empty());
@@ -404,7 +406,7 @@ TEST_F(DriveRead, AReadEndedEarlyIsToldByTheLostLinkOrByTheWindow) {
 // A read started again before the link's events of an earlier aborted one
 // have run keeps its own job: the earlier read's ending says nothing.
 TEST_F(DriveRead, AnAbortedReadsEndingLeavesALaterReadAlone) {
-  shell::LinkJobs jobs;
+  shell::JobRegistry jobs;
   jobs.setFailing([] { return false; });
   view.jobs = &jobs;
   model_.load();
@@ -842,7 +844,7 @@ TEST_F(Editing, AWriteThatDidNotTakeSaysWhetherTheDriveRefusedOrTheLinkWasLost) 
 // holds the drive work until it has ended, then reads nothing more and says
 // what it wrote; the main window's action runs after it.
 TEST_F(Editing, AWriteAskedToEndReadsNothingAfterItAndSaysWhatItWrote) {
-  shell::DriveWork work;
+  shell::JobRegistry work;
   fill();
   view.work = &work;
   view.current = 7;

@@ -39,7 +39,7 @@ class TableParamE2E : public SimulatorTest {
     return std::make_unique<TableParamDialog>(
         tables::TableParamSources{context.wrappers, context.settings.wActiveCh, context.registers.wStatusReg1,
                                   context.driveModel(), context.connection, context.registers,
-                                  context.driveWork},
+                                  context.jobs},
         no, window.get());
   }
   // OK with `text` typed: whether the dialog closed.
@@ -201,7 +201,7 @@ TEST_F(TableParamE2E, AWriteTheLostLinkCutsSaysSo) {
   // The drive falls silent at the write itself: nothing more goes out.
   sim([](drivesim::SimDrive& drive) { return drive.faults().muteAtCode = 0x2000; });
   EXPECT_TRUE(ok(*d, QStringLiteral("60")));
-  EXPECT_FALSE(context.driveWork.running()) << "the write's drive work has ended";
+  EXPECT_FALSE(context.jobs.running()) << "the write's drive work has ended";
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }));
   EXPECT_EQ(messages->messages.size(), 1u) << "one report";
   const std::string lost = services::csGetMsgTextFilled(
@@ -228,7 +228,7 @@ TEST_F(TableParamE2E, AWriteAnsweredRightBeforeTheLinkWentIsToldAsWritten) {
   EXPECT_EQ(secretModes(since), (std::vector<int>{1}));
   EXPECT_TRUE(sim([](drivesim::SimDrive& drive) { return drive.unheardRequests().empty(); }))
       << "nothing is sent over the lost link: not the closing either";
-  EXPECT_FALSE(context.driveWork.running()) << "the write's drive work has ended";
+  EXPECT_FALSE(context.jobs.running()) << "the write's drive work has ended";
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }));
   ASSERT_EQ(messages->messages.size(), 1u) << "one report";
   const std::string& report = messages->messages[0];

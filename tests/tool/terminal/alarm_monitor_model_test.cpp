@@ -166,11 +166,11 @@ class CountingView : public AlarmMonitorView {
   void rowAdded(const AlarmRow& row) override { added.push_back(row); }
   void setTimer(bool on) override { timer = on; }
   void showClearFailed(std::int32_t id) override { told.push_back(id); }
-  shell::DriveWork::Hold holdDrive() override { return work.begin("reset", this); }
-  shell::LinkJobs::Job beginJob() override { return jobs.begin("Alarm Monitor", this); }
+  shell::JobRegistry::Job holdDrive() override {
+    return work.begin({"reset", "Alarm Monitor"}, this, {}, shell::JobKind::NamedWork);
+  }
   std::vector<std::int32_t> told;  // the messages of a reset that did not take
-  shell::DriveWork work;
-  shell::LinkJobs jobs;
+  shell::JobRegistry work;
 };
 
 class AlarmMonitorModelTest : public ::testing::Test {
@@ -367,7 +367,7 @@ TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTak
     CountingView view;
     AlarmMonitorModel model{link, view};
     bool failed = false;
-    view.jobs.setFailing([&failed] { return failed; });
+    view.work.setFailing([&failed] { return failed; });
     model.readCycle();
     link.calls.clear();
     link.resetResult = c.outcome;
@@ -389,7 +389,7 @@ TEST_F(AlarmMonitorModelTest, AClearHoldsTheDriveWorkAndTellsAResetThatDidNotTak
     std::vector<std::string> reports;
     for (std::int32_t id : c.reports) reports.push_back(services::csGetMsgText(id));
     EXPECT_EQ(view.work.takeReports(), reports);
-    EXPECT_EQ(view.jobs.linkLost(), c.named);
+    EXPECT_EQ(view.work.nameCutJobs(), c.named);
   }
 }
 

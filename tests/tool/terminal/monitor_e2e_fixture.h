@@ -277,7 +277,7 @@ class MonitorE2E : public SimulatorTest {
     }
     window->findChild<QPushButton*>("cmdChOpe")->click();
     EXPECT_TRUE(waitFor([&] { return !context.connection.boChActive; }, 30000)) << "Stop is carried out";
-    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_FALSE(context.jobs.running());
   }
 
   std::unique_ptr<QtStopKeeperHost> keeperHost;

@@ -112,8 +112,8 @@ class RecordingView : public OpeView {
     ++warnings;
     warning = text;
   }
-  shell::DriveWork::Hold holdDrive(std::function<void()> interrupt) override {
-    return work ? work->begin("panel", this, std::move(interrupt)) : shell::DriveWork::Hold{};
+  shell::JobRegistry::Job holdDrive(std::function<void()> interrupt) override {
+    return work ? work->begin("panel", this, std::move(interrupt)) : shell::JobRegistry::Job{};
   }
   void postStep(std::function<void()> step) override { posted.push_back(std::move(step)); }
   // Runs the posted steps.
@@ -127,7 +127,7 @@ class RecordingView : public OpeView {
   std::string warning;
   std::vector<std::function<void()>> posted;
   // The program's drive work the panel holds (none when null).
-  shell::DriveWork* work = nullptr;
+  shell::JobRegistry* work = nullptr;
   void showHomeDog(std::int32_t d, std::int32_t lower, std::int32_t upper) override {
     dog[0] = d;
     dog[1] = lower;
@@ -669,7 +669,7 @@ class OpeWork : public OpePanelModelTest {
     return shell::workReportText(end, r);
   }
   const tev::testing::SampleTexts sampleTexts;
-  shell::DriveWork work;
+  shell::JobRegistry work;
   int actions = 0;
 };
 
@@ -760,7 +760,7 @@ TEST_F(OpeWork, AStopTheDriveRefusesOrAMotionThatDoesNotEndIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Panel p;
-    shell::DriveWork w;
+    shell::JobRegistry w;
     p.view.work = &w;
     p.open();
     p.model.startClick();

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/tuning/fra_link.h"
 #include "tool/tuning/fra_measurement.h"
 
@@ -158,8 +158,8 @@ class FakeFraView : public FraView {
   void setWizardEnabled(bool enabled) override { wizardEnabled = enabled; }
   // The program's drive work the measurement holds (shared, so that a test
   // may start afresh with a new view).
-  std::shared_ptr<shell::DriveWork> work = std::make_shared<shell::DriveWork>();
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
+  std::shared_ptr<shell::JobRegistry> work = std::make_shared<shell::JobRegistry>();
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
     return work->begin(std::to_string(workTextId), nullptr, std::move(interrupt));
   }
 };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "autofilter/autofilter.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/windows/model/key_state.h"
 #include "tool/tuning/filter_panel.h"
 #include "tool/tuning/filter_tools.h"
@@ -111,8 +111,8 @@ class RecordingToolsView : public FilterToolsView {
   void appendLog(const std::string& text) override { log += text; }
   std::int32_t showServoConfig() override;
   // The program's drive work the registration holds.
-  shell::DriveWork work;
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId) override {
+  shell::JobRegistry work;
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId) override {
     return work.begin(std::to_string(workTextId));
   }
 };

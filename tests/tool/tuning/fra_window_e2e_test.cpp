@@ -544,7 +544,7 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
     EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
     EXPECT_TRUE(ui::WindowList::instance().isShown("frmFRA"));
     EXPECT_FALSE(w->measurement().boAction());
-    EXPECT_FALSE(context.driveWork.running());
+    EXPECT_FALSE(context.jobs.running());
     EXPECT_EQ(messages->messages.back(),
               services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
                   services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}));
@@ -557,7 +557,7 @@ TEST_P(FraStalledSweep, IsToldAsAStallWhileTheDriveAnswersAndAsALostLinkOtherwis
   }
   ASSERT_TRUE(waitFor([&] { return context.connection.boReinitNeeded; }, 30000)) << "the link fails";
   ASSERT_TRUE(waitFor([] { return !ui::WindowList::instance().isShown("frmFRA"); }, 10000));
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   // The program shows the work's report from its event loop once the work
   // has ended, which may be after the window has closed.
   ASSERT_TRUE(waitFor([&] { return messages->messages.size() >= before + 2; }, 10000))
@@ -603,7 +603,7 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopTheDriveHoldsGivesUpAndSetsTheTestVal
       << "the deflection question, then the stall";
   EXPECT_FALSE(context.connection.boReinitNeeded) << "the link is up";
   EXPECT_FALSE(w->measurement().boAction());
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
   EXPECT_EQ(messages->messages.back(),
             services::csGetMsgTextFilled(kMsgStreamStalled, {services::csGetLangText(kTextWorkSweep)}) + "\n" +
                 services::csGetMsgTextFilled(kMsgSetBack, {"#8", "30"}) + "\n" +
@@ -652,7 +652,7 @@ TEST_F(FraWindowE2E, AStalledSweepWhoseStopIsNeverAnsweredIsToldAgainWhenTheLink
   EXPECT_EQ(messages->messages.back(), shell::streamsCutText({caption}));
   EXPECT_EQ(sim([](drivesim::SimDrive& d) { return d.state().params.valueOr(8, -1); }), 30) << "#8 is back";
   EXPECT_EQ(sent(kSweepStop), 1) << "one stop";
-  EXPECT_FALSE(context.driveWork.running());
+  EXPECT_FALSE(context.jobs.running());
 }
 
 TEST_F(FraWindowE2E, TheWizardKeepsTheMenuLockedIsDisabledDuringTheSweepAndGetsTheFocus) {

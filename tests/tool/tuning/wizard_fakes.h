@@ -14,7 +14,7 @@
 #include "tests/tool/tuning/filter_fakes.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/model/table_model.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/services/model/value_tables.h"
 #include "tool/tuning/wizard_model.h"
 
@@ -176,7 +176,7 @@ class RecordingWizardView : public WizardView {
   bool editorChanges = false;
 
   // The program's drive work the wizard holds, and the texts it told.
-  shell::DriveWork work;
+  shell::JobRegistry work;
   std::vector<std::string> texts;
 
   void stateChanged() override { ++changes; }
@@ -185,7 +185,7 @@ class RecordingWizardView : public WizardView {
     return answer;
   }
   void showText(const std::string& text) override { texts.push_back(text); }
-  shell::DriveWork::Hold holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
+  shell::JobRegistry::Job holdDrive(std::int32_t workTextId, std::function<void()> interrupt) override {
     return work.begin(services::csGetLangText(workTextId), nullptr, std::move(interrupt));
   }
   void plainMessage(std::string_view text) override { plain.emplace_back(text); }

@@ -13,7 +13,7 @@
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/qt/localize.h"
 #include "tool/shell/common/work_report.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/tuning/fra_measurement.h"
 #include "tool/tuning/param_write_run.h"
@@ -35,7 +35,7 @@ class WorkReportPictures : public ::testing::Test {
   // The report of a write job that ended at step `at` as `cut` says.
   static std::string writeReport(std::int32_t work, const std::vector<std::string>& steps, std::size_t at,
                                  std::int32_t rc) {
-    shell::DriveWork registry;
+    shell::JobRegistry registry;
     ParamWriteRun run;
     run.begin(services::csGetLangText(work), steps, registry.begin("job"));
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -71,7 +71,7 @@ TEST_F(WorkReportPictures, EachReportShowsWholeInBothLanguages) {
     // The wizard's recommended filter start asked to end by the main window
     // (no refusal: its report goes to the main window).
     {
-      shell::DriveWork registry;
+      shell::JobRegistry registry;
       ParamWriteRun run;
       run.begin(services::csGetLangText(kTextWorkFilterStart),
                 {"#98", "#1", "#20", "#21", "#22", "#23", "#24", "#27"}, registry.begin("job"));

@@ -2,7 +2,7 @@
 
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 
 namespace tev::shell {
 

@@ -8,9 +8,7 @@ namespace tev::shell {
 ProgramContext::ProgramContext()
     : previousTexts_(services::bindTextTables(&texts)) {
   texts.language = &settings.wLanguage;
-  linkJobs.setFailing([this] { return linkFailed(connection, registers); });
-  // A window whose work reported what it did has told the user itself.
-  driveWork.setReported([this](const void* owner) { linkJobs.toldBy(owner); });
+  jobs.setFailing([this] { return linkFailed(connection, registers); });
   beforeLinkClose.push_back([this] { stopKeeper.lastTry(); });
 }
 

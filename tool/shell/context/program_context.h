@@ -22,11 +22,10 @@
 #include "tool/services/lang/language.h"
 #include "tool/services/model/drive_model.h"
 #include "tool/shell/amp/amp_proxy.h"
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
 #include "tool/shell/link/link_globals.h"
-#include "tool/shell/link/link_jobs.h"
 #include "tool/shell/link/stop_keeper.h"
 #include "tool/shell/state/shell_globals.h"
 
@@ -63,9 +62,11 @@ class ProgramContext {
   AnswerRouter router{*this};
   // The link wrappers: how every window reaches the drive.
   LinkWrappers wrappers{*this};
-  // The drive jobs under way, which the main window names when the link
-  // fails (link_jobs.h).
-  LinkJobs linkJobs;
+  // Every drive job that runs or waits on the drive: the work Stop, the
+  // close and the port changes wait for (writes, restart sequences, modes
+  // held, motions the tool started) and the jobs the main window names when
+  // the link fails (job_registry.h).
+  JobRegistry jobs;
   // Keeps retrying the realtime-stream stops that closing windows could not
   // make; its last try runs from beforeLinkClose.
   StopKeeper stopKeeper{*this};
@@ -91,10 +92,6 @@ class ProgramContext {
   // down (a subsystem's drive writes that outlive their window); run in order
   // before the main window closes the channel and the port.
   std::vector<std::function<void()>> beforeLinkClose;
-
-  // The running drive work that Stop, the close and the port changes wait
-  // for (writes, restart sequences, modes held, motions the tool started).
-  DriveWork driveWork;
 
   // The axis monitor's redraw after every status read; the main window sets it.
   std::function<void()> statusRedraw;

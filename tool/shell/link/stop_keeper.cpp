@@ -58,7 +58,7 @@ std::shared_ptr<const DetachedStop> StopKeeper::stopSilent(std::int32_t hCh, Str
   stop.job = std::move(job);
   stop.owner = owner;
   stop.since = context_.router.requestMark();
-  stop.underWay = context_.linkJobs.begin(stop.job, owner);
+  stop.underWay = context_.jobs.begin(stop.job, owner, {}, JobKind::Named);
   if (attemptSilent(stop) == Outcome::Done) return nullptr;
   std::shared_ptr<const DetachedStop> call = stop.call;
   silent_.push_back(std::move(stop));

@@ -29,7 +29,7 @@
 // realtime stop as above; nothing more is sent once another stream runs on
 // the channel, the connection has ended or the link has failed. Until its
 // stop has been answered the stream's job is under way (the context's
-// linkJobs): a failed link cuts it off, and the main window names it.
+// jobs): a failed link cuts it off, and the main window names it.
 //
 // A stop still pending at shut-down is tried once more from the context's
 // beforeLinkClose, while the link is open (a silent stream's is not).
@@ -46,7 +46,7 @@
 
 #include "tool/shell/link/amp_wrappers.h"
 #include "tool/shell/link/answer_router.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 #include "tool/ui/drive_receiver.h"
 
 namespace tev::shell {
@@ -75,7 +75,7 @@ class StopKeeper {
   // The message when the keeper gives a stop up.
   static constexpr std::int32_t kMsgStopAbandoned = 46;
   // "%1 stopped: the link to the drive was lost." and, once after such lines,
-  // "Press Init in the main window ..." (link_jobs.h).
+  // "Press Init in the main window ..." (cut_jobs_text.h).
   static constexpr std::int32_t kMsgStreamCut = kMsgJobCut;
   static constexpr std::int32_t kMsgInitFirst = kMsgLinkInitFirst;
 
@@ -126,7 +126,7 @@ class StopKeeper {
     int refusals = 0;
     std::shared_ptr<const DetachedStop> call;  // the stop under way, or returned and not yet looked at
     // The stream's job, under way until its stop has been answered.
-    LinkJobs::Job underWay;
+    JobRegistry::Job underWay;
   };
   enum class Outcome { Done, Again, Refused };
 

@@ -67,7 +67,7 @@ inline void LinkWrappers::keepCodes(const ErrorTail& tail, std::uint64_t failure
     // right after it, the message pass tells (the control's OnError).
     r.wLastLinkFailure = 0;
     // A failure the main window gave up on is over once it has lifted it.
-    if (!context_.connection.boReinitNeeded) context_.linkJobs.linkHolds();
+    if (!context_.connection.boReinitNeeded) context_.jobs.linkHolds();
   }
 }
 
@@ -118,7 +118,7 @@ inline void LinkWrappers::finish(After after, std::int32_t refreshCh) {
 // work, or one that must not let events run, is made as it stands.
 template <class Fn>
 void LinkWrappers::carryOut(std::int32_t hCh, After after, Fn&& fn) {
-  if (after == After::Nothing || !context_.driveWork.running()) {
+  if (after == After::Nothing || !context_.jobs.running()) {
     fn();
     return;
   }

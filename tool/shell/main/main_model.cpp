@@ -57,19 +57,19 @@ MainModel::MainModel(MainHost& host, ProgramContext& context, Options options)
   view_.controls.enable(C::tbDrvType, false);
   // A job that ended on its own (a lost link, a refusal) with a report: the
   // main window shows it at once.
-  context_.driveWork.setReportsReady([this] { showDriveWorkReports(); });
+  context_.jobs.setReportsReady([this] { showDriveWorkReports(); });
   // Work that waits on the drive's answers ends at once while the link is
   // down: Stop, Init, Exit and the close never wait on it.
-  context_.driveWork.setLinkDown([this] {
+  context_.jobs.setLinkDown([this] {
     const ConnectionState& s = context_.connection;
     return s.boReinitNeeded || !s.boPortOpen;
   });
 }
 
 MainModel::~MainModel() {
-  context_.driveWork.setReportsReady({});
-  context_.driveWork.whenIdle({});
-  context_.driveWork.setLinkDown({});
+  context_.jobs.setReportsReady({});
+  context_.jobs.whenIdle({});
+  context_.jobs.setLinkDown({});
 }
 
 // ---- load, activation, close ----
@@ -130,7 +130,7 @@ void MainModel::Activate() {
     // while work runs: the click that activates the window (Stop, Init)
     // must not wait behind reads of its own on a slow drive before it tells
     // what it waits for.
-    if (!context_.driveWork.running()) RedrawMotorStatus();
+    if (!context_.jobs.running()) RedrawMotorStatus();
     ChangeMenu();
     ChangeEnable();
   }
@@ -188,7 +188,7 @@ CloseDecision MainModel::QueryUnload() {
   }
   // Running drive work is not cut off: the close waits until it has ended
   // at its next step, and then comes again.
-  if (context_.driveWork.running()) {
+  if (context_.jobs.running()) {
     waitForDriveWork([this] { host_.closeMain(); }, true);
     return CloseDecision::Refuse;
   }
@@ -236,7 +236,7 @@ CloseDecision MainModel::QueryUnload() {
 void MainModel::afterDriveWork(std::function<void()> action) { waitForDriveWork(std::move(action), false); }
 
 void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
-  DriveWork& work = context_.driveWork;
+  JobRegistry& work = context_.jobs;
   if (!work.running()) {
     action();
     return;
@@ -273,7 +273,12 @@ void MainModel::waitForDriveWork(std::function<void()> action, bool close) {
   }
 }
 
-bool MainModel::waitingForDriveWork() const { return context_.driveWork.actionWaiting(); }
+bool MainModel::waitingForDriveWork() const { return context_.jobs.actionWaiting(); }
+
+bool MainModel::channelLinkLost() const {
+  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
+  return context_.wrappers.linkLost(context_.settings.wActiveCh);
+}
 
 bool MainModel::QuitTimerTick() {
   if (context_.cAmp().GetEventQue() != 0) return false;
@@ -339,7 +344,7 @@ void MainModel::ChangeMenu() {
   in.boFeatureFRA = s.boFeatureFRA;
   in.freshStatusReg1 = [this] {
     // Running work holds the drive: the rules take the register as last read.
-    if (!context_.driveWork.running()) context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
+    if (!context_.jobs.running()) context_.wrappers.GetStatusReg1(context_.settings.wActiveCh);
     return context_.registers.wStatusReg1;
   };
   in.lastStatusReg1 = context_.registers.statusReg1Read ? context_.registers.wStatusReg1 : 0;
@@ -393,7 +398,7 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   if (!context_.connection.boPortOpen || !context_.connection.boChActive) return;
   context_.connection.boReinitNeeded = true;
   // Work waiting on the drive's answers ends with its report: they never come.
-  context_.driveWork.linkLost();
+  context_.jobs.linkLost();
   host_.rebootForm();
   host_.unloadLinkLostWindows();
   RedrawMotorStatus();
@@ -407,9 +412,9 @@ void MainModel::OnError(std::int32_t, std::int32_t) {
   // reports and names every other job that was under way on the drive, and
   // every window that closed for the failure.
   linkLostPending_ = true;
-  context_.driveWork.whenIdle([this] {
+  context_.jobs.whenIdle([this] {
     linkLostPending_ = false;
-    showDriveWorkReports(context_.linkJobs.linkLost());
+    showDriveWorkReports(context_.jobs.nameCutJobs());
   });
 }
 
@@ -420,7 +425,7 @@ void MainModel::showDriveWorkReports(const std::vector<CutJob>& cutJobs) {
   const std::string init = initFirstText();
   bool initAsked = !cutJobs.empty();
   std::string told;
-  for (std::string report : context_.driveWork.takeReports()) {
+  for (std::string report : context_.jobs.takeReports()) {
     for (std::size_t at = report.find("\n" + init); !init.empty() && at != std::string::npos;
          at = report.find("\n" + init)) {
       report.erase(at, init.size() + 1);

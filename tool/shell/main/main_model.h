@@ -17,7 +17,7 @@
 #include "tool/shell/rules/main_controls.h"
 #include "tool/shell/sequence/connection_sequence.h"
 #include "tool/shell/state/channel_text.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 
 namespace tev::shell {
 
@@ -114,6 +114,10 @@ class MainModel : private SequenceHost {
   // replaced: it runs after an action that waited before it.
   void afterDriveWork(std::function<void()> action);
   bool waitingForDriveWork() const;
+  // Whether the link to the drive is known to be lost on the channel in use
+  // (a failed channel, also before the main window is told); false while no
+  // channel is active.
+  bool channelLinkLost() const;
 
   // Control handlers.
   void optPortOnClick();

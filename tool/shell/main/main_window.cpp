@@ -156,15 +156,15 @@ MainWindow::MainWindow(ProgramContext& context, Setup setup)
   });
   // An action that waited for the drive work runs from the event loop, not
   // inside the end of the work.
-  context_.driveWork.setPost([this](std::function<void()> action) {
+  context_.jobs.setPost([this](std::function<void()> action) {
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
   });
   connectControls();
 }
 
 MainWindow::~MainWindow() {
-  context_.driveWork.dropWaitingAction();
-  context_.driveWork.setPost({});
+  context_.jobs.dropWaitingAction();
+  context_.jobs.setPost({});
   context_.statusRedraw = {};
   if (ui::menuHost() == this) ui::setMenuHost(nullptr);
   // The access calls back into this window: the windows left get the offline
@@ -396,7 +396,7 @@ void MainWindow::closeDriveWindow(QWidget* window) {
   // A window that closes for a failed link does not vanish without a word:
   // it is named, with the jobs the failure cut off, in the main window's one
   // message. A close while the link holds names nothing.
-  LinkJobs::Job closed = context_.linkJobs.begin(ui::jobName(window), window);
+  JobRegistry::Job closed = context_.jobs.begin(ui::jobName(window), window, {}, JobKind::Named);
   ui::forceCloseWindow(window);
   closed.end();
   services::pumpEvents();
@@ -502,13 +502,10 @@ bool MainWindow::IsRebootForm() {
 }
 
 std::vector<std::string> MainWindow::driveWorkBesides(const void* owner) {
-  return context_.driveWork.runningWorkBesides(owner);
+  return context_.jobs.runningWorkBesides(owner);
 }
 
-bool MainWindow::linkFailed() {
-  if (!context_.connection.boPortOpen || !context_.connection.boChActive) return false;
-  return context_.wrappers.linkLost(context_.settings.wActiveCh);
-}
+bool MainWindow::linkFailed() { return model_.channelLinkLost(); }
 bool MainWindow::linkEventsHeld() const { return context_.cAmp().eventsRunning() > 0; }
 bool MainWindow::linkGivenUp() const { return context_.connection.boReinitNeeded; }
 

@@ -578,7 +578,7 @@ TEST_F(MainWindowTest, ExitWhileStopWaitsNamesTheWorkAndEndsTheProgramAfterIt) {
   connectDrive();
   ASSERT_TRUE(context.connection.boChActive);
   ASSERT_FALSE(w.waitNote()->isVisible());
-  std::optional<DriveWork::Hold> work(context.driveWork.begin(services::csGetLangText(7000)));
+  std::optional<JobRegistry::Job> work(context.jobs.begin(services::csGetLangText(7000)));
   w.controls().get<QPushButton>("cmdChOpe")->click();
   ASSERT_TRUE(w.model().waitingForDriveWork());
   EXPECT_TRUE(w.waitNote()->isVisible());
@@ -602,7 +602,7 @@ TEST_F(MainWindowTest, TheWaitIsNamedInJapanese) {
   context.settings.wLanguage = services::kLanguageJapanese;
   MainWindow& w = startWindow();
   connectDrive();
-  std::optional<DriveWork::Hold> work(context.driveWork.begin(services::csGetLangText(7000)));
+  std::optional<JobRegistry::Job> work(context.jobs.begin(services::csGetLangText(7000)));
   w.controls().get<QPushButton>("cmdChOpe")->click();
   EXPECT_EQ(w.waitNote()->text().toStdString(), "バックアップの復元の終了を待っています...");
   tev::testing::saveScreenshot(w, "frmMain-waiting_ja.png");

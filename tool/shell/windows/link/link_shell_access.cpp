@@ -9,7 +9,7 @@ bool LinkShellAccess::boPortOpen() const { return context_.connection.boPortOpen
 bool LinkShellAccess::boChActive() const { return context_.connection.boChActive; }
 bool LinkShellAccess::boNoDriveOnline() const { return context_.connection.boNoDriveOnline; }
 std::vector<std::string> LinkShellAccess::runningDriveWork() const {
-  return context_.driveWork.runningWorkBesides(this);
+  return context_.jobs.runningWorkBesides(this);
 }
 std::int32_t LinkShellAccess::wDriveInterface() const { return context_.drive.wDriveInterface; }
 void LinkShellAccess::setDriveInterface(std::int32_t value) { context_.drive.wDriveInterface = value; }

@@ -90,7 +90,7 @@ TEST_F(DialogsE2E, TheOptionsDialogOpensTheCycleDialogOnTheDrivesT0ButNotWhileAJ
   // While a job holds the drive work, the cycle cannot be changed from the
   // options: its button is off, and a click sends the drive nothing (no T0
   // read, no SetT0, no drive window closed).
-  DriveWork::Hold job = context.driveWork.begin(services::csGetLangText(7000));
+  JobRegistry::Job job = context.jobs.begin(services::csGetLangText(7000));
   const int since = mark();
   windows::ConfigOptionsDialog during(*context.shellAccess, &w);
   during.show();

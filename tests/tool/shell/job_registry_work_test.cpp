@@ -1,15 +1,18 @@
-// The registry of running drive work: an action that would cut work off runs
+// The registry of the drive jobs, as running drive work: an action that would cut work off runs
 // at once while none runs, and otherwise only after every running work was
 // asked to end and has ended; the ended work's reports are kept for it.
 
-#include "tool/shell/context/drive_work.h"
+#include "tool/shell/context/job_registry.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/case_name.h"
 
 namespace tev::shell {
 namespace {
@@ -26,25 +29,25 @@ struct PostedQueue {
   }
 };
 
-class DriveWorkTest : public ::testing::Test {
+class JobRegistryWorkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     work.setPost([this](std::function<void()> action) { posted.queue.push_back(std::move(action)); });
   }
-  DriveWork work;
+  JobRegistry work;
   PostedQueue posted;
   int actions = 0;
 };
 
-TEST_F(DriveWorkTest, WithoutRunningWorkTheActionRunsAtOnce) {
+TEST_F(JobRegistryWorkTest, WithoutRunningWorkTheActionRunsAtOnce) {
   EXPECT_TRUE(work.whenEnded([this] { ++actions; }));
   EXPECT_EQ(actions, 1);
   EXPECT_FALSE(work.actionWaiting());
 }
 
-TEST_F(DriveWorkTest, TheActionWaitsUntilTheLastWorkHasEndedAndRunsPosted) {
-  DriveWork::Hold restore = work.begin("restore");
-  DriveWork::Hold motion = work.begin("motion");
+TEST_F(JobRegistryWorkTest, TheActionWaitsUntilTheLastWorkHasEndedAndRunsPosted) {
+  JobRegistry::Job restore = work.begin("restore");
+  JobRegistry::Job motion = work.begin("motion");
   EXPECT_FALSE(work.whenEnded([this] { ++actions; }));
   EXPECT_TRUE(restore.interrupted());
   EXPECT_TRUE(motion.interrupted());
@@ -59,14 +62,14 @@ TEST_F(DriveWorkTest, TheActionWaitsUntilTheLastWorkHasEndedAndRunsPosted) {
   EXPECT_FALSE(work.running());
 }
 
-TEST_F(DriveWorkTest, EachWorkIsAskedOnceAndAnInterruptMayEndItsWorkAtOnce) {
+TEST_F(JobRegistryWorkTest, EachWorkIsAskedOnceAndAnInterruptMayEndItsWorkAtOnce) {
   int asked = 0;
-  std::optional<DriveWork::Hold> quick;
+  std::optional<JobRegistry::Job> quick;
   quick.emplace(work.begin("jog", this, [&] {
     ++asked;
     quick->end();
   }));
-  DriveWork::Hold other = work.begin("write", nullptr, [&] { ++asked; });
+  JobRegistry::Job other = work.begin("write", nullptr, [&] { ++asked; });
   work.whenEnded([this] { ++actions; });
   work.whenEnded([this] { actions += 10; });
   EXPECT_EQ(asked, 2);
@@ -87,18 +90,18 @@ struct CloseOrderCase {
   std::vector<std::string> ran;
 };
 
-class CloseOrder : public DriveWorkTest, public ::testing::WithParamInterface<CloseOrderCase> {};
+class CloseOrder : public JobRegistryWorkTest, public ::testing::WithParamInterface<CloseOrderCase> {};
 
 TEST_P(CloseOrder, TheCloseIsNeverLostAndRunsLast) {
   std::vector<std::string> ran;
-  DriveWork::Hold hold = work.begin("restore");
+  JobRegistry::Job hold = work.begin("restore");
   for (const std::string& request : GetParam().requests) {
     const auto action = [&ran, request] { ran.push_back(request); };
     EXPECT_FALSE(request == "close" ? work.closeWhenEnded(action) : work.whenEnded(action)) << request;
   }
   EXPECT_TRUE(ran.empty()) << "nothing runs while the work runs";
   EXPECT_TRUE(hold.interrupted());
-  DriveWork::Hold late = work.begin("restart");
+  JobRegistry::Job late = work.begin("restart");
   EXPECT_TRUE(late.interrupted()) << "work that begins while the close waits ends at its first step";
   late.end();
   hold.end();
@@ -116,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseOrderCase{"CloseAlone", {"close"}, {"close"}}),
     [](const ::testing::TestParamInfo<CloseOrderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DriveWorkTest, WithoutRunningWorkTheCloseRunsAtOnceAndADroppedCloseDoesNot) {
+TEST_F(JobRegistryWorkTest, WithoutRunningWorkTheCloseRunsAtOnceAndADroppedCloseDoesNot) {
   EXPECT_TRUE(work.closeWhenEnded([this] { ++actions; }));
   EXPECT_EQ(actions, 1);
-  DriveWork::Hold hold = work.begin("restore");
+  JobRegistry::Job hold = work.begin("restore");
   work.whenEnded([this] { actions += 10; });
   work.closeWhenEnded([this] { actions += 100; });
   work.dropWaitingAction();
@@ -129,10 +132,10 @@ TEST_F(DriveWorkTest, WithoutRunningWorkTheCloseRunsAtOnceAndADroppedCloseDoesNo
   EXPECT_EQ(actions, 1);
 }
 
-TEST_F(DriveWorkTest, WorkThatBeginsWhileAnActionWaitsIsAskedToEndAtItsFirstStep) {
-  DriveWork::Hold first = work.begin("restore");
+TEST_F(JobRegistryWorkTest, WorkThatBeginsWhileAnActionWaitsIsAskedToEndAtItsFirstStep) {
+  JobRegistry::Job first = work.begin("restore");
   work.whenEnded([this] { ++actions; });
-  DriveWork::Hold late = work.begin("restart");
+  JobRegistry::Job late = work.begin("restart");
   EXPECT_TRUE(late.interrupted());
   first.end();
   late.end();
@@ -140,11 +143,11 @@ TEST_F(DriveWorkTest, WorkThatBeginsWhileAnActionWaitsIsAskedToEndAtItsFirstStep
   EXPECT_EQ(actions, 1);
 }
 
-TEST_F(DriveWorkTest, AHoldThatGoesEndsItsWorkAndItsReportIsKept) {
+TEST_F(JobRegistryWorkTest, AHoldThatGoesEndsItsWorkAndItsReportIsKept) {
   {
-    DriveWork::Hold hold = work.begin("restore");
+    JobRegistry::Job hold = work.begin("restore");
     hold.report("written up to #40");
-    DriveWork::Hold moved = std::move(hold);
+    JobRegistry::Job moved = std::move(hold);
     EXPECT_FALSE(hold.active());
     EXPECT_TRUE(moved.active());
     work.whenEnded([this] { ++actions; });
@@ -155,20 +158,20 @@ TEST_F(DriveWorkTest, AHoldThatGoesEndsItsWorkAndItsReportIsKept) {
   EXPECT_TRUE(work.takeReports().empty());
 }
 
-TEST_F(DriveWorkTest, WorkOfOtherOwnersIsToldApart) {
+TEST_F(JobRegistryWorkTest, WorkOfOtherOwnersIsToldApart) {
   int owner = 0;
-  DriveWork::Hold mine = work.begin("mine", &owner);
+  JobRegistry::Job mine = work.begin("mine", &owner);
   EXPECT_TRUE(work.runningWorkBesides(&owner).empty());
-  DriveWork::Hold theirs = work.begin("theirs", nullptr);
-  DriveWork::Hold third = work.begin("third", &theirs);
+  JobRegistry::Job theirs = work.begin("theirs", nullptr);
+  JobRegistry::Job third = work.begin("third", &theirs);
   EXPECT_EQ(work.runningWorkBesides(&owner), (std::vector<std::string>{"theirs", "third"}));
   EXPECT_EQ(work.runningWorkBesides(nullptr), (std::vector<std::string>{"mine", "third"}));
 }
 
-TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {
-  DriveWork::Hold hold;
+TEST_F(JobRegistryWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {
+  JobRegistry::Job hold;
   {
-    DriveWork gone;
+    JobRegistry gone;
     hold = gone.begin("restore");
     EXPECT_TRUE(hold.active());
   }
@@ -180,7 +183,7 @@ TEST_F(DriveWorkTest, AHoldOutlivingTheRegistryEndsQuietly) {
 // announced once, posted, so that the program shows it; while an action
 // waits the action shows the reports, and nothing is announced. Work that
 // ends without a report announces nothing.
-TEST_F(DriveWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
+TEST_F(JobRegistryWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
   int announced = 0;
   work.setReportsReady([&] { ++announced; });
   struct Case {
@@ -197,7 +200,7 @@ TEST_F(DriveWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     announced = 0;
-    DriveWork::Hold hold = work.begin("restore");
+    JobRegistry::Job hold = work.begin("restore");
     if (c.actionWaits) {
       EXPECT_FALSE(work.whenEnded([this] { ++actions; }));
     }
@@ -212,7 +215,7 @@ TEST_F(DriveWorkTest, AReportOfWorkThatEndedOnItsOwnIsAnnouncedOnce) {
 
 // A report of work whose window closed before it could tell it is kept and
 // announced as the report of work that ended on its own.
-TEST_F(DriveWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
+TEST_F(JobRegistryWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
   int announced = 0;
   work.setReportsReady([&] { ++announced; });
   work.addReport("");
@@ -227,15 +230,19 @@ TEST_F(DriveWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
 // What waits for no work to run (the lost link's one message) asks no work
 // to end: it runs at once without work, else posted once the last work has
 // ended, after the owners whose work reported were named as having told it.
-TEST_F(DriveWorkTest, WhatWaitsForIdleAsksNoWorkToEndAndRunsOnceTheLastHasEnded) {
+TEST_F(JobRegistryWorkTest, WhatWaitsForIdleAsksNoWorkToEndAndRunsOnceTheLastHasEnded) {
   work.whenIdle([this] { ++actions; });
   EXPECT_EQ(actions, 1) << "at once without work";
-  std::vector<const void*> told;
-  work.setReported([&told](const void* owner) { told.push_back(owner); });
+  // Whether an owner told it shows in the lost-link message: a window's job
+  // it names is left out once the window's work reported.
+  bool failing = false;
+  work.setFailing([&failing] { return failing; });
   int reporter = 0;
   int quiet = 0;
-  DriveWork::Hold first = work.begin("write", &reporter);
-  DriveWork::Hold second = work.begin("read", &quiet);
+  JobRegistry::Job first = work.begin("write", &reporter);
+  JobRegistry::Job second = work.begin("read", &quiet);
+  const JobRegistry::Job reporterWindow = work.begin("Parameters", &reporter, {}, JobKind::Named);
+  const JobRegistry::Job quietWindow = work.begin("Terminal", &quiet, {}, JobKind::Named);
   work.whenIdle([this] { ++actions; });
   EXPECT_FALSE(first.interrupted());
   EXPECT_FALSE(second.interrupted());
@@ -243,14 +250,15 @@ TEST_F(DriveWorkTest, WhatWaitsForIdleAsksNoWorkToEndAndRunsOnceTheLastHasEnded)
   first.end();
   posted.runAll();
   EXPECT_EQ(actions, 1) << "a work still runs";
-  EXPECT_EQ(told, std::vector<const void*>{&reporter});
   second.end();
   EXPECT_EQ(actions, 1) << "posted";
   posted.runAll();
   EXPECT_EQ(actions, 2);
-  EXPECT_EQ(told, std::vector<const void*>{&reporter}) << "a work without a report told nothing";
+  failing = true;
+  EXPECT_EQ(work.nameCutJobs(), std::vector<CutJob>{{.name = "Terminal"}})
+      << "the owner whose work reported told it; a work without a report told nothing";
   // Dropped, it does not run.
-  DriveWork::Hold third = work.begin("read", &quiet);
+  JobRegistry::Job third = work.begin("read", &quiet);
   work.whenIdle([this] { ++actions; });
   work.whenIdle({});
   third.end();
@@ -258,8 +266,8 @@ TEST_F(DriveWorkTest, WhatWaitsForIdleAsksNoWorkToEndAndRunsOnceTheLastHasEnded)
   EXPECT_EQ(actions, 2);
 }
 
-TEST_F(DriveWorkTest, ADroppedActionDoesNotRun) {
-  DriveWork::Hold hold = work.begin("restore");
+TEST_F(JobRegistryWorkTest, ADroppedActionDoesNotRun) {
+  JobRegistry::Job hold = work.begin("restore");
   work.whenEnded([this] { ++actions; });
   work.dropWaitingAction();
   hold.end();
@@ -282,15 +290,15 @@ struct LinkLostCase {
   bool ended;
 };
 
-class LinkLostEnd : public DriveWorkTest, public ::testing::WithParamInterface<LinkLostCase> {};
+class LinkLostEnd : public JobRegistryWorkTest, public ::testing::WithParamInterface<LinkLostCase> {};
 
 TEST_P(LinkLostEnd, WorkWaitingOnTheDriveEndsOnceWhenTheLinkIsDown) {
   const LinkLostCase& c = GetParam();
   bool down = c.linkDown;
   work.setLinkDown([&down] { return down; });
   int ends = 0;
-  DriveWork::Hold upload = work.begin("upload");
-  DriveWork::Hold write = work.begin("write");  // ends by itself at its next step
+  JobRegistry::Job upload = work.begin("upload");
+  JobRegistry::Job write = work.begin("write");  // ends by itself at its next step
   const auto waitOnStream = [&] {
     upload.whenLinkLost([&] {
       ++ends;
@@ -339,6 +347,58 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkLostCase{"StopWhileTheLinkIsUp", false, LinkLostCase::Ask::Action, false, false},
                       LinkLostCase{"CloseWhileTheLinkIsUp", false, LinkLostCase::Ask::Close, false, false}),
     [](const ::testing::TestParamInfo<LinkLostCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tev::shell
+
+namespace tev::shell {
+namespace {
+
+// Who waits for a job is its kind's: Stop and the close wait for work (also
+// named work), never for a job only the lost-link message names, nor for
+// named work that ended on the failed link and is kept to be named.
+struct KindRow {
+  const char* name;
+  JobKind kind;
+  bool failing;  // the link has failed when the job ends
+  bool waited;
+};
+
+const KindRow kKindRows[] = {
+    {"work", JobKind::Work, false, true},
+    {"named work", JobKind::NamedWork, false, true},
+    {"a named job", JobKind::Named, false, false},
+    {"named work ended on the failed link", JobKind::NamedWork, true, true},
+};
+
+void PrintTo(const KindRow& row, std::ostream* out) { *out << row.name; }
+
+class JobKinds : public ::testing::TestWithParam<KindRow> {};
+
+TEST_P(JobKinds, StopAndTheCloseWaitForWorkOnly) {
+  const KindRow& row = GetParam();
+  JobRegistry jobs;
+  bool failing = false;
+  jobs.setFailing([&failing] { return failing; });
+  bool asked = false;
+  JobRegistry::Job job = jobs.begin("Alarm Monitor", nullptr, [&asked] { asked = true; }, row.kind);
+  EXPECT_EQ(jobs.running(), row.waited);
+  EXPECT_EQ(jobs.runningWorkBesides(this), row.waited ? std::vector<std::string>{"Alarm Monitor"}
+                                                      : std::vector<std::string>{});
+  int actions = 0;
+  EXPECT_EQ(jobs.whenEnded([&actions] { ++actions; }), !row.waited);
+  EXPECT_EQ(asked, row.waited) << "only work is asked to end";
+  EXPECT_EQ(job.interrupted(), row.waited);
+  EXPECT_EQ(actions, row.waited ? 0 : 1);
+  failing = row.failing;
+  job.end();
+  EXPECT_EQ(actions, 1) << "the action ran once the work ended";
+  EXPECT_FALSE(jobs.running());
+  EXPECT_FALSE(jobs.actionWaiting());
+  EXPECT_EQ(jobs.underWay().empty(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, JobKinds, ::testing::ValuesIn(kKindRows), tev::testing::RowName{});
 
 }  // namespace
 }  // namespace tev::shell
