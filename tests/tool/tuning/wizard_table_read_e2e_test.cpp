@@ -24,7 +24,7 @@
 #include "tool/services/qt/localize.h"
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
-#include "tool/shell/link/link_jobs.h"
+#include "tool/shell/context/cut_jobs_text.h"
 
 namespace tev::tuning {
 namespace {
