@@ -16,11 +16,11 @@
 #   Qt's offscreen platform. LINE is for cases that run a simulated line at a
 #   fast tick under a slow link cycle (50 ms), whose time-outs stand the load of
 #   other tests: each takes two of the run's jobs (PROCESSORS 2). REAL_CYCLE is
-#   for suites at the oscilloscope's real 10 ms cycle: their cases run alone
-#   (RUN_SERIAL), since the cycle's 150 ms silence limit does not stand the
-#   stalls of a machine loaded with other tests. REAL_CYCLE_CASES is for the
-#   few cases of another suite whose names match <regex>: they take two jobs
-#   each and run beside the others. LAUNCHER starts each case
+#   for suites at the oscilloscope's real 10 ms cycle: their cases take three
+#   jobs each and run beside the others (the link's time-outs count in its
+#   passes, so a machine loaded with other tests makes them slower, never
+#   sooner). REAL_CYCLE_CASES is for the few cases of another suite whose
+#   names match <regex>: they take two jobs each and run beside the others. LAUNCHER starts each case
 #   (and the listing) through <program> followed by the test's command line;
 #   its exit code 77 marks the case skipped (the desktop suite's display).
 #   SAMPLE_DATA gives the sources the sample data folder (data/ of the source
@@ -117,7 +117,7 @@ function(tev_add_gtest name)
     list(APPEND props ENVIRONMENT "${env}")
   endif()
   if(T_REAL_CYCLE)
-    list(APPEND props RUN_SERIAL TRUE)
+    list(APPEND props PROCESSORS 3)
   elseif(T_LINE)
     list(APPEND props PROCESSORS 2)
   endif()
