@@ -6,8 +6,11 @@
 // end nobody asked for is counted (target 0): the window stopped by itself
 // (an "unasked end"), or the drive's stream gone while the window still runs
 // (an "unseen end"); after either the window is started again and the run
-// goes on. Prints the records the drive streamed, the ends, and the CPU the
-// program and the simulator took (the busy threads' own time left out).
+// goes on; a window the program closed (the link given up) ends the run.
+// The simulated drive's line runs at a real-time priority, as a drive's own
+// processor is not held up by the PC's load. Prints the records the drive
+// streamed, the ends, and the CPU the program and the simulator took (the
+// busy threads' own time left out).
 // Every TEV_BENCH_CHURN_S seconds (default 25; 0: never) the terminal and the
 // parameter editor (which reads its page from the drive beside the stream)
 // are opened through the main window's buttons, resized and closed again.
@@ -103,6 +106,7 @@ class CpuLoad {
 // What the watch needs of a view and of the drive.
 struct View {
   const char* name;
+  std::function<bool()> open;       // the window is still there (the program closes it when the link is lost)
   std::function<bool()> running;    // the window says it runs
   std::function<void()> press;      // its START/STOP button
   std::function<bool()> streaming;  // the drive runs a stream
@@ -143,6 +147,13 @@ void watch(const View& view) {
       nextChurn = Clock::now() + churnEvery;
     }
     const auto now = Clock::now();
+    if (!view.open()) {
+      ++unasked;
+      std::printf("%s: the program closed the window at %.1f s; %s\n", view.name, seconds(now - start),
+                  view.why().c_str());
+      std::fflush(stdout);
+      break;
+    }
     if (!view.running()) {
       ++unasked;
       std::printf("%s: unasked end at %.1f s; drive streaming: %d; %s\n", view.name, seconds(now - start),
@@ -175,7 +186,7 @@ void watch(const View& view) {
       std::fflush(stdout);
     }
   }
-  view.press();
+  if (view.open()) view.press();
   const double wall = seconds(Clock::now() - start);
   const double loadCpu = load.stop();
   const double cpu = processCpuSeconds() - cpuBefore - loadCpu;
@@ -197,7 +208,9 @@ template <class Fixture>
 class TenMsLine : public Fixture {
  protected:
   void startTenMsLine(const std::function<void(drivesim::SimDrive&)>& setUp = {}) {
-    this->line = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = std::chrono::milliseconds(10)});
+    // The drive is not held up by the machine's load: only the program is.
+    this->line = std::make_unique<drivesim::SimLine>(
+        drivesim::LineOptions{.tick = std::chrono::milliseconds(10), .traceFrames = true});
     this->line->addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
     if (setUp) setUp(this->line->driveLocked(0));
     this->line->start();
@@ -245,6 +258,8 @@ class TenMsLine : public Fixture {
     std::string out = "link error " + std::string(this->context.connection.boReinitNeeded ? "reported" : "none") +
                       "; messages:";
     for (const std::string& m : this->messages->messages) out += " [" + m + "]";
+    // The line's last frames, with their times, once the link has failed.
+    if (this->context.connection.boReinitNeeded) out += "\n" + drivesim::formatTrace(this->line->frameTrace());
     return out;
   }
 };
@@ -258,8 +273,11 @@ TEST_F(ParamMonitorBench, Runs) {
   useDataCopy(data.path());
   startTenMsLine();
   keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
-  terminal::ParamMonitorWindow& m = openMonitor(MainControl::cmdDspParam, "frmMonParam", 2);
-  watch({"parameter monitor", [&] { return m.actionRunning(); }, [&] { m.pressAction(); },
+  QPointer<terminal::ParamMonitorWindow> m = &openMonitor(MainControl::cmdDspParam, "frmMonParam", 2);
+  watch({"parameter monitor", [&] { return !m.isNull(); }, [&] { return m && m->actionRunning(); },
+         [&] {
+           if (m) m->pressAction();
+         },
          [&] { return streaming(); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
          [&] { return why(); }, [&] { churnWindows(); }});
@@ -278,9 +296,12 @@ TEST_F(ScopeRealtimeBench, Runs) {
   startTenMsLine([](drivesim::SimDrive& d) {
     d.state().waveforms[kSpeedMonitor] = [](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); };
   });
-  scope::ScopePanelWindow& panel = openScope();
-  watch({"oscilloscope realtime", [&] { return panel.session().acquisition().running(); },
-         [&] { panel.pressAction(); },
+  QPointer<scope::ScopePanelWindow> panel = &openScope();
+  watch({"oscilloscope realtime", [&] { return !panel.isNull(); },
+         [&] { return panel && panel->session().acquisition().running(); },
+         [&] {
+           if (panel) panel->pressAction();
+         },
          [&] { return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
          [&] { return why(); }, [&] { churnWindows(); }});
