@@ -42,7 +42,7 @@ struct TableReadCut {
   const char* english;
   const char* japanese;
   bool stall = false;  // the drive still streams afterwards, until it recovers
-  bool mute = false;   // the drive falls silent in the stall: the link is lost
+  bool mute = false;   // the drive falls silent at the stall: the link is lost
 };
 
 std::ostream& operator<<(std::ostream& out, const TableReadCut& row) { return out << row.name; }
@@ -67,7 +67,9 @@ const TableReadCut kTableReadCuts[] = {
      nullptr, kCutEnglish, kCutJapanese},
     {"the stream stalls after 20 of 65 records", [](drivesim::StreamFault& f) { f.stallAfter = 20; },
      shell::kTextTableListCut, nullptr, kCutEnglish, kCutJapanese, true},
-    {"the drive falls silent after 20 of 65 records", [](drivesim::StreamFault& f) { f.stallAfter = 20; },
+    // The drive goes quiet at the stall itself (polls unanswered from then
+    // on): the program never sees a stall the drive still answers in.
+    {"the drive falls silent after 20 of 65 records", [](drivesim::StreamFault& f) { f.hangUpAfter = 20; },
      shell::kTextTableListCut, nullptr, kCutEnglish, kCutJapanese, true, true},
 };
 
@@ -113,7 +115,6 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
   ASSERT_FALSE(w.isNull());
   if (row.mute) {
     ASSERT_TRUE(waitFor([&] { return recordsSent() >= recordsBefore + 20; }, 30000));
-    sim([](drivesim::SimDrive& d) { return (d.mute(), 0); });
   }
 
   const std::string what =
