@@ -85,21 +85,7 @@ TEST_P(HeldReceiver, NoTimeOutTakesFramesStillInThePortForMissing) {
   }
   const int seen = recordsOf(stream);
   ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= seen + 5; }, 5s)) << "the stream goes on";
-  ASSERT_EQ(syncRequest(SINGLE_CH, 0x01, 0x01), 0) << "the stop is answered";
-  ASSERT_TRUE(pumpUntil(
-      [&] {
-        for (const LinkEvent& e : events_)
-          if (e.kind == EventKind::RecordReceived && e.key == stream && e.final != 0) return true;
-        return false;
-      },
-      5s));
-  for (const LinkEvent& e : events_) {
-    EXPECT_NE(e.kind, EventKind::LinkError) << "code " << e.code;
-    if (e.kind == EventKind::RecordReceived) {
-      EXPECT_NE(e.final, -1) << "the stream was not ended as stalled";
-    }
-  }
-  EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  stopStreamAndExpectTheLinkHeld(stream);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HeldReceiver,

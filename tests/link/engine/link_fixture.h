@@ -110,6 +110,27 @@ class LinkTest : public ::testing::Test {
     return 0;
   }
 
+  // Stops the stream of `stream` by the drive's stop request (0x0101) and
+  // checks that it ended with its last record, never as stalled, and that
+  // the link held throughout.
+  void stopStreamAndExpectTheLinkHeld(int stream) {
+    ASSERT_EQ(syncRequest(SINGLE_CH, 0x01, 0x01), 0) << "the stop is answered";
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+          for (const LinkEvent& e : events_)
+            if (e.kind == EventKind::RecordReceived && e.key == stream && e.final != 0) return true;
+          return false;
+        },
+        5s));
+    for (const LinkEvent& e : events_) {
+      EXPECT_NE(e.kind, EventKind::LinkError) << "code " << e.code;
+      if (e.kind == EventKind::RecordReceived) {
+        EXPECT_NE(e.final, -1) << "the stream was not ended as stalled";
+      }
+    }
+    EXPECT_FALSE(engine_.IsChannelFailed(SINGLE_CH));
+  }
+
   std::unique_ptr<drivesim::SimLine> line_;
   std::shared_ptr<automation::Apartment> apartment_ = automation::Apartment::create();
   LinkEngine engine_;
