@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
-#include <sched.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <termios.h>
@@ -75,12 +74,6 @@ void SimLine::addDrive(std::uint8_t address, const DrivePreset& preset) {
 void SimLine::start() {
   if (thread_.joinable()) return;
   thread_ = std::jthread([this](std::stop_token st) { run(st); });
-  if (options_.realtime) {
-    sched_param param{};
-    param.sched_priority = 10;
-    // Refused without the right to it: the line then runs as before.
-    (void)pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param);
-  }
 }
 
 void SimLine::stop() {

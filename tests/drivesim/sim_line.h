@@ -34,11 +34,6 @@ struct LineOptions {
   // Keeps the last frames that crossed the line, both ways, with their times
   // (frameTrace()): what a test shows when an exchange went wrong.
   bool traceFrames = false;
-  // The line's thread runs at a real-time priority where the system grants
-  // it (else as any thread): a drive's own processor is never held up by the
-  // PC's load, so a test on a loaded machine still meets a drive that answers
-  // in time, and only the program under test is held up.
-  bool realtime = true;
 };
 
 // A frame that crossed the line: from the host (a request, NOP or INI, as
