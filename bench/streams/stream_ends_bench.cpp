@@ -7,8 +7,8 @@
 // (an "unasked end"), or the drive's stream gone while the window still runs
 // (an "unseen end"); after either the window is started again and the run
 // goes on; a window the program closed (the link given up) ends the run.
-// The simulated drive's line runs at a real-time priority, as a drive's own
-// processor is not held up by the PC's load. Prints the records the drive
+// The simulated drive's line serves before ordinary threads, as a drive's
+// own processor is not held up by the PC's load. Prints the records the drive
 // streamed, the ends, and the CPU the program and the simulator took (the
 // busy threads' own time left out).
 // Every TEV_BENCH_CHURN_S seconds (default 25; 0: never) the terminal and the
@@ -208,7 +208,6 @@ template <class Fixture>
 class TenMsLine : public Fixture {
  protected:
   void startTenMsLine(const std::function<void(drivesim::SimDrive&)>& setUp = {}) {
-    // The drive is not held up by the machine's load: only the program is.
     this->line = std::make_unique<drivesim::SimLine>(
         drivesim::LineOptions{.tick = std::chrono::milliseconds(10), .traceFrames = true});
     this->line->addDrive(0, drivesim::DrivePreset::of(drivesim::Family::J6));
