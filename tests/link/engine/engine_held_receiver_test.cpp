@@ -10,8 +10,6 @@
 namespace tev::link {
 namespace {
 
-using drivesim::SimDrive;
-
 enum class HeldWhile { AStreamRuns, ARequestWaitsForItsAnswer };
 struct HeldRow {
   const char* name;
@@ -24,18 +22,7 @@ class HeldReceiver : public LinkTest, public ::testing::WithParamInterface<HeldR
   static constexpr int kCycle = 10;  // limits of 100 and 150 ms
 
   void SetUp() override {
-    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 10ms, .traceFrames = true});
-    line_->addDrive(0);
-    line_->start();
-    drive(0, [](SimDrive& d) {
-      d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
-      d.setHandler(0x0101, drivesim::reacting([](SimDrive& drive, const drivesim::Request& r) {
-        drive.endStream(0x1000);
-        return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
-      }));
-      // Its answer waits a little in the drive, so that it comes while the reads are held.
-      d.setHandler(0x3000, drivesim::transient(3));
-    });
+    startStreamingLine();
     auto port = serial::TtyPort::open(line_->slavePath(), 38400);
     ASSERT_TRUE(port) << port.error;
     auto held = std::make_unique<HeldReads>(std::move(port.port));

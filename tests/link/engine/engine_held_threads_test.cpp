@@ -104,18 +104,8 @@ class HeldThreads : public LinkTest, public ::testing::WithParamInterface<HoldRo
   static constexpr std::chrono::milliseconds kProbeLimit{kCycle * 15};
 
   void SetUp() override {
-    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 10ms, .traceFrames = true});
-    line_->addDrive(0);
-    line_->start();
+    startStreamingLine();
     hold_.emplace(*line_);
-    drive(0, [](SimDrive& d) {
-      d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
-      d.setHandler(0x0101, drivesim::reacting([](SimDrive& drive, const drivesim::Request& r) {
-        drive.endStream(0x1000);
-        return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
-      }));
-      d.setHandler(0x3000, drivesim::transient(3));
-    });
     auto port = serial::TtyPort::open(line_->slavePath(), 38400);
     ASSERT_TRUE(port) << port.error;
     auto reads = std::make_unique<HeldReads>(std::move(port.port));

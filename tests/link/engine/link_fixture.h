@@ -110,6 +110,24 @@ class LinkTest : public ::testing::Test {
     return 0;
   }
 
+  // A line at the link's real 10 ms tick, its frames traced, with drive 0
+  // streaming for as long as a test runs (0x1000, ended by its stop request
+  // 0x0101) and answering a status read (0x3000) a little later than at
+  // once, so that the answer comes while a test holds the link's threads.
+  void startStreamingLine() {
+    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 10ms, .traceFrames = true});
+    line_->addDrive(0);
+    line_->start();
+    drive(0, [](drivesim::SimDrive& d) {
+      d.setHandler(0x1000, drivesim::stream({.records = 1'000'000}));
+      d.setHandler(0x0101, drivesim::reacting([](drivesim::SimDrive& drive, const drivesim::Request& r) {
+        drive.endStream(0x1000);
+        return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r));
+      }));
+      d.setHandler(0x3000, drivesim::transient(3));
+    });
+  }
+
   // Stops the stream of `stream` by the drive's stop request (0x0101) and
   // checks that it ended with its last record, never as stalled, and that
   // the link held throughout.
