@@ -179,7 +179,10 @@ class SilentStopTest : public StopKeeperTest {
   // The drive holds each stop of `dispid` until release(), then answers `ret`;
   // the stops that reached it are counted as they come.
   void holdStops(automation::DispId dispid, std::int32_t ret) {
-    held_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      held_ = true;
+    }
     amp->on(dispid, [this, ret](std::span<Variant> args, Variant* result) {
       ++reached;
       std::unique_lock lock(mutex_);
@@ -259,6 +262,23 @@ TEST_F(SilentStopTest, TheSweepsStopIsItsFFTLogStop) {
   EXPECT_EQ(call->ret, amp::RET_OK);
   EXPECT_EQ(amp->count(amp::kFFTLogStop), 1);
   EXPECT_EQ(stopsSent(), 0);
+}
+
+// A stop asked for as soon as the one before was seen answered goes out and
+// gets the drive's answer: the one before is no longer on its way once its
+// caller sees it returned, whether or not its thread has ended yet. (Its
+// thread ends a moment after; a loaded machine may hold it there.)
+TEST_F(SilentStopTest, AStopRightAfterAnAnsweredOneGoesOut) {
+  answerStops(amp::kRealtimeStop, amp::RET_OK);
+  for (int i = 0; i < 200; ++i) {
+    SCOPED_TRACE(i);
+    const auto call = context.stopKeeper.stopSilent(kCh, StreamStop::Realtime, "Parameter Monitor", &window);
+    ASSERT_TRUE(call && returned(call));
+    EXPECT_EQ(call->ret, amp::RET_OK) << "sent and answered, not given up as unanswered";
+    ASSERT_EQ(reached, i + 1);
+    ticks(1);
+    ASSERT_FALSE(context.stopKeeper.pending());
+  }
 }
 
 // A failed link names each job whose stop the drive had not answered (held

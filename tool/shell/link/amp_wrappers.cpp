@@ -337,7 +337,7 @@ std::shared_ptr<const DetachedStop> LinkWrappers::startStreamStop(StreamStop kin
     stop->done = true;
     return stop;
   }
-  const auto returned = context_.cAmp().runDetached(hCh, [stop, kind, hCh](AmpProxy& own) {
+  (void)context_.cAmp().runDetached(hCh, [stop, kind, hCh](AmpProxy& own) {
     ErrorTail tail;
     if (kind == StreamStop::Sweep) {
       own.FFTLogStop(hCh, tail);
@@ -347,7 +347,10 @@ std::shared_ptr<const DetachedStop> LinkWrappers::startStreamStop(StreamStop kin
     stop->ret = tail.ret;
     stop->done = true;
   });
-  stopsOnTheirWay_.push_back(StopOnItsWay{hCh, member, returned});
+  // The stop is on its way until its caller can see it returned, not until
+  // its thread has ended: a next stop asked for as soon as this one is seen
+  // answered goes out, and is not told "no answer" without being sent.
+  stopsOnTheirWay_.push_back(StopOnItsWay{hCh, member, std::shared_ptr<const std::atomic<bool>>(stop, &stop->done)});
   return stop;
 }
 

@@ -311,7 +311,7 @@ class LinkWrappers {
   struct StopOnItsWay {
     std::int32_t ch;
     amp::DispId member;
-    std::shared_ptr<const std::atomic<bool>> returned;  // set by the thread of the call
+    std::shared_ptr<const std::atomic<bool>> returned;  // set once the call has returned
   };
   std::vector<StopOnItsWay> stopsOnTheirWay_;
 };
