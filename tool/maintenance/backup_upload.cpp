@@ -267,8 +267,11 @@ void BackupUpload::fail(const std::string& what) {
   // when the main window has not yet been told of the failure, on its last
   // line (what to do next comes after what the drive may hold).
   if (const std::string link = linkNote(); !link.empty()) note += (note.empty() ? "" : "\n") + link;
+  // Where the drive still streams, the note says what to do (Stop, then
+  // Start): advice to check the drive and its connection would lead nowhere.
+  const bool checkDrive = !streamHeld_ || !link().connected() || link().linkDown();
   port_.setButtons(true);
-  port_.uploadFailed(what, note);
+  port_.uploadFailed(what, note, checkDrive);
 }
 
 std::string BackupUpload::linkNote() {

@@ -100,6 +100,7 @@ inline constexpr std::int32_t kMsgUploadStreamHeld = 198;
 inline constexpr std::int32_t kTextProtectedSilent = shell::kTextProtectedSilent;
 inline constexpr std::int32_t kTextProtectedNotSent = shell::kTextProtectedNotSent;
 inline constexpr std::int32_t kMsgUploadStopped = 132;           // "The upload stopped: %1 could not be read ..."
+inline constexpr std::int32_t kMsgUploadStoppedNoAdvice = 199;  // the same without "Check the drive ..."
 // An upload that stopped at a step that reads nothing ("closing the
 // protected parameters") and why: the drive did not answer, refused it, or
 // its request could not go out on the line.
@@ -204,7 +205,9 @@ class UploadPort {
   virtual void setUploading(bool uploading) = 0;
   virtual void setButtons(bool enable) = 0;
   virtual void uploaded() = 0;
-  virtual void uploadFailed(const std::string& what, const std::string& note) = 0;
+  // `checkDrive`: the report advises to check the drive and its connection;
+  // not where the note says what to do instead (a stream the drive holds).
+  virtual void uploadFailed(const std::string& what, const std::string& note, bool checkDrive) = 0;
   // A failed upload that stopped at a step other than a read: the step, why
   // it failed and the note.
   virtual void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) = 0;

@@ -209,8 +209,9 @@ void DriveTransferWindow::uploaded() {
   setViewText(QString::fromUtf16(built.data(), static_cast<qsizetype>(built.size())));
 }
 
-void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note) {
-  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStopped, {what}), note);
+void DriveTransferWindow::uploadFailed(const std::string& what, const std::string& note, bool checkDrive) {
+  tellUploadFailure(services::csGetMsgTextFilled(checkDrive ? kMsgUploadStopped : kMsgUploadStoppedNoAdvice, {what}),
+                    note);
 }
 
 void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) {

@@ -90,7 +90,7 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void setUploading(bool uploading) override;
   void setButtons(bool enable) override { vSetButtons(enable); }
   void uploaded() override;
-  void uploadFailed(const std::string& what, const std::string& note) override;
+  void uploadFailed(const std::string& what, const std::string& note, bool checkDrive) override;
   void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) override;
   // The failed upload's report, its note joined, told to the user.
   void tellUploadFailure(std::string text, const std::string& note);

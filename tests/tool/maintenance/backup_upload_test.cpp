@@ -102,6 +102,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   int uploadedCount = 0;
   std::string failure;
   std::string note;
+  bool checkDrive = true;
   std::deque<std::function<void()>> posted;
 
   UploadLink& uploadLink() override { return *this; }
@@ -165,9 +166,10 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   void setUploading(bool on) override { uploading = on; }
   void setButtons(bool enable) override { buttons = enable; }
   void uploaded() override { ++uploadedCount; }
-  void uploadFailed(const std::string& what, const std::string& why) override {
+  void uploadFailed(const std::string& what, const std::string& why, bool adviceToCheck) override {
     failure = what;
     note = why;
+    checkDrive = adviceToCheck;
   }
   void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& told) override {
     failure = step + ": " + why;
@@ -906,6 +908,9 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
     } else {
       EXPECT_NE(p.note.find(c.noteHas), std::string::npos) << p.note;
     }
+    // Where the drive still streams, the note says what to do: the report
+    // does not also send the user to check the drive and its connection.
+    EXPECT_EQ(p.checkDrive, !p.held) << "the advice to check the drive";
     // Nothing more goes out over a link known lost, not even the mode's closing.
     if (p.down) {
       EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 0);

@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/screenshot.h"
 #include "tests/tool/maintenance/backup_fixture.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 
 namespace tev::maintenance::testing {
 namespace {
@@ -63,6 +65,7 @@ struct HeldRow {
   const char* what;      // what the backup's report says could not be read
   const char* note;      // and what to do
   const char* notWhat;   // the advice that leads nowhere
+  const char* again;     // the words of the advice to upload again: said once, by the note
 };
 
 std::ostream& operator<<(std::ostream& out, const HeldRow& row) { return out << row.name; }
@@ -72,15 +75,15 @@ const HeldRow kHeldRows[] = {
      "the parameter list (the drive is still sending an earlier list, so its request was not sent)",
      "The drive is still sending a list that never ended: press Stop and then Start in the main window to connect "
      "again, then upload again.",
-     "its request could not be sent to the drive"},
+     "its request could not be sent to the drive", "upload again"},
     {"Japanese: the parameter window's list stalled", kLanguageJapanese, Job::Params, kParamList,
      "パラメータ一覧 (ドライバが前の一覧をまだ送信中のため、要求を送りませんでした)",
      "ドライバは終わらなかった一覧をまだ送信しています。メインウィンドウの停止(T)を押してから開始(S)を押して再接続し、"
      "もう一度アップロードしてください。",
-     "要求をドライバへ送れませんでした"},
+     "要求をドライバへ送れませんでした", "もう一度アップロード"},
     {"English: the table window's list stalled", kLanguageEnglish, Job::Tables, kTableList,
      "the parameter list (the drive is still sending an earlier list, so its request was not sent)",
-     "press Stop and then Start in the main window", "its request could not be sent to the drive"},
+     "press Stop and then Start in the main window", "its request could not be sent to the drive", "upload again"},
 };
 
 class StreamLeftRunning : public BackupTest, public ::testing::WithParamInterface<HeldRow> {};
@@ -114,12 +117,21 @@ TEST_P(StreamLeftRunning, TheNextUploadSaysToStopAndStartAndThenWorks) {
   EXPECT_NE(report.find(row.what), std::string::npos) << report;
   EXPECT_EQ(report.find(row.notWhat), std::string::npos) << report;
   EXPECT_EQ(countOf(report, row.note), 1) << report;
+  EXPECT_EQ(countOf(report, row.again), 1) << "one advice, the note's; not to check the drive: " << report;
   EXPECT_NE(lastLine(report).find(row.note), std::string::npos) << "the note is the report's last line: " << report;
   std::string accelerator;
   EXPECT_EQ(report.find(services::csSplitAccel(services::csGetLangText(1134), accelerator)), std::string::npos)
       << "Init does not help: " << report;
   EXPECT_FALSE(window->controlEnabled(shell::MainControl::cmdInit)) << "Init is off";
   EXPECT_TRUE(w->button(TransferButton::Upload)->isEnabled());
+  {
+    // The report as its box shows it.
+    const auto& told = asked.asked.front();
+    windows::MsgBoxWindow box(QString::fromStdString(told.title), told.buttons, QString::fromStdString(report),
+                              nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << report;
+    tev::testing::saveScreenshot(box, "frmMsgBox_backup_" + tev::testing::caseName(row.name) + ".png");
+  }
 
   // Stop, then Start: the drive's stream ends with the new connection, and
   // the upload takes what the drive holds.

@@ -25,6 +25,7 @@
 #include "tool/shell/common/shared_ids.h"
 #include "tool/shell/common/work_report.h"
 #include "tool/shell/context/cut_jobs_text.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 
 namespace tev::tuning {
 namespace {
@@ -128,6 +129,14 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
       << "the read ends with a report; told: " << ::testing::PrintToString(messages->messages);
   EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 1u);
   EXPECT_TRUE(context.driveModel().tables.udTableEntries == heldBefore) << "nothing of the read is kept";
+  {
+    // The message that holds the report, as its box shows it.
+    const std::string told = *messageWith(report);
+    windows::MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, QString::fromStdString(told), nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << told;
+    shoot(box, std::string("frmMsgBox_wizard_table_read_") + tev::testing::caseName(row.name) + "_" + language.name +
+                   ".png");
+  }
 
   if (row.mute) {
     // The lost link closes the wizard; the main window's one message names
