@@ -38,9 +38,14 @@ class LinkTest : public ::testing::Test {
   void openLink(LinkOptions options = {}, int cycleMs = kCycleMs) {
     auto port = serial::TtyPort::open(line_->slavePath(), 38400);
     ASSERT_TRUE(port) << port.error;
-    options.onSlotState = [this](int ch, int key, SlotState, SlotState to) {
-      std::lock_guard lock(statesMutex_);
-      states_[{ch, key}].push_back(to);
+    // The states are recorded; a test's own observer, if any, is told after.
+    options.onSlotState = [this, own = std::move(options.onSlotState)](int ch, int key, SlotState from,
+                                                                        SlotState to) {
+      {
+        std::lock_guard lock(statesMutex_);
+        states_[{ch, key}].push_back(to);
+      }
+      if (own) own(ch, key, from, to);
     };
     ASSERT_EQ(engine_.OpenLink(std::move(port.port), apartment_,
                                [this](const LinkEvent& e) {

@@ -1,0 +1,140 @@
+// A thread held up by a loaded machine while the drive streams at the link's
+// 10 ms cycle and a request waits for its answer:
+//   - the simulated drive (its line's thread kept from running): the
+//     request's frame, or the NOP that polls it, waits in the line until the
+//     drive runs again; the drive then answers at once and streams on. Held
+//     before the request for less than the request's answer limit, or after
+//     it took the request for longer than the stream's silence limit (but
+//     less than that and the wait for the answer to the NOP that asks
+//     whether it still answers);
+//   - the link's scheduler, right after it stored the request's data and
+//     before the NOP that acknowledges it, while the drive streams on.
+// A drive that answers within its limits is never given up: the request's
+// data is acknowledged and delivered, the next request is answered, and the
+// stream goes on.
+
+#include "tests/link/engine/link_fixture.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tev::link {
+namespace {
+
+enum class Stall { DriveBeforeTheRequest, DriveAfterItTookTheRequest, SchedulerAfterTheData };
+
+struct StallRow {
+  const char* name;
+  Stall what;
+  std::chrono::milliseconds length;
+};
+void PrintTo(const StallRow& row, std::ostream* os) { *os << row.name; }
+
+class StalledThread : public LinkTest, public ::testing::WithParamInterface<StallRow> {
+ protected:
+  static constexpr int kCycle = 10;
+
+  void SetUp() override {
+    startStreamingLine();
+    LinkOptions options;
+    if (GetParam().what == Stall::SchedulerAfterTheData) {
+      // Told on the scheduler's thread as a request's data is stored: it stalls
+      // there (once).
+      options.onSlotState = [this](int ch, int key, SlotState, SlotState to) {
+        if (ch == SINGLE_CH && key != KEY0 && to == SlotState::DataIn) stall();
+      };
+    }
+    ASSERT_NO_FATAL_FAILURE(openLink(std::move(options), kCycle));
+    ASSERT_EQ(engine_.OpenChannel(SINGLE_CH), 0);
+  }
+  void TearDown() override {
+    endStall();
+    if (pauser_.joinable()) pauser_.join();
+    if (HasFailure() && line_) std::printf("%s", line_->lastFrames(80).c_str());
+    LinkTest::TearDown();
+  }
+
+  // Holds the calling thread for the row's length, once (or until the test ends).
+  void stall() {
+    std::unique_lock lock(mutex_);
+    if (stalled_) return;
+    stalled_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, GetParam().length, [&] { return ended_; });
+  }
+  // Holds the line's thread (the drive neither reads nor sends) for the
+  // row's length, on a thread of its own; returns once the hold has begun.
+  void pauseDrive() {
+    pauser_ = std::jthread([this] {
+      drive(0, [&](drivesim::SimDrive&) {
+        stall();
+        return 0;
+      });
+    });
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return stalled_; });
+  }
+  void endStall() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool reached(int key, SlotState state) {
+    for (const SlotState s : states(SINGLE_CH, key))
+      if (s == state) return true;
+    return false;
+  }
+  int recordsOf(int key) const {
+    int n = 0;
+    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::jthread pauser_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stalled_ = false;  // guarded by mutex_, as ended_
+  bool ended_ = false;
+};
+
+TEST_P(StalledThread, ADriveThatAnswersWithinItsLimitsIsNotGivenUp) {
+  const StallRow& row = GetParam();
+  const int stream = engine_.BuildRequest(SINGLE_CH, true, RequestVariant::Cyclic0, 0x10, 0x00);
+  ASSERT_GE(stream, KEY1);
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, stream), 0);
+  ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= 5; }, 5s));
+
+  if (row.what == Stall::DriveBeforeTheRequest) pauseDrive();
+  const int key = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x30, 0x00);
+  ASSERT_GE(key, KEY1);
+  if (row.what == Stall::DriveAfterItTookTheRequest) {
+    ASSERT_TRUE(pumpUntil([&] { return reached(key, SlotState::Accepted); }, 5s)) << "the drive took the request";
+    pauseDrive();
+  }
+  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0) << "the request is answered";
+  EXPECT_EQ(engine_.AnswerKind(SINGLE_CH, key, 0), 0) << "its answer is delivered";
+  DataAnswer answer;
+  EXPECT_EQ(engine_.ReadData(SINGLE_CH, key, 0, answer), 0);
+  EXPECT_EQ(answer.mainCode, 0x30);
+  EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
+  EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0) << "the next request is answered";
+  const int seen = recordsOf(stream);
+  ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= seen + 20; }, 5s)) << "the stream goes on";
+  stopStreamAndExpectTheLinkHeld(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StalledThread,
+    ::testing::Values(StallRow{"DriveBeforeTheRequest", Stall::DriveBeforeTheRequest, 70ms},
+                      StallRow{"DriveJustOverTheSilenceLimit", Stall::DriveAfterItTookTheRequest, 160ms},
+                      StallRow{"DriveWellOverTheSilenceLimit", Stall::DriveAfterItTookTheRequest, 220ms},
+                      StallRow{"SchedulerShortAfterTheData", Stall::SchedulerAfterTheData, 300ms},
+                      StallRow{"SchedulerLongAfterTheData", Stall::SchedulerAfterTheData, 1000ms}),
+    [](const ::testing::TestParamInfo<StallRow>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tev::link
