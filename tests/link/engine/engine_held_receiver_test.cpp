@@ -36,11 +36,6 @@ class HeldReceiver : public LinkTest, public ::testing::WithParamInterface<HeldR
     if (HasFailure() && line_) std::printf("%s", line_->lastFrames(60).c_str());
     LinkTest::TearDown();
   }
-  int recordsOf(int key) const {
-    int n = 0;
-    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
-    return n;
-  }
   // Holds the reads until the drive has sent `records` more records of the
   // stream (one a cycle), then lets them go.
   void holdFor(int records) {

@@ -133,11 +133,6 @@ class HeldThreads : public LinkTest, public ::testing::WithParamInterface<HoldRo
     LinkTest::TearDown();
   }
 
-  int recordsOf(int key) const {
-    int n = 0;
-    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
-    return n;
-  }
   int recordsSent() { return stats(0).recordsSent; }
   // When the NOPs that ask the silent stream's drive whether it still
   // answers went out (the line's time).
@@ -205,12 +200,7 @@ TEST_P(HeldThreads, NoDriveThatAnswersIsGivenUpAndASilentOneOnlyAfterItsLimits) 
       int key = -1;
       holdThread([&] { key = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x30, 0x00); });
       ASSERT_GE(key, KEY1);
-      ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0) << "the request is answered";
-      EXPECT_EQ(engine_.AnswerKind(SINGLE_CH, key, 0), 0) << "its answer is delivered";
-      DataAnswer answer;
-      EXPECT_EQ(engine_.ReadData(SINGLE_CH, key, 0, answer), 0);
-      EXPECT_EQ(answer.mainCode, 0x30);
-      EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
+      ASSERT_NO_FATAL_FAILURE(expectStatusReadAnswered(key));
       const int seen = recordsOf(stream);
       ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= seen + 45; }, 5s)) << "the stream goes on";
       EXPECT_TRUE(probes().empty()) << "a NOP asked whether the drive still answers";

@@ -87,11 +87,6 @@ class StalledThread : public LinkTest, public ::testing::WithParamInterface<Stal
       if (s == state) return true;
     return false;
   }
-  int recordsOf(int key) const {
-    int n = 0;
-    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
-    return n;
-  }
 
  private:
   std::jthread pauser_;
@@ -115,12 +110,7 @@ TEST_P(StalledThread, ADriveThatAnswersWithinItsLimitsIsNotGivenUp) {
     ASSERT_TRUE(pumpUntil([&] { return reached(key, SlotState::Accepted); }, 5s)) << "the drive took the request";
     pauseDrive();
   }
-  ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0) << "the request is answered";
-  EXPECT_EQ(engine_.AnswerKind(SINGLE_CH, key, 0), 0) << "its answer is delivered";
-  DataAnswer answer;
-  EXPECT_EQ(engine_.ReadData(SINGLE_CH, key, 0, answer), 0);
-  EXPECT_EQ(answer.mainCode, 0x30);
-  EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
+  ASSERT_NO_FATAL_FAILURE(expectStatusReadAnswered(key));
   EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0) << "the next request is answered";
   const int seen = recordsOf(stream);
   ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= seen + 20; }, 5s)) << "the stream goes on";

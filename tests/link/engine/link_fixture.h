@@ -133,6 +133,24 @@ class LinkTest : public ::testing::Test {
     });
   }
 
+  // The record events of `key` the host has received.
+  int recordsOf(int key) const {
+    int n = 0;
+    for (const LinkEvent& e : events_) n += e.kind == EventKind::RecordReceived && e.key == key ? 1 : 0;
+    return n;
+  }
+
+  // Waits for the answer to the status read (0x3000) sent on `key`, checks
+  // that it came and was delivered with its data, and frees the key.
+  void expectStatusReadAnswered(int key) {
+    ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, key), 0) << "the request is answered";
+    EXPECT_EQ(engine_.AnswerKind(SINGLE_CH, key, 0), 0) << "its answer is delivered";
+    DataAnswer answer;
+    EXPECT_EQ(engine_.ReadData(SINGLE_CH, key, 0, answer), 0);
+    EXPECT_EQ(answer.mainCode, 0x30);
+    EXPECT_EQ(engine_.ReleaseKey(SINGLE_CH, key), 0);
+  }
+
   // Stops the stream of `stream` by the drive's stop request (0x0101) and
   // checks that it ended with its last record, never as stalled, and that
   // the link held throughout.
