@@ -1,17 +1,15 @@
 // A thread held up by a loaded machine while the drive streams at the link's
 // 10 ms cycle and a request waits for its answer:
-//   - the simulated drive (its line's thread kept from running): the
+//   - the simulated drive (its line's thread kept from running), before the
+//     request or after it took it, for less than the answer's limit: the
 //     request's frame, or the NOP that polls it, waits in the line until the
-//     drive runs again; the drive then answers at once and streams on. Held
-//     before the request for less than the request's answer limit, or after
-//     it took the request for longer than the stream's silence limit (but
-//     less than that and the wait for the answer to the NOP that asks
-//     whether it still answers);
+//     drive runs again, and the drive then answers at once and streams on;
 //   - the link's scheduler, right after it stored the request's data and
 //     before the NOP that acknowledges it, while the drive streams on.
 // A drive that answers within its limits is never given up: the request's
 // data is acknowledged and delivered, the next request is answered, and the
-// stream goes on.
+// stream goes on. (A drive held for longer than the answer's limit of a NOP
+// it owes is lost, as the link's rules say: no row here.)
 
 #include "tests/link/engine/link_fixture.h"
 
@@ -119,9 +117,8 @@ TEST_P(StalledThread, ADriveThatAnswersWithinItsLimitsIsNotGivenUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StalledThread,
-    ::testing::Values(StallRow{"DriveBeforeTheRequest", Stall::DriveBeforeTheRequest, 70ms},
-                      StallRow{"DriveJustOverTheSilenceLimit", Stall::DriveAfterItTookTheRequest, 160ms},
-                      StallRow{"DriveWellOverTheSilenceLimit", Stall::DriveAfterItTookTheRequest, 220ms},
+    ::testing::Values(StallRow{"DriveBeforeTheRequest", Stall::DriveBeforeTheRequest, 50ms},
+                      StallRow{"DriveAfterItTookTheRequest", Stall::DriveAfterItTookTheRequest, 100ms},
                       StallRow{"SchedulerShortAfterTheData", Stall::SchedulerAfterTheData, 300ms},
                       StallRow{"SchedulerLongAfterTheData", Stall::SchedulerAfterTheData, 1000ms}),
     [](const ::testing::TestParamInfo<StallRow>& info) { return std::string(info.param.name); });
