@@ -229,7 +229,7 @@ bool BackupUpload::closeProtected() {
                                                           : kTextStepRefused;
   (void)end();
   std::string note = shell::protectedParamsNote(false);
-  if (const std::string link = linkNote(); !link.empty()) note += "\n" + link;
+  if (const LinkNote link = linkNote(); !link.text.empty()) note += "\n" + link.text;
   port_.setButtons(true);
   port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
   return false;
@@ -266,18 +266,18 @@ void BackupUpload::fail(const std::string& what) {
   // No read gets through a lost link until Init: the report says so, also
   // when the main window has not yet been told of the failure, on its last
   // line (what to do next comes after what the drive may hold).
-  if (const std::string link = linkNote(); !link.empty()) note += (note.empty() ? "" : "\n") + link;
-  // Where the drive still streams, the note says what to do (Stop, then
-  // Start): advice to check the drive and its connection would lead nowhere.
-  const bool checkDrive = !streamHeld_ || !link().connected() || link().linkDown();
+  const LinkNote link = linkNote();
+  if (!link.text.empty()) note += (note.empty() ? "" : "\n") + link.text;
   port_.setButtons(true);
-  port_.uploadFailed(what, note, checkDrive);
+  port_.uploadFailed(what, note, link.checkDrive);
 }
 
-std::string BackupUpload::linkNote() {
-  if (!link().connected()) return services::csGetMsgText(kMsgUploadNoConnection);
-  if (link().linkDown()) return services::csGetMsgText(kMsgUploadLinkLost);
-  if (streamHeld_) return services::csGetMsgText(kMsgUploadStreamHeld);
+BackupUpload::LinkNote BackupUpload::linkNote() {
+  if (!link().connected()) return {services::csGetMsgText(kMsgUploadNoConnection)};
+  if (link().linkDown()) return {services::csGetMsgText(kMsgUploadLinkLost)};
+  // The note says what to do (Stop, then Start): checking the drive and its
+  // connection would lead nowhere.
+  if (streamHeld_) return {services::csGetMsgText(kMsgUploadStreamHeld), false};
   return {};
 }
 

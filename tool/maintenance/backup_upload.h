@@ -258,8 +258,14 @@ class BackupUpload {
   // drive did not acknowledge it (the upload has ended then).
   bool closeProtected();
   // What a failed upload's report says of the link: no connection, a lost
-  // link (Init first), or nothing.
-  std::string linkNote();
+  // link (Init first), a list the drive still streams (Stop, then Start), or
+  // nothing; and whether the report's own advice to check the drive and its
+  // connection fits beside it (not where the drive still streams).
+  struct LinkNote {
+    std::string text;
+    bool checkDrive = true;
+  };
+  LinkNote linkNote();
   // Ends the run; the note on the protected mode when this upload opened it.
   std::string end();
   // What a list whose start failed (result `rc`) could not give.
