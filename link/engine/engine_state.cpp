@@ -64,9 +64,8 @@ void ChannelArea::forgetDriveState() {
   polled = 0;
   awaiting = 0;
   dataAck = false;
-  unanswered = 0;
+  owed.clear(unanswered);
   exchange.clear();
-  framesBeforeSend = 0;
   stalledKeys = 0;
   statePollDue = false;
   stateAskedKeys = 0;
@@ -173,6 +172,43 @@ std::int64_t EngineState::nowMs() const {
 }
 
 std::size_t EngineState::framesWaiting() const { return transport ? transport->publishedFrames() : 0; }
+
+std::uint64_t EngineState::bytesArrived() const { return transport ? transport->bytesArrived() : 0; }
+
+void OwedAnswers::owe(std::atomic<std::uint8_t>& count, std::uint64_t arrivedBefore) {
+  std::lock_guard lock(mutex_);
+  if (size_ == kCapacity) {
+    // Never reached while answers owed for the line's time-out are written
+    // off; the newest mark stands for the frames beyond.
+    marks_[(first_ + size_ - 1) % kCapacity] = arrivedBefore;
+  } else {
+    marks_[(first_ + size_) % kCapacity] = arrivedBefore;
+    ++size_;
+  }
+  count = static_cast<std::uint8_t>(size_);
+}
+
+void OwedAnswers::answer(std::atomic<std::uint8_t>& count, std::uint64_t at) {
+  std::lock_guard lock(mutex_);
+  if (size_ == 0 || at < marks_[first_]) return;
+  first_ = (first_ + 1) % kCapacity;
+  --size_;
+  count = static_cast<std::uint8_t>(size_);
+}
+
+bool OwedAnswers::writeOff(std::atomic<std::uint8_t>& count, std::uint8_t seen) {
+  std::lock_guard lock(mutex_);
+  if (size_ != seen) return false;
+  size_ = 0;
+  count = 0;
+  return true;
+}
+
+void OwedAnswers::clear(std::atomic<std::uint8_t>& count) {
+  std::lock_guard lock(mutex_);
+  size_ = 0;
+  count = 0;
+}
 
 bool EngineState::inputPending() const { return transport && transport->inputPending(); }
 

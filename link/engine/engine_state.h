@@ -60,6 +60,32 @@ struct PassTimer {
   void clear() { restart(0); }
 };
 
+// The frames sent on a channel whose answers the drive still owes, oldest
+// first, each with the count of the line's bytes that had reached this side
+// when it was written (read, in the ring, in the receive thread's hands or
+// in the port): a frame that began within them left the drive before the
+// frame written arrived there, and is never its answer. Its own lock, taken
+// by the send paths and the scheduler and never while taking another.
+class OwedAnswers {
+ public:
+  static constexpr std::size_t kCapacity = 255;
+  // A frame went out after `arrivedBefore` bytes of the line had arrived.
+  void owe(std::atomic<std::uint8_t>& count, std::uint64_t arrivedBefore);
+  // A frame of the line that began at byte `at` answers the oldest frame
+  // owed if it began after that frame was written.
+  void answer(std::atomic<std::uint8_t>& count, std::uint64_t at);
+  // Every answer owed is written off, unless the count changed from `seen`
+  // (a frame went out meanwhile on another thread): true when written off.
+  bool writeOff(std::atomic<std::uint8_t>& count, std::uint8_t seen);
+  void clear(std::atomic<std::uint8_t>& count);
+
+ private:
+  std::mutex mutex_;
+  std::array<std::uint64_t, kCapacity> marks_{};  // guarded by mutex_, as below
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
 struct KeySlot {
   std::atomic<bool> eventFlag{false};  // W: host (build); R: host (wait), scheduler (events)
   std::atomic<bool> cyclic{false};     // W: host (build); R: scheduler, host
@@ -139,15 +165,14 @@ struct ChannelArea {
   std::atomic<bool> dataAck{false};   // W: scheduler (set), NOP path (taken); R: NOP path
   // Frames sent on the channel that the drive has not answered yet (its own
   // frames, a running stream's records, answer none of them): no NOP goes
-  // out while one is owed. W: send paths (+1), scheduler (-1, write-off); R: scheduler
+  // out while one is owed. The count of `owed`, for readers without its lock.
+  // W: under owed's lock; R: scheduler
   std::atomic<std::uint8_t> unanswered{0};
+  OwedAnswers owed;
   // The wait since a frame last went out on the channel or an answer came:
   // an answer owed for the line's answer time-out is written off (lost).
   // W: send paths, scheduler; R: scheduler
   PassTimer exchange;
-  // Frames already received, unread, when the last frame went out on the
-  // channel: none of them answers it. W: send paths, scheduler (lowers per frame read); R: scheduler
-  std::atomic<std::uint32_t> framesBeforeSend{0};
   // Keys of streams ended here as stalled that the drive may still run: the
   // frames that name them are dropped and they are not claimed until the
   // drive reports them idle. W: scheduler, host (clear); R: scheduler, host (claim)
@@ -256,6 +281,10 @@ struct EngineState {
   // them answers it. Counted before the write, since a drive quick to answer
   // may put its answer in the ring before the write returns. Under the send lock.
   std::uint32_t framesBeforeWrite = 0;
+  // The line's bytes that had arrived just before the last frame went out
+  // (read, or still on their way to the scheduler): a frame that began
+  // within them is older than that frame. Under the send lock.
+  std::uint64_t bytesBeforeWrite = 0;
   std::atomic<std::uint32_t> eventsPosted{0};     // W: scheduler, host (posting); R: host
   std::atomic<std::uint32_t> eventsDelivered{0};  // W: event thread; R: host
   std::atomic<bool> eventThreadRunning{false};    // W: host (open, close); R: posters
@@ -284,6 +313,8 @@ struct EngineState {
   const KeySlot& slot(int ch, int key) const { return channel(ch).slots[static_cast<std::size_t>(key)]; }
   std::int64_t nowMs() const;
   std::size_t framesWaiting() const;
+  // The line's bytes that have reached this side (SerialTransport::bytesArrived).
+  std::uint64_t bytesArrived() const;
   // The port holds bytes the receive thread has not yet taken, or the receive
   // thread holds bytes it has not yet moved into the ring. Asked before
   // framesWaiting(), so that bytes on their way are seen at one of them.

@@ -147,6 +147,7 @@ int LinkEngine::OpenLink(std::unique_ptr<serial::SerialDevice> device,
   s.sendCalls = 0;
   s.sendCount = 0;
   s.frameCounter = 0;
+  s.bytesBeforeWrite = 0;
   s.eventsPosted = 0;
   s.eventsDelivered = 0;
   s.multiDrop = false;

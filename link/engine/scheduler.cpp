@@ -84,8 +84,14 @@ void raiseChannelFailure(EngineState& s, int ch) {
 
 // Every frame goes out here. Bytes received before the link's first frame are
 // stale; what comes after it is kept even before the scheduler's first read.
+//
+// What has reached this side before the write is counted first: a frame
+// already in the ring, in the receive thread's hands or in the port (or one
+// the drive has begun to send) left the drive before this one arrived there,
+// and is never its answer.
 int writeFrame(EngineState& s, const Frame& f) {
   s.transport->beginReceiving(kFrameSize);
+  s.bytesBeforeWrite = s.bytesArrived();
   s.framesBeforeWrite = static_cast<std::uint32_t>(s.framesWaiting());
   return s.transport->write(f);
 }
@@ -106,12 +112,9 @@ ChannelArea* enterSendPath(EngineState& s, int ch, const EngineLockGuard& lock) 
 }
 
 // A frame went out on the channel: the drive owes its answer, which none of
-// the frames received before it can be.
+// the frames that had arrived before it can be.
 void oweAnswer(EngineState& s, ChannelArea& c, std::int64_t now) {
-  std::uint8_t owed = c.unanswered.load();
-  while (owed < 255 && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed + 1))) {
-  }
-  c.framesBeforeSend = s.framesBeforeWrite;
+  c.owed.owe(c.unanswered, s.bytesBeforeWrite);
   c.exchange.restart(now);
 }
 
@@ -390,14 +393,12 @@ bool streamOwnFrame(const ChannelArea& c, const AnswerHeader& h) {
   return slot.cyclic && (isStreamState(st) || st == SlotState::Done);
 }
 
-// A frame of the drive answers the oldest frame of the host it still owes; a
-// frame received before the channel's last frame went out answers an older
-// one, if any, but never that last one.
-void takeAnswer(EngineState& s, ChannelArea& c, bool receivedBeforeLastSend) {
-  const std::uint8_t keep = receivedBeforeLastSend ? 1 : 0;
-  std::uint8_t owed = c.unanswered.load();
-  while (owed > keep && !c.unanswered.compare_exchange_weak(owed, static_cast<std::uint8_t>(owed - 1))) {
-  }
+// A frame of the drive answers the oldest frame of the host it still owes,
+// if that frame went out before this one had begun to arrive; a frame that
+// had begun to arrive before every frame owed answers none of them. `at`:
+// where the frame began in the line's bytes.
+void takeAnswer(EngineState& s, ChannelArea& c, std::uint64_t at) {
+  c.owed.answer(c.unanswered, at);
   c.exchange.restart(s.nowMs());
 }
 
@@ -435,11 +436,11 @@ void askStateAfter(ChannelArea& c, const AnswerHeader& h, bool noRequest) {
   if (work && (c.stateAskedKeys.fetch_or(key) & key) == 0) c.statePollDue = true;
 }
 
-void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, bool receivedBeforeLastSend) {
+void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h, std::uint64_t at) {
   ChannelArea& c = s.channel(ch);
   if (!c.inUse) return;
   const bool noRequest = namesNoRequest(c, h);
-  if (!streamOwnFrame(c, h)) takeAnswer(s, c, receivedBeforeLastSend);
+  if (!streamOwnFrame(c, h)) takeAnswer(s, c, at);
   c.kst = h.kst;
   c.fin = h.fin;
   // Such a frame's Mode tells of no stream of the channel: a record sent
@@ -469,12 +470,12 @@ void dispatchFrame(EngineState& s, int ch, const Frame& f, const AnswerHeader& h
 // line's mode fails where keys are busy; channels waiting for an INI answer
 // only drop the frame. (The scheduler reads on as frames come: the INI's
 // answer, or the end of a stream.)
-void badFrame(EngineState& s, std::int32_t code, bool receivedBeforeLastSend) {
+void badFrame(EngineState& s, std::int32_t code, std::uint64_t at) {
   const bool multi = s.multiDrop;
   // On a single-drive line it was the drive's answer, whatever it said; on
   // a multi-drop line nobody can tell whose (the owed answer is written off
   // in time).
-  if (!multi && s.channel(SINGLE_CH).inUse) takeAnswer(s, s.channel(SINGLE_CH), receivedBeforeLastSend);
+  if (!multi && s.channel(SINGLE_CH).inUse) takeAnswer(s, s.channel(SINGLE_CH), at);
   for (int ch = 0; ch < kChannelCount; ++ch) {
     ChannelArea& c = s.channel(ch);
     if (!c.inUse || !servedByLine(multi, ch) || c.iniPending) continue;
@@ -485,17 +486,12 @@ void badFrame(EngineState& s, std::int32_t code, bool receivedBeforeLastSend) {
 
 // Handles one frame read from the ring (under the send lock). Returns whether
 // the pass goes on to its poll phase.
-bool takeFrame(EngineState& s, const Frame& f) {
+bool takeFrame(EngineState& s, const Frame& f, std::uint64_t at) {
   bumpCount(s.frameCounter);
   const bool multi = s.multiDrop;
-  // Whether the frame was already received when each channel's last frame went out.
-  std::array<bool, kChannelCount> beforeLastSend{};
   // Every channel's clocks count the frame, also those of a channel that the
   // line's mode no longer serves: their clocks must not be held for ever.
-  for (int i = 0; i < kChannelCount; ++i) {
-    ChannelArea& c = s.channel(i);
-    beforeLastSend[static_cast<std::size_t>(i)] = c.framesBeforeSend > 0;
-    lowerIfPositive(c.framesBeforeSend);
+  for (ChannelArea& c : s.channels) {
     for (KeySlot& slot : c.slots) {
       lowerIfPositive(slot.sendClock.framesAhead);
       lowerIfPositive(slot.pollClock.framesAhead);
@@ -503,23 +499,22 @@ bool takeFrame(EngineState& s, const Frame& f) {
   }
   const FrameCheck check = checkAnswer(f);
   if (check == FrameCheck::AddressError) {
-    badFrame(s, RET_DA_ERROR, beforeLastSend[SINGLE_CH]);
+    badFrame(s, RET_DA_ERROR, at);
     return false;
   }
   const int ch = answerChannel(f, multi);
   if (ch < 0) return false;
   if (check == FrameCheck::SumError) {
-    badFrame(s, RET_CHECKSUM_ERROR, beforeLastSend[SINGLE_CH]);
+    badFrame(s, RET_CHECKSUM_ERROR, at);
     return false;
   }
   const AnswerHeader h = readAnswerHeader(f);
-  const bool before = beforeLastSend[static_cast<std::size_t>(ch)];
   if (s.channel(ch).iniPending && h.kst > 1) {
     // An answer from before the INI: dropped.
-    takeAnswer(s, s.channel(ch), before);
+    takeAnswer(s, s.channel(ch), at);
     return false;
   }
-  dispatchFrame(s, ch, f, h, before);
+  dispatchFrame(s, ch, f, h, at);
   return true;
 }
 
@@ -792,10 +787,10 @@ PollChoice choosePoll(EngineState& s, int ch, bool served, PassClock& pass) {
   // One poll at a time: no NOP while the drive still owes the answer to a
   // frame sent on the channel. An answer owed for the line's answer time-out
   // is lost; the slot that waited for it has its own time-out.
-  std::uint8_t owed = c.unanswered;
+  const std::uint8_t owed = c.unanswered;
   if (owed > 0 && !pass.backlog && timerPassed(c.exchange, lineAnswerTimeoutMs(s))) {
     // Not what a frame sent meanwhile on another thread owes.
-    c.unanswered.compare_exchange_strong(owed, 0);
+    c.owed.writeOff(c.unanswered, owed);
   }
   return c.awaiting == 0 && c.unanswered == 0 ? PollChoice::Nop : PollChoice::Held;
 }
@@ -920,10 +915,11 @@ bool runPass(EngineState& s) {
   if (!lock.held()) return false;
   Frame f{};
   bool pollPhaseDue = true;
-  if (s.transport->read(f, std::chrono::milliseconds(0)) == 0) {
+  std::uint64_t at = 0;
+  if (s.transport->read(f, std::chrono::milliseconds(0), &at) == 0) {
     EngineLockGuard release(s.releaseLock);
     if (!release.held()) return false;
-    pollPhaseDue = takeFrame(s, f);
+    pollPhaseDue = takeFrame(s, f, at);
   }
   lock.release();
   bool again = false;

@@ -2,6 +2,7 @@
 
 #include "link/frame/frame.h"
 
+#include <algorithm>
 #include <pthread.h>
 #include <vector>
 
@@ -39,16 +40,30 @@ void SerialTransport::receive(std::stop_token stop) {
     if (wait == serial::InputWait::Timeout) continue;
     const bool ready = wait == serial::InputWait::Ready;
     holding_ = ready;
+    if (ready) {
+      // What the read is about to take counts as in hand from now: a count
+      // of the frames arrived never misses it while it leaves the device.
+      std::lock_guard lock(ringMutex_);
+      heldBytes_ = device_->pendingInput();
+      reading_ = true;
+    }
     const serial::ReadResult r = device_->read(buffer, std::chrono::milliseconds(ready ? 0 : -1));
     switch (r.status) {
       case serial::ReadStatus::Data: {
         if (r.count == 0) break;
         holding_ = true;
+        {
+          std::lock_guard lock(ringMutex_);
+          heldBytes_ = r.count;
+          reading_ = false;
+        }
         if (afterRead_) afterRead_();
         std::size_t units = 0;
         {
           std::lock_guard lock(ringMutex_);
           units = ring_.write(std::span(buffer).first(r.count));
+          intoRing_ += r.count;
+          heldBytes_ = 0;
         }
         holding_ = false;
         // Woken after the lock is let go, the reader does not block on it again.
@@ -66,18 +81,25 @@ void SerialTransport::receive(std::stop_token stop) {
         errorFlag_ = true;
         break;
       case serial::ReadStatus::Gone:
-        holding_ = false;
+        dropHeld();
         gone_ = true;
         return;
       case serial::ReadStatus::Closed:
-        holding_ = false;
+        dropHeld();
         return;
     }
-    holding_ = false;
+    dropHeld();
   }
 }
 
-int SerialTransport::read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout) {
+void SerialTransport::dropHeld() {
+  std::lock_guard lock(ringMutex_);
+  heldBytes_ = 0;
+  reading_ = false;
+  holding_ = false;
+}
+
+int SerialTransport::read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout, std::uint64_t* at) {
   std::unique_lock lock(ringMutex_);
   if (cancelled_) return -1;
   // While a drain runs the ring is its own: a read neither takes a frame nor
@@ -93,6 +115,8 @@ int SerialTransport::read(std::span<std::uint8_t> into, std::chrono::millisecond
   if (cancelled_ || draining_) return -1;
   ring_.setUnitSize(into.size());
   if (ring_.published() < into.size()) return -1;
+  // The bytes still in the ring are the last to have come.
+  if (at) *at = intoRing_ - ring_.published() - ring_.unpublished();
   return ring_.take(into) ? 0 : -1;
 }
 
@@ -129,6 +153,15 @@ void SerialTransport::drain(std::chrono::milliseconds quiet, std::chrono::millis
 std::size_t SerialTransport::publishedFrames() const {
   std::lock_guard lock(ringMutex_);
   return ring_.published() / kFrameSize;
+}
+
+std::uint64_t SerialTransport::bytesArrived() const {
+  std::lock_guard lock(ringMutex_);
+  const std::size_t inDevice =
+      device_ && !gone_ && !cancelled_ && device_->isOpen() ? device_->pendingInput() : 0;
+  // While a read takes them, the bytes the device held are counted once:
+  // still in the device, or in the receive thread's hands.
+  return intoRing_ + (reading_ ? std::max(heldBytes_, inDevice) : heldBytes_ + inDevice);
 }
 
 bool SerialTransport::inputPending() const {

@@ -36,7 +36,9 @@ class SerialTransport {
   // Copies into.size() published bytes (the unit size becomes into.size()).
   // 0 on success; -1 when not enough came within the time-out (negative: no
   // limit), once after a line error, after cancelReads(), or when closed.
-  int read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout);
+  // `at`, when given, receives where the bytes read began in the count of
+  // bytesArrived().
+  int read(std::span<std::uint8_t> into, std::chrono::milliseconds timeout, std::uint64_t* at = nullptr);
   // 0 when every byte went out, -1 otherwise.
   int write(std::span<const std::uint8_t> bytes);
   // Keeps what arrives from now on in units of `unit`, if no read has set a
@@ -50,6 +52,11 @@ class SerialTransport {
   void drain(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
   // Complete frames waiting in the ring.
   std::size_t publishedFrames() const;
+  // The bytes that have reached this side since the transport opened: put
+  // into the ring (read since, dropped or still there), in the receive
+  // thread's hands, or in the device. Asked before a frame is written: a
+  // frame whose first byte is among them was sent before that frame arrived.
+  std::uint64_t bytesArrived() const;
   // Bytes the device holds that the receive thread has not taken yet, or
   // bytes it has taken and not yet put into the ring (it is held up): frames
   // may be among them. A caller that also asks for the frames in the ring
@@ -68,6 +75,8 @@ class SerialTransport {
 
  private:
   void receive(std::stop_token stop);
+  // The receive thread holds nothing (any more).
+  void dropHeld();
 
   std::unique_ptr<serial::SerialDevice> device_;  // used by the receive thread and the writers; closed by close()
   std::function<void()> onUnits_;                 // set before the receive thread starts
@@ -83,6 +92,12 @@ class SerialTransport {
   // in the ring; set before they leave the device when it can wait without
   // taking them. W: receive thread; R: anyone
   std::atomic<bool> holding_{false};
+  // The bytes the receive thread has taken from the device and not yet put
+  // into the ring: before its read, those the device then held (counted
+  // here while the read takes them), then what the read took. Guarded by ringMutex_.
+  std::size_t heldBytes_ = 0;
+  bool reading_ = false;  // between the count before a read and its end; guarded by ringMutex_
+  std::uint64_t intoRing_ = 0;  // bytes ever put into the ring; guarded by ringMutex_
   std::atomic<std::uint64_t> lineErrors_{0};
   std::jthread receiver_;
 };

@@ -21,10 +21,10 @@ namespace {
 constexpr std::uint16_t kRestartCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 0x8000};
 constexpr int kRestartSilenceTicks = 50;
 constexpr std::size_t kRequestLogSize = 4096;
-// How long a frame of the drive may still be on its way to the host (the
-// line's latency on a loaded machine): a NOP heard within it may have been
-// sent before the host had that frame.
-constexpr auto kCrossingWindow = std::chrono::milliseconds(5);
+// How long after a frame of the drive went out onto the line a frame of the
+// host heard may still have been written before that frame reached the
+// host: the line's delivery both ways and the wake-ups, on a loaded machine.
+constexpr auto kCrossingWindow = std::chrono::milliseconds(25);
 
 }  // namespace
 
@@ -121,8 +121,19 @@ void SimDrive::powerUp() {
   stream_ = {};
   held_ = {};
   ownReportDue_ = false;
+  ownReportSinceHeard_ = false;
+  ownReportsOnTheirWay_ = 0;
   hostOutOfStep_ = false;
   inbox_.clear();
+}
+
+void SimDrive::wentOut(const Outgoing& out, std::chrono::steady_clock::time_point at) {
+  const bool ownReport = !out.answersHost && (out.frame[link::fb::kKey] >> 4) == link::kFinStatusReport;
+  if (ownReport) {
+    ownReportOutAt_ = at;
+    ownReportsOnTheirWay_ = std::max(0, ownReportsOnTheirWay_ - 1);
+  }
+  if (out.answersHost || ownReport) answerOutAt_ = at;
 }
 
 void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point now) {
@@ -137,11 +148,19 @@ void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point
     return;  // mute: hears nothing
   }
   if (silentTicks_ > 0) return;  // restarting: hears nothing
-  // This frame, or the one heard before it, may have crossed a report of the
-  // drive's own on the line; a host that took that report for an answer is
-  // one answer out of step until it has heard every answer again.
-  const bool crossedNow = std::exchange(ownReportSinceHeard_, false);
-  const bool crossed = std::exchange(lastHeardCrossed_, crossedNow) || crossedNow;
+  // A report of the drive's own sent since the last frame heard that is
+  // still on its way, or went out onto the line so shortly before this frame
+  // that it may not have reached the host when the host wrote this frame,
+  // crossed it: the host may have taken it for this frame's answer (no host
+  // can tell the two apart), and is then one answer out of step until it
+  // has heard every answer again. A report that went out longer ago had
+  // reached the host: taking it for an answer is the host's fault.
+  const bool crossed = std::exchange(ownReportSinceHeard_, false) &&
+                       (ownReportsOnTheirWay_ > 0 || now - ownReportOutAt_ <= kCrossingWindow);
+  if (crossed) {
+    hostOutOfStep_ = true;
+    ++stats_.crossedFrames;
+  }
   const link::RequestHeader heardHeader = link::readRequestHeader(frame);
   const auto ownJob = [this](int k) {
     return keys_[static_cast<std::size_t>(k)].phase != Phase::Idle && !player_->hostKeyOfRecording(k);
@@ -166,17 +185,18 @@ void SimDrive::receive(const Frame& frame, std::chrono::steady_clock::time_point
       return k.phase == Phase::AwaitAck && k.answerSent;
     });
     const bool late = !h.dataAck && answerOut && !overlapping;
-    if ((overlapping || late) && (crossed || hostOutOfStep_)) {
-      hostOutOfStep_ = true;
+    if ((overlapping || late) && hostOutOfStep_) {
       ++stats_.crossedPolls;
     } else if (overlapping) {
       ++stats_.overlappingPolls;
     } else if (late) {
       ++stats_.lateAcks;
-    } else if (now - lastSentAt_ > kCrossingWindow) {
-      // In step, and nothing of the drive's still on its way to the host.
-      hostOutOfStep_ = false;
     }
+  }
+  if (!crossed && unanswered() == 0 && now - answerOutAt_ > kCrossingWindow) {
+    // Every frame before this one answered, and each answer (or report) had
+    // reached the host before it wrote this one: the host is in step again.
+    hostOutOfStep_ = false;
   }
   state_.motion.lastHeardMs = state_.clockMs;
   Heard heard{frame, std::nullopt};
@@ -212,7 +232,6 @@ std::optional<Outgoing> SimDrive::ontoLine(std::optional<Outgoing> out) {
       delayed_.pop_front();
     }
   }
-  if (out) lastSentAt_ = std::chrono::steady_clock::now();
   return out;
 }
 
@@ -237,6 +256,7 @@ std::optional<std::chrono::steady_clock::time_point> SimDrive::leadingReportDue(
 Outgoing SimDrive::ownReport() {
   ownReportDue_ = false;
   ownReportSinceHeard_ = true;
+  ++ownReportsOnTheirWay_;
   ++stats_.ownStatusReports;
   return finish(statusReport());
 }
@@ -245,19 +265,12 @@ std::optional<Outgoing> SimDrive::answerBetweenTicks(std::chrono::steady_clock::
   if (silentTicks_ > 0) return std::nullopt;
   if (auto played = playedFrame(now)) return played;
   syncStatus();
-  if (const auto report = leadingReportDue(); report && *report <= now) {
-    Outgoing out = ownReport();
-    lastSentAt_ = now;
-    return out;
-  }
+  if (const auto report = leadingReportDue(); report && *report <= now) return ownReport();
   betweenTicks_ = true;
   std::optional<Outgoing> out = besideReplay(answerInbox([now](const Heard& h) { return h.due && *h.due <= now; }));
   betweenTicks_ = false;
   if (!out) return std::nullopt;
-  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) {
-    lastSentAt_ = now;
-    return out;
-  }
+  if (faults_.answerDelayTicks <= 0 && delayed_.empty()) return out;
   // On a slow line it goes out behind the frames already on their way.
   delayed_.emplace_back(tickCount_ + std::max(0, faults_.answerDelayTicks), std::move(*out));
   return std::nullopt;
@@ -352,7 +365,10 @@ std::optional<Outgoing> SimDrive::besideReplay(std::optional<Outgoing> out) {
   --stats_.answersSent;
   const std::uint8_t fin = out->frame[link::fb::kKey] >> 4;
   if (!out->answersHost && fin < 4) --stats_.recordsSent;
-  if (!out->answersHost && fin == link::kFinStatusReport) --stats_.ownStatusReports;
+  if (!out->answersHost && fin == link::kFinStatusReport) {
+    --stats_.ownStatusReports;
+    ownReportsOnTheirWay_ = std::max(0, ownReportsOnTheirWay_ - 1);
+  }
   return std::nullopt;
 }
 
@@ -369,8 +385,8 @@ std::optional<Outgoing> SimDrive::playedFrame(std::chrono::steady_clock::time_po
   if (!out.answersHost && fin == link::kFinStatusReport) {
     ++stats_.ownStatusReports;
     ownReportSinceHeard_ = true;
+    ++ownReportsOnTheirWay_;
   }
-  lastSentAt_ = now;
   if (player_->finished()) settleAfterReplay();
   return out;
 }

@@ -166,6 +166,8 @@ struct DriveStats {
   // can tell the two apart), and is one answer out of step until a NOP comes
   // in step again. Counted here instead.
   int crossedPolls = 0;
+  // Frames of the host heard that such a report may have crossed on the line.
+  int crossedFrames = 0;
 };
 
 class SimDrive {
@@ -226,6 +228,11 @@ class SimDrive {
   // One communication tick (at `now`, which times a report that leads the
   // next record): the frame to send, if any.
   std::optional<Outgoing> tick(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+  // A frame this drive sent (from tick or answerBetweenTicks) has gone out
+  // onto the line: its bytes were written at `at`. The line tells it, so
+  // that the drive judges what may have crossed a frame of the host by when
+  // its bytes really went out.
+  void wentOut(const Outgoing& out, std::chrono::steady_clock::time_point at);
   // A fast drive (Faults::fastAnswer): when its next answer between ticks is
   // due, and that answer once it is due (at most one a call).
   std::optional<std::chrono::steady_clock::time_point> answerDue() const;
@@ -351,15 +358,18 @@ class SimDrive {
   bool holdStopAnswer_ = false;
   // A status report of the drive's own is due before the stream's next record.
   bool ownReportDue_ = false;
-  // Such a report went out since the drive last heard a frame of the host,
-  // and had gone out before the last frame heard.
+  // Such a report was sent since the drive last heard a frame of the host.
   bool ownReportSinceHeard_ = false;
-  bool lastHeardCrossed_ = false;
-  // A NOP came in out of step after such a crossing: until one comes in step
-  // with nothing of the drive's still on its way, the polls out of step are
-  // the crossing's.
+  // Such reports sent and not yet gone out onto the line (a slow line's).
+  int ownReportsOnTheirWay_ = 0;
+  // Such a report crossed a frame of the host: until a frame comes with
+  // every answer of the drive delivered, the polls out of step are the
+  // crossing's.
   bool hostOutOfStep_ = false;
-  std::chrono::steady_clock::time_point lastSentAt_{};  // when the drive's last frame went out
+  // When the drive's last report of its own, and its last frame that a host
+  // may take for an answer (an answer or such a report), went out onto the line.
+  std::chrono::steady_clock::time_point ownReportOutAt_{};
+  std::chrono::steady_clock::time_point answerOutAt_{};
   std::chrono::steady_clock::time_point lastTickAt_{};  // when the drive's last tick came
   // When a report of its own that leads the next record is due (StreamFault::statusLead).
   std::optional<std::chrono::steady_clock::time_point> leadingReportDue() const;

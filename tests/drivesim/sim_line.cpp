@@ -209,6 +209,15 @@ void SimLine::send(const Outgoing& out) {
   }
 }
 
+void SimLine::sendAll(const std::vector<Sent>& outgoing) {
+  for (const Sent& s : outgoing) {
+    send(s.out);
+    const auto at = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    s.drive->wentOut(s.out, at);
+  }
+}
+
 void SimLine::route(const link::Frame& frame) {
   const std::uint8_t address = frame[link::fb::kAddress] & 0x0F;
   if (address == link::kSingleDriveAddress && !options_.singleDriveAddress) return;
@@ -242,19 +251,19 @@ std::optional<std::chrono::steady_clock::time_point> SimLine::nextAnswerLocked()
 }
 
 void SimLine::answerBetweenTicks(std::chrono::steady_clock::time_point now) {
-  std::vector<Outgoing> outgoing;
+  std::vector<Sent> outgoing;
   {
     std::lock_guard lock(mutex_);
     for (auto& [address, drive] : drives_) {
       const auto due = drive->answerDue();
       if (!due || *due > now) continue;
-      if (auto out = drive->answerBetweenTicks(now)) outgoing.push_back(std::move(*out));
+      if (auto out = drive->answerBetweenTicks(now)) outgoing.push_back({drive.get(), std::move(*out)});
     }
     framesSent_ += static_cast<long>(outgoing.size());
-    for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
+    for (const Sent& s : outgoing) traceLocked(false, s.out.frame, s.out.answersHost);
   }
   if (!outgoing.empty()) changed_.notify_all();
-  for (const Outgoing& out : outgoing) send(out);
+  sendAll(outgoing);
 }
 
 void SimLine::run(std::stop_token stop) {
@@ -285,19 +294,19 @@ void SimLine::run(std::stop_token stop) {
       continue;
     }
     if (!quiet && now >= nextTick) {
-      std::vector<Outgoing> outgoing;
+      std::vector<Sent> outgoing;
       {
         std::lock_guard lock(mutex_);
         for (auto& [address, drive] : drives_)
-          if (auto out = drive->tick()) outgoing.push_back(std::move(*out));
+          if (auto out = drive->tick()) outgoing.push_back({drive.get(), std::move(*out)});
         framesSent_ += static_cast<long>(outgoing.size());
-        for (const Outgoing& out : outgoing) traceLocked(false, out.frame, out.answersHost);
+        for (const Sent& s : outgoing) traceLocked(false, s.out.frame, s.out.answersHost);
         ++ticks_;
         quiet = outgoing.empty() && partial_.empty() &&
                 std::all_of(drives_.begin(), drives_.end(), [](const auto& d) { return d.second->quiet(); });
       }
       if (!outgoing.empty()) changed_.notify_all();
-      for (const Outgoing& out : outgoing) send(out);
+      sendAll(outgoing);
       std::lock_guard lock(mutex_);
       nextTick_ += options_.tick;
       const auto late = clock::now();

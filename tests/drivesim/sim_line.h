@@ -123,6 +123,13 @@ class SimLine {
   void answerBetweenTicks(std::chrono::steady_clock::time_point now);
   void route(const link::Frame& frame);
   void send(const Outgoing& out);
+  // A drive's frame on its way out, and the drive that sent it.
+  struct Sent {
+    SimDrive* drive;
+    Outgoing out;
+  };
+  // Writes each frame onto the line, then tells its drive when it went out.
+  void sendAll(const std::vector<Sent>& outgoing);
   void writeAll(const std::uint8_t* bytes, std::size_t n);
 
   LineOptions options_;

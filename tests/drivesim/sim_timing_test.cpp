@@ -25,7 +25,10 @@ class SimTiming : public ::testing::Test {
   std::vector<link::AnswerHeader> ticks(int n) {
     std::vector<link::AnswerHeader> out;
     for (int i = 0; i < n; ++i) {
-      if (auto o = drive.tick()) out.push_back(link::readAnswerHeader(o->frame));
+      if (auto o = drive.tick()) {
+        drive.wentOut(*o, Clock::now());
+        out.push_back(link::readAnswerHeader(o->frame));
+      }
     }
     return out;
   }
@@ -126,6 +129,63 @@ TEST_F(SimTiming, PollsBeforeTheAnswerAndLateAcknowledgesAreCounted) {
   EXPECT_EQ(drive.stats().overlappingPolls, 1);
   EXPECT_EQ(drive.stats().crossedPolls, 1);
 }
+
+// A report of the drive's own that went out onto the line shortly before a
+// frame of the host was heard crossed it: the host may have taken it for
+// that frame's answer, and the polls it then sends out of step are counted
+// as crossed, also when the crossed frame was a clean NOP and a request
+// followed it. A report that went out long before the frame had reached the
+// host: a poll out of step after it is the host's fault.
+struct CrossingRow {
+  const char* name;
+  milliseconds reportToFrame;  // from the report going out to the host's next frame heard
+  bool requestFollows;         // the crossed NOP is clean, a request follows it
+  int overlapping;
+  int crossed;
+};
+void PrintTo(const CrossingRow& row, std::ostream* os) { *os << row.name; }
+
+class SimCrossing : public SimTiming, public ::testing::WithParamInterface<CrossingRow> {};
+
+TEST_P(SimCrossing, APollOutOfStepIsTheCrossingsOnlyWhenTheReportMayNotHaveReachedTheHost) {
+  const CrossingRow& row = GetParam();
+  drive.faults().streams[0x1000].statusEvery = 1;
+  drive.receive(requestFrame(2, 0x1000, COMMAND_TYPE0), t0);
+  // The stream's first record (the request's answer), then a report of its own.
+  Clock::time_point at = t0;
+  for (int i = 0; i < 2; ++i) {
+    at += milliseconds(10);
+    const auto out = drive.tick(at);
+    ASSERT_TRUE(out);
+    drive.wentOut(*out, at);
+  }
+  const int overlappingBefore = drive.stats().overlappingPolls;
+  const int crossedBefore = drive.stats().crossedPolls;
+  // The host's NOP, taken as crossed by the report or not.
+  Clock::time_point heard = at + row.reportToFrame;
+  drive.receive(nop(), heard);
+  if (row.requestFollows) {
+    // A request while the NOP's answer is still to come: a host that took the
+    // report for that answer takes the NOP's answer for the request's.
+    drive.receive(requestFrame(1, 0x3000, COMMAND_TYPE0), heard + milliseconds(1));
+    const auto answer = drive.tick(heard + milliseconds(2));
+    ASSERT_TRUE(answer);
+    drive.wentOut(*answer, heard + milliseconds(2));
+    heard += milliseconds(3);
+  }
+  // The next NOP, before the drive has answered the frame before it.
+  drive.receive(nop(), heard + milliseconds(1));
+  EXPECT_EQ(drive.stats().overlappingPolls - overlappingBefore, row.overlapping);
+  EXPECT_EQ(drive.stats().crossedPolls - crossedBefore, row.crossed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SimCrossing,
+    ::testing::Values(CrossingRow{"ReportJustBeforeTheNop", milliseconds(3), false, 0, 1},
+                      CrossingRow{"ReportJustBeforeACleanNopThenARequest", milliseconds(3), true, 0, 1},
+                      CrossingRow{"ReportLongBeforeTheNop", milliseconds(60), false, 1, 0},
+                      CrossingRow{"ReportLongBeforeACleanNopThenARequest", milliseconds(60), true, 1, 0}),
+    [](const ::testing::TestParamInfo<CrossingRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tev::drivesim

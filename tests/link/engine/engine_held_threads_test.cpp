@@ -1,8 +1,12 @@
 // A thread of the engine held up by a loaded machine, for 0.3 s or 1 s,
 // while the drive streams at the link's 10 ms cycle: the receive thread
-// after the read that took what the port had gathered meanwhile (the bytes
-// in its hands, not yet in the ring), or the scheduler after it has looked
-// at the receive side and before it reads the time. The engine's clocks
+// inside its read, just after the read took what the port had gathered
+// meanwhile, or after that read has returned (the bytes in its hands, not
+// yet in the ring, either way), or the scheduler after it has looked at the
+// receive side and before it reads the time. The receive thread waits for
+// input as the program's does, through the port, and marks the bytes as on
+// their way before its read takes them out of the port: a mark set only
+// after the read would leave the bytes unseen while it is held in the read. The engine's clocks
 // count no more than one cycle for the hold: a drive that answers is never
 // given up (no failure, no NOP asking whether it still answers, the
 // request's answer delivered), and one that falls silent during the hold is
@@ -22,7 +26,7 @@ namespace {
 using drivesim::SimDrive;
 using Clock = std::chrono::steady_clock;
 
-enum class HeldThread { Receive, Scheduler };
+enum class HeldThread { ReceiveInRead, Receive, Scheduler };
 enum class HoldSituation { AStreamRuns, ARequestWaitsForItsAnswer, TheDriveFallsSilent };
 
 struct HoldRow {
@@ -110,6 +114,7 @@ class HeldThreads : public LinkTest, public ::testing::WithParamInterface<HoldRo
     ASSERT_TRUE(port) << port.error;
     auto reads = std::make_unique<HeldReads>(std::move(port.port));
     reads_ = reads.get();
+    reads_->afterEachRead([this] { hold_->at(HeldThread::ReceiveInRead); });
     LinkOptions options;
     options.onSlotState = [this](int ch, int key, SlotState, SlotState to) {
       if (ch == SINGLE_CH && key == streamKey_ && to == SlotState::Done && !streamEndedAt_.load())
@@ -146,7 +151,7 @@ class HeldThreads : public LinkTest, public ::testing::WithParamInterface<HoldRo
   // hold at the seam begins.
   void holdThread(const std::function<void()>& whileHeld = {}, std::function<void()> atStart = {}) {
     const HoldRow& row = GetParam();
-    if (row.thread == HeldThread::Receive) {
+    if (row.thread != HeldThread::Scheduler) {
       // Starved first in its read, the receive thread finds the port full
       // of frames older than the stream's silence limit; then it is held
       // with them in its hands.
@@ -158,7 +163,7 @@ class HeldThreads : public LinkTest, public ::testing::WithParamInterface<HoldRo
       if (whileHeld) whileHeld();
       ASSERT_TRUE(line_->waitUntil(
           [&](drivesim::SimLine& l) { return l.driveLocked(0).stats().recordsSent >= before + 20; }, 10s));
-      hold_->arm(HeldThread::Receive, row.length, std::move(atStart));
+      hold_->arm(row.thread, row.length, std::move(atStart));
       reads_->hold(false);
     } else {
       hold_->arm(HeldThread::Scheduler, row.length, std::move(atStart));
@@ -240,6 +245,18 @@ constexpr auto kLong = std::chrono::milliseconds(1000);
 INSTANTIATE_TEST_SUITE_P(
     Rows, HeldThreads,
     ::testing::Values(
+        HoldRow{"ReceiveThreadInItsReadShortWhileAStreamRuns", HeldThread::ReceiveInRead, kShort,
+                HoldSituation::AStreamRuns},
+        HoldRow{"ReceiveThreadInItsReadLongWhileAStreamRuns", HeldThread::ReceiveInRead, kLong,
+                HoldSituation::AStreamRuns},
+        HoldRow{"ReceiveThreadInItsReadShortWhileARequestWaits", HeldThread::ReceiveInRead, kShort,
+                HoldSituation::ARequestWaitsForItsAnswer},
+        HoldRow{"ReceiveThreadInItsReadLongWhileARequestWaits", HeldThread::ReceiveInRead, kLong,
+                HoldSituation::ARequestWaitsForItsAnswer},
+        HoldRow{"ReceiveThreadInItsReadShortAsTheDriveFallsSilent", HeldThread::ReceiveInRead, kShort,
+                HoldSituation::TheDriveFallsSilent},
+        HoldRow{"ReceiveThreadInItsReadLongAsTheDriveFallsSilent", HeldThread::ReceiveInRead, kLong,
+                HoldSituation::TheDriveFallsSilent},
         HoldRow{"ReceiveThreadShortWhileAStreamRuns", HeldThread::Receive, kShort, HoldSituation::AStreamRuns},
         HoldRow{"ReceiveThreadLongWhileAStreamRuns", HeldThread::Receive, kLong, HoldSituation::AStreamRuns},
         HoldRow{"ReceiveThreadShortWhileARequestWaits", HeldThread::Receive, kShort,
