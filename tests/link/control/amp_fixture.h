@@ -73,15 +73,17 @@ class AmpTest : public ::testing::Test {
   }
 
   // Drives at the given addresses; COM3 is mapped to the line in the settings.
-  void startLine(std::initializer_list<std::uint8_t> drives) {
-    startLineWith([&](drivesim::SimLine& line) {
-      for (std::uint8_t a : drives) line.addDrive(a);
-    });
+  void startLine(std::initializer_list<std::uint8_t> drives, std::chrono::microseconds tick = 1ms) {
+    startLineWith(
+        [&](drivesim::SimLine& line) {
+          for (std::uint8_t a : drives) line.addDrive(a);
+        },
+        tick);
   }
   // The same with the drives `addDrives(line)` puts on the line.
   template <class AddDrives>
-  void startLineWith(AddDrives&& addDrives) {
-    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = 1ms});
+  void startLineWith(AddDrives&& addDrives, std::chrono::microseconds tick = 1ms) {
+    line_ = std::make_unique<drivesim::SimLine>(drivesim::LineOptions{.tick = tick});
     addDrives(*line_);
     line_->start();
     settings::Store user(settings::userFile());

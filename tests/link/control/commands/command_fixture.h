@@ -61,7 +61,7 @@ inline constexpr std::uint16_t kResetCodes[] = {0x405A, 0x4060, 0x4061, 0x4062, 
 class CommandTest : public AmpTest {
  protected:
   void SetUp() override {
-    startLine({0});
+    startLine({0}, lineTick());
     drive(0, [this](drivesim::SimDrive& d) {
       d.setDefaultHandler(recorder_.handler());
       for (std::uint16_t code : kResetCodes) d.setHandler(code, recorder_.handler());
@@ -70,6 +70,9 @@ class CommandTest : public AmpTest {
     openChannel(SINGLE_CH);
     recordPauses();
   }
+
+  // The simulated drive's tick: a record of a stream each.
+  virtual std::chrono::microseconds lineTick() const { return std::chrono::milliseconds(1); }
 
   // The control's reset pauses go into pauses_ and take no time.
   void recordPauses() {

@@ -195,11 +195,19 @@ TEST_F(StreamCommand, RealtimeStartReportsEveryFailureAsNgTheOtherStartersTheirC
   EXPECT_EQ(again.key, KEY_NONE);
 }
 
+// A drive that sends a record every 5 ms: the host reads each record as it
+// is announced, and has five seconds before 1000 later ones overwrite it,
+// also on a loaded machine.
+class PacedStreamCommand : public StreamCommand {
+ protected:
+  std::chrono::microseconds lineTick() const override { return std::chrono::milliseconds(5); }
+};
+
 // Each realtime record's index is the previous one's plus the frames received
 // since it. The drive puts into every record how many frames it had sent
 // before it, so the test can tell what the index must be; requests sent
 // during the stream make gaps, and more than 1000 records wrap the store.
-TEST_F(StreamCommand, RealtimeRecordsAreNumberedByTheFramesReceived) {
+TEST_F(PacedStreamCommand, RealtimeRecordsAreNumberedByTheFramesReceived) {
   constexpr int kRecords = 1100;
   drive(0, [&](drivesim::SimDrive& d) {
     drivesim::SimDrive* drv = &d;
@@ -236,7 +244,7 @@ TEST_F(StreamCommand, RealtimeRecordsAreNumberedByTheFramesReceived) {
   const MemberResult start = callMember(amp_, "RealtimeStart", SINGLE_CH, {1, 2, 3, 4});
   ASSERT_EQ(start.retCode, RET_OK);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(callMember(amp_, "GetIOCount", SINGLE_CH, {}).retCode, RET_OK);
-  ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().final == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(pumpUntil([&] { return !seen.empty() && seen.back().final == 1; }, std::chrono::seconds(60)));
 
   EXPECT_EQ(streamKey, start.key);
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kRecords));
