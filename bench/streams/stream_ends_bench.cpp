@@ -276,7 +276,8 @@ class TenMsLine : public Fixture {
   }
 
   // The windows to churn beside the stream: TEV_BENCH_CHURN_WINDOWS, or else
-  // the stream's own choice. A name that no menu button opens ends the test.
+  // the stream's own choice. A name that no menu button opens fails the test
+  // (the caller ends it before the stream starts).
   static std::vector<std::string> churnWindowsFor(std::vector<std::string> fallback) {
     std::vector<std::string> names;
     if (const char* text = std::getenv("TEV_BENCH_CHURN_WINDOWS"); text && *text) {
@@ -288,7 +289,7 @@ class TenMsLine : public Fixture {
       names = std::move(fallback);
     }
     for (const std::string& name : names) {
-      EXPECT_TRUE(menuButtonOpening(name).has_value()) << "churn: no main-window button opens " << name;
+      if (!menuButtonOpening(name)) ADD_FAILURE() << "churn: no main-window button opens " << name;
     }
     return names;
   }
@@ -313,6 +314,11 @@ class TenMsLine : public Fixture {
         faults.push_back(name + " did not open: its button " + buttonName + " is off (the window is not registered)");
         continue;
       }
+      // Its button would only bring an open window (the stream's own) forward.
+      if (ui::WindowList::instance().isShown(name)) {
+        faults.push_back(name + " did not open: it was open already");
+        continue;
+      }
       auto* widget = this->window->controls().template get<QPushButton>(buttonName);
       QTest::mouseClick(widget, Qt::LeftButton);
       if (!this->waitFor([&name] { return ui::WindowList::instance().isShown(name); }, 20000)) {
@@ -321,7 +327,7 @@ class TenMsLine : public Fixture {
       }
       QPointer<QWidget> opened = dynamic_cast<QWidget*>(ui::WindowList::instance().find(name));
       if (!opened) {
-        faults.push_back(name + " did not open: it closed again at once");
+        faults.push_back(name + " did not open: it was gone again at once");
         continue;
       }
       const QSize size = opened->size();
@@ -374,6 +380,7 @@ TEST_F(ParamMonitorBench, Runs) {
   startTenMsLine();
   keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
   const std::vector<std::string> churn = churnWindowsFor(kParamMonitorChurn);
+  if (HasFailure()) return;
   QPointer<terminal::ParamMonitorWindow> m = &openMonitor(MainControl::cmdDspParam, "frmMonParam", 2);
   watch({"parameter monitor", [&] { return !m.isNull(); }, [&] { return m && m->actionRunning(); },
          [&] {
@@ -398,6 +405,7 @@ TEST_F(ScopeRealtimeBench, Runs) {
     d.state().waveforms[kSpeedMonitor] = [](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); };
   });
   const std::vector<std::string> churn = churnWindowsFor(kScopeChurn);
+  if (HasFailure()) return;
   QPointer<scope::ScopePanelWindow> panel = &openScope();
   watch({"oscilloscope realtime", [&] { return !panel.isNull(); },
          [&] { return panel && panel->session().acquisition().running(); },
