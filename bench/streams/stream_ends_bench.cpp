@@ -11,16 +11,21 @@
 // own processor is not held up by the PC's load. Prints the records the drive
 // streamed, the ends, and the CPU the program and the simulator took (the
 // busy threads' own time left out).
-// Every TEV_BENCH_CHURN_S seconds (default 25; 0: never) the terminal and the
-// parameter editor (which reads its page from the drive beside the stream)
-// are opened through the main window's buttons, resized and closed again.
+// Every TEV_BENCH_CHURN_S seconds (default 25; 0: never) windows that may
+// open beside the stream are opened by a click on their main-window button,
+// resized and closed again: by default the terminal and the parameter editor
+// (which reads its page from the drive beside the stream);
+// TEV_BENCH_CHURN_WINDOWS (window names, comma-separated) names others. A
+// window that does not open or close fails the run, and a line names it.
 //
 //   TEV_BENCH_MINUTES=30 TEV_BENCH_LOAD=4 tev_stream_ends_bench --gtest_filter=ParamMonitorBench.*
 //   TEV_BENCH_MINUTES=30 TEV_BENCH_LOAD=4 tev_stream_ends_bench --gtest_filter=ScopeRealtimeBench.*
+//   TEV_BENCH_CHURN_WINDOWS=frmTerm,frmMonIO tev_stream_ends_bench --gtest_filter=ScopeRealtimeBench.*
 
 #include <sys/resource.h>
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -30,6 +35,8 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,7 +45,9 @@
 #include "tests/tool/scope/scope_e2e_fixture.h"
 #include "tests/tool/terminal/monitor_e2e_fixture.h"
 #include "tool/params/install_windows.h"
+#include "tool/shell/main/main_window.h"
 #include "tool/terminal/param_monitor_window.h"
+#include "tool/terminal/terminal_install.h"
 
 namespace tev::shell::testing {
 namespace {
@@ -103,6 +112,15 @@ class CpuLoad {
   std::vector<std::jthread> threads_;
 };
 
+// " frmTerm did not open (3 times)" for each different text, in order of name.
+std::string countedNames(const std::vector<std::string>& texts) {
+  std::map<std::string, int> counts;
+  for (const std::string& t : texts) ++counts[t];
+  std::string out;
+  for (const auto& [text, n] : counts) out += " " + text + (n > 1 ? " (" + std::to_string(n) + " times)" : "") + ";";
+  return out;
+}
+
 // What the watch needs of a view and of the drive.
 struct View {
   const char* name;
@@ -112,7 +130,9 @@ struct View {
   std::function<bool()> streaming;  // the drive runs a stream
   std::function<long()> records;    // records the drive streamed so far
   std::function<std::string()> why;  // what the program said (its messages, the link's state)
-  std::function<void()> churn;       // opens, resizes and closes other windows; may be empty
+  // Opens, resizes and closes other windows; says each that did not open or
+  // close ("frmTerm did not open: ..."). May be empty.
+  std::function<std::vector<std::string>()> churn;
 };
 
 // Starts the view, keeps it running for the bench's time, counts the ends
@@ -136,6 +156,8 @@ void watch(const View& view) {
   ASSERT_TRUE(view.running()) << "the view did not start";
   long unasked = 0;
   long unseen = 0;
+  long churns = 0;
+  std::vector<std::string> churnFaults;  // each window that did not open or close, once a turn
   Clock::time_point quietSince{};
   auto nextReport = start + std::chrono::minutes(1);
   const auto churnEvery = std::chrono::seconds(envInt("TEV_BENCH_CHURN_S", 25));
@@ -143,7 +165,13 @@ void watch(const View& view) {
   while (Clock::now() - start < duration) {
     QTest::qWait(100);
     if (view.churn && churnEvery.count() > 0 && Clock::now() >= nextChurn) {
-      view.churn();
+      const double at = seconds(Clock::now() - start);
+      ++churns;
+      for (const std::string& fault : view.churn()) {
+        std::printf("%s: churn at %.1f s: %s\n", view.name, at, fault.c_str());
+        churnFaults.push_back(fault.substr(0, fault.find(':')));
+      }
+      std::fflush(stdout);
       nextChurn = Clock::now() + churnEvery;
     }
     const auto now = Clock::now();
@@ -180,9 +208,10 @@ void watch(const View& view) {
     }
     if (now >= nextReport) {
       nextReport += std::chrono::minutes(1);
-      std::printf("%s: %.0f min, %ld records, %ld unasked, %ld unseen, load average %s\n", view.name,
-                  seconds(now - start) / 60.0, view.records() - recordsBefore, unasked, unseen,
-                  loadAverage().c_str());
+      std::printf("%s: %.0f min, %ld records, %ld unasked, %ld unseen, %ld churn turns, %zu churn faults, "
+                  "load average %s\n",
+                  view.name, seconds(now - start) / 60.0, view.records() - recordsBefore, unasked, unseen, churns,
+                  churnFaults.size(), loadAverage().c_str());
       std::fflush(stdout);
     }
   }
@@ -192,14 +221,20 @@ void watch(const View& view) {
   const double cpu = processCpuSeconds() - cpuBefore - loadCpu;
   const long records = view.records() - recordsBefore;
   std::printf(
-      "%s: %.0f s, %ld records (%.1f per s), %ld unasked ends, %ld unseen ends; program and simulator CPU %.1f%% "
-      "of one core; busy threads %.0f%% of %d cores; load average %s\n",
-      view.name, wall, records, records / wall, unasked, unseen, 100.0 * cpu / wall, 100.0 * loadCpu / wall, threads,
-      loadAverage().c_str());
+      "%s: %.0f s, %ld records (%.1f per s), %ld unasked ends, %ld unseen ends, %ld churn turns with %zu windows "
+      "that did not open or close; program and simulator CPU %.1f%% of one core; busy threads %.0f%% of %d cores; "
+      "load average %s\n",
+      view.name, wall, records, records / wall, unasked, unseen, churns, churnFaults.size(), 100.0 * cpu / wall,
+      100.0 * loadCpu / wall, threads, loadAverage().c_str());
+  if (!churnFaults.empty()) {
+    std::printf("%s: FAILED: windows that did not open or close beside the stream:%s\n", view.name,
+                countedNames(churnFaults).c_str());
+  }
   std::fflush(stdout);
   EXPECT_EQ(unasked, 0);
   EXPECT_EQ(unseen, 0);
   EXPECT_GT(records, 0);
+  EXPECT_TRUE(churnFaults.empty()) << "windows that did not open or close:" << countedNames(churnFaults);
 }
 
 // A line whose drive ticks at the program's 10 ms cycle, mapped as the
@@ -207,6 +242,25 @@ void watch(const View& view) {
 template <class Fixture>
 class TenMsLine : public Fixture {
  protected:
+  // The churn's windows are registered as the program registers them, unless
+  // the fixture already did; they are taken out again at the end.
+  void SetUp() override {
+    Fixture::SetUp();
+    if (!ui::windowAvailable("frmTerm")) {
+      terminal::installTerminalWindows(this->context);
+      installedTerminal_ = true;
+    }
+    if (!ui::windowAvailable("frmSetParam")) {
+      params::installParamsWindows(this->context);
+      installedParams_ = true;
+    }
+  }
+  void TearDown() override {
+    Fixture::TearDown();
+    if (installedTerminal_) terminal::uninstallTerminalWindows();
+    if (installedParams_) ui::unregisterWindow("frmSetParam");
+  }
+
   void startTenMsLine(const std::function<void(drivesim::SimDrive&)>& setUp = {}) {
     this->line = std::make_unique<drivesim::SimLine>(
         drivesim::LineOptions{.tick = std::chrono::milliseconds(10), .traceFrames = true});
@@ -220,37 +274,73 @@ class TenMsLine : public Fixture {
     this->context.settings.wCommT0 = 10;
     this->connectWindow();
   }
-  // Opens the terminal and the parameter editor through the main window's
-  // buttons, resizes each and closes it again, as a user working beside a
-  // running stream does; says what did not open or close.
-  void churnWindows() {
-    // The parameter editor joins the windows the fixture offers (one case a process).
-    if (!ui::windowAvailable("frmSetParam")) params::installParamsWindows(this->context);
-    const std::pair<MainControl, const char*> windows[] = {{MainControl::cmdOpeTerm, "frmTerm"},
-                                                            {MainControl::cmdSetParam, "frmSetParam"}};
-    for (const auto& [button, name] : windows) {
-      if (!this->window->model().view().controls[button].enabled) {
-        std::printf("churn: %s's button is off\n", name);
+
+  // The windows to churn beside the stream: TEV_BENCH_CHURN_WINDOWS, or else
+  // the stream's own choice. A name that no menu button opens fails the test
+  // (the caller ends it before the stream starts).
+  static std::vector<std::string> churnWindowsFor(std::vector<std::string> fallback) {
+    std::vector<std::string> names;
+    if (const char* text = std::getenv("TEV_BENCH_CHURN_WINDOWS"); text && *text) {
+      std::istringstream in(text);
+      for (std::string name; std::getline(in, name, ',');) {
+        if (!name.empty()) names.push_back(name);
+      }
+    } else {
+      names = std::move(fallback);
+    }
+    for (const std::string& name : names) {
+      if (!menuButtonOpening(name)) ADD_FAILURE() << "churn: no main-window button opens " << name;
+    }
+    return names;
+  }
+
+  // Opens each window by a click on its main-window button, resizes it and
+  // closes it again, as a user working beside a running stream does. Returns
+  // each window that did not open or close, and why.
+  std::vector<std::string> churnWindows(const std::vector<std::string>& names) {
+    std::vector<std::string> faults;
+    for (const std::string& name : names) {
+      const std::optional<MainControl> button = menuButtonOpening(name);
+      if (!button) {
+        faults.push_back(name + " did not open: no main-window button opens it");
         continue;
       }
-      this->window->pressButton(button);
-      if (!this->waitFor([name] { return ui::WindowList::instance().isShown(name); }, 20000)) {
-        std::printf("churn: %s did not open; %s\n", name, why().c_str());
+      const std::string buttonName(mainControlName(*button));
+      if (!this->window->model().view().controls[*button].enabled) {
+        faults.push_back(name + " did not open: the menu rules keep its button " + buttonName + " off");
+        continue;
+      }
+      if (!this->window->controlEnabled(*button)) {
+        faults.push_back(name + " did not open: its button " + buttonName + " is off (the window is not registered)");
+        continue;
+      }
+      // Its button would only bring an open window (the stream's own) forward.
+      if (ui::WindowList::instance().isShown(name)) {
+        faults.push_back(name + " did not open: it was open already");
+        continue;
+      }
+      auto* widget = this->window->controls().template get<QPushButton>(buttonName);
+      QTest::mouseClick(widget, Qt::LeftButton);
+      if (!this->waitFor([&name] { return ui::WindowList::instance().isShown(name); }, 20000)) {
+        faults.push_back(name + " did not open: nothing shown 20 s after a click on " + buttonName + "; " + why());
         continue;
       }
       QPointer<QWidget> opened = dynamic_cast<QWidget*>(ui::WindowList::instance().find(name));
-      if (!opened) continue;
+      if (!opened) {
+        faults.push_back(name + " did not open: it was gone again at once");
+        continue;
+      }
       const QSize size = opened->size();
       opened->resize(size + QSize(60, 40));
       QTest::qWait(500);
       if (opened) opened->resize(size);
       QTest::qWait(500);
       if (opened) opened->close();
-      if (!this->waitFor([name] { return !ui::WindowList::instance().isShown(name); }, 20000)) {
-        std::printf("churn: %s did not close\n", name);
+      if (!this->waitFor([&name] { return !ui::WindowList::instance().isShown(name); }, 20000)) {
+        faults.push_back(name + " did not close: still shown 20 s after its close");
       }
     }
-    std::fflush(stdout);
+    return faults;
   }
   // The program's messages so far and whether its link reported an error.
   std::string why() {
@@ -261,7 +351,24 @@ class TenMsLine : public Fixture {
     if (this->context.connection.boReinitNeeded) out += "\n" + drivesim::formatTrace(this->line->frameTrace());
     return out;
   }
+
+ private:
+  bool installedTerminal_ = false;
+  bool installedParams_ = false;
 };
+
+// The windows churned beside each stream, by the main window's menu rules:
+// the stream's window holds the display group, whose other buttons and the
+// wizard's are then off, while the operation, setting and maintenance groups
+// stay free. From those groups: the terminal (operation) and the parameter
+// editor (setting), which reads its page from the drive beside the stream.
+// The operation panel and the table list are left out: their opening stops
+// every running stream (StopAction), an end asked for.
+const std::vector<std::string> kParamMonitorChurn = {"frmTerm", "frmSetParam"};
+// The oscilloscope holds the display group as the parameter monitor does (its
+// plot window takes the slot; the acquisition panel belongs to no group):
+// the same groups stay free beside it.
+const std::vector<std::string> kScopeChurn = {"frmTerm", "frmSetParam"};
 
 class ParamMonitorBench : public TenMsLine<MonitorE2E<terminal::ParamMonitorWindow>> {
  protected:
@@ -272,6 +379,8 @@ TEST_F(ParamMonitorBench, Runs) {
   useDataCopy(data.path());
   startTenMsLine();
   keeperHost = std::make_unique<QtStopKeeperHost>(context.stopKeeper);
+  const std::vector<std::string> churn = churnWindowsFor(kParamMonitorChurn);
+  if (HasFailure()) return;
   QPointer<terminal::ParamMonitorWindow> m = &openMonitor(MainControl::cmdDspParam, "frmMonParam", 2);
   watch({"parameter monitor", [&] { return !m.isNull(); }, [&] { return m && m->actionRunning(); },
          [&] {
@@ -279,7 +388,7 @@ TEST_F(ParamMonitorBench, Runs) {
          },
          [&] { return streaming(); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
-         [&] { return why(); }, [&] { churnWindows(); }});
+         [&] { return why(); }, [&] { return churnWindows(churn); }});
 }
 
 class ScopeRealtimeBench : public TenMsLine<ScopeSimulatorTest> {};
@@ -295,6 +404,8 @@ TEST_F(ScopeRealtimeBench, Runs) {
   startTenMsLine([](drivesim::SimDrive& d) {
     d.state().waveforms[kSpeedMonitor] = [](double ms) { return static_cast<std::int32_t>(1000 * std::sin(ms / 100.0)); };
   });
+  const std::vector<std::string> churn = churnWindowsFor(kScopeChurn);
+  if (HasFailure()) return;
   QPointer<scope::ScopePanelWindow> panel = &openScope();
   watch({"oscilloscope realtime", [&] { return !panel.isNull(); },
          [&] { return panel && panel->session().acquisition().running(); },
@@ -303,7 +414,7 @@ TEST_F(ScopeRealtimeBench, Runs) {
          },
          [&] { return sim([](drivesim::SimDrive& d) { return d.streamCode().has_value(); }); },
          [&] { return static_cast<long>(sim([](drivesim::SimDrive& d) { return d.stats().recordsSent; })); },
-         [&] { return why(); }, [&] { churnWindows(); }});
+         [&] { return why(); }, [&] { return churnWindows(churn); }});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "tool/shell/common/common_windows.h"
@@ -178,5 +179,9 @@ MainWindow* objMainForm();
 // Whether Escape, left Ctrl and Shift are all held: the chord of the
 // oscilloscope and drive-type buttons. Without a probe nothing is held.
 void setKeyChordProbe(std::function<bool()> probe);
+
+// The menu button that opens the window `name` (a window of the four menu
+// groups or the wizard); nothing for any other window.
+std::optional<MainControl> menuButtonOpening(std::string_view name);
 
 }  // namespace tev::shell

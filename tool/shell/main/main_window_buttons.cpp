@@ -105,6 +105,13 @@ std::int32_t& slotOf(MenuSlots& s, ui::MenuGroup group) {
 
 void setKeyChordProbe(std::function<bool()> probe) { chordProbe() = std::move(probe); }
 
+std::optional<C> menuButtonOpening(std::string_view name) {
+  for (const MenuButton& b : kMenuButtons) {
+    if (b.window == name) return b.control;
+  }
+  return std::nullopt;
+}
+
 void MainWindow::buildToolBar() {
   toolbar_ = new QToolBar(this);
   toolbar_->setObjectName("tbToolBar");

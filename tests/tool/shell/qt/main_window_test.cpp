@@ -201,6 +201,39 @@ TEST_F(MainWindowTest, OneWindowPerGroupWithItsSlotAndTheMainMenuLockedUntilItAc
   EXPECT_FALSE(w.IsRebootForm());
 }
 
+// Each window of the four menu groups and the wizard is opened by the button
+// the main window names for it; any other window has no menu button.
+TEST_F(MainWindowTest, EachMenuWindowIsOpenedByTheButtonNamedForIt) {
+  const std::pair<const char*, ui::MenuGroup> windows[] = {
+      {"frmOpe", ui::MenuGroup::Ope},         {"frmTerm", ui::MenuGroup::Ope},
+      {"frmSetParam", ui::MenuGroup::Set},    {"frmSetTable", ui::MenuGroup::Set},
+      {"frmSetIO", ui::MenuGroup::Set},       {"frmOscilloB", ui::MenuGroup::Dsp},
+      {"frmMonParam", ui::MenuGroup::Dsp},    {"frmMonIO", ui::MenuGroup::Dsp},
+      {"frmMonAxis", ui::MenuGroup::Dsp},     {"frmMonAlarm", ui::MenuGroup::Dsp},
+      {"frmFFT", ui::MenuGroup::Dsp},         {"frmFRA", ui::MenuGroup::Dsp},
+      {"frmViewParam", ui::MenuGroup::Mnt},   {"frmViewTable", ui::MenuGroup::Mnt},
+      {"frmViewIO", ui::MenuGroup::Mnt},      {"frmViewBackup", ui::MenuGroup::Mnt},
+      {"frmSvWez", ui::MenuGroup::Tools}};
+  for (const auto& [name, group] : windows) registerTestWindow(name, group);
+  MainWindow& w = startWindow();
+  connectDrive();
+  for (const auto& [name, group] : windows) {
+    SCOPED_TRACE(name);
+    const std::optional<C> button = menuButtonOpening(name);
+    ASSERT_TRUE(button.has_value());
+    const std::size_t before = opened.size();
+    w.pressButton(*button);
+    ASSERT_EQ(opened.size(), before + 1) << mainControlName(*button) << " opened nothing";
+    EXPECT_TRUE(ui::WindowList::instance().isShown(name)) << mainControlName(*button) << " opened another window";
+    activate(opened.back());
+    opened.back()->close();
+    EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown(name); }));
+  }
+  for (const char* other : {"frmOscilloC", "frmTermParam", "frmAbout", "frmViewText", "frmOscEasy", "frmMain"}) {
+    EXPECT_FALSE(menuButtonOpening(other).has_value()) << other;
+  }
+}
+
 TEST_F(MainWindowTest, TheWizardBlocksAllFourGroupsWhileItIsOpen) {
   for (const char* name : {"frmSvWez"}) registerTestWindow(name, ui::MenuGroup::Tools);
   registerTestWindow("frmTerm", ui::MenuGroup::Ope);
