@@ -81,6 +81,7 @@ void BackupUpload::listStarted(Phase phase, std::uint64_t run) {
 }
 
 void BackupUpload::readIo(const model::IoRead& read) {
+  if (linkGone()) return;
   if (read.movesBar()) job_.setBar(job_.bar() + 1);
   if (model::readIo(link().ioTables(), link().ioReader(), read, link().language()) != 0) {
     return fail(model::ioReadName(read));
@@ -89,6 +90,7 @@ void BackupUpload::readIo(const model::IoRead& read) {
 }
 
 void BackupUpload::openProtected() {
+  if (linkGone()) return;
   std::int32_t status = 0;
   if (link().readStatus1(status) != 0) return fail(services::csGetLangText(kTextStatusWord1));
   if ((status & kStatusProtectedOpen) == 0) {
@@ -119,6 +121,7 @@ std::string BackupUpload::startFailure(bool params, std::int32_t rc) {
 }
 
 void BackupUpload::startParams() {
+  if (linkGone()) return;
   phase_ = Phase::Params;
   paramRecords_.clear();
   std::vector<std::int32_t> numbers = link().paramNumbers();
@@ -136,7 +139,7 @@ void BackupUpload::startTables() {
   tableRecords_.clear();
   tableSequence_.restart();
   job_.post([this, run = job_.run()] {
-    if (phase_ != Phase::Tables) return;
+    if (phase_ != Phase::Tables || linkGone()) return;
     if (const std::int32_t rc = link().tableStart(); rc != 0) return fail(startFailure(false, rc));
     listStarted(Phase::Tables, run);
   });
@@ -229,9 +232,11 @@ bool BackupUpload::closeProtected() {
                                                           : kTextStepRefused;
   (void)end();
   std::string note = shell::protectedParamsNote(false);
-  if (const LinkNote link = linkNote(); !link.text.empty()) note += "\n" + link.text;
+  const std::string link = linkNote();
+  if (!link.empty()) note += "\n" + link;
   port_.setButtons(true);
-  port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note);
+  port_.uploadStoppedAt(services::csGetLangText(kTextClosingProtected), services::csGetLangText(why), note,
+                        link.empty());
   return false;
 }
 
@@ -266,19 +271,30 @@ void BackupUpload::fail(const std::string& what) {
   // No read gets through a lost link until Init: the report says so, also
   // when the main window has not yet been told of the failure, on its last
   // line (what to do next comes after what the drive may hold).
-  const LinkNote link = linkNote();
-  if (!link.text.empty()) note += (note.empty() ? "" : "\n") + link.text;
+  const std::string link = linkNote();
+  if (!link.empty()) note += (note.empty() ? "" : "\n") + link;
   port_.setButtons(true);
-  port_.uploadFailed(what, note, link.checkDrive);
+  port_.uploadFailed(what, note, link.empty());
 }
 
-BackupUpload::LinkNote BackupUpload::linkNote() {
-  if (!link().connected()) return {services::csGetMsgText(kMsgUploadNoConnection)};
-  if (link().linkDown()) return {services::csGetMsgText(kMsgUploadLinkLost)};
-  // The note says what to do (Stop, then Start): checking the drive and its
-  // connection would lead nowhere.
-  if (streamHeld_) return {services::csGetMsgText(kMsgUploadStreamHeld), false};
+std::string BackupUpload::linkNote() {
+  if (!link().connected()) return services::csGetMsgText(kMsgUploadNoConnection);
+  if (link().linkDown()) return services::csGetMsgText(kMsgUploadLinkLost);
+  if (streamHeld_) return services::csGetMsgText(kMsgUploadStreamHeld);
   return {};
+}
+
+bool BackupUpload::linkGone() {
+  if (phase_ == Phase::Idle) return true;
+  if (link().connected() && !link().linkDown()) return false;
+  // Asking lets events run: the upload may have ended meanwhile.
+  if (phase_ == Phase::Idle) return true;
+  std::string note = end();
+  const std::string link = linkNote();
+  if (!link.empty()) note += (note.empty() ? "" : "\n") + link;
+  port_.setButtons(true);
+  port_.uploadNotSent(note);
+  return true;
 }
 
 void BackupUpload::linkLost() {

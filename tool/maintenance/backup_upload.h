@@ -36,12 +36,17 @@
 // as failed: the progress window closes, the mode is closed again when this
 // upload opened it (the report says whether it was), and the port is told
 // what could not be read; when the link to the drive is known lost the
-// report says so, and that Init comes before the next upload (which,
-// pressed before, ends the same way at its first read), and nothing more is
-// sent (the mode is not closed: the report says it may still be open). A
-// list whose start was refused because an earlier stream of the drive still
-// holds the channel says to end it: Stop, then Start. The text and the
-// viewer tables are then left as they were. The bar never passes its maximum.
+// report says so, and that Init comes before the next upload, and nothing
+// more is sent (the mode is not closed: the report says it may still be
+// open). A list whose start was refused because an earlier stream of the
+// drive still holds the channel says to end it: Stop, then Start. Such a
+// note on the link is the report's one advice: the report's own (check the
+// drive and its connection, then upload again) goes then. Each step first
+// asks whether its request can go out: with no connection, or the link known
+// lost (an upload pressed before Init, or the link gone between two steps),
+// nothing is sent and the report is the note alone (no connection: Start;
+// a lost link: Init), since nothing more was asked. The text and the viewer
+// tables are then left as they were. The bar never passes its maximum.
 //
 // A list comes whole when each record carries the number due (the parameter
 // list: the numbers of the drive's list as the connection read it, else
@@ -105,6 +110,7 @@ inline constexpr std::int32_t kMsgUploadStoppedNoAdvice = 199;  // the same with
 // protected parameters") and why: the drive did not answer, refused it, or
 // its request could not go out on the line.
 inline constexpr std::int32_t kMsgUploadStoppedAt = 193;         // "The upload stopped at %1: %2. ..."
+inline constexpr std::int32_t kMsgUploadStoppedAtNoAdvice = 197;  // the same without "Check the drive ..."
 inline constexpr std::int32_t kTextClosingProtected = 7781;
 inline constexpr std::int32_t kTextStepSilent = 7901;
 inline constexpr std::int32_t kTextStepRefused = 7902;
@@ -206,11 +212,16 @@ class UploadPort {
   virtual void setButtons(bool enable) = 0;
   virtual void uploaded() = 0;
   // `checkDrive`: the report advises to check the drive and its connection;
-  // not where the note says what to do instead (a stream the drive holds).
+  // not where the note says what to do instead (Start, Init, or Stop and
+  // then Start).
   virtual void uploadFailed(const std::string& what, const std::string& note, bool checkDrive) = 0;
   // A failed upload that stopped at a step other than a read: the step, why
-  // it failed and the note.
-  virtual void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) = 0;
+  // it failed and the note, the advice as above.
+  virtual void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note,
+                               bool checkDrive) = 0;
+  // A failed upload whose next request could not go out (no connection, or
+  // the link known lost): nothing of it is named, the note says it all.
+  virtual void uploadNotSent(const std::string& note) = 0;
   // Runs `step` once the events pending now have run.
   virtual void post(std::function<void()> step) = 0;
   // Runs `step` once the link's events pending now have run too: a stream
@@ -257,15 +268,14 @@ class BackupUpload {
   // The protected mode's closing at the parameter list's end; false when the
   // drive did not acknowledge it (the upload has ended then).
   bool closeProtected();
-  // What a failed upload's report says of the link: no connection, a lost
-  // link (Init first), a list the drive still streams (Stop, then Start), or
-  // nothing; and whether the report's own advice to check the drive and its
-  // connection fits beside it (not where the drive still streams).
-  struct LinkNote {
-    std::string text;
-    bool checkDrive = true;
-  };
-  LinkNote linkNote();
+  // What a failed upload's report says of the link: no connection (Start),
+  // a lost link (Init first), a list the drive still streams (Stop, then
+  // Start), or nothing. A note is the report's one advice: the report's own
+  // advice to check the drive and its connection goes where there is one.
+  std::string linkNote();
+  // The next request cannot go out (no connection, or the link known lost):
+  // the upload ends with the note alone. Asked before each step's request.
+  bool linkGone();
   // Ends the run; the note on the protected mode when this upload opened it.
   std::string end();
   // What a list whose start failed (result `rc`) could not give.

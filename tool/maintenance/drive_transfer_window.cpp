@@ -214,12 +214,16 @@ void DriveTransferWindow::uploadFailed(const std::string& what, const std::strin
                     note);
 }
 
-void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) {
-  tellUploadFailure(services::csGetMsgTextFilled(kMsgUploadStoppedAt, {step, why}), note);
+void DriveTransferWindow::uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note,
+                                          bool checkDrive) {
+  tellUploadFailure(
+      services::csGetMsgTextFilled(checkDrive ? kMsgUploadStoppedAt : kMsgUploadStoppedAtNoAdvice, {step, why}), note);
 }
 
+void DriveTransferWindow::uploadNotSent(const std::string& note) { tellUploadFailure({}, note); }
+
 void DriveTransferWindow::tellUploadFailure(std::string text, const std::string& note) {
-  if (!note.empty()) text += "\n" + note;
+  if (!note.empty()) text += (text.empty() ? "" : "\n") + note;
   // The action that waited for the upload (Stop, Init) may have closed the
   // window as the upload ended: the main window tells the report then, with
   // the channel as it names it in every report of the drive work.

@@ -91,8 +91,11 @@ class DriveTransferWindow : public TransferWindow, private UploadPort, private R
   void setButtons(bool enable) override { vSetButtons(enable); }
   void uploaded() override;
   void uploadFailed(const std::string& what, const std::string& note, bool checkDrive) override;
-  void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note) override;
-  // The failed upload's report, its note joined, told to the user.
+  void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& note,
+                       bool checkDrive) override;
+  void uploadNotSent(const std::string& note) override;
+  // The failed upload's report, its note joined (the note alone when the
+  // text is empty), told to the user.
   void tellUploadFailure(std::string text, const std::string& note);
   void post(std::function<void()> step) override;
   void afterLinkEvents(std::function<void()> step) override;

@@ -67,7 +67,9 @@ std::string RestoreRun::tableLine(std::int32_t no, std::int16_t reg, std::int16_
 
 bool RestoreRun::start() {
   if (job_.running()) return false;
-  if (link().driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
+  // Without a connection the drive's family cannot be read, so nothing is
+  // asked about it: the run's first step finds no link and tells that alone.
+  if (link().connected() && link().driveFamily() != viewer_.wViewFamily && !port_.askOtherFamily()) return false;
   if (!port_.clearDriveWindows()) return false;
   job_.begin();
   hold_ = port_.holdDrive();
@@ -83,7 +85,6 @@ bool RestoreRun::start() {
   counts_ = {};
   missing_.clear();
   port_.setButtons(false);
-  port_.setDownloading(true);
   const datafile::IoTables& io = viewer_.io;
   const std::int32_t ioCount =
       bitsOf(io.hInBitCount) + bitsOf(io.hOutBitCount) + regsOf(io.hInRegCount) + regsOf(io.hOutRegCount);
@@ -96,6 +97,10 @@ bool RestoreRun::start() {
   }
   separator_ = scope_ == TransferScope::Io ? "        " : "    ";
   port_.progressShow(max_);
+  // Only now, the write-progress window shown: its opening lets events run,
+  // and the window's activation while boDownloading is set without that
+  // window shown starts an upload.
+  port_.setDownloading(true);
   plan();
   // Each step in its turn; a step that ends the run, or the turn after the
   // last one, finishes it.

@@ -441,12 +441,29 @@ void ScopeAcquisition::captureRecord() {
 }
 
 void ScopeAcquisition::captureCut() {
-  const std::int32_t read = capSequence_.received();
-  const std::int32_t announced = panel_.scope().udScopeTrigger.wCapCount;
-  // Its later records are ignored; the rows shown so far go with the samples.
+  // Its later records are not shown; the rows shown so far go with the samples.
   vEndAction();
   dropCapture();
-  if (env_.captureCut) env_.captureCut(read, announced);
+  // Found at the last record, the sequence knows whether a record was lost
+  // or came later; else the rest of the upload tells it.
+  if (recFinal_ == 1) return tellCaptureCut();
+  cutUntold_ = true;
+}
+
+void ScopeAcquisition::captureTail(std::int16_t hFinal, std::int32_t number) {
+  if (hFinal == 0) {
+    (void)capSequence_.take(number);
+    return;
+  }
+  if (hFinal == 1) (void)capSequence_.end(number);
+  tellCaptureCut();
+}
+
+void ScopeAcquisition::tellCaptureCut() {
+  cutUntold_ = false;
+  const bool outOfOrder = capSequence_.fault() == shell::StreamSequence::Fault::OutOfOrder;
+  if (env_.captureCut)
+    env_.captureCut(capSequence_.received(), panel_.scope().udScopeTrigger.wCapCount, outOfOrder);
 }
 
 void ScopeAcquisition::dropCapture() {
@@ -501,7 +518,11 @@ void ScopeAcquisition::timerFired(AcqTimer timer) {
 
 void ScopeAcquisition::RecvCycle(std::int32_t wCount, std::int16_t hFinal, const ui::DriveAnswer& answer) {
   const bool ended = hFinal != 0;
-  if (!closing() && running()) {
+  // The rest of an upload cut off comes after its run ended (a new run's
+  // START waits for its last record).
+  if (cutUntold_ && answer.wComNo == kCaptureCommand && !closing()) {
+    captureTail(hFinal, answer.hD1);
+  } else if (!closing() && running()) {
     recCount_ = wCount;
     recFinal_ = hFinal;
     rec_ = &answer;
@@ -538,6 +559,7 @@ void ScopeAcquisition::panelLoaded() {
   // A closed panel received no more records: an upload it left has ended
   // in the drive or is no longer the program's to wait for.
   uploadStreaming_ = false;
+  cutUntold_ = false;
   setRun(AcqState::Idle);
   timers_.disarm(AcqTimer::LogStart);
   timers_.disarm(AcqTimer::Status);

@@ -123,9 +123,11 @@ class ScopeAcquisition {
     std::function<std::int32_t()> driveKindValue;
     // A stop was refused so often that it is given up.
     std::function<void(StopKind)> stopAbandoned;
-    // A capture upload did not come whole (records read in order, records announced):
-    // the run ended and nothing of the upload is shown.
-    std::function<void(std::int32_t read, std::int32_t announced)> captureCut;
+    // A capture upload did not come whole (records read in order, records
+    // announced), or every record came but out of order: the run ended and
+    // nothing of the upload is shown. Told once the upload's last record has
+    // come, since only then is it known which.
+    std::function<void(std::int32_t read, std::int32_t announced, bool outOfOrder)> captureCut;
     // A running stream ended before its end without the user's STOP: the
     // window says so and what to do.
     std::function<void()> streamCut;
@@ -209,7 +211,12 @@ class ScopeAcquisition {
   void realtimeRecordWhileStopping();
   void captureRecord();
   // The capture upload did not come whole: the run ends and its rows go.
+  // Found before its last record, the rest of the upload is still read
+  // (captureTail()) to tell records lost from records out of order.
   void captureCut();
+  // A record of an upload cut off whose run has ended; its last record tells the cut.
+  void captureTail(std::int16_t hFinal, std::int32_t number);
+  void tellCaptureCut();
   // Drops what an upload that cannot come whole had put in the buffer and on the plot.
   void dropCapture();
   void errorEndsRun();
@@ -259,6 +266,8 @@ class ScopeAcquisition {
   // The capture upload's records: numbered 1 to the capture's count, the
   // last of them in the record that ends the upload or before it.
   shell::StreamSequence capSequence_ = shell::StreamSequence::counted(1, 0, -1);
+  // An upload cut off before its last record, whose cut is told at that record.
+  bool cutUntold_ = false;
   bool startError_ = false;  // an error answer came while START's wrapper waited
   std::array<std::int32_t, 4> sources_{};
   std::array<Pending, 3> pending_{};

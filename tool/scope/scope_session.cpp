@@ -25,6 +25,8 @@ namespace {
 constexpr std::int32_t kMsgStopAbandoned = 37;
 // The message when a capture upload did not come whole.
 constexpr std::int32_t kMsgCaptureCut = 172;
+// ... or came whole but out of order.
+constexpr std::int32_t kMsgCaptureOutOfOrder = 177;
 // "%1 stopped by itself: the drive's records stopped coming. ..."
 constexpr std::int32_t kMsgStreamEnded = 185;
 // "%1 stopped: the drive did not carry out its request. ..."
@@ -205,8 +207,9 @@ ScopeAcquisition::Env ScopeSession::acquisitionEnv() {
     services::wShowMessage(services::uiText(services::csGetMsgText(kMsgStopAbandoned)), services::kMbOk, QString(),
                            nullptr);
   };
-  env.captureCut = [this](std::int32_t read, std::int32_t announced) {
-    const std::string text = services::csGetMsgTextFilled(kMsgCaptureCut, {std::to_string(read), std::to_string(announced)});
+  env.captureCut = [this](std::int32_t read, std::int32_t announced, bool outOfOrder) {
+    const std::string text = outOfOrder ? services::csGetMsgText(kMsgCaptureOutOfOrder)
+                                        : services::csGetMsgTextFilled(kMsgCaptureCut, {std::to_string(read), std::to_string(announced)});
     services::wShowMessage(
         services::uiText(shell::onChannelText(context_.settings.wActiveCh, context_.drive.csDriveName, text)),
         services::kMbOk, QString(), window_.data());

@@ -84,6 +84,8 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   std::int32_t secretResult = 0;
   std::int32_t closeResult = 0;  // SecretParam 0
   bool down = false;             // the link to the drive is known lost
+  bool failureLosesLink = false; // a failing bit read is the link's loss
+  bool connectedNow = true;      // a drive connection is active
   bool held = false;             // a stream of the drive holds the channel
   std::vector<std::int32_t> paramList;  // the drive's list as the connection read it; empty: not known
   std::int32_t paramStartResult = 0;
@@ -103,6 +105,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   std::string failure;
   std::string note;
   bool checkDrive = true;
+  bool notSent = false;  // the report was the note alone: nothing could go out
   std::deque<std::function<void()>> posted;
 
   UploadLink& uploadLink() override { return *this; }
@@ -125,7 +128,9 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
     const bool input = io == model::kIoDirIn;
     const std::int32_t k = block * 8 + bit;
     calls.push_back(std::string(input ? "in " : "out ") + std::to_string(k));
-    return failingBits.count({input, k}) ? -1 : 0;
+    if (!failingBits.count({input, k})) return 0;
+    if (failureLosesLink) down = true;
+    return -1;
   }
   std::int32_t getIoLogic(std::int16_t io, std::int32_t&, std::int32_t&) override {
     calls.push_back(io == model::kIoDirIn ? "logic in" : "logic out");
@@ -162,6 +167,7 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
   void storeTableRecord(const UploadRecord&) override { ++tablesStored; }
   void setTableFormat() override { calls.push_back("table format"); }
   bool linkDown() override { return down; }
+  bool connected() override { return connectedNow; }
   bool streamHeld() override { return held; }
   void setUploading(bool on) override { uploading = on; }
   void setButtons(bool enable) override { buttons = enable; }
@@ -171,8 +177,14 @@ class ScriptedPort : public UploadPort, public UploadLink, public model::DriveRe
     note = why;
     checkDrive = adviceToCheck;
   }
-  void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& told) override {
+  void uploadStoppedAt(const std::string& step, const std::string& why, const std::string& told,
+                       bool adviceToCheck) override {
     failure = step + ": " + why;
+    note = told;
+    checkDrive = adviceToCheck;
+  }
+  void uploadNotSent(const std::string& told) override {
+    notSent = true;
     note = told;
   }
   void post(std::function<void()> step) override { posted.push_back(std::move(step)); }
@@ -803,6 +815,8 @@ TEST(UploadWholeListTest, AClosingOfTheProtectedParametersNotAcknowledgedEndsThe
     EXPECT_EQ(p.paramsStored, 0) << "nothing is kept";
     EXPECT_EQ(p.failure, row.failure);
     EXPECT_EQ(p.note, mayBeOpen + (row.down ? lost : ""));
+    // The lost link's line is the one advice to upload again.
+    EXPECT_EQ(p.checkDrive, !row.down) << "the advice to check the drive";
     EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 1) << "closed once, not again";
     EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "TableStart"), 0) << "nothing more is asked for";
     EXPECT_FALSE(p.shown) << "the progress window is closed";
@@ -878,15 +892,14 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
       {"an I/O read on a lost link", TransferScope::Io,
        [](ScriptedPort& p) {
          p.failingBits.insert({true, 0});
-         p.down = true;
+         p.failureLosesLink = true;
        },
        none, "input bit 0", "refused", "The link to the drive was lost: press Init"},
-      {"a list cut on a lost link", TransferScope::Params,
-       [](ScriptedPort& p) {
-         p.closeResult = -4;
+      {"a list cut on a lost link", TransferScope::Params, [](ScriptedPort& p) { p.closeResult = -4; },
+       [](BackupUpload& u, ScriptedPort& p) {
          p.down = true;
-       },
-       [](BackupUpload& u, ScriptedPort&) { u.record(-1, rec(kComParamList, 0)); }, "cut off", "refused",
+         u.record(-1, rec(kComParamList, 0));
+       }, "cut off", "refused",
        "The drive may still have its protected parameters open. Check the drive before going on.\nThe link to the "
        "drive was lost: press Init in the main window to connect again, then upload again."},
   };
@@ -908,14 +921,96 @@ TEST(UploadWholeListTest, ReportsSayWhatHappenedAndWhatTheDriveMayStillHold) {
     } else {
       EXPECT_NE(p.note.find(c.noteHas), std::string::npos) << p.note;
     }
-    // Where the drive still streams, the note says what to do: the report
-    // does not also send the user to check the drive and its connection.
-    EXPECT_EQ(p.checkDrive, !p.held) << "the advice to check the drive";
+    // Where the drive still streams, or the link was lost, the note says
+    // what to do: the report does not also send the user to check the drive
+    // and its connection.
+    EXPECT_EQ(p.checkDrive, !p.held && !p.down) << "the advice to check the drive";
+    EXPECT_FALSE(p.notSent) << "each failed request went out";
     // Nothing more goes out over a link known lost, not even the mode's closing.
     if (p.down) {
       EXPECT_EQ(std::count(p.calls.begin(), p.calls.end(), "SecretParam 0"), 0);
     }
   }
+}
+
+// An upload whose next request cannot go out, with no connection or with
+// the link known lost (from the start, or lost between two steps): nothing
+// more is sent, not even the protected parameters' closing, and the report
+// is the note alone: it names no read that was never asked, and gives one
+// advice (Start, or Init), after what the drive may still hold.
+TEST(UploadWholeListTest, AnUploadWhoseNextRequestCannotGoOutSendsNothingAndNamesNothing) {
+  tev::testing::SampleTexts texts;
+  const std::string noConnection =
+      "There is no connection to the drive: press Start in the main window to connect, then upload again.";
+  const std::string lost =
+      "The link to the drive was lost: press Init in the main window to connect again, then upload again.";
+  const std::string mayBeOpen =
+      "The drive may still have its protected parameters open. Check the drive before going on.\n";
+  struct Row {
+    const char* name;
+    TransferScope scope;
+    bool connected;
+    std::size_t downAfter;  // drive calls answered before the link is known lost
+    const char* lastCall;   // the last drive call made
+    std::string note;
+  };
+  const Row rows[] = {
+      {"restricted operation: no connection", TransferScope::Whole, false, 0, "", noConnection},
+      {"the I/O window with no connection", TransferScope::Io, false, 0, "", noConnection},
+      {"pressed after a lost link, before Init", TransferScope::Whole, true, 0, "", lost},
+      {"the table window after a lost link", TransferScope::Tables, true, 0, "", lost},
+      {"the link lost after the first bit's read", TransferScope::Whole, true, 1, "in 0", lost},
+      {"the link lost after the I/O reads", TransferScope::Whole, true, 21, "init", lost},
+      {"the link lost after the protected parameters opened", TransferScope::Params, true, 2, "SecretParam 1",
+       mayBeOpen + lost},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedPort p;
+    p.connectedNow = row.connected;
+    p.down = !row.connected || row.downAfter == 0;
+    BackupUpload u(p, row.scope);
+    ASSERT_TRUE(u.start());
+    // The window's event loop, one posted step at a time; the link goes
+    // once as many drive calls as the row says have been answered.
+    const auto isDriveCall = [](const std::string& c) {
+      for (const char* call : {"in ", "out ", "logic ", "init", "status 1", "SecretParam", "ParamStart", "TableStart"})
+        if (c.rfind(call, 0) == 0) return true;
+      return false;
+    };
+    const auto driveCalls = [&p, isDriveCall] {
+      return static_cast<std::size_t>(std::count_if(p.calls.begin(), p.calls.end(), isDriveCall));
+    };
+    while (!p.posted.empty()) {
+      if (driveCalls() >= row.downAfter) p.down = true;
+      auto step = std::move(p.posted.front());
+      p.posted.pop_front();
+      step();
+    }
+    EXPECT_FALSE(u.boUploading());
+    EXPECT_EQ(p.uploadedCount, 0);
+    EXPECT_TRUE(p.notSent) << "the report is the note alone";
+    EXPECT_EQ(p.failure, "") << "nothing is named";
+    EXPECT_EQ(p.note, row.note);
+    EXPECT_EQ(driveCalls(), row.downAfter) << "nothing more is sent";
+    std::string last;
+    for (const std::string& c : p.calls)
+      if (isDriveCall(c)) last = c;
+    EXPECT_EQ(last, row.lastCall);
+    EXPECT_FALSE(p.shown) << "the progress window is closed";
+    EXPECT_TRUE(p.buttons);
+  }
+  // In Japanese: Start's caption in the note.
+  texts.language = services::kLanguageJapanese;
+  ScriptedPort p;
+  p.connectedNow = false;
+  p.down = true;
+  BackupUpload u(p);
+  ASSERT_TRUE(u.start());
+  p.runEvents();
+  EXPECT_TRUE(p.notSent);
+  EXPECT_EQ(p.note,
+            "ドライバと接続していません。メインウィンドウの開始(S)を押して接続してから、もう一度アップロードしてください。");
 }
 
 }  // namespace

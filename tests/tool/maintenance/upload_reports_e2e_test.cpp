@@ -9,13 +9,16 @@
 //     order (or one lost): the report says which, and Upload is on again
 //     though the window shows no text yet;
 //   - a multi-drop line whose start failed on a drive that did not answer,
-//     the window open from before: Upload and Download say once, each in its
-//     own words, that there is no connection and to press Start, and send
-//     nothing; after a start on the sound drive the upload works;
+//     the window open from before and holding a file: Upload and Download,
+//     in either order, say once, each in its own words, that there is no
+//     connection and to press Start, in one box each, and send nothing; the
+//     upload names no read and the download asks nothing of the drive's
+//     family; after a start on the sound drive the upload works;
 //   - the parameter list cut by the line's hang-up or by the drive falling
 //     silent: the report comes as soon as the link is given up, sends nothing
-//     more, and ends with the Init line, once; after the drive is back, Init
-//     connects and the next upload works.
+//     more, and ends with the Init line, once, the one advice to upload
+//     again; after the drive is back, Init connects and the next upload
+//     works.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -240,6 +243,7 @@ struct FailedStartRow {
   const char* downloadSays;  // the download's report, at its start
   const char* lost;          // what neither may say: the lost link
   const char* uploadStopped; // nor, for the download, the upload's words
+  bool downloadFirst;        // Download pressed before Upload
 };
 
 std::ostream& operator<<(std::ostream& out, const FailedStartRow& row) { return out << row.name; }
@@ -249,12 +253,22 @@ const FailedStartRow kFailedStartRows[] = {
      "There is no connection to the drive: press Start in the main window to connect, then upload again.",
      "Restore of a backup did not run: there is no connection to the drive. Press Start in the main window to "
      "connect, then try again.",
-     "lost", "The upload stopped"},
+     "lost", "The upload stopped", false},
+    {"English, Download first", kLanguageEnglish,
+     "There is no connection to the drive: press Start in the main window to connect, then upload again.",
+     "Restore of a backup did not run: there is no connection to the drive. Press Start in the main window to "
+     "connect, then try again.",
+     "lost", "The upload stopped", true},
     {"Japanese", kLanguageJapanese,
      "ドライバと接続していません。メインウィンドウの開始(S)を押して接続してから、もう一度アップロードしてください。",
      "ドライバと接続していないため、バックアップの復元は実行されませんでした。メインウィンドウの開始(S)を押して接続してから"
      "、もう一度実行してください。",
-     "切断", "アップロードを中止しました"},
+     "切断", "アップロードを中止しました", false},
+    {"Japanese, Download first", kLanguageJapanese,
+     "ドライバと接続していません。メインウィンドウの開始(S)を押して接続してから、もう一度アップロードしてください。",
+     "ドライバと接続していないため、バックアップの復元は実行されませんでした。メインウィンドウの開始(S)を押して接続してから"
+     "、もう一度実行してください。",
+     "切断", "アップロードを中止しました", true},
 };
 
 class MultiDropFailedStart : public BackupTest, public ::testing::WithParamInterface<FailedStartRow> {
@@ -303,36 +317,58 @@ TEST_P(MultiDropFailedStart, UploadAndDownloadSayOnceThatThereIsNoConnection) {
   ASSERT_TRUE(context.connection.boTermOnly) << "restricted operation: " << start.failure;
   ASSERT_TRUE(w->isVisible());
 
-  asked.asked.clear();
   const int before = requests();
-  ASSERT_TRUE(upload(*w));
-  EXPECT_EQ(requests(), before) << "nothing went out";
-  std::vector<std::string> reports = reportsOf(asked);
-  ASSERT_EQ(reports.size(), 1u) << "one report";
-  EXPECT_NE(reports[0].find(row.uploadSays), std::string::npos) << reports[0];
-  EXPECT_EQ(reports[0].find(row.lost), std::string::npos) << reports[0];
   std::string accelerator;
   const std::string init = services::csSplitAccel(services::csGetLangText(1134), accelerator);
-  EXPECT_EQ(reports[0].find(init), std::string::npos) << "Init does not help: " << reports[0];
-
-  asked.asked.clear();
-  ASSERT_TRUE(w->button(TransferButton::Download)->isEnabled());
-  ASSERT_TRUE(download(*w));
-  // The download's report: the main window shows it once the run has ended.
-  ASSERT_TRUE(waitFor([&] { return !reportsOf(asked).empty(); }, 10000)) << "the download's report";
-  // The window is active again as its report closes: no upload follows the
-  // download that did not run.
-  activate(*w);
-  EXPECT_FALSE(w->upload().boUploading()) << "no upload after the download";
-  EXPECT_FALSE(w->frame().boDownloading);
-  reports = reportsOf(asked);
-  EXPECT_EQ(requests(), before) << "nothing went out";
-  ASSERT_EQ(reports.size(), 1u) << "told once";
-  EXPECT_NE(reports[0].find(row.downloadSays), std::string::npos) << reports[0];
-  EXPECT_EQ(reports[0].find(row.uploadStopped), std::string::npos) << reports[0];
-  EXPECT_EQ(reports[0].find(row.lost), std::string::npos) << reports[0];
-  EXPECT_EQ(reports[0].find(init), std::string::npos) << "Init does not help: " << reports[0];
-  if (windows::ViewStatusWindow* status = w->writeProgress()) status->cmdOK()->click();
+  const std::string lang = row.language == kLanguageJapanese ? "ja" : "en";
+  const auto uploadOnce = [&] {
+    asked.asked.clear();
+    ASSERT_TRUE(upload(*w));
+    EXPECT_EQ(requests(), before) << "nothing went out";
+    const std::vector<std::string> reports = reportsOf(asked);
+    ASSERT_EQ(reports.size(), 1u) << "one report";
+    // The note alone: no read was asked, so none is named; one advice.
+    EXPECT_EQ(lastLine(reports[0]), row.uploadSays) << reports[0];
+    EXPECT_EQ(reports[0].find(row.uploadStopped), std::string::npos) << "no read named: " << reports[0];
+    EXPECT_EQ(reports[0].find(row.lost), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find(init), std::string::npos) << "Init does not help: " << reports[0];
+    const auto& told = asked.asked.back();
+    windows::MsgBoxWindow box(QString::fromStdString(told.title), told.buttons, QString::fromStdString(told.message),
+                              nullptr);
+    tev::testing::saveScreenshot(box, "frmMsgBox_backup_upload_no_connection_" + lang + ".png");
+  };
+  const auto downloadOnce = [&] {
+    asked.asked.clear();
+    ASSERT_TRUE(w->button(TransferButton::Download)->isEnabled());
+    ASSERT_TRUE(download(*w));
+    // The download's report: the main window shows it once the run has ended.
+    ASSERT_TRUE(waitFor([&] { return !reportsOf(asked).empty(); }, 10000)) << "the download's report";
+    // The window is active again as its report closes: no upload follows the
+    // download that did not run.
+    activate(*w);
+    EXPECT_FALSE(w->upload().boUploading()) << "no upload after the download";
+    EXPECT_FALSE(w->frame().boDownloading);
+    EXPECT_FALSE(asked.saw(29)) << "the family of a drive not connected is not asked about";
+    const std::vector<std::string> reports = reportsOf(asked);
+    EXPECT_EQ(requests(), before) << "nothing went out";
+    ASSERT_EQ(reports.size(), 1u) << "one box: " << reports.back();
+    EXPECT_NE(reports[0].find(row.downloadSays), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find(row.uploadStopped), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find(row.lost), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find(init), std::string::npos) << "Init does not help: " << reports[0];
+    const auto& told = asked.asked.back();
+    windows::MsgBoxWindow box(QString::fromStdString(told.title), told.buttons, QString::fromStdString(told.message),
+                              nullptr);
+    tev::testing::saveScreenshot(box, "frmMsgBox_backup_download_no_connection_" + lang + ".png");
+    if (windows::ViewStatusWindow* status = w->writeProgress()) status->cmdOK()->click();
+  };
+  if (row.downloadFirst) {
+    downloadOnce();
+    uploadOnce();
+  } else {
+    uploadOnce();
+    downloadOnce();
+  }
 
   // Stop ends the restricted operation; a start on the sound drive connects,
   // and the backup's upload works.
@@ -421,6 +457,19 @@ TEST_P(ParamListCut, TheReportComesAtOnceWithTheInitLineLast) {
   EXPECT_EQ(countOf(report, row.init), 1) << "the Init line once: " << report;
   EXPECT_EQ(lastLine(report), row.init) << "the Init line last: " << report;
   EXPECT_NE(report.find(row.mayBeOpen), std::string::npos) << report;
+  // One advice: to upload again, the Init line's; to check the drive, the
+  // protected parameters' note.
+  const bool ja = row.language == kLanguageJapanese;
+  EXPECT_EQ(countOf(report, ja ? "もう一度アップロード" : "upload again"), 1) << report;
+  EXPECT_EQ(countOf(report, ja ? "ドライバを確認" : "Check the drive"), 1) << report;
+  EXPECT_EQ(countOf(report, ja ? "ドライバと接続を確認" : "its connection"), 0) << report;
+  {
+    const auto& told = asked.asked.front();
+    windows::MsgBoxWindow box(QString::fromStdString(told.title), told.buttons, QString::fromStdString(report),
+                              nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << report;
+    tev::testing::saveScreenshot(box, "frmMsgBox_backup_" + tev::testing::caseName(row.name) + ".png");
+  }
   EXPECT_TRUE(w->viewText().size() > 0) << "the text keeps the earlier upload";
   if (row.hangUp) return;  // the line stays dead
 

@@ -45,7 +45,9 @@ class AcquisitionTest : public ScopeFiles {
     env.driveKindValue = [] { return 0; };
     env.stopAbandoned = [this](StopKind kind) { abandoned.push_back(kind); };
     env.linkGivenUp = [this] { return linkGivenUp; };
-    env.captureCut = [this](std::int32_t read, std::int32_t announced) { cuts.push_back({read, announced}); };
+    env.captureCut = [this](std::int32_t read, std::int32_t announced, bool outOfOrder) {
+      cuts.push_back({read, announced, outOfOrder});
+    };
     acq = std::make_unique<ScopeAcquisition>(*panel, link, timers, std::move(env));
   }
 
@@ -103,7 +105,13 @@ class AcquisitionTest : public ScopeFiles {
   services::EvalParamResult multiplier{2.0, false};
   std::vector<StopKind> abandoned;
   bool linkGivenUp = false;
-  std::vector<std::pair<std::int32_t, std::int32_t>> cuts;  // capture uploads cut: read, announced
+  struct Cut {
+    std::int32_t read = 0;  // in order
+    std::int32_t announced = 0;
+    bool outOfOrder = false;  // every record came, two out of order
+    bool operator==(const Cut&) const = default;
+  };
+  std::vector<Cut> cuts;  // capture uploads cut
 };
 
 using Names = std::vector<std::string>;
@@ -195,8 +203,9 @@ TEST_F(AcquisitionTest, CaptureRecordsThatRepeatArePlottedOnce) {
 
 // A capture upload whose records do not come whole (a record lost on the
 // line at the start, in the middle or last, fewer or more than the capture's
-// count, the last record repeated) ends the run: its rows go from the plot
-// and from the frame the cursors read, and the panel says so. A whole one
+// count, the last record repeated), or come whole but two of them out of
+// order, ends the run: its rows go from the plot and from the frame the
+// cursors read, and the panel says which, at the upload's last record. A whole one
 // goes on as before, whether the drive ends it with a record of its own
 // after the last sample or puts the last sample in the record that ends it
 // (whose values are not plotted).
@@ -207,12 +216,19 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
       if (n != lost) v.push_back(static_cast<std::int16_t>(n));
     return v;
   };
+  // Records `first` and `first` + 1 in each other's place.
+  auto swapped = [upTo](int last, int first) {
+    std::vector<std::int16_t> v = upTo(last, 0);
+    std::swap(v[static_cast<std::size_t>(first - 1)], v[static_cast<std::size_t>(first)]);
+    return v;
+  };
   struct Case {
     const char* name;
     std::vector<std::int16_t> numbers;  // the records before the last one
     std::int16_t last;                  // the number the last record carries (0: none)
     bool whole;
     std::int32_t read;  // in order, when cut; else plotted
+    bool outOfOrder = false;
   };
   const Case cases[] = {
       {"whole, an end record of its own", upTo(101, 0), 0, true, 101},
@@ -224,6 +240,14 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
       {"the record before a carried last sample lost", upTo(99, 0), 101, false, 99},
       {"the end record repeats the last one, one short", upTo(100, 0), 100, false, 100},
       {"one record too many", upTo(102, 0), 0, false, 101},
+      {"the first two records swapped", swapped(101, 1), 0, false, 0, true},
+      {"two records in the middle swapped", swapped(101, 11), 0, false, 10, true},
+      {"two records swapped before a carried last sample", swapped(100, 99), 101, false, 98, true},
+      {"two records swapped, one of them lost besides", [&] {
+         std::vector<std::int16_t> v = swapped(101, 11);
+         v.erase(std::find(v.begin(), v.end(), 60));
+         return v;
+       }(), 0, false, 10, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +266,10 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
     scope->udScopeShownBuf.channels[0].raw[5] = 15812;
     scope->udScopeShownBuf.channels[0].empty[5] = 0;
     scope->udScopeSaveBuf = scope->udScopeShownBuf;
-    for (std::int16_t n : c.numbers) record(n);
+    for (std::int16_t n : c.numbers) {
+      record(n);
+      EXPECT_TRUE(cuts.empty()) << "told at the last record, once it is known which";
+    }
     record(c.last, 1);
     EXPECT_EQ(acq->state(), AcqState::Idle);
     EXPECT_FALSE(acq->running());
@@ -253,7 +280,7 @@ TEST_F(AcquisitionTest, ACaptureUploadThatDidNotComeWholeEndsTheRunAndShowsNothi
       continue;
     }
     ASSERT_EQ(cuts.size(), 1U);
-    EXPECT_EQ(cuts[0], (std::pair<std::int32_t, std::int32_t>{c.read, 101}));
+    EXPECT_EQ(cuts[0], (Cut{c.read, 101, c.outOfOrder}));
     EXPECT_NE(std::find(plot.calls.begin(), plot.calls.end(), "ResetGraph"), plot.calls.end())
         << "the rows shown go";
     EXPECT_EQ(scope->udScopeShownBuf, ScopeDisplayBuffer{}) << "the cursors read nothing of it";
@@ -339,7 +366,7 @@ TEST_F(AcquisitionTest, RealtimeNormalStopsWaitsAndRestartsWithAnEmptiedBuffer) 
 
 // An upload cut off by records out of order goes on in the drive: a START
 // pressed meanwhile sends nothing until the upload's last record has come,
-// and the upload stays the run's job until then.
+// and the upload stays the run's job until then; that record tells the cut.
 TEST_F(AcquisitionTest, StartWaitsForTheLastRecordOfAnUploadCutOff) {
   setUp({0}, 2, 5);
   int waits = 0;
@@ -349,7 +376,9 @@ TEST_F(AcquisitionTest, StartWaitsForTheLastRecordOfAnUploadCutOff) {
   ScopeAcquisition::Env env;
   env.pumpEvents = [] {};
   env.evaluate = [](const std::string&, std::string&) { return services::EvalParamResult{1.0, false}; };
-  env.captureCut = [this](std::int32_t read, std::int32_t announced) { cuts.push_back({read, announced}); };
+  env.captureCut = [this](std::int32_t read, std::int32_t announced, bool outOfOrder) {
+    cuts.push_back({read, announced, outOfOrder});
+  };
   env.waitMs = [&](int) {
     ++waits;
     EXPECT_EQ(linkNames().size(), 0U) << "nothing is sent while the upload still comes";
@@ -368,7 +397,7 @@ TEST_F(AcquisitionTest, StartWaitsForTheLastRecordOfAnUploadCutOff) {
   ASSERT_EQ(acq->state(), AcqState::CapUpload);
   record(1);
   record(3);  // the second sample comes after the third
-  ASSERT_EQ(cuts.size(), 1U);
+  EXPECT_TRUE(cuts.empty()) << "told at the upload's last record: the second sample may still come";
   EXPECT_EQ(acq->state(), AcqState::Idle);
   EXPECT_TRUE(acq->underWay()) << "the upload still comes";
   link.calls.clear();
@@ -376,6 +405,8 @@ TEST_F(AcquisitionTest, StartWaitsForTheLastRecordOfAnUploadCutOff) {
   EXPECT_EQ(waits, 99) << "98 samples and the end record came first";
   ASSERT_FALSE(linkNames().empty());
   EXPECT_EQ(linkNames().front(), "CaptureSetCh") << "then START sends its first request";
+  ASSERT_EQ(cuts.size(), 1U) << "the cut told at the last record";
+  EXPECT_EQ(cuts[0], (Cut{1, 101, false})) << "the second sample never came";
   EXPECT_EQ(acq->state(), AcqState::CapArming);
 }
 

@@ -37,9 +37,11 @@
 #include "tool/scope/scope_panel_window.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/lang/text_fill.h"
+#include "tool/services/qt/localize.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/shell/link/link_param_reader.h"
 #include "tool/shell/link/stop_keeper.h"
+#include "tool/shell/windows/qt/msg_box_window.h"
 #include "tool/ui/window_catalog.h"
 #include "tool/ui/window_list.h"
 #include "link/control/amp.h"
@@ -656,14 +658,16 @@ INSTANTIATE_TEST_SUITE_P(
 // comes before the record it should follow): the first two samples, two in
 // the middle, the end record of the drive's own before the 101st sample, the
 // 101st sample's record (which ends the upload) before the 100th. The run
-// ends with nothing of the upload shown, the window says how far it came in
-// order; the next capture is shown whole; Init connects after a later lost
+// ends with nothing of the upload shown; the window says, once the upload's
+// last record has come, that its records came out of order where every one
+// came, else how far it came in order; the next capture is shown whole; Init connects after a later lost
 // link; the main window's status reads are answered.
 struct CaptureSwap {
   const char* name;
   drivesim::StreamEnding ending;
   int swapAt;        // the first record of the two, from 0
-  const char* read;  // the samples the window says came in order
+  const char* read;  // the samples the window says came in order; nullptr: out of order, every one came
+  std::int32_t language = services::kLanguageEnglish;
 };
 
 void PrintTo(const CaptureSwap& c, std::ostream* os) { *os << c.name; }
@@ -672,12 +676,24 @@ class ScopeCaptureSwapped : public ScopeCaptureView, public ::testing::WithParam
 
 TEST_P(ScopeCaptureSwapped, ShowsNothingOfItAndTheNextCaptureIsWhole) {
   const CaptureSwap& c = GetParam();
+  context.settings.wLanguage = c.language;
   traceFrames = true;
   ScopePanelWindow& panel = openWithCursors(c.ending, -1, c.swapAt);
   scope::ScopeSession& session = panel.session();
   panel.pressAction();
   ASSERT_TRUE(waitFor([&] { return !messages->messages.empty(); }, kWaitMs)) << line->lastFrames(200);
-  EXPECT_EQ(messages->messages.front(), services::csGetMsgTextFilled(172, {c.read, "101"}));
+  const std::string told = messages->messages.front();
+  EXPECT_EQ(told, c.read ? services::csGetMsgTextFilled(172, {c.read, "101"}) : services::csGetMsgText(177));
+  if (!c.read) {
+    const bool ja = c.language == services::kLanguageJapanese;
+    EXPECT_NE(told.find(ja ? "順序どおりに届きませんでした" : "came out of order"), std::string::npos) << told;
+    EXPECT_EQ(told.find(ja ? "順に読み出し" : "read in order"), std::string::npos) << told;
+    EXPECT_EQ(told.find(ja ? "欠けて" : "incomplete"), std::string::npos) << told;
+    // The message as its box shows it.
+    windows::MsgBoxWindow box(QString(), services::kMbOk, services::uiText(told), nullptr);
+    EXPECT_TRUE(box.messageText().fits()) << told;
+    tev::testing::saveScreenshot(box, std::string("frmMsgBox_capture_out_of_order_") + (ja ? "ja" : "en") + ".png");
+  }
   ASSERT_TRUE(waitFor([&] { return !session.acquisition().running(); }, kWaitMs));
   EXPECT_FALSE(context.connection.boReinitNeeded) << "the drive still answers";
   EXPECT_EQ(samplesOf(session.scope(), 0), 0) << "nothing of the upload is kept";
@@ -713,8 +729,10 @@ TEST_P(ScopeCaptureSwapped, ShowsNothingOfItAndTheNextCaptureIsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Swaps, ScopeCaptureSwapped,
-    ::testing::Values(CaptureSwap{"TheFirstTwoSamples", drivesim::StreamEnding::Apart, 0, "0"},
-                      CaptureSwap{"TwoSamplesInTheMiddle", drivesim::StreamEnding::Apart, 50, "50"},
+    ::testing::Values(CaptureSwap{"TheFirstTwoSamples", drivesim::StreamEnding::Apart, 0, nullptr},
+                      CaptureSwap{"TwoSamplesInTheMiddle", drivesim::StreamEnding::Apart, 50, nullptr},
+                      CaptureSwap{"TwoSamplesInTheMiddleInJapanese", drivesim::StreamEnding::Apart, 10, nullptr,
+                                  services::kLanguageJapanese},
                       CaptureSwap{"TheEndRecordBeforeTheLastSample", drivesim::StreamEnding::Apart, 100, "100"},
                       CaptureSwap{"TheRecordThatEndsTheUploadBeforeTheOneBeforeIt",
                                   drivesim::StreamEnding::WithLastItem, 99, "99"}),
@@ -722,14 +740,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // The same swapped upload (two samples in the middle) run 20 times in a row,
-// each START pressed as soon as the run before has told its end, while the
-// drive still sends the rest of that run's upload: each run ends with the one
-// message of how far its upload came in order, and no other, nothing of it
-// is kept, and the link holds.
+// each START pressed as soon as the run before has told its end: each run
+// ends with the one message that its upload's records came out of order,
+// and no other, nothing of it is kept, and the link holds.
 TEST_F(ScopeCaptureView, ASwappedUploadRunAgainAndAgainEndsEachTimeWithItsOneMessage) {
   ScopePanelWindow& panel = openWithCursors(drivesim::StreamEnding::Apart, -1, 10);
   scope::ScopeSession& session = panel.session();
-  const std::string cut = services::csGetMsgTextFilled(172, {"10", "101"});
+  const std::string cut = services::csGetMsgText(177);
   for (int run = 1; run <= 20; ++run) {
     messages->messages.clear();
     panel.pressAction();
