@@ -65,9 +65,11 @@ def summary(log):
     with open(log) as f:
         for line in f:
             parts = line.split()
-            if len(parts) != 5:
+            if len(parts) < 5:
                 continue
-            _, stage, load1, everyone, ordinary = parts
+            # The stage's name may hold spaces: it is what stands between the time and the counts.
+            stage = " ".join(parts[1:-3])
+            load1, everyone, ordinary = parts[-3:]
             if stage not in stages:
                 order.append(stage)
                 stages[stage] = {"n": 0, "load1": 0.0, "ready": 0, "ordinary": 0, "ordinary_sum": 0}
