@@ -1212,7 +1212,7 @@ TEST_F(MainModelTest, APortTheUserMayNotOpenIsToldWithTheRemedyForItsGroup) {
       ASSERT_EQ(host.messages.size(), 1u);
       EXPECT_EQ(host.messages[0], language == services::kLanguageEnglish
                                       ? "This user may not open COM9 (" + pty + "). " + c.remedy
-                                      : "このユーザーには COM9 (" + pty + ") を開く権限がありません。" + c.japanese);
+                                      : "このユーザーにはCOM9 (" + pty + ")を開く権限がありません。" + c.japanese);
     }
   }
   context.settings.wLanguage = services::kLanguageEnglish;
