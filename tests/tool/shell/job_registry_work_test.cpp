@@ -227,6 +227,62 @@ TEST_F(JobRegistryWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
   EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload stopped"});
 }
 
+// A report of work that met the failed link before the main window took the
+// failure is not announced on its own: the lost-link message that follows
+// takes it, and the user reads one message. Once the failure was taken, or
+// when the link holds again before, the report is announced as any other.
+struct FailureReportRow {
+  const char* name;
+  bool failing;        // the link has failed when the work ends
+  bool takenBefore;    // the main window took the failure before the end
+  bool holdsAfter;     // the link holds again after the end, untaken
+  int announced;       // announcements of the report
+};
+void PrintTo(const FailureReportRow& row, std::ostream* out) { *out << row.name; }
+
+const FailureReportRow kFailureReportRows[] = {
+    {"the link holds", false, false, false, 1},
+    {"the work met the failure before the main window took it", true, false, false, 0},
+    {"the main window took the failure before", true, true, false, 1},
+    {"the link holds again before the failure was taken", true, false, true, 1},
+};
+
+class FailureReports : public JobRegistryWorkTest, public ::testing::WithParamInterface<FailureReportRow> {};
+
+TEST_P(FailureReports, AReportOfWorkThatMetTheFailureWaitsForTheLostLinkMessage) {
+  const FailureReportRow& row = GetParam();
+  bool failing = false;
+  work.setFailing([&failing] { return failing; });
+  int announced = 0;
+  work.setReportsReady([&] { ++announced; });
+  JobRegistry::Job read = work.begin("Reading of the parameters", &announced);
+  const JobRegistry::Job stream = work.begin("Parameter Monitor", &actions, {}, JobKind::Named);
+  failing = row.failing;
+  if (row.takenBefore) {
+    EXPECT_EQ(work.nameCutJobs(), std::vector<CutJob>{{.name = "Parameter Monitor"}});
+  }
+  read.report("Reading of the parameters stopped: #002 could not be read.");
+  read.end();
+  posted.runAll();
+  if (row.holdsAfter) {
+    failing = false;
+    work.linkHolds();
+    posted.runAll();
+  }
+  EXPECT_EQ(announced, row.announced);
+  if (row.failing && !row.takenBefore && !row.holdsAfter) {
+    // The main window takes the failure: the stream to name and the report,
+    // for one message.
+    EXPECT_EQ(work.nameCutJobs(), std::vector<CutJob>{{.name = "Parameter Monitor"}});
+    posted.runAll();
+    EXPECT_EQ(announced, 0);
+  }
+  EXPECT_EQ(work.takeReports(),
+            std::vector<std::string>{"Reading of the parameters stopped: #002 could not be read."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailureReports, ::testing::ValuesIn(kFailureReportRows), tev::testing::RowName{});
+
 // What waits for no work to run (the lost link's one message) asks no work
 // to end: it runs at once without work, else posted once the last work has
 // ended, after the owners whose work reported were named as having told it.

@@ -97,9 +97,11 @@ struct JobRegistry::Job::State {
     }
   }
 
-  // A report was kept while no action waits: the program shows it.
+  // A report was kept while no action waits: the program shows it. One of
+  // a job that met the failed link before the main window took the failure
+  // waits for the lost link's one message, which takes it.
   void announceReports() {
-    if (waiting || reports.empty() || !reportsReady) return;
+    if (waiting || reports.empty() || !reportsReady || (linkFailing() && !failureNamed)) return;
     dispatch(reportsReady);
   }
 
@@ -112,6 +114,8 @@ struct JobRegistry::Job::State {
     failureNamed = false;
     std::erase_if(entries, [](const Entry& e) { return e.cut; });
     for (Entry& e : entries) e.told = false;
+    // Reports kept for a failure that was never taken are shown as they stand.
+    announceReports();
   }
 
   void toldBy(const void* owner) {

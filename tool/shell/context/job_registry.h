@@ -34,7 +34,9 @@
 // A job that did not reach its end says how it ended (report()): what it
 // wrote and what not, the mode it closed, the motion it stopped. The reports
 // are kept for whoever ran the action to show (takeReports()); a report of a
-// job that ended on its own is announced at once (setReportsReady()).
+// job that ended on its own is announced at once (setReportsReady()), unless
+// the job met the failed link before the main window took the failure: the
+// lost-link message takes it then, so that the user reads one message.
 //
 // Qt-free, UI thread only. The program installs whether the link has failed
 // (setFailing) and whether it is down (setLinkDown); without them no job is
@@ -144,6 +146,9 @@ class JobRegistry {
   // Called (posted, where a post is set) when a job that ended on its own,
   // with no action waiting, left a report: the program shows it then, so
   // that a job cut off by a lost link or a refusal tells the user at once.
+  // Not while the link has failed and the main window has not yet taken the
+  // failure (nameCutJobs()): its one message takes the reports then (a link
+  // that holds again before, linkHolds(), announces them).
   void setReportsReady(std::function<void()> ready);
 
   // ---- the work that Stop, the close, Exit and the options wait for ----
