@@ -227,56 +227,46 @@ TEST_F(JobRegistryWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
   EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload stopped"});
 }
 
-// A report of work that met the failed link before the main window took the
-// failure is not announced on its own: the lost-link message that follows
-// takes it, and the user reads one message. Once the failure was taken, or
-// when the link holds again before, the report is announced as any other.
+// A report of work that met the failed link before the main window heard of
+// the failure is not announced on its own: the lost-link message that
+// follows takes it, and the user reads one message. A failure the main
+// window has heard of (or a start that failed, which no lost-link message
+// follows) holds nothing back, and a link that holds again before the
+// failure was heard of announces what was held.
 struct FailureReportRow {
   const char* name;
-  bool failing;        // the link has failed when the work ends
-  bool takenBefore;    // the main window took the failure before the end
-  bool holdsAfter;     // the link holds again after the end, untaken
-  int announced;       // announcements of the report
+  bool unheard;     // the main window has yet to hear of a failure the work met
+  bool holdsAfter;  // the link holds again after the work's end
+  int announced;    // announcements of the report
 };
 void PrintTo(const FailureReportRow& row, std::ostream* out) { *out << row.name; }
 
 const FailureReportRow kFailureReportRows[] = {
-    {"the link holds", false, false, false, 1},
-    {"the work met the failure before the main window took it", true, false, false, 0},
-    {"the main window took the failure before", true, true, false, 1},
-    {"the link holds again before the failure was taken", true, false, true, 1},
+    {"the link holds, or the main window has heard of the failure", false, false, 1},
+    {"the work met a failure the main window has yet to hear of", true, false, 0},
+    {"the link holds again before the main window heard of the failure", true, true, 1},
 };
 
 class FailureReports : public JobRegistryWorkTest, public ::testing::WithParamInterface<FailureReportRow> {};
 
-TEST_P(FailureReports, AReportOfWorkThatMetTheFailureWaitsForTheLostLinkMessage) {
+TEST_P(FailureReports, AReportOfWorkThatMetTheFailureFirstWaitsForTheLostLinkMessage) {
   const FailureReportRow& row = GetParam();
-  bool failing = false;
-  work.setFailing([&failing] { return failing; });
+  bool unheard = false;
+  work.setFailureUnheard([&unheard] { return unheard; });
   int announced = 0;
   work.setReportsReady([&] { ++announced; });
-  JobRegistry::Job read = work.begin("Reading of the parameters", &announced);
-  const JobRegistry::Job stream = work.begin("Parameter Monitor", &actions, {}, JobKind::Named);
-  failing = row.failing;
-  if (row.takenBefore) {
-    EXPECT_EQ(work.nameCutJobs(), std::vector<CutJob>{{.name = "Parameter Monitor"}});
-  }
+  JobRegistry::Job read = work.begin("Reading of the parameters");
+  unheard = row.unheard;
   read.report("Reading of the parameters stopped: #002 could not be read.");
   read.end();
   posted.runAll();
   if (row.holdsAfter) {
-    failing = false;
+    unheard = false;
     work.linkHolds();
     posted.runAll();
   }
   EXPECT_EQ(announced, row.announced);
-  if (row.failing && !row.takenBefore && !row.holdsAfter) {
-    // The main window takes the failure: the stream to name and the report,
-    // for one message.
-    EXPECT_EQ(work.nameCutJobs(), std::vector<CutJob>{{.name = "Parameter Monitor"}});
-    posted.runAll();
-    EXPECT_EQ(announced, 0);
-  }
+  // The one who shows them (the lost-link message, where it was held) takes them.
   EXPECT_EQ(work.takeReports(),
             std::vector<std::string>{"Reading of the parameters stopped: #002 could not be read."});
 }
