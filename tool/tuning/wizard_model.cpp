@@ -109,8 +109,7 @@ void WizardModel::unload(bool forced) {
   if (uploadRunning_) {
     // Cut off by the lost link: the main window names what was not read.
     if (forced && link_.linkLost()) {
-      uploadHold_.report(services::csGetMsgTextFilled(
-          kMsgTablesNotRead, {services::csGetLangText(shell::kTextTableListCut)}));
+      uploadHold_.report(tablesNotReadText(services::csGetLangText(shell::kTextTableListCut), true));
     }
     uploadRunning_ = false;
     tableRecords_.clear();

@@ -106,9 +106,16 @@ inline constexpr std::int32_t kMsgTakeRight = 14;
 inline constexpr std::int32_t kMsgMainPower = 30;
 inline constexpr std::int32_t kMsgCloseFra = 32;
 inline constexpr std::int32_t kMsgCloseScope = 33;
-// "The wizard could not read %1 from the drive. ...": a table upload that
-// did not come whole, %1 what was not read.
+// "The wizard could not read %1 from the drive.": a table upload that did
+// not come whole, %1 what was not read.
 inline constexpr std::int32_t kMsgTablesNotRead = 67;
+// "Nothing of that read is used: ... close the wizard and open it again.":
+// under it while the wizard stays open to be closed and opened again.
+inline constexpr std::int32_t kMsgTablesNotReadAdvice = 68;
+// The report of a table upload that did not come whole (`what` was not
+// read). Over a lost link only its first line: the lost link has closed the
+// wizard, and the main window's message asks for Init.
+std::string tablesNotReadText(const std::string& what, bool linkLost);
 inline constexpr std::int32_t kButtonsYesNoQuestion = 36;
 inline constexpr std::int32_t kAnswerYesButton = 6;
 // Texts of page 1.

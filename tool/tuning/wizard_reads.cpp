@@ -243,11 +243,16 @@ void WizardModel::RecvError(std::int32_t wComNo, const std::string& prompt) {
                                  : services::csGetLangTextFilled(shell::kTextTableListErrorSaid, {prompt}));
 }
 
+std::string tablesNotReadText(const std::string& what, bool linkLost) {
+  const std::string text = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
+  return linkLost ? text : text + "\n" + services::csGetMsgText(kMsgTablesNotReadAdvice);
+}
+
 void WizardModel::failTableUpload(const std::string& what, bool linkLost) {
   tableRecords_.clear();
-  const std::string report = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
   // Over a lost link the main window tells it in its one message, with Init.
   const bool lost = linkLost || link_.linkLost();
+  const std::string report = tablesNotReadText(what, lost);
   if (lost) uploadHold_.report(report);
   vEndTableUpload(false);
   if (!lost && !unloaded_) view_.showText(report);

@@ -3,8 +3,10 @@
 # files are there, builds the example host (and, with Qt, the property page's
 # design host) from that folder alone, neither asking for C++20 itself, a C
 # program against the filter library and a host that binds the control's
-# exports itself through pkg-config, then runs the page host, the binding host
-# and the host against the drive simulator on a pseudo-terminal. Arguments:
+# exports itself through pkg-config, checks that the installed guide names no
+# member that the installed headers do not declare and says that its example
+# hosts are not installed, then runs the page host, the binding host and the
+# host against the drive simulator on a pseudo-terminal. Arguments:
 # see CMakeLists.txt beside it.
 set -euo pipefail
 
@@ -75,6 +77,18 @@ for rule in "One thread" "A site with that thread's apartment before OpenPort" "
   "Registering the control registers its property page" "CycleTime is 1 to 1000 ms"; do
   grep -q "$rule" "$guide" || { echo "the installed guide $guide does not say \"$rule\"" >&2; exit 1; }
 done
+# Every member the guide names for a host to call ("`pump()`") is declared in
+# an installed header: the guide sends the host to nothing it cannot reach.
+members=$(grep -o '`[^`]*`' "$guide" | grep -oE '[A-Za-z_][A-Za-z0-9_]*\(\)' | sed 's/()$//' | LC_ALL=C sort -u)
+[ -n "$members" ] || { echo "the installed guide $guide names no member" >&2; exit 1; }
+for member in $members; do
+  grep -rqE "\b$member\(" "$prefix/include" \
+    || { echo "the installed guide $guide names $member(), which no installed header declares" >&2; exit 1; }
+done
+# It names the example hosts, which the install leaves out (the list above),
+# as the sources'.
+grep -q "come with the libraries' sources, not with the install" <<<"$(tr '\n' ' ' <"$guide")" \
+  || { echo "the installed guide $guide does not say that its examples are not installed" >&2; exit 1; }
 # A C program against the filter library's header and its six exports.
 cc -std=c11 -Wall -Werror -x c - -o "$work/autofilter_check" $(pkg-config --cflags --libs tevh6-autofilter) \
   -Wl,-rpath,"$prefix/$libdir" <<'C'

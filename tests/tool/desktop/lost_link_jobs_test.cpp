@@ -158,7 +158,7 @@ const LostLinkJob kLostLinkJobs[] = {
      }},
     {"AlarmResetWhoseAnswerIsLost_ja", services::kLanguageJapanese, 50, "cmdDspAlarm", "frmMonAlarm", nullptr, nullptr,
      withAnAlarm, clearWithTheAnswerLost,
-     "ドライバとの通信が切断されたため、アラームモニタ を停止しました。\n"
+     "ドライバとの通信が切断されたため、アラームモニタを停止しました。\n"
      "ドライバが受け付けたかどうか不明 (送信後、応答なし): アラームリセット。\n"
      "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"},
     {"OscilloscopeCaptureCutWhileTheDriveRecords", services::kLanguageEnglish, 10, "cmdDspOscillo", "frmOscilloB",
@@ -167,7 +167,7 @@ const LostLinkJob kLostLinkJobs[] = {
      "Press Init in the main window to connect again before you start it again."},
     {"OscilloscopeCaptureCutWhileTheDriveRecords_ja", services::kLanguageJapanese, 10, "cmdDspOscillo", "frmOscilloB",
      "frmOscilloC", capturePreset, nullptr, captureCutWhileRecording,
-     "ドライバとの通信が切断されたため、オシロスコープ を停止しました。\n"
+     "ドライバとの通信が切断されたため、オシロスコープを停止しました。\n"
      "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。"},
 };
 

@@ -262,7 +262,7 @@ struct AbortLanguage {
   const char* job;  // how the message begins
 };
 const AbortLanguage kAbortLanguages[] = {{"English", services::kLanguageEnglish, "Oscilloscope stopped by itself: "},
-                                         {"Japanese", services::kLanguageJapanese, "オシロスコープ が自動的に停止しました"}};
+                                         {"Japanese", services::kLanguageJapanese, "オシロスコープが自動的に停止しました"}};
 std::ostream& operator<<(std::ostream& out, const AbortLanguage& row) { return out << row.name; }
 
 class ScopeAbortE2E : public ScopeE2E, public ::testing::WithParamInterface<AbortLanguage> {};

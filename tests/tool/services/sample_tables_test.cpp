@@ -13,6 +13,7 @@
 #include "platform/codepage/utf.h"
 #include "tool/services/config/app_settings.h"
 #include "tool/services/lang/language.h"
+#include "tool/services/lang/text_fill.h"
 #include "tool/services/text/app_paths.h"
 #include "tool/services/text/text_file.h"
 #include "tool/services/text/text_lines.h"
@@ -370,6 +371,119 @@ TEST_F(SampleTables, ATextNamesAControlByTheCaptionTheUserSeesInTheUsersLanguage
             "The link to the drive was lost: press Init in the main window to connect again, then upload again.");
   EXPECT_NE(csGetMsgTextIn(kLanguageJapanese, 185).find("もう一度見るにはSTARTを押してください。"), std::string::npos);
   EXPECT_NE(csGetMsgTextIn(kLanguageJapanese, 185).find("メインウィンドウの初期化(I)を押してください。"), std::string::npos);
+}
+
+// Whether the UTF-16 code `c` is Japanese writing: a kana, a CJK ideograph,
+// a Japanese punctuation mark or a full-width form.
+bool japaneseChar(char16_t c) {
+  return (c >= 0x3001 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9F);
+}
+
+// The length of the part mark ("%1" to "%9", or a control's "{id}") that
+// starts at `at` of `text`, or 0.
+std::size_t partMarkAt(const std::u16string& text, std::size_t at) {
+  if (at + 1 < text.size() && text[at] == u'%' && text[at + 1] >= u'1' && text[at + 1] <= u'9') return 2;
+  if (text[at] != u'{') return 0;
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+  return end > at + 1 && end < text.size() && text[end] == u'}' ? end + 1 - at : 0;
+}
+
+// What a Japanese text does wrong in how it puts a name into its sentence or
+// parts its clauses ("" when nothing): a space between a part the program
+// fills in (a caption, a name, a number) and the Japanese word beside it
+// ("運転テーブル を", "から 状態ワード1"), or a Latin comma beside Japanese
+// words where Japanese writes 、.
+std::string japaneseSpacingFault(const std::string& utf8) {
+  const std::u16string text = codepage::toUtf16(utf8);
+  const auto space = [](char16_t c) { return c == u' ' || c == u'\u3000'; };
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (const std::size_t mark = partMarkAt(text, at)) {
+      std::size_t after = at + mark;
+      while (after < text.size() && space(text[after])) ++after;
+      if (after > at + mark && after < text.size() && japaneseChar(text[after])) return "a space after a part";
+      std::size_t before = at;
+      while (before > 0 && space(text[before - 1])) --before;
+      if (before < at && before > 0 && japaneseChar(text[before - 1])) return "a space before a part";
+    }
+    if (text[at] == u',') {
+      std::size_t after = at + 1;
+      while (after < text.size() && space(text[after])) ++after;
+      if ((at > 0 && japaneseChar(text[at - 1])) || (after < text.size() && japaneseChar(text[after]))) {
+        return "a Latin comma between Japanese words";
+      }
+    }
+  }
+  return {};
+}
+
+// The rule, on texts made to break it and on texts that keep it.
+TEST(JapaneseSpacing, FindsASpaceBesideAPartAndALatinComma) {
+  const struct {
+    const char* text;
+    const char* fault;
+  } rows[] = {
+      {"%1 を停止しました。", "a space after a part"},
+      {"ドライバから %2を読み込めません。", "a space before a part"},
+      {"メインウィンドウの　{1134}を押してください。", "a space before a part"},
+      {"{5511} を押してください。", "a space after a part"},
+      {"再び停止する場合は, ドライバを確認してください。", "a Latin comma between Japanese words"},
+      {"行を選び,値を入力してください。", "a Latin comma between Japanese words"},
+      {"ドライバから%2を読み込めなかったため、%1を停止しました。", ""},
+      {"%1 %2 (%3)", ""},
+      {"%1: %2", ""},
+      {"1,000 rpm", ""},
+      {"50% を超えました", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(japaneseSpacingFault(r.text), r.fault) << r.text;
+}
+
+// Every Japanese text of both tables puts the parts the program fills in
+// right against the Japanese words beside them, and parts its clauses with
+// 、, never with a Latin comma.
+TEST_F(SampleTables, JapaneseTextsPutANameAgainstItsParticleAndPartClausesWithJapaneseCommas) {
+  ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
+  ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
+  std::int32_t checked = 0;
+  const SampleTable tables[] = {{"LANG.CSV", texts.lang, false}, {"MSG.CSV", texts.msg, true}};
+  for (const SampleTable& table : tables) {
+    for (std::int32_t id : recordIds(table.name)) {
+      const std::string japanese = table.texts.text(kLanguageJapanese, id);
+      EXPECT_EQ(japaneseSpacingFault(japanese), "") << table.name << " " << id << ": \"" << japanese << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 500);
+  // As the user reads them: a window's or a read's name put into a sentence,
+  // and a sentence of several clauses.
+  const struct {
+    std::int32_t message;  // a message's id, or 0 for the user-interface text `text`
+    std::int32_t text;
+    std::vector<std::int32_t> parts;  // the user-interface texts filled in as %1, %2
+    const char* reads;
+  } rows[] = {
+      {190, 0, {4100}, "ドライバとの通信が切断されたため、運転テーブルを停止しました。"},
+      {190, 0, {4200}, "ドライバとの通信が切断されたため、I/O割付を停止しました。"},
+      {190, 0, {1221}, "ドライバとの通信が切断されたため、オシロスコープを停止しました。"},
+      {174, 0, {7214, 7760}, "ドライバから状態ワード1を読み込めなかったため、パラメータの読み込みを中止しました。"},
+      {196, 0, {1221},
+       "ドライバが要求を実行しなかったため、オシロスコープを停止しました。もう一度試すにはSTARTを押してください。"
+       "再び停止する場合は、ドライバとケーブルを確認してください。"},
+      {185, 0, {1221},
+       "オシロスコープが自動的に停止しました: ドライバからの記録が途絶えました。もう一度見るにはSTARTを押してください。"
+       "再び停止する場合は、ドライバとケーブルを確認してから、メインウィンドウの初期化(I)を押してください。"},
+      {0, 4095, {}, "行を選び、値を入力してEnterを押してください。"},
+  };
+  for (const auto& r : rows) {
+    const std::string text = r.message ? csGetMsgTextIn(kLanguageJapanese, r.message)
+                                       : csGetLangTextIn(kLanguageJapanese, r.text);
+    std::vector<std::string> parts;
+    for (std::int32_t part : r.parts) parts.push_back(csGetLangTextIn(kLanguageJapanese, part));
+    const std::string filled = parts.empty()      ? text
+                               : parts.size() == 1 ? fillText(text, {parts[0]})
+                                                   : fillText(text, {parts[0], parts[1]});
+    EXPECT_EQ(filled, r.reads) << (r.message ? "message " : "text ") << (r.message ? r.message : r.text);
+  }
 }
 
 TEST_F(SampleTables, FamilyMessagesReadInBothOrders) {

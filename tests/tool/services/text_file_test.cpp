@@ -73,9 +73,9 @@ TEST_F(ReadTextFileFaults, MissingEmptyAndFolderAreReadFaults) {
     const char* english;  // what follows the path
     const char* japanese;
   };
-  for (const Case& c : {Case{"missing.csv", ": No such file or directory", " を開けません: No such file or directory"},
-                        Case{"empty.csv", " is empty.", " は空です。"},
-                        Case{"dir.csv", " is a folder, not a file.", " はファイルではなくフォルダです。"}}) {
+  for (const Case& c : {Case{"missing.csv", ": No such file or directory", "を開けません: No such file or directory"},
+                        Case{"empty.csv", " is empty.", "は空です。"},
+                        Case{"dir.csv", " is a folder, not a file.", "はファイルではなくフォルダです。"}}) {
     for (const std::int32_t language : {kLanguageEnglish, kLanguageJapanese}) {
       texts.language = language;
       TextFileResult r = csReadTextFile(folder / c.name);

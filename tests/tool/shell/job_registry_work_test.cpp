@@ -227,6 +227,52 @@ TEST_F(JobRegistryWorkTest, AReportAddedAfterItsWorkEndedIsAnnouncedAndKept) {
   EXPECT_EQ(work.takeReports(), std::vector<std::string>{"upload stopped"});
 }
 
+// A report of work that met the failed link before the main window heard of
+// the failure is not announced on its own: the lost-link message that
+// follows takes it, and the user reads one message. A failure the main
+// window has heard of (or a start that failed, which no lost-link message
+// follows) holds nothing back, and a link that holds again before the
+// failure was heard of announces what was held.
+struct FailureReportRow {
+  const char* name;
+  bool unheard;     // the main window has yet to hear of a failure the work met
+  bool holdsAfter;  // the link holds again after the work's end
+  int announced;    // announcements of the report
+};
+void PrintTo(const FailureReportRow& row, std::ostream* out) { *out << row.name; }
+
+const FailureReportRow kFailureReportRows[] = {
+    {"the link holds, or the main window has heard of the failure", false, false, 1},
+    {"the work met a failure the main window has yet to hear of", true, false, 0},
+    {"the link holds again before the main window heard of the failure", true, true, 1},
+};
+
+class FailureReports : public JobRegistryWorkTest, public ::testing::WithParamInterface<FailureReportRow> {};
+
+TEST_P(FailureReports, AReportOfWorkThatMetTheFailureFirstWaitsForTheLostLinkMessage) {
+  const FailureReportRow& row = GetParam();
+  bool unheard = false;
+  work.setFailureUnheard([&unheard] { return unheard; });
+  int announced = 0;
+  work.setReportsReady([&] { ++announced; });
+  JobRegistry::Job read = work.begin("Reading of the parameters");
+  unheard = row.unheard;
+  read.report("Reading of the parameters stopped: #002 could not be read.");
+  read.end();
+  posted.runAll();
+  if (row.holdsAfter) {
+    unheard = false;
+    work.linkHolds();
+    posted.runAll();
+  }
+  EXPECT_EQ(announced, row.announced);
+  // The one who shows them (the lost-link message, where it was held) takes them.
+  EXPECT_EQ(work.takeReports(),
+            std::vector<std::string>{"Reading of the parameters stopped: #002 could not be read."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailureReports, ::testing::ValuesIn(kFailureReportRows), tev::testing::RowName{});
+
 // What waits for no work to run (the lost link's one message) asks no work
 // to end: it runs at once without work, else posted once the last work has
 // ended, after the owners whose work reported were named as having told it.

@@ -704,6 +704,34 @@ TEST_F(Sequence, ALinkErrorNamesTheStreamsWhoseStopWasNotAnsweredInOneMessage) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+// A window's drive work meets the failed link in its call before the link
+// control's report of the failure reaches the main window (a stream of
+// another window is under way): the work's report is not shown on its own.
+// The main window's one lost-link message holds it, names the stream, and
+// asks for Init once, at its end.
+TEST_F(Sequence, AReportOfWorkThatMetTheFailureFirstJoinsTheOneLostLinkMessage) {
+  MainModel& m = connectToChannel0();
+  deliverUploads();
+  const std::int32_t language = context.settings.wLanguage;
+  context.texts.msg.set(language, kMsgJobCut, "%1 stopped: the link was lost.");
+  context.texts.msg.set(language, kMsgLinkInitFirst, "Press Init first.");
+  const int monitorWindow = 0;
+  const int editorWindow = 0;
+  const JobRegistry::Job stream = context.jobs.begin("Parameter Monitor", &monitorWindow, {}, JobKind::Named);
+  JobRegistry::Job read = context.jobs.begin("Reading of the parameters", &editorWindow);
+  host.messages.clear();
+  // The read's call met the failure; the control's report of it comes later.
+  context.registers.wLastLinkFailure = amp::RET_TIMEOUT;
+  read.report("Reading of the parameters stopped: #002 could not be read from the drive.");
+  read.end();
+  EXPECT_TRUE(host.messages.empty()) << "the report waits for the lost-link message";
+  m.OnError(0, amp::RET_TIMEOUT);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Reading of the parameters stopped: #002 could not be read "
+                                                    "from the drive.\n\n"
+                                                    "Parameter Monitor stopped: the link was lost.\n"
+                                                    "Press Init first."});
+}
+
 TEST_F(Sequence, ALinkErrorWithOnlyThePortOpenChangesNothing) {
   line.drives = {{0, "TEV-J6-0100-STD1-C"}};
   MainModel& m = start();
@@ -1212,7 +1240,7 @@ TEST_F(MainModelTest, APortTheUserMayNotOpenIsToldWithTheRemedyForItsGroup) {
       ASSERT_EQ(host.messages.size(), 1u);
       EXPECT_EQ(host.messages[0], language == services::kLanguageEnglish
                                       ? "This user may not open COM9 (" + pty + "). " + c.remedy
-                                      : "このユーザーには COM9 (" + pty + ") を開く権限がありません。" + c.japanese);
+                                      : "このユーザーにはCOM9 (" + pty + ")を開く権限がありません。" + c.japanese);
     }
   }
   context.settings.wLanguage = services::kLanguageEnglish;

@@ -543,7 +543,7 @@ constexpr const char* kIoReadCut =
     "I/O Assignment stopped: the link to the drive was lost.\n"
     "Press Init in the main window to connect again before you start it again.";
 constexpr const char* kIoReadCutJa =
-    "ドライバとの通信が切断されたため、I/O割付 を停止しました。\n"
+    "ドライバとの通信が切断されたため、I/O割付を停止しました。\n"
     "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。";
 
 const CutRefresh kCutRefreshes[] = {

@@ -206,7 +206,7 @@ constexpr const char* kTableReadCut =
     "Operation Table stopped: the link to the drive was lost.\n"
     "Press Init in the main window to connect again before you start it again.";
 constexpr const char* kTableReadCutJa =
-    "ドライバとの通信が切断されたため、運転テーブル を停止しました。\n"
+    "ドライバとの通信が切断されたため、運転テーブルを停止しました。\n"
     "もう一度開始する前に、メインウィンドウの初期化(I)を押して再接続してください。";
 
 const CutRead kCutReads[] = {
@@ -283,7 +283,7 @@ const EndedRead kEndedReads[] = {
     {"Stalled", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
      "Operation Table stopped: the whole operation table (the list was cut off) could not be read from the drive."},
     {"Stalled_ja", services::kLanguageJapanese, [](drivesim::StreamFault& f) { f.stallAfter = 20; },
-     "ドライバから 運転テーブルの全体 (一覧が途中で切れました) を読み込めなかったため、運転テーブルを中止しました。"},
+     "ドライバから運転テーブルの全体 (一覧が途中で切れました)を読み込めなかったため、運転テーブルを中止しました。"},
     {"Refused", services::kLanguageEnglish, [](drivesim::StreamFault& f) { f.refuse = true; },
      "Operation Table stopped: the operation table (the drive answered with an error: Refused) could not be read "
      "from the drive."},

@@ -50,7 +50,7 @@ TEST(AutofilterBinding, AMissingLibraryIsAClearFailure) {
       << binding.lastError();
   texts.language = services::kLanguageJapanese;
   EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
-  EXPECT_EQ(binding.lastError().rfind("フィルタライブラリ " + missing.string() + " を読み込めません。\n", 0), 0u)
+  EXPECT_EQ(binding.lastError().rfind("フィルタライブラリ" + missing.string() + "を読み込めません。\n", 0), 0u)
       << binding.lastError();
   BodePoint points[1] = {{10, 0, 0}};
   FilterSet set{};
@@ -71,7 +71,7 @@ TEST(AutofilterBinding, ALibraryWithoutTheExportNamesTheExport) {
   EXPECT_EQ(binding.lastError(), "The filter library libm.so.6 has no function vCalcFRADeflection.");
   texts.language = services::kLanguageJapanese;
   EXPECT_FALSE(binding.vCalcFRADeflection(typicalInput()));
-  EXPECT_EQ(binding.lastError(), "フィルタライブラリ libm.so.6 に関数 vCalcFRADeflection がありません。");
+  EXPECT_EQ(binding.lastError(), "フィルタライブラリlibm.so.6に関数vCalcFRADeflectionがありません。");
 }
 
 }  // namespace

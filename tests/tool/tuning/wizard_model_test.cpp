@@ -411,14 +411,18 @@ TEST_P(UploadCuts, EndWithAReportAndKeepNothing) {
 
   const std::string what = c.prompt.empty() ? services::csGetLangText(c.what)
                                             : services::csGetLangTextFilled(c.what, {c.prompt});
-  const std::string report = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
-  ASSERT_NE(report.find(what), std::string::npos) << report;
+  const std::string notRead = services::csGetMsgTextFilled(kMsgTablesNotRead, {what});
+  const std::string advice = services::csGetMsgText(kMsgTablesNotReadAdvice);
+  ASSERT_NE(notRead.find(what), std::string::npos) << notRead;
   ASSERT_FALSE(what.empty());
+  ASSERT_FALSE(advice.empty());
   if (c.linkLost) {
+    // The lost link has closed the wizard: no advice to close and open it
+    // again, only what was not read (the main window asks for Init).
     EXPECT_TRUE(rig.view.texts.empty()) << "the main window tells it with the lost link";
-    EXPECT_EQ(rig.view.work.takeReports(), std::vector<std::string>{report});
+    EXPECT_EQ(rig.view.work.takeReports(), std::vector<std::string>{notRead});
   } else {
-    EXPECT_EQ(rig.view.texts, std::vector<std::string>{report});
+    EXPECT_EQ(rig.view.texts, std::vector<std::string>{notRead + "\n" + advice});
     EXPECT_TRUE(rig.view.work.takeReports().empty());
   }
   EXPECT_TRUE(rig.tables.udTableEntries == heldBefore) << "nothing of the upload is kept";

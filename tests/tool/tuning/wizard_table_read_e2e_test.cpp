@@ -3,8 +3,9 @@
 // an error answer, the first record lost, a record lost in the middle, the
 // stream stalled after 20 of its 65 records, and the drive falling silent in
 // the middle of it. Each read ends with a report that names what was not
-// read (the wizard's own, or the main window's one message after a lost
-// link); nothing of it is kept (the program's tables hold what they held
+// read (the wizard's own, with its advice to close and open it again, or the
+// main window's one message after a lost link, whose only advice is Init);
+// nothing of it is kept (the program's tables hold what they held
 // before, the test rows show it, the page stays where it was); the wizard is
 // usable again, and the next read, after the close and a new opening (after
 // Init where the link was lost), takes the drive's tables. A lost answer to
@@ -125,6 +126,9 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
       services::uiText(services::csGetMsgTextFilled(kMsgTablesNotRead, {what})).toStdString();
   const std::string expected = language.id == services::kLanguageJapanese ? row.japanese : row.english;
   ASSERT_EQ(firstLine(report), expected) << "the report's text in " << language.name;
+  // The wizard's advice: close it and open it again.
+  const std::string advice = services::uiText(services::csGetMsgText(kMsgTablesNotReadAdvice)).toStdString();
+  ASSERT_FALSE(advice.empty());
   ASSERT_TRUE(waitFor([&] { return messageWith(report).has_value(); }, 60000))
       << "the read ends with a report; told: " << ::testing::PrintToString(messages->messages);
   EXPECT_EQ(sentSince(before, kTableUploadCode).size(), 1u);
@@ -149,6 +153,7 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
         << "the main window's one message: " << ::testing::PrintToString(messages->messages);
     const std::string& told = messages->messages.front();
     EXPECT_NE(told.find(report), std::string::npos) << told;
+    EXPECT_EQ(told.find(advice), std::string::npos) << "the lost link has closed the wizard: " << told;
     EXPECT_EQ(lastLine(told), services::uiText(shell::initFirstText()).toStdString()) << told;
     EXPECT_TRUE(context.connection.boReinitNeeded);
     sim([](drivesim::SimDrive& d) {
@@ -159,7 +164,9 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
     ASSERT_TRUE(initReconnects());
   } else {
     ASSERT_FALSE(w.isNull());
-    EXPECT_EQ(count(report), 1) << "told once, by the wizard";
+    EXPECT_EQ(count(report + "\n" + advice), 1)
+        << "told once, by the wizard, which stays open to be closed and opened again: "
+        << ::testing::PrintToString(messages->messages);
     // The wizard does not go on as if it had the tables: its page stays,
     // its test rows show what the program held; it is usable again.
     EXPECT_TRUE(settled(*w));

@@ -97,9 +97,11 @@ struct JobRegistry::Job::State {
     }
   }
 
-  // A report was kept while no action waits: the program shows it.
+  // A report was kept while no action waits: the program shows it. One of
+  // a job that met the failed link before the main window heard of the
+  // failure waits for the lost link's one message, which takes it.
   void announceReports() {
-    if (waiting || reports.empty() || !reportsReady) return;
+    if (waiting || reports.empty() || !reportsReady || (failureUnheard && failureUnheard())) return;
     dispatch(reportsReady);
   }
 
@@ -112,6 +114,9 @@ struct JobRegistry::Job::State {
     failureNamed = false;
     std::erase_if(entries, [](const Entry& e) { return e.cut; });
     for (Entry& e : entries) e.told = false;
+    // Reports kept for a failure the main window never heard of are shown
+    // as they stand.
+    announceReports();
   }
 
   void toldBy(const void* owner) {
@@ -126,6 +131,7 @@ struct JobRegistry::Job::State {
   Post post;
   std::function<bool()> failing;
   std::function<bool()> linkDown;
+  std::function<bool()> failureUnheard;
   // The main window has named the jobs of the failure that stands.
   bool failureNamed = false;
 
@@ -250,6 +256,7 @@ JobRegistry::Job JobRegistry::begin(JobName name, const void* owner, std::functi
 void JobRegistry::setPost(Post post) { state_->post = std::move(post); }
 void JobRegistry::setFailing(std::function<bool()> failing) { state_->failing = std::move(failing); }
 void JobRegistry::setLinkDown(std::function<bool()> down) { state_->linkDown = std::move(down); }
+void JobRegistry::setFailureUnheard(std::function<bool()> unheard) { state_->failureUnheard = std::move(unheard); }
 void JobRegistry::setReportsReady(std::function<void()> ready) { state_->reportsReady = std::move(ready); }
 
 bool JobRegistry::running() const { return state_->workRunning(); }

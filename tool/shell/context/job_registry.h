@@ -34,11 +34,14 @@
 // A job that did not reach its end says how it ended (report()): what it
 // wrote and what not, the mode it closed, the motion it stopped. The reports
 // are kept for whoever ran the action to show (takeReports()); a report of a
-// job that ended on its own is announced at once (setReportsReady()).
+// job that ended on its own is announced at once (setReportsReady()), unless
+// the job met the failed link before the main window heard of the failure:
+// the lost-link message takes it then, so that the user reads one message.
 //
 // Qt-free, UI thread only. The program installs whether the link has failed
-// (setFailing) and whether it is down (setLinkDown); without them no job is
-// kept once it has ended and no work is ended for the link.
+// (setFailing), whether it is down (setLinkDown) and whether the main window
+// has yet to hear of its failure (setFailureUnheard); without them no job is
+// kept once it has ended, no work is ended for the link and no report waits.
 
 #include <cstdint>
 #include <functional>
@@ -141,9 +144,16 @@ class JobRegistry {
   // Whether the program's link to the drive is down (failed, waiting for its
   // re-initialisation): an action then ends the work that cannot end.
   void setLinkDown(std::function<bool()> down);
+  // Whether a call has met a failure of the link that the main window has
+  // not yet heard of (its report comes later, and the main window then tells
+  // the lost link in one message).
+  void setFailureUnheard(std::function<bool()> unheard);
   // Called (posted, where a post is set) when a job that ended on its own,
   // with no action waiting, left a report: the program shows it then, so
   // that a job cut off by a lost link or a refusal tells the user at once.
+  // Not while the main window has yet to hear of a failure that a call met
+  // (setFailureUnheard): its one message takes the reports then (a link that
+  // holds again before, linkHolds(), announces them).
   void setReportsReady(std::function<void()> ready);
 
   // ---- the work that Stop, the close, Exit and the options wait for ----

@@ -9,6 +9,7 @@ ProgramContext::ProgramContext()
     : previousTexts_(services::bindTextTables(&texts)) {
   texts.language = &settings.wLanguage;
   jobs.setFailing([this] { return linkFailed(connection, registers); });
+  jobs.setFailureUnheard([this] { return linkFailureUnheard(connection, registers); });
   beforeLinkClose.push_back([this] { stopKeeper.lastTry(); });
 }
 

@@ -225,6 +225,10 @@ bool linkFailed(const ConnectionState& connection, const LinkRegisters& register
          (connection.boReinitNeeded || registers.wLastLinkFailure != 0);
 }
 
+bool linkFailureUnheard(const ConnectionState& connection, const LinkRegisters& registers) {
+  return linkFailed(connection, registers) && !connection.boReinitNeeded && !connection.boTermOnly;
+}
+
 bool LinkWrappers::linkLost(std::int32_t hCh) {
   const ConnectionState& connection = context_.connection;
   // A closed port or channel has no link to ask about; the failure the

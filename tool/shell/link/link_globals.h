@@ -52,6 +52,10 @@ bool linkDown(const ConnectionState& connection, const LinkRegisters& registers)
 // connection at all (the port or the channel closed, or a start that did
 // not connect): nothing was lost then, and Init does not help.
 bool linkFailed(const ConnectionState& connection, const LinkRegisters& registers);
+// Of those, a failure a call met that the main window has not yet heard of
+// (the control reports it through its events, later): neither Init awaited
+// nor a start that failed (restricted operation).
+bool linkFailureUnheard(const ConnectionState& connection, const LinkRegisters& registers);
 
 // The failures of a call whose request never went out: the write to the
 // port failed (the line was gone), or the channel was not open.

@@ -606,11 +606,11 @@ TEST_F(DataFileReaderTest, RefusalsAndSkippedLinesAreToldInTheUsersLanguage) {
       {"no series, Japanese", services::kLanguageJapanese, "TevJ6\r\n", "1行目にドライバのシリーズ名がありません。", ""},
       {"table number, Japanese", services::kLanguageJapanese,
        header + "{Operation Table Data}\r\n70                      | 0001         0000         00000000    \r\n", "",
-       "4行目を読み飛ばしました: テーブル番号 70 は0~64の範囲外です\r\n"},
+       "4行目を読み飛ばしました: テーブル番号70は0~64の範囲外です\r\n"},
       {"physical bit, Japanese", services::kLanguageJapanese,
        header + "{Physical - Logical I/O Assign (Bit IN)}\r\n"
                 "1                         9                      | 1                        1                      \r\n",
-       "", "4行目を読み飛ばしました: 物理ビット 9 は0~8の範囲外です\r\n"},
+       "", "4行目を読み飛ばしました: 物理ビット9は0~8の範囲外です\r\n"},
   };
   for (const auto& c : cases) {
     settings.wLanguage = c.language;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/screenshot.h"
 #include "tests/tool/shell/windows/windows_fixture.h"
@@ -185,6 +186,40 @@ TEST_F(ScreenshotTest, ReportsNameTheStepAndTheControl) {
     };
     for (const auto& [row, text] : rows) {
       const std::string name = std::string("frmMsgBox_") + row + suffix;
+      MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
+      expectDrawnOrGrown(shoot(box, name), box, name);
+      EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
+      EXPECT_EQ(box.messageText().laidOutLength(), services::uiText(text).size()) << name;
+    }
+  }
+  settings.wLanguage = services::kLanguageEnglish;
+}
+
+// Messages that put a window's or a read's name into their sentence, and
+// one of several clauses, as the user reads them in English and in Japanese
+// (where the name stands right against its particle), shown whole.
+TEST_F(ScreenshotTest, MessagesWithANameInTheirSentence) {
+  const struct {
+    const char* name;
+    std::int32_t message;
+    std::vector<std::int32_t> parts;  // user-interface texts filled in as %1, %2
+  } rows[] = {
+      {"table_window_cut", 190, {4100}},
+      {"io_window_cut", 190, {4200}},
+      {"status_word_not_read", 174, {7214, 7760}},
+      {"scope_request_not_carried_out", 196, {1221}},
+      {"scope_stream_stopped", 185, {1221}},
+  };
+  for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
+    settings.wLanguage = language;
+    for (const auto& r : rows) {
+      std::vector<std::string> parts;
+      for (const std::int32_t part : r.parts) parts.push_back(services::csGetLangText(part));
+      const std::string text = parts.size() == 1 ? services::csGetMsgTextFilled(r.message, {parts[0]})
+                                                 : services::csGetMsgTextFilled(r.message, {parts[0], parts[1]});
+      for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << r.name << ": " << text;
+      const std::string name =
+          std::string("frmMsgBox_named_") + r.name + (language == services::kLanguageJapanese ? "_ja" : "");
       MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
       expectDrawnOrGrown(shoot(box, name), box, name);
       EXPECT_TRUE(box.messageText().fits()) << name << ": " << text;
