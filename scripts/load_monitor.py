@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Samples the machine's load while the test run goes on, and sums it up.
 
-  load_monitor.py watch LOG STAGEFILE   samples twice a second until killed
+  load_monitor.py watch LOG STAGEFILE   samples once a second until killed
   load_monitor.py summary LOG           the heaviest load of each stage
 
 Each sample: the time, the stage named in STAGEFILE, the 1-minute load
@@ -56,7 +56,7 @@ def watch(log, stage_file):
             everyone, ordinary = runnable_tasks()
             # The sampler itself is one ordinary task ready to run.
             out.write(f"{time.time():.1f} {stage} {load1} {everyone} {max(0, ordinary - 1)}\n")
-            time.sleep(0.5)
+            time.sleep(1.0)
 
 
 def summary(log):
