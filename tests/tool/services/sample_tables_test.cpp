@@ -379,7 +379,7 @@ bool japaneseChar(char16_t c) {
   return (c >= 0x3001 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF9F);
 }
 
-// The length of the part mark ("%1" to "%9", or a control's "{id}") that
+// The length of the placeholder ("%1" to "%9", or a control's "{id}") that
 // starts at `at` of `text`, or 0.
 std::size_t partMarkAt(const std::u16string& text, std::size_t at) {
   if (at + 1 < text.size() && text[at] == u'%' && text[at + 1] >= u'1' && text[at + 1] <= u'9') return 2;
@@ -390,7 +390,7 @@ std::size_t partMarkAt(const std::u16string& text, std::size_t at) {
 }
 
 // What a Japanese text does wrong in how it puts a name into its sentence or
-// parts its clauses ("" when nothing): a space between a part the program
+// separates its clauses ("" when nothing): a space between a placeholder the program
 // fills in (a caption, a name, a number) and the Japanese word beside it
 // ("運転テーブル を", "から 状態ワード1"), or a Latin comma beside Japanese
 // words where Japanese writes 、.
@@ -401,10 +401,10 @@ std::string japaneseSpacingFault(const std::string& utf8) {
     if (const std::size_t mark = partMarkAt(text, at)) {
       std::size_t after = at + mark;
       while (after < text.size() && space(text[after])) ++after;
-      if (after > at + mark && after < text.size() && japaneseChar(text[after])) return "a space after a part";
+      if (after > at + mark && after < text.size() && japaneseChar(text[after])) return "a space after a placeholder";
       std::size_t before = at;
       while (before > 0 && space(text[before - 1])) --before;
-      if (before < at && before > 0 && japaneseChar(text[before - 1])) return "a space before a part";
+      if (before < at && before > 0 && japaneseChar(text[before - 1])) return "a space before a placeholder";
     }
     if (text[at] == u',') {
       std::size_t after = at + 1;
@@ -418,15 +418,15 @@ std::string japaneseSpacingFault(const std::string& utf8) {
 }
 
 // The rule, on texts made to break it and on texts that keep it.
-TEST(JapaneseSpacing, FindsASpaceBesideAPartAndALatinComma) {
+TEST(JapaneseSpacing, FindsASpaceBesideAPlaceholderAndALatinComma) {
   const struct {
     const char* text;
     const char* fault;
   } rows[] = {
-      {"%1 を停止しました。", "a space after a part"},
-      {"ドライバから %2を読み込めません。", "a space before a part"},
-      {"メインウィンドウの　{1134}を押してください。", "a space before a part"},
-      {"{5511} を押してください。", "a space after a part"},
+      {"%1 を停止しました。", "a space after a placeholder"},
+      {"ドライバから %2を読み込めません。", "a space before a placeholder"},
+      {"メインウィンドウの　{1134}を押してください。", "a space before a placeholder"},
+      {"{5511} を押してください。", "a space after a placeholder"},
       {"再び停止する場合は, ドライバを確認してください。", "a Latin comma between Japanese words"},
       {"行を選び,値を入力してください。", "a Latin comma between Japanese words"},
       {"ドライバから%2を読み込めなかったため、%1を停止しました。", ""},
@@ -438,10 +438,10 @@ TEST(JapaneseSpacing, FindsASpaceBesideAPartAndALatinComma) {
   for (const auto& r : rows) EXPECT_EQ(japaneseSpacingFault(r.text), r.fault) << r.text;
 }
 
-// Every Japanese text of both tables puts the parts the program fills in
-// right against the Japanese words beside them, and parts its clauses with
+// Every Japanese text of both tables puts the placeholders the program fills in
+// right against the Japanese words beside them, and separates its clauses with
 // 、, never with a Latin comma.
-TEST_F(SampleTables, JapaneseTextsPutANameAgainstItsParticleAndPartClausesWithJapaneseCommas) {
+TEST_F(SampleTables, JapaneseTextsPutANameAgainstItsParticleAndSeparatesClausesWithJapaneseCommas) {
   ASSERT_EQ(wLoadLangCsv(texts.lang), -1);
   ASSERT_EQ(wLoadMsgCsv(texts.msg), -1);
   std::int32_t checked = 0;
@@ -459,7 +459,7 @@ TEST_F(SampleTables, JapaneseTextsPutANameAgainstItsParticleAndPartClausesWithJa
   const struct {
     std::int32_t message;  // a message's id, or 0 for the user-interface text `text`
     std::int32_t text;
-    std::vector<std::int32_t> parts;  // the user-interface texts filled in as %1, %2
+    std::vector<std::int32_t> fills;  // the user-interface texts filled in as %1, %2
     const char* reads;
   } rows[] = {
       {190, 0, {4100}, "ドライバとの通信が切断されたため、運転テーブルを停止しました。"},
@@ -477,11 +477,11 @@ TEST_F(SampleTables, JapaneseTextsPutANameAgainstItsParticleAndPartClausesWithJa
   for (const auto& r : rows) {
     const std::string text = r.message ? csGetMsgTextIn(kLanguageJapanese, r.message)
                                        : csGetLangTextIn(kLanguageJapanese, r.text);
-    std::vector<std::string> parts;
-    for (std::int32_t part : r.parts) parts.push_back(csGetLangTextIn(kLanguageJapanese, part));
-    const std::string filled = parts.empty()      ? text
-                               : parts.size() == 1 ? fillText(text, {parts[0]})
-                                                   : fillText(text, {parts[0], parts[1]});
+    std::vector<std::string> filledIn;
+    for (std::int32_t fill : r.fills) filledIn.push_back(csGetLangTextIn(kLanguageJapanese, fill));
+    const std::string filled = filledIn.empty()      ? text
+                               : filledIn.size() == 1 ? fillText(text, {filledIn[0]})
+                                                   : fillText(text, {filledIn[0], filledIn[1]});
     EXPECT_EQ(filled, r.reads) << (r.message ? "message " : "text ") << (r.message ? r.message : r.text);
   }
 }

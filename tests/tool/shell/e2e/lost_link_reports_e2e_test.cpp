@@ -66,10 +66,10 @@ const LostLinkRow kTwoWindowsLostLinkRows[] = {
     {"TheDriveKeepsAReadBusy_Japanese", busyAtARead, services::kLanguageJapanese, kInitLineJapanese},
 };
 
-// How often `part` stands in `text`.
-std::size_t timesIn(const std::string& text, const std::string& part) {
+// How often `piece` stands in `text`.
+std::size_t timesIn(const std::string& text, const std::string& piece) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
   return n;
 }
 

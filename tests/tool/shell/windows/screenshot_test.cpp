@@ -202,7 +202,7 @@ TEST_F(ScreenshotTest, MessagesWithANameInTheirSentence) {
   const struct {
     const char* name;
     std::int32_t message;
-    std::vector<std::int32_t> parts;  // user-interface texts filled in as %1, %2
+    std::vector<std::int32_t> fills;  // user-interface texts filled in as %1, %2
   } rows[] = {
       {"table_window_cut", 190, {4100}},
       {"io_window_cut", 190, {4200}},
@@ -213,11 +213,11 @@ TEST_F(ScreenshotTest, MessagesWithANameInTheirSentence) {
   for (const std::int32_t language : {services::kLanguageEnglish, services::kLanguageJapanese}) {
     settings.wLanguage = language;
     for (const auto& r : rows) {
-      std::vector<std::string> parts;
-      for (const std::int32_t part : r.parts) parts.push_back(services::csGetLangText(part));
-      const std::string text = parts.size() == 1 ? services::csGetMsgTextFilled(r.message, {parts[0]})
-                                                 : services::csGetMsgTextFilled(r.message, {parts[0], parts[1]});
-      for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << r.name << ": " << text;
+      std::vector<std::string> filledIn;
+      for (const std::int32_t fill : r.fills) filledIn.push_back(services::csGetLangText(fill));
+      const std::string text = filledIn.size() == 1 ? services::csGetMsgTextFilled(r.message, {filledIn[0]})
+                                                 : services::csGetMsgTextFilled(r.message, {filledIn[0], filledIn[1]});
+      for (const std::string& fill : filledIn) EXPECT_NE(text.find(fill), std::string::npos) << r.name << ": " << text;
       const std::string name =
           std::string("frmMsgBox_named_") + r.name + (language == services::kLanguageJapanese ? "_ja" : "");
       MsgBoxWindow box(QStringLiteral("TevH6 Support Tool"), 48, services::uiText(text), nullptr);
