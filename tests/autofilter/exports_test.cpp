@@ -242,7 +242,7 @@ std::vector<NonFinite> nonFiniteInputs() {
     for (const auto& [field, member] : {std::pair{"frequency", &BodePoint::fFreq}, std::pair{"magnitude", &BodePoint::fMag},
                                         std::pair{"phase", &BodePoint::fPhase}}) {
       rows.push_back({field + point,
-                      [at, member](Call& c, float v) {
+                      [at, member = member](Call& c, float v) {
                         c.in[at].*member = v;
                         c.io[at].*member = v;
                       },
@@ -255,12 +255,12 @@ std::vector<NonFinite> nonFiniteInputs() {
       {"low", &FilterSet::fLowFreq},         {"high", &FilterSet::fHighFreq},
       {"feedback", &FilterSet::fFbFreq},     {"velocity_loop", &FilterSet::fVelFreq}};
   for (const auto& [field, member] : filterFields) {
-    rows.push_back({std::string("now_") + field, [member](Call& c, float v) { c.now.*member = v; },
+    rows.push_back({std::string("now_") + field, [member = member](Call& c, float v) { c.now.*member = v; },
                     {Export::Raw, Export::Adjust, Export::Optimize, Export::Exec}});
-    rows.push_back({std::string("next_") + field, [member](Call& c, float v) { c.next.*member = v; },
+    rows.push_back({std::string("next_") + field, [member = member](Call& c, float v) { c.next.*member = v; },
                     {Export::Applied, Export::Adjust}});
     // The velocity search reads the set it completes.
-    rows.push_back({std::string("rec_") + field, [member](Call& c, float v) { c.rec.*member = v; }, {Export::Optimize}});
+    rows.push_back({std::string("rec_") + field, [member = member](Call& c, float v) { c.rec.*member = v; }, {Export::Optimize}});
   }
   const std::pair<const char*, float AutoFilterSettings::*> settingFields[] = {
       {"velocity_search_from", &AutoFilterSettings::fVelFreqMin},
@@ -269,7 +269,7 @@ std::vector<NonFinite> nonFiniteInputs() {
       {"phase_margin", &AutoFilterSettings::fPhaseMargin},
       {"gain_margin", &AutoFilterSettings::fTargetGainMargin}};
   for (const auto& [field, member] : settingFields) {
-    rows.push_back({std::string("settings_") + field, [member](Call& c, float v) { c.settings.*member = v; },
+    rows.push_back({std::string("settings_") + field, [member = member](Call& c, float v) { c.settings.*member = v; },
                     {Export::Optimize, Export::Exec}});
   }
   return rows;

@@ -20,7 +20,6 @@ namespace tev::terminal {
 struct AxisLampChange {
   FieldControl lamp;  // picReg1(i) / picReg2(i)
   bool lit = false;
-  friend bool operator==(const AxisLampChange&, const AxisLampChange&) = default;
 };
 
 class AxisMonitorModel : public StatusWordsModel {

@@ -215,7 +215,7 @@ TEST_P(StreamSilence, RecordsThatStopEndTheStreamOrFailTheChannelAsTheDriveAnswe
       drivesim::LineOptions{.tick = 1ms, .singleDriveAddress = c.channels.front() == SINGLE_CH});
   for (std::uint8_t a : c.drives) line_->addDrive(a);
   line_->start();
-  drive(c.drives.front(), [&c](SimDrive& d) {
+  drive(c.drives.front(), [](SimDrive& d) {
     d.setHandler(0x1300, drivesim::stream({.records = 100000}));
     d.faults().streamSilentAfter = 3;
   });

@@ -152,7 +152,7 @@ void LinePoints::mergeRuns() {
     const QPointF point = first[i];
     const double row = point.y();
     const bool merge =
-        std::isfinite(point.x()) & std::isfinite(row) & (lastRow == row) & (rowBefore == row);
+        std::isfinite(point.x()) && std::isfinite(row) && lastRow == row && rowBefore == row;
     kept -= merge;
     *kept++ = point;
     // Merged or not, the last two kept now lie on these rows (a merge

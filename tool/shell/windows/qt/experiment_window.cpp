@@ -103,7 +103,7 @@ ExperimentWindow::ExperimentWindow(ShellAccess& access, QWidget* owner) : QWidge
   onClick("CommandButton4", [this] { listMissingNumbers(); });
   onClick("CommandButton5", [this] { repairValues(); });
   onClick("Command1", [this] { listViewTest(); });
-  onClick("Command2", [this] {
+  onClick("Command2", [] {
     if (!windowOpener()) return;
     if (QWidget* terminal = windowOpener()("frmTermParamEx", nullptr)) terminal->show();
   });
