@@ -14,6 +14,10 @@ namespace tev::codepage {
 // The replacement for a sequence that cannot be decoded.
 inline constexpr char16_t kReplacementChar = u'\uFFFD';
 
+// The first and the second unit of a UTF-16 surrogate pair.
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 // Decoded text in UTF-16 and how many invalid input sequences were replaced.
 // `ok` is false only when the conversion could not run at all (a code page that
 // this platform cannot convert); the text is then empty.

@@ -12,7 +12,7 @@ std::string cutText(const std::string& text, std::size_t size) {
   if (wide.size() <= size) return text;
   std::size_t keep = size;
   // A high surrogate at the cut would leave half a character.
-  if (keep > 0 && wide[keep - 1] >= 0xD800 && wide[keep - 1] <= 0xDBFF) --keep;
+  if (keep > 0 && codepage::isHighSurrogate(wide[keep - 1])) --keep;
   wide.resize(keep);
   return codepage::toUtf8(wide);
 }

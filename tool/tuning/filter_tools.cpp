@@ -13,9 +13,6 @@ namespace {
 // The Windows code of an OK-only message box.
 constexpr std::int32_t kMbOk = 0;
 
-bool counts(const windows::KeyState& state) { return state.down || state.pressedSince; }
-
-
 }  // namespace
 
 BoundFilterLibrary::BoundFilterLibrary() : binding_(AutofilterBinding::program()) {}
@@ -128,8 +125,8 @@ void FilterTools::cmdAutoFilterClick() {
   keys_.query(windows::Key::LeftControl);
   keys_.query(windows::Key::Shift);
   panel_.link().pumpEvents();
-  const bool control = counts(keys_.query(windows::Key::LeftControl));
-  const bool shift = counts(keys_.query(windows::Key::Shift));
+  const bool control = keys_.query(windows::Key::LeftControl).pressed();
+  const bool shift = keys_.query(windows::Key::Shift).pressed();
   if (control && shift) {
     vEditAutoFilterSettings();
   } else {
@@ -138,12 +135,12 @@ void FilterTools::cmdAutoFilterClick() {
 }
 
 void FilterTools::cmdUpdateClick() {
-  const bool escape = counts(keys_.query(windows::Key::Escape));
+  const bool escape = keys_.query(windows::Key::Escape).pressed();
   keys_.query(windows::Key::LeftControl);
   keys_.query(windows::Key::Shift);
   panel_.link().pumpEvents();
-  const bool control = counts(keys_.query(windows::Key::LeftControl));
-  const bool shift = counts(keys_.query(windows::Key::Shift));
+  const bool control = keys_.query(windows::Key::LeftControl).pressed();
+  const bool shift = keys_.query(windows::Key::Shift).pressed();
   if (escape && control && shift) {
     vEditAutoFilterSettings();
   } else {

@@ -6,6 +6,7 @@
 #include "tool/shell/common/work_report.h"
 #include "tool/tuning/autofilter_binding.h"
 #include "tool/tuning/deflection_text.h"
+#include "tool/tuning/filter_panel.h"
 #include "tool/tuning/fra_calc.h"
 #include "tool/tuning/param_write_run.h"
 
@@ -18,7 +19,6 @@ constexpr std::uint8_t kRunning = 255;
 
 // Parameters and base parameters of the deflection estimate.
 constexpr std::int32_t kLoadInertiaParam = 0;
-constexpr std::int32_t kVelFreqParam = 2;
 constexpr std::int32_t kRatedTorqueBase = 111;
 constexpr std::int32_t kMotorInertiaBase = 112;
 

@@ -21,8 +21,6 @@ constexpr FraLayoutRow kLayout[] = {
     {"frmMeasurement(0)", Shown::AsDesigned, Shown::Hidden},
 };
 
-bool counts(const windows::KeyState& state) { return state.down || state.pressedSince; }
-
 }  // namespace
 
 std::span<const FraLayoutRow> fraLayoutTable() { return kLayout; }
@@ -37,10 +35,10 @@ bool layoutShows(const FraLayoutRow& row, bool boOnline, bool designed) {
 }
 
 std::int32_t settingWidth(windows::KeySource& keys, const std::function<void()>& pump) {
-  const bool escape = counts(keys.query(windows::Key::Escape));
+  const bool escape = keys.query(windows::Key::Escape).pressed();
   if (pump) pump();
-  const bool control = counts(keys.query(windows::Key::LeftControl));
-  const bool shift = counts(keys.query(windows::Key::Shift));
+  const bool control = keys.query(windows::Key::LeftControl).pressed();
+  const bool shift = keys.query(windows::Key::Shift).pressed();
   return escape && control && shift ? kFraLogWidth : kFraSettingWidth;
 }
 

@@ -9,8 +9,6 @@
 namespace tev::datafile {
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 // ASCII form of a field for the number readers; other characters become '?',
 // which no number contains.
 std::string asciiOf(std::u16string_view text) {
@@ -37,7 +35,7 @@ std::u16string lineStart(std::u16string_view text) {
 
 std::u16string fitText(std::u16string_view text, std::size_t width) {
   std::u16string out(text.substr(0, width));
-  if (out.size() == width && width > 0 && text.size() > width && isHighSurrogate(out.back())) out.back() = u' ';
+  if (out.size() == width && width > 0 && text.size() > width && codepage::isHighSurrogate(out.back())) out.back() = u' ';
   out.resize(width, u' ');
   return out;
 }

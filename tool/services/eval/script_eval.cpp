@@ -14,9 +14,6 @@
 namespace tev::services {
 namespace {
 
-// The second unit of a surrogate pair: the pair is one character.
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 ExtMonitorLookup& lookupSlot() {
   static ExtMonitorLookup lookup;
   return lookup;
@@ -56,7 +53,7 @@ std::int32_t wGetParamTokenNo(std::string_view text, std::int32_t& number) {
   // accented letter is one character of the token.
   const std::u16string units = codepage::toUtf16(text);
   std::size_t characters = 0;
-  for (char16_t unit : units) characters += isLowSurrogate(unit) ? 0 : 1;
+  for (char16_t unit : units) characters += codepage::isLowSurrogate(unit) ? 0 : 1;  // a pair is one character
   if (characters != 5) return -1;
   // Five characters that match take five bytes: "#" and four ASCII digits.
   bool match = text.size() == 5 && text[0] == '#';

@@ -5,15 +5,13 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/codepage/utf.h"
 #include "tool/services/lang/text_fill.h"
 #include "tool/services/text/text_file.h"
 #include "tool/services/util/number_text.h"
 
 namespace tev::services {
 namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 bool isControl(char16_t c) {
   if (c == u'\t' || c == u'\r' || c == u'\n') return false;
@@ -64,14 +62,14 @@ std::optional<std::int32_t> firstNonTextLine(std::u16string_view text) {
       ++line;
       continue;
     }
-    if (isHighSurrogate(c)) {
-      if (i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+    if (codepage::isHighSurrogate(c)) {
+      if (i + 1 < text.size() && codepage::isLowSurrogate(text[i + 1])) {
         ++i;
         continue;
       }
       return line;
     }
-    if (isLowSurrogate(c) || isControl(c) || c == 0xFFFD || c == 0xFFFE || c == 0xFFFF) return line;
+    if (codepage::isLowSurrogate(c) || isControl(c) || c == 0xFFFD || c == 0xFFFE || c == 0xFFFF) return line;
   }
   return std::nullopt;
 }

@@ -19,6 +19,9 @@ enum class Key { Escape, LeftControl, Shift };
 struct KeyState {
   bool down = false;          // down at the query
   bool pressedSince = false;  // pressed since the previous query of this key
+  // Down now or pressed since the previous query: how the tuning windows'
+  // key chords count a key.
+  bool pressed() const { return down || pressedSince; }
 };
 
 class KeySource {
