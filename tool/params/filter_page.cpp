@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tool/params/editor_sources.h"
 #include "tool/params/filter_graph_window.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/qt/localize.h"
@@ -77,10 +78,6 @@ const std::vector<ControlRow>& controlTable() {
   return table;
 }
 
-EditorSources sourcesOf(shell::ProgramContext& context) {
-  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
-}
-
 void moveInto(QWidget* control, QWidget* frame) {
   if (!control || !frame) return;
   const bool shown = !control->isHidden();
@@ -97,7 +94,7 @@ FilterPage::FilterPage(SetParamWindow& window, QWidget* frame)
       body_(new QWidget(frame)),
       controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamFilter", .width = 9075, .height = 7275, .controls = controlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), sourcesOf(window.context()), *this),
+      model_(window.editor(), editorSourcesOf(window.context()), *this),
       opener_([](QWidget* owner, const FilterInputs& inputs) { showFilterGraph(owner, inputs); }) {
   // Places in the table are the frames' own: each control moves into its
   // member of the frame array fFilter (the builder places by frame name only).

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tool/params/editor_sources.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/list_helpers.h"
@@ -32,10 +33,6 @@ constexpr ControlRow kListPageControls[] = {
 
 constexpr ui::WindowLayout kPageLayout{.name = "fParamList", .width = 9075, .height = 7275, .controls = kListPageControls};
 
-EditorSources listPageSourcesOf(shell::ProgramContext& context) {
-  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
-}
-
 }  // namespace
 
 ListPage::ListPage(SetParamWindow& window, QWidget* frame)
@@ -46,7 +43,7 @@ ListPage::ListPage(SetParamWindow& window, QWidget* frame)
           {QStringLiteral("No"), ui::FieldType::SmallInt, 0},
           {QStringLiteral("Prompt"), ui::FieldType::Text, 100},
           {QStringLiteral("Data"), ui::FieldType::Text, 20}})),
-      model_(window.editor(), listPageSourcesOf(window.context()), *this) {
+      model_(window.editor(), editorSourcesOf(window.context()), *this) {
   valueBox()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   valueBox()->installEventFilter(this);
   grid()->setRecords(records_.get());

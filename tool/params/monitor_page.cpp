@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <vector>
 
+#include "tool/params/editor_sources.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/model/qt/model_lists.h"
 #include "tool/services/qt/list_helpers.h"
@@ -21,8 +22,8 @@ namespace {
 using ui::ControlKind;
 using ui::ControlRow;
 
-constexpr std::int32_t kRowTop = 480;
-constexpr std::int32_t kRowStep = 480;
+constexpr std::int32_t kMonitorRowTop = 480;
+constexpr std::int32_t kMonitorRowStep = 480;
 constexpr std::int32_t kFrameTop = 3000;
 constexpr std::int32_t kDetailTop = 780;
 constexpr std::int32_t kBox = 330;
@@ -34,12 +35,12 @@ struct InFrame {
   std::int32_t frame;
 };
 
-const std::vector<ControlRow>& controlTable() {
+const std::vector<ControlRow>& monitorPageControls() {
   static const std::vector<ControlRow> table = [] {
     std::vector<ControlRow> t;
     t.push_back({.name = "cmdRegist", .kind = ControlKind::CommandButton, .left = 7560, .top = 0, .width = 1455, .height = 375, .textId = 4083, .index = kPageMonitor});
     for (std::int32_t i = 0; i < kMonitorOutputs; ++i) {
-      const std::int32_t top = kRowTop + i * kRowStep;
+      const std::int32_t top = kMonitorRowTop + i * kMonitorRowStep;
       t.push_back({.name = "optMon", .kind = ControlKind::OptionButton, .left = 240, .top = top + 15, .width = 2640, .height = 300, .textId = kTextFirstOutput + i, .index = i});
       t.push_back({.name = "txtMon1", .kind = ControlKind::TextBox, .left = 3000, .top = top, .width = 3840, .height = kBox, .index = i});
       if (i < 3) t.push_back({.name = "txtMon2", .kind = ControlKind::TextBox, .left = 6960, .top = top, .width = 900, .height = kBox, .index = i});
@@ -75,10 +76,6 @@ constexpr InFrame kInFrames[] = {
     {"lblMonDetail2", 4, 1},   {"lblMonDetail2", 5, 1},   {"cmbMonDetail3", 0, 2},   {"cmbMonDetail3", 1, 2},
 };
 
-EditorSources sourcesOf(shell::ProgramContext& context) {
-  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
-}
-
 QString qt(const std::string& text) { return services::uiText(text); }
 
 }  // namespace
@@ -86,9 +83,9 @@ QString qt(const std::string& text) { return services::uiText(text); }
 MonitorPage::MonitorPage(SetParamWindow& window, QWidget* frame)
     : window_(window),
       body_(new QWidget(frame)),
-      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamMonitor", .width = 9075, .height = 7275, .controls = controlTable()},
+      controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamMonitor", .width = 9075, .height = 7275, .controls = monitorPageControls()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), sourcesOf(window.context()), window.context().drive, *this) {
+      model_(window.editor(), editorSourcesOf(window.context()), window.context().drive, *this) {
   // The detail controls lie in their frames: the builder places by name only,
   // so each moves into its member of the frame array fMon here.
   for (const InFrame& in : kInFrames) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tool/params/editor_sources.h"
 #include "tool/params/set_param_window.h"
 #include "tool/services/eval/wait_ms.h"
 #include "tool/services/qt/localize.h"
@@ -83,10 +84,6 @@ const std::vector<ControlRow>& servoPageControlTable() {
   return table;
 }
 
-EditorSources servoPageSourcesOf(shell::ProgramContext& context) {
-  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
-}
-
 }  // namespace
 
 ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
@@ -94,7 +91,7 @@ ServoPage::ServoPage(SetParamWindow& window, QWidget* frame)
       body_(new QWidget(frame)),
       controls_(ui::buildWindow(*body_, ui::WindowLayout{.name = "fParamServo", .width = 9075, .height = 7275, .controls = servoPageControlTable()},
                                 ui::BuildOptions{.localize = true})),
-      model_(window.editor(), servoPageSourcesOf(window.context()), *this) {
+      model_(window.editor(), editorSourcesOf(window.context()), *this) {
   // The rows lie in their frames (places in the table are the frame's): the
   // builder places a control in a frame by name only, so each row's controls
   // move into their member of the frame array fSrv here.

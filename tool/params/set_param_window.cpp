@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "tool/params/editor_sources.h"
 #include "tool/services/config/window_rect.h"
 #include "tool/services/lang/language.h"
 #include "tool/services/qt/controls.h"
@@ -58,10 +59,6 @@ constexpr ui::ToolWindowOptions kOptions{.placementSlot = static_cast<std::int32
 constexpr std::array<std::string_view, 2> kListWindows = {"frmTermParam", "frmTermMon"};
 constexpr char kTabNameKey[] = "name";
 
-EditorSources setParamWindowSourcesOf(shell::ProgramContext& context) {
-  return EditorSources{context.wrappers, context.cAmp(), context.registers, context.settings, context.driveModel()};
-}
-
 }  // namespace
 
 SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, WindowOpener opener, PageMakers pages)
@@ -69,7 +66,7 @@ SetParamWindow::SetParamWindow(shell::ProgramContext& context, QWidget* owner, W
       context_(context),
       opener_(std::move(opener)),
       progress_(context.commonWindows, this, {.caption = shell::ProgressLook::Caption::AfterShow}),
-      editor_(setParamWindowSourcesOf(context), *this, context.connection.boPortOpen, progress_) {
+      editor_(editorSourcesOf(context), *this, context.connection.boPortOpen, progress_) {
   timSrvRedraw_.setInterval(250);
   timSrvRedraw_.setSingleShot(true);
   services::vSetFormIcon(this, context_.settings.wCorp);

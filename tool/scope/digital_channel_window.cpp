@@ -13,45 +13,45 @@ namespace {
 
 using ui::ControlKind;
 using ui::ControlRow;
+using ui::px;
 
-constexpr std::int32_t digitalChannelWindowPx(std::int32_t pixels) { return pixels * 15; }
 constexpr std::int32_t kRowTop = 62;
 constexpr std::int32_t kDigitalChannelWindowRowStep = 26;
 
 constexpr ControlRow head(std::int32_t index, std::int32_t x, std::int32_t width, std::string_view caption) {
-  return {.name = "lblHead", .kind = ControlKind::Label, .left = digitalChannelWindowPx(x), .top = digitalChannelWindowPx(40), .width = digitalChannelWindowPx(width),
-          .height = digitalChannelWindowPx(18), .index = index, .caption = caption};
+  return {.name = "lblHead", .kind = ControlKind::Label, .left = px(x), .top = px(40), .width = px(width),
+          .height = px(18), .index = index, .caption = caption};
 }
 
 constexpr std::string_view kRowNumbers[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
 
 #define TEV_BIT_ROW(i)                                                                                        \
-  ControlRow{.name = "chkBit", .kind = ControlKind::CheckBox, .left = digitalChannelWindowPx(34), .top = digitalChannelWindowPx(kRowTop + (i)*kDigitalChannelWindowRowStep + 2), \
-              .width = digitalChannelWindowPx(20), .height = digitalChannelWindowPx(18), .index = (i)},                                                 \
-      ControlRow{.name = "lblNo", .kind = ControlKind::Label, .left = digitalChannelWindowPx(84), .top = digitalChannelWindowPx(kRowTop + (i)*kDigitalChannelWindowRowStep + 2), \
-                  .width = digitalChannelWindowPx(40), .height = digitalChannelWindowPx(18), .index = (i), .caption = kRowNumbers[i]},                    \
-      ControlRow{.name = "cmbBit", .kind = ControlKind::ComboBox, .left = digitalChannelWindowPx(140), .top = digitalChannelWindowPx(kRowTop + (i)*kDigitalChannelWindowRowStep), \
-                  .width = digitalChannelWindowPx(96), .height = digitalChannelWindowPx(22), .index = (i)}
+  ControlRow{.name = "chkBit", .kind = ControlKind::CheckBox, .left = px(34), .top = px(kRowTop + (i)*kDigitalChannelWindowRowStep + 2), \
+              .width = px(20), .height = px(18), .index = (i)},                                                 \
+      ControlRow{.name = "lblNo", .kind = ControlKind::Label, .left = px(84), .top = px(kRowTop + (i)*kDigitalChannelWindowRowStep + 2), \
+                  .width = px(40), .height = px(18), .index = (i), .caption = kRowNumbers[i]},                    \
+      ControlRow{.name = "cmbBit", .kind = ControlKind::ComboBox, .left = px(140), .top = px(kRowTop + (i)*kDigitalChannelWindowRowStep), \
+                  .width = px(96), .height = px(22), .index = (i)}
 
 constexpr std::int32_t kButtonsTop = kRowTop + 8 * kDigitalChannelWindowRowStep + 10;
 
 constexpr ControlRow kDigitalChannelWindowControls[] = {
-    {.name = "lblParam", .kind = ControlKind::TextBox, .left = digitalChannelWindowPx(8), .top = digitalChannelWindowPx(8), .width = digitalChannelWindowPx(244), .height = digitalChannelWindowPx(24)},
+    {.name = "lblParam", .kind = ControlKind::TextBox, .left = px(8), .top = px(8), .width = px(244), .height = px(24)},
     head(0, 8, 80, "ON/OFF"),
     head(1, 84, 40, "NO"),
     head(2, 140, 96, "BIT NO"),
     TEV_BIT_ROW(0), TEV_BIT_ROW(1), TEV_BIT_ROW(2), TEV_BIT_ROW(3),
     TEV_BIT_ROW(4), TEV_BIT_ROW(5), TEV_BIT_ROW(6), TEV_BIT_ROW(7),
-    {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = digitalChannelWindowPx(40), .top = digitalChannelWindowPx(kButtonsTop), .width = digitalChannelWindowPx(88),
-     .height = digitalChannelWindowPx(28), .textId = 1151},
-    {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = digitalChannelWindowPx(140), .top = digitalChannelWindowPx(kButtonsTop),
-     .width = digitalChannelWindowPx(88), .height = digitalChannelWindowPx(28), .textId = 1150},
+    {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = px(40), .top = px(kButtonsTop), .width = px(88),
+     .height = px(28), .textId = 1151},
+    {.name = "cmdCancel", .kind = ControlKind::CommandButton, .left = px(140), .top = px(kButtonsTop),
+     .width = px(88), .height = px(28), .textId = 1150},
 };
 
 #undef TEV_BIT_ROW
 
-constexpr ui::WindowLayout kDigitalChannelWindowLayout{.name = "frmOscilloCh", .titleTextId = 5050, .width = digitalChannelWindowPx(260),
-                               .height = digitalChannelWindowPx(kButtonsTop + 40), .fixedSize = true, .controls = kDigitalChannelWindowControls,
+constexpr ui::WindowLayout kDigitalChannelWindowLayout{.name = "frmOscilloCh", .titleTextId = 5050, .width = px(260),
+                               .height = px(kButtonsTop + 40), .fixedSize = true, .controls = kDigitalChannelWindowControls,
                                .title = "DIGITAL CH"};
 
 }  // namespace

@@ -25,7 +25,7 @@ using ui::ControlRow;
 
 // Placed on a grid of 15 twips (one pixel at 96 dpi): labels in a left
 // column, lists in a right column, the three group headings across.
-constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
+using ui::px;
 constexpr std::int32_t kLeft = px(4);
 constexpr std::int32_t kRight = px(110);
 constexpr std::int32_t kHalf = px(102);

@@ -25,7 +25,7 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 // Placed on a grid of 15 twips (one pixel at 96 dpi).
-constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
+using ui::px;
 
 // Columns inside a row's frame; the frames stand 4 pixels from the left.
 constexpr std::int32_t kFrameLeft = 4;
@@ -39,9 +39,9 @@ constexpr std::int32_t kOffsetX = 642;
 constexpr std::int32_t kPrm1X = 98;
 constexpr std::int32_t kOpeX = 212;
 constexpr std::int32_t kPrm2X = 316;
-constexpr std::int32_t kRowTop = 44;
-constexpr std::int32_t kRowStep = 38;
-constexpr std::int32_t kMathHeadTop = kRowTop + 4 * kRowStep + 4;
+constexpr std::int32_t kWaveRowTop = 44;
+constexpr std::int32_t kWaveRowStep = 38;
+constexpr std::int32_t kMathHeadTop = kWaveRowTop + 4 * kWaveRowStep + 4;
 constexpr std::int32_t kMathTop = kMathHeadTop + 40;
 
 constexpr const char* kFrames[] = {"fCh0", "fCh1", "fCh2", "fCh3", "fMath"};
@@ -54,7 +54,7 @@ constexpr ControlRow head(std::string_view name, std::int32_t index, std::int32_
 }
 constexpr ControlRow frame(std::int32_t i) {
   return {.name = kFrames[i], .kind = ControlKind::Frame, .left = px(kFrameLeft),
-          .top = px(i < 4 ? kRowTop + i * kRowStep : kMathTop), .width = px(732), .height = px(34)};
+          .top = px(i < 4 ? kWaveRowTop + i * kWaveRowStep : kMathTop), .width = px(732), .height = px(34)};
 }
 constexpr ControlRow inRow(std::int32_t row, std::string_view name, ControlKind kind, std::int32_t x,
                             std::int32_t width, std::int32_t index = -1, std::string_view caption = {}) {
@@ -76,7 +76,7 @@ constexpr ControlRow channelButton(std::int32_t row) {
       inRow(i, "cmbUnit", ControlKind::ComboBox, kUnitX, 100, i),                      \
       inRow(i, "txtOffset", ControlKind::TextBox, kOffsetX, 84, i)
 
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kWaveControls[] = {
     head("lblHead", 0, kChX, 4, 88, "CH"),
     head("lblHead", 1, kSourceX, 4, 230, "SOURCE"),
     head("lblHead", 2, kAnalogX, 4, 196, "STYLE"),
@@ -111,8 +111,8 @@ constexpr ControlRow kControls[] = {
 
 #undef TEV_WAVE_ROW
 
-constexpr ui::WindowLayout kLayout{.name = "frmOscilloWave", .titleTextId = 5020, .width = px(744),
-                               .height = px(kMathTop + 80), .fixedSize = true, .controls = kControls,
+constexpr ui::WindowLayout kWaveLayout{.name = "frmOscilloWave", .titleTextId = 5020, .width = px(744),
+                               .height = px(kMathTop + 80), .fixedSize = true, .controls = kWaveControls,
                                .title = "WAVE SETTING"};
 
 // Checks or clears an option button without touching its partner.
@@ -130,7 +130,7 @@ void selectRow(QComboBox* box, std::int32_t index) {
 }  // namespace
 
 WaveSettingWindow::WaveSettingWindow(WaveSettingModel& model, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
+    : CommonDialog(kWaveLayout, owner, {.controlBox = false, .escapeCloses = false, .deleteOnClose = true}),
       model_(model) {
   setObjectName(QStringLiteral("frmOscilloWave"));
   const ui::ControlMap& c = controls();

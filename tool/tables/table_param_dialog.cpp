@@ -15,7 +15,7 @@ using ui::ControlKind;
 using ui::ControlRow;
 
 // clang-format off
-constexpr ControlRow kControls[] = {
+constexpr ControlRow kTableParamControls[] = {
     {.name = "txtName", .kind = ControlKind::TextBox, .left = 60, .top = 60, .width = 2460, .height = 315},
     {.name = "txtData", .kind = ControlKind::TextBox, .left = 2580, .top = 60, .width = 1485, .height = 315},
     {.name = "cmdOK", .kind = ControlKind::CommandButton, .left = 1560, .top = 540, .width = 1200, .height = 315, .textId = 4192},
@@ -23,13 +23,13 @@ constexpr ControlRow kControls[] = {
 };
 // clang-format on
 
-constexpr ui::WindowLayout kLayout{
-    .name = "frmSetTableParam", .titleTextId = kTextParamCaption, .width = 4125, .height = 960, .controls = kControls};
+constexpr ui::WindowLayout kTableParamLayout{
+    .name = "frmSetTableParam", .titleTextId = kTextParamCaption, .width = 4125, .height = 960, .controls = kTableParamControls};
 
 }  // namespace
 
 TableParamDialog::TableParamDialog(TableParamSources sources, std::int32_t hNo, QWidget* owner)
-    : CommonDialog(kLayout, owner, {.controlBox = false, .escapeCloses = false}), model_(sources, *this, hNo) {
+    : CommonDialog(kTableParamLayout, owner, {.controlBox = false, .escapeCloses = false}), model_(sources, *this, hNo) {
   // Not in the task bar: a tool window over its owner.
   setWindowFlag(Qt::Tool, true);
   nameBox()->setReadOnly(true);

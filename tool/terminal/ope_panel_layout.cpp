@@ -12,8 +12,7 @@ namespace {
 
 using ui::ControlKind;
 using ui::ControlRow;
-
-constexpr std::int32_t opePanelLayoutPx(std::int32_t pixels) { return pixels * 15; }
+using ui::px;
 
 constexpr std::int32_t kWidth = 420;
 constexpr std::int32_t kFrameTop = 40;
@@ -32,24 +31,24 @@ constexpr std::int32_t kRow3 = 142;
 constexpr const char* kFrameNames[6] = {"", "fFunc(1)", "fFunc(2)", "fFunc(3)", "fFunc(4)", "fFunc(5)"};
 
 constexpr ControlRow button(std::string_view name, int func, int col, int row, std::int32_t textId) {
-  return {.name = name, .kind = ControlKind::CommandButton, .left = opePanelLayoutPx(kCol[col]), .top = opePanelLayoutPx(row),
-          .width = opePanelLayoutPx(kBtnW), .height = opePanelLayoutPx(kBtnH), .textId = textId, .index = func,
+  return {.name = name, .kind = ControlKind::CommandButton, .left = px(kCol[col]), .top = px(row),
+          .width = px(kBtnW), .height = px(kBtnH), .textId = textId, .index = func,
           .container = kFrameNames[func]};
 }
 
 constexpr ControlRow frame(int func, std::int32_t textId) {
-  return {.name = "fFunc", .kind = ControlKind::Frame, .left = opePanelLayoutPx(8), .top = opePanelLayoutPx(kFrameTop), .width = opePanelLayoutPx(kFrameW),
-          .height = opePanelLayoutPx(kFrameH), .textId = textId, .index = func, .visible = func == 5};
+  return {.name = "fFunc", .kind = ControlKind::Frame, .left = px(8), .top = px(kFrameTop), .width = px(kFrameW),
+          .height = px(kFrameH), .textId = textId, .index = func, .visible = func == 5};
 }
 
 constexpr ControlRow listLabel(int func) {
-  return {.name = "lblTable", .kind = ControlKind::Label, .left = opePanelLayoutPx(12), .top = opePanelLayoutPx(kRowList + 4), .width = opePanelLayoutPx(84),
-          .height = opePanelLayoutPx(20), .textId = 3122, .index = func, .container = kFrameNames[func], .visible = func != 1};
+  return {.name = "lblTable", .kind = ControlKind::Label, .left = px(12), .top = px(kRowList + 4), .width = px(84),
+          .height = px(20), .textId = 3122, .index = func, .container = kFrameNames[func], .visible = func != 1};
 }
 
 constexpr ControlRow list(int func) {
-  return {.name = "cmbTable", .kind = ControlKind::ComboBox, .left = opePanelLayoutPx(100), .top = opePanelLayoutPx(kRowList),
-          .width = opePanelLayoutPx(290), .height = opePanelLayoutPx(24), .index = func, .container = kFrameNames[func],
+  return {.name = "cmbTable", .kind = ControlKind::ComboBox, .left = px(100), .top = px(kRowList),
+          .width = px(290), .height = px(24), .index = func, .container = kFrameNames[func],
           .visible = func != 1, .enabled = false};
 }
 
@@ -62,50 +61,50 @@ constexpr ControlRow list(int func) {
 
 constexpr std::int32_t kOrgTop = 140;
 constexpr ControlRow kOpePanelLayoutControls[] = {
-    {.name = "tbFunc", .kind = ControlKind::TabStrip, .left = opePanelLayoutPx(8), .top = opePanelLayoutPx(8), .width = opePanelLayoutPx(kFrameW),
-     .height = opePanelLayoutPx(28)},
+    {.name = "tbFunc", .kind = ControlKind::TabStrip, .left = px(8), .top = px(8), .width = px(kFrameW),
+     .height = px(28)},
     // Function 1, jog.
     frame(1, 3102), listLabel(1), list(1), button("cmdJogP", 1, 0, kRow1, 3105), button("cmdJogN", 1, 1, kRow1, 3106),
     button("cmdAbort", 1, 2, kRow1, 3110), button("cmdSrvOn", 1, 0, kRow2, 3117),
     button("cmdSrvOff", 1, 1, kRow2, 3118), button("cmdReset", 1, 2, kRow2, 3108),
     // Function 2, homing, with the home-dog check.
     TEV_OPE_TABLE_FRAME(2, 3103),
-    {.name = "fORG", .kind = ControlKind::Frame, .left = opePanelLayoutPx(8), .top = opePanelLayoutPx(kOrgTop), .width = opePanelLayoutPx(388),
-     .height = opePanelLayoutPx(86), .textId = 3119, .container = "fFunc(2)"},
-    {.name = "lblORG", .kind = ControlKind::Label, .left = opePanelLayoutPx(8), .top = opePanelLayoutPx(24), .width = opePanelLayoutPx(150), .height = opePanelLayoutPx(20),
+    {.name = "fORG", .kind = ControlKind::Frame, .left = px(8), .top = px(kOrgTop), .width = px(388),
+     .height = px(86), .textId = 3119, .container = "fFunc(2)"},
+    {.name = "lblORG", .kind = ControlKind::Label, .left = px(8), .top = px(24), .width = px(150), .height = px(20),
      .textId = 3120, .index = 0, .container = "fORG"},
-    {.name = "txtORG", .kind = ControlKind::TextBox, .left = opePanelLayoutPx(160), .top = opePanelLayoutPx(22), .width = opePanelLayoutPx(80),
-     .height = opePanelLayoutPx(22), .index = 0, .container = "fORG"},
-    {.name = "lblPulse", .kind = ControlKind::Label, .left = opePanelLayoutPx(246), .top = opePanelLayoutPx(24), .width = opePanelLayoutPx(50),
-     .height = opePanelLayoutPx(20), .index = 0, .container = "fORG", .caption = "pulse"},
-    {.name = "lblORG", .kind = ControlKind::Label, .left = opePanelLayoutPx(8), .top = opePanelLayoutPx(54), .width = opePanelLayoutPx(150), .height = opePanelLayoutPx(20),
+    {.name = "txtORG", .kind = ControlKind::TextBox, .left = px(160), .top = px(22), .width = px(80),
+     .height = px(22), .index = 0, .container = "fORG"},
+    {.name = "lblPulse", .kind = ControlKind::Label, .left = px(246), .top = px(24), .width = px(50),
+     .height = px(20), .index = 0, .container = "fORG", .caption = "pulse"},
+    {.name = "lblORG", .kind = ControlKind::Label, .left = px(8), .top = px(54), .width = px(150), .height = px(20),
      .textId = 3121, .index = 1, .container = "fORG"},
-    {.name = "txtORG", .kind = ControlKind::TextBox, .left = opePanelLayoutPx(160), .top = opePanelLayoutPx(52), .width = opePanelLayoutPx(80),
-     .height = opePanelLayoutPx(22), .index = 1, .container = "fORG"},
-    {.name = "lblDash", .kind = ControlKind::Label, .left = opePanelLayoutPx(244), .top = opePanelLayoutPx(54), .width = opePanelLayoutPx(14),
-     .height = opePanelLayoutPx(20), .container = "fORG", .caption = "-"},
-    {.name = "txtORG", .kind = ControlKind::TextBox, .left = opePanelLayoutPx(258), .top = opePanelLayoutPx(52), .width = opePanelLayoutPx(80),
-     .height = opePanelLayoutPx(22), .index = 2, .container = "fORG"},
-    {.name = "lblPulse", .kind = ControlKind::Label, .left = opePanelLayoutPx(344), .top = opePanelLayoutPx(54), .width = opePanelLayoutPx(40),
-     .height = opePanelLayoutPx(20), .index = 1, .container = "fORG", .caption = "pulse"},
+    {.name = "txtORG", .kind = ControlKind::TextBox, .left = px(160), .top = px(52), .width = px(80),
+     .height = px(22), .index = 1, .container = "fORG"},
+    {.name = "lblDash", .kind = ControlKind::Label, .left = px(244), .top = px(54), .width = px(14),
+     .height = px(20), .container = "fORG", .caption = "-"},
+    {.name = "txtORG", .kind = ControlKind::TextBox, .left = px(258), .top = px(52), .width = px(80),
+     .height = px(22), .index = 2, .container = "fORG"},
+    {.name = "lblPulse", .kind = ControlKind::Label, .left = px(344), .top = px(54), .width = px(40),
+     .height = px(20), .index = 1, .container = "fORG", .caption = "pulse"},
     // Functions 3 to 5; 5 also stores the parameters.
     TEV_OPE_TABLE_FRAME(3, 3104), TEV_OPE_TABLE_FRAME(4, 3115), TEV_OPE_TABLE_FRAME(5, 3116),
-    {.name = "cmdEntry", .kind = ControlKind::CommandButton, .left = opePanelLayoutPx(kCol[0]), .top = opePanelLayoutPx(kRow3),
-     .width = opePanelLayoutPx(kBtnW * 2 + 9), .height = opePanelLayoutPx(kBtnH), .textId = 3123, .container = "fFunc(5)"},
+    {.name = "cmdEntry", .kind = ControlKind::CommandButton, .left = px(kCol[0]), .top = px(kRow3),
+     .width = px(kBtnW * 2 + 9), .height = px(kBtnH), .textId = 3123, .container = "fFunc(5)"},
     // Outside the frames.
-    {.name = "picRS", .kind = ControlKind::PictureBox, .left = opePanelLayoutPx(10), .top = opePanelLayoutPx(kBottom + 5), .width = opePanelLayoutPx(kOpeMarkSize),
-     .height = opePanelLayoutPx(kOpeMarkSize)},
-    {.name = "cmdRS", .kind = ControlKind::CommandButton, .left = opePanelLayoutPx(36), .top = opePanelLayoutPx(kBottom), .width = opePanelLayoutPx(190),
-     .height = opePanelLayoutPx(kBtnH), .textId = kOpeTextRightTake},
-    {.name = "picAction", .kind = ControlKind::PictureBox, .left = opePanelLayoutPx(240), .top = opePanelLayoutPx(kBottom + 5),
-     .width = opePanelLayoutPx(kOpeMarkSize), .height = opePanelLayoutPx(kOpeMarkSize)},
-    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = opePanelLayoutPx(kWidth - 12 - kBtnW), .top = opePanelLayoutPx(kBottom),
-     .width = opePanelLayoutPx(kBtnW), .height = opePanelLayoutPx(kBtnH), .textId = 1152},
+    {.name = "picRS", .kind = ControlKind::PictureBox, .left = px(10), .top = px(kBottom + 5), .width = px(kOpeMarkSize),
+     .height = px(kOpeMarkSize)},
+    {.name = "cmdRS", .kind = ControlKind::CommandButton, .left = px(36), .top = px(kBottom), .width = px(190),
+     .height = px(kBtnH), .textId = kOpeTextRightTake},
+    {.name = "picAction", .kind = ControlKind::PictureBox, .left = px(240), .top = px(kBottom + 5),
+     .width = px(kOpeMarkSize), .height = px(kOpeMarkSize)},
+    {.name = "cmdClose", .kind = ControlKind::CommandButton, .left = px(kWidth - 12 - kBtnW), .top = px(kBottom),
+     .width = px(kBtnW), .height = px(kBtnH), .textId = 1152},
 };
 #undef TEV_OPE_TABLE_FRAME
 
 constexpr ui::WindowLayout kOpePanelLayoutLayout = {
-    .name = "frmOpe", .titleTextId = 3100, .width = opePanelLayoutPx(kWidth), .height = opePanelLayoutPx(kHeight), .controls = kOpePanelLayoutControls};
+    .name = "frmOpe", .titleTextId = 3100, .width = px(kWidth), .height = px(kHeight), .controls = kOpePanelLayoutControls};
 
 }  // namespace
 

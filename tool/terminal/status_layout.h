@@ -24,7 +24,7 @@ enum class StatusView { RegisterWindow, AxisMonitor };
 
 namespace layout {
 
-constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
+using ui::px;
 inline constexpr std::int32_t kRow = 19;
 inline constexpr std::int32_t kTop = 20;         // the first row below the frame's caption
 inline constexpr std::int32_t kFrameW = 230;

@@ -11,17 +11,17 @@
 namespace tev::terminal {
 namespace {
 
-constexpr auto kControls = statusFieldControls<StatusView::RegisterWindow>();
-constexpr ui::WindowLayout kLayout = {.name = "frmTermST",
+constexpr auto kStatusRegisterControls = statusFieldControls<StatusView::RegisterWindow>();
+constexpr ui::WindowLayout kStatusRegisterLayout = {.name = "frmTermST",
                                   .width = layout::px(layout::kFieldsWidth),
                                   .height = layout::px(layout::fieldsHeight(StatusView::RegisterWindow)),
-                                  .controls = kControls,
+                                  .controls = kStatusRegisterControls,
                                   .title = "STATUS"};
 
 }  // namespace
 
 StatusRegisterWindow::StatusRegisterWindow(shell::ProgramContext& context, QWidget* owner)
-    : ui::ToolWindow(context.settings, kLayout,
+    : ui::ToolWindow(context.settings, kStatusRegisterLayout,
                      ui::ToolWindowOptions{.placementSlot = static_cast<std::int32_t>(services::WindowSlot::TermST)},
                      owner),
       link_(context, *this),

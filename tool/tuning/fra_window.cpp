@@ -36,12 +36,12 @@ using ui::ControlRow;
 // The regions of the design (twips): charts 0 - 6900, the command column
 // 6960 - 9135, the filter simulator 9150 - 12150, the log area 12180 - 14595.
 constexpr std::int32_t kColumn = 7080;
-constexpr std::int32_t kColumnWidth = 2055;
+constexpr std::int32_t kFraColumnWidth = 2055;
 // The filter panel's frame is 3000 wide: it starts left of 9360 so that its
 // boxes end within the width 12150 that shows it.
 constexpr std::int32_t kSimLeft = 9150;
 constexpr std::int32_t kLogLeft = 12180;
-constexpr std::int32_t kPlotWidth = 6900;
+constexpr std::int32_t kFraPlotWidth = 6900;
 // The two frames frmMeasurement(0) and (1) at one place.
 constexpr std::int32_t kFrameLeft = 6960;
 constexpr std::int32_t kFrameTop = 600;
@@ -59,7 +59,7 @@ constexpr FrameMember kFrameMembers[] = {
 };
 
 constexpr ControlRow button(std::string_view name, std::int32_t top, std::int32_t textId) {
-  return {.name = name, .kind = ControlKind::CommandButton, .left = kColumn, .top = top, .width = kColumnWidth,
+  return {.name = name, .kind = ControlKind::CommandButton, .left = kColumn, .top = top, .width = kFraColumnWidth,
           .height = 390, .textId = textId};
 }
 
@@ -67,28 +67,28 @@ constexpr ControlRow kFraWindowControls[] = {
     button("cmdClose", 120, kTextClose),
     {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
      .index = 0},
-    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop, .width = kColumnWidth,
+    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop, .width = kFraColumnWidth,
      .height = 255, .textId = kTextAmp1Hz, .index = 0},
     {.name = "txtData", .kind = ControlKind::TextBox, .left = kFrameLeft + 120, .top = kFrameTop + 270, .width = 1200,
      .height = 315, .index = 0},
-    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop + 660, .width = kColumnWidth,
+    {.name = "lblData", .kind = ControlKind::Label, .left = kFrameLeft + 120, .top = kFrameTop + 660, .width = kFraColumnWidth,
      .height = 255, .textId = kTextAmp1kHz, .index = 1},
     {.name = "txtData", .kind = ControlKind::TextBox, .left = kFrameLeft + 120, .top = kFrameTop + 930, .width = 1200,
      .height = 315, .index = 1},
     {.name = "cmdAction", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 1380,
-     .width = kColumnWidth, .height = 450, .textId = kTextStart},
+     .width = kFraColumnWidth, .height = 450, .textId = kTextStart},
     {.name = "cmdFile", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 1890,
-     .width = kColumnWidth, .height = 390, .textId = kTextSaveCsv},
+     .width = kFraColumnWidth, .height = 390, .textId = kTextSaveCsv},
     {.name = "frmMeasurement", .kind = ControlKind::Frame, .left = kFrameLeft, .top = kFrameTop, .width = 2295, .height = 2280,
      .index = 1},
     {.name = "cmdParamLoad", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 120,
-     .width = kColumnWidth, .height = 390, .textId = kTextParamLoad},
+     .width = kFraColumnWidth, .height = 390, .textId = kTextParamLoad},
     {.name = "cmdParamSave", .kind = ControlKind::CommandButton, .left = kFrameLeft + 120, .top = kFrameTop + 600,
-     .width = kColumnWidth, .height = 390, .textId = kTextParamSave},
+     .width = kFraColumnWidth, .height = 390, .textId = kTextParamSave},
     button("cmdLoad", 2940, kTextCsvLoad),
     button("cmdAutoFilter", 3420, kTextAutoFilter),
     button("cmdFilterRegist", 3900, kTextFilterRegist),
-    {.name = "tbSetting", .kind = ControlKind::ToggleButton, .left = kColumn, .top = 4380, .width = kColumnWidth,
+    {.name = "tbSetting", .kind = ControlKind::ToggleButton, .left = kColumn, .top = 4380, .width = kFraColumnWidth,
      .height = 390, .textId = kTextSetting},
     // The test frequency of the position loop, below the filter panel.
     {.name = "cbPosFreq1", .kind = ControlKind::CheckBox, .left = kSimLeft + 60, .top = 6180, .width = 1500,
@@ -168,7 +168,7 @@ FraWindow::FraWindow(shell::ProgramContext& context, QWidget* owner)
   place(p.find("txtCursolView"), 6990, 5220);
   p.find("txtCursolView")->hide();
   place(p.find("fraView"), kSimLeft, 4980);
-  plotView_->resize(ui::twipsToPixels(kPlotWidth), plotView_->height());
+  plotView_->resize(ui::twipsToPixels(kFraPlotWidth), plotView_->height());
 
   // The filter panel and its tools.
   filterLink_ = std::make_unique<ProgramFilterLink>(context);

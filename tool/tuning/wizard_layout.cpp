@@ -43,7 +43,7 @@ constexpr ControlRow group(int index, std::int32_t left, std::int32_t top, std::
   return {.name = "fFilter", .kind = ControlKind::Frame, .left = left, .top = top, .width = 4440, .height = height,
           .index = index, .container = "frmFilterManual"};
 }
-constexpr ControlRow check(int index, std::int32_t textId) {
+constexpr ControlRow wizardCheck(int index, std::int32_t textId) {
   return {.name = "chkFilter", .kind = ControlKind::CheckBox, .left = 90, .top = 0, .width = 4200, .height = 285,
           .textId = textId, .index = index, .container = kGroupNames[index]};
 }
@@ -59,17 +59,17 @@ constexpr ControlRow lamp(std::string_view name, std::int32_t top) {
 }
 
 // The controls of page 3's test rows, each row 375 twips below the one before.
-constexpr std::int32_t rowTop(int index) { return 540 + index * 375; }
+constexpr std::int32_t wizardRowTop(int index) { return 540 + index * 375; }
 constexpr ControlRow tableList(int index) {
-  return {.name = "cmbTableNo", .kind = ControlKind::ComboBox, .left = 120, .top = rowTop(index) + 15, .width = 900,
+  return {.name = "cmbTableNo", .kind = ControlKind::ComboBox, .left = 120, .top = wizardRowTop(index) + 15, .width = 900,
           .height = 315, .index = index, .container = "fraTableTest"};
 }
 constexpr ControlRow moveCode(int index) {
-  return {.name = "txtMoveCode", .kind = ControlKind::TextBox, .left = 1140, .top = rowTop(index) + 15, .width = 3600,
+  return {.name = "txtMoveCode", .kind = ControlKind::TextBox, .left = 1140, .top = wizardRowTop(index) + 15, .width = 3600,
           .height = 315, .index = index, .container = "fraTableTest"};
 }
 constexpr ControlRow tableButton(std::string_view name, int index, std::int32_t left, std::int32_t textId) {
-  return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = rowTop(index), .width = 1140,
+  return {.name = name, .kind = ControlKind::CommandButton, .left = left, .top = wizardRowTop(index), .width = 1140,
           .height = 345, .textId = textId, .index = index, .container = "fraTableTest"};
 }
 
@@ -106,11 +106,11 @@ constexpr ControlRow kWizardLayoutControls[] = {
     group(2, 0, 1380, 1020),
     group(3, 4560, 1380, 1020),
     group(4, 0, 2460, 660),
-    check(0, 4705),
-    check(1, 4706),
-    check(2, 4707),
-    check(3, 4708),
-    check(4, 0),
+    wizardCheck(0, 4705),
+    wizardCheck(1, 4706),
+    wizardCheck(2, 4707),
+    wizardCheck(3, 4708),
+    wizardCheck(4, 0),
     nameBox("txtName", 0, 90, 300, "fFilter(0)"),
     valueBox("txtData", 0, 90, 300, "fFilter(0)", false),
     nameBox("txtName", 1, 90, 645, "fFilter(0)"),

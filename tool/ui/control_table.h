@@ -23,6 +23,10 @@
 
 namespace tev::ui {
 
+// Twips for a length in pixels (15 twips a pixel), for the tables of windows
+// drawn in pixels.
+constexpr std::int32_t px(std::int32_t pixels) { return pixels * 15; }
+
 enum class ControlKind {
   Label,         // QLabel
   CommandButton, // QPushButton
