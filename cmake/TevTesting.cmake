@@ -15,7 +15,8 @@
 #   registered one by one, so that they run side by side. QT runs the cases on
 #   Qt's offscreen platform. LINE is for cases that run a simulated line at a
 #   fast tick under a slow link cycle (50 ms), whose time-outs stand the load of
-#   other tests: each takes two of the run's jobs (PROCESSORS 2). REAL_CYCLE is
+#   other tests: each takes one of the run's jobs, as it mostly waits on the
+#   line. REAL_CYCLE is
 #   for suites at the oscilloscope's real 10 ms cycle: their cases take three
 #   jobs each and run beside the others (the link's time-outs count in its
 #   passes, so a machine loaded with other tests makes them slower, never
@@ -118,8 +119,6 @@ function(tev_add_gtest name)
   endif()
   if(T_REAL_CYCLE)
     list(APPEND props PROCESSORS 3)
-  elseif(T_LINE)
-    list(APPEND props PROCESSORS 2)
   endif()
   if(T_LAUNCHER)
     # The discovery runs the cases through the target's emulator.
