@@ -3,7 +3,11 @@
 //   - the simulated drive (its line's thread kept from running), before the
 //     request or after it took it, for less than the answer's limit: the
 //     request's frame, or the NOP that polls it, waits in the line until the
-//     drive runs again, and the drive then answers at once and streams on;
+//     drive runs again, and the drive then answers at once and streams on.
+//     The hold after the drive took the request is begun by the drive's
+//     taking it, and the drive works on it for longer than a loaded machine
+//     takes to begin the hold: the hold falls on that request's polls, never
+//     on the next request's frame (whose limit is shorter);
 //   - the link's scheduler, right after it stored the request's data and
 //     before the NOP that acknowledges it, while the drive streams on.
 // A drive that answers within its limits is never given up: the request's
@@ -33,8 +37,26 @@ class StalledThread : public LinkTest, public ::testing::WithParamInterface<Stal
  protected:
   static constexpr int kCycle = 10;
 
+  // How long the drive works on the status read when the row holds it after
+  // it took the request: far longer than a loaded machine takes to begin the
+  // hold, and far inside the busy limit.
+  static constexpr int kWorkTicks = 40;
+
   void SetUp() override {
     startStreamingLine();
+    if (GetParam().what == Stall::DriveAfterItTookTheRequest) {
+      // Told on the line's thread as the drive takes the status read.
+      drive(0, [this](drivesim::SimDrive& d) {
+        d.setHandler(0x3000, drivesim::reacting([this](drivesim::SimDrive&, const drivesim::Request& r) {
+          {
+            std::lock_guard lock(mutex_);
+            taken_ = true;
+          }
+          changed_.notify_all();
+          return drivesim::Reaction::reply(drivesim::AnswerBody::echo(r), kWorkTicks);
+        }));
+      });
+    }
     LinkOptions options;
     if (GetParam().what == Stall::SchedulerAfterTheData) {
       // Told on the scheduler's thread as a request's data is stored: it stalls
@@ -62,16 +84,25 @@ class StalledThread : public LinkTest, public ::testing::WithParamInterface<Stal
     changed_.wait_for(lock, GetParam().length, [&] { return ended_; });
   }
   // Holds the line's thread (the drive neither reads nor sends) for the
-  // row's length, on a thread of its own; returns once the hold has begun.
-  void pauseDrive() {
-    pauser_ = std::jthread([this] {
+  // row's length, on a thread of its own; returns at once. `onTaking`: the
+  // hold begins once the drive has taken the status read, else at once.
+  void pauseDrive(bool onTaking) {
+    pauser_ = std::jthread([this, onTaking] {
+      if (onTaking) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return taken_ || ended_; });
+        if (ended_) return;
+      }
       drive(0, [&](drivesim::SimDrive&) {
         stall();
         return 0;
       });
     });
+  }
+  // Waits until the hold has begun (or the test ends).
+  void waitForTheHold() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stalled_; });
+    changed_.wait(lock, [&] { return stalled_ || ended_; });
   }
   void endStall() {
     {
@@ -90,7 +121,8 @@ class StalledThread : public LinkTest, public ::testing::WithParamInterface<Stal
   std::jthread pauser_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool stalled_ = false;  // guarded by mutex_, as ended_
+  bool stalled_ = false;  // guarded by mutex_, as taken_ and ended_
+  bool taken_ = false;
   bool ended_ = false;
 };
 
@@ -101,12 +133,16 @@ TEST_P(StalledThread, ADriveThatAnswersWithinItsLimitsIsNotGivenUp) {
   ASSERT_EQ(engine_.WaitAnswer(SINGLE_CH, stream), 0);
   ASSERT_TRUE(pumpUntil([&] { return recordsOf(stream) >= 5; }, 5s));
 
-  if (row.what == Stall::DriveBeforeTheRequest) pauseDrive();
+  if (row.what == Stall::DriveBeforeTheRequest) {
+    pauseDrive(false);
+    waitForTheHold();
+  }
+  if (row.what == Stall::DriveAfterItTookTheRequest) pauseDrive(true);
   const int key = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x30, 0x00);
   ASSERT_GE(key, KEY1);
   if (row.what == Stall::DriveAfterItTookTheRequest) {
-    ASSERT_TRUE(pumpUntil([&] { return reached(key, SlotState::Accepted); }, 5s)) << "the drive took the request";
-    pauseDrive();
+    waitForTheHold();
+    EXPECT_FALSE(reached(key, SlotState::DataIn)) << "the drive was held while it worked on the request";
   }
   ASSERT_NO_FATAL_FAILURE(expectStatusReadAnswered(key));
   EXPECT_EQ(syncRequest(SINGLE_CH, 0x30, 0x00), 0) << "the next request is answered";
