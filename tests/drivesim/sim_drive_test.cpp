@@ -283,5 +283,31 @@ TEST(SimLineTest, AQuietLineSleepsButKeepsTheDrivesClockAndWakesForWork) {
   EXPECT_TRUE(moved) << "a jog given while the line slept moves the axis";
 }
 
+// A line held up for many ticks (here by a test holding it still, as a
+// loaded machine may) skips them rather than send in a burst; its quiet
+// drive's clock still counts them.
+TEST(SimLineTest, AQuietDrivesClockCountsTheTicksTheLineSkipped) {
+  using clock = std::chrono::steady_clock;
+  SimLine line({.tick = std::chrono::milliseconds(1)});
+  line.addDrive(4);
+  line.start();
+  const auto driveClock = [&line] { return line.withDrive(4, [](SimDrive& d) { return d.state().clockMs; }); };
+  const double before = driveClock();
+  const auto start = clock::now();
+  line.withDrive(4, [](SimDrive&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line held still
+    return 0;
+  });
+  // The line's thread finds itself 200 ticks late, skips them and sleeps.
+  const auto deadline = clock::now() + std::chrono::seconds(10);
+  while (line.ticks() + line.missedTicks() < 200 && clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const double after = driveClock();
+  const double passed = std::chrono::duration<double, std::milli>(clock::now() - start).count();
+  EXPECT_GE(line.missedTicks(), 100) << "the line skipped the ticks it was held for";
+  EXPECT_GE(after - before, passed / 2) << "the drive's clock counted them";
+  EXPECT_LE(after - before, passed + 2.0) << "and never ran ahead of the time";
+}
+
 }  // namespace
 }  // namespace tev::drivesim

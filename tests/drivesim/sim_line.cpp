@@ -74,6 +74,10 @@ void SimLine::addDrive(std::uint8_t address, const DrivePreset& preset) {
 void SimLine::start() {
   if (thread_.joinable()) return;
   thread_ = std::jthread([this](std::stop_token st) { run(st); });
+  // The drives' clocks count from the line's start: a thread that a loaded
+  // machine starts late must not leave the time before it uncounted.
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return serving_; });
 }
 
 void SimLine::stop() {
@@ -274,7 +278,9 @@ void SimLine::run(std::stop_token stop) {
     started_ = clock::now();
     nextTick_ = started_ + options_.tick;
     asleep_ = false;
+    serving_ = true;
   }
+  changed_.notify_all();
   bool quiet = false;
   std::uint8_t buffer[4096];
   while (!stop.stop_requested()) {
@@ -312,9 +318,13 @@ void SimLine::run(std::stop_token stop) {
       const auto late = clock::now();
       if (nextTick_ < late) {
         // Fell behind by whole ticks: skip them rather than send in a burst.
+        // Quiet drives pass them as idle ticks, as over a sleep, so that
+        // their clocks still follow the time.
         const long lost = static_cast<long>((late - nextTick_) / options_.tick) + 1;
         nextTick_ += lost * options_.tick;
         missedTicks_ += lost;
+        if (quiet)
+          for (auto& [address, drive] : drives_) drive->idle(lost);
       }
       continue;
     }

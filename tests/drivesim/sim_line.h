@@ -87,6 +87,7 @@ class SimLine {
   // For predicates of waitUntil (the lock is held there).
   SimDrive& driveLocked(std::uint8_t address) { return *drives_.at(address); }
 
+  // Starts the line's thread; returns once it serves the line.
   void start();
   void stop();
   // Closes the master side: the port sees a hang-up and the line stays dead.
@@ -146,6 +147,7 @@ class SimLine {
   std::chrono::steady_clock::time_point lastByte_{};
   long framesSent_ = 0;
   std::chrono::steady_clock::time_point started_{};
+  bool serving_ = false;  // the line's thread has begun its ticks
   std::deque<TracedFrame> trace_;
   void traceLocked(bool fromHost, const link::Frame& frame, bool answersHost = false);
   long ticks_ = 0;
