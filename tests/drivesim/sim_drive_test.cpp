@@ -298,9 +298,9 @@ TEST(SimLineTest, AQuietDrivesClockCountsTheTicksTheLineSkipped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line held still
     return 0;
   });
-  // The line's thread finds itself 200 ticks late, skips them and sleeps.
+  // The line's thread finds itself 200 ticks late and skips them.
   const auto deadline = clock::now() + std::chrono::seconds(10);
-  while (line.ticks() + line.missedTicks() < 200 && clock::now() < deadline)
+  while (line.missedTicks() < 100 && clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double after = driveClock();
   const double passed = std::chrono::duration<double, std::milli>(clock::now() - start).count();

@@ -99,10 +99,10 @@ class StalledThread : public LinkTest, public ::testing::WithParamInterface<Stal
       });
     });
   }
-  // Waits until the hold has begun (or the test ends).
-  void waitForTheHold() {
+  // Waits until the hold has begun; false if it has not within 5 s.
+  bool waitForTheHold() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stalled_ || ended_; });
+    return changed_.wait_for(lock, 5s, [&] { return stalled_; });
   }
   void endStall() {
     {
@@ -135,13 +135,13 @@ TEST_P(StalledThread, ADriveThatAnswersWithinItsLimitsIsNotGivenUp) {
 
   if (row.what == Stall::DriveBeforeTheRequest) {
     pauseDrive(false);
-    waitForTheHold();
+    ASSERT_TRUE(waitForTheHold()) << "the drive was held";
   }
   if (row.what == Stall::DriveAfterItTookTheRequest) pauseDrive(true);
   const int key = engine_.BuildRequest(SINGLE_CH, false, RequestVariant::Transient0, 0x30, 0x00);
   ASSERT_GE(key, KEY1);
   if (row.what == Stall::DriveAfterItTookTheRequest) {
-    waitForTheHold();
+    ASSERT_TRUE(waitForTheHold()) << "the drive took the request and was held";
     EXPECT_FALSE(reached(key, SlotState::DataIn)) << "the drive was held while it worked on the request";
   }
   ASSERT_NO_FATAL_FAILURE(expectStatusReadAnswered(key));
