@@ -34,7 +34,6 @@ namespace reg = params::reg;
 constexpr std::uint16_t kSetParam = 0x2000;
 constexpr std::uint16_t kGetParam = 0x3000;
 constexpr std::uint16_t kResetHold = 0x4061;
-constexpr int kStatusWord1 = 320;
 
 class RegisterPageE2E : public SimulatorTest {
  protected:

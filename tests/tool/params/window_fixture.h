@@ -40,7 +40,7 @@ class EditorWindowTest : public ::testing::Test {
     amp = std::make_shared<FakeAmp>();
     context.attachAmp(amp);
     amp->returns(amp::kGetCommandStatus, amp::RET_OK);
-    amp->answers(amp::kGetParam, amp::RET_OK, "", [this](std::span<automation::Variant> args) {
+    amp->answers(amp::kGetParam, amp::RET_OK, "", [](std::span<automation::Variant> args) {
       // hpCount, hpExp, wpData after channel, number, option: the number + 1000.
       FakeAmp::out(args, 5, automation::Variant(FakeAmp::in(args, 1) + 1000));
     });

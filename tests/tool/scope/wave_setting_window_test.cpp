@@ -176,7 +176,7 @@ TEST_F(WaveWindowTest, DigitalChannelThroughAssignIsDrawnOnceSamplesArrive) {
               QApplication::focusWidget() == control<QComboBox>(wave, "cmbSource", 1));
   control<QRadioButton>(wave, "optDigital", 1)->click();
   ASSERT_TRUE(control<QPushButton>(wave, "cmdAssign", 1)->isEnabled());
-  whenDigitalShows([this](DigitalChannelWindow& dialog) {
+  whenDigitalShows([](DigitalChannelWindow& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "DIGITAL CH");
     EXPECT_EQ(control<QLineEdit>(dialog, "lblParam")->text().toStdString(), dialog.model().csSource);
     EXPECT_FALSE(control<QComboBox>(dialog, "cmbBit", 1)->isEnabled());

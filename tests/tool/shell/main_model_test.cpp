@@ -341,7 +341,7 @@ TEST_F(Sequence, RecordsThatArriveWhileTheStartStillRunsAreTakenAndTheRunGoesOn)
   openPort();
   // The parameter-list upload delivers its whole stream during the start's
   // message pass, before the phase has returned.
-  amp->on(amp::kParamStart, [this](std::span<Variant> args, Variant* r) {
+  amp->on(amp::kParamStart, [](std::span<Variant> args, Variant* r) {
     args.back().setThrough(Variant(std::int32_t{1}));
     *r = Variant(std::int32_t{0});
     return automation::S_OK;

@@ -107,7 +107,7 @@ TEST_P(WizardTableReadE2E, TheReadEndsWithAReportAndKeepsNothing) {
     entry.wParam1 = -7;
   }
   const auto heldBefore = context.driveModel().tables.udTableEntries;
-  onDrive([&](drivesim::SimDrive& d) { row.fault(d.faults().streams[kTableUploadCode]); });
+  onDrive([&row = row](drivesim::SimDrive& d) { row.fault(d.faults().streams[kTableUploadCode]); });
   messages->messages.clear();
   const int before = mark();
   const int recordsBefore = recordsSent();

@@ -164,7 +164,7 @@ TEST_P(WriteAtAHangUp, EndsWithTheDrivesAnswerWhereItCameAndTheFailureStaysOnThe
   EXPECT_EQ(r.retCode, row.retCode);
   EXPECT_EQ(r.mainCode, row.mainCode);
   EXPECT_EQ(r.text, row.mainCode != 0 ? std::u16string(u"Out of range") : std::u16string());
-  EXPECT_EQ(state([no](drivesim::DriveState& s) { return s.params.find(no)->value; }),
+  EXPECT_EQ(state([no = no](drivesim::DriveState& s) { return s.params.find(no)->value; }),
             row.valueWritten ? max : before);
 
   ASSERT_TRUE(pumpUntil([&] { return !seenOf(eventid::OnError).empty(); }));

@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, EachMenuWindowIsOpenedByTheButtonNamedForIt) {
     EXPECT_TRUE(ui::WindowList::instance().isShown(name)) << mainControlName(*button) << " opened another window";
     activate(opened.back());
     opened.back()->close();
-    EXPECT_TRUE(waitFor([&] { return !ui::WindowList::instance().isShown(name); }));
+    EXPECT_TRUE(waitFor([&name = name] { return !ui::WindowList::instance().isShown(name); }));
   }
   for (const char* other : {"frmOscilloC", "frmTermParam", "frmAbout", "frmViewText", "frmOscEasy", "frmMain"}) {
     EXPECT_FALSE(menuButtonOpening(other).has_value()) << other;

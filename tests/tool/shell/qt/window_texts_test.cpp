@@ -292,7 +292,7 @@ TEST_F(WindowTexts, EveryShownCaptionInChineseIsChinese) {
                                          std::pair{services::kLanguageTraditionalChinese, "_zh_TW"}}) {
     std::vector<std::string> english;
     int shown = 0;
-    walkWindows(language, [&](const std::string& name, QWidget& w) {
+    walkWindows(language, [&, suffix = suffix](const std::string& name, QWidget& w) {
       ++shown;
       tev::testing::saveScreenshot(w, "catalog_" + name + suffix + ".png");
       for (const Caption& c : shownCaptions(w)) {
