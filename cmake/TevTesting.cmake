@@ -44,11 +44,24 @@ function(_tev_test_compile_options target)
     # (the code under test keeps the build's own optimisation). Sanitizer
     # builds optimise a little, since their checks make every line slower.
     target_compile_options(${target} PRIVATE $<IF:$<BOOL:${TEV_SANITIZE}>,-O1,-O0> $<$<NOT:$<BOOL:${TEV_SANITIZE}>>:-g0>)
+    # Clang compiles such code in three fifths of GCC's time. The code under
+    # test keeps the build's compiler and optimisation; both compilers share
+    # the C++ library's ABI, so their objects link into one program.
+    if(TEV_CLANG_TESTS AND NOT TEV_SANITIZE)
+      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+        ${PROJECT_SOURCE_DIR}/cmake/clang_compile.sh ${TEV_CLANG_CXX})
+    endif()
   endif()
 endfunction()
 
 if(TEV_BUILD_TESTS)
   enable_testing()
+  if(TEV_QUICK_TESTS AND TEV_CLANG_TESTS AND NOT TEV_SANITIZE)
+    find_program(TEV_CLANG_CXX NAMES clang++ clang++-14 DOC "The compiler of the tests' own sources (TEV_CLANG_TESTS)")
+    if(NOT TEV_CLANG_CXX)
+      message(FATAL_ERROR "TEV_CLANG_TESTS needs clang++ (scripts/setup installs it), or turn the option off")
+    endif()
+  endif()
   find_package(GTest REQUIRED)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   include(GoogleTest)
